@@ -985,3 +985,56 @@ TEST_F(Sample_data_set, RemoveAllEmptiesTheSetUntilTheNextCollection) {
   server.remove_change_listener(&set->change_listener());
   kernel_test::stop_serving(server);
 }
+
+// Rows collected on the worker come in whole, built there: after the main
+// thread took them over, they follow the store as rows collected at once do
+// (a changed value, a regrouping, a deletion), a reader of the rows before
+// finds them emptied, and the set and its index stay consistent.
+TEST_F(Sample_data_set, RowsBuiltOnTheWorkerFollowTheStoreOnceTakenOver) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Index_set* before = &set->get_active_set();
+  const long rows = before->count();
+  Data_set_worker worker;
+  Main_thread_queue main;
+  Collection_job_ptr job = set->collect_data_asynch(worker, main);
+  worker.drain();
+  ASSERT_EQ(main.pump(), 1u);
+  ASSERT_TRUE(job->is_installed());
+  EXPECT_NE(&set->get_active_set(), before);
+  EXPECT_EQ(before->count(), 0);  // the former rows' reader finds none
+  EXPECT_EQ(set->get_active_set().count(), rows);
+  std::string why;
+  EXPECT_TRUE(set->check(&why)) << why;
+
+  qItem* a11 = store->GetQItem("A11");
+  Index_cursor at;
+  ASSERT_TRUE(set->find_entry(*a11, at));
+  {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->set_property(*a11, "Duration", Property_value(10.0)));
+  }
+  thread->commit_transaction(true, false);
+  Index_cursor first;
+  ASSERT_TRUE(set->get_active_set().first(first));
+  double sum = 0;
+  set->get_accumulated_value(*first.item(), 0, sum);
+  EXPECT_EQ(sum, 24.0);
+  {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->set_property(*a11, "Location", Property_value(store->GetQItem("L2")->GetId())));
+  }
+  EXPECT_TRUE(set->check(&why)) << why;
+  {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->delete_item(*a11));
+  }
+  EXPECT_EQ(set->get_active_set().count(), rows - 1);
+  EXPECT_TRUE(set->check(&why)) << why;
+  server.remove_change_listener(&set->change_listener());
+  set_current_calling_thread(nullptr);
+  server.attach(nullptr);
+}

@@ -1149,6 +1149,40 @@ void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed)
   notify(true);
 }
 
+void iData_set::adopt_rows(iData_set& built) {
+  Index_set* old = &get_active_set();
+  Index_set* fresh = &built.get_active_set();
+  const auto held = std::find_if(built.m_indexes.begin(), built.m_indexes.end(),
+                                 [fresh](const std::unique_ptr<Index_set>& i) { return i.get() == fresh; });
+  std::unique_ptr<Index_set> owned = std::move(*held);
+  {
+    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
+    for (auto& c : m_group_cursors) c.reset();
+    for (auto& [item, record] : m_items) record.cursor.reset();
+    m_dropped.clear();
+    m_active.store(fresh, std::memory_order_release);
+    old->clear();
+  }
+  m_retired.push_back(old);
+  m_indexes.push_back(std::move(owned));
+  // the former rows go with the built set
+  std::swap(m_groups, built.m_groups);
+  std::swap(m_group_cursors, built.m_group_cursors);
+  std::swap(m_group_by_value, built.m_group_by_value);
+  std::swap(m_top_groups, built.m_top_groups);
+  std::swap(m_root_members, built.m_root_members);
+  std::swap(m_items, built.m_items);
+  m_former_orders.clear();
+  m_place_after = nullptr;
+  m_next_order = built.m_next_order;
+  m_emptied = false;
+  m_collapsed = std::move(built.m_collapsed);
+  m_collapsed_given = false;
+  // data rows of this set have their places in the index too
+  if (!m_data_rows.empty()) rebuild_index();
+  notify(true);
+}
+
 // Does not wait for a background collection: the change that asks for new
 // rows may come while the caller holds the store lock that the job waits for.
 // The job's result is stale from now on.
@@ -1184,22 +1218,29 @@ Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_
   }
   std::shared_ptr<Async_state> state = m_async;
   std::shared_ptr<Auto_data_collector> collector = m_collector;
-  worker.add_job([this, state, collector, job, items = std::move(items), ticket, store_lock, &main,
+  qStore* store = m_store;
+  worker.add_job([this, state, collector, store, job, items = std::move(items), ticket, store_lock, &main,
                   done = std::move(done)]() mutable {
-    auto rows = std::make_shared<Collected_rows>();
+    // The rows go into a set of their own here, index and all, so that the
+    // main thread only swaps them in.
+    std::shared_ptr<iData_set> built = std::make_shared<iData_set>(*store, collector);
     if (!job->is_cancel_requested()) {
-      Rw_lock_guard hold(nullptr, store_lock, Rw_lock_guard::shared);
-      std::vector<qItem*> raw;
-      raw.reserve(items.size());
-      for (const qItem_ptr& p : items) raw.push_back(p.get());
-      *rows = collector->collect(raw);
+      Collected_rows rows;
+      {
+        Rw_lock_guard hold(nullptr, store_lock, Rw_lock_guard::shared);
+        std::vector<qItem*> raw;
+        raw.reserve(items.size());
+        for (const qItem_ptr& p : items) raw.push_back(p.get());
+        rows = collector->collect(raw);
+      }
+      built->install(std::move(rows), job->m_expand_state);
     }
     {
       std::lock_guard hold(state->mutex);
       --state->running;
     }
     state->released.notify_all();
-    main.post([this, state, job, rows, ticket, done = std::move(done), items = std::move(items)]() mutable {
+    main.post([this, state, job, built, ticket, done = std::move(done), items = std::move(items)]() mutable {
       struct Close {
         Data_set_collection_job& job;
         ~Close() { job.m_closing.store(true, std::memory_order_release); }
@@ -1209,7 +1250,7 @@ Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_
         std::lock_guard hold(state->mutex);
         if (state->ticket != ticket) return;  // replaced, or the data set is gone
       }
-      install(std::move(*rows), job->m_expand_state);
+      adopt_rows(*built);
       job->m_installed.store(true, std::memory_order_release);
       if (done) done();
     });

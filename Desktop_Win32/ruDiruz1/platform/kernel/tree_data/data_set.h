@@ -545,6 +545,10 @@ private:
   };
 
   void install(Collected_rows rows, std::vector<std::string> collapsed);
+  // Takes over the rows, groups and index that a set of its own built (on the
+  // worker, from a background collection): only the swap runs here; the
+  // former active set is emptied and retired as a rebuild does.
+  void adopt_rows(iData_set& built);
   // The expand state the next rows take: the one given, else that of the rows shown.
   [[nodiscard]] std::vector<std::string> expand_state_for_next_rows() const;
   // An index that no reader can be walking, for the next rows.
@@ -629,7 +633,7 @@ private:
   std::vector<std::unique_ptr<Index_cursor>> m_dropped;  // rows marked removed, on their way out
   int m_removed_holds = 0;
   bool m_in_change_run = false;
-  int m_notice_waiting = 0;  // while in a run: 1 values changed, 2 rows too
+  int m_notice_waiting = 0;              // while in a run: 1 values changed, 2 rows too
   std::vector<std::string> m_collapsed;  // paths to apply to the next rows
   bool m_collapsed_given = false;        // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;
