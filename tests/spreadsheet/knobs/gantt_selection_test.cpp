@@ -94,6 +94,58 @@ TEST_F(Gantt_selection, ACollapsedGroupToldOfItsSelectionSelectsItsFoldedBars) {
   for (const qItem* m : members) EXPECT_TRUE(area.IsSelected(bar_of(m))) << m->GetDisplayText();
 }
 
+// The table tells the knob of a row before it marks it: a row marked
+// already is being taken away, whether the selection is replaced (0) or
+// added to (1); an unmarked one is being selected.
+TEST_F(Gantt_selection, TheKnobSelectsAnUnmarkedRowsBarAndUnselectsAMarkedOnesWhateverTheFlag) {
+  const struct {
+    bool marked;
+    int flag;
+    bool selected_after;
+  } cases[] = {{false, 0, true}, {true, 0, false}, {false, 1, true}, {true, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "marked " << c.marked << ", flag " << c.flag);
+    open();
+    const auto shown = shown_activities();
+    ASSERT_GE(shown.size(), 3u);
+    const qItem* a = shown[1];
+    if (c.marked) {
+      select_rows({a});
+      ASSERT_TRUE(table.presenter()->is_row_selected(table_row(a)));
+      ASSERT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
+    }
+    Index_cursor at = table.presenter()->row(row_of(a)).cursor;
+    EXPECT_EQ(knob()->on_row_selection_changed(at, c.flag), c.selected_after);
+    EXPECT_EQ(container()->get_draw_area().IsSelected(bar_of(a)), c.selected_after);
+    table.detach();
+  }
+}
+
+// The rows folded under a collapsed group: a replacing notice selects them
+// all, an added one selects those not marked and takes the marked ones away.
+TEST_F(Gantt_selection, AnAddedNoticeOnACollapsedGroupTakesItsMarkedFoldedRowsAway) {
+  for (const int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    open();
+    auto* p = table.presenter();
+    ASSERT_TRUE(p->row(0).item.is_group_entry());
+    std::vector<const qItem*> members;
+    for (int r = 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+      members.push_back(p->row(r).item.item);
+    ASSERT_GE(members.size(), 3u);
+    // the first two marked in the table, the rest not
+    select_rows({members[0], members[1]});
+    Index_cursor group = p->row(0).cursor;
+    ASSERT_TRUE(table.contract()->data_set->collapse(group));
+    Index_cursor at = p->row(0).cursor;
+    knob()->on_row_selection_changed(at, flag);
+    CDrawArea& area = container()->get_draw_area();
+    for (std::size_t i = 0; i < members.size(); ++i)
+      EXPECT_EQ(area.IsSelected(bar_of(members[i])), flag == 0 || i >= 2) << members[i]->GetDisplayText();
+    table.detach();
+  }
+}
+
 // What rebuilds the rows, and what must not cut a selection of several rows.
 struct Rebuild {
   const char* name;

@@ -1155,9 +1155,11 @@ bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& r
   bool result = false;
   const Gantt_row g = index_row(row);
   if (g.is_data_row() && s->is_selectable_row({g.row, g.kind()}) && g.kind() <= 2 && record(g)) {
-    // a plain click selects even a row the table has flagged already; only an
+    // told before the row is marked, a marked row is being taken away; told
+    // after, a plain click selects even a row marked already and only an
     // added click on a selected row takes it away
-    if (!replace && g.is_selected()) {
+    const bool taken = (flag & row_marked_already) ? !replace && g.is_selected() : g.is_selected();
+    if (taken) {
       select_gantt_row(g, area, mode, false);
     } else {
       select_gantt_row(g, area, mode, true);

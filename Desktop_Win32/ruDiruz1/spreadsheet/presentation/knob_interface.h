@@ -129,6 +129,10 @@ public:
   [[nodiscard]] virtual vq_string get_presentation_name() { return vq_string(); }
   virtual void set_state_flags(std::uint32_t bits) {}
   virtual void clear_state_flags(std::uint32_t bits) {}
+  // The flag's low byte: 0 the selection is replaced, else added to. The
+  // operations that change a row's selection tell the knob before they mark
+  // the row; with `row_marked_already` the row's mark is already the new one.
+  static constexpr int row_marked_already = 0x100;
   virtual bool on_row_selection_changed(kernel::Index_cursor& row, int flag) { return false; }
   // After every operation of the presenter: what the knob shows of the rows'
   // selection follows the rows' selected marks.

@@ -142,7 +142,8 @@ public:
     if (!selects || (m_p->m_sheet->selection_flags & selection_flag::no_part)) return;
     const bool additive = m_additive && (m_p->m_sheet->selection_flags & selection_flag::additive_allowed);
     kernel::Index_cursor at = entry.cursor;
-    if (at.points_somewhere()) knob->on_row_selection_changed(at, additive ? 1 : 0);
+    if (at.points_somewhere())
+      knob->on_row_selection_changed(at, (additive ? 1 : 0) | Spreadsheet_manipulator_knob::row_marked_already);
   }
 
   bool m_additive = false, m_keep_mark = false;  // of the operation running
