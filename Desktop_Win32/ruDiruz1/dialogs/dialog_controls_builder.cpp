@@ -5,6 +5,7 @@
 
 #include "platform/afx/afxwin.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -105,19 +106,26 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
 }
 
 void Dialog_controls_builder::GiveCoveredStaticsWindows() {
-  if (!m_pWindowless || !m_pParent || !m_pParent->m_hWnd) return;
+  if (!m_pWindowless || m_pWindowless->statics().empty() || !m_pParent || !m_pParent->m_hWnd) return;
+  // the children's places, asked once (each question is a trip to the window system)
+  std::vector<RECT> windows;
+  for (HWND c = ::GetWindow(m_pParent->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(c, &r);
+    windows.push_back(r);
+  }
+  if (windows.empty()) return;
+  ::MapWindowPoints(nullptr, m_pParent->m_hWnd, reinterpret_cast<POINT*>(windows.data()),
+                    static_cast<UINT>(windows.size() * 2));
   // a window over a drawn static (a frame around it) would hide it: the static takes a window
   const std::vector<iParent_drawn*> drawn = m_pWindowless->statics();
   for (iParent_drawn* d : drawn) {
     auto* s = dynamic_cast<CVQStatic*>(d);
     if (!s) continue;
-    bool covered = false;
-    for (HWND c = ::GetWindow(m_pParent->m_hWnd, GW_CHILD); c && !covered; c = ::GetWindow(c, GW_HWNDNEXT)) {
-      RECT r{}, overlap{};
-      ::GetWindowRect(c, &r);
-      ::MapWindowPoints(nullptr, m_pParent->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-      covered = ::IntersectRect(&overlap, &r, &s->GetWindowlessRect()) != FALSE;
-    }
+    RECT overlap{};
+    const bool covered = std::any_of(windows.begin(), windows.end(), [&](const RECT& r) {
+      return ::IntersectRect(&overlap, &r, &s->GetWindowlessRect()) != FALSE;
+    });
     if (!covered) continue;
     m_pWindowless->remove(d);
     s->TakeWindow();
