@@ -356,6 +356,27 @@ TEST_F(Text_controls, PlainStaticsAreDrawnByTheDialogAndFollowTheirValueAndState
   EXPECT_FALSE(own->IsWindowless());
 }
 
+TEST_F(Text_controls, AStaticUnderAnotherWindowTakesAWindowOfItsOwn) {
+  kernel::CControlDef frame = definition(control_kind::group_frame, 43, 10, "", 100);
+  kernel::CControlDef inside = definition(control_kind::static_text, 44, 40, "self.Name");
+  inside.x = 30;
+  inside.width = 200;
+  Dialog_controls_builder& b =
+      build({inside, frame, definition(control_kind::static_text, 45, 150, "self.Name")});
+  auto* framed = control<CVQStatic>(b, 44);
+  auto* free = control<CVQStatic>(b, 45);
+  ASSERT_TRUE(framed && free);
+  EXPECT_FALSE(framed->IsWindowless()) << "the frame's window would hide it";
+  ASSERT_TRUE(framed->m_hWnd);
+  EXPECT_TRUE(::IsWindowVisible(framed->m_hWnd));
+  EXPECT_EQ(::GetDlgCtrlID(framed->m_hWnd), 44);
+  EXPECT_TRUE(free->IsWindowless());
+  EXPECT_EQ(b.GetWindowlessStatics()->statics().size(), 1u);
+  paint_all();
+  EXPECT_EQ(AfxGetWindowText(framed->m_hWnd), road_name());
+  EXPECT_EQ(free->GetShownText(), road_name());
+}
+
 TEST_F(Text_controls, EscapeAndEnterInOneLineAndInSeveralLines) {
   const std::string old_name = road_name();
   Dialog_controls_builder& b = build({definition(control_kind::edit_box, 5, 10, "self.Name"),

@@ -5,6 +5,7 @@
 
 #include "platform/afx/afxwin.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -89,6 +90,7 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
   for (const Control_definition& d : plan.controls) CreateControl(d);
   LinkControls(plan.controls);
 
+  GiveCoveredStaticsWindows();
   HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   for (std::size_t i = first; i < m_windows.size(); ++i) {
     CWnd* w = m_windows[i];
@@ -102,6 +104,33 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
   if (was_visible) parent.ShowWindow(SW_SHOWNA);
   m_nEntityTypeId = -1;
   return true;
+}
+
+void Dialog_controls_builder::GiveCoveredStaticsWindows() {
+  if (!m_pWindowless || m_pWindowless->statics().empty() || !m_pParent || !m_pParent->m_hWnd) return;
+  // the children's places, asked once (each question is a trip to the window system)
+  std::vector<RECT> windows;
+  for (HWND c = ::GetWindow(m_pParent->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(c, &r);
+    windows.push_back(r);
+  }
+  if (windows.empty()) return;
+  ::MapWindowPoints(nullptr, m_pParent->m_hWnd, reinterpret_cast<POINT*>(windows.data()),
+                    static_cast<UINT>(windows.size() * 2));
+  // a window over a drawn static (a frame around it) would hide it: the static takes a window
+  const std::vector<iParent_drawn*> drawn = m_pWindowless->statics();
+  for (iParent_drawn* d : drawn) {
+    auto* s = dynamic_cast<CVQStatic*>(d);
+    if (!s) continue;
+    RECT overlap{};
+    const bool covered = std::any_of(windows.begin(), windows.end(), [&](const RECT& r) {
+      return ::IntersectRect(&overlap, &r, &s->GetWindowlessRect()) != FALSE;
+    });
+    if (!covered) continue;
+    m_pWindowless->remove(d);
+    s->TakeWindow();
+  }
 }
 
 std::string Dialog_controls_builder::presented_member(std::string_view text) {
@@ -231,8 +260,8 @@ void Dialog_controls_builder::Arrange(int cx, int cy) {
   m_manager.SetClientSize(cx, cy);
   m_manager.SetPlacer([this](long id, int left, int top, int right, int bottom) {
     CWnd* w = FindControlWindow(id);
-    if (auto* drawn = dynamic_cast<CVQStatic*>(w); drawn && drawn->IsWindowless()) {
-      drawn->MoveWindowless(RECT{left, top, right, bottom});
+    if (auto* drawn = dynamic_cast<iParent_drawn*>(w); drawn && w && !w->m_hWnd) {
+      drawn->MoveDrawn(RECT{left, top, right, bottom});
       return;
     }
     if (!w || !w->m_hWnd) return;

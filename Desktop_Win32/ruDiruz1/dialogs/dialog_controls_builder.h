@@ -182,6 +182,7 @@ private:
   [[nodiscard]] Viz_interpreter* interpreter() const;
   void ApplyCommonProperties(CFitDlgControl& control, const Control_definition& definition);
   void LinkControls(const std::vector<Control_definition>& made);
+  void GiveCoveredStaticsWindows();
 
   CWnd* m_pParent = nullptr;
   std::string m_sDialogName;

@@ -24,6 +24,8 @@
 #include "controls/edit/date_combo.h"
 #include "controls/edit/edit_box.h"
 #include "controls/edit/edit_text_ctrl.h"
+#include "controls/edit/static_control.h"
+#include "controls/edit/windowless_statics.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_entry_points.h"
@@ -273,7 +275,34 @@ Picture take_picture(HWND window, const char* file) {
     p.texts.emplace_back(text);
     if (pixel_test::count_where(*p.pixels, in, [face](COLORREF c) { return c != face; }) > 0) ++p.inked;
   }
+  // the texts the dialog and its pages draw themselves count as their controls
+  std::vector<HWND> hosts{window};
+  hosts.insert(hosts.end(), children.begin(), children.end());
+  for (HWND host : hosts)
+    for (iParent_drawn* drawn : parent_drawn_controls(host)) {
+      auto* text = dynamic_cast<CVQStatic*>(drawn);
+      if (!text || text->GetState() == control_state::hidden) continue;
+      RECT r = drawn->DrawnRect();
+      ::MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      const Vu_rect in{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+      ++p.children;
+      p.texts.push_back(text->GetShownText());
+      if (pixel_test::count_where(*p.pixels, in, [face](COLORREF c) { return c != face; }) > 0) ++p.inked;
+    }
   return p;
+}
+
+// The text a dialog's control of an id shows: its window's, or the static's
+// the dialog draws itself.
+std::string shown_item_text(HWND dialog, int id) {
+  if (HWND item = ::GetDlgItem(dialog, id)) {
+    char text[256]{};
+    ::GetWindowTextA(item, text, sizeof text);
+    return text;
+  }
+  for (iParent_drawn* drawn : parent_drawn_controls(dialog))
+    if (auto* text = dynamic_cast<CVQStatic*>(drawn); text && text->GetId() == id) return text->GetShownText();
+  return {};
 }
 
 // Pictures of the sample's activity page and of its modal dialog, built from
@@ -703,8 +732,7 @@ TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) 
   EXPECT_STREQ(text, "Trace output");
   viz_sensor_controller.on_idle();
   win_test::pump();
-  ::GetDlgItemTextA(shown->m_hWnd, 7101, text, sizeof text);
-  EXPECT_EQ(std::string(text), store->GetQItem("A11")->get_property_str("Name"));
+  EXPECT_EQ(shown_item_text(shown->m_hWnd, 7101), store->GetQItem("A11")->get_property_str("Name"));
   shown->DestroyWindow();
   win_test::pump();
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);

@@ -89,6 +89,19 @@ bool CVQStatic::CreateWindowless(const std::string& text, const RECT& rect, CWnd
   return true;
 }
 
+bool CVQStatic::TakeWindow() {
+  if (!m_bWindowless) return m_hWnd != nullptr;
+  invalidate_shown(true);
+  m_bWindowless = false;
+  const DWORD style = WS_CHILD | (m_nState == control_state::hidden ? 0 : WS_VISIBLE);
+  if (!Create(m_sWindowText.c_str(), style, m_rcWindowless, m_pParent, static_cast<UINT>(m_nWindowId), false))
+    return false;
+  if (const LRESULT font = ::SendMessageA(m_pParent->m_hWnd, WM_GETFONT, 0, 0))
+    ::SendMessageA(m_hWnd, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+  if (m_nState == control_state::disabled) ::EnableWindow(m_hWnd, FALSE);
+  return true;
+}
+
 bool CVQStatic::shown_somewhere() const {
   if (m_bWindowless) return m_pParent && m_pParent->m_hWnd && ::IsWindow(m_pParent->m_hWnd);
   return window_exists();
@@ -118,8 +131,7 @@ std::string CVQStatic::GetShownText() {
 void CVQStatic::PaintWindowless(HDC dc) {
   if (!m_bWindowless || m_nState == control_state::hidden) return;
   RECT r = m_rcWindowless;
-  // as a standard static in a dialog: the face colour under the parent's font
-  ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+  // over the parent's own background (erased with the rectangle), in the parent's font
   HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_pParent->m_hWnd, WM_GETFONT, 0, 0));
   HGDIOBJ old_font = ::SelectObject(dc, font ? font : ::GetStockObject(SYSTEM_FONT));
   const COLORREF old_text = ::SetTextColor(

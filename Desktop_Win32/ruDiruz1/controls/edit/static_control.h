@@ -8,11 +8,12 @@
 
 #include "common/controls/fit_dlg_control.h"
 #include "controls/edit/text_control_rules.h"
+#include "controls/windowless/parent_drawn.h"
 #include "platform/afx/afxwin.h"
 
 inline constexpr const char* kStaticControlClass = "VQStatic";
 
-class CVQStatic : public CWnd, public CFitDlgControl {
+class CVQStatic : public CWnd, public CFitDlgControl, public iParent_drawn {
 public:
   static iSensor_class& sensor_class();
   // caption, bold, italic, underline, strike-out, face name, size, colour
@@ -31,11 +32,18 @@ public:
   bool CreateWindowless(const std::string& text, const RECT& rect, CWnd* parent, UINT id);
   [[nodiscard]] bool IsWindowless() const noexcept { return m_bWindowless; }
   [[nodiscard]] const RECT& GetWindowlessRect() const noexcept { return m_rcWindowless; }
+  // A windowless static takes a window of its own after all (another
+  // window lies over its place); false when none could be made.
+  bool TakeWindow();
   // Moves a windowless static, repainting where it was and where it goes.
   void MoveWindowless(const RECT& rect);
   // Draws a windowless static into a device context of its parent's client
   // area; nothing when it is hidden.
   void PaintWindowless(HDC dc);
+  // --- drawn by its parent
+  [[nodiscard]] const RECT& DrawnRect() const override { return m_rcWindowless; }
+  void MoveDrawn(const RECT& rect) override { MoveWindowless(rect); }
+  void DrawInParent(HDC dc) override { PaintWindowless(dc); }
   // The text it shows: its window's text, or what a windowless one drew last.
   [[nodiscard]] std::string GetShownText();
   void SetStyleCode(int code) noexcept { m_nStyleCode = code; }
