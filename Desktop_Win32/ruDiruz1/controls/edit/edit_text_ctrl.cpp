@@ -68,7 +68,8 @@ void CVQEditTextCtrl::LoadInvariantsLayout(const std::string& expression) {
 }
 
 BOOL CVQEditTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  const DWORD all = style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | 0x100;
+  // The view scrolls with the caret; the window has no scroll bars of its own yet.
+  const DWORD all = (style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | 0x100) & ~(WS_VSCROLL | WS_HSCROLL);
   return CWnd::CreateEx(WS_EX_CLIENTEDGE, kVQEditTextCtrlClass, "", all, rect, parent, id);
 }
 
