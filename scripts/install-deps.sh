@@ -11,6 +11,8 @@ packages=(
   googletest libbenchmark-dev ccache
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   libasio-dev libstb-dev libboost-dev libfmt-dev libutfcpp-dev
+  # the naming check (scripts/check-names.sh)
+  clang-tidy-19 python3
   # benchmark anchors (the program does not link them)
   libsqlite3-dev liblua5.4-dev
   # Wine: the wine command and what it only recommends but the program uses

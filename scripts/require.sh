@@ -16,6 +16,8 @@ ninja ninja-build
 g++ g++
 ld.lld lld
 clang++ clang
+clang-tidy-19 clang-tidy-19
+python3 python3
 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix
 x86_64-w64-mingw32-windres mingw-w64-tools

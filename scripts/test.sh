@@ -92,6 +92,18 @@ echo "== building bench (optimised benchmarks; built, not run)"
 echo "== building windows (mingw-w64)"
 "$root/scripts/build.sh" windows
 
+# The names of the program's own folders, over the native and Windows compile databases.
+echo "== checking names (clang-tidy)"
+names_log=$build/check-names-output.txt
+if "$root/scripts/check-names.sh" "$build" >"$names_log" 2>&1; then
+  :
+else
+  status=1
+  tail -n 100 "$names_log"
+fi
+summary+=("names: $(tail -n 1 "$names_log")")
+tail -n 1 "$names_log"
+
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest native "$build/native"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan "$build/tsan" -L concurrency
