@@ -12,7 +12,7 @@
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/sensors.h"
-#include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/main_store_thread.h"
 #include "../platform/kernel/tree_data/sample_project.h"
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/scrollbar.h"
-#include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "support/sample_fixtures.h"
 #include "support/window_pixels.h"

@@ -8,7 +8,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "spreadsheet/sheet/update_commands.h"
-#include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/sample_fixtures.h"
 
 namespace dialog_test {

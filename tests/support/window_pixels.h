@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/vudure_geometry.h"
 
 namespace pixel_test {

@@ -10,7 +10,7 @@
 
 #include <stb_image_write.h>
 
-#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/win/gdi_objects.h"
 
 namespace png_test {
 

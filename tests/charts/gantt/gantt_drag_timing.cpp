@@ -11,10 +11,10 @@
 #include <string>
 
 #include "charts/gantt/gantt_tools.h"
-#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/win/gdi_objects.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
-#include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/frame_timing.h"
 #include "support/grown_gantt.h"
 

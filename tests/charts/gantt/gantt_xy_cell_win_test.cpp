@@ -19,7 +19,7 @@
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
-#include "spreadsheet/window/spreadsheet_xy_cell.h"
+#include "spreadsheet/window/win/spreadsheet_xy_cell.h"
 #include "support/message_pump.h"
 #include "support/popup_menu_watch.h"
 #include "support/sample_control.h"

@@ -1,0 +1,47 @@
+#pragma once
+// The data-bound date field: an edit box whose value is a date, with a
+// drop-down button at its right that opens the pop-up calendar. A day picked
+// there, or a date typed into the box, goes back through the target as
+// UserInput, a date value.
+
+#include <memory>
+#include <string>
+
+#include "controls/edit/win/edit_box.h"
+
+class Calendar_ctrl;
+
+class Date_combo_ctrl : public CVQEditBoxCtrl {
+public:
+  static iSensor_class& sensor_class();
+
+  explicit Date_combo_ctrl(const iSensor_class* subclass = nullptr);
+  ~Date_combo_ctrl() override;
+
+  // The drop-down button, in client pixels (as wide as the box is high, at
+  // most 18 pixels).
+  [[nodiscard]] RECT ButtonRect() const;
+  // Opens the calendar under the box on the shown date (today for none) and
+  // commits the day picked; false when nothing was picked or the store
+  // refused it.
+  bool DropDown();
+  // The calendar while it is open (tests close it); null otherwise.
+  [[nodiscard]] Calendar_ctrl* OpenCalendar() const noexcept;
+  // The day the calendar gives, at the time of day the field's date has.
+  [[nodiscard]] static vq_date PickedDate(const vq_date& picked, const vq_date& shown) noexcept;
+
+  [[nodiscard]] RECT GetTextRect(const RECT& rect) override;
+  // A new date field with this one's options.
+  [[nodiscard]] CFitServer* Clone() const override;
+
+protected:
+  // Typed text is read as a date by the current formats; an empty text is the
+  // null date; a text that reads as no date goes as it is (the store answers).
+  [[nodiscard]] variant TypedInput(const std::string& typed) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  void paint_button(HDC dc);
+  std::unique_ptr<Calendar_ctrl> m_calendar;
+  bool m_bDropped = false;
+};

@@ -1,0 +1,260 @@
+#include "controls/edit/win/edit_text_ctrl.h"
+
+#include <stdexcept>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "controls/edit/text_control_rules.h"
+
+namespace {
+
+const bool g_edit_text_ctrl_class = [] {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ::DefWindowProcA;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_IBEAM);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kVQEditTextCtrlClass;
+  return AfxRegisterClass(wc) != FALSE;
+}();
+
+// One request for the right to edit at a time (a server call may pump messages).
+bool g_asking_edit_right = false;
+
+}  // namespace
+
+// The engine asks its control before the first change of a UserInput collection.
+class CVQEditTextCtrl::Bound_editor : public Ascii_editor {
+public:
+  explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
+  bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
+  CVQEditTextCtrl* m_owner;
+};
+
+iSensor_id CVQEditTextCtrl::text_sensor{0};
+
+iSensor_class& CVQEditTextCtrl::sensor_class() {
+  static iSensor_class c("CVQEditTextCtrl", &CFitDlgControl::sensor_class(), 1, 1, 0);
+  static const bool registered = [] {
+    c.register_sensor(text_sensor, 0x448,
+                      &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnTextValueChanged>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+namespace {
+const iSensor_class& g_edit_text_sensors = CVQEditTextCtrl::sensor_class();
+}  // namespace
+
+CVQEditTextCtrl::CVQEditTextCtrl(const iSensor_class* subclass)
+    : Edit_text_window(std::make_unique<Bound_editor>(this)),
+      CFitDlgControl(subclass ? subclass : &CVQEditTextCtrl::sensor_class()) {
+  (void)g_edit_text_ctrl_class;
+  (void)g_edit_text_sensors;
+  editor().set_user_input_runner(this);
+}
+
+CVQEditTextCtrl::~CVQEditTextCtrl() {
+  // What the user typed and did not leave is not committed by closing the window.
+  m_bDestroying = true;
+  editor().set_user_input_runner(nullptr);
+  if (get_current_input_editor() == &editor()) set_current_input_editor(nullptr);
+  if (m_hWnd) DestroyWindow();
+}
+
+void CVQEditTextCtrl::LoadInvariantsLayout(const std::string& expression) {
+  SensorSetExpression_Idx(SensorIdToIdx(text_sensor.id), expression, false, false);
+}
+
+BOOL CVQEditTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  // The view scrolls with the caret; the window has no scroll bars of its own yet.
+  const DWORD all = (style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | 0x100) & ~(WS_VSCROLL | WS_HSCROLL);
+  return CWnd::CreateEx(WS_EX_CLIENTEDGE, kVQEditTextCtrlClass, "", all, rect, parent, id);
+}
+
+std::string CVQEditTextCtrl::GetText() {
+  const variant value = sensor_get_value(SensorIdToIdx(text_sensor.id));
+  try {
+    return value.to_string().str();
+  } catch (const std::exception&) {
+    return {};  // a value that is no text shows as none
+  }
+}
+
+const std::string& CVQEditTextCtrl::GetCommitStatement() {
+  if (m_sCommitStatement.empty()) m_sCommitStatement = m_sDefinition1.empty() ? m_sDefinition2 : m_sDefinition1;
+  if (!m_sCommitStatement.empty() && m_sCommitStatement.find("UserInput") == std::string::npos)
+    m_sCommitStatement += "=UserInput";
+  return m_sCommitStatement;
+}
+
+void CVQEditTextCtrl::LoadText() {
+  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
+  if (m_nState == control_state::hidden || !window_exists() || m_bReadOnly) return;
+  const void* item = GetDocItem();
+  if (get_current_input_editor() == &editor()) {
+    if (item == m_pCurrentItem) return;  // the user's text stays
+    if (!CommitPendingInput()) return;
+  }
+  m_pCurrentItem = item;
+  const std::string text = GetText();
+  Ascii_editor::Content content;
+  content.text = vq_string(text.data(), static_cast<int>(text.size()));
+  content.command = vq_string(GetCommitStatement().c_str());
+  content.workspace_name = vq_string(GetWorkspaceKey().c_str());
+  content.force_reload = true;
+  editor().set_content(content);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CVQEditTextCtrl::OnTextValueChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { LoadText(); }
+
+bool CVQEditTextCtrl::editable_state() const {
+  return m_nState != control_state::disabled && m_nState != control_state::hidden &&
+         m_nState != edit_box_rules::read_only;
+}
+
+bool CVQEditTextCtrl::RequestEditRight(bool* reloaded) {
+  if (reloaded) *reloaded = false;
+  if (m_bReadOnly || editor().is_in_user_input()) return true;
+  if (!editable_state()) return false;
+  if (g_asking_edit_right) return false;
+  g_asking_edit_right = true;
+  bool granted = true;
+  Fit_long_data held;
+  if (!GetLongData(edit_right_held_query, held) || held.number == 0) {
+    Fit_call call;
+    call.code = edit_right_call;
+    call.a = m_nTrackingKind == 1 ? 1 : 0;
+    if (CallServer(call) && call.result != 0) granted = false;
+  }
+  g_asking_edit_right = false;
+  return granted;
+}
+
+void CVQEditTextCtrl::run(const vq_string& command, const vq_string& text) {
+  if (command.GetLength() == 0) return;
+  if (!RunWithUserInput(std::string_view(command.c_str(), static_cast<std::size_t>(command.GetLength())),
+                        variant(text.c_str())))
+    throw std::runtime_error(last_error().empty() ? "The text was not taken." : last_error());
+}
+
+bool CVQEditTextCtrl::CommitPendingInput() {
+  if (!editor().is_in_user_input() || m_bDestroying) return true;
+  try {
+    editor().end_user_input();
+    m_sCommitError.clear();
+    return true;
+  } catch (const std::exception& e) {
+    // The text waits in the editor to be mended; the user reads why once the focus has settled.
+    m_sCommitError = edit_box_rules::user_message(e.what());
+    if (m_sCommitError.empty()) m_sCommitError = "The text was not taken.";
+    if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
+    return false;
+  }
+}
+
+bool CVQEditTextCtrl::EndActiveUserInput() {
+  auto* editor = dynamic_cast<Bound_editor*>(get_current_input_editor());
+  return !editor || !editor->m_owner || editor->m_owner->CommitPendingInput();
+}
+
+void CVQEditTextCtrl::on_data_server_changed() {
+  CommitPendingInput();
+  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
+  LoadText();
+}
+
+bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
+  if (m_bReadOnly) return false;
+  if (command == 8) {
+    CommitPendingInput();
+  } else if (command == 0x2000) {
+    if (window_exists()) ::SetFocus(m_hWnd);
+    return true;
+  } else if (command == 0x10000012) {
+    LoadText();
+  }
+  return CFitDlgControl::Run(command, channel, data, stamp);
+}
+
+bool CVQEditTextCtrl::UpdateState(bool force) {
+  if (m_nPageMark == 2) return false;
+  const int next = EvaluateState();
+  if (!force) return false;
+  bool changed = false;
+  if (next != m_nState && window_exists()) {
+    const int old = m_nState;
+    const bool tab_stop = next != control_state::disabled && next != control_state::hidden &&
+                          next != edit_box_rules::read_only;
+    ModifyStyle(tab_stop ? 0 : WS_TABSTOP, tab_stop ? WS_TABSTOP : 0);
+    changed = SetState(next);
+    if (next == control_state::hidden) {
+      CFitDlgControl::SetHidden(true);
+      ::ShowWindow(m_hWnd, SW_HIDE);
+    } else if (old == control_state::hidden) {
+      OnPageActivated();
+      ::ShowWindow(m_hWnd, SW_SHOW);
+    }
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    OnStateChanged(old);
+  }
+  if (next == control_state::hidden) LeaveForHidden(true);
+  return changed;
+}
+
+void CVQEditTextCtrl::OnStateEvaluated() { LoadText(); }
+
+void CVQEditTextCtrl::OnPageActivated() {
+  CFitDlgControl::OnPageActivated();
+  LoadText();
+}
+
+bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
+  return window_exists() && ::GetFocus() == m_hWnd && (flags & 0x8000) != 0;
+}
+
+void CVQEditTextCtrl::on_kill_focus(HWND next) {
+  if (!next || m_bDestroying) return;
+  if (get_current_input_editor() == &editor() && !m_bReadOnly) {
+    CommitPendingInput();
+    if (m_nTrackingKind == 1 || m_nTrackingKind == 2) {
+      variant ignored;
+      Evaluate(ignored,
+               m_nTrackingKind == 1 ? "self.CursorLineNo = self.CursorLineNo + 1"
+                                    : "self.BasicServerId = self.BasicServerId + 1",
+               16);
+    }
+  }
+  StoreFocusState(CWnd::FromHandle(next));
+}
+
+LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KILLFOCUS: {
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      on_kill_focus(reinterpret_cast<HWND>(wParam));
+      return r;
+    }
+    case WM_KEYDOWN:
+      // Undo keys asked of a text the store holds as it shows are the store's
+      // (a dialog then undoes there); while the user types they are the editor's.
+      if ((wParam == 'Z' || wParam == 'Y') && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+          !editor().is_in_user_input())
+        return 1;
+      break;
+    case WM_DESTROY:
+      m_bDestroying = true;
+      break;
+    case refused_message:
+      if (!m_sCommitError.empty()) {
+        const std::string why = m_sCommitError;
+        m_sCommitError.clear();
+        AfxMessageBox(why.c_str(), MB_OK | MB_ICONWARNING);
+      }
+      return 0;
+    default: break;
+  }
+  return Edit_text_window::WindowProc(message, wParam, lParam);
+}

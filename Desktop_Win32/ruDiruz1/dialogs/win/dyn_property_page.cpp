@@ -1,0 +1,337 @@
+#include "dialogs/win/dyn_property_page.h"
+
+#include <commctrl.h>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_format.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/pages_set.h"
+#include "platform/vqprp/win/user_dialog.h"
+
+IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
+
+BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+
+bool page_controls(CWnd* page, std::vector<CFitDlgControl*>& controls) {
+  auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
+  if (!dynamic) return false;
+  controls = dynamic->GetControlsBuilder().controls();
+  return true;
+}
+
+bool page_has_sensor(const CFitDlgControl& c) {
+  HWND parent = ControlParentWindow(c);
+  CWnd* page = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
+  return dynamic && dynamic->HasSensorExpression();
+}
+
+// The item a control's page or repository dialog shows: "Target" names it
+// while the control evaluates.
+kernel::qItem* page_item_of(const CFitClient& client) {
+  const auto* control = dynamic_cast<const CFitDlgControl*>(&client);
+  HWND parent = control ? ControlParentWindow(*control) : nullptr;
+  CWnd* host = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  if (!host) return nullptr;
+  if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, host)) {
+    CFitClient* server = page->GetPageServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  if (auto* dialog = DYNAMIC_DOWNCAST(CUserDialog, host)) {
+    CFitClient* server = dialog->GetServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  return nullptr;
+}
+
+void run_code(iStore_document* document, const std::string& code) {
+  if (code.empty() || !document) return;
+  if (Viz_interpreter* basic = document->basic_interpreter()) basic->EvaluateCode(code);
+}
+
+std::string text_variable(Viz_interpreter& vm, const char* name) {
+  const basic_value v = vm.GetValue(name);
+  return v.is_string() ? v.to_string() : std::string();
+}
+
+}  // namespace
+
+bool page_wanted(const kernel::SUserPageInfo& page, int creator_flags) noexcept {
+  if (creator_flags & page_creator::entity_sheet) return page.sheet;
+  return page.explorer || !page.sheet;
+}
+
+const kernel::SUserPageInfo* definition_page_of(const kernel::qItem& item, int creator_flags) {
+  const kernel::qType& type = item.GetType();
+  const kernel::CUIStorage& storage = item.store().ui_storage();
+  const kernel::SUserPageInfo* best = nullptr;
+  for (int p = 0; p < type.GetPagesCount(); ++p) {
+    const kernel::SUserPageInfo* page = type.GetPageInfoFromPos(p);
+    if (!page || page->definition_id <= 0 || !page_wanted(*page, creator_flags)) continue;
+    if (!storage.GetDialogDef(page->definition_id)) continue;
+    if (!best || page->order < best->order) best = page;
+  }
+  return best;
+}
+
+void install_dynamic_page_lookup() {
+  set_page_controls_lookup(&page_controls);
+  set_page_item_finder(&page_item_of);
+  Control_window_ops ops = control_window_ops();
+  ops.page_has_sensor_expression = &page_has_sensor;
+  set_control_window_ops(ops);
+}
+
+CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expression)
+    : m_strTitle(std::move(title)), m_strPageExpression(std::move(page_expression)) {}
+
+CDynPropertyPage::~CDynPropertyPage() {
+  inactive_dynamic_pages().remove(this);
+  if (m_hWnd) DestroyWindow();
+  m_builder.DestroyControls();
+  m_server.link(nullptr, 0, 0);
+}
+
+BOOL CDynPropertyPage::CreatePage(CWnd* parent) {
+  m_template = std::make_unique<Dialog_template>("", 160, 120, WS_CHILD | DS_CONTROL | WS_CLIPCHILDREN);
+  m_template->add(WC_LISTVIEWA, "", static_cast<WORD>(kListId), 0, 0, 160, 120,
+                  WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_BORDER);
+  return CreateIndirect(m_template->get(), parent);
+}
+
+BOOL CDynPropertyPage::OnInitDialog() {
+  CVQPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kListId);
+  ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const char* headers[] = {"Property", "Value"};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>(headers[i]);
+    column.cx = i == 0 ? 90 : 160;
+    ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+  return TRUE;
+}
+
+void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
+  if (HWND list = ::GetDlgItem(m_hWnd, kListId)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
+  if (m_builder.GetControlCount() > 0) m_builder.Arrange(cx, cy);
+}
+
+void CDynPropertyPage::run_hook(const std::string& code, iStore_document* document) {
+  if (code.empty()) return;
+  if (!m_server.GetServer(0)) {
+    run_code(document ? document : m_pDocument, code);
+    return;
+  }
+  // a page built for an item runs its hooks on that item
+  if (!m_server.RunStatement(code)) throw basic_exeption(252, m_server.last_error());
+}
+
+void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_hook(m_strSetActive, document); }
+void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_hook(m_strKillActive, document); }
+
+void CDynPropertyPage::OnItemDetaching() {
+  RunKillActiveCode();
+  try {
+    run_hook(m_strItemDetaching, nullptr);
+  } catch (const basic_exeption&) {
+    // the item goes whatever its code says
+  }
+}
+
+const kernel::CDialogDef* CDynPropertyPage::definition_for(const kernel::qItem& item) const {
+  const kernel::CUIStorage& storage = item.store().ui_storage();
+  // a page of its own definition, or of none (0): the property list
+  if (m_nFixedDefinition >= 0) return m_nFixedDefinition > 0 ? storage.GetDialogDef(m_nFixedDefinition) : nullptr;
+  const kernel::SUserPageInfo* page = definition_page_of(item, m_nCreatorFlags);
+  return page ? storage.GetDialogDef(page->definition_id) : nullptr;
+}
+
+void CDynPropertyPage::show_list(bool on) {
+  if (HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr) ::ShowWindow(list, on ? SW_SHOWNA : SW_HIDE);
+}
+
+void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) {
+  m_builder.SetParentWindow(this);
+  m_builder.SetOwnerServer(&m_server);
+  m_builder.SetDocument(m_pDocument);
+  m_builder.CreateControls(definition);
+  m_strSetActive.clear();
+  m_strKillActive.clear();
+  m_strInit.clear();
+  m_strItemDetaching.clear();
+  m_nDefinitionId = definition.id;
+  ++m_nBuilds;
+  Viz_interpreter* vm = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (!vm) return;
+  try {
+    if (vm->runtime().find_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+    if (!definition.presentation_code.empty()) vm->EvaluateCode(definition.presentation_code);
+    m_strInit = text_variable(*vm, "_ppPageInitCode");
+    m_strSetActive = text_variable(*vm, "_ppPageSetActive");
+    m_strKillActive = text_variable(*vm, "_ppPageKillActive");
+    m_strItemDetaching = text_variable(*vm, "_ppPageItemDetaching");
+    m_strSensorExpression = text_variable(*vm, "_ppIsPageDisabledExpr");
+    SetPopupTopicTextFile(text_variable(*vm, "_ppPopupHelpTextFile"));
+    SetPageSignature(text_variable(*vm, "_ppPageSignature"));
+  } catch (const basic_exeption& e) {
+    m_strSetActive.clear();
+    m_strKillActive.clear();
+    m_strInit.clear();
+    m_strItemDetaching.clear();
+    m_strLastError = e.what();
+    return;
+  }
+  if (!m_strInit.empty() && !m_server.RunStatement(m_strInit)) m_strLastError = m_server.last_error();
+}
+
+std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  const kernel::qType& type = item.GetType();
+  // The store's own name of the item, called so unless the type has a "Name" of its own.
+  rows.emplace_back(type.get_property_index("Name") >= 0 ? "Item" : "Name", item.GetName());
+  rows.emplace_back("Type", type.GetName());
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.IsComplexMember(p)) continue;
+    rows.emplace_back(type.property(p).name, property_value_text(item.raw_property(p)));
+  }
+  return rows;
+}
+
+std::string property_value_text(const kernel::Property_value& value) {
+  if (const auto text = value.as_string()) return std::string(*text);
+  if (const kernel::q_date* date = value.as_date()) return basic_format::date_text(date->days);
+  return kernel::to_display_text(value);
+}
+
+void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
+  if (item && item->is_deleted()) item = nullptr;
+  // a page deactualized is enabled again as it shows what it shows next
+  if (m_hWnd) EnableWindow(TRUE);
+  const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
+  if (!definition) {
+    // controls a definition made go; those the page was given stay
+    if (m_pActualizedType) ResetPage();
+    m_itemServer = nullptr;
+    m_server.link(nullptr, 0, 0);
+    show_list(true);
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (item) rows = item_property_rows(*item);
+    ShowRows(rows);
+    m_pShown = item;
+    return;
+  }
+  m_strLastError.clear();
+  ShowRows({});
+  show_list(false);
+  // the controls follow the new item through the page's server
+  counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item->store(), *item);
+  m_server.link(server.get(), 0, 0);
+  m_itemServer = std::move(server);
+  const kernel::qType* type = &item->GetType();
+  // a permanent page keeps its controls for an item of another type
+  const bool kept = m_bPermanent && m_pActualizedType && definition->id == m_nDefinitionId;
+  if (!kept && (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId)) {
+    ResetPage();
+    if (m_hWnd) {
+      LoadPageDefinition(*definition);
+      m_pActualizedType = type;
+      // made while the page shows: they start now, not at the next activation
+      m_builder.NotifyControlsCreated();
+      RECT client{};
+      GetClientRect(&client);
+      if (client.right > 0 && client.bottom > 0) m_builder.Arrange(client.right, client.bottom);
+    }
+  }
+  m_pShown = item;
+  if (!run_set_active) return;
+  // a page shown for an item is activated for it
+  try {
+    RunSetActiveCode();
+  } catch (const basic_exeption& e) {
+    m_strLastError = e.what();
+  }
+}
+
+void CDynPropertyPage::Deactualize() {
+  m_pActualizedType = nullptr;
+  if (m_hWnd) EnableWindow(FALSE);
+}
+
+std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, std::string& caption,
+                                                      CFitServer* server, iStore_document* document,
+                                                      int creator_flags) {
+  kernel::qItem* item = server ? server->GetDocItem() : nullptr;
+  if (!document || !item || item->is_deleted()) return nullptr;
+  const kernel::SUserPageInfo* info = item->GetType().GetPageInfo(PageIdentifier2PageId(identifier));
+  if (!info) return nullptr;
+  // the panels take the permanent pages and those for sheets; the explorer
+  // and the modal sheet those for the explorer or not for sheets
+  const bool wanted = (creator_flags & page_creator::entity_sheet) ? info->permanent || info->sheet
+                                                                    : info->explorer || !info->sheet;
+  if (!wanted) return nullptr;
+  auto page = std::make_unique<CDynPropertyPage>(info->name, "self");
+  page->SetDocument(document);
+  page->SetPageIdentifier(identifier);
+  page->SetCreatorFlags(creator_flags);
+  page->SetDefinitionId(info->definition_id > 0 ? info->definition_id : 0);
+  page->SetPermanentActive(info->permanent);
+  caption = info->name;
+  return page;
+}
+
+void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  m_pShown = nullptr;
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  if (!list) return;
+  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const auto& [name, value] : rows) {
+    LVITEMA line{};
+    line.mask = LVIF_TEXT;
+    line.iItem = row;
+    line.pszText = const_cast<char*>(name.c_str());
+    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&line));
+    line.iSubItem = 1;
+    line.pszText = const_cast<char*>(value.c_str());
+    ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+    ++row;
+  }
+  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
+}
+
+int CDynPropertyPage::row_count() const {
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  return list ? static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::string CDynPropertyPage::row_text(int row) const {
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  if (!list) return {};
+  char name[256] = {}, value[256] = {};
+  LVITEMA line{};
+  line.iSubItem = 0;
+  line.pszText = name;
+  line.cchTextMax = sizeof name;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+  line.iSubItem = 1;
+  line.pszText = value;
+  line.cchTextMax = sizeof value;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+  return std::string(name) + "=" + value;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// A run-time property page: it shows the item its page expression names (in
+// the context of "Target"). When the item's type has a page of the host's
+// kind whose dialog definition is stored, the page is built from that
+// definition: its builder makes the controls, linked through the page's own
+// server to the item, and the definition's code gives the page's hooks; the
+// controls stay while items of the same type are shown (only the link
+// changes) and are made again for another type. Without such a definition it
+// lists the item's properties.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/controls/fit_dlg_control.h"
+#include "dialogs/win/dialog_controls_builder.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/vqprp/controls_manager.h"
+#include "platform/vqprp/win/vq_dialogs.h"
+#include "platform/vudure/entity_doc_item.h"
+
+class iStore_document;
+
+namespace kernel {
+class qItem;
+class qType;
+class Property_value;
+struct CDialogDef;
+struct SUserPageInfo;
+}  // namespace kernel
+
+// Who asks for a page: the explorer and the modal entity sheet take a type's
+// pages marked for the explorer or not marked for sheets; the entity sheets
+// (the panels) take those marked for sheets.
+namespace page_creator {
+inline constexpr int explorer = 0;
+inline constexpr int entity_sheet = 1;
+inline constexpr int modal_sheet = 4;
+}  // namespace page_creator
+
+// Whether a page of a type is wanted by a host of those creator flags.
+[[nodiscard]] bool page_wanted(const kernel::SUserPageInfo& page, int creator_flags) noexcept;
+// The first page (in the type's order) a host of those flags wants whose
+// dialog definition the store holds; null when none.
+[[nodiscard]] const kernel::SUserPageInfo* definition_page_of(const kernel::qItem& item, int creator_flags);
+
+
+// The rows a property page shows for an item: its store name ("Item" when the
+// type has a "Name" property, else "Name") and type, then
+// each plain property with its value as the user reads it (texts without
+// quotes, dates in the date format).
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item);
+[[nodiscard]] std::string property_value_text(const kernel::Property_value& value);
+
+class CDynPropertyPage : public CVQPage, public iControls_manager_host {
+  DECLARE_DYNAMIC(CDynPropertyPage)
+public:
+  static constexpr UINT kListId = 0x4A10;
+
+  CDynPropertyPage(std::string title, std::string page_expression);
+  ~CDynPropertyPage() override;
+
+  [[nodiscard]] const std::string& GetTitle() const noexcept { return m_strTitle; }
+  // The page's identifier in its host (its page id in the low half); 0 when none.
+  void SetPageIdentifier(std::int64_t identifier) noexcept { m_nIdentifier = identifier; }
+  [[nodiscard]] std::int64_t GetPageIdentifier() const noexcept { return m_nIdentifier; }
+  // A permanent page keeps the controls it built whatever the type of the
+  // item it shows next.
+  void SetPermanentActive(bool on) noexcept { m_bPermanent = on; }
+  [[nodiscard]] bool IsPermanentActive() const noexcept { return m_bPermanent; }
+  // The bars among the page's controls move the others through it.
+  [[nodiscard]] CControlsManager* GetControlMan() override { return &m_builder.GetControlsManager(); }
+  [[nodiscard]] Dialog_controls_builder& GetControlsBuilder() noexcept { return m_builder; }
+  [[nodiscard]] bool HasSensorExpression() const noexcept { return !m_strSensorExpression.empty(); }
+  void SetSensorExpression(std::string e) { m_strSensorExpression = std::move(e); }
+  void SetActivationCodes(std::string set_active, std::string kill_active) {
+    m_strSetActive = std::move(set_active);
+    m_strKillActive = std::move(kill_active);
+  }
+  // The document the page's codes run in (its sheet's or explorer's).
+  void SetDocument(iStore_document* document) noexcept { m_pDocument = document; }
+  [[nodiscard]] iStore_document* GetDocument() const noexcept { return m_pDocument; }
+  // "_ppPageSetActive" and "_ppPageKillActive" in the document given (the
+  // page's own when none is); Basic errors go to the caller.
+  void RunSetActiveCode(iStore_document* document = nullptr);
+  void RunKillActiveCode(iStore_document* document = nullptr);
+  // The page's one server, or null.
+  [[nodiscard]] CFitServer* GetSingleServer() const noexcept { return m_pServer; }
+  void SetServer(CFitServer* server) noexcept { m_pServer = server; }
+
+  // The kind of host the page lives in (page_creator); explorer by default.
+  void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
+  // A page of one definition, whatever the item's type has (0: none, the
+  // property list; -1: the type's).
+  void SetDefinitionId(std::int32_t id) noexcept { m_nFixedDefinition = id; }
+  // The definition the controls were built from; -1 when none.
+  [[nodiscard]] std::int32_t GetDefinitionId() const noexcept { return m_nDefinitionId; }
+  // The type the controls were built for (null: none built).
+  [[nodiscard]] const kernel::qType* actualized_type() const noexcept { return m_pActualizedType; }
+  // The page's own server: its controls link to it, it links to the item.
+  [[nodiscard]] CFitServer& GetPageServer() noexcept { return m_server; }
+  // What the last load of a definition or a hook failed with; empty when none.
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
+  // Controls built for the type 'made' so far (counts rebuilds).
+  [[nodiscard]] int build_count() const noexcept { return m_nBuilds; }
+
+  // Shows the item: the controls of its type's page definition (made when
+  // the type differs from the one they were made for), else the list of its
+  // properties (none: an empty list). A page of a definition runs its
+  // set-active code for the item (its error is kept in last_error).
+  // run_set_active false: the activation that follows runs it.
+  void ShowItem(kernel::qItem* item, bool run_set_active = true);
+  void NoteError(std::string error) { m_strLastError = std::move(error); }
+  // Shows rows of a name and a value (a page that shows no item).
+  void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);
+  [[nodiscard]] kernel::qItem* shown_item() const noexcept { return m_pShown; }
+  [[nodiscard]] int row_count() const;
+  [[nodiscard]] std::string row_text(int row) const;
+
+  BOOL CreatePage(CWnd* parent) override;
+  BOOL OnInitDialog() override;
+  // The tab control shows the page: it leaves the inactive pages, new
+  // controls are initialised, the others are bound to their data again and
+  // told their data are valid; the set-active code runs; the controls take
+  // up the updates they missed.
+  BOOL OnSetActive() override;
+  // The tab control leaves the page: its controls suspend their updates and
+  // release their sensors, lose the focus and are told their data are
+  // invalid; the page goes to the front of the inactive pages, and
+  // actualized pages beyond the limit there are reset.
+  BOOL OnKillActive(int flags) override;
+  // Destroys the page's controls (nothing when it has none).
+  void ResetPage();
+  // The controls stay but are built again when the page next shows an item
+  // (its definition may have changed); the window is disabled until then.
+  void Deactualize();
+  // The item goes away: the kill-active code, then the item-detaching code
+  // (whose error is dropped).
+  void OnItemDetaching();
+  // The page has controls built.
+  [[nodiscard]] bool IsActualized() const noexcept {
+    return m_builder.GetControlCount() > 0 || m_pActualizedType != nullptr;
+  }
+  [[nodiscard]] bool SensorsReleased() const noexcept { return m_bSensorsReleased; }
+  // The controls go with the window.
+  void PostNcDestroy() override;
+
+protected:
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // Builds the definition's controls and reads its hooks; Basic errors of
+  // the definition's code leave the hooks empty (last_error says why).
+  void LoadPageDefinition(const kernel::CDialogDef& definition);
+  [[nodiscard]] const kernel::CDialogDef* definition_for(const kernel::qItem& item) const;
+  void show_list(bool on);
+  void run_hook(const std::string& code, iStore_document* document);
+
+  std::string m_strTitle;
+  std::string m_strPageExpression;
+  std::string m_strSensorExpression;
+  std::string m_strSetActive, m_strKillActive;
+  Dialog_controls_builder m_builder;
+  CFitServer* m_pServer = nullptr;
+  iStore_document* m_pDocument = nullptr;
+  bool m_bSensorsReleased = false;
+  kernel::qItem* m_pShown = nullptr;
+  std::unique_ptr<Dialog_template> m_template;
+  CFitServer m_server{1, -1, 0, 0, 0};
+  counted_ptr<CEntityDocItem> m_itemServer;
+  int m_nCreatorFlags = page_creator::explorer;
+  std::int32_t m_nFixedDefinition = -1;
+  std::int32_t m_nDefinitionId = -1;
+  const kernel::qType* m_pActualizedType = nullptr;
+  std::string m_strInit, m_strItemDetaching, m_strLastError;
+  int m_nBuilds = 0;
+  std::int64_t m_nIdentifier = 0;
+  bool m_bPermanent = false;
+
+public:
+  [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }
+};
+
+// Deactivated pages, the most recently deactivated first; beyond the limit
+// only pages without controls stay.
+struct Inactive_dynamic_pages {
+  std::vector<CDynPropertyPage*> pages;
+  std::size_t limit = 25;
+  void remove(const CDynPropertyPage* page);
+};
+Inactive_dynamic_pages& inactive_dynamic_pages();
+
+// The page creator of the hosts: the page of that identifier for the item a
+// server names, when the item's type has such a page and a host of those
+// creator flags (page_creator) wants it; null otherwise. `caption` takes the
+// page's name.
+[[nodiscard]] std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, std::string& caption,
+                                                                    CFitServer* server, iStore_document* document,
+                                                                    int creator_flags);
+
+// Installs the page operations of the control base for these pages, and
+// "Target" naming a page's or repository dialog's item while its controls
+// evaluate.
+void install_dynamic_page_lookup();

@@ -1,0 +1,95 @@
+// A run-time property page becoming active or inactive in its tab control,
+// the list of inactive pages, and its controls going with its window.
+#include <algorithm>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "dialogs/win/dyn_property_page.h"
+
+Inactive_dynamic_pages& inactive_dynamic_pages() {
+  static Inactive_dynamic_pages list;
+  return list;
+}
+
+void Inactive_dynamic_pages::remove(const CDynPropertyPage* page) {
+  auto it = std::find(pages.begin(), pages.end(), page);
+  if (it != pages.end()) pages.erase(it);
+}
+
+namespace {
+
+// The controls take up the updates they missed.
+void activate_controls(CDynPropertyPage* page) {
+  activate_page_controls(page);
+  process_page_timer_groups(page);
+  if (page->HasSensorExpression()) arrange_page_controls(process_control_order_list(), page);
+}
+
+}  // namespace
+
+BOOL CDynPropertyPage::OnSetActive() {
+  inactive_dynamic_pages().remove(this);
+  const bool rebuilt = m_builder.HasNewControls();
+  const BOOL result = CVQPage::OnSetActive();
+  if (m_bSensorsReleased) {
+    // bound again: each released sensor is evaluated at the next pass
+    for (CFitDlgControl* c : m_builder.controls())
+      if (c) c->sensor_controller().invalidate_all(*c);
+    m_bSensorsReleased = false;
+  }
+  if (rebuilt) {
+    m_builder.NotifyControlsCreated();
+  } else {
+    // valid again first (an update becomes pending), then the page mark is
+    // cleared and each control runs its pending update once
+    m_builder.NotifyPageActivated();
+  }
+  try {
+    RunSetActiveCode();
+  } catch (...) {
+    // the failure goes to the caller; the controls are not left suspended
+    try {
+      activate_controls(this);
+    } catch (...) {}
+    throw;
+  }
+  activate_controls(this);
+  return result;
+}
+
+BOOL CDynPropertyPage::OnKillActive(int flags) {
+  // updates are suspended until the page comes back
+  deactivate_page_controls(this);
+  if (!m_bSensorsReleased) {
+    for (CFitDlgControl* c : m_builder.controls())
+      if (c) c->sensor_controller().run_forget_me_for_every_sensor(*c);
+    m_bSensorsReleased = true;
+  }
+  if (HWND focus = ::GetFocus(); focus && m_hWnd && ::IsChild(m_hWnd, focus)) ::SetFocus(nullptr);
+  m_builder.NotifyPageDeactivated(flags);
+  Inactive_dynamic_pages& list = inactive_dynamic_pages();
+  if (std::find(list.pages.begin(), list.pages.end(), this) != list.pages.end()) return TRUE;
+  list.pages.insert(list.pages.begin(), this);
+  for (std::size_t i = list.limit; i < list.pages.size();) {
+    CDynPropertyPage* page = list.pages[i];
+    if (page->IsActualized()) {
+      list.pages.erase(list.pages.begin() + static_cast<std::ptrdiff_t>(i));
+      page->ResetPage();
+    } else {
+      ++i;
+    }
+  }
+  return TRUE;
+}
+
+void CDynPropertyPage::ResetPage() {
+  if (!IsActualized()) return;
+  m_builder.DestroyControls();
+  m_bSensorsReleased = false;
+  m_pActualizedType = nullptr;
+  m_nDefinitionId = -1;
+}
+
+void CDynPropertyPage::PostNcDestroy() {
+  m_builder.DestroyControls();
+  CVQPage::PostNcDestroy();
+}

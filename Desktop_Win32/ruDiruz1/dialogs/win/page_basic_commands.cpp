@@ -1,0 +1,98 @@
+#include "dialogs/win/page_basic_commands.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/basic/basic_value.h"
+
+namespace {
+
+CDynPropertyPage* page_of(HWND window) {
+  if (!window || !::IsWindow(window)) return nullptr;
+  CWnd* w = CWnd::FromHandlePermanent(window);
+  return w ? DYNAMIC_DOWNCAST(CDynPropertyPage, w) : nullptr;
+}
+
+// One control of a page, found again by its page's window and its id at each use.
+class Page_control_object final : public Basic_object {
+public:
+  Page_control_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "Control"; }
+  bool get_property(std::string_view name, basic_value& out) override {
+    if (basic_names_equal(name, "Name")) {
+      out = basic_value::from_string(m_name);
+      return true;
+    }
+    if (basic_names_equal(name, "Id")) {
+      CWnd* control = window();
+      if (!control) return false;
+      out = basic_value::from_int(::GetDlgCtrlID(control->m_hWnd));
+      return true;
+    }
+    if (basic_names_equal(name, "Text")) {
+      CWnd* control = window();
+      if (!control) return false;
+      char text[1024] = {};
+      ::GetWindowTextA(control->m_hWnd, text, sizeof text);
+      out = basic_value::from_string(text);
+      return true;
+    }
+    if (basic_names_equal(name, "Visible")) {
+      CWnd* control = window();
+      if (!control) return false;
+      out = basic_value::from_bool(::IsWindowVisible(control->m_hWnd) != FALSE);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  [[nodiscard]] CWnd* window() const {
+    CDynPropertyPage* page = page_of(m_page);
+    CWnd* control = page ? page->GetControlsBuilder().FindControlByName(m_name) : nullptr;
+    return control && control->m_hWnd ? control : nullptr;
+  }
+  HWND m_page;
+  std::string m_name;
+};
+
+class Page_object final : public Basic_object {
+public:
+  Page_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "CDynPropertyPage"; }
+  bool get_property(std::string_view name, basic_value& out) override {
+    if (!basic_names_equal(name, "Name")) return false;
+    out = basic_value::from_string(m_name);
+    return true;
+  }
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
+    const bool control = basic_names_equal(name, "GetControl");
+    if (!control && !basic_names_equal(name, "GetGrid")) return false;
+    // one text argument, a control of that name
+    if (args.size() != 1 || !args[0].is_string()) return false;
+    CDynPropertyPage* page = page_of(m_page);
+    if (!page) return false;
+    Dialog_controls_builder& builder = page->GetControlsBuilder();
+    CWnd* found = builder.FindControlByName(args[0].raw_string());
+    if (!found) return false;
+    // the page's controls hold no entity grid: every name fails as a grid
+    if (!control) return false;
+    std::string stored = builder.ControlName(::GetDlgCtrlID(found->m_hWnd));
+    if (stored.empty()) stored = args[0].raw_string();
+    result = basic_value::from_object(std::make_shared<Page_control_object>(m_page, std::move(stored)));
+    return true;
+  }
+
+private:
+  HWND m_page;
+  std::string m_name;
+};
+
+}  // namespace
+
+std::shared_ptr<Basic_object> make_page_basic_object(CDynPropertyPage& page, std::string name) {
+  return std::make_shared<Page_object>(page.m_hWnd, std::move(name));
+}

@@ -1,0 +1,903 @@
+#include "dialogs/win/property_explorer.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/tree_items.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/ui_settings.h"
+#include "platform/zoZE010/vq_string.h"
+
+BEGIN_MESSAGE_MAP(CVQPropertyExplorer, CWnd)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+namespace {
+
+Explorer_page_factory g_factory;
+iExplorer_observer* g_observer = nullptr;
+
+std::vector<CVQPropertyExplorer*>& explorers() {
+  static std::vector<CVQPropertyExplorer*> list;
+  return list;
+}
+
+LPARAM pack(kernel::Item_id id) {
+  return static_cast<LPARAM>((static_cast<std::uint64_t>(id.origin) << 32) | id.number);
+}
+kernel::Item_id unpack(LPARAM value) {
+  const auto v = static_cast<std::uint64_t>(value);
+  return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v)};
+}
+
+// Nodes of the type folders carry a kind where items carry their layer (a
+// small number): the folder server, "All Types", a folder by id, a type by id.
+constexpr std::uint32_t kServerNode = type_folder_code::server_class_id;
+constexpr std::uint32_t kFolderNode = type_folder_code::folder_class_id;
+constexpr std::uint32_t kAllTypesNode = 0xF000D;
+constexpr std::uint32_t kTypeNode = 0xF0001;
+constexpr std::uint32_t kMemberNode = 0xF0002;  // a member by place: properties, then methods
+constexpr const char* kTypeFoldersText = "Type Folders";
+
+LPARAM pack_node(std::uint32_t kind, std::uint32_t id) { return pack(kernel::Item_id{kind, id}); }
+bool is_browse_node(LPARAM value) { return unpack(value).origin >= kTypeNode; }
+
+// children: TVIF_CHILDREN's count for a node filled when first expanded, -1
+// for a node whose children are added now.
+HTREEITEM tree_add(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data, HTREEITEM after = TVI_LAST,
+                   int children = -1) {
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | (children >= 0 ? TVIF_CHILDREN : 0);
+  insert.item.pszText = const_cast<char*>(text.c_str());
+  insert.item.lParam = data;
+  insert.item.cChildren = std::max(children, 0);
+  return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+bool has_elements(const kernel::qItem& item) {
+  const kernel::qType& type = item.GetType();
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.property(p).kind != kernel::Property_kind::collection) continue;
+    const kernel::qCollection* elements = item.get_collection(p);
+    if (elements && elements->GetItemsNo() > 0) return true;
+  }
+  return false;
+}
+
+// The places of a type's collection properties, and whether its items name
+// rows of their own, found once per type.
+class Collection_places {
+public:
+  struct Of_type {
+    std::vector<std::size_t> places;
+    bool names_rows = false;
+  };
+  const Of_type& of(const kernel::qItem& item) {
+    const kernel::qType& type = item.GetType();
+    if (&type == m_last_type) return *m_last;
+    auto [it, added] = m_types.try_emplace(&type);
+    if (added) {
+      for (std::size_t p = 0; p < type.property_count(); ++p)
+        if (type.property(p).kind == kernel::Property_kind::collection) it->second.places.push_back(p);
+      it->second.names_rows = names_rows(item);
+    }
+    m_last_type = &type;
+    m_last = &it->second;
+    return *m_last;
+  }
+
+private:
+  // tree definitions and collector items name rows of their own (by their type)
+  static bool names_rows(const kernel::qItem& item) {
+    return kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item);
+  }
+
+  std::unordered_map<const kernel::qType*, Of_type> m_types;
+  const kernel::qType* m_last_type = nullptr;
+  const Of_type* m_last = nullptr;
+};
+
+// Layer-0 item numbers, each marked as an element of some collection or not:
+// by place where the numbers are dense, else sorted.
+class Number_marks {
+public:
+  explicit Number_marks(std::vector<std::uint32_t> numbers) {
+    const std::uint32_t top = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+    m_dense = top <= 16 * numbers.size() + 4096;
+    if (m_dense) {
+      m_by_place.assign(std::size_t{top} + 1, kNone);
+      for (std::uint32_t n : numbers) m_by_place[n] = kOpen;
+    } else {
+      std::sort(numbers.begin(), numbers.end());
+      m_sorted = std::move(numbers);
+      m_marked.assign(m_sorted.size(), false);
+    }
+  }
+  void mark(std::uint32_t number) {
+    if (m_dense) {
+      if (number < m_by_place.size() && m_by_place[number] == kOpen) m_by_place[number] = kMarked;
+      return;
+    }
+    auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
+    if (at != m_sorted.end() && *at == number) m_marked[static_cast<std::size_t>(at - m_sorted.begin())] = true;
+  }
+  [[nodiscard]] bool marked(std::uint32_t number) const {
+    if (m_dense) return number < m_by_place.size() && m_by_place[number] == kMarked;
+    auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
+    return at != m_sorted.end() && *at == number && m_marked[static_cast<std::size_t>(at - m_sorted.begin())];
+  }
+
+private:
+  static constexpr std::uint8_t kNone = 0, kOpen = 1, kMarked = 2;
+  bool m_dense = true;
+  std::vector<std::uint8_t> m_by_place;
+  std::vector<std::uint32_t> m_sorted;
+  std::vector<bool> m_marked;
+};
+
+// The items the tree lists at its root: named items with collection
+// properties or naming rows, in the store's order, but for those that are an element of
+// another's collection (they are found under it). Elements are read as the
+// numbers the collections hold, without finding their items.
+std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
+  Collection_places places;
+  const std::vector<kernel::qItem*> items = store.items_of_layer(0);
+  std::vector<kernel::qItem*> listed;
+  std::vector<std::uint32_t> numbers;
+  for (kernel::qItem* item : items) {
+    const Collection_places::Of_type& type = places.of(*item);
+    if ((!type.places.empty() || type.names_rows) && !item->GetName().empty()) {
+      listed.push_back(item);
+      numbers.push_back(item->GetId().number);
+    }
+  }
+  if (listed.empty()) return listed;
+  Number_marks elements(std::move(numbers));
+  for (const kernel::qItem* item : items) {
+    const kernel::Item_id self = item->GetId();
+    for (std::size_t p : places.of(*item).places)
+      if (const kernel::q_elements* held = item->raw_property(p).as_elements())
+        for (const kernel::Item_id& id : held->ids)
+          if (id.origin == 0 && id != self) elements.mark(id.number);
+  }
+  std::erase_if(listed, [&](const kernel::qItem* item) { return elements.marked(item->GetId().number); });
+  return listed;
+}
+
+LPARAM node_data(HWND tree, HTREEITEM node);
+std::vector<std::string> member_names(const kernel::qType& type);
+}  // namespace
+
+void set_explorer_page_factory(Explorer_page_factory factory) { g_factory = std::move(factory); }
+void set_explorer_observer(iExplorer_observer* observer) noexcept { g_observer = observer; }
+
+const std::vector<CVQPropertyExplorer*>& live_property_explorers() { return explorers(); }
+
+kernel::qItem* find_property_explorer_item(const iStore_document* document) {
+  if (!document) return nullptr;
+  // the explorer of the active window, else the document's first one
+  CVQPropertyExplorer* found = nullptr;
+  HWND active = nullptr;
+  if (auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd()); frame && frame->m_hWndMDIClient)
+    active = reinterpret_cast<HWND>(::SendMessageA(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+  for (CVQPropertyExplorer* explorer : explorers()) {
+    if (explorer->document() != document) continue;
+    if (!found) found = explorer;
+    if (active && explorer->m_hWnd && ::IsChild(active, explorer->m_hWnd)) {
+      found = explorer;
+      break;
+    }
+  }
+  if (!found) return nullptr;
+  Fit_call call;
+  call.code = fit_code::call_shown_item;
+  if (!found->GetServer().CallServer(call)) return nullptr;
+  return call.item;
+}
+
+bool CExplorerServer::CallServer(Fit_call& call) {
+  if (call.code == fit_code::call_shown_item) {
+    call.item = m_owner->current_item();
+    return call.item != nullptr;
+  }
+  if (call.code == fit_code::call_1000000A) {
+    call.result = reinterpret_cast<std::int64_t>(m_owner->GetActivePage());
+    return call.result != 0;
+  }
+  if (call.code == fit_code::call_10000009) {
+    // the page shown, when it has that name
+    CWnd* page = m_owner->GetActivePage();
+    call.result = page && m_owner->GetPageName(page) == call.name ? reinterpret_cast<std::int64_t>(page) : 0;
+    return call.result != 0;
+  }
+  return CFitServer::CallServer(call);
+}
+
+bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
+  if (what == kHistoryBack) {
+    m_owner->GoBack();
+    return true;
+  }
+  if (what == kHistoryForward) {
+    m_owner->GoForward();
+    return true;
+  }
+  return CFitServer::Set(what, value);
+}
+
+kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
+
+CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) { explorers().push_back(this); }
+
+CVQPropertyExplorer::~CVQPropertyExplorer() {
+  std::erase(explorers(), this);
+  if (m_pFolders) m_pFolders->remove_client(this);
+  // The focus activator must not keep a server that goes with the explorer.
+  auto& activator = kernel::focus_activator;
+  for (CFitServer** p : {&activator.current_server, &activator.last_activated_server, &activator.target_server,
+                         &activator.recorded_server})
+    if (*p && (*p == m_current.get() || *p == &m_server)) *p = nullptr;
+  m_ownedPage.reset();
+  m_itemPages.clear();
+  m_propertyPage.reset();
+}
+
+void CVQPropertyExplorer::OnDestroy() {
+  if (auto* page = dynamic_cast<CDynPropertyPage*>(m_pPage)) {
+    try {
+      page->OnItemDetaching();
+    } catch (const std::exception&) {
+      // the window goes whatever the page's code says
+    }
+    page->OnKillActive(0);
+  }
+  CWnd::OnDestroy();
+}
+
+void CVQPropertyExplorer::detach_active_page() {
+  auto* page = dynamic_cast<CDynPropertyPage*>(m_pPage);
+  if (!page || !page->shown_item()) return;
+  try {
+    page->OnItemDetaching();
+  } catch (const std::exception&) {
+    // the next item is shown whatever the page's code says
+  }
+}
+
+BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* document, kernel::qStore* store) {
+  m_pDocument = document;
+  m_pStore = store;
+  m_history.SetDocument(document);
+  RECT rc;
+  parent->GetClientRect(&rc);
+  if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
+    return FALSE;
+  RECT tree{0, kInfoBarHeight, kTreeWidth, rc.bottom};
+  m_tree.CreateEx(
+      WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
+      this, kTreeId);
+  m_tabs.CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, tree, this, kTabsId);
+  if (m_tabs.m_hWnd)
+    ::SendMessageA(m_tabs.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
+  m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
+  m_propertyPage->SetDocument(m_pDocument);
+  m_propertyPage->CreatePage(this);
+  RefreshTree();
+  layout();
+  return TRUE;
+}
+
+void CVQPropertyExplorer::OnInit(int, int) {
+  if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
+  RefreshTree();
+  layout();
+}
+
+void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* store) {
+  m_pDocument = document;
+  m_pStore = document ? document->document_store() : store;
+  m_history.SetDocument(document);
+  if (m_propertyPage) m_propertyPage->SetDocument(document);
+  m_history.Clear();
+  m_current.release();
+  clear_type_pages();
+  replace_page(nullptr);
+  RefreshTree();
+  update_info_bar();
+}
+
+kernel::qStore* CVQPropertyExplorer::store() const { return m_pDocument ? m_pDocument->document_store() : m_pStore; }
+
+void CVQPropertyExplorer::check_store() {
+  kernel::qStore* now = store();
+  if (now == m_pStore) return;
+  m_pStore = now;
+  m_history.Clear();
+  m_current.release();
+  clear_type_pages();
+  replace_page(nullptr);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::RefreshTree() {
+  if (!m_tree.m_hWnd) return;
+  m_pStore = store();
+  m_bFillingTree = true;
+  ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (m_port) m_port->SetStore(m_pStore);
+  if (m_pStore) {
+    kernel::qItem* root = m_port ? m_port->GetRootItem() : nullptr;
+    const std::vector<kernel::qItem*> listed = root ? std::vector<kernel::qItem*>{root} : root_items();
+    for (kernel::qItem* item : listed)
+      tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()), TVI_LAST, has_elements(*item) ? 1 : 0);
+    // a small project shows its collections at once, as before
+    if (listed.size() <= 50)
+      for (HTREEITEM node = reinterpret_cast<HTREEITEM>(::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+           node; node = reinterpret_cast<HTREEITEM>(
+                     ::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node))))
+        ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+  }
+  m_folderNode = nullptr;
+  list_type_folders();
+  ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
+  m_bFillingTree = false;
+}
+
+std::vector<kernel::qItem*> CVQPropertyExplorer::root_items() {
+  if (m_roots.store == m_pStore->stamp() && m_roots.changes == m_pStore->change_count()) {
+    std::vector<kernel::qItem*> items;
+    for (const kernel::Item_id& id : m_roots.items)
+      if (kernel::qItem* item = m_pStore->find_item(id)) items.push_back(item);
+    if (items.size() == m_roots.items.size()) return items;
+  }
+  std::vector<kernel::qItem*> items = explorer_root_items(*m_pStore);
+  m_roots.store = m_pStore->stamp();
+  m_roots.changes = m_pStore->change_count();
+  m_roots.items.clear();
+  for (const kernel::qItem* item : items) m_roots.items.push_back(item->GetId());
+  return items;
+}
+
+void CVQPropertyExplorer::RestoreDocPort(const Super_port_state& state) {
+  if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
+  m_port->SetStore(store());
+  m_port->set_state(state);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::SetRootSuperPath(const CSuperPath& path) {
+  if (!m_port) return;
+  m_port->SetStore(store());
+  m_port->SetRootSuperPath(path);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::Serialize(std::vector<std::uint8_t>& out) const {
+  if (m_port) m_port->Serialize(out);
+}
+
+void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
+  m_bTreeAvailable = available;
+  if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
+  layout();
+}
+
+std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
+  if (!page) return {};
+  if (auto* dynamic = dynamic_cast<CDynPropertyPage*>(page)) return dynamic->GetTitle();
+  char text[256] = {};
+  if (page->m_hWnd) ::GetWindowTextA(page->m_hWnd, text, sizeof text);
+  return text;
+}
+
+kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }
+
+std::string CVQPropertyExplorer::GetCaption() const {
+  if (const CTypeDocItem* type = shown_type())
+    return type->member().empty() ? type->type_name() + " (type)"
+                                  : type->type_name() + "." + type->member() + " (member)";
+  kernel::qItem* item = current_item();
+  if (!item) return {};
+  return item->GetName() + " (" + item->GetType().GetName() + ")";
+}
+
+void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
+  check_store();
+  if (!item || !m_pStore) {
+    ShowServer(0, nullptr, 0);
+    return;
+  }
+  // the item that stands for a type shows the type's pages
+  if (item->GetType().GetName() == "sysEntityType")
+    if (const kernel::qType* type = m_pStore->GetEntityType(item->get_property_str("TypeName"));
+        type && find_type_item(*m_pStore, *type) == item) {
+      ShowType(*type);
+      return;
+    }
+  counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(*m_pStore, *item);
+  ShowServer(0, communicator.get(), 0);
+}
+
+void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
+  check_store();
+  // another link object on the item shown is still the item shown
+  if (!(GetUIMode() & ui_mode::panels) && server && CHistory::IsSameObject(server, m_current.get())) return;
+  show(server, true);
+}
+
+void CVQPropertyExplorer::show(CFitServer* server, bool record) {
+  if (!server || !m_current || !CHistory::IsSameObject(server, m_current.get())) detach_active_page();
+  m_current = server;
+  const auto* type = dynamic_cast<const CTypeDocItem*>(server);
+  // the page left is kept in the entry being left
+  if (record && server) m_history.AddVisit(server, m_activeTab, false);
+  kernel::qItem* item = current_item();
+  kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
+  kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
+  if (type) {
+    put_type_pages(*type);
+  } else {
+    clear_type_pages();
+    replace_page(item);
+  }
+  update_info_bar();
+  if (record && server && g_observer) g_observer->OnServerShown(*this);
+}
+
+void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
+  CWnd* page = nullptr;
+  if (item && g_factory) page = g_factory(*this, *item, this);
+  if (page != m_ownedPage.get()) {
+    if (m_ownedPage && m_ownedPage->m_hWnd) m_ownedPage->DestroyWindow();
+    m_ownedPage.reset(page);
+  }
+  // an item whose type gives several pages shows them as tabs
+  if (!page && item && put_item_pages(*item)) {
+    if (m_propertyPage) {
+      m_propertyPage->ShowItem(nullptr);
+      if (m_propertyPage->m_hWnd) m_propertyPage->ShowWindow(SW_HIDE);
+    }
+    layout();
+    return;
+  }
+  clear_item_pages();
+  if (m_propertyPage) {
+    m_propertyPage->ShowItem(page ? nullptr : item);
+    if (m_propertyPage->m_hWnd) m_propertyPage->ShowWindow(page || !item ? SW_HIDE : SW_SHOW);
+  }
+  m_pPage = page ? page : (item ? m_propertyPage.get() : nullptr);
+  layout();
+}
+
+void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
+  check_store();  // a history of a store since replaced is gone
+  m_history.SetCurrentPage(m_activeTab);
+  std::int64_t page = 0;
+  CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
+  show(server, false);
+  activate_type_page(page);
+}
+
+CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
+  const int index = m_history.IndexOfEntryId(id);
+  return index < 0 ? nullptr : m_history.GetItemAt(index);
+}
+
+void CVQPropertyExplorer::GoBack() { step_history(true); }
+
+void CVQPropertyExplorer::GoForward() { step_history(false); }
+
+void CVQPropertyExplorer::step_history(bool back) {
+  check_store();  // a history of a store since replaced is gone
+  const bool can_go_back = m_history.CanGoBack();
+  if (m_history.RunMoveHandler(back)) return;
+  if (back && !can_go_back) return;  // the first entry stays as it is
+  // On a desktop the entries are its windows: the move goes by their visits and
+  // the desktop brings the entry back (its buttons and frames follow).
+  if (iHistory_desktop* desktop = history_desktop(); desktop && desktop->IsEnabled()) {
+    const long current = m_history.GetCurrentEntryId();
+    const long target = back ? m_history.GetPreviousVisitedId(current) : m_history.GetNextVisitedId(current);
+    if (target != -1) desktop->ActivateItem(target, false);
+    return;
+  }
+  m_history.SetCurrentPage(m_activeTab);
+  std::int64_t page = 0;
+  CFitServer* server = back ? m_history.StepBack(page) : m_history.StepForward(page);
+  if (!server) return;
+  show(server, false);
+  activate_type_page(page);
+}
+
+RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
+  RECT rc{0, 0, 0, kInfoBarHeight};
+  if (m_hWnd) {
+    RECT client;
+    GetClientRect(&client);
+    rc.right = client.right;
+    if (screen) ClientToScreen(&rc);
+  }
+  return rc;
+}
+
+void CVQPropertyExplorer::update_info_bar() {
+  if (!m_hWnd) return;
+  RECT bar = GetInfoBarRect(0);
+  InvalidateRect(&bar, TRUE);
+  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);  // the frames' titles name the page
+}
+
+void CVQPropertyExplorer::layout() {
+  if (!m_hWnd) return;
+  RECT rc;
+  GetClientRect(&rc);
+  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0;
+  if (m_tree.m_hWnd)
+    ::MoveWindow(m_tree.m_hWnd, 0, kInfoBarHeight, tree, std::max<LONG>(rc.bottom - kInfoBarHeight, 0), TRUE);
+  RECT area{tree, kInfoBarHeight, rc.right, rc.bottom};
+  if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
+    ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+                 std::max<LONG>(area.bottom - area.top, 0), TRUE);
+    RECT display = area;
+    ::SendMessageA(m_tabs.m_hWnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    area = display;
+  }
+  std::vector<CWnd*> pages{m_ownedPage.get(), m_propertyPage.get()};
+  for (const auto& item_page : m_itemPages) pages.push_back(item_page.get());
+  for (CWnd* page : pages)
+    if (page && page->m_hWnd)
+      ::MoveWindow(page->m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+                   std::max<LONG>(area.bottom - area.top, 0), TRUE);
+}
+
+void CVQPropertyExplorer::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT bar = GetInfoBarRect(0);
+  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_INFOBK));
+  RECT line{bar.left, bar.bottom - 1, bar.right, bar.bottom};
+  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  RECT text = bar;
+  text.left += 6;
+  const std::string caption = current_item() ? GetCaption() : std::string("(nothing shown)");
+  ::DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  if (!m_pPage) {
+    RECT rc;
+    GetClientRect(&rc);
+    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0, kInfoBarHeight, rc.right, rc.bottom};
+    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  }
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
+
+void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint) {
+  if (!(nFlags & MK_CONTROL)) return;
+  m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::kHistoryBack : CExplorerServer::kHistoryForward, variant());
+}
+
+void CVQPropertyExplorer::OnSetFocus(CWnd*) {
+  if (m_pPage && m_pPage->m_hWnd)
+    ::SetFocus(m_pPage->m_hWnd);
+  else if (m_tree.m_hWnd)
+    ::SetFocus(m_tree.m_hWnd);
+}
+
+void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
+  if (id.origin >= kTypeNode) return;
+  if (::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node))) return;
+  kernel::qItem* item = m_pStore && !id.is_null() ? m_pStore->find_item(id) : nullptr;
+  if (!item) return;
+  const kernel::qType& type = item->GetType();
+  const bool filling = m_bFillingTree;
+  m_bFillingTree = true;
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.property(p).kind != kernel::Property_kind::collection) continue;
+    kernel::qCollection* elements = item->get_collection(p);
+    if (!elements || elements->GetItemsNo() == 0) continue;
+    HTREEITEM group = tree_add(m_tree.m_hWnd, node, type.property(p).name, 0);
+    for (std::int32_t i = 0; i < elements->GetItemsNo() && i < 500; ++i)
+      if (kernel::qItem* e = elements->GetItemAtPos(i)) tree_add(m_tree.m_hWnd, group, e->GetName(), pack(e->GetId()));
+  }
+  m_bFillingTree = filling;
+}
+
+BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->idFrom == kTabsId && header->code == TCN_SELCHANGE) {
+    const int tab = static_cast<int>(::SendMessageA(m_tabs.m_hWnd, TCM_GETCURSEL, 0, 0));
+    if (m_itemPages.empty())
+      show_type_tab(tab);
+    else
+      show_item_tab(tab);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (header->idFrom == kTreeId && header->code == TVN_ITEMEXPANDINGA) {
+    const auto* expanding = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    if (unpack(expanding->itemNew.lParam).origin == kTypeNode) {
+      if (expanding->action & TVE_EXPAND) fill_type_members(expanding->itemNew.hItem);
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
+    // only an item's own node has no parent; its groups are filled with it
+    if ((expanding->action & TVE_EXPAND) && !::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
+                                                            reinterpret_cast<LPARAM>(expanding->itemNew.hItem))) {
+      // a tree of a store since replaced stays closed until it is listed again
+      if (store() != m_pStore) {
+        if (pResult) *pResult = TRUE;
+        return TRUE;
+      }
+      fill_node(expanding->itemNew.hItem, unpack(expanding->itemNew.lParam));
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (header->idFrom == kTreeId && header->code == NM_RCLICK) {
+    show_tree_menu();
+    if (pResult) *pResult = 1;
+    return TRUE;
+  }
+  if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
+    const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    if (is_browse_node(change->itemNew.lParam)) {
+      // a type's row shows the type through its pages
+      const kernel::Item_id node = unpack(change->itemNew.lParam);
+      check_store();
+      if (node.origin == kTypeNode && m_pStore)
+        if (kernel::qType* type = m_pStore->resources().find_type(static_cast<std::int32_t>(node.number)))
+          ShowType(*type);
+      // a member's row shows the member, of its parent row's type
+      if (node.origin == kMemberNode && m_pStore) {
+        const kernel::Item_id parent = unpack(node_data(
+            m_tree.m_hWnd, reinterpret_cast<HTREEITEM>(::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
+                                                                    reinterpret_cast<LPARAM>(change->itemNew.hItem)))));
+        const kernel::qType* type =
+            parent.origin == kTypeNode ? m_pStore->resources().find_type(static_cast<std::int32_t>(parent.number))
+                                       : nullptr;
+        const std::vector<std::string> names = type ? member_names(*type) : std::vector<std::string>{};
+        if (node.number < names.size()) ShowType(*type, names[node.number]);
+      }
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
+    const kernel::Item_id id = unpack(change->itemNew.lParam);
+    check_store();
+    if (!id.is_null() && m_pStore)
+      if (kernel::qItem* item = m_pStore->find_item(id)) ShowItem(item);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CVQPropertyExplorer::ClearSelection(kernel::iSelection_container* container) {
+  kernel::focus_activator.clear_selection(container, ::GetTickCount());
+}
+
+// --- the type folders ---
+
+namespace {
+LPARAM node_data(HWND tree, HTREEITEM node) {
+  TVITEMA tv{};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = node;
+  return ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)) ? tv.lParam : 0;
+}
+HTREEITEM tree_next(HWND tree, HTREEITEM node, UINT how) {
+  return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(node)));
+}
+HTREEITEM find_node(HWND tree, HTREEITEM under, LPARAM data, LPARAM parent_data) {
+  for (HTREEITEM n = tree_next(tree, under, TVGN_CHILD); n; n = tree_next(tree, n, TVGN_NEXT)) {
+    if (node_data(tree, n) == data && node_data(tree, under) == parent_data) return n;
+    if (HTREEITEM found = find_node(tree, n, data, parent_data)) return found;
+  }
+  return nullptr;
+}
+// The names of a type's members in tree order: properties, then the methods
+// (the type's own first, then its base types').
+std::vector<std::string> member_names(const kernel::qType& type) {
+  std::vector<std::string> names;
+  for (std::size_t p = 0; p < type.property_count(); ++p) names.push_back(type.property(p).name);
+  for (const kernel::qType* t = &type; t; t = t->GetParent())
+    for (const kernel::Method_def& m : t->methods())
+      if (std::find(names.begin() + static_cast<std::ptrdiff_t>(type.property_count()), names.end(), m.name) ==
+          names.end())
+        names.push_back(m.name);
+  return names;
+}
+// A type's row, openable when the type has members.
+HTREEITEM add_type_row(HWND tree, HTREEITEM parent, const std::string& text, const kernel::qType& type) {
+  return tree_add(tree, parent, text, pack_node(kTypeNode, static_cast<std::uint32_t>(type.GetId())), TVI_LAST,
+                  member_names(type).empty() ? 0 : 1);
+}
+}  // namespace
+
+void CVQPropertyExplorer::fill_type_members(HTREEITEM node) {
+  HWND tree = m_tree.m_hWnd;
+  if (!tree || tree_next(tree, node, TVGN_CHILD)) return;
+  const kernel::Item_id id = unpack(node_data(tree, node));
+  kernel::qStore* now = store();
+  const kernel::qType* type = now ? now->resources().find_type(static_cast<std::int32_t>(id.number)) : nullptr;
+  if (!type) return;
+  const std::vector<std::string> names = member_names(*type);
+  for (std::size_t m = 0; m < names.size(); ++m)
+    tree_add(tree, node, names[m], pack_node(kMemberNode, static_cast<std::uint32_t>(m)), TVI_LAST, 0);
+}
+
+void CVQPropertyExplorer::SetTypeFolderServer(CTypeFolderServer* server) {
+  if (m_pFolders == server) return;
+  if (m_pFolders) m_pFolders->remove_client(this);
+  m_pFolders = server;
+  if (m_pFolders) m_pFolders->add_client(this);
+  list_type_folders();
+}
+
+void CVQPropertyExplorer::list_type_folders() {
+  if (!m_tree.m_hWnd) return;
+  HWND tree = m_tree.m_hWnd;
+  if (!m_pFolders || !store()) {
+    if (m_folderNode) ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(m_folderNode));
+    m_folderNode = nullptr;
+    return;
+  }
+  const bool filling = m_bFillingTree;
+  m_bFillingTree = true;
+  // The selection is kept by what its node stands for.
+  LPARAM selected = 0, selected_parent = 0;
+  if (HTREEITEM sel = tree_next(tree, nullptr, TVGN_CARET); sel && is_browse_node(node_data(tree, sel))) {
+    selected = node_data(tree, sel);
+    selected_parent = node_data(tree, tree_next(tree, sel, TVGN_PARENT));
+  }
+  if (m_folderNode) {
+    for (HTREEITEM n = tree_next(tree, m_folderNode, TVGN_CHILD); n; n = tree_next(tree, m_folderNode, TVGN_CHILD))
+      ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n));
+  } else {
+    m_folderNode =
+        tree_add(tree, TVI_ROOT, kTypeFoldersText, pack_node(kServerNode, type_folder_code::server_object_id));
+  }
+  const std::int32_t rows = m_pFolders->GetPropertiesCount();
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const Browse_row r = m_pFolders->GetProperty(row);
+    const std::string text = Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str();
+    if (r.all_types) {
+      HTREEITEM all = tree_add(tree, m_folderNode, text, pack_node(kAllTypesNode, 0));
+      std::vector<kernel::qType*> types = store()->resources().types();
+      std::stable_sort(types.begin(), types.end(), [](const kernel::qType* a, const kernel::qType* b) {
+        return string_collate_fun(a->GetName().c_str(), b->GetName().c_str()) < 0;
+      });
+      for (const kernel::qType* t : types) add_type_row(tree, all, t->GetName(), *t);
+      continue;
+    }
+    auto* folder = dynamic_cast<CTypeFolder*>(r.server);
+    if (!folder) continue;
+    folder->OnShuttingDown(type_folder_code::reload_code);
+    HTREEITEM node =
+        tree_add(tree, m_folderNode, Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str(),
+                 pack_node(kFolderNode, folder->GetObjectId()));
+    for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
+      if (kernel::qType* type = folder->GetProperty(t).type)
+        add_type_row(tree, node, Var2String(folder->GetVData(type_folder_code::display_text, t)).str(), *type);
+    ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+  }
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_folderNode));
+  if (selected) {
+    HTREEITEM again = selected == node_data(tree, m_folderNode)
+                          ? m_folderNode
+                          : find_node(tree, m_folderNode, selected, selected_parent);
+    if (again) ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(again));
+  }
+  m_bFillingTree = filling;
+}
+
+void CVQPropertyExplorer::on_folder_run(CFitServer&, std::uint32_t, std::int64_t) { list_type_folders(); }
+
+void CVQPropertyExplorer::on_folder_server_gone(CTypeFolderServer& server) {
+  if (m_pFolders != &server) return;
+  m_pFolders = nullptr;
+  if (m_tree.m_hWnd && ::IsWindow(m_tree.m_hWnd))
+    list_type_folders();
+  else
+    m_folderNode = nullptr;
+}
+
+bool CVQPropertyExplorer::browse_target(HTREEITEM node, CFitServer*& object, std::int32_t& row) {
+  if (!m_pFolders || !node || !m_tree.m_hWnd) return false;
+  HWND tree = m_tree.m_hWnd;
+  const kernel::Item_id id = unpack(node_data(tree, node));
+  switch (id.origin) {
+    case kServerNode:
+      object = m_pFolders;
+      row = -1;
+      return true;
+    case kAllTypesNode:
+      object = m_pFolders;
+      row = 0;
+      return true;
+    case kFolderNode:
+      for (std::int32_t i = 0; i < m_pFolders->folder_count(); ++i)
+        if (m_pFolders->folder(i)->GetObjectId() == id.number) {
+          object = m_pFolders;
+          row = i + 1;
+          return true;
+        }
+      return false;
+    case kTypeNode: {
+      const kernel::Item_id parent = unpack(node_data(tree, tree_next(tree, node, TVGN_PARENT)));
+      CTypeFolder* folder = parent.origin == kFolderNode ? m_pFolders->FindFolderById(parent.number) : nullptr;
+      if (!folder) return false;
+      for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
+        if (folder->GetProperty(t).type->GetId() == static_cast<std::int32_t>(id.number)) {
+          object = folder;
+          row = t;
+          return true;
+        }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+std::int64_t CVQPropertyExplorer::browse_call(HTREEITEM node, std::uint32_t code, std::int64_t argument,
+                                              Browse_menu* menu) {
+  CFitServer* object = nullptr;
+  std::int32_t row = -1;
+  if (!browse_target(node, object, row)) return 0;
+  Browse_call call{code, argument, menu, &row, nullptr};
+  if (auto* folder = dynamic_cast<CTypeFolder*>(object)) return folder->CallServer(call);
+  return m_pFolders->CallServer(call);
+}
+
+Browse_menu CVQPropertyExplorer::GetTreeMenu(HTREEITEM node) {
+  Browse_menu menu;
+  browse_call(node, type_folder_code::call_menu, 1, &menu);
+  return menu;
+}
+
+bool CVQPropertyExplorer::RunTreeCommand(HTREEITEM node, std::uint32_t command) {
+  return browse_call(node, type_folder_code::call_command, command, nullptr) != 0;
+}
+
+void CVQPropertyExplorer::show_tree_menu() {
+  HWND tree = m_tree.m_hWnd;
+  DWORD at = ::GetMessagePos();
+  TVHITTESTINFO hit{};
+  hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  ::ScreenToClient(tree, &hit.pt);
+  auto node = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (!node || !is_browse_node(node_data(tree, node))) return;
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+  const Browse_menu entries = GetTreeMenu(node);
+  if (entries.empty()) return;
+  HMENU menu = ::CreatePopupMenu();
+  for (const Browse_menu_entry& e : entries)
+    ::AppendMenuA(menu, e.separator() ? MF_SEPARATOR : MF_STRING, e.command, e.separator() ? nullptr : e.text.c_str());
+  POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  const auto command = static_cast<std::uint32_t>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (command) RunTreeCommand(node, command);
+}

@@ -1,0 +1,123 @@
+#include <windows.h>
+
+#include "dialogs/win/type_folder_dialogs.h"
+
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+
+namespace {
+std::string window_text(HWND window) {
+  const int n = ::GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+  ::GetWindowTextA(window, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return text;
+}
+}  // namespace
+
+// --- CAddModifyDlg ---
+
+INT_PTR CAddModifyDlg::DoModal() {
+  m_template =
+      std::make_unique<Dialog_template>("", 200, 62, DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  m_template->add("STATIC", "Opis", IDC_ADD_MODIFY_LABEL, 7, 7, 186, 8, SS_LEFT);
+  m_template->add("EDIT", "", IDC_ADD_MODIFY_VALUE, 7, 18, 186, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  m_template->add("BUTTON", "OK", IDOK, 84, 41, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+  m_template->add("BUTTON", "Cancel", IDCANCEL, 143, 41, 50, 14, WS_TABSTOP);
+  InitModalIndirect(m_template->get(), m_pParentWnd);
+  return CDialog::DoModal();
+}
+
+BOOL CAddModifyDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  ::SetDlgItemTextA(m_hWnd, IDC_ADD_MODIFY_LABEL, m_strLabel.c_str());
+  ::SetDlgItemTextA(m_hWnd, IDC_ADD_MODIFY_VALUE, m_strValue.c_str());
+  return TRUE;
+}
+
+void CAddModifyDlg::OnOK() {
+  m_strValue = window_text(::GetDlgItem(m_hWnd, IDC_ADD_MODIFY_VALUE));
+  CDialog::OnOK();
+}
+
+// --- CTypeSelectingDlg ---
+
+BEGIN_MESSAGE_MAP(CTypeSelectingDlg, CVQDialog)
+ON_CONTROL(LBN_DBLCLK, IDC_TYPE_LIST, OnListDoubleClick)
+END_MESSAGE_MAP()
+
+INT_PTR CTypeSelectingDlg::DoModal() {
+  m_template = std::make_unique<Dialog_template>("Select type ", 180, 190,
+                                                 DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  m_template->add("LISTBOX", "", IDC_TYPE_LIST, 7, 7, 166, 130,
+                  0x103 | WS_VSCROLL | WS_BORDER | WS_TABSTOP);  // sorted, notifying, no integral height
+  m_template->add("STATIC", "&Optional path (defalult is 'this')", 0xFFFF, 7, 142, 166, 8, SS_LEFT);
+  m_template->add("EDIT", "", IDC_TYPE_PATH, 7, 152, 166, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  m_template->add("BUTTON", "OK", IDOK, 64, 171, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+  m_template->add("BUTTON", "Cancel", IDCANCEL, 123, 171, 50, 14, WS_TABSTOP);
+  InitModalIndirect(m_template->get(), m_pParentWnd);
+  return CDialog::DoModal();
+}
+
+BOOL CTypeSelectingDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, IDC_TYPE_LIST);
+  if (m_bExtendedSelection) {
+    ::SetWindowLongA(list, GWL_STYLE, ::GetWindowLongA(list, GWL_STYLE) | LBS_EXTENDEDSEL);
+    ::SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  }
+  if (!m_bShowPath) {
+    RECT rc;
+    ::GetWindowRect(m_hWnd, &rc);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top - 50, SWP_NOZORDER | SWP_NOMOVE);
+  }
+  LRESULT preselect = -1;
+  for (const User_entity_type& t : m_types) {
+    const LRESULT at = ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.name.c_str()));
+    if (at < 0) continue;
+    ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(t.id));
+    if (t.id == m_nSelectedTypeId)
+      preselect = at;
+    else if (preselect >= 0 && at <= preselect)
+      ++preselect;
+  }
+  if (preselect >= 0) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(preselect), 0);
+  return TRUE;
+}
+
+void CTypeSelectingDlg::OnOK() {
+  m_strPath = window_text(::GetDlgItem(m_hWnd, IDC_TYPE_PATH));
+  HWND list = ::GetDlgItem(m_hWnd, IDC_TYPE_LIST);
+  const LRESULT at = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
+  m_nSelectedTypeId = at == LB_ERR ? -1 : static_cast<std::int32_t>(::SendMessageA(list, LB_GETITEMDATA, at, 0));
+  CDialog::OnOK();
+}
+
+void CTypeSelectingDlg::OnListDoubleClick() { OnOK(); }
+
+// --- the prompts ---
+
+namespace {
+class Dialog_prompts final : public iType_folder_prompts {
+public:
+  std::optional<std::string> ask_text(const std::string& label, const std::string& value) override {
+    CAddModifyDlg dialog(AfxGetMainWnd());
+    dialog.m_strLabel = label;
+    dialog.m_strValue = value;
+    if (dialog.DoModal() != IDOK) return std::nullopt;
+    return dialog.m_strValue;
+  }
+  std::int32_t select_type(iStore_document& document) override {
+    CTypeSelectingDlg dialog(nullptr);
+    if (const kernel::qStore* store = document.document_store()) dialog.SetTypes(user_entity_types(*store));
+    if (dialog.DoModal() != IDOK) return -1;
+    return dialog.GetSelectedTypeId();
+  }
+  void message(const std::string& text) override { AfxMessageBox(text.c_str(), MB_OK); }
+};
+}  // namespace
+
+iType_folder_prompts& type_folder_dialog_prompts() {
+  static Dialog_prompts prompts;
+  return prompts;
+}

@@ -1,0 +1,272 @@
+#include "platform/vqprp/win/vq_dialogs.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+IMPLEMENT_DYNAMIC(CVQDialog, CDialog)
+IMPLEMENT_DYNAMIC(CVQPage, CVQDialog)
+
+// ---- Dialog_template ----
+
+Dialog_template::Dialog_template(const std::string& caption, short cx, short cy, DWORD style, const std::string& font,
+                                 short point_size) {
+  style |= DS_SETFONT;
+  word(LOWORD(style));
+  word(HIWORD(style));
+  word(0);  // extended style
+  word(0);
+  m_count_at = static_cast<WORD>(m_words.size());
+  word(0);  // control count
+  word(0);  // x, y, cx, cy
+  word(0);
+  word(static_cast<WORD>(cx));
+  word(static_cast<WORD>(cy));
+  word(0);  // no menu
+  word(0);  // default class
+  text(caption);
+  word(static_cast<WORD>(point_size));
+  text(font);
+}
+
+void Dialog_template::text(const std::string& s) {
+  for (unsigned char c : s) word(c);
+  word(0);
+}
+
+void Dialog_template::align() {
+  // items start on a DWORD boundary
+  if (m_words.size() % 2) word(0);
+}
+
+void Dialog_template::add(const std::string& window_class, const std::string& caption, WORD id, short x, short y,
+                          short cx, short cy, DWORD style) {
+  align();
+  style |= WS_CHILD | WS_VISIBLE;
+  word(LOWORD(style));
+  word(HIWORD(style));
+  word(0);
+  word(0);
+  word(static_cast<WORD>(x));
+  word(static_cast<WORD>(y));
+  word(static_cast<WORD>(cx));
+  word(static_cast<WORD>(cy));
+  word(id);
+  text(window_class);
+  text(caption);
+  word(0);  // no creation data
+  ++m_words[m_count_at];
+}
+
+LPCDLGTEMPLATEA Dialog_template::get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(m_words.data()); }
+
+// ---- CVQDialog ----
+
+CVQDialog* find_parent_vq_dialog(CWnd* window) {
+  for (HWND h = window ? window->m_hWnd : nullptr; h; h = ::GetParent(h)) {
+    CWnd* w = CWnd::FromHandlePermanent(h);
+    if (auto* dialog = w ? DYNAMIC_DOWNCAST(CVQDialog, w) : nullptr) return dialog;
+    if (!(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return nullptr;
+}
+
+BOOL CVQPage::CreatePage(CWnd* parent) {
+  if (m_lpDialogTemplate) return CreateIndirect(m_lpDialogTemplate, parent);
+  return Create(static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_lpszTemplateName)), parent);
+}
+
+// ---- CVQDlgTabCtrl ----
+
+BOOL CVQDlgTabCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
+  return CWnd::CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, rect, parent, id);
+}
+
+int CVQDlgTabCtrl::AddPage(const std::string& caption, int number, int, CVQPage* page, int, int) {
+  m_pages.push_back({caption, number, page});
+  if (m_hWnd) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(m_pages.back().caption.c_str());
+    SendMessage(TCM_INSERTITEMA, m_pages.size() - 1, reinterpret_cast<LPARAM>(&item));
+  }
+  return GetPageCount() - 1;
+}
+
+void CVQDlgTabCtrl::RemoveAllPages() {
+  for (Entry& e : m_pages)
+    if (e.page && e.page->m_hWnd) e.page->DestroyWindow();
+  m_pages.clear();
+  m_nActive = -1;
+  m_bLeft = false;
+  if (m_hWnd) SendMessage(TCM_DELETEALLITEMS);
+}
+
+void CVQDlgTabCtrl::CreatePages(CWnd* host) {
+  m_pHost = host;
+  // pages added after the control was made have their tabs already: every tab once
+  if (m_hWnd) SendMessage(TCM_DELETEALLITEMS);
+  for (std::size_t i = 0; i < m_pages.size(); ++i) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(m_pages[i].caption.c_str());
+    if (m_hWnd) SendMessage(TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+    if (m_pages[i].page && !m_pages[i].page->m_hWnd) {
+      m_pages[i].page->CreatePage(host);
+      if (m_pages[i].page->m_hWnd) m_pages[i].page->ShowWindow(SW_HIDE);
+    }
+  }
+  LayoutPages();
+  if (!m_pages.empty()) ActivateTab(0);
+}
+
+CSize CVQDlgTabCtrl::LargestPage() const {
+  CSize size;
+  for (const Entry& e : m_pages) {
+    if (!e.page || !e.page->m_hWnd) continue;
+    RECT rc;
+    e.page->GetWindowRect(&rc);
+    size.cx = std::max<LONG>(size.cx, rc.right - rc.left);
+    size.cy = std::max<LONG>(size.cy, rc.bottom - rc.top);
+  }
+  return size;
+}
+
+void CVQDlgTabCtrl::LayoutPages() {
+  if (!m_hWnd || !m_pHost) return;
+  RECT rc;
+  GetWindowRect(&rc);
+  SendMessage(TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rc));
+  m_pHost->ScreenToClient(&rc);
+  for (const Entry& e : m_pages)
+    if (e.page && e.page->m_hWnd)
+      ::SetWindowPos(e.page->m_hWnd, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
+}
+
+bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
+  if (index < 0 || index >= GetPageCount()) return false;
+  CVQPage* left = index != m_nActive && !m_bLeft ? GetPage(m_nActive) : nullptr;
+  if (left && left->m_hWnd && !left->OnKillActive(0)) {
+    // the page stays: so does its tab
+    if (m_hWnd && m_nActive >= 0 && SendMessage(TCM_GETCURSEL) != m_nActive) SendMessage(TCM_SETCURSEL, m_nActive);
+    return false;
+  }
+  // the leaving may have changed the pages
+  if (index >= GetPageCount()) return false;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CVQPage* page = m_pages[static_cast<std::size_t>(i)].page;
+    if (page && page->m_hWnd) page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+  }
+  const bool changed = index != m_nActive || m_bLeft;
+  m_nActive = index;
+  m_bLeft = false;
+  if (m_hWnd && SendMessage(TCM_GETCURSEL) != index) SendMessage(TCM_SETCURSEL, index);
+  CVQPage* shown = GetPage(index);
+  if (changed && shown && shown->m_hWnd) shown->OnSetActive();
+  return true;
+}
+
+void CVQDlgTabCtrl::LeaveActivePage(int flags) {
+  CVQPage* page = m_bLeft ? nullptr : GetPage(m_nActive);
+  if (!page) return;
+  m_bLeft = true;
+  if (page->m_hWnd) page->OnKillActive(flags);
+}
+
+void CVQDlgTabCtrl::SetFocus2ActivePage() {
+  CVQPage* page = GetLastActivatedPage();
+  if (page && page->m_hWnd) ::SetFocus(::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE));
+}
+
+BOOL CVQDlgTabCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_NOTIFY) return FALSE;
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->code != TCN_SELCHANGE) return FALSE;
+  // a page's activation code that fails stops here, not in the window procedure
+  try {
+    m_strLastError.clear();
+    ActivateTab(static_cast<int>(SendMessage(TCM_GETCURSEL)));
+  } catch (const std::exception& e) {
+    m_strLastError = e.what();
+    ::OutputDebugStringA(("page activation failed: " + m_strLastError + "\n").c_str());
+  }
+  if (pResult) *pResult = 0;
+  return TRUE;
+}
+
+// ---- CModalSheet ----
+
+CModalSheet::CModalSheet(Multi_tab_ctrl_info&, const std::string& caption, const std::string& ok,
+                         const std::string& cancel, const std::string&)
+    : m_caption(caption), m_ok(ok.empty() ? "OK" : ok), m_cancel(cancel.empty() ? "Cancel" : cancel) {}
+
+INT_PTR CModalSheet::DoModal() {
+  m_template = std::make_unique<Dialog_template>(m_caption, 270, 170,
+                                                 DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  m_template->add("BUTTON", m_ok, IDOK, 150, 150, 55, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+  m_template->add("BUTTON", m_cancel, IDCANCEL, 210, 150, 55, 14, WS_TABSTOP);
+  InitModalIndirect(m_template->get());
+  return CDialog::DoModal();
+}
+
+BOOL CModalSheet::OnInitDialog() {
+  CDialog::OnInitDialog();
+  RECT client;
+  GetClientRect(&client);
+  RECT ok{};
+  ::GetWindowRect(::GetDlgItem(m_hWnd, IDOK), &ok);
+  ScreenToClient(&ok);
+  RECT area{6, 6, client.right - 6, ok.top - 6};
+  if (m_tab.Create(this, area, 0x3020)) {
+    m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetFontHandle()), FALSE);
+    m_tab.CreatePages(this);
+  }
+  if (CVQPage* page = m_tab.GetLastActivatedPage())
+    if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE)) {
+      ::SetFocus(first);
+      return FALSE;
+    }
+  return TRUE;
+}
+
+void CModalSheet::OnOK() {
+  if (CVQPage* page = m_tab.GetLastActivatedPage()) page->OnOK();
+  EndDialog(IDOK);
+}
+
+// ---- focus of the main views ----
+
+namespace {
+HWND g_main_view_focus = nullptr;
+}
+
+void StoreMainViewFocusState(HWND window) { g_main_view_focus = window; }
+
+void RestoreMainViewFocusState() {
+  if (g_main_view_focus && ::IsWindow(g_main_view_focus) && ::IsWindowVisible(g_main_view_focus))
+    ::SetFocus(g_main_view_focus);
+}
+
+// ---- files of a folder ----
+
+void VQFilesList(const std::string& pattern, const std::string& folder, std::vector<CVQFileEntryInfo>& entries, int) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((base + pattern).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  std::vector<CVQFileEntryInfo> found;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back({data.cFileName, base});
+  } while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  entries.insert(entries.end(), found.begin(), found.end());
+}
+
+std::string VQFullNameFromPatchAndName(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
+}

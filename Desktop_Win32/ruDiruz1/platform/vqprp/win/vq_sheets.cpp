@@ -1,0 +1,186 @@
+#include "platform/vqprp/win/vq_sheets.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CVQDockBar, CDockBar)
+IMPLEMENT_DYNAMIC(CVQMultiDlgBar, CVQBar)
+IMPLEMENT_DYNAMIC(CVQPropertySheet, CVQMultiDlgBar)
+
+namespace {
+
+bool visible(CControlBar* bar) { return bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE); }
+
+CVQBar* panel_of(CControlBar* bar) {
+  auto* vq = DYNAMIC_DOWNCAST(CVQBar, bar);
+  return vq && vq->m_nDockArea > 0 ? vq : nullptr;
+}
+
+}  // namespace
+
+CSize CVQDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  CSize total;
+  int panel_across = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    auto* bar = static_cast<CControlBar*>(m_arrBars[i]);
+    if (!visible(bar)) continue;
+    CSize s = bar->CalcFixedLayout(FALSE, bHorz);
+    if (panel_of(bar)) {
+      panel_across = std::max<int>(panel_across, bHorz ? s.cy : s.cx);
+      continue;
+    }
+    if (bHorz) {
+      total.cx = std::max(total.cx, s.cx);
+      total.cy += s.cy;
+    } else {
+      total.cy = std::max(total.cy, s.cy);
+      total.cx += s.cx;
+    }
+  }
+  (bHorz ? total.cy : total.cx) += panel_across;
+  if (bStretch) (bHorz ? total.cx : total.cy) = 32767;
+  return total;
+}
+
+void CVQDockBar::LayoutBars() {
+  if (!m_hWnd || m_bFloating) {
+    CDockBar::LayoutBars();
+    return;
+  }
+  const bool horz = IsHorz();
+  RECT client;
+  GetClientRect(&client);
+  const int along = horz ? client.right : client.bottom;
+  int offset = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    auto* bar = static_cast<CControlBar*>(m_arrBars[i]);
+    if (!visible(bar) || panel_of(bar)) continue;
+    CSize s = bar->CalcFixedLayout(FALSE, horz);
+    if (horz)
+      ::SetWindowPos(bar->m_hWnd, nullptr, 0, offset, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(bar->m_hWnd, nullptr, offset, 0, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    offset += horz ? s.cy : s.cx;
+  }
+  // The panels' column (row): the first half, then the second half with the rest.
+  CVQBar* halves[2] = {nullptr, nullptr};
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    auto* bar = static_cast<CControlBar*>(m_arrBars[i]);
+    CVQBar* panel = visible(bar) ? panel_of(bar) : nullptr;
+    if (panel && !halves[std::clamp(panel->m_nDockArea, 1, 2) - 1])
+      halves[std::clamp(panel->m_nDockArea, 1, 2) - 1] = panel;
+  }
+  int across = 0;
+  for (CVQBar* p : halves)
+    if (p) across = std::max<int>(across, horz ? p->GetDockedSize(true).cy : p->GetDockedSize(false).cx);
+  if (!halves[0] && !halves[1]) return;
+  int first = along;
+  if (halves[0] && halves[1]) {
+    const CSize s = halves[0]->GetDockedSize(horz);
+    first = horz ? s.cx : s.cy;
+    if (first <= 0 || first >= along) first = along / 2;
+  }
+  int start = 0;
+  for (int h = 0; h < 2; ++h) {
+    CVQBar* p = halves[h];
+    if (!p) continue;
+    const int length = (halves[0] && halves[1]) ? (h == 0 ? first : along - first) : along;
+    if (horz)
+      ::SetWindowPos(p->m_hWnd, nullptr, start, offset, length, across, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(p->m_hWnd, nullptr, offset, start, across, length, SWP_NOZORDER | SWP_NOACTIVATE);
+    start += length;
+  }
+}
+
+int CVQDockBar::GetBarPos(CControlBar* pBar) const {
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+    if (m_arrBars[i] == pBar) return panel_of(pBar) ? 0 : static_cast<int>(i) + 1;
+  return -1;
+}
+
+CControlBar* CVQDockBar::GetVisibleBar(int row, CControlBar* except) const {
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    auto* bar = static_cast<CControlBar*>(m_arrBars[i]);
+    if (bar != except && visible(bar) && GetBarPos(bar) == row) return bar;
+  }
+  return nullptr;
+}
+
+// ---- CVQMultiDlgBar ----
+
+BEGIN_MESSAGE_MAP(CVQMultiDlgBar, CVQBar)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+BOOL CVQMultiDlgBar::Create(CFrameWnd* frame, UINT id, const std::string& title) {
+  m_strTitle = title;
+  InitBar(frame, WS_CHILD | CBRS_LEFT);
+  AfxEnsureWndClasses();
+  if (!CWnd::CreateEx(0, AFX_CONTROLBAR_CLASS, title.c_str(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 200,
+                      200, frame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
+    return FALSE;
+  m_hWndOwner = frame->m_hWnd;
+  RECT rc{0, kCaptionHeight, 200, 200};
+  m_tab.Create(this, rc, 0x3021);
+  m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return TRUE;
+}
+
+void CVQMultiDlgBar::SetTitle(const std::string& title) {
+  m_strTitle = title;
+  if (m_hWnd) {
+    ::SetWindowTextA(m_hWnd, title.c_str());
+    Invalidate();
+  }
+}
+
+RECT CVQMultiDlgBar::CloseMarkRect() const {
+  RECT rc;
+  GetClientRect(const_cast<RECT*>(&rc));
+  return RECT{rc.right - kCaptionHeight + 2, 2, rc.right - 2, kCaptionHeight - 2};
+}
+
+void CVQMultiDlgBar::OnCloseMark() {
+  if (CFrameWnd* frame = GetDockingFrameWnd()) frame->ShowControlBar(this, FALSE, FALSE);
+}
+
+void CVQMultiDlgBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT rc;
+  GetClientRect(&rc);
+  RECT caption{0, 0, rc.right, kCaptionHeight};
+  ::FillRect(dc, &caption, ::GetSysColorBrush(COLOR_ACTIVECAPTION));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_CAPTIONTEXT));
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  RECT text = caption;
+  text.left += 4;
+  text.right -= kCaptionHeight;
+  ::DrawTextA(dc, m_strTitle.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  RECT mark = CloseMarkRect();
+  ::DrawTextA(dc, "x", 1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  ::SelectObject(dc, old);
+  RECT body{0, kCaptionHeight, rc.right, rc.bottom};
+  ::FillRect(dc, &body, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CVQMultiDlgBar::OnSize(UINT, int cx, int cy) {
+  if (m_tab.m_hWnd)
+    ::MoveWindow(m_tab.m_hWnd, 2, kCaptionHeight + 2, std::max(cx - 4, 0), std::max(cy - kCaptionHeight - 4, 0), TRUE);
+  m_tab.LayoutPages();
+  Invalidate(FALSE);
+}
+
+void CVQMultiDlgBar::OnLButtonDown(UINT, CPoint point) {
+  const RECT mark = CloseMarkRect();
+  if (::PtInRect(&mark, point)) OnCloseMark();
+}
+
+void CVQPropertySheet::LayoutPages() { m_tab.LayoutPages(); }

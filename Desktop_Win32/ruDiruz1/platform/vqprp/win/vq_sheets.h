@@ -1,0 +1,74 @@
+// Docking panels of the platform: the dock bar that stacks the panels of a
+// side in two halves, and the property-sheet bar, a panel with a caption and
+// a tab control of pages.
+#ifndef KAVRA_VQPRP_VQ_SHEETS_H
+#define KAVRA_VQPRP_VQ_SHEETS_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/vqprp/win/vq_app.h"
+#include "platform/vqprp/win/vq_dialogs.h"
+
+// A side's dock bar: the panels (CVQBar with a dock area) share one column
+// (vertical side) or row (horizontal side), area 1 first and area 2 second;
+// other bars follow as usual.
+class CVQDockBar : public CDockBar {
+  DECLARE_DYNAMIC(CVQDockBar)
+public:
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void LayoutBars() override;
+  // The row of a bar (0 for the panels' row) and a visible other bar of that row.
+  [[nodiscard]] int GetBarPos(CControlBar* pBar) const;
+  [[nodiscard]] CControlBar* GetVisibleBar(int row, CControlBar* except) const;
+  [[nodiscard]] bool IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+};
+
+// A panel that hosts a tab control of pages, with a caption strip.
+class CVQMultiDlgBar : public CVQBar {
+  DECLARE_DYNAMIC(CVQMultiDlgBar)
+public:
+  static constexpr int kCaptionHeight = 18;
+
+  BOOL Create(CFrameWnd* frame, UINT id, const std::string& title);
+  void SetTitle(const std::string& title);
+  [[nodiscard]] const std::string& GetTitle() const noexcept { return m_strTitle; }
+  [[nodiscard]] CVQDlgTabCtrl& GetTabCtrl() { return m_tab; }
+  // The rectangle of the close mark in the caption (client coordinates).
+  [[nodiscard]] RECT CloseMarkRect() const;
+  // The frame's own handling of a click on the close mark.
+  virtual void OnCloseMark();
+
+protected:
+  afx_msg void OnPaint();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+  std::string m_strTitle;
+  CVQDlgTabCtrl m_tab;
+};
+
+class CVQPropertySheet : public CVQMultiDlgBar {
+  DECLARE_DYNAMIC(CVQPropertySheet)
+public:
+  CVQPropertySheet(Multi_tab_ctrl_info& info, bool, bool) : m_info(info) {}
+  // Lets the pages' servers follow the focus again.
+  virtual void activate_server_links(int) { m_bServerLinksActive = true; }
+  [[nodiscard]] bool server_links_active() const noexcept { return m_bServerLinksActive; }
+  void Activate() {}
+  void DelayShow(BOOL) {}
+  void SetChildPosition(int) { LayoutPages(); }
+  void LayoutPages();
+  // Option bits of the sheet; the first makes the selection its pages'
+  // containers link the store's focus item.
+  void SetOptions(std::uint32_t options) noexcept { m_nOptions = options; }
+  [[nodiscard]] std::uint32_t GetOptions() const noexcept { return m_nOptions; }
+
+protected:
+  Multi_tab_ctrl_info m_info;
+  std::uint32_t m_nOptions = 0;
+  bool m_bServerLinksActive = false;
+};
+
+#endif

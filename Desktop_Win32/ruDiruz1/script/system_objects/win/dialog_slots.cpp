@@ -1,0 +1,257 @@
+// The system object's dialog slots: common file dialogs (wide file names),
+// the repository's modal and modeless dialogs, and closing them.
+#include "script/system_objects/win/dialog_slots.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "common/controls/win/file_dialogs.h"
+#include "dialogs/win/entity_modal_sheet.h"
+#include "dialogs/win/user_dialog_controls.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/entity_doc_item.h"
+#include "platform/viz_os/file_names.h"
+
+namespace {
+
+using kernel::Slot_arguments;
+
+std::string absolute_path(const std::string& path) {
+  const std::wstring w = viz_os::wide_text(path);
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = ::GetFullPathNameW(w.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+  return n > 0 && n < std::size(buffer) ? viz_os::utf8_text(std::wstring_view(buffer, n)) : path;
+}
+
+// The program's folder, ending with a backslash.
+std::string exe_folder() {
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = ::GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+  std::wstring path(buffer, n);
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return viz_os::utf8_text(path);
+}
+
+std::string dialog_error_name(DWORD code) {
+  switch (code) {
+    case 0x3001: return "subclass failure";
+    case 0x3002: return "invalid file name";
+    case 0x3003: return "buffer too small";
+    default: return "unknown error";
+  }
+}
+
+// The common dialog, run again once without a file name or folder when it
+// fails (logged); an empty answer when the user cancels.
+template <class Dialog>
+basic_value run_file_dialog(const Dialog_slot_host& host, const std::string& ext, const std::string& filter,
+                            const std::string& file, const std::string& folder, DWORD flags, bool relative) {
+  std::string chosen;
+  bool done = false;
+  for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+    const std::string name = attempt == 0 ? file : std::string();
+    const std::string dir = attempt == 0 ? folder : std::string();
+    Dialog dialog(ext.c_str(), filter.c_str(), name.c_str(), dir.c_str(), AfxGetMainWnd(), flags);
+    if (dialog.Choose() == File_dialog::kConfirmed) {
+      chosen = dialog.GetFileName();
+      done = true;
+      break;
+    }
+    const DWORD error = ::CommDlgExtendedError();
+    if (error == 0) return basic_value();  // cancelled
+    if (attempt == 0 && host.log)
+      host.log("Dialog error occurred: " + dialog_error_name(error) + " (" + std::to_string(error) + ")\n" +
+               "Default file name: " + file + ", initial directory: " + folder);
+  }
+  if (!done) return basic_value();
+  if (relative) {
+    const std::string exe = exe_folder();
+    if (chosen.size() >= exe.size() && ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, chosen.data(),
+                                                        static_cast<int>(exe.size()), exe.data(),
+                                                        static_cast<int>(exe.size())) == CSTR_EQUAL)
+      chosen = ".\\" + chosen.substr(exe.size());
+  }
+  return basic_value::from_string(chosen);
+}
+
+// The item argument's server: a communicator on the store item it names
+// (an item object, or a number found in the checked handle table).
+counted_ptr<CEntityDocItem> item_server(Slot_arguments& a, std::size_t i, iStore_document* document) {
+  const basic_object_ref object = a.item(i);
+  auto* item = dynamic_cast<kernel::Basic_store_item*>(object.get());
+  kernel::qStore* store = document ? document->document_store() : nullptr;
+  if (!item || !store) return nullptr;
+  return CEntityDocItem::CreateItemCommunicator(*store, item->item());
+}
+
+// Runs the dialog's Basic in its document; null when it has none.
+Viz_interpreter* interpreter_of(iStore_document* document) {
+  return document ? document->basic_interpreter() : nullptr;
+}
+
+}  // namespace
+
+void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host) {
+  auto shared = std::make_shared<Dialog_slot_host>(std::move(host));
+  auto document = [shared]() { return shared->current_document ? shared->current_document() : nullptr; };
+
+  // default extension, filter, file name, (unused), folder, relative -> the path or Empty
+  system.add_slot("GetOpenFileName", [shared](Slot_arguments& a) {
+    std::string folder = a.text(4);
+    if (!folder.empty()) folder = absolute_path(folder);
+    return run_file_dialog<Open_file_dialog>(*shared, a.text(0), a.text(1), a.text(2), folder, OFN_HIDEREADONLY,
+                                             a.number(5) != 0);
+  });
+  // default extension, filter, file name, folder -> the path or Empty
+  system.add_slot("GetSaveFileName", [shared](Slot_arguments& a) {
+    return run_file_dialog<Save_file_dialog>(*shared, a.text(0), a.text(1), a.text(2), a.text(3),
+                                             OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, false);
+  });
+
+  // name, caption, item, resizable, maximized, standard buttons, follow-up code -> the result
+  system.add_slot("DoModalUserDialog", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    int result = 0;
+    if (doc) {
+      counted_ptr<CEntityDocItem> item = item_server(a, 2, doc);
+      std::unique_ptr<CUserDialog> dialog = make_user_dialog();
+      dialog->SetDocument(doc);
+      dialog->SetItemOptional(!item);
+      // what the dialog commits is one undo step, taken back when it is cancelled
+      qThread* thread = kernel::current_calling_thread();
+      kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+      const std::size_t before = state ? state->undo_count() : 0;
+      {
+        std::optional<kernel::Undo_section> section;
+        if (state) section.emplace(thread);
+        result = dialog->CreateFromDefinitionEx(a.text(0), a.text(1), item.get(), a.number(3) != 0,
+                                                a.number(4) != 0, a.number(5));
+      }
+      if (result == IDCANCEL && state && state->undo_count() > before) thread->undo();
+    }
+    if (Viz_interpreter* vm = interpreter_of(doc)) {
+      if (basic_value* v = vm->runtime().variable("web_domodal_return")) *v = basic_value::from_int(result);
+      const std::string code = a.text(6);
+      if (!code.empty()) vm->EvaluateCode(code);
+    }
+    return basic_value::from_int(result);
+  });
+
+  // name, caption, item, resizable, maximized, default focus, alignment -> the window handle, 0 on failure
+  system.add_slot("CreateUserDialog", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    if (!doc) return basic_value::from_int(0);
+    counted_ptr<CEntityDocItem> item = item_server(a, 2, doc);
+    auto dialog = make_user_dialog(true);
+    dialog->SetDocument(doc);
+    dialog->SetItemOptional(!item);
+    dialog->SetResizable(a.number(3) != 0);
+    dialog->SetMaximized(a.number(4) != 0);
+    dialog->SetDefaultFocus(a.size() <= 5 || a.number(5) != 0);
+    if (a.size() > 6 && a.number(6) != -1) dialog->SetAlignment(a.number(6));
+    dialog->KeepAlive(std::make_shared<counted_ptr<CEntityDocItem>>(item));
+    try {
+      if (!dialog->CreateFromDefinition(a.text(0), a.text(1), item.get(), nullptr)) return basic_value::from_int(0);
+    } catch (const basic_exeption&) {
+      return basic_value::from_int(0);
+    }
+    // listed: it deletes itself when it closes
+    CUserDialog* made = dialog.release();
+    return basic_value::from_int(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(made->m_hWnd)));
+  });
+
+  system.add_slot("CloseModalDialog", [](Slot_arguments& a) {
+    const int code = a.number(0);
+    CUserDialog* modal = current_modal_user_dialog();
+    CEntityModalSheet* sheet = current_modal_entity_sheet();
+    const bool open = (modal && modal->m_hWnd && ::IsWindow(modal->m_hWnd)) || (sheet && sheet->m_hWnd);
+    if (!open) {
+      // a modeless dialog's own buttons close it
+      return basic_value::from_int(close_user_dialog(code) ? code : 0);
+    }
+    close_modal_dialog(code);
+    return basic_value::from_int(code);
+  });
+  // mode -> the mode: 1 rebuilds the pages of sheets and explorers, 2 the user
+  // interface, at the document's next idle pass with no Basic running; 0 now
+  system.add_slot("SetCurrentDocumentMode", [shared](Slot_arguments& a) {
+    const int mode = a.number(0);
+    if (shared->set_document_mode) shared->set_document_mode(mode);
+    return basic_value::from_int(mode);
+  });
+  system.add_slot("CloseActiveDialog", [](Slot_arguments&) {
+    close_modal_dialog(IDOK);
+    return basic_value::from_int(0);
+  });
+  // item, caption, close caption, third caption, flag, number, owner of the
+  // pages (all when negative), flag, options (bit 0: ask before saving) -> the
+  // sheet's result, 2 when it could not run
+  system.add_slot("PopupItem", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    counted_ptr<CEntityDocItem> item = item_server(a, 0, doc);
+    if (!item || !item->GetQItem()) {
+      AfxMessageBox("Error 1 in PopupItem argument", MB_ICONERROR);
+      return basic_value::from_int(IDCANCEL);
+    }
+    try {
+      const int owner = a.size() > 6 ? a.number(6) : -1;
+      return basic_value::from_int(open_entity_property_sheet(item.get(), doc, a.text(1), a.text(2), a.text(3),
+                                                              a.number(4) != 0, a.number(5), owner,
+                                                              a.number(7) != 0, a.number(8)));
+    } catch (const basic_exeption& e) {
+      if (e.GetErrorCode() == 252) throw;
+      return basic_value::from_int(IDCANCEL);
+    }
+  });
+  // The trace output window over the interpreter's data item, modeless.
+  system.add_slot("ShowBasicOutput", [document](Slot_arguments&) {
+    iStore_document* doc = document();
+    Viz_interpreter* vm = interpreter_of(doc);
+    kernel::qStore* store = doc ? doc->document_store() : nullptr;
+    if (!vm || !store) return basic_value();
+    const basic_value data = vm->GetDataRef();
+    auto* item = dynamic_cast<kernel::Basic_store_item*>(data.object().get());
+    if (!item) return basic_value();
+    counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(*store, item->item());
+    auto dialog = make_user_dialog(true);
+    dialog->SetDocument(doc);
+    dialog->KeepAlive(std::make_shared<counted_ptr<CEntityDocItem>>(server));
+    try {
+      if (dialog->CreateFromDefinition("BasicOutput", "Trace output", server.get(), nullptr)) dialog.release();
+    } catch (const basic_exeption&) {
+      // the half-made dialog goes
+    }
+    return basic_value();
+  });
+  system.add_slot("CloseWindow", [](Slot_arguments& a) {
+    // only a window of this thread is told to close
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(a.number(0)));
+    if (!::IsWindow(window) || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
+      return basic_value::from_int(0);
+    return basic_value::from_int(::PostMessageW(window, WM_CLOSE, 0, 0) ? 1 : 0);
+  });
+  system.add_slot("IsModalDialogOpen", [](Slot_arguments&) {
+    return basic_value::from_int(current_modal_user_dialog() || current_modal_entity_sheet() ? 1 : 0);
+  });
+  // item, mode, new view, skip hook -> whether it was shown
+  system.add_slot("GotoItem", [shared, document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    counted_ptr<CEntityDocItem> item = item_server(a, 0, doc);
+    if (!item || !shared->goto_item) return basic_value::from_bool(false);
+    const int mode = a.number(1);
+    const bool first = mode > 1 && (mode & 1), view = mode > 1 ? (mode & 2) != 0 : a.number(2) != 0,
+               skip = mode > 1 ? (mode & 4) != 0 : a.number(3) != 0;
+    return basic_value::from_bool(shared->goto_item(item.get(), first, view, skip));
+  });
+  system.add_slot("RefreshItemWindow", [document](Slot_arguments& a) {
+    if (counted_ptr<CEntityDocItem> item = item_server(a, 0, document())) item->Run(8, 0, 0, nullptr);
+    return basic_value();
+  });
+}

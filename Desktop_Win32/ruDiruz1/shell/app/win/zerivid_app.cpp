@@ -1,0 +1,218 @@
+#include "shell/app/win/zerivid_app.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "assistance/centre/user_assistance_center.h"
+#include "common/controls/colour_manager.h"
+#include "platform/viz_os/file_names.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/settings_file_names.h"
+#include "platform/viz_os/global_app_state.h"
+#include "shell/loop/idle_order.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
+#include "shell/document/win/zerivid_doc.h"
+#include "shell/frame/frame_title.h"
+#include "shell/frame/close_sequence.h"
+#include "shell/app/app_rules.h"
+#include "shell/frame/win/main_frame.h"
+#include "shell/app/win/recent_file_list.h"
+#include "shell/settings/recent_file_labels.h"
+#include "platform/vqprp/win/vq_dialogs.h"
+#include "controls/pickers/close_queue.h"
+#include "assistance/process_monitor.h"
+#include "platform/kernel/basic/store/system_object.h"
+
+IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
+
+BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
+ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
+ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpenCommand)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFileCommand)
+ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
+ON_COMMAND(ID_HISTORY_FORWARD, OnHistoryForward)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_FORWARD, OnUpdateHistoryForward)
+ON_COMMAND(ID_PROCESS_MONITOR, OnProcessMonitor)
+ON_UPDATE_COMMAND_UI(ID_PROCESS_MONITOR, OnUpdateProcessMonitor)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpCommand)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
+
+CZeriVidApp::CZeriVidApp() : CVQApp(kProductTitle), m_strDefaultPathsSection(kDefaultPathsSection) {
+  m_nClipFormatStoreData = ::RegisterClipboardFormatA("Velor Store Data");
+  m_nClipFormatStoreRootItem = ::RegisterClipboardFormatA("Velor Store Root Item");
+}
+
+CZeriVidApp::~CZeriVidApp() { delete_close_queue(); }
+
+CZeriVidApp* GetZeriVidApp() { return dynamic_cast<CZeriVidApp*>(AfxGetApp()); }
+
+CZeriVidDoc* CZeriVidApp::GetProjectDocument() const {
+  POSITION pos = GetFirstDocTemplatePosition();
+  if (!pos) return nullptr;
+  CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+  POSITION docPos = pTemplate->GetFirstDocPosition();
+  if (!docPos) return nullptr;
+  return DYNAMIC_DOWNCAST(CZeriVidDoc, pTemplate->GetNextDoc(docPos));
+}
+
+CMainFrame* CZeriVidApp::GetMainFrame() const {
+  return m_pMainWnd ? DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd) : nullptr;
+}
+
+void WriteStandardErrorLine(const std::string& line) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void CZeriVidApp::RecordFailure(int exitCode, const std::string& cause) {
+  TraceLine("failure: " + cause);
+  if (m_nExitCode != batch_exit::ok) return;
+  m_nExitCode = exitCode;
+  m_strExitCause = cause;
+}
+
+void CZeriVidApp::ReportStartFailure(const std::string& cause) {
+  RecordFailure(batch_exit::start_failed, cause);
+  if (m_bHeadless) {
+    DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);  // to the log and standard error
+    return;
+  }
+  WriteStandardErrorLine(std::string(kProductTitle) + ": " + MessageAsOneLine(cause));
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(cause);
+  DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);
+}
+
+int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  TraceLine(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
+  if (m_bHeadless) {
+    // Nobody is there to answer: the message goes to the error log and standard error.
+    const std::string line = MessageAsOneLine(lpszPrompt ? lpszPrompt : "");
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << line;
+    WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
+    return HeadlessMessageBoxAnswer(nType);
+  }
+  if (m_bSuppressMessageBoxes) return 0;
+  CFocusState focus(true);
+  const bool was_active = g_bMessageBoxActive;
+  g_bMessageBoxActive = true;
+  const int result = ShowCentredMessageBox(lpszPrompt ? lpszPrompt : "", nType);
+  g_bMessageBoxActive = was_active;
+  return result;
+}
+
+CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
+  const std::string path = lpszFileName ? lpszFileName : "";
+  auto& archive = Services().archive;
+  CZeriVidDoc* kept = GetProjectDocument();
+  // The project that is open here already: it is shown, not opened again.
+  if (kept && archive.has_document() && !path.empty() && AfxComparePath(kept->GetPathName(), path.c_str())) {
+    if (m_pMainWnd) {
+      ::SetForegroundWindow(m_pMainWnd->m_hWnd);
+      if (CMainFrame* main = GetMainFrame())
+        main->SetStatusText((CZeriVidDoc::TitleFromPath(path) + " is open already").c_str());
+    }
+    TraceLine("open: " + path + " is the open project");
+    return kept;
+  }
+  Open_state state;
+  state.shift = ::GetKeyState(VK_SHIFT) < 0;
+  state.single_store = (archive.words.mode & kernel::archive_mode::stay_open) != 0;
+  state.store_open = archive.has_document();
+  state.reload_reopens = (archive.words.mode & kernel::archive_mode::reload_reopens) != 0;
+  state.document_open = (archive.words.state & kernel::archive_state::document_loaded) != 0 && archive.has_document();
+  state.has_current_document = kept != nullptr;
+  CDocument* pDoc = nullptr;
+  switch (route_open(state)) {
+    case Open_route::upgrade_first:
+      return OpenWithRepositoryUpgrade(lpszFileName);
+    case Open_route::new_instance:
+      OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
+      TraceLine("open: " + path + " in a new instance");
+      return nullptr;
+    case Open_route::into_document:
+    case Open_route::framework:
+      if (kept) {
+        // The one project document serves the whole run: the file goes into it.
+        if (kept->OnOpenDocument(path.c_str())) {
+          kept->SetPathName(path.c_str(), TRUE);
+          kept->ReloadViews();
+          if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
+          pDoc = kept;
+        }
+      } else {
+        pDoc = CVQApp::OpenDocumentFile(lpszFileName);
+      }
+      if (m_pRecentFileList) m_pRecentFileList->WriteList();
+      if (pDoc && m_cmdInfo.values().new_instance) MakeUntitledProject(pDoc);
+      break;
+    case Open_route::refused:
+      break;
+  }
+  TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
+  // The views come back as the workspace file left them.
+  if (auto* project = pDoc ? DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc) : nullptr; project && !IsHeadless())
+    (void)project->LoadWorkspace(project->GetWorkspacePath(path));
+  return pDoc;
+}
+
+void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  if (nMaxMRU != 0) {
+    delete m_pRecentFileList;
+    m_pRecentFileList = new Vq_recent_file_list(0, kRecentFileSection, kRecentFileEntryFormat,
+                                                static_cast<int>(nMaxMRU), kRecentFileDisplayLength);
+    m_pRecentFileList->ReadList();
+  }
+  m_nNumPreviewPages = GetProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
+}
+
+int CZeriVidApp::ExitInstance() {
+  // The frame's close asked the threads to stop; a start-up that failed did not.
+  if (!User_assistance::assistance_center().stop_threads(kServicesCloseWait))
+    TraceLine("assistance threads still running at exit");
+  if (process_monitor().is_running()) {
+    process_monitor().stop();
+    process_monitor().wait_for_thread(kProcessMonitorWait);
+  }
+  RemoveIdleWakes();
+  ::CoUninitialize();
+  viz_os_stop();
+  set_application_data_server(nullptr);
+  const int framework = CVQApp::ExitInstance();
+  TraceLine("exit " + std::to_string(m_nExitCode));
+  if (m_nExitCode != batch_exit::ok) {
+    // The last line a batch run leaves names why it failed.
+    WriteStandardErrorLine(std::string(kProductTitle) + ": failed: " + MessageAsOneLine(m_strExitCause));
+    return m_nExitCode;
+  }
+  return framework;
+}
+
+namespace {
+
+// The desktop's Basic "system" object, made before the application object
+// starts and kept for the whole run.
+bool CreateDesktopSystemObject() {
+  const std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  if (!system) return true;
+  system->set_message_box([](std::string_view text) { AfxMessageBox(std::string(text).c_str(), MB_OK); });
+  AddDocumentSystemSlots(*system);
+  return true;
+}
+
+[[maybe_unused]] const bool g_bSystemObjectCreated = CreateDesktopSystemObject();
+
+}  // namespace
+
+// The one application object.
+CZeriVidApp g_theApp;

@@ -1,0 +1,94 @@
+// Saving: Save, Save As, the framework's write, the close question and the workspace file.
+#include "shell/document/win/zerivid_doc.h"
+
+#include <cstdio>
+
+#include "assistance/progress_popup_rules.h"
+#include "assistance/user_informer.h"
+#include "platform/viz_os/file_names.h"
+#include "shell/loop/trace_log.h"
+#include "shell/document/win/document_frame.h"
+#include "shell/document/document_paths.h"
+#include "shell/document/workspace_file.h"
+
+BOOL CZeriVidDoc::Save() {
+  const bool saved = m_rules.Save();
+  TraceLine(std::string("save: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
+}
+
+BOOL CZeriVidDoc::SaveAs() {
+  const bool saved = m_rules.SaveAs();
+  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
+}
+
+BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
+  const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "", bReplace != FALSE);
+  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
+}
+
+void CZeriVidDoc::commit_pending_edits() {
+  POSITION pos = GetFirstViewPosition();
+  while (pos)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();
+  // the views' tables share one library: its state goes into the store once
+  std::string error;
+  if (!m_presentations.save_state(m_services.archive.store(), error)) TraceLine("table state not stored: " + error);
+}
+
+BOOL CZeriVidDoc::DoFileSave() { return Save(); }
+
+BOOL CZeriVidDoc::OnSaveDocument(LPCSTR lpszPathName) {
+  const Work_progress progress(*this, kSavingProgressTitle, lpszPathName ? lpszPathName : "");
+  return m_rules.OnSaveDocument(lpszPathName ? lpszPathName : "") ? TRUE : FALSE;
+}
+
+CZeriVidDoc::Work_progress::Work_progress(const CZeriVidDoc& doc, const char* title, const std::string& path) {
+  if (doc.headless()) return;
+  m_shown = true;
+  informer.StartProgress(title, path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1), -1, -1, kWorkProgressDelay,
+                         static_cast<long>(kWorkProgressColour), progress_popup::keep_coordinate,
+                         progress_popup::keep_coordinate);
+}
+
+CZeriVidDoc::Work_progress::~Work_progress() {
+  if (m_shown) informer.StopProgress();
+}
+
+BOOL CZeriVidDoc::SaveModified() {
+  if (m_rules.SaveModifiedWithoutAsking()) return TRUE;
+  return COleDocument::SaveModified();
+}
+
+BOOL CZeriVidDoc::CanCloseFrame(CFrameWnd* pFrame) {
+  if (m_rules.CloseFrameWithoutQuestion()) SetFlag(0x8000000, true);
+  return COleDocument::CanCloseFrame(pFrame);
+}
+
+std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return WorkspacePathFor(path); }
+
+void CZeriVidDoc::SaveWorkspace(const std::string& path) {
+  // The state of the active view, when it shows this document.
+  std::vector<std::uint8_t> state;
+  bool has_state = false;
+  if (CFrameWnd* main = GetDocumentMainFrameWnd()) {
+    CFrameWnd* active = main->GetActiveFrame();
+    CView* view = active ? active->GetActiveView() : nullptr;
+    if (view && view->GetDocument() == this)
+      if (auto* stateful = dynamic_cast<iProject_state_view*>(view)) {
+        state = EncodeViewState(stateful->GetViewState());
+        has_state = true;
+      }
+  }
+  const auto bytes = EncodeWorkspace(has_state ? &state : nullptr, EmptyEditWorkspace());
+  FILE* f = viz_os::open_file(path, "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void CZeriVidDoc::OnFileSaveCommand() { Save(); }
+
+void CZeriVidDoc::OnFileSaveAsCommand() { SaveAs(); }

@@ -1,0 +1,418 @@
+#include "shell/document/win/zerivid_doc.h"
+#include "assistance/tray/win/system_tray_notifier.h"
+
+#include "platform/viz_os/file_names.h"
+#include "platform/viz_os/global_app_state.h"
+#include "platform/vqprp/win/vq_app.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "dialogs/win/app_settings_dialog.h"
+#include "shell/settings/command_line.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
+#include "shell/document/win/document_frame.h"
+#include "shell/document/document_paths.h"
+#include "shell/document/document_texts.h"
+#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/command_line_actions.h"
+#include "shell/settings/settings_file_names.h"
+#include "platform/vudure/graphics_manager.h"
+
+IMPLEMENT_DYNAMIC(CZeriVidDoc, COleDocument)
+
+BEGIN_MESSAGE_MAP(CZeriVidDoc, COleDocument)
+ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
+ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
+ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
+ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
+ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
+ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
+ON_UPDATE_COMMAND_UI(ID_HANG_UP_AS_SERVER, OnUpdateHangUpAsServer)
+ON_COMMAND(ID_CREATE_DATA_DATABASE, OnCreateDataDatabase)
+ON_COMMAND(ID_CREATE_DEVELOPER_DATABASE, OnCreateDeveloperDatabase)
+ON_UPDATE_COMMAND_UI(ID_CREATE_DATA_DATABASE, OnUpdateCreateDatabase)
+ON_UPDATE_COMMAND_UI(ID_CREATE_DEVELOPER_DATABASE, OnUpdateCreateDatabase)
+ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
+ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditUndoRedo)
+END_MESSAGE_MAP()
+
+std::string document_name_for_save_as;
+
+bool report_not_server_build() {
+  AfxMessageBox(kTextNotServerBuild, MB_ICONERROR);
+  return false;
+}
+
+void stop_serving() {}
+
+void server_on_idle() {}
+
+void CZeriVidDoc::OnHangUpAsServer() {
+  if (m_bHangingAsServer) {
+    stop_serving();
+    m_bHangingAsServer = false;
+    return;
+  }
+  // Only a server build can serve; this one says so and stays as it is.
+  m_bHangingAsServer = report_not_server_build();
+}
+
+void CZeriVidDoc::OnEditUndo() {
+  if (qThread* thread = m_services.store.edit_thread()) thread->undo();
+}
+
+void CZeriVidDoc::OnEditRedo() {
+  if (qThread* thread = m_services.store.edit_thread()) thread->redo();
+}
+
+// Undo and Redo stay enabled: the store thread decides whether there is a step.
+void CZeriVidDoc::OnUpdateEditUndoRedo(CCmdUI*) {}
+
+bool CZeriVidDoc::EditApplicationSettings() {
+  kernel::Store_archive& archive = m_services.archive;
+  const std::int32_t current = archive.document_data_type();
+  CAppSettingsDlg dialog(archive.store(), current, app_repository_archives(archive.store()), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK || dialog.GetDataType() == current) return false;
+  const std::int32_t chosen = dialog.GetDataType();
+  if (!archive.set_document_data_type(chosen)) {
+    AfxMessageBox(kTextNoProjectForSettings, MB_OK);
+    return false;
+  }
+  SetModifiedFlag(TRUE);
+  if (kernel::qType* type = chosen > 0 ? archive.store().resources().find_type(chosen) : nullptr;
+      type && (type->GetTypeFlags() & kernel::type_flag::database_type)) {
+    AfxMessageBox(kTextDocumentTypeNotDatabase, MB_OK);
+    type->SetTypeFlag(kernel::type_flag::database_type, false);
+  }
+  return true;
+}
+
+void CZeriVidDoc::OnProjectSettings() {
+  if (EditApplicationSettings()) AfxMessageBox(kTextApplySettingsChanges, MB_OK);
+}
+
+void CZeriVidDoc::OnUpdateHangUpAsServer(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(m_bHangingAsServer ? 1 : 0);
+}
+
+namespace {
+
+// The document's one notification: the kernel tells it, and it has nothing to do.
+constexpr std::int32_t kDocumentNotification = 1096;
+
+void on_document_notification(CFitClient&, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
+
+}  // namespace
+
+const iSensor_class& CZeriVidDoc::SensorClass() {
+  static iSensor_class* cls = [] {
+    static iSensor_class c("CZeriVidDoc", nullptr, 0, 1);
+    static iSensor_id notification(kDocumentNotification);
+    c.register_sensor(notification, 0, on_document_notification);
+    return &c;
+  }();
+  return *cls;
+}
+
+// Registered with the other sensor classes when the program starts.
+const iSensor_class& g_documentSensorClass = CZeriVidDoc::SensorClass();
+
+bool Document_fit_server::OnLongData(std::int32_t id, Fit_long_data& out) {
+  if (id == extension_object_id) {
+    out = {};  // the extension object is never made
+    return true;
+  }
+  if (id == document_id) {
+    out = {};
+    out.server = this;
+    return true;
+  }
+  return false;
+}
+
+CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept {
+  auto* face = dynamic_cast<Document_fit_server*>(server);
+  return face ? face->document() : nullptr;
+}
+
+CZeriVidDoc::CZeriVidDoc(Shell_services& services)
+    : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
+  m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
+  m_fit.sensor_set_sensor_class(&SensorClass());
+  // The graphics framework's tools work for this document.
+  Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
+  m_debugReporter.SetReportFile(kErrorReportFile, 1);
+  m_debugReporter.m_pOwner = m_basic.interpreter();
+  m_debugReporter.SetDocument(this);
+  m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  m_basic.set_document_services(this);
+  // The debug reporter's owner is the interpreter of the moment, never one gone.
+  m_basic.set_interpreter_watch([this](Viz_interpreter& basic) { m_debugReporter.m_pOwner = &basic; });
+  // The application stays while the document lives.
+  AfxOleLockApp();
+  // The calling thread's store thread works for this document: the kernel's main store thread.
+  Store_service& service = m_services.store;
+  service.start_main_thread();
+  if (qThread* thread = service.main_thread(); thread && thread->store_state) thread->store_state->document = this;
+  m_nNextBarId = 60000;
+  m_services.archive.check_failed_message = [this](int code, const std::string& detail) {
+    return GetCheckDocumentFailedMessage(code, detail);
+  };
+  m_pTrayNotifier = std::make_unique<CSystemTrayNotifier>();
+  m_pTrayNotifier->SetDocument(static_cast<iTray_document*>(this), this);
+  m_pPositionIndicator = std::make_unique<CPositionIndicator>();
+  m_pPositionIndicator->SetPublisher([](const std::string& text) {
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPositionText(text);
+  });
+  m_pPositionIndicator->SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
+}
+
+iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
+
+CFrameWnd* GetDocumentMainFrameWnd() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? DYNAMIC_DOWNCAST(CFrameWnd, main) : nullptr;
+}
+
+const iDocument_application* GetDocumentApplication() {
+  return dynamic_cast<const iDocument_application*>(AfxGetApp());
+}
+
+CZeriVidDoc::~CZeriVidDoc() {
+  m_services.archive.check_failed_message = nullptr;
+  if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)
+    types.set_type_listener(nullptr);
+  m_pTypeFolderServer.reset();
+  m_pPositionIndicator.reset();
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
+    thread->store_state->mode = 2;
+    if (thread->store_state->document == this) thread->store_state->document = nullptr;
+  }
+  if (m_hDbLibrary) ::FreeLibrary(m_hDbLibrary);
+  DeleteTrayNotifier();
+  AfxOleUnlockApp();
+  if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
+    Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);
+  iDocument_frame* frame = GetDocumentFrame();
+  if (!frame) return;
+  frame->OnDocumentDestroyed(this);
+  CWnd* main = AfxGetMainWnd();
+  if (!(m_services.archive.words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
+}
+
+std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
+
+std::string CZeriVidDoc::GetCheckDocumentFailedMessage(int code, const std::string& detail) {
+  return CheckDocumentFailedMessage(code, detail);
+}
+
+BOOL CZeriVidDoc::IsModified() {
+  // A change the kernel made counts as well as one the framework was told about.
+  return m_bModified || m_services.archive.is_modified();
+}
+
+// --- host face of the open and save rules
+
+std::string CZeriVidDoc::path_name() const { return std::string(m_strPathName); }
+
+void CZeriVidDoc::set_path_name(const std::string& path, bool add_to_recent_files) {
+  if (path.empty()) {
+    m_strPathName.Empty();
+    return;
+  }
+  SetPathName(path.c_str(), add_to_recent_files ? TRUE : FALSE);
+}
+
+void CZeriVidDoc::set_title(const std::string& title) { SetTitle(title.c_str()); }
+
+std::optional<std::string> CZeriVidDoc::ask_save_name(const std::string& default_extension, const std::string& filter,
+                                                      const std::string& initial_name) {
+  CFileDialog dialog(FALSE, default_extension.empty() ? nullptr : default_extension.c_str(), initial_name.c_str(),
+                     0x1006, filter.c_str(), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  return std::string(dialog.GetPathName());
+}
+
+bool CZeriVidDoc::prompt_save_name(std::string& name, bool replace) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return false;
+  CString chosen(name.c_str());
+  if (!app->DoPromptFileName(chosen, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                             OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr))
+    return false;
+  name = std::string(chosen);
+  return true;
+}
+
+void CZeriVidDoc::show_message(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); }
+
+bool CZeriVidDoc::ask_yes_no(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES; }
+
+void CZeriVidDoc::status_text(const std::string& text) {
+  if (iDocument_frame* frame = GetDocumentFrame()) frame->SetStatusText(text.c_str());
+}
+
+bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
+  return ::CopyFileW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str(), FALSE) != FALSE;
+}
+
+bool CZeriVidDoc::file_exists(const std::string& path) const {
+  return ::GetFileAttributesW(viz_os::wide_text(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void CZeriVidDoc::remove_file(const std::string& path) { (void)::DeleteFileW(viz_os::wide_text(path).c_str()); }
+
+void CZeriVidDoc::wait_cursor(bool on) {
+  if (on)
+    BeginWaitCursor();
+  else
+    EndWaitCursor();
+}
+
+bool CZeriVidDoc::headless() const {
+  const iDocument_application* app = GetDocumentApplication();
+  return app && app->IsHeadless();
+}
+
+void CZeriVidDoc::CloseFrame(CFrameWnd* pFrame) {
+  if (!CanCloseFrame(pFrame)) return;  // asks to save when this is its last frame
+  bool other = false;
+  for (POSITION pos = GetFirstViewPosition(); pos && !other;) {
+    CView* view = GetNextView(pos);
+    other = view && view->GetParentFrame() != pFrame;
+  }
+  if (other) {
+    pFrame->DestroyWindow();
+    return;
+  }
+  TraceLine("document window closed: the project closes");
+  // The project goes first (views release the store, it is unloaded), then the window;
+  // with its last view gone the document itself goes, and this object with it.
+  OnCloseDocument();
+  if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+}
+
+void CZeriVidDoc::ReleaseViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReleaseStore();
+  m_presentations.release();  // read again from the next store a window shows
+}
+
+void CZeriVidDoc::ReloadViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReloadStore();
+}
+
+void CZeriVidDoc::set_application_closing() { global_app_state.set_state(Global_app_state::closing, true); }
+
+void CZeriVidDoc::post_close_main_window() {
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+}
+
+void CZeriVidDoc::refresh_frame_title() {
+  if (CFrameWnd* main = GetDocumentMainFrameWnd()) main->OnUpdateFrameTitle(TRUE);
+}
+
+void CZeriVidDoc::write_recent_file_list() {
+  if (CWinApp* app = AfxGetApp(); app && app->m_pRecentFileList) app->m_pRecentFileList->WriteList();
+}
+
+bool CZeriVidDoc::make_backup() const {
+  const iDocument_application* app = GetDocumentApplication();
+  return app && app->GetMakeBackup();
+}
+
+namespace {
+
+const CVQApp* vq_app() { return dynamic_cast<const CVQApp*>(AfxGetApp()); }
+
+}  // namespace
+
+std::string CZeriVidDoc::default_project_path() const {
+  const CVQApp* app = vq_app();
+  std::string path = app ? std::string(app->GetDefaultProjectPath()) : std::string();
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string CZeriVidDoc::default_repository_path() const {
+  const CVQApp* app = vq_app();
+  return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
+}
+
+std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document_name_for_save_as, {}); }
+
+bool CZeriVidDoc::close_instead_of_conversion() const { return g_bCloseInsteadOfConversion; }
+
+bool CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
+  if (bConfirm && AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO) != IDYES) return false;
+  // Releasing hands the project to its database; this program connects to none, so
+  // it says so instead of looking as if it had released something.
+  show_message(kTextNothingReleased);
+  return false;
+}
+
+void CZeriVidDoc::RequestFullBuild(const std::string&) {
+  m_nDeveloperState = 1;
+  m_bFullBuild = true;
+  // Building the project's Basic and user interface is not part of this program yet.
+  TraceLine("full build requested");
+}
+
+void CZeriVidDoc::RunLockHotKey(Hot_key key) {
+  // Client locks and table information rows live in a project database; without a
+  // connection there is nothing to clear, and nothing is cleared without asking.
+  switch (key) {
+    case Hot_key::clear_dead_client_locks:
+    case Hot_key::clear_own_client_locks:
+      show_message(kTextNoClientLocks);
+      break;
+    case Hot_key::clear_db_table_info_rows:
+      show_message(kTextNoTableInfoRows);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZeriVidDoc::ProcessCursorOnIdle() {
+  // The cursor item's idle step belongs to the check-out work, not part of this program yet.
+}
+
+void CZeriVidDoc::OnLateIdle() { spreadsheet_interface.repaint_dirty_ranges_and_reset(); }
+
+std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
+  return DocumentPrograms(m_services.archive.store(), document_program::opened);
+}
+
+std::string CZeriVidDoc::GetOnCloseDocProgram() {
+  std::string program;
+  for (const std::string& part : DocumentPrograms(m_services.archive.store(), document_program::closed))
+    program += (program.empty() ? "" : "\n") + part;
+  return program;
+}
+
+void LogDocumentError(const std::string& line) {
+  TraceLine(line);
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+}
+
+void CZeriVidDoc::run_document_program(const std::string& program, const char* what) {
+  qThread* thread = m_services.store.main_thread();
+  kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+  const std::uint16_t mode = state ? state->mode.load() : 0;
+  if (state) state->mode = 2;
+  const Basic_run_result result = RunBasicCode(program);
+  if (state) state->mode = mode;
+  if (result.ok) return;
+  const std::string line = std::string("the ") + what + " program stopped: " + result.error;
+  LogDocumentError(line);
+}
+
+void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }

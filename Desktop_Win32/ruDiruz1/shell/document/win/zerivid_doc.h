@@ -1,0 +1,484 @@
+#pragma once
+// The project document: opens, saves and closes projects through the store archive.
+//
+// Split by concern:
+//   zerivid_doc.cpp   construction, message map, the host face of the rules
+//   doc_open.cpp      OnOpenDocument, initialisation, the workspace read
+//   doc_save.cpp      Save, Save As, DoSave, OnSaveDocument, SaveModified, the workspace write
+//   doc_close.cpp     OnCloseDocument, the Close command and the idle step
+//   doc_statistics.cpp  the user-operation statistics as a saved block, the system object's slots
+//
+// `CZeriVidDoc` with its open; its type-folder server (made with the document, loaded with each
+// opened project, told by the store of renamed and destroyed types; `FindTypeFolder` finds a folder
+// by id); the pages of a type or type member (`GetTypePages`: built-in definition pages by number,
+// "Show old definition pages" adding the old ones, then `BuildTypePages` for the type's item; the
+// rule in `type_pages`, portable); the members of the Basic `system` object that reach the document
+// of the calling store thread (`AddDocumentSystemSlots`: the usage statistics of user operations,
+// saved into and loaded from a memory property of an item, a damaged block refused with an error; a
+// script's picture, a packed DIB, as the splash screen); its tray notifier, made with the document,
+// its icon and popup removed before it goes, and the tray members of `system`
+// (`AddTraySystemSlots`: "TrayAddMessage", "TrayRemoveMessage", "TrayRemoveDocumentMessages",
+// "TraySetMessageText", "TraySetMenuText", "TraySetCloseAction"); the main frame routes the icon's
+// callback (WM_APP + 100) to the document whose icon id it carries and brings that document's child
+// frame forward.
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "platform/afx/afxwin.h"
+#include "assistance/tray/tray_document.h"
+#include "charts/xy/position_indicator.h"
+#include "common/controls/colour_manager.h"
+#include "dialogs/win/entity_property_sheet.h"
+#include "dialogs/pages_set_builder.h"
+#include "dialogs/type_folders.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/binding/sensor_class.h"
+#include "platform/zoZE010/vq_memory.h"
+#include "script/system_objects/operation_statistics.h"
+#include "script/system_objects/store_operation_source.h"
+#include "shell/document/document_host.h"
+#include "shell/document/event_handlers.h"
+#include "shell/document/document_store.h"
+#include "shell/document/error_reporters.h"
+#include "shell/document/project_basic.h"
+#include "shell/document/project_document_rules.h"
+#include "shell/document/project_presentations.h"
+#include "shell/document/shell_services.h"
+#include "shell/document/workspace_file.h"
+#include "shell/loop/idle_order.h"
+
+class CZeriVidDoc;
+
+// A view that keeps part of the project's state outside the store (the
+// activity table's scroll path) writes it in before the project is saved.
+class iProject_state_view {
+public:
+  virtual ~iProject_state_view() = default;
+  virtual void StoreViewState() = 0;
+  // The project closes: what the view shows of the store (its table, presenter and
+  // sensors) goes before the store is unloaded.
+  virtual void ReleaseStore() = 0;
+  // A project was opened into the document: the view shows the new store.
+  virtual void ReloadStore() = 0;
+  // What the workspace file keeps of the view (its zoom, its frame's place).
+  [[nodiscard]] virtual View_state GetViewState() const = 0;
+  virtual void SetViewState(const View_state& state) = 0;
+  // The document's user interface was refreshed: the view's explorer lists the
+  // project's items again. first_time: the project was just opened.
+  virtual void RefreshExplorer(bool first_time) = 0;
+};
+
+// The document's face as a data-binding server: what the kernel's clients ask of
+// the document by data id.
+class Document_fit_server final : public CFitServer {
+public:
+  // The extension object (always null here) and the document itself.
+  static constexpr std::int32_t extension_object_id = 125071;
+  static constexpr std::int32_t document_id = 142200;
+
+  explicit Document_fit_server(CZeriVidDoc& doc) noexcept : m_doc(&doc) {}
+  [[nodiscard]] CZeriVidDoc* document() const noexcept { return m_doc; }
+  // Part of the document: no reference count ends it.
+  void last_reference_removed() override {}
+
+protected:
+  bool OnLongData(std::int32_t id, Fit_long_data& out) override;
+
+private:
+  CZeriVidDoc* m_doc;
+};
+
+// The document a server answer names, when it is one; never taken from a number.
+[[nodiscard]] CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept;
+
+class CVQMDIFrame;
+class CVQBar;
+class CSystemTrayNotifier;
+
+class CZeriVidDoc : public COleDocument,
+                    public iStore_document,
+                    private iDocument_host,
+                    private iEvent_handler_host,
+                    private kernel::iType_listener,
+                    private iTray_document {
+  DECLARE_DYNAMIC(CZeriVidDoc)
+public:
+  // The application's services: its store archive and store service.
+  explicit CZeriVidDoc(Shell_services& services);
+  ~CZeriVidDoc() override;
+
+  BOOL IsModified() override;
+  void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  void OnCloseDocument() override;
+  BOOL SaveModified() override;
+  // A project the archive holds only until it closes loses its modified flag first.
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+  BOOL DoFileSave() override;
+  void OnIdle() override;
+
+  // File commands, also called by the idle work for scripts.
+  BOOL Save();
+  BOOL SaveAs();
+
+  // The close of one of the document's frames (its close button, Ctrl+F4): when it
+  // is the last one, the project closes with it, after the save question.
+  void CloseFrame(CFrameWnd* pFrame);
+  // Every view shows the store that was just opened into the document, or lets go
+  // of the store that is about to be unloaded.
+  void ReloadViews();
+  void ReleaseViews();
+  // Saves refuse while the document closes.
+  void SetClosing(bool closing) noexcept { m_rules.set_closing(closing); }
+  [[nodiscard]] bool IsClosing() const noexcept { return m_rules.closing(); }
+  void ForgetPathName() { m_strPathName.Empty(); }
+
+  [[nodiscard]] CString GetAppName() const { return m_strAppName; }
+  [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
+  [[nodiscard]] static std::string TitleFromPath(const std::string& path);
+  // The wording of the store's message for a failed document check.
+  [[nodiscard]] virtual std::string GetCheckDocumentFailedMessage(int code, const std::string& detail);
+  // The application settings dialog; true when the document's data type changed.
+  virtual bool EditApplicationSettings();
+  BOOL InitializeOpenedDocument(BOOL bReinitialise);
+  // Re-creates the views from the workspace file and gives each its state; true
+  // when the file was read.
+  bool LoadWorkspace(const std::string& path);
+  void SaveWorkspace(const std::string& path);
+  // Shows, from the last view to the first, the frames whose activation was held
+  // back while the views were restored; the first view's frame ends active.
+  void ApplyDeferredActivation();
+  [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
+  // True when the project was released (never: releasing needs a database connection).
+  bool ReleaseProject(BOOL bConfirm, const std::string& value);
+  // The full build a shell command asks for: the developer state and the full-build flag.
+  void RequestFullBuild(const std::string& value);
+  void RefreshUserInterface(bool firstTime = false);
+
+  // The data-binding face: the sensor class "CZeriVidDoc" and the data ids it answers.
+  [[nodiscard]] static const iSensor_class& SensorClass();
+  [[nodiscard]] CFitServer& FitServer() noexcept { return m_fit; }
+  bool GetLongData(std::int32_t id, Fit_long_data& out) { return m_fit.GetLongData(id, out); }
+
+  // The store document's flag word (0x80000 close the main window on a kernel
+  // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
+  // 0x4000000 initialised, 0x8000000 closed unsaved).
+  static constexpr std::uint32_t kSplashReplaced = 0x20000;
+  // The open and save progress: shown after a second, a bar that runs by itself.
+  static constexpr const char* kOpeningProgressTitle = "Opening";
+  static constexpr const char* kSavingProgressTitle = "Saving";
+  static constexpr long kWorkProgressDelay = 1000;
+  static constexpr std::uint32_t kWorkProgressColour = 0xD9904A;  // RGB(74, 144, 217)
+  [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
+  void SetFlag(std::uint32_t flag, bool on) noexcept {
+    m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
+  }
+  [[nodiscard]] bool IsHangingAsServer() const noexcept { return m_bHangingAsServer; }
+  [[nodiscard]] bool IsDebugModeLocked() const noexcept { return m_basic.debug_mode_locked(); }
+  // The on-open and on-close programs of the project's store.
+  [[nodiscard]] std::vector<std::string> GetOnOpenDocPrograms();
+  [[nodiscard]] std::string GetOnCloseDocProgram();
+  // The cursor-item and late idle steps of the application's idle core.
+  void ProcessCursorOnIdle();
+  void OnLateIdle();
+  // The developer hot keys of the message filter (Ctrl+Shift+F4 to F6).
+  void RunLockHotKey(Hot_key key);
+  // Whether the document initialisation runs the project's on-open programs; the
+  // reinitialisation of a new project does not.
+  [[nodiscard]] int DeveloperState() const noexcept { return m_nDeveloperState; }
+  [[nodiscard]] bool FullBuildRequested() const noexcept { return m_bFullBuild; }
+
+  // The document's Basic over the open store; an error ends only the code given.
+  Basic_run_result RunBasicCode(const std::string& statements);
+  // The same on an item (self), as a statement a script posted to the main thread.
+  Basic_run_result RunBasicCode(const std::string& statements, const basic_value& self);
+  void ForgetBasic() { m_basic.reset(); }
+  [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
+  [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
+  [[nodiscard]] const CToFileReporter& FileReporter() const noexcept { return m_fileReporter; }
+  // The kernel's report of an error in the document's work: the file reporter
+  // starts (it writes nothing) and the kernel's own guess stands.
+  bool ReportError(std::int32_t code, bool reported) override;
+  [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+  [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
+  // The presentations of the open project, shared by every window that shows
+  // one; null when the project holds none.
+  [[nodiscard]] kernel::Presentation_library* PresentationLibrary() {
+    return m_presentations.library_for(m_services.archive.store());
+  }
+  // The script request for this document (set_current_exp_doc); 0 when none.
+  int TakeScriptRequestMode(bool clear) const;
+
+  // --- the store and Basic as the data-bound objects see them (doc_services.cpp) ---
+  Viz_interpreter* basic_interpreter() override;
+  kernel::qStore* document_store() override;
+
+  // --- the pages of types (doc_type_pages.cpp) ---
+  // The built-in definition pages of a type or member, then the repository's
+  // pages of the item that stands for it (BuildTypePages).
+  void GetTypePages(const kernel::qType& type, CPagesSet& requests, std::string_view member) override;
+  // Goes to the item (queued for the idle work, as a go-to request).
+  bool ShowItem(kernel::qItem& item) override {
+    if (!document_store()) return false;
+    GotoStoreItem(item);
+    return true;
+  }
+  // The repository-defined pages of an item; `flag`, `name` and `extra` are the
+  // build's nesting level, caption prefix and caption map.
+  virtual void BuildTypePages(kernel::qItem* item, CPagesSet& requests, kernel::qItem* type_item, int flag,
+                              const std::string& name, Page_captions* extra);
+
+  // --- the document's managers ---
+  [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
+  [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
+  void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
+
+  // --- the type folders (doc_type_folders.cpp) ---
+  [[nodiscard]] CTypeFolderServer* GetTypeFolderServer() noexcept { return m_pTypeFolderServer.get(); }
+  // The folder of that id; null when none.
+  [[nodiscard]] CTypeFolder* FindTypeFolder(std::uint32_t id) const;
+  // The store's types changed: the folders follow.
+  virtual void OnDestroyType(kernel::qType& type);
+  virtual void OnTypeNameChange(const std::string& old_name, const std::string& new_name);
+  // --- the tray messages (doc_tray.cpp) ---
+  [[nodiscard]] CSystemTrayNotifier* GetTrayNotifier() const noexcept { return m_pTrayNotifier.get(); }
+
+  // --- the user-operation statistics (doc_statistics.cpp) ---
+  [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
+  // The statistics as a saved block: version 1, then the statistics.
+  void SaveOperationStatistics(vq_memory& block) const;
+  // An empty block changes nothing; a damaged one is refused and changes nothing.
+  Operation_statistics_load LoadOperationStatistics(const vq_memory& block);
+
+  // Shows a packed device-independent bitmap as the splash picture over the main
+  // window (a document without user interface shows nothing); false when the
+  // bytes hold no such picture. The second value is not used.
+  virtual bool ShowSplashBitmap(const vq_memory& dib, std::int32_t value);
+
+  // --- the user interface of the active document ---
+  [[nodiscard]] bool IsUIRefreshSuppressed() const noexcept { return m_bUIRefreshSuppressed; }
+  void SetUIRefreshSuppressed(bool on) noexcept { m_bUIRefreshSuppressed = on; }
+  [[nodiscard]] bool IsDeveloperPanelEnabled() const noexcept { return m_bDeveloperPanel; }
+  [[nodiscard]] bool IsInitialisingViews() const noexcept { return m_bInitialisingViews; }
+  void OnDocumentActivated(bool activated);
+  [[nodiscard]] bool IsPlainStart() const;
+  [[nodiscard]] std::string GetDesktopSource() const;
+  [[nodiscard]] std::string GetDesktopPresentation() const;
+  [[nodiscard]] std::string GetHelpFilePath() const;
+  void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
+  void ExecuteMenuAction(UINT id);
+  [[nodiscard]] bool ShortcutIsDefined(unsigned virtual_key, int modifiers) const;
+  void RunShortcut(unsigned virtual_key, int modifiers);
+
+  // --- user bars: the toolbar table read from the store ---
+  [[nodiscard]] const std::vector<Toolbar_record>& GetToolbarTable();
+  void RestoreToolbarBars(CVQMDIFrame& frame);
+  [[nodiscard]] bool IsDocumentUserBar(const CControlBar* bar) const;
+  void ResetUserBar(CEntityPropertySheet* sheet);
+  void RemoveToolbarRecord(CVQBar* bar, int);
+
+  // --- database (doc_database.cpp) ---
+  // A new database for the open project: a data database, or a developer one
+  // when the project's type asks for it.
+  virtual void CreateDatabase();
+  void CreateNewDatabase(bool developer);
+  // The library of a database engine; an empty name lets the user choose the
+  // engine and receives the choice. Null when none was chosen or it does not load.
+  HMODULE LoadDBLibrary(std::string& name);
+  // A database can be attached only to an open project.
+  [[nodiscard]] bool CanConnectToDB(bool) const;
+  [[nodiscard]] HMODULE GetDBLibrary() const noexcept { return m_hDbLibrary; }
+
+  // --- going to items ---
+  bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
+  void GotoStoreItem(kernel::qItem& item);
+  // Evaluates `expression` on `item` (self; none when null) in the main
+  // transaction, as a number: 0 when it fails.
+  long EvaluateItemExpression(kernel::qItem* item, const std::string& expression);
+  // The item's icon number: its type's icon expression evaluated on it.
+  long GetDisplayIcon(kernel::qItem& item);
+  void QueueGotoItem(CFitServer* item, bool keep_queued);
+  void ProcessGotoQueue();
+  int FocusItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* GetFocusedItem() const;
+  [[nodiscard]] std::size_t pending_goto_count() const noexcept { return m_gotoQueue.size(); }
+
+  CMsgBoxReporter m_msgBoxReporter;
+  CToFileReporter m_fileReporter;
+  CDebugErrReporter m_debugReporter;
+  BOOL m_bShowHiddenProps = FALSE;
+  BOOL m_bOldInterface = FALSE;
+  UINT m_nNextBarId = 60000;
+  int m_nPendingGotoLine = -1;
+  int m_nPendingGotoPage = 0;
+  CString m_strAppName;
+  HICON m_hAppIcon = nullptr;
+  // Never made by this program; data id 125071 answers it.
+  CObject* m_pExtension = nullptr;
+  // The stored item "AppType" the document's data-binding client is linked to.
+  kernel::qItem_ptr m_pAppTypeItem;
+
+protected:
+  afx_msg void OnFileSaveCommand();
+  afx_msg void OnFileSaveAsCommand();
+  afx_msg void OnFileCloseCommand();
+  afx_msg void OnReleaseProject();
+  afx_msg void OnHangUpAsServer();
+  afx_msg void OnProjectSettings();
+  afx_msg void OnUpdateHangUpAsServer(CCmdUI* pCmdUI);
+  afx_msg void OnCreateDataDatabase() { CreateDatabase(); }
+  afx_msg void OnCreateDeveloperDatabase();
+  afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
+  afx_msg void OnShowOldTypePages();
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // iDocument_host
+  std::string path_name() const override;
+  void set_path_name(const std::string& path, bool add_to_recent_files) override;
+  void set_title(const std::string& title) override;
+  std::string document_title() const override { return std::string(GetTitle()); }
+  bool modified_flag() const override { return m_bModified != FALSE; }
+  void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
+  std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
+                                           const std::string& initial_name) override;
+  bool prompt_save_name(std::string& name, bool replace) override;
+  void show_message(const std::string& text) override;
+  bool ask_yes_no(const std::string& text) override;
+  void status_text(const std::string& text) override;
+  bool copy_file(const std::string& from, const std::string& to) override;
+  [[nodiscard]] bool file_exists(const std::string& path) const override;
+  void remove_file(const std::string& path) override;
+  void wait_cursor(bool on) override;
+  void save_workspace(const std::string& workspace_path) override { SaveWorkspace(workspace_path); }
+  void set_application_closing() override;
+  void post_close_main_window() override;
+  void refresh_frame_title() override;
+  void write_recent_file_list() override;
+  void initialize_opened_document(bool reinitialise) override { InitializeOpenedDocument(reinitialise); }
+  // Views write what they keep of the project (a table's scroll path) into the store.
+  void commit_pending_edits() override;
+  bool make_backup() const override;
+  int data_file_part_count() const override { return 0; }
+  bool is_data_file_loaded(int) const override { return false; }
+  bool has_user_interface() const override { return true; }
+  bool keeps_workspace() const override { return true; }
+  std::string default_project_path() const override;
+  std::string default_repository_path() const override;
+  std::string take_name_for_save_as() override;
+  bool close_instead_of_conversion() const override;
+  std::uint32_t tick_count() const override { return ::GetTickCount(); }
+  bool headless() const override;
+  // The progress popup of a long open or save (none in a run nobody watches),
+  // stopped when the scope ends.
+  class Work_progress {
+  public:
+    Work_progress(const CZeriVidDoc& doc, const char* title, const std::string& path);
+    ~Work_progress();
+    Work_progress(const Work_progress&) = delete;
+    Work_progress& operator=(const Work_progress&) = delete;
+
+  private:
+    bool m_shown = false;
+  };
+
+  // Runs `work` inside the main store thread's write scope and commits it for the
+  // listeners when that thread is bound to the project's store; else alone.
+  void RunInMainTransaction(const std::function<void()>& work);
+  // Runs one program of the project on the main store thread, committed; a Basic
+  // error ends only that program and is logged.
+  void run_document_program(const std::string& program, const char* what);
+  // Sets the document's sensors from the repository's application-settings
+  // template; answers how many were set (-1: the template is bad, reported).
+  int bind_template_sensors();
+
+  // kernel::iType_listener
+  void on_type_renamed(kernel::qType& type, const std::string& old_name, const std::string& new_name) override;
+  void on_type_destroyed(kernel::qType& type) override;
+  // The folders of the opened store, which tells the document of its types' changes.
+  void load_type_folders();
+  // iTray_document
+  long evaluate_tray_expression(kernel::qItem* item, const std::string& expression) override;
+  void activate_tray_document_frame() override;
+  void trace_tray(const std::string& line) override;
+  // The notifier's two shut-down steps, then the notifier goes.
+  void DeleteTrayNotifier();
+
+  // iEvent_handler_host
+  std::int64_t now_seconds() const override;
+  bool eval_stack_empty() const override { return m_basic.eval_stack_empty(); }
+  void run_document_code(const std::string& code) override;
+  bool run_item_code(kernel::Item_id item, const std::string& code) override;
+  bool main_window_exists() const override;
+  void start_wake_timer(int period_ms) override;
+
+  Shell_services& m_services;
+  Kernel_document_store m_store;
+  Project_document_rules m_rules;
+  Project_basic m_basic;
+  Project_presentations m_presentations;
+  std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
+  std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
+      std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));
+  std::unique_ptr<Store_operation_source> m_pOperationSource =
+      std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
+  std::unique_ptr<COperationStatistics> m_pOperationStatistics =
+      std::make_unique<COperationStatistics>(*m_pOperationSource);
+  std::unique_ptr<CTypeFolderServer> m_pTypeFolderServer =
+      std::make_unique<CTypeFolderServer>(static_cast<iStore_document*>(this));
+  std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;
+  // The mouse position over the charts, shown in the main frame's position pane.
+  std::unique_ptr<CPositionIndicator> m_pPositionIndicator;
+  bool m_bUIRefreshSuppressed = false;
+  bool m_bDeveloperPanel = false;
+  bool m_bInitialisingViews = false;
+  std::string m_strHelpFile;
+  // The database engine's library, once one was attached, and the connection text.
+  HMODULE m_hDbLibrary = nullptr;
+  std::string m_strDbConnection;
+  std::vector<Toolbar_record> m_toolbars;
+  std::vector<counted_ptr<CFitServer>> m_gotoQueue;
+  Document_fit_server m_fit{*this};
+  std::uint32_t m_nStoreFlags = 0;
+  int m_nDeveloperState = 0;
+  bool m_bFullBuild = false;
+  bool m_bHangingAsServer = false;
+};
+
+// The document the calling thread's store thread works for; null when none.
+[[nodiscard]] CZeriVidDoc* CurrentThreadDocument() noexcept;
+
+// A failure of the document's own work: the line goes to the trace and, as one
+// line, to the error log.
+void LogDocumentError(const std::string& line);
+
+namespace kernel {
+class iSystem_ext;
+}
+// The system object's members that reach the calling thread's document.
+void AddDocumentSystemSlots(kernel::iSystem_ext& system);
+// Its tray members: the messages of the calling thread's document (doc_tray.cpp).
+void AddTraySystemSlots(kernel::iSystem_ext& system);
+
+// A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
+void set_current_exp_doc(CZeriVidDoc* doc, int mode);
+
+// The web-server commands of a server build: this desktop build shows that it
+// is none and fails; stopping and the server's idle step do nothing.
+bool report_not_server_build();
+void stop_serving();
+void server_on_idle();
+
+// The name a script gave for the next Save As; taken once.
+extern std::string document_name_for_save_as;

@@ -1,0 +1,84 @@
+#include "shell/frame/win/child_frame.h"
+
+#include <algorithm>
+
+#include "shell/frame/win/desktop_manager.h"
+#include "shell/frame/frame_title.h"
+#include "shell/document/win/zerivid_doc.h"
+#include "shell/frame/win/main_frame.h"
+
+IMPLEMENT_DYNCREATE(CZeriVidChildFrame, CMDIChildWnd)
+
+namespace {
+long g_next_key = 1;
+}
+
+CZeriVidChildFrame::CZeriVidChildFrame() : m_nKey(g_next_key++), m_explorer(std::make_unique<CVQPropertyExplorer>()) {}
+
+CZeriVidChildFrame::~CZeriVidChildFrame() = default;
+
+BEGIN_MESSAGE_MAP(CZeriVidChildFrame, CMDIChildWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CZeriVidChildFrame::OnClose() {
+  if (auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetActiveDocument())) {
+    doc->CloseFrame(this);
+    return;
+  }
+  CMDIChildWnd::OnClose();
+}
+
+void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
+  m_nDeferredShow = nCmdShow;
+  if (m_bDeferActivation) return;
+  if (!IsWindowVisible()) FitIntoClient();
+  CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CZeriVidChildFrame::FitIntoClient() {
+  HWND client = ::GetParent(m_hWnd);
+  RECT room{}, placed{};
+  if (!client || !::GetClientRect(client, &room) || room.right <= 0 || room.bottom <= 0) return;
+  if (!::GetWindowRect(m_hWnd, &placed)) return;
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&placed), 2);
+  // what lies past the client's right or bottom edge moves in, then is cut at the edge
+  RECT fit = placed;
+  if (fit.right > room.right) ::OffsetRect(&fit, std::max(room.left - fit.left, room.right - fit.right), 0);
+  if (fit.bottom > room.bottom) ::OffsetRect(&fit, 0, std::max(room.top - fit.top, room.bottom - fit.bottom));
+  fit.right = std::min(fit.right, room.right);
+  fit.bottom = std::min(fit.bottom, room.bottom);
+  if (::EqualRect(&fit, &placed)) return;
+  ::SetWindowPos(m_hWnd, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  CDocument* pDoc = GetActiveDocument();
+  if (desktop_manager.IsEnabled())
+    SetCaptionText("");
+  else if (pDoc)
+    SetCaptionText(DocumentCaption(std::string(pDoc->GetTitle()), pDoc->IsModified() != FALSE).c_str());
+  if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
+}
+
+CString CZeriVidChildFrame::GetTitleText() const {
+  CString text;
+  if (CDocument* pDoc = const_cast<CZeriVidChildFrame*>(this)->GetActiveDocument())
+    text = pDoc->GetTitle();
+  else
+    text = GetCaptionText();
+  const std::string caption = m_explorer ? m_explorer->GetCaption() : std::string();
+  if (!caption.empty()) {
+    if (!text.IsEmpty()) text += " - ";
+    text += caption.c_str();
+  }
+  return text;
+}
+
+CVQPropertyExplorer* get_property_explorer_of_window(CWnd* window) {
+  CFrameWnd* frame = window ? DYNAMIC_DOWNCAST(CFrameWnd, window) : nullptr;
+  if (!frame && window) frame = window->GetParentFrame();
+  auto* child = frame ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, frame) : nullptr;
+  return child && child->GetExplorerServer() ? &child->explorer() : nullptr;
+}

@@ -1,0 +1,224 @@
+// The main frame and other running instances: their WM_COPYDATA requests
+// (checked against their sizes and texts, and against who sent them), the
+// frame's timers and the idle work while its menus and dialogs run.
+#include <utility>
+
+#include "assistance/tray/win/system_tray_notifier.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/drag_drop.h"
+#include "shell/document/store_service.h"
+#include "shell/document/win/zerivid_doc.h"
+#include "shell/frame/win/child_frame.h"
+#include "shell/frame/win/instance_peers.h"
+#include "shell/frame/win/main_frame.h"
+#include "shell/loop/trace_log.h"
+#include "spreadsheet/sheet/update_commands.h"
+
+bool g_bIdleWakePending = false;
+
+namespace {
+
+IVQDragNdrop* drop_target_of(HWND window) {
+  CWnd* w = CWnd::FromHandlePermanent(window);
+  return w ? dynamic_cast<IVQDragNdrop*>(w) : nullptr;
+}
+
+// The window itself when it takes drops, else the first child of its parent
+// under the point that does (a group frame's neighbours).
+IVQDragNdrop* resolve_drop_target(HWND window, POINT screen, HWND& out) {
+  out = window;
+  if (IVQDragNdrop* target = drop_target_of(window)) return target;
+  HWND parent = ::GetParent(window);
+  for (HWND child = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT rc;
+    ::GetWindowRect(child, &rc);
+    if (!::PtInRect(&rc, screen)) continue;
+    if (IVQDragNdrop* target = drop_target_of(child)) {
+      out = child;
+      return target;
+    }
+  }
+  return nullptr;
+}
+
+// A window of this process given by a handle from another process.
+HWND own_window(std::uint32_t handle) {
+  HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+  return window_process(window) == ::GetCurrentProcessId() ? window : nullptr;
+}
+
+// The drop target under the cursor by a window of this process that another
+// process names; the cursor in the target's client coordinates.
+IVQDragNdrop* drop_target_under_cursor(std::uint32_t handle, POINT& cursor) {
+  HWND window = own_window(handle);
+  if (!window) return nullptr;
+  ::GetCursorPos(&cursor);
+  HWND target_window = nullptr;
+  IVQDragNdrop* target = resolve_drop_target(window, cursor, target_window);
+  if (target) ::ScreenToClient(target_window, &cursor);
+  return target;
+}
+
+}  // namespace
+
+BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData) {
+  if (!pData) return FALSE;
+  const Parsed_record record = parse_instance_record(pData->dwData, pData->lpData, pData->cbData);
+  const auto refuse = [this](const std::string& why) {
+    ++m_nRefusedCopyData;
+    TraceLine("copy data refused: " + why);
+    return FALSE;
+  };
+  if (record.fault != Record_fault::none) return refuse(describe(record.fault));
+  const DWORD sender = pWnd ? window_process(pWnd->m_hWnd) : 0;
+  switch (record.kind) {
+    case instance_message::project_query:
+      return IsProjectOpenHere(record.project);
+    case instance_message::login_query:
+      // A login is only confirmed to this same program run by the same user.
+      if (!same_program_process(sender)) return refuse("a login query from another program or user");
+      return HoldsDatabaseSession(record.login);
+    case instance_message::drop_query:
+      return CanDropRemoteItems(record.drop_query);
+    case instance_message::drop_items:
+      // Items only from a process of the same user.
+      if (!same_user_process(sender)) return refuse("items from another user");
+      return DropRemoteItems(record.drop);
+    default:
+      return FALSE;
+  }
+}
+
+bool CMainFrame::IsProjectOpenHere(const Project_query& query) {
+  if (!m_pActiveDoc) return false;
+  auto* app = CVQApp::GetVQApp();
+  const bool plain = app && m_pActiveDoc->IsPlainStart();
+  // the record's texts are ANSI: this instance's own paths are put the same way
+  const auto repositories = ansi_record_path(app ? std::string(app->GetDefaultRepositoryPath()) : std::string());
+  const auto project = ansi_record_path(std::string(m_pActiveDoc->GetPathName()));
+  return repositories && project && project_query_matches(query, *repositories, *project, plain);
+}
+
+bool CMainFrame::HoldsDatabaseSession(const Login_query& query) {
+  // This program holds no database logins (projects live in files).
+  if (!m_pActiveDoc) return false;
+  (void)query;
+  return false;
+}
+
+bool CMainFrame::CanDropRemoteItems(const Drop_query& query) {
+  POINT cursor;
+  IVQDragNdrop* target = drop_target_under_cursor(query.window, cursor);
+  if (!target) return false;
+  return Clipboard_access_on_drag::can_paste_remote(m_services.store.main_thread(), *target, query.items.size(),
+                                                    cursor.x, cursor.y);
+}
+
+bool CMainFrame::DropRemoteItems(const Drop_items& drop) {
+  POINT cursor;
+  IVQDragNdrop* target = drop_target_under_cursor(drop.window, cursor);
+  if (!target) return false;
+  Clipboard_dnd_contract contract;
+  target->on_before_drop(contract);
+  const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(m_services.store.main_thread(), *target,
+                                                                             drop.items, cursor.x, cursor.y, contract);
+  target->on_after_drop(contract);
+  if (!pasted) TraceLine("dropped items refused: " + contract.error);
+  bring_window_to_front(m_hWnd);
+  return pasted;
+}
+
+void CMainFrame::SetIdleWakeTimer(bool on, int period_ms) {
+  if (on)
+    SetTimer(frame_timer::idle_wake, static_cast<UINT>(period_ms));
+  else
+    KillTimer(frame_timer::idle_wake);
+}
+
+void CMainFrame::KillFrameTimers(int a, int b, int c) {
+  if (a > 0) KillTimer(frame_timer::t131);
+  if (b > 0) KillTimer(frame_timer::t133);
+  if (c > 0) KillTimer(frame_timer::t134);
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+  CWinApp* app = AfxGetApp();
+  POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr;
+  CDocTemplate* first = pos ? app->GetNextDocTemplate(pos) : nullptr;
+  POSITION doc = first ? first->GetFirstDocPosition() : nullptr;
+  if (!doc || !DYNAMIC_DOWNCAST(CZeriVidDoc, first->GetNextDoc(doc))) return;
+  if (nIDEvent == frame_timer::idle_wake) {
+    // One wake-up at a time; one acknowledged while the store server was busy
+    // is sent again, so the timed handlers never stop for good.
+    MSG waiting;
+    const bool queued = ::PeekMessageW(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
+    if (!g_bIdleWakePending || !queued) {
+      g_bIdleWakePending = true;
+      PostMessage(kIdleWakeAck);
+    }
+  }
+  Default();
+}
+
+LRESULT CMainFrame::OnIdleWakeAck(WPARAM, LPARAM) {
+  // The store server busy: the wake-up stays pending, and the next timer tick asks again.
+  if (!m_services.store.server().is_busy()) g_bIdleWakePending = false;
+  return 0;
+}
+
+LRESULT CMainFrame::OnKickIdle(WPARAM, LPARAM) {
+  // The main window flushes the thread's update queue (message 874); the idle
+  // pass follows from the message loop, outside this window's own message.
+  if (thread_update_queue().window() == m_hWnd) {
+    static bool traced = false;
+    if (thread_update_queue().deliver_pending() > 0 && !std::exchange(traced, true))
+      TraceLine("update commands: delivered by the main window");
+    return 0;
+  }
+  if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+  return 0;
+}
+
+void CMainFrame::OnEnterIdle(UINT, CWnd*) {
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  MSG move{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y), ::GetTickCount(), cursor};
+  (void)move;
+  show_recent_file_tip();
+  if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+}
+
+namespace {
+
+// The open document whose tray icon id the shell handed back; the number is
+// only compared with the documents', never taken as one.
+CZeriVidDoc* document_of_tray_icon(WPARAM icon) {
+  CWinApp* app = AfxGetApp();
+  for (POSITION t = app ? app->GetFirstDocTemplatePosition() : nullptr; t;) {
+    CDocTemplate* tmpl = app->GetNextDocTemplate(t);
+    for (POSITION d = tmpl ? tmpl->GetFirstDocPosition() : nullptr; d;) {
+      auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, tmpl->GetNextDoc(d));
+      if (doc && CSystemTrayNotifier::IconId(doc) == static_cast<UINT>(icon)) return doc;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LRESULT CMainFrame::OnTrayIconMessage(WPARAM wParam, LPARAM lParam) {
+  CZeriVidDoc* doc = document_of_tray_icon(wParam);
+  if (CSystemTrayNotifier* tray = doc ? doc->GetTrayNotifier() : nullptr) tray->OnTrayIconMessage(lParam);
+  return 0;
+}
+
+void CMainFrame::ActivateDocumentFrame(const CZeriVidDoc& doc) {
+  for (POSITION pos = doc.GetFirstViewPosition(); pos;) {
+    CView* view = doc.GetNextView(pos);
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (auto* child = frame ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, frame) : nullptr) {
+      ActivateChildFrameByKey(child->m_nKey);
+      return;
+    }
+  }
+}

@@ -1,0 +1,130 @@
+// The project view's print commands: the activity table printed or previewed
+// in pages of whole rows, or the page layout in pages of its grid.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include "platform/afx/afx_preview.h"
+#include "shell/frame/win/main_frame.h"
+#include "shell/frame/win/page_layout_page.h"
+#include "shell/frame/win/zerivid_view.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
+#include "spreadsheet/window/win/table_print.h"
+
+namespace {
+
+constexpr const char* no_table_text = "This window shows no table or page layout to print.";
+
+struct Print_outcome {
+  bool ok = false;
+  std::string error;
+};
+
+// The table's or the page layout's pages onto the target.
+Print_outcome print_pages(Spreadsheet_control* table, Page_layout_page* layout, iPrint_target& target,
+                          const std::string& title) {
+  if (layout) {
+    const Grid_print_result r = layout->print(target, title);
+    return {r.ok, r.error};
+  }
+  const Table_print_result r = print_table(*table, target, title);
+  return {r.ok, r.error};
+}
+
+// An information DC of the application's printer (the default printer when
+// none was chosen); null when there is no printer.
+HDC application_printer_ic() {
+  CWinApp* app = AfxGetApp();
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames) return nullptr;
+  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+  if (!names) return nullptr;
+  const char* base = reinterpret_cast<const char*>(names);
+  const auto* mode = pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)) : nullptr;
+  HDC ic = ::CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
+  if (mode) ::GlobalUnlock(pd.hDevMode);
+  ::GlobalUnlock(pd.hDevNames);
+  return ic;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZeriVidView, CVQView)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TREE, OnUpdateViewTree)
+END_MESSAGE_MAP()
+
+std::string CZeriVidView::PrintTitle() const {
+  CDocument* doc = GetDocument();
+  const std::string title = doc ? std::string(static_cast<LPCSTR>(doc->GetTitle())) : std::string();
+  return title.empty() ? std::string("Kavra") : title;
+}
+
+void CZeriVidView::OnFilePrint() {
+  Spreadsheet_control* table = GetTableControl();
+  Page_layout_page* layout = table ? nullptr : GetPageLayoutPage();
+  if (!table && !layout) {
+    AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CWinApp* app = AfxGetApp();
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = AfxGetSafeHwnd(AfxGetMainWnd());
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  if (app) {
+    pd.hDevMode = app->m_hDevMode;
+    pd.hDevNames = app->m_hDevNames;
+  }
+  if (!::PrintDlgA(&pd)) {
+    if (const DWORD error = ::CommDlgExtendedError(); error != 0) {
+      TraceLine("print dialog failed: " + std::to_string(error));
+      AfxMessageBox("No printer is available.", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return;
+  }
+  if (app) {
+    app->m_hDevMode = pd.hDevMode;
+    app->m_hDevNames = pd.hDevNames;
+  }
+  Printer_target target(pd.hDC);
+  const Print_outcome result = print_pages(table, layout, target, PrintTitle());
+  ::DeleteDC(pd.hDC);
+  if (!result.ok) AfxMessageBox(result.error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZeriVidView::OnFilePrintPreview() {
+  Spreadsheet_control* table = GetTableControl();
+  Page_layout_page* layout = table ? nullptr : GetPageLayoutPage();
+  if (!table && !layout) {
+    AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  HDC printer = application_printer_ic();
+  Print_outcome result;
+  std::vector<HENHMETAFILE> pages;
+  SIZE paper{};
+  {
+    Metafile_pages_target target(printer);
+    result = print_pages(table, layout, target, PrintTitle());
+    paper = target.paper_size();
+    if (result.ok) pages = target.take_pages();
+  }
+  if (printer) ::DeleteDC(printer);
+  if (!result.ok) {
+    AfxMessageBox(result.error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CMainFrame* main = get_main_frame();
+  HWND owner = main ? main->m_hWnd : nullptr;
+  // Print on the preview's bar closes it and prints as File > Print does
+  const auto print = [owner] {
+    if (owner && ::IsWindow(owner)) ::PostMessageA(owner, WM_COMMAND, ID_FILE_PRINT, 0);
+  };
+  if (!Print_preview_window::open(owner, std::move(pages), paper, PrintTitle(), print))
+    AfxMessageBox("The print preview could not be opened.", MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,273 @@
+#include "spreadsheet/window/win/column_editor_dialog.h"
+
+#include "spreadsheet/window/column_editor_dialog_res.h"
+#include "spreadsheet/window/column_editor_properties.h"
+#include "spreadsheet/window/win/preset_name_dialog.h"
+
+namespace {
+
+std::vector<std::string_view> column_property_list() {
+  std::vector<std::string_view> names;
+  for (int i : column_editor_names::column_property_display_order)
+    names.push_back(column_editor_names::column_property_names[static_cast<std::size_t>(i)]);
+  return names;
+}
+
+std::vector<std::string_view> setting_list() {
+  std::vector<std::string_view> names;
+  for (int i : column_editor_names::spreadsheet_setting_display_order)
+    names.push_back(column_editor_names::spreadsheet_setting_names[static_cast<std::size_t>(i)]);
+  return names;
+}
+
+std::string list_text(HWND list, int at) {
+  const auto length = static_cast<int>(::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0));
+  if (length < 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+}  // namespace
+
+Column_editor_dialog::Column_editor_dialog(Column_editor& editor, CWnd* parent)
+    : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor) {}
+
+BEGIN_MESSAGE_MAP(Column_editor_dialog, CDialog)
+ON_BN_CLICKED(IDC_COLUMN_SHOW, OnShow)
+ON_BN_CLICKED(IDC_COLUMN_HIDE, OnHide)
+ON_BN_CLICKED(IDC_COLUMN_UP, OnUp)
+ON_BN_CLICKED(IDC_COLUMN_DOWN, OnDown)
+ON_CBN_SELCHANGE(IDC_PRESET_NAME, OnPresetChosen)
+ON_BN_CLICKED(IDC_PRESET_SAVE, OnPresetSave)
+ON_BN_CLICKED(IDC_PRESET_DELETE, OnPresetDelete)
+ON_BN_CLICKED(IDC_PRESET_SAVE_AS, OnPresetSaveAs)
+ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
+ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
+ON_BN_CLICKED(IDC_PROPERTY_SET, OnPropertySet)
+ON_BN_CLICKED(IDC_SHOW_SETTINGS, OnShowSettings)
+END_MESSAGE_MAP()
+
+std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) {
+  return column.visible ? column.name : column.name + " (hidden)";
+}
+
+BOOL Column_editor_dialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  fill(0);
+  fill_presets({});
+  fill_properties(-1);
+  if (!m_editor.has_settings()) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_SHOW_SETTINGS), FALSE);
+  return TRUE;
+}
+
+std::vector<std::string> Column_editor_dialog::property_rows(const Column_editor& editor, bool settings, int column) {
+  std::vector<std::string> rows;
+  if (!settings && column < 0) return rows;
+  for (std::string_view name : settings ? setting_list() : column_property_list()) {
+    int kind = 0;
+    const variant value = settings ? editor.setting(name, kind)
+                                   : editor.column_property(static_cast<std::size_t>(column), name, -1, kind);
+    rows.push_back(std::string(name) + '\t' + property_value_text(value, kind));
+  }
+  return rows;
+}
+
+void Column_editor_dialog::fill_properties(int row) {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  if (!list) return;
+  const int top = static_cast<int>(::SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  const int tab = 110;  // dialog units
+  ::SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
+  for (const std::string& text : property_rows(m_editor, m_settings_shown, selected()))
+    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (row >= 0) {
+    ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top < 0 ? 0 : top), 0);
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
+  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
+  ::SetDlgItemTextA(m_hWnd, IDC_PROPERTY_TITLE, m_settings_shown ? "Spreadsheet settings:" : "Properties:");
+}
+
+std::string Column_editor_dialog::chosen_property() const {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  const int at = list ? static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
+  if (at < 0) return {};
+  const std::string text = list_text(list, at);
+  return text.substr(0, text.find('\t'));
+}
+
+void Column_editor_dialog::OnColumnChosen() {
+  m_settings_shown = false;
+  fill_properties(-1);
+}
+
+void Column_editor_dialog::OnShowSettings() {
+  m_settings_shown = true;
+  fill_properties(-1);
+}
+
+void Column_editor_dialog::OnPropertyChosen() {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  const int at = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  if (at < 0) return;
+  const std::string text = list_text(list, at);
+  const std::size_t tab = text.find('\t');
+  ::SetDlgItemTextA(m_hWnd, IDC_PROPERTY_VALUE, tab == std::string::npos ? "" : text.c_str() + tab + 1);
+}
+
+void Column_editor_dialog::OnPropertySet() {
+  const std::string name = chosen_property();
+  if (name.empty()) {
+    say("Choose a property first.");
+    return;
+  }
+  char typed[1024]{};
+  ::GetDlgItemTextA(m_hWnd, IDC_PROPERTY_VALUE, typed, sizeof typed);
+  const int column = selected();
+  int kind = 0;
+  (void)(m_settings_shown ? m_editor.setting(name, kind)
+                          : m_editor.column_property(static_cast<std::size_t>(column < 0 ? 0 : column), name, -1,
+                                                     kind));
+  // a yes/no value is typed as shown
+  const std::string text = typed;
+  const variant value = kind != property_value_kind::yes_no ? variant(typed)
+                        : text == "Yes"                     ? variant(1)
+                        : text == "No"                      ? variant(0)
+                                                            : variant(typed);
+  const bool written = m_settings_shown ? m_editor.set_setting(name, value)
+                                        : column >= 0 && m_editor.set_column_property(static_cast<std::size_t>(column),
+                                                                                      name, value);
+  if (!written) {
+    say("\"" + name + "\" cannot be set here.");
+    return;
+  }
+  say({});
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  const int row = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  if (!m_settings_shown) {
+    // the caption or visibility may show in the column list
+    fill(column);
+  }
+  fill_properties(row);
+}
+
+void Column_editor_dialog::fill_presets(const std::string& text) {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
+  if (!combo) return;
+  ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (const std::string& name : m_editor.preset_names())
+    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  ::SetWindowTextA(combo, text.c_str());
+}
+
+std::string Column_editor_dialog::preset_text() const {
+  char text[256]{};
+  ::GetDlgItemTextA(m_hWnd, IDC_PRESET_NAME, text, sizeof text);
+  return text;
+}
+
+void Column_editor_dialog::say(const std::string& text) { ::SetDlgItemTextA(m_hWnd, IDC_PRESET_ERROR, text.c_str()); }
+
+void Column_editor_dialog::OnPresetChosen() {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
+  const auto at = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  if (at < 0) return;
+  const auto length = static_cast<int>(::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0));
+  if (length < 0) return;
+  std::string name(static_cast<std::size_t>(length) + 1, '\0');
+  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
+  name.resize(static_cast<std::size_t>(length));
+  if (!m_editor.load_preset(name)) {
+    say("There is no preset \"" + name + "\".");
+    return;
+  }
+  say({});
+  fill(0);
+  fill_properties(-1);
+}
+
+void Column_editor_dialog::OnPresetSaveAs() {
+  Preset_editor__name ask(this);
+  ask.set_name(std::string(column_editor_names::initial_preset_name));
+  if (ask.DoModal() != IDOK) return;
+  std::string error;
+  if (!m_editor.save_preset(ask.get_name(), error)) {
+    say(error);
+    return;
+  }
+  say({});
+  fill_presets(ask.get_name());
+}
+
+void Column_editor_dialog::OnPresetSave() {
+  const std::string name = preset_text();
+  if (name.empty()) {
+    OnPresetSaveAs();
+    return;
+  }
+  std::string error;
+  if (!m_editor.save_preset(name, error)) {
+    say(error);
+    return;
+  }
+  say({});
+  fill_presets(name);
+}
+
+void Column_editor_dialog::OnPresetDelete() {
+  const std::string name = preset_text();
+  if (name.empty()) return;
+  if (::MessageBoxA(m_hWnd, "Are you sure to delete preset?", "Delete preset", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  if (!m_editor.delete_preset(name)) {
+    say("There is no preset \"" + name + "\".");
+    return;
+  }
+  say({});
+  fill_presets({});
+}
+
+void Column_editor_dialog::fill(int selected) {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST);
+  if (!list) return;
+  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (const Column_editor_entry& c : m_editor.columns()) {
+    const std::string text = entry_text(c);
+    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  if (!m_editor.columns().empty()) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+int Column_editor_dialog::selected() const {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST);
+  return list ? static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
+}
+
+void Column_editor_dialog::show_selected(bool visible) {
+  const int at = selected();
+  if (at < 0 || !m_editor.set_visible(static_cast<std::size_t>(at), visible)) return;
+  fill(at);
+  fill_properties(-1);
+}
+
+void Column_editor_dialog::move_selected(int by) {
+  const int at = selected();
+  if (at < 0 || !m_editor.move(static_cast<std::size_t>(at), by)) return;
+  fill(at + by);
+  fill_properties(-1);
+}
+
+void Column_editor_dialog::OnShow() { show_selected(true); }
+void Column_editor_dialog::OnHide() { show_selected(false); }
+void Column_editor_dialog::OnUp() { move_selected(-1); }
+void Column_editor_dialog::OnDown() { move_selected(1); }
+
+bool Column_editor_dialog_window::run(Column_editor& editor) {
+  Column_editor_dialog dialog(editor, m_parent);
+  return dialog.DoModal() == IDOK;
+}

@@ -1,0 +1,308 @@
+// The data-bound buttons over the sample's road, under Wine with real mouse
+// and key messages: a click runs its statements with "UserInput" set and
+// the check mark follows the store, the drop-down strip opens once and
+// stays pressed, a spin button's halves and its repeat step, and the
+// kernel's set-focus command.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assistance/tooltip_manager.h"
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "controls/pickers/win/basic_button.h"
+#include "platform/vudure/ui_settings.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+class Buttons : public dialog_test::Served_services {
+protected:
+  void before_services() override { install_control_window_ops(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "buttons",
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 400, 300}, nullptr, 0));
+  }
+  void TearDown() override {
+    buttons.clear();
+    if (host.m_hWnd) host.DestroyWindow();
+    Served_services::TearDown();
+  }
+  CBasicButton& make(std::uint16_t kind, const char* value, const char* target, Button_style style = {},
+                     RECT at = {10, 10, 130, 40}) {
+    auto b = std::make_unique<CBasicButton>();
+    b->SetKind(kind);
+    b->SetSensorController(&viz_sensor_controller);
+    b->SetDataServer(road_item.get());
+    EXPECT_TRUE(b->Create("Press", WS_VISIBLE, at, &host, 100 + static_cast<UINT>(buttons.size())));
+    b->SetValueExpression(value);
+    b->ApplyButtonStyle(style, "", "");
+    b->SetTargetExpression(target);
+    buttons.push_back(std::move(b));
+    return *buttons.back();
+  }
+  std::int32_t work_days() {
+    kernel::qItem* week = store->GetQItem("Road")->get_property_item("Calendar");
+    return week->get_property_i32("WorkDays", -1);
+  }
+  // A press and release at a client point of the button, as the mouse sends them.
+  static void click(CBasicButton& b, POINT down, POINT up) {
+    ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(down.x, down.y));
+    ::SendMessageA(b.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+    ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(up.x, up.y));
+    ::SendMessageA(b.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+  }
+  static void click(CBasicButton& b, POINT at) { click(b, at, at); }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+
+  CWnd host;
+  std::vector<std::unique_ptr<CBasicButton>> buttons;
+};
+
+TEST_F(Buttons, CheckBoxRunsThePartOfItsStateAndFollowsTheStore) {
+  // unchecked it runs the first statement, checked the second
+  CBasicButton& box = make(button_kind::check, "self.Calendar.WorkDays = 6",
+                           "self.Calendar.WorkDays = 5 + UserInput : self.Calendar.WorkDays = 10 + UserInput");
+  settle();
+  EXPECT_EQ(box.GetCheckedTarget(), "self.Calendar.WorkDays = 10 + UserInput");
+  ::UpdateWindow(box.m_hWnd);
+  EXPECT_EQ(box.GetChecked(), 0);
+  click(box, {20, 15});
+  EXPECT_EQ(work_days(), 6) << box.LastClickError();  // UserInput 1
+  settle();
+  ::RedrawWindow(box.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(box.GetChecked(), 1);
+  click(box, {20, 15});
+  EXPECT_EQ(work_days(), 10);  // checked: the second part, UserInput 0
+  settle();
+  ::RedrawWindow(box.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(box.GetChecked(), 0);
+}
+
+TEST_F(Buttons, PushRunsPreTargetAndPostWhenReleasedOverThePressedPart) {
+  CBasicButton& b = make(button_kind::push, "", "self.Calendar.WorkDays = self.Calendar.WorkDays * 10 + UserInput");
+  b.SetPreEvalAction("self.Calendar.WorkDays = 2");
+  b.SetPostEvalAction("self.Calendar.WorkDays = self.Calendar.WorkDays + 100");
+  click(b, {20, 15}, {200, 15});  // released outside: nothing
+  EXPECT_EQ(work_days(), 31);
+  click(b, {20, 15}, {60, 20});  // moved back over the body
+  EXPECT_EQ(work_days(), 121) << b.LastClickError();
+  // a failing statement changes nothing and says why
+  CBasicButton& bad = make(button_kind::push, "", "self.Calendar.WorkDays = 1 / 0", {}, {10, 50, 130, 80});
+  click(bad, {20, 15});
+  EXPECT_EQ(work_days(), 121);
+  EXPECT_FALSE(bad.LastClickError().empty());
+}
+
+TEST_F(Buttons, KeysClickAFocusedTabStopButton) {
+  Button_style style;
+  style.flags = button_record::tab_stop;
+  CBasicButton& b = make(button_kind::push, "", "self.Calendar.WorkDays = 40 + UserInput", style);
+  EXPECT_TRUE(::GetWindowLongA(b.m_hWnd, GWL_STYLE) & WS_TABSTOP);
+  ::SetFocus(b.m_hWnd);
+  ASSERT_EQ(::GetFocus(), b.m_hWnd);
+  ::SendMessageA(b.m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(work_days(), 41);
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);  // a click from code, as dialogs send it
+  EXPECT_EQ(work_days(), 41);
+  b.SetTargetExpression("self.Calendar.WorkDays = 50 + UserInput");
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);
+  EXPECT_EQ(work_days(), 51);
+  b.SetDisabled(true);  // read-only: no tab stop, a click does nothing
+  EXPECT_FALSE(::GetWindowLongA(b.m_hWnd, GWL_STYLE) & WS_TABSTOP);
+  click(b, {20, 15});
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);
+  EXPECT_EQ(work_days(), 51);
+}
+
+// The drop-down strip opens the button's drop-down once and stays pressed
+// until it closes; a click on the strip that closed it does not reopen it.
+std::vector<std::string> g_opened;
+bool record_drop_down(CBasicButton&, const std::string& name) {
+  g_opened.push_back(name);
+  return true;
+}
+
+TEST_F(Buttons, DropDownStripOpensOnceAndStaysPressed) {
+  g_opened.clear();
+  CBasicButton::SetDropDownOpener(&record_drop_down);
+  Button_style style;
+  style.flags = button_record::drop_down;
+  auto b = std::make_unique<CBasicButton>();
+  b->SetSensorController(&viz_sensor_controller);
+  b->SetDataServer(road_item.get());
+  ASSERT_TRUE(b->Create("Pick", WS_VISIBLE, RECT{10, 10, 130, 40}, &host, 7));
+  b->ApplyButtonStyle(style, "", "\"Choices\"");
+  b->SetTargetExpression("self.Calendar.WorkDays = 3");
+  const RECT strip = b->GetPartRect(component_part::right);
+  EXPECT_EQ(strip.right - strip.left, 12);
+  click(*b, {strip.left + 5, 10}, {40, 10});  // released over the body: no action
+  EXPECT_TRUE(g_opened.empty());
+  click(*b, {strip.left + 5, 10});
+  EXPECT_EQ(g_opened, std::vector<std::string>{"Choices"});
+  EXPECT_EQ(b->GetLatchedParts(), component_part::right);
+  click(*b, {strip.left + 5, 10});  // open already
+  EXPECT_EQ(g_opened.size(), 1u);
+  // the drop-down closed by a click on the strip: that click reopens nothing
+  POINT on_strip{strip.left + 5, 10};
+  ::ClientToScreen(b->m_hWnd, &on_strip);
+  b->MarkPartsUnderCursor(on_strip);
+  b->ClearLatchedParts();
+  click(*b, {strip.left + 5, 10});
+  EXPECT_EQ(g_opened.size(), 1u);
+  click(*b, {strip.left + 5, 10});
+  EXPECT_EQ(g_opened.size(), 2u);
+  EXPECT_EQ(work_days(), 31);  // the strip runs no target
+  CBasicButton::SetDropDownOpener(nullptr);
+}
+
+TEST_F(Buttons, SpinHalvesAndTheRepeatStep) {
+  Button_style style;
+  style.flags = button_record::horizontal_spin | button_record::auto_repeat;
+  CBasicButton& spin =
+      make(button_kind::spin, "", "self.Calendar.WorkDays = self.Calendar.WorkDays + UserInput", style);
+  EXPECT_EQ(spin.GetArrowMask(), arrow_strip::left | arrow_strip::right);
+  // held on the right half: +1 every 100 ms, nothing more on release
+  ::SendMessageA(spin.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 15));
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (work_days() < 33 && std::chrono::steady_clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 15));
+  const std::int32_t held = work_days();
+  EXPECT_GE(held, 33);
+  pump();
+  EXPECT_EQ(work_days(), held);
+  // without repeat a click on the left half runs -1 once
+  Button_style plain;
+  plain.flags = button_record::horizontal_spin;
+  CBasicButton& once = make(button_kind::spin, "", "self.Calendar.WorkDays = self.Calendar.WorkDays + UserInput",
+                            plain, {10, 50, 130, 80});
+  click(once, {10, 15});
+  EXPECT_EQ(work_days(), held - 1);
+}
+
+TEST_F(Buttons, TheKernelsSetFocusCommandTakesTheFocusWithoutAMessage) {
+  CBasicButton& b = make(button_kind::push, "", "");
+  ::SetFocus(host.m_hWnd);
+  EXPECT_TRUE(b.Run(0x2000, 1, 1, nullptr));  // returns at once: no message box waits
+  EXPECT_EQ(::GetFocus(), b.m_hWnd);
+}
+
+// The hover tips through the program's tooltips, with a clock the test moves.
+class Button_tips : public Buttons {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Buttons::SetUp());
+    tooltip_manager().close_all_tooltips();
+    tooltip_manager().set_clock([this] { return tick; });
+    tooltip_manager().set_opener([this](std::int32_t x, std::int32_t y, const std::string& text) {
+      opened.push_back(text);
+      at = {x, y};
+      return Animation_job_ref{};
+    });
+  }
+  void TearDown() override {
+    tooltip_manager().close_all_tooltips();
+    tooltip_manager().set_opener({});
+    tooltip_manager().set_clock({});
+    User_interface_settings::instance().set_button_tool_tips(true);
+    Buttons::TearDown();
+  }
+  // The pointer rests over a client point of the button until its tip is due.
+  void rest_over(CBasicButton& b, POINT p) {
+    POINT screen = p;
+    ::ClientToScreen(b.m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    tick += button_tooltip::delay_ms;
+    tooltip_manager().show_due_tooltips();
+  }
+  std::uint32_t tick = 1000;
+  std::vector<std::string> opened;
+  POINT at{};
+};
+
+TEST_F(Button_tips, ARestingPointerShowsTheCaptionOrTheHintAndLeavingClosesIt) {
+  Button_style with_icon;
+  with_icon.image = 5;  // an icon button has its caption as its tip
+  CBasicButton& b = make(button_kind::push, "", "self.Name = \"x\"", with_icon);
+  settle();
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "Press") << "without a hint the caption is the tip";
+  EXPECT_TRUE(b.AskedToolTip());
+  EXPECT_TRUE(tooltip_manager().is_shown(button_tooltip::id));
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_EQ(at.y, cursor.y + button_tooltip::below_cursor);
+
+  // the pointer leaves: the tip goes
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(b.AskedToolTip());
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+
+  // a press closes it and asks nothing while pressed
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 2u);
+  ::SendMessageA(b.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(21, 15));
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(21, 15));
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+
+  // a text button's tip is its hint expression's value, cut to 999 characters
+  CBasicButton& hinted = make(button_kind::push, "", "", {}, RECT{10, 60, 130, 90});
+  edit([&] {
+    store->set_property(*store->GetQItem("Road"), "Name", kernel::Property_value(std::string(1200, 'h')));
+  });
+  hinted.SetHintExpression("self.Name");
+  settle();
+  hinted.OnSensorChanged();
+  rest_over(hinted, {20, 15});
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2], std::string(button_tooltip::max_text, 'h'));
+
+  // back over the first while the other's tip is up: the first's own text shows
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[3], "Press");
+  EXPECT_FALSE(hinted.AskedToolTip() && b.AskedToolTip() && tooltip_manager().count() > 1);
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  ::SendMessageA(hinted.m_hWnd, WM_MOUSELEAVE, 0, 0);
+}
+
+TEST_F(Button_tips, NoTipWithTheSwitchOffOrTheStyleThatHasNone) {
+  Button_style with_icon;
+  with_icon.image = 5;
+  CBasicButton& b = make(button_kind::push, "", "", with_icon);
+  settle();
+  User_interface_settings::instance().set_button_tool_tips(false);
+  rest_over(b, {20, 15});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+
+  User_interface_settings::instance().set_button_tool_tips(true);
+  CBasicButton& quiet = make(button_kind::push, "", "", {}, RECT{10, 60, 130, 90});
+  settle();
+  EXPECT_NE(quiet.GetStyleBits() & button_style::no_tool_tip, 0u) << "a text button's layout";
+  rest_over(quiet, {20, 15});
+  EXPECT_TRUE(opened.empty()) << "no hint and the style without a tip";
+}
+
+}  // namespace

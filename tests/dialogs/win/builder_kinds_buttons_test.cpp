@@ -1,0 +1,552 @@
+// Buttons, group frames and draggable bars built from control definitions
+// over the sample's road, under Wine with mouse messages: the button's
+// presentation texts and click, the frame's caption following the store,
+// a combo's list opened, chosen from with keys or by typing, and left with
+// Escape, and a bar dragged moving the edges anchored to it or writing the
+// store.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "controls/pickers/win/basic_button.h"
+#include "controls/pickers/win/combo_box_ctrl.h"
+#include "controls/views/group_frame.h"
+#include "dialogs/win/builder_kinds.h"
+#include "dialogs/win/button_drop_down.h"
+#include "controls/pickers/close_queue.h"
+#include "support/screen_input.h"
+#include "support/test_store.h"
+#include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/dyn_splitter.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/vqprp/controls_manager.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+// A dialog's client whose children its controls manager places.
+class Managed_host : public CWnd, public iControls_manager_host {
+public:
+  CControlsManager manager;
+  CControlsManager* GetControlMan() override { return &manager; }
+};
+
+class Built_kinds : public dialog_test::Served_services {
+protected:
+  void before_services() override { install_control_window_ops(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "dialog",
+                              WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+    host.manager.SetClientSize(400, 300);
+    host.manager.SetPlacer([this](long id, int l, int t, int r, int b) {
+      if (CWnd* w = builder.FindControlWindow(id)) ::MoveWindow(w->m_hWnd, l, t, r - l, b - t, TRUE);
+    });
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    builder.SetParentWindow(&host);
+    builder.SetDocument(&document);
+  }
+  void TearDown() override {
+    builder.DestroyControls();
+    if (host.m_hWnd) host.DestroyWindow();
+    Served_services::TearDown();
+  }
+  static Control_definition definition(int kind, long id, RECT at) {
+    Control_definition d;
+    d.kind = kind;
+    d.id = id;
+    d.left = at.left;
+    d.top = at.top;
+    d.right = at.right;
+    d.bottom = at.bottom;
+    d.style = WS_VISIBLE;
+    return d;
+  }
+  template <class T>
+  T& bound(CFitDlgControl* made) {
+    EXPECT_NE(made, nullptr);
+    made->SetSensorController(&viz_sensor_controller);
+    made->SetDataServer(road_item.get());
+    auto* control = dynamic_cast<T*>(made);
+    EXPECT_NE(control, nullptr);
+    return *control;
+  }
+  std::int32_t work_days() {
+    return store->GetQItem("Road")->get_property_item("Calendar")->get_property_i32("WorkDays", -1);
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+
+  Managed_host host;
+  Test_document document;
+  Dialog_controls_builder builder;
+};
+
+TEST_F(Built_kinds, ButtonTakesItsPresentationTextsAndRunsItsTarget) {
+  Control_definition d = definition(control_kind::check_box, 11, {10, 10, 150, 30});
+  d.caption = "Fixed";
+  d.presentation_code = "_ppCaptionStr = \"self.Name\"\n_ppPostEvalAction = \"self.Calendar.WorkDays = self.Calendar.WorkDays + 100\"";
+  d.value_expression = "self.Calendar.WorkDays > 100";
+  d.target_expression = "self.Calendar.WorkDays = 3 : self.Calendar.WorkDays = 4";
+  auto& box = bound<CBasicButton>(builder.CreateControl(d));
+  EXPECT_TRUE(builder.build_problems().empty()) << builder.build_problems().front();
+  EXPECT_EQ(box.GetKind(), button_kind::check);
+  EXPECT_EQ(box.GetLabelText(), "Ring road, sections 1 to 6");
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(work_days(), 103) << box.LastClickError();
+  settle();
+  ::RedrawWindow(box.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(box.GetChecked(), 1);
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(work_days(), 104);  // the checked part, then the post-action
+}
+
+TEST_F(Built_kinds, GroupFrameCaptionFollowsItsExpression) {
+  Control_definition d = definition(control_kind::group_frame, 12, {10, 40, 300, 200});
+  d.caption = "Fixed";
+  d.value_expression = "  self.Name & \" details\"  ";
+  d.flags = definition_flags::line_frame;
+  auto& frame = bound<CVQGroupFrameCtrl>(builder.CreateControl(d));
+  EXPECT_TRUE(frame.IsLineStyle());
+  kernel::qItem* road = store->GetQItem("Road");
+  EXPECT_EQ(frame.CaptionText(), "Ring road, sections 1 to 6 details ");
+  edit([&] { store->set_property(*road, "Name", kernel::Property_value(std::string("Bypass"))); });
+  settle();
+  EXPECT_EQ(frame.CaptionText(), "Bypass details ");
+  // a blank expression keeps the fixed caption
+  Control_definition fixed = definition(control_kind::group_frame, 13, {10, 210, 300, 280});
+  fixed.caption = "Fixed";
+  fixed.value_expression = "   ";
+  auto& plain = bound<CVQGroupFrameCtrl>(builder.CreateControl(fixed));
+  EXPECT_EQ(plain.CaptionText(), "Fixed");
+}
+
+TEST_F(Built_kinds, DraggedBarMovesTheEdgesAnchoredToIt) {
+  // a list left of a pixel bar at x = 100 and a view right of it
+  Control_definition bar_def = definition(control_kind::vertical_splitter, 9, {98, 0, 102, 300});
+  bar_def.flags = definition_flags::splitter_exists | 0x80;
+  auto& bar = bound<CDynSplitterCtrl>(builder.CreateControl(bar_def));
+  ASSERT_TRUE(bar.m_hWnd);
+  Control_definition list = definition(control_kind::group_frame, 1, {10, 10, 92, 290});
+  Control_definition view = definition(control_kind::group_frame, 2, {108, 10, 390, 290});
+  ASSERT_NE(builder.CreateControl(list), nullptr);
+  ASSERT_NE(builder.CreateControl(view), nullptr);
+  SRPCtrlInfo r;
+  r.id = 9;
+  r.edges = {SRPEdge{0, 0, 0}, SRPEdge{0, 98, 0}, SRPEdge{100, 0, 0}, SRPEdge{0, 102, 0}};
+  host.manager.AddRelPosCtrl(r);
+  r.id = 1;
+  r.edges = {SRPEdge{0, 10, 0}, SRPEdge{0, 10, 0}, SRPEdge{100, -10, 0}, SRPEdge{0, 92, 9}};
+  host.manager.AddRelPosCtrl(r);
+  r.id = 2;
+  r.edges = {SRPEdge{0, 10, 0}, SRPEdge{0, 108, 9}, SRPEdge{100, -10, 0}, SRPEdge{100, -10, 0}};
+  host.manager.AddRelPosCtrl(r);
+  EXPECT_EQ(bar.GetPosition(), 98);
+  // the drag, as the mouse sends it to the captured bar
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  EXPECT_TRUE(bar.IsDragging());
+  for (int x : {50, 150})  // bar-relative: to 148 and 248 in the dialog
+    ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
+  POINT at{0, 0};
+  ::MapWindowPoints(bar.m_hWnd, host.m_hWnd, &at, 1);
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(1, 100));
+  EXPECT_FALSE(bar.IsDragging());
+  const auto rect_of = [&](long id) {
+    RECT rc{};
+    ::GetWindowRect(builder.FindControlWindow(id)->m_hWnd, &rc);
+    ::MapWindowPoints(nullptr, host.m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  const RECT moved = rect_of(9), left = rect_of(1), right = rect_of(2);
+  EXPECT_GT(moved.left, 150);
+  EXPECT_EQ(moved.left - left.right, 6);  // the distances first laid out
+  EXPECT_EQ(right.left - moved.left, 10);
+  EXPECT_EQ(left.left, 10);
+  EXPECT_EQ(right.right, 390);
+  // dragged beyond the right edge, the bar stops at it
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 100));
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(900, 100));
+  EXPECT_EQ(bar.GetPosition(), 400);
+}
+
+TEST_F(Built_kinds, BarWithATargetWritesTheStoreAndFollowsItsExpression) {
+  Control_definition d = definition(control_kind::horizontal_splitter, 9, {0, 148, 400, 152});
+  d.flags = definition_flags::splitter_exists;  // a percentage of the height
+  d.value_expression = "self.Calendar.WorkDays";
+  d.target_expression = "self.Calendar.WorkDays";
+  auto& bar = bound<CDynSplitterCtrl>(builder.CreateControl(d));
+  SRPCtrlInfo r;
+  r.id = 9;
+  r.edges = {SRPEdge{50, -2, 0}, SRPEdge{0, 0, 0}, SRPEdge{50, 2, 0}, SRPEdge{100, 0, 0}};
+  host.manager.AddRelPosCtrl(r);
+  builder.InitializeControls();
+  settle();
+  EXPECT_EQ(bar.GetPosition(), 31);
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1));
+  POINT in_bar{10, 0};
+  ::MapWindowPoints(host.m_hWnd, bar.m_hWnd, &in_bar, 1);
+  ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 75 + in_bar.y));  // y = 75: 25 %
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 75 + in_bar.y));
+  EXPECT_EQ(work_days(), 25) << bar.LastError();
+  settle();
+  SRPCtrlInfo now;
+  ASSERT_TRUE(host.manager.GetRelCtrlInfo(9, now));
+  EXPECT_EQ(now.edges[rel_edge::top].percent, 25);
+}
+
+class Built_combo : public Built_kinds {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Built_kinds::SetUp());
+    builder.SetSheetServices(&services);
+    activity = CEntityDocItem::CreateItemCommunicator(*store, *store->GetQItem("A11"));
+  }
+  void TearDown() override {
+    builder.DestroyControls();
+    activity = nullptr;
+    Built_kinds::TearDown();
+  }
+  Combo_box_ctrl& location_combo(const char* code = "") {
+    Control_definition d = definition(control_kind::combo_box, 21, {10, 10, 210, 32});
+    d.value_expression = "self.Location";
+    d.presentation_code = code;
+    CFitDlgControl* made = builder.CreateControl(d);
+    EXPECT_NE(made, nullptr);
+    made->SetSensorController(&viz_sensor_controller);
+    made->SetDataServer(activity.get());
+    return *dynamic_cast<Combo_box_ctrl*>(made);
+  }
+  std::string location() {
+    kernel::qItem* l = store->GetQItem("A11")->get_property_item("Location");
+    return l ? l->get_property_str("Name") : std::string("<none>");
+  }
+  // Keys the list takes once it runs, posted before it opens.
+  static void post_keys(HWND to, std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) ::PostMessageA(to, WM_KEYDOWN, k, 0);
+  }
+
+  counted_ptr<CEntityDocItem> activity;
+};
+
+TEST_F(Built_combo, ListOpensUnderTheComboAndTheChoiceGoesToTheStore) {
+  Combo_box_ctrl& combo = location_combo();
+  settle();
+  EXPECT_EQ(combo.DisplayText(), store->GetQItem("L1")->GetDisplayText());
+  // a click opens the list at the current location; Down and Enter take the next
+  post_keys(combo.m_hWnd, {VK_DOWN, VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 10));
+  EXPECT_TRUE(combo.LastError().empty()) << combo.LastError();
+  EXPECT_EQ(location(), "Section 2");
+  EXPECT_FALSE(combo.IsListOpen());
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  settle();
+  EXPECT_EQ(combo.DisplayText(), store->GetQItem("L2")->GetDisplayText());
+  // Escape leaves the store as it was
+  post_keys(combo.m_hWnd, {VK_DOWN, VK_DOWN, VK_ESCAPE});
+  ::SetFocus(combo.m_hWnd);
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_EQ(location(), "Section 2");
+}
+
+TEST_F(Built_combo, TypingChoosesTheElementItBegins) {
+  Combo_box_ctrl& combo = location_combo();
+  settle();
+  ::SetFocus(combo.m_hWnd);
+  for (char c : std::string("ection 5")) ::PostMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(c), 0);
+  post_keys(combo.m_hWnd, {VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_CHAR, 'S', 0);  // the first character opens the list
+  EXPECT_EQ(location(), "Section 5") << combo.LastError();
+}
+
+TEST_F(Built_combo, ASelectActionRunsWithChoiceAndTarget) {
+  Combo_box_ctrl& combo =
+      location_combo("_ppSelectAction = \"Target.Name = choice.Name & \"\" chosen\"\"\"\n_ppAllowNone = 2");
+  settle();
+  post_keys(combo.m_hWnd, {VK_END, VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), "Section 6 chosen") << combo.LastError();
+  EXPECT_EQ(location(), "Section 1");  // the select action alone ran
+}
+
+TEST_F(Built_combo, ListsThatCannotOpenAndWritesThatFailSayWhyAndChangeNothing) {
+  // a value that is no reference, without a collection: no list
+  Control_definition d = definition(control_kind::combo_box, 22, {10, 40, 210, 62});
+  d.value_expression = "self.Name";
+  CFitDlgControl* made = builder.CreateControl(d);
+  ASSERT_NE(made, nullptr);
+  made->SetSensorController(&viz_sensor_controller);
+  made->SetDataServer(activity.get());
+  auto& text_combo = *dynamic_cast<Combo_box_ctrl*>(made);
+  EXPECT_FALSE(text_combo.OpenList({}));
+  EXPECT_FALSE(text_combo.LastError().empty());
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // a select action that fails: the store keeps its value and the combo says why
+  Combo_box_ctrl& failing = location_combo("_ppSelectAction = \"Target.Name = \"\"x\"\" : Target.Duration = 1 / 0\"");
+  settle();
+  const std::string before = kernel_test::snapshot(*store);
+  post_keys(failing.m_hWnd, {VK_DOWN, VK_RETURN});
+  EXPECT_FALSE(failing.OpenList({}));
+  EXPECT_NE(failing.LastError().find("Division by zero"), std::string::npos) << failing.LastError();
+  EXPECT_EQ(kernel_test::snapshot(*store), before);  // the name it wrote first is taken back
+}
+
+// Every kind of this file from a definition that gives nothing but its kind:
+// a window or a clear refusal, never a crash.
+TEST_F(Built_kinds, BareDefinitionsMakeWorkingControlsOrNone) {
+  long id = 40;
+  for (int kind : {control_kind::check_box, control_kind::radio_button, control_kind::push_button,
+                   control_kind::drop_down_button, control_kind::combo_box, control_kind::group_frame,
+                   control_kind::vertical_splitter, control_kind::horizontal_splitter}) {
+    SCOPED_TRACE(kind);
+    Control_definition d = definition(kind, ++id, {0, 0, 0, 0});
+    CFitDlgControl* made = builder.CreateControl(d);
+    if (kind == control_kind::vertical_splitter || kind == control_kind::horizontal_splitter) {
+      EXPECT_EQ(made, nullptr);  // a bar is made only with its flag
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    CWnd* window = builder.FindControlWindow(id);
+    ASSERT_TRUE(window && window->m_hWnd);
+    ::SendMessageA(window->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessageA(window->m_hWnd, WM_LBUTTONUP, 0, 0);
+    ::SendMessageA(window->m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
+    ::RedrawWindow(window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+  }
+  EXPECT_EQ(work_days(), 31);
+}
+
+// A button that drops down the stored dialog "Choices": a button in it
+// writes the store and closes it confirmed; "Nested" drops down "Inner".
+class Built_drop_down : public Built_kinds {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Built_kinds::SetUp());
+    kernel::CDialogDef choices;
+    choices.id = 500;
+    choices.name = "Choices";
+    choices.width = 220;
+    choices.height = 90;
+    choices.controls.push_back(stored_button(1, "self.Calendar.WorkDays = 77", "_ppCloseKind = 1"));
+    choices.controls.push_back(
+        stored_button(2, "", "_ppDropDownDialog = \"\"\"Inner\"\"\"\n_ppDropDownArrow = 1"));
+    ASSERT_TRUE(store->ui_storage().put(choices));
+    kernel::CDialogDef inner;
+    inner.id = 501;
+    inner.name = "Inner";
+    inner.width = 120;
+    inner.height = 60;
+    inner.controls.push_back(stored_button(1, "self.Calendar.WorkDays = 5", ""));
+    ASSERT_TRUE(store->ui_storage().put(inner));
+  }
+  void TearDown() override {
+    while (CButtonCmbDlg* open = CButtonCmbDlg::Top()) open->EndDropDown(false);
+    queue.Flush();
+    Built_kinds::TearDown();
+  }
+  static kernel::CControlDef stored_button(std::int32_t id, const char* target, const char* code) {
+    kernel::CControlDef c;
+    c.id = id;
+    c.kind = control_kind::push_button;
+    c.x = 10;
+    c.y = static_cast<std::int16_t>(5 + 30 * (id - 1));
+    c.width = 100;
+    c.height = 24;
+    c.caption = "In";
+    c.target_expression = target;
+    c.presentation_code = code;
+    return c;
+  }
+  CBasicButton& owner() {
+    Control_definition d = definition(control_kind::push_button, 30, {10, 10, 130, 34});
+    d.presentation_code = "_ppDropDownDialog = \"\"\"Choices\"\"\"\n_ppDropDownArrow = 1";
+    return bound<CBasicButton>(builder.CreateControl(d));
+  }
+  static void click(CWnd& w, POINT at) {
+    ::SendMessageA(w.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(w.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  static void click_strip(CBasicButton& b) {
+    const RECT strip = b.GetPartRect(component_part::right);
+    click(b, {(strip.left + strip.right) / 2, 10});
+  }
+  static CBasicButton& inner_button(CButtonCmbDlg& d, long id) {
+    return *dynamic_cast<CBasicButton*>(d.builder().FindControlWindow(id));
+  }
+  // A press the mouse hook reports at a screen point outside every drop-down.
+  static LRESULT press_outside(CButtonCmbDlg& d) {
+    return ::SendMessageA(d.m_hWnd, CButtonCmbDlg::hook_message, WM_LBUTTONDOWN, MAKELPARAM(380, 290));
+  }
+
+  CCloseQueue queue;
+};
+
+TEST_F(Built_drop_down, ArrowOpensTheDialogUnderTheButtonAndAButtonInItClosesItThroughTheQueue) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  RECT below{}, button{};
+  ::GetWindowRect(open->m_hWnd, &below);
+  ::GetWindowRect(b.m_hWnd, &button);
+  EXPECT_EQ(below.top, button.bottom + 1);
+  EXPECT_EQ(b.GetLatchedParts(), component_part::right);
+  click_strip(b);  // open already: no second one
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  // the button inside writes the store and closes the drop-down as confirmed
+  click(inner_button(*open, 1), {20, 10});
+  EXPECT_EQ(work_days(), 77);
+  EXPECT_TRUE(open->IsQueued());
+  EXPECT_FALSE(::IsWindowVisible(open->m_hWnd));
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(b.GetLatchedParts(), 0);
+  EXPECT_EQ(queue.GetCount(), 1u);
+  CButtonCmbDlg::Close(*open, true);  // queued once only
+  EXPECT_EQ(queue.GetCount(), 1u);
+  queue.Flush();  // Basic is idle: it ends
+  EXPECT_EQ(queue.GetCount(), 0u);
+  EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+}
+
+TEST_F(Built_drop_down, EnterAndEscapeEndItAtOnce) {
+  CBasicButton& b = owner();
+  for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    click_strip(b);
+    ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+    ::SendMessageA(CButtonCmbDlg::Top()->m_hWnd, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+    EXPECT_EQ(queue.GetCount(), 0u);  // no queue
+    EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+    EXPECT_EQ(b.GetLatchedParts(), 0);
+  }
+}
+
+TEST_F(Built_drop_down, TheFocusGoesBackWhenItEndsByItsKeysAndStaysWhereAClickPutItElse) {
+  CBasicButton& b = owner();
+  // a window of the host holds the focus when the drop-down opens
+  CWnd field, other;
+  ASSERT_TRUE(field.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, RECT{200, 10, 300, 30}, &host, 77));
+  ASSERT_TRUE(other.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, RECT{200, 40, 300, 60}, &host, 78));
+  // a tab-stop button takes the focus with the press that opens it
+  const HWND opener = (b.GetStyleBits() & button_style::tab_stop) ? b.m_hWnd : field.m_hWnd;
+  for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    ::SetFocus(field.m_hWnd);
+    click_strip(b);
+    ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+    EXPECT_TRUE(::IsChild(CButtonCmbDlg::Top()->m_hWnd, ::GetFocus()) || ::GetFocus() == CButtonCmbDlg::Top()->m_hWnd)
+        << "the drop-down has it while open";
+    ::SendMessageA(CButtonCmbDlg::Top()->m_hWnd, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(::GetFocus(), opener) << "given back";
+  }
+  // closed by a press elsewhere: the focus stays where the press put it
+  ::SetFocus(field.m_hWnd);
+  click_strip(b);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  ASSERT_NE(open, nullptr);
+  ::SetFocus(other.m_hWnd);
+  EXPECT_EQ(press_outside(*open), 1);
+  queue.Flush();
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(::GetFocus(), other.m_hWnd);
+  other.DestroyWindow();
+  field.DestroyWindow();
+}
+
+TEST_F(Built_drop_down, ItsItemExpressionGivesTheItemItsControlsShowAndWrite) {
+  // "Week" shows and writes the item the button's item expression names: the road's calendar
+  kernel::CDialogDef week;
+  week.id = 502;
+  week.name = "Week";
+  week.width = 220;
+  week.height = 60;
+  week.controls.push_back(stored_button(1, "self.WorkDays = 4", "_ppCloseKind = 1"));
+  ASSERT_TRUE(store->ui_storage().put(week));
+  Control_definition d = definition(control_kind::push_button, 31, {10, 10, 130, 34});
+  d.presentation_code =
+      "_ppDropDownDialog = \"\"\"Week\"\"\"\n_ppDropDownArrow = 1\n_ppDropDownItems = \"self.Calendar\"";
+  CBasicButton& b = bound<CBasicButton>(builder.CreateControl(d));
+  click_strip(b);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  kernel::qItem* calendar = store->GetQItem("Road")->get_property_item("Calendar");
+  ASSERT_NE(b.GetDropDownServer(), nullptr);
+  EXPECT_NE(b.GetDropDownServer(), static_cast<CFitServer*>(&b));
+  EXPECT_EQ(b.GetDropDownServer()->GetDocItem(), calendar);
+  click(inner_button(*open, 1), {20, 10});
+  EXPECT_EQ(work_days(), 4) << inner_button(*open, 1).LastClickError();
+  queue.Flush();
+
+  // an item expression that names no item opens nothing
+  Control_definition none = definition(control_kind::push_button, 32, {10, 40, 130, 64});
+  none.presentation_code =
+      "_ppDropDownDialog = \"\"\"Week\"\"\"\n_ppDropDownArrow = 1\n_ppDropDownItems = \"self.Calendar.WorkDays\"";
+  CBasicButton& nothing = bound<CBasicButton>(builder.CreateControl(none));
+  click_strip(nothing);
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(nothing.GetLatchedParts(), 0) << "the strip does not stay pressed";
+}
+
+TEST_F(Built_drop_down, AnOutsidePressClosesTheTopmostAndTheOneBeneathStaysTop) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  CButtonCmbDlg* first = CButtonCmbDlg::Top();
+  ASSERT_NE(first, nullptr);
+  click_strip(inner_button(*first, 2));
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 2u);
+  CButtonCmbDlg* second = CButtonCmbDlg::Top();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(press_outside(*first), 0);  // only the topmost answers the hook
+  EXPECT_EQ(press_outside(*second), 1);
+  EXPECT_EQ(CButtonCmbDlg::Top(), first);
+  EXPECT_TRUE(second->IsQueued());
+  // the one beneath closed while another is on top leaves the stack whole
+  click_strip(inner_button(*first, 2));
+  CButtonCmbDlg* third = CButtonCmbDlg::Top();
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 2u);
+  CButtonCmbDlg::Close(*first, false);
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  EXPECT_EQ(CButtonCmbDlg::Top(), third);
+  queue.Flush();  // the first ends, and the one it owns goes with it: nothing dead stays open
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+}
+
+TEST_F(Built_drop_down, ARealClickOutsideReachesItThroughTheMouseHook) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  ASSERT_NE(open, nullptr);
+  POINT outside{380, 290};
+  ::ClientToScreen(host.m_hWnd, &outside);
+  kavra_test::click_screen(outside);
+  const DWORD until = ::GetTickCount() + 5000;
+  while (!open->IsQueued() && ::GetTickCount() < until) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  EXPECT_TRUE(open->IsQueued());
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// Pages of a tab control activated and left by real tab clicks, under Wine:
+// the set-active code runs in the sheet's document, a page that refuses to
+// be left stays, the controls of a page away release their sensors and bind
+// again when it comes back, a property-sheet bar's page left and refreshed
+// has its controls running, and the list of inactive pages keeps its limit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "dialogs/control_definition.h"
+#include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/entity_property_sheet.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/vqprp/win/vq_dialogs.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
+#include "support/message_pump.h"
+#include "support/sample_fixtures.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+constexpr const char* road_name = "Ring road, sections 1 to 6";
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+// A page that refuses to be left while `refuse` is set.
+class Refusing_page : public CDynPropertyPage {
+public:
+  using CDynPropertyPage::CDynPropertyPage;
+  BOOL OnKillActive(int flags) override {
+    if (refuse) {
+      ++refusals;
+      return FALSE;
+    }
+    return CDynPropertyPage::OnKillActive(flags);
+  }
+  bool refuse = true;
+  int refusals = 0;
+};
+
+class Page_activation : public dialog_test::Served_services {
+protected:
+  void before_services() override {
+    install_control_window_ops();
+    install_dynamic_page_lookup();
+    std::string error;
+    ASSERT_TRUE(library.add_stored(road_name,
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\n"
+                                   "expr 1 1 \"self.Name\"\ncollect Activity Activities\n",
+                                   error))
+        << error;
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    for (const char* name : {"Shown", "Left"}) basic->interpreter().SetValue(name, basic_value::from_int(0));
+    document.store = store.get();
+    week = store->GetQItem("Road")->get_property_item("Calendar");
+    ASSERT_NE(week, nullptr);
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "sheet",
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 700, 520}, nullptr, 0));
+    ASSERT_TRUE(tab.Create(&host, RECT{0, 0, 680, 480}, 0x3021));
+  }
+  void TearDown() override {
+    tab.RemoveAllPages();
+    pages.clear();
+    if (tab.m_hWnd) tab.DestroyWindow();
+    if (host.m_hWnd) host.DestroyWindow();
+    inactive_dynamic_pages().pages.clear();
+    inactive_dynamic_pages().limit = 25;
+    Served_services::TearDown();
+  }
+  CDynPropertyPage& add_page(std::unique_ptr<CDynPropertyPage> page) {
+    page->SetDocument(&document);
+    EXPECT_TRUE(page->CreatePage(&host));
+    ::ShowWindow(page->m_hWnd, SW_HIDE);
+    pages.push_back(std::move(page));
+    return *pages.back();
+  }
+  CDynPropertyPage& add_page(const char* title) { return add_page(std::make_unique<CDynPropertyPage>(title, "")); }
+  static Control_definition definition(long id) {
+    Control_definition d;
+    d.kind = control_kind::spreadsheet;
+    d.id = id;
+    d.right = 400;
+    d.bottom = 250;
+    d.style = WS_VISIBLE | WS_TABSTOP;
+    d.source_expression = "self.Name";
+    d.value_expression = "self.Calendar.WorkDays";
+    return d;
+  }
+  Spreadsheet_control* add_control(CDynPropertyPage& page, long id) {
+    return page.GetControlsBuilder().CreateSpreadsheetControl(definition(id), page, services, road_item.get());
+  }
+  void show_sheet() {
+    for (auto& page : pages) tab.AddPage(page->GetTitle(), 0, 0, page.get(), 0, 0);
+    tab.CreatePages(&host);
+    pump();
+  }
+  // A click on a tab, as the user makes it.
+  void click_tab(int index) {
+    RECT r{};
+    ASSERT_TRUE(::SendMessageA(tab.m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(tab.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(tab.m_hWnd, WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  void set_work_days(std::int32_t days) {
+    edit([&] { store->set_property(*week, "WorkDays", kernel::Property_value(days)); });
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  [[nodiscard]] std::int32_t work_days() const {
+    const std::int32_t* days =
+        week->raw_property(static_cast<std::size_t>(week->GetType().get_property_index("WorkDays"))).as_i32();
+    return days ? *days : -1;
+  }
+  [[nodiscard]] long basic_number(const char* name) { return basic->interpreter().GetValue(name).to_long(); }
+  // The sensors reading the week's work days.
+  [[nodiscard]] std::size_t work_days_readers() const {
+    return viz_sensor_controller.dependents_of(
+        {Sensor_dependency::property, week->GetId(),
+         static_cast<std::uint32_t>(week->GetType().get_property_index("WorkDays"))});
+  }
+  static void expect_running(Spreadsheet_control& c, bool running) {
+    EXPECT_EQ(c.frame().is_active(), running);
+    EXPECT_EQ(thread_assistance_targets().is_active(&c.frame()), running);
+    EXPECT_EQ(c.GetPageMark(), running ? 0 : 2);
+    EXPECT_FALSE(c.IsUpdatePending());
+  }
+
+  Test_document document;
+  kernel::qItem* week = nullptr;
+  CWnd host;
+  CVQDlgTabCtrl tab;
+  std::vector<std::unique_ptr<CDynPropertyPage>> pages;
+};
+
+TEST_F(Page_activation, TheSetActiveCodeRunsInTheDocumentAtEachActivationAndTheKillActiveCodeNotAtALeaving) {
+  CDynPropertyPage& first = add_page("First");
+  CDynPropertyPage& second = add_page("Second");
+  second.SetActivationCodes("Road.Calendar.WorkDays = 29\nShown = Shown + 1", "Road.Calendar.WorkDays = 5");
+  Spreadsheet_control* a = add_control(first, 61);
+  ASSERT_NE(a, nullptr);
+  show_sheet();
+  ASSERT_EQ(tab.GetActiveIndex(), 0);
+  ASSERT_EQ(work_days(), 31);
+
+  click_tab(1);
+  ASSERT_EQ(tab.GetActiveIndex(), 1);
+  EXPECT_EQ(work_days(), 29);
+  EXPECT_EQ(basic_number("Shown"), 1);
+  EXPECT_TRUE(tab.last_error().empty()) << tab.last_error();
+  click_tab(0);
+  ASSERT_EQ(tab.GetActiveIndex(), 0);
+  EXPECT_EQ(work_days(), 29);  // an ordinary leaving runs no kill-active code
+  click_tab(1);
+  EXPECT_EQ(basic_number("Shown"), 2);
+  // showing the active page again is no activation
+  tab.ActivateTab(1);
+  EXPECT_EQ(basic_number("Shown"), 2);
+
+  // a failing code reaches the tab control; the page is shown and its
+  // controls run
+  first.SetActivationCodes("Shown = (", "");
+  click_tab(0);
+  EXPECT_EQ(tab.GetActiveIndex(), 0);
+  EXPECT_FALSE(tab.last_error().empty());
+  EXPECT_TRUE(::IsWindowVisible(a->m_hWnd));
+  expect_running(*a, true);
+  EXPECT_FALSE(first.SensorsReleased());
+}
+
+TEST_F(Page_activation, APageThatRefusesToBeLeftStaysWithItsTab) {
+  auto refusing = std::make_unique<Refusing_page>("First", "");
+  Refusing_page* first = refusing.get();
+  add_page(std::move(refusing));
+  CDynPropertyPage& second = add_page("Second");
+  second.SetActivationCodes("Shown = Shown + 1", "");
+  Spreadsheet_control* a = add_control(*first, 62);
+  ASSERT_NE(a, nullptr);
+  show_sheet();
+  expect_running(*a, true);
+
+  click_tab(1);
+  EXPECT_EQ(first->refusals, 1);
+  EXPECT_EQ(tab.GetActiveIndex(), 0);
+  EXPECT_EQ(::SendMessageA(tab.m_hWnd, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(::IsWindowVisible(first->m_hWnd));
+  EXPECT_FALSE(::IsWindowVisible(second.m_hWnd));
+  EXPECT_EQ(basic_number("Shown"), 0);
+  expect_running(*a, true);
+  EXPECT_TRUE(inactive_dynamic_pages().pages.empty());
+
+  first->refuse = false;
+  click_tab(1);
+  EXPECT_EQ(tab.GetActiveIndex(), 1);
+  EXPECT_EQ(basic_number("Shown"), 1);
+  expect_running(*a, false);
+}
+
+TEST_F(Page_activation, TheControlsOfAPageAwayReleaseTheirSensorsAndBindAgainWhenItComesBack) {
+  CDynPropertyPage& first = add_page("First");
+  CDynPropertyPage& second = add_page("Second");
+  Spreadsheet_control* a = add_control(first, 63);
+  Spreadsheet_control* b = add_control(second, 64);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (CDynPropertyPage* p : {&first, &second}) p->GetControlsBuilder().InitializeControls();
+  show_sheet();
+  viz_sensor_controller.on_idle();
+  ASSERT_EQ(a->frame().edit_state(), 31);
+  const std::size_t readers = work_days_readers();
+  ASSERT_GE(readers, 2u);
+
+  click_tab(1);
+  EXPECT_TRUE(first.SensorsReleased());
+  EXPECT_FALSE(second.SensorsReleased());
+  ASSERT_FALSE(inactive_dynamic_pages().pages.empty());
+  EXPECT_EQ(inactive_dynamic_pages().pages.front(), &first);
+  for (std::size_t i = 0; i < a->sensors_container().size(); ++i)
+    if (const iSensor* s = a->sensors_container().get(static_cast<std::int32_t>(i))) {
+      EXPECT_EQ(s->dependency_count(), 0u) << s->expression();
+      EXPECT_FALSE(s->is_valid()) << s->expression();
+    }
+  EXPECT_LT(work_days_readers(), readers);
+  const std::size_t away = work_days_readers();
+  // a change while away reaches the shown page only
+  set_work_days(0);
+  EXPECT_EQ(a->frame().edit_state(), 31);
+  EXPECT_EQ(b->frame().edit_state(), 0);
+
+  click_tab(0);
+  EXPECT_FALSE(first.SensorsReleased());
+  EXPECT_TRUE(second.SensorsReleased());
+  EXPECT_EQ(inactive_dynamic_pages().pages.front(), &second);
+  EXPECT_EQ(std::count(inactive_dynamic_pages().pages.begin(), inactive_dynamic_pages().pages.end(), &first), 0);
+  EXPECT_EQ(a->frame().edit_state(), 0);
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_EQ(work_days_readers(), away);  // the first page's in, the second's out
+  const iSensor* value = a->sensors_container().get(a->SensorIdToIdx(Spreadsheet_control::value_sensor.id));
+  ASSERT_NE(value, nullptr);
+  EXPECT_GT(value->dependency_count(), 0u);
+  EXPECT_TRUE(value->is_valid());
+  // bound again: the next change reaches it
+  set_work_days(31);
+  EXPECT_EQ(a->frame().edit_state(), 31);
+  EXPECT_EQ(b->frame().edit_state(), 0);
+  expect_running(*a, true);
+}
+
+// A property-sheet bar whose page is left (the document's user interface
+// changes) and then refreshed: the page is activated again.
+TEST_F(Page_activation, ASheetsPageLeftAndRefreshedHasItsControlsRunning) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}));
+  Multi_tab_ctrl_info info;
+  auto* sheet = new CEntityPropertySheet(info, &document, 0xE901);
+  ASSERT_TRUE(sheet->Create(frame, 0xE901, "Pages"));
+  const std::vector<Toolbar_page_record> records{{"First", "Target"}, {"Second", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  CDynPropertyPage* page = sheet->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetDocument(), &document);
+  Spreadsheet_control* a = add_control(*page, 65);
+  ASSERT_NE(a, nullptr);
+  // the page's new control is initialised when the page is shown again
+  CVQDlgTabCtrl& tabs = sheet->GetTabCtrl();
+  tabs.ActivateTab(1);
+  tabs.ActivateTab(0);
+  pump();
+  expect_running(*a, true);
+  page->SetActivationCodes("Shown = Shown + 1", "Left = Left + 1");
+  const auto& inactive = inactive_dynamic_pages().pages;
+
+  sheet->LeaveActivePage(0x10000);
+  expect_running(*a, false);
+  EXPECT_TRUE(page->SensorsReleased());
+  EXPECT_TRUE(tabs.IsActivePageLeft());
+  EXPECT_EQ(basic_number("Left"), 0);  // leaving runs no kill-active code
+  ASSERT_FALSE(inactive.empty());
+  EXPECT_EQ(inactive.front(), page);
+  const std::size_t listed = inactive.size();
+  sheet->LeaveActivePage(0x10000);  // left once
+  EXPECT_EQ(inactive.size(), listed);
+
+  sheet->RefreshDynamicPages();
+  pump();
+  EXPECT_EQ(tabs.GetActiveIndex(), 0);
+  EXPECT_FALSE(tabs.IsActivePageLeft());
+  expect_running(*a, true);
+  EXPECT_FALSE(page->SensorsReleased());
+  EXPECT_EQ(basic_number("Shown"), 1);
+  EXPECT_EQ(std::count(inactive.begin(), inactive.end(), page), 0);
+  // a refresh of a page that was not left activates nothing
+  sheet->RefreshDynamicPages();
+  EXPECT_EQ(basic_number("Shown"), 1);
+  frame->DestroyWindow();
+}
+
+TEST_F(Page_activation, TheInactivePagesKeepTheirLimitByResettingTheOldestPagesWithControls) {
+  inactive_dynamic_pages().limit = 2;
+  CDynPropertyPage& p0 = add_page("p0");
+  CDynPropertyPage& p1 = add_page("p1");
+  CDynPropertyPage& p2 = add_page("p2");
+  CDynPropertyPage& p3 = add_page("p3");
+  ASSERT_NE(add_control(p1, 71), nullptr);
+  ASSERT_NE(add_control(p3, 73), nullptr);
+  for (CDynPropertyPage* p : {&p1, &p3}) p->GetControlsBuilder().InitializeControls();
+  const auto& list = inactive_dynamic_pages().pages;
+
+  for (CDynPropertyPage* p : {&p3, &p2, &p1, &p0}) EXPECT_TRUE(p->OnKillActive(0));
+  // p3 fell beyond the limit with controls: reset and gone; p2 has none and stays
+  EXPECT_EQ(list, (std::vector<CDynPropertyPage*>{&p0, &p1, &p2}));
+  EXPECT_EQ(p3.GetControlsBuilder().GetControlCount(), 0);
+  EXPECT_EQ(find_fit_dlg_control_by_id(73), nullptr);
+  EXPECT_NE(find_fit_dlg_control_by_id(71), nullptr);
+
+  // left again: nothing moves
+  p2.OnKillActive(0);
+  EXPECT_EQ(list, (std::vector<CDynPropertyPage*>{&p0, &p1, &p2}));
+  // activated: out of the list, the others keep their order
+  p1.OnSetActive();
+  EXPECT_EQ(list, (std::vector<CDynPropertyPage*>{&p0, &p2}));
+  // a page that goes leaves the list
+  pages.erase(pages.begin());
+  EXPECT_EQ(list, (std::vector<CDynPropertyPage*>{&p2}));
+}
+
+}  // namespace

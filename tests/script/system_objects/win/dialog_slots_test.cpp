@@ -1,0 +1,1140 @@
+// Repository dialogs under Wine, run from Basic through the system object:
+// the standard buttons, Enter and Esc end a modal dialog, what it committed
+// stays or is taken back, a modeless dialog goes away by itself, and bad
+// definitions give a clear error or a working dialog; pictures of the
+// sample's activity page and dialog.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+
+#include "common/controls/win/popup_pickers.h"
+#include "controls/edit/win/date_combo.h"
+#include "controls/edit/win/edit_box.h"
+#include "controls/edit/win/edit_text_ctrl.h"
+#include "controls/edit/win/static_control.h"
+#include "controls/edit/win/windowless_statics.h"
+#include "dialogs/win/builder_kinds.h"
+#include "dialogs/control_definition.h"
+#include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/entity_modal_sheet.h"
+#include "dialogs/win/user_dialog_controls.h"
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/viz_os/file_names.h"
+#include "platform/vqprp/win/user_dialog.h"
+#include "script/system_objects/win/dialog_slots.h"
+#include "support/answered_boxes.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+#include "support/temp_folder.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
+
+namespace {
+
+CWinApp g_app{"UserDialogTest"};  // the modal loop offers messages to the dialog through it
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+  bool ShowItem(kernel::qItem& item) override {
+    shown.push_back(item.GetName());
+    return true;
+  }
+  std::vector<std::string> shown;  // the items the document was asked to show
+};
+
+// Acts on the first visible dialog of the thread once it shows.
+struct Dialog_script {
+  std::function<void(HWND)> act;
+  HWND seen = nullptr;
+  int ticks = 0;
+};
+Dialog_script* g_script = nullptr;
+
+BOOL CALLBACK find_dialog(HWND hwnd, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK on_tick(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!g_script || !dialog) {
+    if (g_script && ++g_script->ticks > 300) ::KillTimer(nullptr, id);
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  g_script->seen = dialog;
+  g_script->act(dialog);
+}
+
+template <class Run>
+auto with_dialog(Dialog_script& script, Run run) {
+  g_script = &script;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_tick);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_script = nullptr;
+  return result;
+}
+
+// The program's loop: the thread's windows filter a message before it is dispatched.
+void pump_as_the_program() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (g_app.PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+void post_key(HWND dialog, WPARAM key) {
+  HWND target = ::GetFocus();
+  if (!target || (target != dialog && !::IsChild(dialog, target))) target = dialog;
+  ::PostMessageA(target, WM_KEYDOWN, key, 1);
+  ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+class User_dialogs : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    system = kernel::create_system_object();
+    ASSERT_TRUE(system);
+    Dialog_slot_host host;
+    host.current_document = [this]() -> iStore_document* { return &document; };
+    host.set_document_mode = [this](int mode) { modes.push_back(mode); };
+    add_dialog_system_slots(*system, std::move(host));
+    vm().SetValue("web_domodal_return", basic_value::from_int(-99));
+    vm().SetValue("Left", basic_value::from_int(0));
+  }
+  void TearDown() override {
+    close_user_dialogs_of_document(&document);
+    win_test::pump();
+    Served_services::TearDown();
+  }
+  Viz_interpreter& vm() { return basic->interpreter(); }
+  std::string code_of(const char* name) { return store->GetQItem(name)->get_property_str("Code"); }
+  // A dialog whose leaving counts in Left and writes the activity's code.
+  void put_dialog(const char* name, std::vector<kernel::CControlDef> controls = {}) {
+    kernel::CDialogDef d;
+    d.id = 7000 + static_cast<int>(store->ui_storage().of_layer(0).size());
+    d.name = name;
+    d.width = 300;
+    d.height = 120;
+    d.presentation_code = "_ppPageKillActive = " +
+                          basic_quote_string_literal("Left = Left + 1\nself.Code = \"left\"");
+    d.controls = std::move(controls);
+    std::string why;
+    ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  }
+  int run_modal(const std::string& basic_code, Dialog_script& script) {
+    return with_dialog(script, [&] { return static_cast<int>(vm().Evaluate(basic_code).to_int()); });
+  }
+
+  Test_document document;
+  std::shared_ptr<kernel::iSystem_ext> system;
+  std::vector<int> modes;  // what SetCurrentDocumentMode asked of the program
+};
+
+TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
+  const kernel::CDialogDef* page = store->ui_storage().GetDialogDef("ActivityPage");
+  ASSERT_NE(page, nullptr);
+  std::vector<int> kinds;
+  for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1}));
+  EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
+  EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
+  EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
+}
+
+TEST_F(User_dialogs, EnterOkAndEscEndTheModalDialogAndCancelTakesBackWhatItCommitted) {
+  put_dialog("Rename");
+  const std::string before = code_of("A11");
+  struct Case {
+    const char* how;
+    int result;
+    bool kept;
+  };
+  // the cancelled ones first: nothing they wrote stays
+  const Case cases[] = {{"escape", IDCANCEL, false}, {"cancel button", IDCANCEL, false}, {"enter", IDOK, true},
+                        {"ok button", IDOK, true}};
+  int left = 0;
+  for (const Case& c : cases) {
+    Dialog_script script;
+    std::string caption;
+    bool has_buttons = false;
+    script.act = [&](HWND dialog) {
+      char text[64]{};
+      ::GetWindowTextA(dialog, text, sizeof text);
+      caption = text;
+      has_buttons = ::GetDlgItem(dialog, IDOK) && ::GetDlgItem(dialog, IDCANCEL);
+      const std::string how = c.how;
+      if (how == "enter") post_key(dialog, VK_RETURN);
+      if (how == "escape") post_key(dialog, VK_ESCAPE);
+      if (how == "ok button") ::PostMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+      if (how == "cancel button") ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    const int result =
+        run_modal("system.DoModalUserDialog(\"Rename\", \"Rename it\", A11, 0, 0, 6, \"\")", script);
+    ASSERT_NE(script.seen, nullptr) << c.how;
+    EXPECT_EQ(caption, "Rename it") << c.how;
+    EXPECT_TRUE(has_buttons) << c.how;
+    EXPECT_EQ(result, c.result) << c.how;
+    EXPECT_EQ(vm().GetValue("web_domodal_return").to_int(), c.result) << c.how;
+    EXPECT_EQ(vm().GetValue("Left").to_int(), ++left) << c.how << ": the leaving code runs once";
+    EXPECT_EQ(code_of("A11"), c.kept ? "left" : before) << c.how;
+    EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
+    EXPECT_EQ(current_modal_user_dialog(), nullptr) << c.how;
+  }
+}
+
+TEST_F(User_dialogs, TheActivityDialogRunsFromTheRepositorysBasic) {
+  Dialog_script script;
+  std::string caption;
+  script.act = [&](HWND dialog) {
+    char text[64]{};
+    ::GetWindowTextA(dialog, text, sizeof text);
+    caption = text;
+    post_key(dialog, VK_RETURN);
+  };
+  EXPECT_EQ(run_modal("EditActivity(A11)", script), IDOK);
+  EXPECT_EQ(caption, "Activity");
+}
+
+std::string artifact(const char* name) {
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  return std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/" + name;
+}
+
+// The whole window as it shows once painted, frame and children included.
+struct Picture {
+  std::unique_ptr<Memory_dc> pixels;
+  int children = 0;  // visible children
+  int inked = 0;     // of them, those with a pixel other than the dialog's face
+  std::vector<std::string> texts;
+  bool shows(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+};
+
+BOOL CALLBACK note_child(HWND child, LPARAM out) {
+  auto& seen = *reinterpret_cast<std::vector<HWND>*>(out);
+  if (::IsWindowVisible(child)) seen.push_back(child);
+  return TRUE;
+}
+
+Picture take_picture(HWND window, const char* file) {
+  ::RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  Picture p;
+  p.pixels = std::make_unique<Memory_dc>(outer.right - outer.left, outer.bottom - outer.top);
+  HDC dc = ::GetWindowDC(window);
+  ::BitBlt(p.pixels->dc(), 0, 0, p.pixels->width(), p.pixels->height(), dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(window, dc);
+  EXPECT_TRUE(png_test::save_png(p.pixels->dc(), p.pixels->width(), p.pixels->height(), artifact(file))) << file;
+  std::vector<HWND> children;
+  ::EnumChildWindows(window, note_child, reinterpret_cast<LPARAM>(&children));
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (HWND child : children) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    const Vu_rect in{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+    ++p.children;
+    char text[128]{};
+    ::GetWindowTextA(child, text, sizeof text);
+    p.texts.emplace_back(text);
+    if (pixel_test::count_where(*p.pixels, in, [face](COLORREF c) { return c != face; }) > 0) ++p.inked;
+  }
+  // the texts the dialog and its pages draw themselves count as their controls
+  std::vector<HWND> hosts{window};
+  hosts.insert(hosts.end(), children.begin(), children.end());
+  for (HWND host : hosts)
+    for (iParent_drawn* drawn : parent_drawn_controls(host)) {
+      auto* text = dynamic_cast<CVQStatic*>(drawn);
+      if (!text || text->GetState() == control_state::hidden) continue;
+      RECT r = drawn->DrawnRect();
+      ::MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      const Vu_rect in{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+      ++p.children;
+      p.texts.push_back(text->GetShownText());
+      if (pixel_test::count_where(*p.pixels, in, [face](COLORREF c) { return c != face; }) > 0) ++p.inked;
+    }
+  return p;
+}
+
+// The text a dialog's control of an id shows: its window's, or the static's
+// the dialog draws itself.
+std::string shown_item_text(HWND dialog, int id) {
+  if (HWND item = ::GetDlgItem(dialog, id)) {
+    char text[256]{};
+    ::GetWindowTextA(item, text, sizeof text);
+    return text;
+  }
+  for (iParent_drawn* drawn : parent_drawn_controls(dialog))
+    if (auto* text = dynamic_cast<CVQStatic*>(drawn); text && text->GetId() == id) return text->GetShownText();
+  return {};
+}
+
+// Pictures of the sample's activity page and of its modal dialog, built from
+// their stored definitions, kept as build artefacts.
+TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
+  const std::int64_t window =
+      vm().Evaluate("system.CreateUserDialog(\"ActivityPage\", \"Activity\", A11, 1, 0, 1, -1)").to_int();
+  ASSERT_NE(window, 0);
+  HWND page = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+  win_test::pump();
+  const Picture shown = take_picture(page, "activity-page.png");
+  EXPECT_GE(shown.children, 12);
+  EXPECT_GE(shown.inked * 4, shown.children * 3) << shown.inked << " of " << shown.children;
+  EXPECT_TRUE(shown.shows(store->GetQItem("A11")->get_property_str("Name")));
+  // the dates show in their fields; the buttons show
+  for (int id : {5109, 5111}) {
+    auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(page, id)));
+    ASSERT_NE(field, nullptr) << id;
+    EXPECT_EQ(field->GetText(), variant(id == 5109 ? vq_date(2024, 3, 4, 8, 0) : vq_date(2024, 3, 6, 17, 0))
+                                    .get_formatted_variant(vq_string(""))
+                                    .str())
+        << id;
+  }
+  for (int id : {5112, 5113}) EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page, id))) << id;
+  post_key(page, VK_ESCAPE);
+  pump_as_the_program();
+  EXPECT_FALSE(::IsWindow(page));
+
+  Dialog_script script;
+  Picture modal;
+  bool ok_shown = false, cancel_shown = false;
+  script.act = [&](HWND dialog) {
+    modal = take_picture(dialog, "activity-dialog.png");
+    ok_shown = ::IsWindowVisible(::GetDlgItem(dialog, IDOK)) != FALSE;
+    cancel_shown = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
+    post_key(dialog, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("EditActivity(A11)", script), IDCANCEL);
+  ASSERT_TRUE(modal.pixels);
+  EXPECT_GE(modal.children, 4);
+  EXPECT_TRUE(modal.shows("Name:"));
+  // its values too: the modal loop reads the controls' sensors
+  EXPECT_TRUE(modal.shows(store->GetQItem("A11")->get_property_str("Name")));
+  EXPECT_TRUE(ok_shown);
+  EXPECT_TRUE(cancel_shown);
+  EXPECT_GE(modal.inked * 4, modal.children * 3) << modal.inked << " of " << modal.children;
+}
+
+TEST_F(User_dialogs, AModelessDialogOpensFromBasicAndDeletesItselfWhenItCloses) {
+  put_dialog("Notes");
+  const std::int64_t window = vm().Evaluate("system.CreateUserDialog(\"Notes\", \"Notes\", A12, 1, 0, 1, -1)").to_int();
+  ASSERT_NE(window, 0);
+  HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+  ASSERT_TRUE(::IsWindowVisible(hwnd));
+  ASSERT_EQ(CUserDialog::modeless_dialogs().size(), 1u);
+  EXPECT_EQ(vm().Evaluate("system.IsModalDialogOpen()").to_int(), 0);
+  post_key(hwnd, VK_ESCAPE);
+  pump_as_the_program();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_TRUE(CUserDialog::modeless_dialogs().empty());
+  EXPECT_EQ(vm().GetValue("Left").to_int(), 1);
+  EXPECT_EQ(vm().Evaluate("system.CloseModalDialog(IDOK)").to_int(), 0);  // nothing open
+}
+
+TEST_F(User_dialogs, BadDefinitionsGiveAClearErrorOrAWorkingDialog) {
+  {
+    kavra_test::Answered_boxes boxes;  // it answers every dialog box of the thread while it lives
+    Dialog_script none;
+    EXPECT_EQ(run_modal("system.DoModalUserDialog(\"NoSuchDialog\", \"x\", A11, 0, 0, 6, \"\")", none), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "User dialog template not found !");
+    EXPECT_EQ(vm().Evaluate("system.CreateUserDialog(\"NoSuchDialog\", \"x\", A11, 1, 0, 1, -1)").to_int(), 0);
+    EXPECT_EQ(boxes.texts().size(), 2u);
+    EXPECT_TRUE(CUserDialog::modeless_dialogs().empty());
+  }
+
+  // ten thousand controls of kinds nothing builds, others without any expression
+  std::vector<kernel::CControlDef> controls;
+  for (int i = 0; i < 10000; ++i) {
+    kernel::CControlDef c;
+    c.id = 100 + i;
+    c.kind = static_cast<std::int16_t>(i % 2 ? 999 : -1);
+    c.width = 10;
+    c.height = 10;
+    if (i == 3) c.presentation_code = "_ppAutoHide = (";  // bad code: reported, the build goes on
+    controls.push_back(c);
+  }
+  put_dialog("Crowded", std::move(controls));
+  auto dialog = make_user_dialog();
+  dialog->SetDocument(&document);
+  Dialog_script script;
+  script.act = [](HWND d) { post_key(d, VK_ESCAPE); };
+  const int result = with_dialog(script, [&] {
+    return dialog->CreateFromDefinitionEx("Crowded", "Crowded", road_item.get(), false, false, 6);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  const std::vector<std::string> problems = dialog->GetControls().Problems();
+  // each unknown kind, the bad code, and the two standard buttons' kind where nothing builds it
+  ASSERT_GE(problems.size(), 5001u);
+  EXPECT_NE(problems[0].find("control 101: kind 999 makes no control"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("line 1"), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("control 103: kind 999"), std::string::npos) << problems[2];
+
+  // the definition's code fails: the caller hears of it, the dialog is gone
+  kernel::CDialogDef failing;
+  failing.id = 7990;
+  failing.name = "Failing";
+  failing.width = 100;
+  failing.height = 50;
+  failing.presentation_code = "_ppPageInitCode = " + basic_quote_string_literal("self.NoSuchProperty = 1");
+  ASSERT_TRUE(store->ui_storage().put(failing));
+  auto second = make_user_dialog();
+  second->SetDocument(&document);
+  Dialog_script never;
+  EXPECT_THROW(with_dialog(never, [&] {
+                 return second->CreateFromDefinitionEx("Failing", "Failing", road_item.get(), false, false, 0);
+               }),
+               basic_exeption);
+  EXPECT_EQ(current_modal_user_dialog(), nullptr);
+}
+
+TEST_F(User_dialogs, TheFileDialogsAnswerWideFileNamesAndNothingWhenCancelled) {
+  Temp_folder folder("dialog slots");
+  const std::filesystem::path file = folder.path() / L"Z\u00fcrich plan \u2603.txt";
+  std::ofstream(file) << "x";
+  const std::string folder_text = viz_os::utf8_text(folder.path().wstring());
+  const std::wstring typed = file.wstring();
+  struct Case {
+    const char* slot;
+    bool choose;
+  };
+  for (const Case c : {Case{"GetOpenFileName", true}, Case{"GetOpenFileName", false}, Case{"GetSaveFileName", false}}) {
+    Dialog_script script;
+    script.act = [&](HWND dialog) {
+      if (c.choose) {
+        ::SetDlgItemTextW(dialog, 0x480, typed.c_str());  // the file name field
+        ::SetDlgItemTextW(dialog, 0x47C, typed.c_str());
+      }
+      ::PostMessageA(dialog, WM_COMMAND, c.choose ? IDOK : IDCANCEL, 0);
+    };
+    const std::string open_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ", 0)";
+    const std::string save_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ")";
+    const basic_value answer = with_dialog(script, [&] {
+      return vm().Evaluate(std::string(c.slot) == "GetOpenFileName" ? open_code : save_code);
+    });
+    ASSERT_NE(script.seen, nullptr) << c.slot;
+    if (c.choose) {
+      EXPECT_EQ(answer.to_string(), viz_os::utf8_text(typed)) << c.slot;
+    } else {
+      EXPECT_TRUE(answer.is_empty()) << c.slot << ": " << answer.to_string();
+    }
+  }
+}
+
+// A kind of the test's own: a static window, its caption from the
+// presentation code, no bound part.
+std::string g_seen_caption;
+CFitDlgControl* build_test_static(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  g_seen_caption = builder.presentation_text("_ppCaptionStr");
+  auto window = std::make_unique<CWnd>();
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!window->CreateEx(0, "STATIC", g_seen_caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent,
+                        static_cast<UINT>(d.id)))
+    return nullptr;
+  builder.File(std::move(window), nullptr, d.id);
+  return nullptr;
+}
+
+TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollowsTheDialogsSize) {
+  const Builder_kind_routine before = register_builder_kind(900, &build_test_static);
+  kernel::CControlDef fixed;
+  fixed.id = 31;
+  fixed.kind = 900;
+  fixed.x = 10;
+  fixed.y = 12;
+  fixed.width = 80;
+  fixed.height = 20;
+  fixed.presentation_code = "_ppCaptionStr = \"Fixed\"";
+  kernel::CControlDef wide = fixed;
+  wide.id = 32;
+  wide.presentation_code = "_ppCaptionStr = \"Wide\"";
+  wide.left = {10, 0, 0};
+  wide.right = {-10, 100, 0};
+  wide.top = {40, 0, 0};
+  wide.bottom = {60, 0, 0};
+  put_dialog("Kinds", {fixed, wide});
+  for (const kernel::CDialogDef* d : store->ui_storage().of_layer(0))
+    if (d->name == "Kinds") {
+      kernel::CDialogDef least = *d;
+      least.min_width = 250;
+      least.min_height = 120;
+      ASSERT_TRUE(store->ui_storage().put(least));
+    }
+  struct Seen {
+    RECT fixed{}, wide{}, wider{}, least{};
+    std::string text;
+  } seen;
+  Dialog_script script;
+  script.act = [&](HWND dialog) {
+    auto rect_of = [dialog](int id) {
+      RECT r{};
+      ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    seen.fixed = rect_of(31);
+    seen.wide = rect_of(32);
+    char text[32]{};
+    ::GetDlgItemTextA(dialog, 32, text, sizeof text);
+    seen.text = text;
+    RECT outer{};
+    ::GetWindowRect(dialog, &outer);
+    ::SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    seen.wider = rect_of(32);
+    ::SetWindowPos(dialog, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(dialog, &seen.least);
+    post_key(dialog, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Kinds\", \"Kinds\", A11, 1, 0, 0, \"\")", script), IDCANCEL);
+  register_builder_kind(900, before);
+  const int px = screen_pixels_per_inch(false);
+  EXPECT_EQ(seen.fixed.left, scale_96dpi(10, px));
+  EXPECT_EQ(seen.fixed.right - seen.fixed.left, scale_96dpi(90, px) - scale_96dpi(10, px));
+  EXPECT_EQ(seen.text, "Wide");  // each control's own presentation code
+  EXPECT_EQ(seen.wider.left, seen.wide.left);
+  EXPECT_EQ(seen.wider.right - seen.wide.right, 100);
+  // the least size is the definition's, scaled as the size is
+  EXPECT_EQ(seen.least.right - seen.least.left, scale_96dpi(250, px));
+  EXPECT_EQ(seen.least.bottom - seen.least.top, scale_96dpi(120, screen_pixels_per_inch(true)));
+}
+
+HWND descendant_with_id(HWND root, int id) {
+  struct Find {
+    int id;
+    HWND found = nullptr;
+  } find{id};
+  ::EnumChildWindows(
+      root,
+      [](HWND w, LPARAM p) {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (::GetDlgCtrlID(w) != f->id || !::IsWindowVisible(w)) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The activity's pages in a modal sheet from Basic: a name typed into its
+// page is in the store while the sheet runs; Close keeps it as one undo
+// step, Cancel and Esc take back all the sheet committed, Basic closes it.
+TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackWhole) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const std::string old_name = a11->get_property_str("Name");
+  const std::string old_code = a11->get_property_str("Code");
+  struct Case {
+    const char* how;
+    int result;
+    bool kept;
+  };
+  const Case cases[] = {{"cancel button", IDCANCEL, false}, {"escape", IDCANCEL, false},
+                        {"close button", IDOK, true}, {"basic", IDOK, true}};
+  for (const Case& c : cases) {
+    const std::size_t undo_before = thread->store_state->undo_count();
+    std::string during_name, during_code, caption, close_caption;
+    long open_answer = -1;
+    Picture picture;
+    Dialog_script script;
+    script.act = [&](HWND sheet) {
+      char text[64]{};
+      ::GetWindowTextA(sheet, text, sizeof text);
+      caption = text;
+      ::GetDlgItemTextA(sheet, IDOK, text, sizeof text);
+      close_caption = text;
+      if (&c == &cases[0]) picture = take_picture(sheet, "activity-sheet.png");
+      const auto type_into = [&](int id, const char* typed) {
+        HWND box = descendant_with_id(sheet, id);
+        if (!box) return;
+        // from outside the box, as a click on it comes
+        ::SetFocus(::GetDlgItem(sheet, IDCANCEL));
+        pump_as_the_program();
+        ::SetFocus(box);
+        pump_as_the_program();
+        for (const char* ch = typed; *ch; ++ch)
+          ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*ch), 1);
+        pump_as_the_program();
+        post_key(sheet, VK_TAB);
+        pump_as_the_program();
+      };
+      type_into(5103, "Cleared");
+      type_into(5105, "C-2");
+      during_name = store->GetQItem("A11")->get_property_str("Name");
+      during_code = store->GetQItem("A11")->get_property_str("Code");
+      const std::string how = c.how;
+      if (how == "cancel button") ::PostMessageA(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
+      if (how == "close button") ::PostMessageA(::GetDlgItem(sheet, IDOK), BM_CLICK, 0, 0);
+      if (how == "escape") post_key(sheet, VK_ESCAPE);
+      if (how == "basic") {
+        open_answer = static_cast<long>(vm().Evaluate("system.IsModalDialogOpen()").to_int());
+        vm().Evaluate("system.CloseModalDialog(1)");
+      }
+    };
+    const int result = run_modal("system.PopupItem(A11, \"Activity A11\", \"\", \"\", 0, 0, -1, 0, 0)", script);
+    ASSERT_NE(script.seen, nullptr) << c.how;
+    EXPECT_EQ(caption, "Activity A11") << c.how;
+    EXPECT_EQ(close_caption, "Close") << c.how << ": an empty close caption";
+    EXPECT_EQ(during_name, "Cleared") << c.how << ": the page's edit is committed as it is made";
+    EXPECT_EQ(during_code, "C-2") << c.how;
+    EXPECT_EQ(result, c.result) << c.how;
+    if (std::string(c.how) == "basic") {
+      EXPECT_EQ(open_answer, 1);
+    }
+    if (picture.pixels) {
+      // the page's controls from the definition, painted
+      EXPECT_TRUE(picture.shows("Name:"));
+      EXPECT_GE(picture.inked * 4, picture.children * 3) << picture.inked << " of " << picture.children;
+    }
+    EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
+    EXPECT_EQ(current_modal_entity_sheet(), nullptr) << c.how;
+    a11 = store->GetQItem("A11");
+    EXPECT_EQ(a11->get_property_str("Name"), c.kept ? "Cleared" : old_name) << c.how;
+    EXPECT_EQ(a11->get_property_str("Code"), c.kept ? "C-2" : old_code) << c.how;
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + (c.kept ? 1u : 0u))
+        << c.how << ": the sheet's edits are one step, a cancelled sheet leaves none";
+    if (c.kept) {
+      thread->undo();  // one step takes both back
+      EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), old_name) << c.how;
+      EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), old_code) << c.how;
+    }
+  }
+}
+
+// The activity's two pages are tabs of the sheet, switched by a click; the
+// caller's options reach the sheet; "edit page type" asks the document to
+// show the item that stands for the active page's definition.
+int g_sheet_nesting = 0;
+
+TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
+  User_dialog_frame_services services;
+  services.enter_nesting = [] { ++g_sheet_nesting; };
+  services.leave_nesting = [] { --g_sheet_nesting; };
+  set_user_dialog_frame_services(services);
+  int nesting_during = -1;
+  int pages = 0, active_after_click = -1;
+  bool a = false, c = false;
+  int b = 0;
+  std::vector<std::string> shown_before_click;
+  Dialog_script script;
+  script.act = [&](HWND) {
+    CEntityModalSheet* sheet = current_modal_entity_sheet();
+    if (!sheet) return;
+    pages = sheet->GetPageCount();
+    nesting_during = g_sheet_nesting;
+    a = sheet->option_a();
+    b = sheet->option_b();
+    c = sheet->option_c();
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    shown_before_click = document.shown;
+    HWND tabs = sheet->GetTabCtrl().m_hWnd;
+    RECT r{};
+    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    pump_as_the_program();
+    active_after_click = sheet->GetTabCtrl().GetActiveIndex();
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    ::PostMessageA(::GetDlgItem(sheet->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 1, 5, -1, 1, 0)", script), IDCANCEL);
+  ASSERT_NE(script.seen, nullptr);
+  EXPECT_EQ(pages, 2);
+  EXPECT_TRUE(a);
+  EXPECT_EQ(b, 5);
+  EXPECT_TRUE(c);
+  EXPECT_EQ(shown_before_click, std::vector<std::string>{"ActivityPageType"});
+  EXPECT_EQ(active_after_click, 1);
+  EXPECT_EQ(document.shown, (std::vector<std::string>{"ActivityPageType", "ActivityNotesType"}));
+  EXPECT_EQ(find_page_type_item(*store, 9999), nullptr);
+  EXPECT_EQ(nesting_during, 1) << "the main window's nesting counter is raised while the sheet runs";
+  EXPECT_EQ(g_sheet_nesting, 0);
+  set_user_dialog_frame_services({});
+}
+
+// A deferred refresh is asked of the program with its mode, which Basic gets back.
+TEST_F(User_dialogs, SetCurrentDocumentModeAsksTheProgramForTheRefresh) {
+  EXPECT_EQ(vm().Evaluate("system.SetCurrentDocumentMode(1)").to_int(), 1);
+  EXPECT_EQ(vm().Evaluate("system.SetCurrentDocumentMode(0)").to_int(), 0);
+  EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+}
+
+TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) {
+  {
+    kavra_test::Answered_boxes boxes;
+    EXPECT_EQ(vm().Evaluate("system.PopupItem(12345, \"x\")").to_int(), IDCANCEL);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Error 1 in PopupItem argument");
+  }
+  kernel::CDialogDef output;
+  output.id = 7100;
+  output.name = "BasicOutput";
+  output.width = 300;
+  output.height = 100;
+  kernel::CControlDef line;
+  line.kind = 0;
+  line.id = 7101;
+  line.x = 8;
+  line.y = 8;
+  line.width = 280;
+  line.height = 16;
+  line.value_expression = "self.Name";
+  output.controls.push_back(line);
+  ASSERT_TRUE(store->ui_storage().put(std::move(output)));
+  const std::size_t before = CUserDialog::modeless_dialogs().size();
+  vm().Evaluate("system.ShowBasicOutput()");
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before) << "no data item: nothing is shown";
+  vm().SetValue("DATA", vm().Evaluate("A11"));
+  vm().Evaluate("system.ShowBasicOutput()");
+  ASSERT_EQ(CUserDialog::modeless_dialogs().size(), before + 1);
+  CUserDialog* shown = CUserDialog::modeless_dialogs().back();
+  ASSERT_TRUE(shown->m_hWnd);
+  char text[64]{};
+  ::GetWindowTextA(shown->m_hWnd, text, sizeof text);
+  EXPECT_STREQ(text, "Trace output");
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  EXPECT_EQ(shown_item_text(shown->m_hWnd, 7101), store->GetQItem("A11")->get_property_str("Name"));
+  shown->DestroyWindow();
+  win_test::pump();
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
+}
+
+// Runs steps on timer ticks while a dialog's loop runs: a step answers true
+// when it is done, and the next one runs at a later tick.
+struct Steps {
+  std::vector<std::function<bool()>> steps;
+  std::size_t at = 0;
+  int ticks = 0;
+};
+Steps* g_steps = nullptr;
+
+void CALLBACK on_step(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_steps || g_steps->at >= g_steps->steps.size() || ++g_steps->ticks > 500) {
+    ::KillTimer(nullptr, id);
+    return;
+  }
+  if (g_steps->steps[g_steps->at]()) ++g_steps->at;
+}
+
+template <class Run>
+auto with_steps(Steps& steps, Run run) {
+  g_steps = &steps;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_step);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return result;
+}
+
+BOOL CALLBACK find_calendar(HWND hwnd, LPARAM out) {
+  char name[32]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != Calendar_ctrl::class_name || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+HWND open_calendar_window() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_calendar, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The Ctrl key as the thread's key state reads it.
+void set_ctrl(bool down) {
+  BYTE keys[256]{};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+HWND open_modeless(Viz_interpreter& vm, const char* name) {
+  const std::string code = std::string("system.CreateUserDialog(\"") + name + "\", \"" + name + "\", A11, 1, 0, 1, -1)";
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(vm.Evaluate(code).to_int()));
+}
+
+kernel::CControlDef date_field(int id, const char* property) {
+  kernel::CControlDef c;
+  c.id = id;
+  c.kind = control_kind::date;
+  c.x = 10;
+  c.y = 10;
+  c.width = 120;
+  c.height = 20;
+  c.value_expression = std::string("self.") + property;
+  c.target_expression = c.value_expression;
+  return c;
+}
+
+// The date field shows its property's date, and a day picked in its calendar
+// (opened by a press on its button) goes to the store keeping the time of day.
+TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) {
+  put_dialog("Dates", {date_field(41, "Start")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const double before = a11->get_property_date("Start").days;
+  HWND dialog = open_modeless(vm(), "Dates");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 41)));
+  ASSERT_NE(field, nullptr);
+  const std::string shown = field->GetText();
+  EXPECT_EQ(shown, variant(vq_date(2024, 3, 4, 8, 0)).get_formatted_variant(vq_string("")).str());
+  EXPECT_FALSE(shown.empty());
+
+  std::string calendar_seen;
+  Steps steps;
+  steps.steps = {[&] {
+                   HWND calendar = open_calendar_window();
+                   if (!calendar) return false;
+                   calendar_seen = "open";
+                   ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+                   ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+                   return true;
+                 }};
+  const RECT button = field->ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  const bool picked = with_steps(steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  });
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(calendar_seen, "open");
+  EXPECT_EQ(field->OpenCalendar(), nullptr);
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
+  EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  // the day picked is one undo step
+  thread->undo();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  ::DestroyWindow(dialog);
+}
+
+// Typed text is read as a date; text that is no date leaves the store as it was.
+TEST_F(User_dialogs, TheDateFieldReadsTypedTextAsADate) {
+  Date_combo_ctrl field;
+  struct Probe : Date_combo_ctrl {
+    using Date_combo_ctrl::TypedInput;
+  };
+  Probe probe;
+  const std::string day = variant(vq_date(2024, 5, 17)).to_string().str();
+  const variant read = probe.TypedInput(day);
+  ASSERT_NE(read.GetDate(), nullptr) << day;
+  EXPECT_EQ(read.GetDate()->GetDay(), 17);
+  EXPECT_EQ(read.GetDate()->GetMonth(), 5);
+  EXPECT_TRUE(probe.TypedInput("   ").IsFlagOn(0x10000000));  // the null date
+  EXPECT_NE(probe.TypedInput("no date at all").GetString(), nullptr);
+  // the calendar's day at the field's time of day
+  const vq_date kept = Date_combo_ctrl::PickedDate(vq_date(2024, 1, 2), vq_date(2023, 7, 9, 13, 30));
+  EXPECT_EQ(kept.GetDay(), 2);
+  EXPECT_EQ(kept.GetHour(), 13);
+  EXPECT_EQ(kept.GetMinute(), 30);
+  (void)field;
+}
+
+// A bar dragged with the mouse moves the edges anchored to it; the edges
+// anchored to the dialog stay.
+TEST_F(User_dialogs, ABarDraggedWithTheMouseMovesTheControlsAnchoredToIt) {
+  kernel::CControlDef bar;
+  bar.id = 51;
+  bar.kind = control_kind::vertical_splitter;
+  bar.flags = 0x20;
+  bar.x = 148;
+  bar.width = 4;
+  bar.height = 120;
+  bar.left = {0, 50, 0};
+  kernel::CControlDef left_box;
+  left_box.id = 52;
+  left_box.kind = control_kind::edit_box;
+  left_box.x = 4;
+  left_box.y = 4;
+  left_box.width = 140;
+  left_box.height = 20;
+  left_box.value_expression = "self.Name";
+  left_box.left = {4, 0, 0};
+  left_box.right = {-4, 50, 51};
+  left_box.top = {4, 0, 0};
+  left_box.bottom = {24, 0, 0};
+  kernel::CControlDef right_box = left_box;
+  right_box.id = 53;
+  right_box.left = {4, 50, 51};
+  right_box.right = {-4, 100, 0};
+  put_dialog("Split", {bar, left_box, right_box});
+  HWND dialog = open_modeless(vm(), "Split");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto rect_of = [dialog](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  const RECT first_left = rect_of(52), first_right = rect_of(53);
+  EXPECT_NEAR(first_left.right, client.right / 2 - scale_from_96dpi(4, false), 1);
+
+  HWND splitter = ::GetDlgItem(dialog, 51);
+  ASSERT_NE(splitter, nullptr);
+  POINT to{client.right * 3 / 4, 40};
+  ::MapWindowPoints(dialog, splitter, &to, 1);
+  ::SendMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ::SendMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  win_test::pump();
+  const RECT moved_left = rect_of(52), moved_right = rect_of(53), moved_bar = rect_of(51);
+  EXPECT_NEAR(moved_left.right, client.right * 75 / 100 - scale_from_96dpi(4, false), 1);
+  EXPECT_EQ(moved_left.left, first_left.left);
+  EXPECT_GT(moved_right.left, first_right.left);
+  EXPECT_EQ(moved_right.right, first_right.right);
+  EXPECT_NEAR(moved_bar.left, client.right * 75 / 100, 1);
+  ::DestroyWindow(dialog);
+}
+
+int g_nesting = 0, g_deepest = 0;
+std::vector<WPARAM> g_shortcuts;
+
+// Ctrl+Z and Ctrl+Y in a dialog undo and redo the store; a modal run raises
+// the main window's nesting counter for its length; a modeless dialog offers
+// its other keys to the main window's shortcuts.
+TEST_F(User_dialogs, UndoKeysNestingAndShortcutsReachTheStoreAndTheMainWindow) {
+  User_dialog_frame_services services;
+  services.enter_nesting = [] { g_deepest = std::max(g_deepest, ++g_nesting); };
+  services.leave_nesting = [] { --g_nesting; };
+  services.translate_shortcut = [](MSG* msg) {
+    if (msg->wParam != 'K') return false;
+    g_shortcuts.push_back(msg->wParam);
+    return true;
+  };
+  set_user_dialog_frame_services(services);
+  g_nesting = g_deepest = 0;
+  g_shortcuts.clear();
+
+  put_dialog("Undoing");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const std::string before = a11->get_property_str("Code");
+  std::vector<std::string> seen;
+  Steps steps;
+  HWND dialog = nullptr;
+  steps.steps = {
+      [&] {
+        ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) return false;
+        EXPECT_EQ(g_nesting, 1);
+        edit([&] { store->set_property(*a11, "Code", kernel::Property_value(std::string("typed"))); });
+        seen.push_back(a11->get_property_str("Code"));
+        set_ctrl(true);
+        ::PostMessageA(dialog, WM_KEYDOWN, 'Z', 1);
+        return true;
+      },
+      [&] {
+        if (a11->get_property_str("Code") != before) return false;
+        seen.push_back(a11->get_property_str("Code"));
+        ::PostMessageA(dialog, WM_KEYDOWN, 'Y', 1);
+        return true;
+      },
+      [&] {
+        if (a11->get_property_str("Code") != "typed") return false;
+        seen.push_back(a11->get_property_str("Code"));
+        set_ctrl(false);
+        post_key(dialog, VK_RETURN);
+        return true;
+      }};
+  const int result = with_steps(steps, [&] {
+    return static_cast<int>(
+        vm().Evaluate("system.DoModalUserDialog(\"Undoing\", \"Undoing\", A11, 0, 0, 6, \"\")").to_int());
+  });
+  set_ctrl(false);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"typed", before, "typed"}));
+  EXPECT_EQ(g_deepest, 1);
+  EXPECT_EQ(g_nesting, 0);
+
+  HWND modeless = open_modeless(vm(), "Undoing");
+  ASSERT_NE(modeless, nullptr);
+  ::PostMessageA(modeless, WM_KEYDOWN, 'K', 1);
+  ::PostMessageA(modeless, WM_KEYDOWN, 'L', 1);
+  pump_as_the_program();
+  EXPECT_EQ(g_shortcuts, (std::vector<WPARAM>{'K'}));
+  EXPECT_TRUE(::IsWindow(modeless));
+  ::DestroyWindow(modeless);
+  set_user_dialog_frame_services({});
+}
+
+// The bundled notes dialog of an activity: its multi-line field shows the
+// description, takes typed lines, writes them when the user leaves it, and
+// Ctrl+Z in the dialog takes them back.
+TEST_F(User_dialogs, TheActivityNotesFieldWritesTheDescriptionWhenLeftAndCtrlZTakesItBack) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  edit([&] { store->set_property(*a11, "Description", kernel::Property_value(std::string("First note"))); });
+  auto description = [&] { return a11->get_property_str("Description"); };
+  HWND dialog = open_modeless(vm(), "ActivityNotes");
+  ASSERT_NE(dialog, nullptr);
+  pump_as_the_program();
+  HWND field = ::GetDlgItem(dialog, 5302);
+  ASSERT_NE(field, nullptr);
+  char class_name[32]{};
+  ::GetClassNameA(field, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, "VQEditTextCtrl");
+  auto* text = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(field));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->editor().get_text().str(), "First note");
+
+  ::SetFocus(field);
+  pump_as_the_program();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  for (WPARAM k : {WPARAM{VK_END}, WPARAM{VK_RETURN}}) post_key(dialog, k);
+  for (const char* c = "Second line"; *c; ++c) ::PostMessageA(field, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note\nSecond line");
+  EXPECT_EQ(description(), "First note") << "nothing is written while typing";
+
+  ::SetFocus(dialog);  // leaving the field
+  pump_as_the_program();
+  EXPECT_EQ(description(), "First note\nSecond line");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  viz_sensor_controller.on_idle();  // the program's idle time
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note\nSecond line");
+
+  // with nothing typed the undo keys are the store's, through the dialog
+  ::SetFocus(field);
+  pump_as_the_program();
+  set_ctrl(true);
+  ::PostMessageA(field, WM_KEYDOWN, 'Z', 1);
+  pump_as_the_program();
+  set_ctrl(false);
+  EXPECT_EQ(description(), "First note");
+  viz_sensor_controller.on_idle();
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note");
+
+  // while the user types, Ctrl+Z is the editor's and the store keeps its text
+  post_key(dialog, VK_END);
+  ::PostMessageA(field, WM_CHAR, '!', 1);
+  pump_as_the_program();
+  ASSERT_EQ(text->editor().get_text().str(), "First note!");
+  const std::size_t undo_typed = thread->store_state->undo_count();
+  set_ctrl(true);
+  ::PostMessageA(field, WM_KEYDOWN, 'Z', 1);
+  pump_as_the_program();
+  set_ctrl(false);
+  EXPECT_EQ(description(), "First note");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_typed);
+
+  // a command that flushes the edits commits what was typed, the focus staying
+  ::PostMessageA(field, WM_CHAR, '?', 1);
+  pump_as_the_program();
+  const std::string typed = text->editor().get_text().str();
+  EXPECT_NE(typed, "First note");
+  (void)flush_edited_data(kFlushForSave);
+  EXPECT_EQ(description(), typed);
+  EXPECT_EQ(::GetFocus(), field);
+  ::DestroyWindow(dialog);
+}
+
+// The help topic comes from the dialog's "_ppHelpTopicIdExpr" through its item.
+TEST_F(User_dialogs, TheHelpTopicIsTheDialogsExpressionThroughItsItem) {
+  kernel::CDialogDef d;
+  d.id = 7801;
+  d.name = "Helped";
+  d.width = 200;
+  d.height = 80;
+  d.presentation_code = "_ppHelpTopicIdExpr = " + basic_quote_string_literal("Len(self.Name) + 1000");
+  ASSERT_TRUE(store->ui_storage().put(d));
+  HWND dialog = open_modeless(vm(), "Helped");
+  ASSERT_NE(dialog, nullptr);
+  auto* user = dynamic_cast<CUserDialog*>(CWnd::FromHandlePermanent(dialog));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->getHelpTopicId(), 1000 + static_cast<long>(store->GetQItem("A11")->get_property_str("Name").size()));
+  ::DestroyWindow(dialog);
+}
+
+// A member's presentation operation, registered by its type, runs while an
+// edit box showing the member is built, and sets that box's display format.
+TEST_F(User_dialogs, AMembersPresentationOperationSetsTheVariablesOfTheBoxShowingIt) {
+  vm().runtime().load_module("PresentedMembers",
+                             "Function PresentCode()\n  _ppCtrlFormat = \">\"\n  PresentCode = 1\nEnd Function\n"
+                             "Function _ppReset()\n  _ppCtrlFormat = \"\"\n  _ppReset = 1\nEnd Function\n");
+  kernel::qType* activity = store->GetEntityType("Activity");
+  ASSERT_NE(activity, nullptr);
+  ASSERT_TRUE(activity->add_method({"PresentCode", "PresentCode", ""}));
+  const int code_index = activity->get_property_index("Code");
+  ASSERT_GE(code_index, 0);
+  activity->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(code_index)), "PresentCode");
+  kernel::CControlDef shown;
+  shown.id = 61;
+  shown.kind = control_kind::edit_box;
+  shown.x = 10;
+  shown.y = 10;
+  shown.width = 100;
+  shown.height = 20;
+  shown.value_expression = "self.Code";
+  kernel::CControlDef other = shown;
+  other.id = 62;
+  other.y = 40;
+  other.value_expression = "self.Name";
+  kernel::CDialogDef d;
+  d.id = 7802;
+  d.name = "Presented";
+  d.width = 200;
+  d.height = 80;
+  d.entity_type_id = activity->GetId();
+  d.controls = {shown, other};
+  ASSERT_TRUE(store->ui_storage().put(d));
+  vm().SetValue("_ppCtrlFormat", basic_value::from_string(""));
+  HWND dialog = open_modeless(vm(), "Presented");
+  ASSERT_NE(dialog, nullptr);
+  auto* code_box = dynamic_cast<CVQEditBoxCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 61)));
+  auto* name_box = dynamic_cast<CVQEditBoxCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 62)));
+  ASSERT_NE(code_box, nullptr);
+  ASSERT_NE(name_box, nullptr);
+  EXPECT_EQ(code_box->GetFormat(), ">");
+  EXPECT_EQ(name_box->GetFormat(), "") << "the operation is the Code member's only";
+  EXPECT_EQ(Dialog_controls_builder::presented_member(" Self.Code "), "Code");
+  EXPECT_EQ(Dialog_controls_builder::presented_member("self.Project.Name"), "");
+  EXPECT_EQ(Dialog_controls_builder::presented_member("Len(self.Name)"), "");
+  ::DestroyWindow(dialog);
+  activity->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(code_index)), "");
+  vm().runtime().unload_module("PresentedMembers");
+}
+
+}  // namespace

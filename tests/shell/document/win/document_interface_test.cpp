@@ -1,0 +1,740 @@
+// The project document's initialisation and user-interface refresh, in process,
+// over a frame that records what the document asks of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+
+#include "dialogs/win/app_settings_dialog.h"
+#include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/file_system.h"
+#include "platform/kernel/store/store_file.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/shape_manager.h"
+#include "shell/document/win/document_frame.h"
+#include "shell/document/win/zerivid_doc.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class Recording_frame : public CFrameWnd, public iDocument_frame {
+public:
+  explicit Recording_frame(const CZeriVidDoc& doc) : m_doc(doc) {}
+
+  std::vector<std::string> calls;
+  // The application name the document held when the status bar was reset.
+  std::string name_at_reset = "(not reset)";
+  std::vector<std::string> position_texts;
+
+  void OnDocumentDestroyed(const CZeriVidDoc*) override {}
+  void SetStatusText(LPCSTR) override {}
+  void SetPositionText(const std::string& text) override { position_texts.push_back(text); }
+  void ResetForDocumentClose(unsigned int) override {}
+  [[nodiscard]] int GetPendingHidePanel() const override { return 0; }
+  void SetPendingHidePanel(int) override {}
+  void HidePanel(int) override {}
+  void ReloadUserBars() override { calls.emplace_back("user bars"); }
+  void SetIdleWakeTimer(bool, int) override {}
+  CVQPropertyExplorer* ShowActiveExplorer() override { return nullptr; }
+  bool ResetStatusIndicators() override {
+    calls.emplace_back("status indicators");
+    name_at_reset = std::string(m_doc.GetAppName());
+    return true;
+  }
+  void RefreshFrame() override { calls.emplace_back("frame"); }
+  void RefreshDesktopList() override { calls.emplace_back("desktop list"); }
+  void HideToolBar(bool) override { calls.emplace_back("toolbar hidden"); }
+  void ReloadPropertySheetPages(const CZeriVidDoc& doc) override {
+    calls.emplace_back(&doc == &m_doc ? "sheet pages" : "sheet pages of another document");
+  }
+
+private:
+  const CZeriVidDoc& m_doc;
+};
+
+// A view that records the explorer refreshes it is asked for.
+class Recording_view : public CView, public iProject_state_view {
+public:
+  std::vector<bool> explorer_refreshes;  // the first-time flag of each
+
+  void OnDraw(CDC*) override {}
+  void StoreViewState() override {}
+  void ReleaseStore() override {}
+  void ReloadStore() override {}
+  [[nodiscard]] View_state GetViewState() const override { return {}; }
+  void SetViewState(const View_state&) override {}
+  void RefreshExplorer(bool first_time) override { explorer_refreshes.push_back(first_time); }
+};
+
+class Document_interface : public ::testing::Test {
+protected:
+  Document_interface() {
+    app.m_pMainWnd = &frame;
+    doc.m_bAutoDelete = FALSE;  // the fixture owns it
+  }
+  ~Document_interface() override {
+    for (Recording_view& view : views) doc.RemoveView(&view);
+    app.m_pMainWnd = nullptr;
+  }
+
+  CWinApp app{"DocumentInterfaceTest"};
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  Recording_frame frame{doc};
+  Recording_view views[2];
+};
+
+// The status bar is reset after the project's name is read; the refresh rebuilds
+// the user bars and reloads the sheets' pages; the frame and the desktop list
+// are refreshed last, once the work is committed.
+TEST_F(Document_interface, InitialisationRefreshesTheFrameInOrder) {
+  for (const BOOL reinitialise : {FALSE, TRUE}) {
+    frame.calls.clear();
+    doc.m_strAppName = "Stale name";
+    EXPECT_TRUE(doc.InitializeOpenedDocument(reinitialise));
+    EXPECT_EQ(frame.name_at_reset, "") << "the name of the opened project, not the one before";
+    const std::vector<std::string> expected{"status indicators", "user bars", "sheet pages", "frame", "desktop list"};
+    EXPECT_EQ(frame.calls, expected) << "reinitialise " << reinitialise;
+    EXPECT_EQ(doc.IsFlagSet(0x4000000), true);
+  }
+}
+
+// While the refresh is suppressed nothing changes, not even the icon; after it,
+// the icon follows the project (none here) and the bars are rebuilt.
+TEST_F(Document_interface, SuppressedRefreshChangesNothing) {
+  HICON stale = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));
+  ASSERT_NE(stale, nullptr);
+  doc.m_hAppIcon = stale;
+  doc.SetUIRefreshSuppressed(true);
+  doc.RefreshUserInterface(true);
+  EXPECT_TRUE(frame.calls.empty());
+  EXPECT_EQ(doc.GetAppIcon(), stale);
+
+  doc.SetUIRefreshSuppressed(false);
+  doc.RefreshUserInterface(true);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"user bars", "sheet pages"}));
+  EXPECT_EQ(doc.GetAppIcon(), nullptr);
+}
+
+// Activation hides the frame's toolbar; a deactivation leaves it alone.
+TEST_F(Document_interface, ActivationHidesTheFramesToolbar) {
+  doc.OnDocumentActivated(false);
+  EXPECT_TRUE(frame.calls.empty());
+  doc.OnDocumentActivated(true);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"toolbar hidden"}));
+}
+
+// The document watches the mouse over every chart area of the shared graphics
+// manager and shows its position in the frame's position pane; leaving the area
+// empties the pane; a document that went no longer watches.
+TEST_F(Document_interface, MouseOverAChartShowsItsPositionInTheFrame) {
+  CTimeLocShapeManager manager;
+  manager.set_time_axis(vq_date(2026, 3, 2), 1.0, true);  // a logical unit a minute
+  CDrawArea area;
+  area.SetShapeManager(&manager);
+  auto text_at = [&](Vu_point p) {
+    const Vu_point lp = area.Medium2AreaLP(p);
+    vq_date at(2026, 3, 2);
+    at.AddMinute(lp.x);
+    return std::string(at.GetFormattedDate("dd.mm.yy hh:nn").c_str()) + ",    (" + std::to_string(lp.x) + "," +
+           std::to_string(lp.y) + ")";
+  };
+  area.OnMouseMove(30, 4, 0);
+  area.OnMouseLeave();
+  EXPECT_EQ(frame.position_texts, (std::vector<std::string>{text_at({30, 4}), ""}));
+
+  frame.position_texts.clear();
+  {
+    CZeriVidDoc other{services};
+    other.m_bAutoDelete = FALSE;
+  }
+  area.OnMouseMove(1, 1, 0);
+  EXPECT_EQ(frame.position_texts, (std::vector<std::string>{text_at({1, 1})}))
+      << "one text, from the living document";
+}
+
+// Every view's explorer is refreshed with the first-time flag: true after an
+// open, false when a new project is made into the document; a suppressed
+// refresh asks no view.
+TEST_F(Document_interface, RefreshReachesEveryViewsExplorer) {
+  for (Recording_view& view : views) doc.AddView(&view);
+  doc.SetUIRefreshSuppressed(true);
+  doc.RefreshUserInterface(false);
+  for (const Recording_view& view : views) EXPECT_TRUE(view.explorer_refreshes.empty());
+  doc.SetUIRefreshSuppressed(false);
+  for (const BOOL reinitialise : {FALSE, TRUE}) {
+    for (Recording_view& view : views) view.explorer_refreshes.clear();
+    EXPECT_TRUE(doc.InitializeOpenedDocument(reinitialise));
+    for (const Recording_view& view : views)
+      EXPECT_EQ(view.explorer_refreshes, std::vector<bool>{!reinitialise}) << "reinitialise " << reinitialise;
+  }
+}
+
+// The refresh commits what an edit box still holds: the box hears that it lost
+// the focus (which is when it writes its text); a suppressed refresh leaves it be.
+WNDPROC g_edit_proc = nullptr;
+int g_kill_focus_count = 0;
+LRESULT CALLBACK counting_edit_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KILLFOCUS) ++g_kill_focus_count;
+  return ::CallWindowProcA(g_edit_proc, window, message, wParam, lParam);
+}
+
+TEST_F(Document_interface, RefreshCommitsTheFocusedEditor) {
+  HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  g_edit_proc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_edit_proc)));
+  ::SetForegroundWindow(edit);
+  ::SetFocus(edit);
+  if (::GetFocus() != edit) {
+    ::DestroyWindow(edit);
+    GTEST_SKIP() << "the edit box could not take the focus";
+  }
+  g_kill_focus_count = 0;
+  doc.SetUIRefreshSuppressed(true);
+  doc.RefreshUserInterface(false);
+  EXPECT_EQ(g_kill_focus_count, 0);
+  doc.SetUIRefreshSuppressed(false);
+  doc.RefreshUserInterface(false);
+  EXPECT_EQ(g_kill_focus_count, 1);
+  ::DestroyWindow(edit);
+}
+
+}  // namespace
+
+namespace {
+
+// The application stays for as long as a document lives: each holds one OLE lock.
+TEST_F(Document_interface, EachLivingDocumentHoldsTheApplication) {
+  const LONG with_fixture = AfxOleLockCount();
+  EXPECT_GE(with_fixture, 1);
+  {
+    CZeriVidDoc second{services};
+    second.m_bAutoDelete = FALSE;
+    EXPECT_EQ(AfxOleLockCount(), with_fixture + 1);
+    EXPECT_FALSE(AfxOleCanExitApp());
+  }
+  EXPECT_EQ(AfxOleLockCount(), with_fixture);
+}
+
+// The document's file reporters are bound to the error file; the debug one also
+// knows the document's interpreter and the document.
+TEST_F(Document_interface, TheErrorReportersKnowTheirFileInterpreterAndDocument) {
+  CZeriVidDoc doc{services};
+  doc.m_bAutoDelete = FALSE;
+  ASSERT_NE(doc.ProjectBasic().interpreter(), nullptr);
+  EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter());
+  EXPECT_EQ(doc.DebugReporter().document(), &doc);
+  EXPECT_EQ(doc.DebugReporter().file_name(), std::optional<std::string>(kErrorReportFile));
+  EXPECT_EQ(doc.FileReporter().file_name(), std::optional<std::string>(kErrorReportFile));
+  EXPECT_EQ(doc.FileReporter().m_pOwner, nullptr);
+  EXPECT_EQ(doc.FileReporter().append(), 1);
+  // The kernel tells the document of an error that ends a run of its Basic; the
+  // document reports nothing itself, so the error still reaches the caller.
+  for (const bool reported : {false, true}) EXPECT_EQ(doc.ReportError(basic_error::unknown_name, reported), reported);
+  EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc);
+  doc.ForgetBasic();
+  EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc) << "a new interpreter forgets its document";
+  EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter()) << "the owner is an interpreter gone";
+  const Basic_run_result run = doc.RunBasicCode("x = NoSuchName.Name");
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("NoSuchName"), std::string::npos) << run.error;
+}
+
+}  // namespace
+
+// The store's message for a project written by a newer program is the document's:
+// it names the system files, with what the file said.
+TEST_F(Document_interface, ANewerFileIsReportedInTheDocumentsWords) {
+  namespace store = kernel::store;
+  Temp_folder folder{"newer"};
+  // A header of a newer format: its own checksum right, so the version is what is refused.
+  store::Byte_writer header;
+  const std::uint8_t magic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
+  header.raw(magic, 8);
+  header.u16(store::kStoreFormatVersion + 1);
+  header.u16(1);  // a project
+  header.u32(0);
+  header.u64(0);
+  header.u32(0);
+  header.u32(store::crc32(header.bytes().data(), 28));
+  const std::string path = folder.file("newer.vsp");
+  write_file(path, std::string(header.bytes().begin(), header.bytes().end()));
+
+  EXPECT_EQ(services.archive.open(path, folder.folder(), 0), kernel::open_failed);
+  const std::string format = std::to_string(store::kStoreFormatVersion + 1);
+  EXPECT_EQ(services.archive.last_error(),
+            "\"" + path +
+                "\": Your system files are older than those used to open and edit the file last time. Please update "
+                "your system.  (format " +
+                format + ")");
+  EXPECT_FALSE(services.archive.has_document());
+}
+
+namespace {
+
+// Each dialog that shows (a visible "#32770" window of this thread not seen
+// before) gets the next step of the script, from a thread timer.
+struct Dialog_steps {
+  std::vector<std::function<void(HWND)>> steps;
+  std::size_t next = 0;
+  std::set<HWND> seen;
+  int idle_ticks = 0;
+};
+Dialog_steps* g_steps = nullptr;
+
+BOOL CALLBACK find_new_dialog(HWND hwnd, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd) || g_steps->seen.count(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK on_dialog_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_steps || g_steps->next >= g_steps->steps.size()) return;
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_new_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) {
+    // a dialog that never shows: end what waits, so the test fails rather than hangs
+    if (++g_steps->idle_ticks > 500) g_steps->next = g_steps->steps.size();
+    return;
+  }
+  g_steps->seen.insert(dialog);
+  g_steps->steps[g_steps->next++](dialog);
+}
+
+template <class Run>
+auto with_dialogs(Dialog_steps& steps, Run run) {
+  g_steps = &steps;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_dialog_tick);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return result;
+}
+
+std::string window_text(HWND window) {
+  char buffer[512]{};
+  ::GetWindowTextA(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::vector<std::string> combo_texts(HWND combo) {
+  std::vector<std::string> out;
+  const auto n = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char buffer[256]{};
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    out.emplace_back(buffer);
+  }
+  return out;
+}
+
+// The text of a message box: its static control.
+std::string message_text(HWND box) {
+  std::string text;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[16]{};
+    ::GetClassNameA(child, name, sizeof name);
+    if (std::string(name) == "Static" && !window_text(child).empty()) text = window_text(child);
+  }
+  return text;
+}
+
+}  // namespace
+
+// Project "Settings...": the dialog offers the project's types and shows its
+// repositories; a new choice becomes the document's data type, a database type
+// loses that flag with a word to the user, and cancel or the same choice change nothing.
+TEST_F(Document_interface, SettingsDialogSetsTheDocumentsDataType) {
+  namespace store = kernel::store;
+  Temp_folder folder{"settings"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "things.vsr";
+    repo.resources().add_type(1, "Site", "", 0)->SetTypeFlags(kernel::type_flag::database_type);
+    repo.resources().add_type(2, "Plan", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("things.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_TRUE(services.archive.create_new("things.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qType* site = services.archive.store().resources().find_type(1);
+  ASSERT_NE(site, nullptr);
+
+  struct Seen {
+    std::string caption, selected, message = "(none)";
+    std::vector<std::string> types, repositories;
+  };
+  // Chooses `type` (null: leaves the choice) and ends with `button`; then
+  // answers a message box, if one comes, with OK.
+  auto settings = [&](const char* type, int button, Seen& seen) {
+    Dialog_steps steps;
+    steps.steps.push_back([&seen, type, button](HWND dialog) {
+      seen.caption = window_text(dialog);
+      HWND combo = ::GetDlgItem(dialog, IDC_APP_DATA_TYPE);
+      seen.types = combo_texts(combo);
+      seen.selected = window_text(combo);
+      HWND list = ::GetDlgItem(dialog, IDC_APP_ARCHIVES);
+      for (LRESULT i = 0; i < ::SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char buffer[256]{};
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        seen.repositories.emplace_back(buffer);
+      }
+      if (type) ::SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(type));
+      ::PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    steps.steps.push_back([&seen](HWND box) {
+      seen.message = message_text(box);
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    return with_dialogs(steps, [&] { return doc.EditApplicationSettings(); });
+  };
+
+  struct Case {
+    const char* what;
+    const char* choose;
+    int button;
+    bool changed;
+    std::int32_t type_after;
+    const char* selected_before;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"cancel", "Plan", IDCANCEL, false, 0, "(none)", "(none)"},
+      {"a database type", "Site", IDOK, true, 1, "(none)",
+       "Document type cannot be a database type.\n'Database Type' flag is set off."},
+      {"the same type", nullptr, IDOK, false, 1, "Site", "(none)"},
+      {"another type", "Plan", IDOK, true, 2, "Site", "(none)"},
+      {"none", "(none)", IDOK, true, 0, "Plan", "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t changes = services.archive.store().change_count();
+    Seen seen;
+    EXPECT_EQ(settings(c.choose, c.button, seen), c.changed);
+    EXPECT_EQ(seen.caption, "Application settings");
+    EXPECT_EQ(seen.types, (std::vector<std::string>{"(none)", "Plan", "Site"}));
+    EXPECT_EQ(seen.repositories, std::vector<std::string>{"things.vsr"});
+    EXPECT_EQ(seen.selected, c.selected_before);
+    EXPECT_EQ(seen.message, c.message);
+    EXPECT_EQ(services.archive.document_data_type(), c.type_after);
+    // a new data type is a change of the project, to be saved
+    EXPECT_EQ(services.archive.store().change_count() != changes, c.changed);
+    if (c.changed) {
+      EXPECT_TRUE(doc.IsModified());
+    }
+  }
+  EXPECT_EQ(site->GetTypeFlags() & kernel::type_flag::database_type, 0u);
+}
+
+namespace {
+
+// An application whose file prompt and message boxes are answered by the test.
+class Answering_app : public CWinApp {
+public:
+  Answering_app() : CWinApp("DocumentSaveTest") {}
+
+  struct Prompt {
+    std::string name;
+    UINT title;
+    DWORD flags;
+    BOOL open;
+    CDocTemplate* doc_template;
+  };
+  std::vector<Prompt> prompts;
+  std::optional<std::string> answer;  // none: the prompt is cancelled
+  std::vector<std::string> messages;
+
+  BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                        CDocTemplate* pTemplate) override {
+    prompts.push_back({std::string(fileName), nIDSTitle, lFlags, bOpenFileDialog, pTemplate});
+    if (!answer) return FALSE;
+    fileName = answer->c_str();
+    return TRUE;
+  }
+  int DoMessageBox(LPCSTR lpszPrompt, UINT, UINT) override {
+    messages.emplace_back(lpszPrompt);
+    return IDOK;
+  }
+};
+
+class Document_save : public ::testing::Test {
+protected:
+  Document_save() {
+    app.m_pMainWnd = &frame;
+    doc.m_bAutoDelete = FALSE;
+    kernel::qStore repo;
+    repo.layer(0).name = "base.vsr";
+    repo.resources().add_type(1, "Plan", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(kernel::store::write_store_layer(repo, 0, kernel::store::Store_file_kind::repository, bytes, error));
+    write_file(folder.file("base.vsr"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(services.archive.create_new("base.vsr", folder.folder())) << services.archive.last_error();
+  }
+  ~Document_save() override {
+    services.archive.files().fail_step = nullptr;
+    app.m_pMainWnd = nullptr;
+  }
+
+  static std::string read_text(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void fail_writes() {
+    services.archive.files().fail_step = [](kernel::store::Write_step s, const std::string&) {
+      return s == kernel::store::Write_step::replace;
+    };
+  }
+
+  Temp_folder folder{"do_save"};
+  Answering_app app;
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  Recording_frame frame{doc};
+};
+
+// An untitled project proposes its title up to the first space, with the project
+// extension, in the framework's save prompt; a copy is asked for under its own title.
+TEST_F(Document_save, AnUntitledProjectProposesItsTitleUpToTheFirstSpace) {
+  doc.SetTitle("Bridge plan");
+  app.answer = folder.file("bridge.vsp");
+  EXPECT_TRUE(doc.DoSave(nullptr, TRUE));
+  ASSERT_EQ(app.prompts.size(), 1u);
+  EXPECT_EQ(app.prompts[0].name, "Bridge.vsp");
+  EXPECT_EQ(app.prompts[0].title, 61441u);
+  EXPECT_EQ(app.prompts[0].flags, 0x804u);
+  EXPECT_FALSE(app.prompts[0].open);
+  EXPECT_EQ(app.prompts[0].doc_template, nullptr);
+  EXPECT_EQ(std::string(doc.GetPathName()), folder.file("bridge.vsp"));
+  EXPECT_FALSE(read_text(folder.file("bridge.vsp")).empty());
+  EXPECT_TRUE(app.messages.empty());
+
+  // A copy: asked for under the project's name, and the project keeps it.
+  app.answer = folder.file("copy.vsp");
+  EXPECT_TRUE(doc.DoSave(nullptr, FALSE));
+  ASSERT_EQ(app.prompts.size(), 2u);
+  EXPECT_EQ(app.prompts[1].name, folder.file("bridge.vsp"));
+  EXPECT_EQ(app.prompts[1].title, 61444u);
+  EXPECT_EQ(std::string(doc.GetPathName()), folder.file("bridge.vsp"));
+  EXPECT_FALSE(read_text(folder.file("copy.vsp")).empty());
+
+  // Cancelled: nothing written, nothing said.
+  app.answer.reset();
+  EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+  EXPECT_TRUE(app.messages.empty());
+}
+
+// A failed save says so; the file under a given path, or under an asked-for name
+// that was there before, keeps what it held; the document keeps its name.
+TEST_F(Document_save, AFailedSaveKeepsTheFileThatWasThere) {
+  struct Case {
+    const char* what;
+    bool asked;
+  };
+  for (const Case c : {Case{"given path", false}, Case{"asked-for name", true}}) {
+    SCOPED_TRACE(c.what);
+    app.messages.clear();
+    const std::string target = folder.file(c.asked ? "asked.vsp" : "given.vsp");
+    write_file(target, "what was there");
+    app.answer = target;
+    fail_writes();
+    EXPECT_FALSE(doc.DoSave(c.asked ? nullptr : target.c_str(), TRUE));
+    services.archive.files().fail_step = nullptr;
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].rfind("Save document failed!\n", 0), 0u) << app.messages[0];
+    EXPECT_EQ(read_text(target), "what was there");
+    EXPECT_EQ(std::string(doc.GetPathName()), "");
+  }
+  // An asked-for new name that fails leaves no file behind.
+  app.messages.clear();
+  app.answer = folder.file("new.vsp");
+  fail_writes();
+  EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0].rfind("Save document failed!\n", 0), 0u) << app.messages[0];
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(folder.file("new.vsp"))));
+}
+
+// The Edit menu's Undo and Redo over a store whose main thread is the calling
+// thread, as in the program.
+class Document_edit : public Document_save {
+protected:
+  Document_edit() {
+    services.store.start();
+    services.store.start_main_thread();
+    services.store.bind(services.archive.store());
+  }
+  ~Document_edit() override {
+    kernel::set_current_calling_thread(nullptr);
+    services.store.release();
+  }
+  bool command(UINT id) { return doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr) != FALSE; }
+  // Whether the document answers the item's update, and what it leaves the item.
+  struct Item_state : CCmdUI {
+    bool enabled = true;
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+  };
+  bool updated_enabled(UINT id, bool& answered) {
+    Item_state state;
+    state.m_nID = id;
+    answered = doc.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr) != FALSE;
+    return state.enabled;
+  }
+};
+
+// Edit > Undo takes back the last change in the store and Edit > Redo makes it
+// again; both stay enabled, with or without a step to take.
+TEST_F(Document_edit, EditMenuUndoAndRedoTakeBackAndRepeatTheLastChange) {
+  kernel::qStore& store = services.archive.store();
+  qThread* thread = services.store.main_thread();
+  ASSERT_NE(thread, nullptr);
+  const kernel::qType* plan = store.GetEntityType("Plan");
+  ASSERT_NE(plan, nullptr);
+  {
+    kernel::Store_write_scope scope(*thread);
+    ASSERT_NE(store.create_item(*plan, "Bridge"), nullptr);
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_NE(store.GetQItem("Bridge"), nullptr);
+
+  for (UINT id : {UINT{ID_EDIT_UNDO}, UINT{ID_EDIT_REDO}}) {
+    bool answered = false;
+    EXPECT_TRUE(updated_enabled(id, answered)) << id;
+    EXPECT_TRUE(answered) << id;
+  }
+  EXPECT_TRUE(command(ID_EDIT_UNDO));
+  EXPECT_EQ(store.GetQItem("Bridge"), nullptr);
+  EXPECT_TRUE(command(ID_EDIT_REDO));
+  EXPECT_NE(store.GetQItem("Bridge"), nullptr);
+  EXPECT_TRUE(command(ID_EDIT_REDO));  // nothing left to redo
+  EXPECT_NE(store.GetQItem("Bridge"), nullptr);
+}
+
+}  // namespace
+
+// The document's type folders: loaded with the opened project, found by id,
+// and following the store's renamed and destroyed types.
+TEST_F(Document_interface, TypeFoldersFollowTheProjectsTypes) {
+  namespace store = kernel::store;
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  Temp_folder folder{"folders"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "folders.vsr";
+    auto& r = repo.resources();
+    r.add_type(44, "s_FolderTypeItem", "", 0)->add_property({"TypeId", Property_kind::i32, Property_value(0), ""});
+    kernel::qType* f = r.add_type(45, "s_TypeFolder", "", 0);
+    f->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
+    f->add_property({"TypeItems", Property_kind::collection, Property_value(kernel::q_elements{}), "s_FolderTypeItem"});
+    r.add_type(100, "Plan", "", 0);
+    r.add_type(101, "Crew", "", 0);
+    r.add_type(102, "Spare", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("folders.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_NE(doc.GetTypeFolderServer(), nullptr);
+  ASSERT_TRUE(services.archive.create_new("folders.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qStore& s = services.archive.store();
+  kernel::qItem* item = s.GetEntityType("s_TypeFolder")->GetQAllItemCollection()->CreateNewElement();
+  ASSERT_NE(item, nullptr);
+  s.set_property(*item, "Name", Property_value("Site"));
+  for (std::int32_t id : {101, 100, 102})
+    s.set_property(*item->get_collection("TypeItems")->CreateNewElement(), "TypeId", Property_value(id));
+
+  EXPECT_EQ(doc.FindTypeFolder(item->GetId().number), nullptr) << "not loaded before the project is initialised";
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_NE(s.resources().type_listener(), nullptr);
+  CTypeFolder* found = doc.FindTypeFolder(item->GetId().number);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->name(), "Site");
+  EXPECT_EQ(doc.FindTypeFolder(item->GetId().number + 1000), nullptr);
+  auto names = [&] {
+    std::string out;
+    for (const kernel::qType* t : found->types()) out += t->GetName() + ";";
+    return out;
+  };
+  EXPECT_EQ(names(), "Crew;Plan;Spare;");
+
+  // Renamed through the kernel: the folder reloads in name order when told to.
+  ASSERT_TRUE(s.resources().rename_type(*s.GetEntityType("Crew"), "Team"));
+  EXPECT_TRUE(found->reload_pending());
+  found->OnShuttingDown(type_folder_code::reload_code);
+  EXPECT_EQ(names(), "Plan;Spare;Team;");
+  // Destroyed through the kernel: it leaves the folder.
+  ASSERT_TRUE(s.resources().destroy_type(*s.GetEntityType("Spare")));
+  EXPECT_EQ(names(), "Plan;Team;");
+  const kernel::qCollection* elements = item->get_collection("TypeItems");
+  ASSERT_EQ(elements->GetItemsNo(), 2);
+  for (std::int32_t i = 0; i < 2; ++i) EXPECT_NE(elements->GetItemAtPos(i)->get_property_i32("TypeId"), 102);
+}
+
+// The document's own sensors come from the repository's "DefaultKavraAppSettings"
+// template when it is initialised: an expression over the "AppType" item follows
+// that item's changes; a bad template or none sets nothing and the document opens.
+TEST_F(Document_interface, TemplateSensorsReachTheDocument) {
+  namespace store = kernel::store;
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  Temp_folder folder{"template"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "apps.vsr";
+    auto& r = repo.resources();
+    r.add_type(20, "AppKind", "", 0)->add_property({"Value", Property_kind::i32, Property_value(0), ""});
+    kernel::qType* t = r.add_type(46, "sysTemplate", "", 0);
+    t->add_property({"Key", Property_kind::i32, Property_value(0), ""});
+    t->add_property({"Sensors", Property_kind::string, Property_value(std::string()), ""});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("apps.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_TRUE(services.archive.create_new("apps.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qStore& s = services.archive.store();
+  services.store.start();
+  services.store.bind(s);
+  kernel::qItem* app = s.create_item(*s.GetEntityType("AppKind"), "AppType");
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(s.set_property(*app, "Value", Property_value(3)));
+  constexpr std::int32_t sensor = 1096;
+
+  // Without the template nothing is bound.
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "");
+
+  kernel::qItem* settings = s.create_item(*s.GetEntityType("sysTemplate"), "DefaultKavraAppSettings");
+  ASSERT_NE(settings, nullptr);
+  // A bad line sets none of the lines; the document is initialised all the same.
+  ASSERT_TRUE(s.set_property(*settings, "Sensors", Property_value(std::string("1096=self.Value\n2 self.Value"))));
+  ASSERT_TRUE(doc.InitializeOpenedDocument(FALSE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "");
+  EXPECT_TRUE(doc.IsFlagSet(0x4000000));
+
+  ASSERT_TRUE(s.set_property(*settings, "Sensors", Property_value(std::string("1096=self.Value * 2"))));
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "self.Value * 2");
+  EXPECT_EQ(doc.FitServer().SensorGetValue(sensor).to_long(), 6);
+  const std::int32_t index = doc.FitServer().SensorIdToIdx(sensor);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(s.set_property(*app, "Value", Property_value(5)));
+  EXPECT_FALSE(doc.FitServer().SensorIsValid_Idx(index)) << "the change reaches the document's sensor";
+  services.store.on_idle();
+  EXPECT_EQ(doc.FitServer().SensorGetValue(sensor).to_long(), 10);
+}

@@ -1,0 +1,234 @@
+// Pictures of the sample's activity table on a real display (Wine's x11
+// driver under a virtual X server): one with the in-place editor open on a
+// name, one with the calendar of a date cell open. Each is read back from
+// the screen, written as a PNG into the folder named by the first argument
+// and checked in a few regions. Exit status 0 when both pictures hold what
+// they should, 1 otherwise; the result also goes into "table-editors.txt"
+// there ("ok", or a line per failed check).
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
+#include "support/main_store_thread.h"
+#include "support/message_pump.h"
+#include "platform/kernel/tree_data/sample_project.h"
+
+namespace {
+
+constexpr int width = 900, height = 520;
+
+using win_test::pump;
+
+// Pumps for a while, so that what was drawn reaches the display.
+void settle(DWORD ms) {
+  const DWORD until = ::GetTickCount() + ms;
+  while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
+    pump();
+    ::Sleep(20);
+  }
+}
+
+// A screen rectangle as it shows on the display, top row first (RGB).
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  [[nodiscard]] COLORREF at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+    return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+  }
+};
+
+Shot take(const RECT& r) {
+  Shot s;
+  s.w = r.right - r.left;
+  s.h = r.bottom - r.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, s.w, s.h);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, s.w, s.h, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.w;
+  bi.bmiHeader.biHeight = -s.h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<unsigned char> bgra(static_cast<std::size_t>(s.w) * s.h * 4);
+  ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(s.h), bgra.data(), &bi, DIB_RGB_COLORS);
+  s.rgb.resize(static_cast<std::size_t>(s.w) * s.h * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(s.w) * s.h; i < n; ++i) {
+    s.rgb[i * 3] = bgra[i * 4 + 2];
+    s.rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    s.rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return s;
+}
+
+bool save(const Shot& s, const std::string& path) {
+  return stbi_write_png(path.c_str(), s.w, s.h, 3, s.rgb.data(), s.w * 3) != 0;
+}
+
+// The share (in percent) of a shot's rectangle whose pixels pass the test.
+template <class Test>
+int share(const Shot& s, RECT r, Test test) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, s.w);
+  r.bottom = std::min<LONG>(r.bottom, s.h);
+  long n = 0, all = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x, ++all) n += test(s.at(x, y)) ? 1 : 0;
+  return all ? static_cast<int>(n * 100 / all) : 0;
+}
+
+bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200; }
+
+int failures = 0;
+std::string g_report;
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "picture check failed: %s\n", what);
+  g_report += std::string("failed: ") + what + "\n";
+  ++failures;
+}
+
+// Taken while the calendar's own loop runs, from a thread timer.
+struct Calendar_shot {
+  Spreadsheet_control* control = nullptr;
+  RECT window{};
+  std::string path;
+  bool taken = false;
+} g_calendar;
+
+void CALLBACK shoot_calendar(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  Calendar_ctrl* calendar = g_calendar.control->calendar_popup();
+  settle(600);
+  const Shot shot = take(g_calendar.window);
+  g_calendar.taken = save(shot, g_calendar.path);
+  RECT popup{};
+  ::GetWindowRect(calendar->hwnd(), &popup);
+  ::OffsetRect(&popup, -g_calendar.window.left, -g_calendar.window.top);
+  check(calendar->is_running() && ::IsWindowVisible(calendar->hwnd()), "the calendar is open");
+  // its title band and the selected day's highlight show on the display
+  const RECT title{popup.left + 30, popup.top + 4, popup.right - 30, popup.top + Calendar_ctrl::title_height - 4};
+  check(share(shot, title, [](COLORREF c) { return c == RGB(225, 232, 245); }) > 50, "the calendar's title band");
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  check(share(shot, popup, [&](COLORREF c) { return c == highlight; }) > 0, "the calendar's selected day");
+  ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : ".";
+  std::filesystem::create_directories(folder);
+  std::string error;
+  auto store = kernel_test::load_sample_project(error);
+  if (!store) {
+    std::fprintf(stderr, "no project: %s\n", error.c_str());
+    return 1;
+  }
+  kernel::Presentation_library library;
+  if (!library.add_stored("shot",
+                          "columns\ncolumn TREE \"Name\" 5000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                          "column DATE \"Start\" 2500\nexpr 1 1 \"self.Start\"\n"
+                          "column DATE \"Finish\" 2500\nexpr 1 1 \"self.Finish\"\n"
+                          "column TEXT \"Duration\" 2000\nexpr 1 1 \"self.Duration\"\n"
+                          "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                          error)) {
+    std::fprintf(stderr, "no presentation: %s\n", error.c_str());
+    return 1;
+  }
+  // the cells' values come typed from their Basic sensors, as in the program
+  kernel::Store_server server;
+  kernel_test::serve_on_this_thread(server, *store);
+  Basic_sensor_evaluator basic(*store);
+  viz_sensor_controller.set_evaluator(&basic);
+  viz_sensor_controller.attach(&server);
+  HWND top = ::CreateWindowExA(0, "STATIC", "Activity table", WS_POPUP | WS_VISIBLE | WS_BORDER, 40, 40, width, height,
+                               nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  Spreadsheet_control control;
+  const RECT rc{0, 0, width - 2, height - 2};
+  if (!top || !control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(top), 100)) {
+    std::fprintf(stderr, "no window\n");
+    return 1;
+  }
+  Spreadsheet_frame& frame = control.frame();
+  frame.table().set_store_server(&server, &viz_sensor_controller);
+  frame.table().set_interpreter(&basic.interpreter());
+  if (!frame.open_presentation(library, *store, "shot", store->GetQItem("Road"))) return 1;
+  ::SetForegroundWindow(top);
+  ::SetFocus(control.m_hWnd);
+  settle(300);
+  RECT window{};
+  ::GetWindowRect(top, &window);
+
+  // the first activity's row; its name in the editor
+  int row = -1;
+  for (int r = 0; r < frame.table().rows().row_count() && row < 0; ++r)
+    if (!frame.table().presenter()->row(r).item.is_group_entry()) row = r;
+  if (row < 0) return 1;
+  const auto cell_centre = [&](int column) {
+    const Vu_rect r = frame.cell_client_rect(column, row);
+    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, cell_centre(1));
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONUP, 0, cell_centre(1));
+  ::SendMessageA(control.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);  // to the name
+  ::SendMessageA(control.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+  ::SendMessageA(control.m_hWnd, WM_KEYDOWN, VK_END, 0);
+  for (const char c : std::string(" (edited)")) ::SendMessageA(control.m_hWnd, WM_CHAR, static_cast<WPARAM>(c), 0);
+  settle(600);
+  check(frame.edit() != nullptr, "the editor is open");
+  const Vu_rect editor = frame.editor_rect();
+  const Shot editing = take(window);
+  check(save(editing, folder + "/table-editor.png"), "the editor's picture is written");
+  // the editor's white field with its text over the cell
+  POINT origin{0, 0};
+  ::MapWindowPoints(control.m_hWnd, top, &origin, 1);
+  const LONG ox = origin.x + 1, oy = origin.y + 1;  // inside the border
+  const RECT field{editor.left + ox, editor.top + oy, editor.right + ox, editor.bottom + oy};
+  check(share(editing, field, [](COLORREF c) { return c == RGB(255, 255, 255); }) > 40, "the editor's white field");
+  check(share(editing, field, dark) > 1, "the editor's text");
+  ::SendMessageA(control.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  settle(200);
+
+  // Space on the date cell opens its calendar; the picture is taken inside its loop
+  ::SendMessageA(control.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+  settle(200);
+  g_calendar = {&control, window, folder + "/table-date-popup.png", false};
+  if (!control.calendar_popup()) return 1;
+  ::SetTimer(nullptr, 0, 200, &shoot_calendar);
+  ::SendMessageA(control.m_hWnd, WM_CHAR, ' ', 0);
+  check(g_calendar.taken, "the calendar's picture is written");
+  check(!control.calendar_popup()->is_running(), "Escape closed the calendar");
+  // the calendar opened on the cell's own month
+  const vq_date shown = control.calendar_popup()->date();
+  check(shown.GetYear() == 2024 && shown.GetMonth() == 3, "the calendar shows the cell's month");
+  frame.close_presentation();
+  ::DestroyWindow(top);
+  viz_sensor_controller.attach(nullptr);
+  viz_sensor_controller.set_evaluator(nullptr);
+  kernel_test::stop_serving(server);
+  // the result for the script that ran the program on the display
+  if (failures == 0) g_report += "ok\n";
+  if (FILE* f = std::fopen((folder + "/table-editors.txt").c_str(), "wb")) {
+    std::fputs(g_report.c_str(), f);
+    std::fclose(f);
+  }
+  return failures == 0 ? 0 : 1;
+}
