@@ -142,9 +142,9 @@ TEST_F(History, TypesAndMembersAreEntriesUntilTheTypeGoes) {
 
   std::string why;
   ASSERT_TRUE(t.store.resources().rename_type(*t.task, "Job", &why)) << why;
-  EXPECT_TRUE(history.GetEntryAt(1)->is_dead());
-  EXPECT_TRUE(history.GetEntryAt(2)->is_dead());
-  EXPECT_FALSE(history.GetEntryAt(0)->is_dead());
+  EXPECT_TRUE(history.GetEntryAt(1)->IsDead());
+  EXPECT_TRUE(history.GetEntryAt(2)->IsDead());
+  EXPECT_FALSE(history.GetEntryAt(0)->IsDead());
   history.Compact();
   EXPECT_EQ(history.GetCount(), 1);
 }
@@ -160,7 +160,7 @@ TEST_F(History, HundredEntriesAtMost) {
 TEST_F(History, VisitNumbersPastTheLimitAreNotNext) {
   history.AddVisit(item("A"));
   history.AddVisit(item("B"));
-  history.GetEntryAt(1)->visit_number = CHistory::kVisitLimit;
+  history.GetEntryAt(1)->visit_number = CHistory::visit_limit;
   EXPECT_EQ(history.GetNextVisitedId(history.GetEntryAt(0)->id), -1);
 }
 

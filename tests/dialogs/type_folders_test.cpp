@@ -138,7 +138,7 @@ TEST_F(Type_folders, AddedTypesAreSortedAndStoredWhateverTheOrderOfAdding) {
   kernel::qItem* f = stored_folder("Work", {});
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   CTypeFolder& folder = *server.folder(0);
   for (std::int32_t id : {103, 100, 102, 101}) folder.AddType(id);
   EXPECT_EQ(rows(folder), "Activity,Calendar,Link,Resource");
@@ -172,7 +172,7 @@ TEST_F(Type_folders, AddTypeAsksChecksAndRefuses) {
   kernel::qItem* f = stored_folder("Work", {100});
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   CTypeFolder& folder = *server.folder(0);
   // A type already there: the message, nothing stored.
   folder.AddType(100);
@@ -191,7 +191,7 @@ TEST_F(Type_folders, NewFolderGoesAtTheEndWithItsNameAsTyped) {
   stored_folder("Work", {});
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   prompts.texts = {std::nullopt, std::string("Say \"hi\" ''")};
   server.AddFolder();  // cancelled
   EXPECT_EQ(server.folder_count(), 1);
@@ -230,7 +230,7 @@ TEST_F(Type_folders, DeletingTheFirstFolderTakesItAndItsElementsFromTheStore) {
   const std::size_t items = store.item_count(0);
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   server.DeleteFolder(0);
   EXPECT_EQ(rows(server), "All Types,Time");
   EXPECT_EQ(store.item_count(0), items - 3);
@@ -246,7 +246,7 @@ TEST_F(Type_folders, RemovedTypeLeavesTheFolderAndTheStore) {
   stored_folder("Time", {101});
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   // Menu command on the type row "Calendar" (row 1 after sorting).
   EXPECT_EQ(call(*server.folder(0), C::call_command, C::remove_type, 1), 1);
   EXPECT_EQ(rows(*server.folder(0)), "Activity,Resource");
@@ -265,7 +265,7 @@ TEST_F(Type_folders, RenamedTypeIsReloadedInPlaceOnTheNextShutdownNotice) {
   stored_folder("Time", {102});
   CTypeFolderServer server(&doc);
   server.Load();
-  server.add_client(&client);
+  server.AddClient(&client);
   ASSERT_TRUE(store.resources().rename_type(*type(101), "Task"));
   server.RenameTypeInFolders(*type(101), "Task");
   EXPECT_TRUE(server.folder(0)->reload_pending());
@@ -394,7 +394,7 @@ TEST_F(Type_folders, ClientsHearTheServerGoAndAReplacedStoreListsNothing) {
   {
     CTypeFolderServer server(&doc);
     server.Load();
-    server.add_client(&client);
+    server.AddClient(&client);
     const std::uint32_t id = server.folder(0)->GetObjectId();
     EXPECT_NE(server.FindFolderById(id), nullptr);
     doc.store = &other;  // another project was opened

@@ -57,7 +57,7 @@ CFitServer* history_object(CFitServer* server) {
 void set_history_desktop(iHistory_desktop* desktop) noexcept { g_desktop = desktop; }
 iHistory_desktop* history_desktop() noexcept { return g_desktop; }
 
-bool CHistoryState::is_dead() const { return !object || !is_live(*object); }
+bool CHistoryState::IsDead() const { return !object || !is_live(*object); }
 
 kernel::qItem* CHistoryState::GetQItem() const { return object ? store_item(*object) : nullptr; }
 
@@ -79,7 +79,7 @@ bool CHistory::AddVisit(CFitServer* server, std::int64_t page_identifier, bool n
   if (visit_mode()) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
       CHistoryState& e = *m_entries[i];
-      if (!e.is_dead() && same_object(e.object.get(), object)) {
+      if (!e.IsDead() && same_object(e.object.get(), object)) {
         m_nPosition = static_cast<int>(i);
         StampVisit(e);
         if (notify) g_desktop->ActivateItem(e.id, true);
@@ -136,8 +136,8 @@ void CHistory::remove_entry(int index, int* keep_in_step) {
 void CHistory::Compact(int* keep_in_step) {
   const int before = GetCount();
   for (int i = GetCount() - 1; i >= 0; --i)
-    if (m_entries[static_cast<std::size_t>(i)]->is_dead()) remove_entry(i, keep_in_step);
-  while (m_entries.size() > kMaxEntries) remove_entry(0, keep_in_step);
+    if (m_entries[static_cast<std::size_t>(i)]->IsDead()) remove_entry(i, keep_in_step);
+  while (m_entries.size() > max_entries) remove_entry(0, keep_in_step);
   if (GetCount() != before && visit_mode()) g_desktop->RefreshList();
 }
 
@@ -150,7 +150,7 @@ int CHistory::FindPreviousLiveIndex() {
   Compact();
   if (m_entries.empty()) return -1;
   for (int i = std::clamp(m_nPosition - 1, 0, GetCount() - 1); i >= 0; --i)
-    if (!m_entries[static_cast<std::size_t>(i)]->is_dead()) return i;
+    if (!m_entries[static_cast<std::size_t>(i)]->IsDead()) return i;
   return -1;
 }
 
@@ -158,7 +158,7 @@ int CHistory::FindNextLiveIndex() {
   Compact();
   if (m_nPosition >= GetCount() - 1) return -1;
   for (int i = m_nPosition + 1; i < GetCount(); ++i)
-    if (!m_entries[static_cast<std::size_t>(i)]->is_dead()) return i;
+    if (!m_entries[static_cast<std::size_t>(i)]->IsDead()) return i;
   return -1;
 }
 
@@ -225,7 +225,7 @@ long CHistory::GetNextVisitedId(long id) const {
   if (!from) return -1;
   const CHistoryState* best = nullptr;
   for (const auto& e : m_entries)
-    if (e->visit_number > from->visit_number && e->visit_number < kVisitLimit &&
+    if (e->visit_number > from->visit_number && e->visit_number < visit_limit &&
         (!best || e->visit_number < best->visit_number))
       best = e.get();
   return best ? best->id : -1;
@@ -258,14 +258,14 @@ CHistoryState* CHistory::FindEntryById(long id) const {
 
 CHistoryState* CHistory::FindEntryByItem(const CFitServer* object) const {
   for (const auto& e : m_entries)
-    if (!e->is_dead() && same_object(e->object.get(), object)) return e.get();
+    if (!e->IsDead() && same_object(e->object.get(), object)) return e.get();
   return nullptr;
 }
 
 CFitServer* CHistory::GetItemAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   const CHistoryState& e = *m_entries[static_cast<std::size_t>(index)];
-  return e.is_dead() ? nullptr : e.object.get();
+  return e.IsDead() ? nullptr : e.object.get();
 }
 
 kernel::qItem* CHistory::GetItemBack(int steps) {
@@ -277,11 +277,11 @@ kernel::qItem* CHistory::GetItemBack(int steps) {
 kernel::qItem* CHistory::GetItemAtIndex(int index) const { return GetEntryAt(index)->GetQItem(); }
 
 CEntityDocItem* CHistory::GetEntryDocItem(const CHistoryState* entry) {
-  return entry && !entry->is_dead() ? dynamic_cast<CEntityDocItem*>(entry->object.get()) : nullptr;
+  return entry && !entry->IsDead() ? dynamic_cast<CEntityDocItem*>(entry->object.get()) : nullptr;
 }
 
 CEntityDocPort* CHistory::GetEntryDocPort(const CHistoryState* entry) {
-  return entry && !entry->is_dead() ? dynamic_cast<CEntityDocPort*>(entry->object.get()) : nullptr;
+  return entry && !entry->IsDead() ? dynamic_cast<CEntityDocPort*>(entry->object.get()) : nullptr;
 }
 
 int CHistory::RunMoveHandler(bool back) {

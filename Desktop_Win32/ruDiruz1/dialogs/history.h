@@ -52,7 +52,7 @@ public:
   std::int32_t id = 0;
   std::uint32_t visit_number = 0;
 
-  [[nodiscard]] bool is_dead() const;
+  [[nodiscard]] bool IsDead() const;
   // The store item of the entry's object (a type's own item), null when it has none or it is gone.
   [[nodiscard]] kernel::qItem* GetQItem() const;
   void Release() { object.release(); }
@@ -60,8 +60,8 @@ public:
 
 class CHistory : public CFitServer {
 public:
-  static constexpr std::size_t kMaxEntries = 100;
-  static constexpr std::uint32_t kVisitLimit = 1000000;
+  static constexpr std::size_t max_entries = 100;
+  static constexpr std::uint32_t visit_limit = 1000000;
 
   explicit CHistory(int limit = 100);
   ~CHistory() override;

@@ -13,8 +13,8 @@ namespace C = type_folder_code;
 namespace {
 iType_folder_prompts* g_prompts = nullptr;
 
-constexpr const char* kAllTypes = "All Types";
-constexpr const char* kNameLabel = "Type Name";
+constexpr const char* all_types = "All Types";
+constexpr const char* name_label = "Type Name";
 
 kernel::qStore* store_of(iStore_document* document) { return document ? document->document_store() : nullptr; }
 
@@ -161,7 +161,7 @@ void CTypeFolder::Rename() {
   kernel::qItem* item = folder_item();
   if (!item) return;
   std::optional<std::string> name =
-      g_prompts ? g_prompts->ask_text(kNameLabel, item->get_property_str("Name")) : std::nullopt;
+      g_prompts ? g_prompts->ask_text(name_label, item->get_property_str("Name")) : std::nullopt;
   if (!name) return;
   if (!item->store().set_property(*item, "Name", kernel::Property_value(*name))) return;
   m_name = *name;
@@ -356,7 +356,7 @@ void CTypeFolderServer::AddFolder() {
   const kernel::qType* type = store ? store->GetEntityType(folder_type) : nullptr;
   if (!type) return;
   if (!live()) Load();
-  std::optional<std::string> name = g_prompts ? g_prompts->ask_text(kNameLabel, {}) : std::nullopt;
+  std::optional<std::string> name = g_prompts ? g_prompts->ask_text(name_label, {}) : std::nullopt;
   if (!name) return;
   kernel::qItem* item = type->GetQAllItemCollection()->CreateNewElement();
   if (!item) return;
@@ -401,7 +401,7 @@ Browse_row CTypeFolderServer::GetProperty(std::int32_t row) const {
 variant CTypeFolderServer::GetVData(std::int32_t data_id, std::int32_t row) const {
   switch (data_id) {
     case C::display_text:
-      if (row == 0) return variant(kAllTypes);
+      if (row == 0) return variant(all_types);
       if (CTypeFolder* f = folder(row - 1)) return variant(vq_string(f->name()));
       return variant(vq_string(std::string()));
     case C::node_kind:
@@ -469,11 +469,11 @@ bool CTypeFolderServer::Run(std::uint32_t command, std::int32_t channel, std::in
   return CFitServer::Run(command, channel, data, stamp);
 }
 
-void CTypeFolderServer::add_client(iType_folder_client* client) {
+void CTypeFolderServer::AddClient(iType_folder_client* client) {
   if (client && std::find(m_clients.begin(), m_clients.end(), client) == m_clients.end()) m_clients.push_back(client);
 }
 
-void CTypeFolderServer::remove_client(iType_folder_client* client) noexcept {
+void CTypeFolderServer::RemoveClient(iType_folder_client* client) noexcept {
   m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
 }
 

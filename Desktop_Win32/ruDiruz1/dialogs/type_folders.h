@@ -207,8 +207,8 @@ public:
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
 
   // The windows that show the folders.
-  void add_client(iType_folder_client* client);
-  void remove_client(iType_folder_client* client) noexcept;
+  void AddClient(iType_folder_client* client);
+  void RemoveClient(iType_folder_client* client) noexcept;
   void notify(CFitServer& object, std::uint32_t command, std::int64_t index);
 
   // The store type names.

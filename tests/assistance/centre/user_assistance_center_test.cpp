@@ -42,8 +42,8 @@ TEST_F(Centre, StartsBothThreadsAsStoreServices) {
   ASSERT_TRUE(start_assistance_threads(centre));
   EXPECT_TRUE(centre.has_assistant_thread());
   EXPECT_TRUE(centre.has_animator_thread());
-  EXPECT_TRUE(has_service(kAssistantServiceName));
-  EXPECT_TRUE(has_service(kAnimatorServiceName));
+  EXPECT_TRUE(has_service(assistant_service_name));
+  EXPECT_TRUE(has_service(animator_service_name));
   // A second start finds them running and starts nothing.
   ASSERT_TRUE(start_assistance_threads(centre));
   EXPECT_EQ(kernel::store_services.count(), 2u);
@@ -124,7 +124,7 @@ TEST_F(Centre, StartFailures) {
     EXPECT_EQ(start_assistance_threads(centre), c.started);
     EXPECT_EQ(launches, c.launches);
     EXPECT_EQ(centre.has_assistant_thread(), c.assistant_runs);
-    EXPECT_FALSE(has_service(kAnimatorServiceName) && c.failing_launch == 2);
+    EXPECT_FALSE(has_service(animator_service_name) && c.failing_launch == 2);
     EXPECT_TRUE(centre.stop_threads(5s));
   }
 }
@@ -182,10 +182,10 @@ TEST_F(Centre, WakeReceiverWindow) {
   };
   int main_window = 0, tray_window = 0;
   const Case cases[] = {
-      {receiver_main, false, {{&main_window, kWmKickIdle}}},
+      {receiver_main, false, {{&main_window, wm_kick_idle}}},
       {receiver_assistant, true, {}},
       {receiver_animator, false, {}},
-      {receiver_animator, true, {{&tray_window, kWmTrayWake}}},
+      {receiver_animator, true, {{&tray_window, wm_tray_wake}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.receiver);
@@ -204,7 +204,7 @@ TEST_F(Centre, StartedThreadWakesTheMainWindow) {
   int main_window = 0;
   std::atomic<int> kicks{0};
   centre.set_window_poster([&](void* w, unsigned m) {
-    if (w == &main_window && m == kWmKickIdle) ++kicks;
+    if (w == &main_window && m == wm_kick_idle) ++kicks;
   });
   centre.set_main_window(&main_window);
   ASSERT_TRUE(centre.start_assistant_thread());
@@ -334,7 +334,7 @@ TEST_F(Centre, AnimatorWorkLivesInTheThreadTakesItsRequestsAndGetsTheWakeUps) {
     // Each post woke receiver 3 at the window the work named.
     std::lock_guard g(posted_lock);
     ASSERT_GE(posted.size(), 2u);
-    EXPECT_EQ(posted.back().second, kWmTrayWake);
+    EXPECT_EQ(posted.back().second, wm_tray_wake);
     EXPECT_NE(posted.back().first, nullptr);
   }
   // A reset is answered by the thread, not handed to the work.
@@ -428,7 +428,7 @@ struct Main_window_fake {
   int kicks = 0;
   void attach(User_assistance_center& centre) {
     centre.set_window_poster([this](void*, unsigned m) {
-      if (m == kWmKickIdle) kick();
+      if (m == wm_kick_idle) kick();
     });
     centre.set_main_window(this);
   }

@@ -10,7 +10,7 @@ using namespace kernel;
 
 namespace {
 
-constexpr const char* kColumns =
+constexpr const char* columns_value =
     "columns\ncolumn TREE \"Name\" 4000\nexpr 1 1 \"self.Name\"\ncolumn TEXT \"Histogram\" 2000\n";
 
 struct Bench_project {
@@ -44,14 +44,14 @@ struct Bench_project {
     store.collection_insert(*project, 0, 0, ids);
     std::string error;
     library.add_stored("days",
-                       std::string(kColumns) +
+                       std::string(columns_value) +
                            "expr 0 14 \"=sum Duration\"\nexpr 0 43 \"Days\"\nexpr 0 34 \"1\"\n"
                            "settings\nsetting 43 \"1\"\nsetting 20 \"0.0\"\ncollect Activity Activities\n"
                            "periods time 7\n",
                        error);
     library.add_stored(
         "crews",
-        std::string(kColumns) +
+        std::string(columns_value) +
             "expr 0 14 \"=load 1\"\nexpr 0 43 \"Crews\"\n"
             "expr 0 45 \"0 0xFFFFFF; 1200 0x00FF00; 1400 0x00FFFF; 1600 0x0080FF; 1800 0x0000FF; 2000 0x800080\"\n"
             "settings\nsetting 43 \"4\"\ncollect Activity Activities\nperiods time 7\n",

@@ -11,7 +11,7 @@ using kernel::Time_loc_accumulation;
 
 namespace {
 
-const char* kHistogram = R"(columns
+const char* histogram_value = R"(columns
 column TEXT "Name" 4000
 expr 1 1 "self.Name"
 column TEXT "Histogram" 2000
@@ -44,7 +44,7 @@ struct Frame_fixture : sample_test::Road_resolver {
   }
   void SetUp() override {
     Road_resolver::SetUp();
-    add("t", kHistogram);
+    add("t", histogram_value);
     acc.def.set_time_periods(46000, 7, 3);
     acc.add(0, Time_loc_accumulation::spread, ints({4, 5, 6}));
   }

@@ -86,11 +86,11 @@ TEST(PositionIndicator, PublishesMovesAndOneEmptyTextOnLeaving) {
     area.OnMouseMove(60, 7, 0);
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published.back(), text);
-    EXPECT_FALSE(indicator.is_cleared());
+    EXPECT_FALSE(indicator.IsCleared());
     area.OnMouseLeave();
     area.OnMouseLeave();
     EXPECT_EQ(published, (std::vector<std::string>{text, ""}));
-    EXPECT_TRUE(indicator.is_cleared());
+    EXPECT_TRUE(indicator.IsCleared());
     area.OnMouseMove(0, 0, 0);
   }
   published.clear();

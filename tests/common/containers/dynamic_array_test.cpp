@@ -204,7 +204,7 @@ TEST(ColumnNames, MissingAndEmptyNames) {
 }
 
 TEST(StringMap, LookupFollowsTheTree) {
-  string_map m;
+  String_map m;
   for (auto [k, v] : {std::pair{"mid", 1L}, {"alpha", 2L}, {"zeta", 3L}, {"beta", 4L}}) m.insert(k, v);
   long value = -1;
   EXPECT_TRUE(string_map_lookup(m, "beta", value));
@@ -214,7 +214,7 @@ TEST(StringMap, LookupFollowsTheTree) {
   value = -1;
   EXPECT_FALSE(string_map_lookup(m, "gamma", value));
   EXPECT_EQ(value, -1);
-  EXPECT_FALSE(string_map_lookup(string_map{}, "x", value));
+  EXPECT_FALSE(string_map_lookup(String_map{}, "x", value));
 
   EXPECT_EQ(string_map_compare("a", "b"), -1);
   EXPECT_EQ(string_map_compare(vq_string(), ""), 0);

@@ -153,7 +153,7 @@ TEST_F(PoolMarks, MarkOfAnEmptyPoolRewindsEverything) {
   EXPECT_EQ(pool.first_block()->first()->id, 7);
 
   Plain_stack_pool plain(2);
-  const Pool_mark<plain_pool_slot> plain_mark(plain);
+  const Pool_mark<Plain_pool_slot> plain_mark(plain);
   plain.create();
   plain.create();
   plain.create();

@@ -68,8 +68,8 @@ TEST(Mover2d, GetPositionWritesXThenYAndReturnsTheOutPair) {
   const struct { float x, y; } cases[] = {{0.0f, 0.0f}, {1.5f, -2.25f}, {-1e6f, 3e-7f}};
   for (const auto& c : cases) {
     Mover2d mover(c.x, c.y);
-    Mover2d::position_type out{99.0f, 99.0f};
-    Mover2d::position_type& r = mover.GetPosition(out);
+    Mover2d::Position out{99.0f, 99.0f};
+    Mover2d::Position& r = mover.GetPosition(out);
     EXPECT_EQ(&r, &out);
     EXPECT_EQ(out.first, c.x);
     EXPECT_EQ(out.second, c.y);

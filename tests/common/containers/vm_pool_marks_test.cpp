@@ -12,7 +12,7 @@ namespace {
 // a destructor sees it happened.
 std::vector<std::string> g_events;
 const Plain_stack_pool* g_plain = nullptr;
-const plain_pool_slot* g_plain_marked_free = nullptr;
+const Plain_pool_slot* g_plain_marked_free = nullptr;
 bool g_plain_seen = false;
 
 template <int Id>

@@ -152,8 +152,8 @@ TEST_F(ColourManager, ReadsStoreColoursWithSaturationAndValueInTheirPlaces) {
   manager->GetColorComponents(0, 1, h, s, v);
   EXPECT_EQ(std::make_tuple(h, s, v), std::make_tuple(0, 200, 200));
   EXPECT_EQ(manager->GetColor(0, 1), HVS2RGB(0, 200, 200));
-  EXPECT_EQ(manager->GetColor(-1, 1), CColorManager::kInvalidColour);
-  EXPECT_EQ(manager->GetColor(2, 1), CColorManager::kInvalidColour);
+  EXPECT_EQ(manager->GetColor(-1, 1), CColorManager::invalid_colour);
+  EXPECT_EQ(manager->GetColor(2, 1), CColorManager::invalid_colour);
   EXPECT_EQ(manager->GetColorName(2, 1), "");
 }
 
@@ -212,7 +212,7 @@ TEST_F(ColourManager, PaletteModeAndControls) {
   EXPECT_EQ(manager->SetPaletteMode(1), 0);
   EXPECT_EQ(control.repaints, repaints + 1);
   EXPECT_EQ(manager->AddPaletteControl(&control), 1);  // already there
-  EXPECT_EQ(manager->palette_control_count(), 1u);
+  EXPECT_EQ(manager->PaletteControlCount(), 1u);
   manager.reset();
   EXPECT_TRUE(control.forgotten);
 }
@@ -220,7 +220,7 @@ TEST_F(ColourManager, PaletteModeAndControls) {
 TEST(ColourManagerAlone, WithoutDocumentListsAreEmpty) {
   CColorManager manager;
   EXPECT_EQ(manager.GetColorCount(1), 0);
-  EXPECT_EQ(manager.GetColor(0, 1), CColorManager::kInvalidColour);
+  EXPECT_EQ(manager.GetColor(0, 1), CColorManager::invalid_colour);
   double distance = 0;
   EXPECT_EQ(manager.FindNearestColor(0, 0, 0, 1, distance), -1);
 }

@@ -102,10 +102,10 @@ TEST(FileDialogText, FilterAndBuffers) {
   EXPECT_EQ(dialog_filter("a|*.a"), std::string("a\0*.a\0\0", 7));
 
   const std::string long_name(300, 'x');
-  const auto buffer = dialog_file_buffer(long_name, kSingleBuffer);
-  ASSERT_EQ(buffer.size(), kSingleBuffer);
+  const auto buffer = dialog_file_buffer(long_name, single_buffer);
+  ASSERT_EQ(buffer.size(), single_buffer);
   EXPECT_EQ(buffer.back(), '\0');
-  EXPECT_EQ(dialog_first_name(buffer).size(), kSingleBuffer - 1);
+  EXPECT_EQ(dialog_first_name(buffer).size(), single_buffer - 1);
 
   const char multi[] = "C:\\Plans\0a.vsp\0b.vsp\0";
   const std::vector<char> selection(multi, multi + sizeof multi);

@@ -11,7 +11,7 @@
 namespace {
 
 std::unique_ptr<CFontDesc> font(const char* face, const char* script, int charset) {
-  return std::make_unique<CFontDesc>(face, script, static_cast<std::uint8_t>(charset), 0, CFontManager::kTrueType);
+  return std::make_unique<CFontDesc>(face, script, static_cast<std::uint8_t>(charset), 0, CFontManager::true_type);
 }
 
 TEST(FontManager, FiltersAndScripts) {

@@ -27,11 +27,11 @@ struct Dialog : iClose_queue_dialog {
 
 TEST(CloseQueue, TheGlobalPointerFollowsTheQueue) {
   CCloseQueue& first = create_close_queue();
-  EXPECT_EQ(g_pCloseQueue, &first);
+  EXPECT_EQ(the_close_queue, &first);
   CCloseQueue& second = create_close_queue();  // the first goes, the pointer stays on the new one
-  EXPECT_EQ(g_pCloseQueue, &second);
+  EXPECT_EQ(the_close_queue, &second);
   delete_close_queue();
-  EXPECT_EQ(g_pCloseQueue, nullptr);
+  EXPECT_EQ(the_close_queue, nullptr);
   delete_close_queue();  // none: nothing happens
 }
 

@@ -258,7 +258,7 @@ TEST_F(Built_combo, ListOpensUnderTheComboAndTheChoiceGoesToTheStore) {
   ::SendMessageA(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 10));
   EXPECT_TRUE(combo.LastError().empty()) << combo.LastError();
   EXPECT_EQ(location(), "Section 2");
-  EXPECT_FALSE(combo.IsListOpen());
+  EXPECT_FALSE(combo.is_list_open());
   EXPECT_EQ(Open_combo_frame::open_count(), 0);
   settle();
   EXPECT_EQ(combo.DisplayText(), store->GetQItem("L2")->GetDisplayText());

@@ -64,7 +64,7 @@ protected:
   }
   // A click on the info bar with the modifiers held.
   void click_info_bar(WPARAM keys) {
-    ::SendMessageA(explorer->m_hWnd, WM_LBUTTONDOWN, keys, MAKELPARAM(300, CVQPropertyExplorer::kInfoBarHeight / 2));
+    ::SendMessageA(explorer->m_hWnd, WM_LBUTTONDOWN, keys, MAKELPARAM(300, CVQPropertyExplorer::info_bar_height / 2));
   }
 
   kernel_test::Test_store t;

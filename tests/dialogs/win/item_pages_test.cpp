@@ -114,7 +114,7 @@ TEST_F(Item_pages, TheActivitysTypeGivesItsPageWhoseControlsFollowTheItemShownAn
   EXPECT_EQ(page->GetPageSignature(), "Activity") << "the definition's code ran";
   EXPECT_TRUE(page->last_error().empty()) << page->last_error();
   EXPECT_EQ(page->row_count(), 0);
-  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::list_id)));
   ASSERT_NE(box(5103), nullptr);
   EXPECT_TRUE(::IsWindowVisible(box(5103)->m_hWnd));
   EXPECT_EQ(shown_text(5103), name_of("A11"));
@@ -141,7 +141,7 @@ TEST_F(Item_pages, TheActivitysTypeGivesItsPageWhoseControlsFollowTheItemShownAn
   settle();
   EXPECT_EQ(page->GetDefinitionId(), -1);
   EXPECT_EQ(page->GetControlsBuilder().GetControlCount(), 0);
-  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::list_id)));
   EXPECT_GT(page->row_count(), 2);
 
   // back to an activity: made again for the type

@@ -86,7 +86,7 @@ TEST_F(Statistics, ThreeRunsPromoteAndFiftyMissedOffersDemote) {
   stats.OnOperationExecuted(8);
   EXPECT_EQ(stat_of(7), (SOperationStat{F::adaptive | F::demoted, 0, 0}));
   EXPECT_TRUE(stats.IsCollapsed(7));
-  EXPECT_EQ(stats.last_reported_operation(), 8);
+  EXPECT_EQ(stats.LastReportedOperation(), 8);
 }
 
 TEST_F(Statistics, ShownSetSkipsOtherTypesDisabledItemlessAndTheRunOne) {
@@ -109,7 +109,7 @@ TEST_F(Statistics, NothingIsRecordedWhileOperationsAreNotRunFromMenus) {
   source.operations[3] = {};
   source.mode = 0;
   EXPECT_FALSE(stats.OnOperationExecuted(3));
-  EXPECT_EQ(stats.last_reported_operation(), 3);
+  EXPECT_EQ(stats.LastReportedOperation(), 3);
   EXPECT_EQ(stats.usage_count(), 0u);
 }
 

@@ -48,14 +48,14 @@ protected:
   // button from the left ("10": the first checked), once they are `expected`
   // or after a while.
   std::string button_checks(const std::string& expected) {
-    constexpr std::string_view kMark = "desktop buttons: ";
+    constexpr std::string_view mark = "desktop buttons: ";
     std::string checks;
     for (int i = 0; i < 100; ++i) {
       const std::string text = trace_text();
-      const std::size_t at = text.rfind(kMark);
+      const std::size_t at = text.rfind(mark);
       checks = at == std::string::npos
                    ? std::string()
-                   : text.substr(at + kMark.size(), text.find_first_of("\r\n", at) - at - kMark.size());
+                   : text.substr(at + mark.size(), text.find_first_of("\r\n", at) - at - mark.size());
       if (checks == expected) break;
       std::this_thread::sleep_for(50ms);
     }
@@ -63,8 +63,8 @@ protected:
   }
 };
 
-constexpr int kFileNameEdit = 0x480;   // edt1
-constexpr int kFileNameCombo = 0x47c;  // cmb13
+constexpr int file_name_edit = 0x480;   // edt1
+constexpr int file_name_combo = 0x47c;  // cmb13
 
 std::string window_text(HWND w) {
   char text[512] = {};
@@ -83,7 +83,7 @@ std::string dialog_texts(HWND dialog) {
 }
 
 bool is_file_dialog(HWND w) {
-  return ::GetDlgItem(w, kFileNameEdit) != nullptr || ::GetDlgItem(w, kFileNameCombo) != nullptr;
+  return ::GetDlgItem(w, file_name_edit) != nullptr || ::GetDlgItem(w, file_name_combo) != nullptr;
 }
 
 // The shown common save dialog of the process.
@@ -101,8 +101,8 @@ HWND wait_message_box(const Kavra_process& p, const std::string& text, std::chro
 
 // Types `name` into the save dialog and confirms it.
 void choose_file(HWND dialog, const std::string& name) {
-  HWND field = ::GetDlgItem(dialog, kFileNameEdit);
-  if (!field) field = ::GetDlgItem(dialog, kFileNameCombo);
+  HWND field = ::GetDlgItem(dialog, file_name_edit);
+  if (!field) field = ::GetDlgItem(dialog, file_name_combo);
   ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(name).c_str()));
   ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }

@@ -318,15 +318,15 @@ TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStor
   ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
   const std::string name = row.substr(0, row.find('\t'));
   const std::string rest = row.substr(row.find('\t'));
-  constexpr int kNameBox = 5103, kCodeBox = 5105, kFrame = 5101;
+  constexpr int name_box = 5103, code_box = 5105, frame_value = 5101;
   HWND box = nullptr, frame = nullptr;
   ASSERT_TRUE(wait_until([&] {
     ::PostMessageA(main, WM_NULL, 0, 0);
-    box = visible_descendant_with_id(main, kNameBox);
-    frame = visible_descendant_with_id(main, kFrame);
+    box = visible_descendant_with_id(main, name_box);
+    frame = visible_descendant_with_id(main, frame_value);
     return box && frame && window_text(frame) == "Activity";
   })) << "the panel shows no page of the activity " << name << "\n" << trace_text();
-  EXPECT_NE(visible_descendant_with_id(main, kCodeBox), nullptr);
+  EXPECT_NE(visible_descendant_with_id(main, code_box), nullptr);
   HWND panel = box;
   while (panel && window_text(panel) != "Planning") panel = ::GetParent(panel);
   ASSERT_NE(panel, nullptr) << "the page is not in the Planning panel";

@@ -74,7 +74,7 @@ private:
   void note(std::string call) { calls.push_back(std::move(call)); }
 };
 
-const std::vector<std::string> kKeepRunning = {
+const std::vector<std::string> keep_running_value = {
     "reset_frame 65536",
     "focus",
     "flush 4",
@@ -97,7 +97,7 @@ const std::vector<std::string> kKeepRunning = {
     "wait-",
 };
 
-const std::vector<std::string> kShutDown = {
+const std::vector<std::string> shut_down_value = {
     "focus",          "flush 4",
     "commit",         "selection",
     "wait+",          "commit",
@@ -120,27 +120,27 @@ TEST(DocumentClose, FormFollowsApplicationStateAndLoadedProject) {
       {true, false, true, Document_close_form::shut_down},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DocumentCloseForm(c.closing, c.stay_open, c.loaded), c.form) << c.closing << c.stay_open << c.loaded;
+    EXPECT_EQ(document_close_form(c.closing, c.stay_open, c.loaded), c.form) << c.closing << c.stay_open << c.loaded;
 }
 
 TEST(DocumentClose, NothingLoadedWhileRunningDoesNothing) {
   Recording_close_host host;
   host.loaded = false;
-  EXPECT_EQ(RunDocumentClose(host), Document_close_form::nothing);
+  EXPECT_EQ(run_document_close(host), Document_close_form::nothing);
   EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(DocumentClose, KeepRunningUnloadsAndLeavesTheDocument) {
   Recording_close_host host;
-  EXPECT_EQ(RunDocumentClose(host), Document_close_form::keep_running);
-  EXPECT_EQ(host.calls, kKeepRunning);
+  EXPECT_EQ(run_document_close(host), Document_close_form::keep_running);
+  EXPECT_EQ(host.calls, keep_running_value);
 }
 
 TEST(DocumentClose, ShutDownStopsServicesAndDestroysTheDocument) {
   Recording_close_host host;
   host.closing = true;
-  EXPECT_EQ(RunDocumentClose(host), Document_close_form::shut_down);
-  EXPECT_EQ(host.calls, kShutDown);
+  EXPECT_EQ(run_document_close(host), Document_close_form::shut_down);
+  EXPECT_EQ(host.calls, shut_down_value);
 }
 
 TEST(DocumentClose, ServicesThatDoNotAnswerAreReportedAndTheCloseGoesOn) {
@@ -148,7 +148,7 @@ TEST(DocumentClose, ServicesThatDoNotAnswerAreReportedAndTheCloseGoesOn) {
     Recording_close_host host;
     host.closing = closing;
     host.services_answer = false;
-    RunDocumentClose(host);
+    run_document_close(host);
     const std::string report = closing ? "waited_out closing" : "waited_out running";
     auto it = std::find(host.calls.begin(), host.calls.end(), report);
     ASSERT_NE(it, host.calls.end()) << closing;
@@ -171,8 +171,8 @@ TEST(DocumentClose, OnCloseProgramThatThrowsStillLetsTheCloseFinish) {
     Recording_close_host host;
     host.program = "OnClose";
     host.thrown = c.thrown;
-    EXPECT_EQ(RunDocumentClose(host), Document_close_form::keep_running);
-    std::vector<std::string> expected = kKeepRunning;
+    EXPECT_EQ(run_document_close(host), Document_close_form::keep_running);
+    std::vector<std::string> expected = keep_running_value;
     auto at = expected.begin() + 4;  // after the first commit
     at = expected.insert(at, "program OnClose") + 1;
     if (c.reported) expected.insert(at, c.reported);
@@ -233,7 +233,7 @@ TEST(DocumentIdle, StepsInOrderWithTheScriptRequests) {
     host.panel = c.panel;
     host.mode = c.mode;
     host.stack_empty = c.stack_empty;
-    RunDocumentIdle(host);
+    run_document_idle(host);
     std::vector<std::string> expected = base;
     if (c.hides) expected.insert(expected.begin() + 1, "hide " + std::to_string(c.panel));
     expected.insert(expected.end(), c.extra_after.begin(), c.extra_after.end());
@@ -245,14 +245,14 @@ TEST(DocumentIdle, RequestMadeWhileBasicRunsIsCarriedOutOnceTheStackEmpties) {
   Recording_idle_host host;
   host.mode = 2;
   host.stack_empty = false;
-  RunDocumentIdle(host);
+  run_document_idle(host);
   EXPECT_EQ(host.mode, 2);
   host.stack_empty = true;
   host.calls.clear();
-  RunDocumentIdle(host);
+  run_document_idle(host);
   EXPECT_EQ(host.calls.back(), "clear_request");
   EXPECT_EQ(host.calls[host.calls.size() - 2], "ui");
   host.calls.clear();
-  RunDocumentIdle(host);
+  run_document_idle(host);
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "ui"), 0);
 }

@@ -37,17 +37,17 @@ TEST(DocumentPaths, TitleAndWorkspace) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
-    EXPECT_EQ(WorkspacePathFor(c.path), c.workspace) << c.path;
+    EXPECT_EQ(workspace_path_for(c.path), c.workspace) << c.path;
   }
 }
 
 TEST(DocumentPaths, BackupsOfLoadedPartsOnly) {
-  const auto copies = BackupCopies("C:\\a.vsp", 3, [](int part) { return part != 2; });
+  const auto copies = backup_copies("C:\\a.vsp", 3, [](int part) { return part != 2; });
   const std::vector<Backup_copy> expected = {
       {"C:\\a.vsp", "C:\\a.vsp_bak"}, {"C:\\a.vs1", "C:\\a.vs1_bak"}, {"C:\\a.vs3", "C:\\a.vs3_bak"}};
   EXPECT_EQ(copies, expected);
-  EXPECT_EQ(DataFilePartPath("plan.vsp", 2), "plan.vs2");
-  EXPECT_EQ(BackupCopies("x.vsp", 0, nullptr).size(), 1u);
+  EXPECT_EQ(data_file_part_path("plan.vsp", 2), "plan.vs2");
+  EXPECT_EQ(backup_copies("x.vsp", 0, nullptr).size(), 1u);
 }
 
 TEST(DocumentPaths, SaveAsDialogFollowsExactExtension) {
@@ -58,13 +58,13 @@ TEST(DocumentPaths, SaveAsDialogFollowsExactExtension) {
     const char* filter;
   };
   const Case cases[] = {
-      {"C:\\r\\base.vsr", "K", "vsr", kRepositoryFileFilter},
+      {"C:\\r\\base.vsr", "K", "vsr", repository_file_filter},
       {"C:\\r\\base.VSR", "K", "vsp", "K"},
       {"C:\\p\\*.vsp", "K", "vsp", "K"},
       {"C:\\p\\*.vsp", "", "vsp", "P"},
   };
   for (const auto& c : cases) {
-    const auto choice = ChooseSaveAsDialog(c.initial, c.kavra, "P");
+    const auto choice = choose_save_as_dialog(c.initial, c.kavra, "P");
     EXPECT_EQ(choice.default_extension, c.ext) << c.initial;
     EXPECT_EQ(choice.filter, c.filter) << c.initial;
   }
@@ -72,12 +72,12 @@ TEST(DocumentPaths, SaveAsDialogFollowsExactExtension) {
 
 TEST(WorkspaceFile, BytesAndHeaders) {
   const std::vector<std::uint8_t> view = {0xAA, 0xBB};
-  const auto bytes = EncodeWorkspace(&view, EmptyEditWorkspace());
+  const auto bytes = encode_workspace(&view, empty_edit_workspace());
   const std::vector<std::uint8_t> expected = {0xEF, 0x03, 0, 0, 1, 0, 0, 0, 0xAA, 0xBB, 0, 0, 0, 0};
   EXPECT_EQ(bytes, expected);
-  EXPECT_EQ(EncodeWorkspace(nullptr, {}).size(), 8u);
+  EXPECT_EQ(encode_workspace(nullptr, {}).size(), 8u);
 
-  auto header = ReadWorkspaceHeader(bytes);
+  auto header = read_workspace_header(bytes);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->version, 1007);
   EXPECT_EQ(header->view_count, 1);
@@ -85,9 +85,9 @@ TEST(WorkspaceFile, BytesAndHeaders) {
 
   auto with = [](std::int32_t version, std::optional<std::int32_t> count) {
     std::vector<std::uint8_t> b;
-    AppendInt32(b, version);
-    if (count) AppendInt32(b, *count);
-    return ReadWorkspaceHeader(b);
+    append_int32(b, version);
+    if (count) append_int32(b, *count);
+    return read_workspace_header(b);
   };
   auto old = with(999, 7);
   ASSERT_TRUE(old);
@@ -101,13 +101,13 @@ TEST(WorkspaceFile, BytesAndHeaders) {
   EXPECT_FALSE(with(1007, -5));
   EXPECT_FALSE(with(1007, 1000000));
   EXPECT_FALSE(with(1007, std::nullopt));
-  EXPECT_FALSE(ReadWorkspaceHeader({1, 2}));
+  EXPECT_FALSE(read_workspace_header({1, 2}));
 }
 
 TEST(WorkspaceFile, AFileLargerThanASettingsFileIsRefusedUnread) {
   const Temp_folder temp("workspace");
   const std::string path = temp.file("plan.vsw");
-  const std::vector<std::uint8_t> workspace = EncodeWorkspace(nullptr, EmptyEditWorkspace());
+  const std::vector<std::uint8_t> workspace = encode_workspace(nullptr, empty_edit_workspace());
   for (const std::size_t size : {workspace.size(), viz_os::settings_file_max_size, viz_os::settings_file_max_size + 1,
                                  std::size_t{1} << 30}) {
     SCOPED_TRACE(size);
@@ -117,10 +117,10 @@ TEST(WorkspaceFile, AFileLargerThanASettingsFileIsRefusedUnread) {
     }
     std::filesystem::resize_file(path, size);  // zeros after the workspace, sparse when huge
     std::string refusal;
-    const std::vector<std::uint8_t> bytes = ReadWorkspaceFile(path, refusal);
+    const std::vector<std::uint8_t> bytes = read_workspace_file(path, refusal);
     if (size <= viz_os::settings_file_max_size) {
       EXPECT_EQ(bytes.size(), size);
-      EXPECT_TRUE(ReadWorkspaceHeader(bytes));
+      EXPECT_TRUE(read_workspace_header(bytes));
       EXPECT_EQ(refusal, "");
     } else {
       EXPECT_TRUE(bytes.empty());
@@ -129,7 +129,7 @@ TEST(WorkspaceFile, AFileLargerThanASettingsFileIsRefusedUnread) {
     }
   }
   std::string refusal;
-  EXPECT_TRUE(ReadWorkspaceFile(temp.file("none.vsw"), refusal).empty());
+  EXPECT_TRUE(read_workspace_file(temp.file("none.vsw"), refusal).empty());
   EXPECT_EQ(refusal, "");
 }
 
@@ -146,7 +146,7 @@ View_state view_state(std::int32_t zoom, std::int32_t show, std::int32_t left, s
 // version 1, zoom, show state, restored rectangle.
 std::vector<std::uint8_t> old_view_state(std::initializer_list<std::int32_t> words) {
   std::vector<std::uint8_t> out;
-  for (std::int32_t v : words) AppendInt32(out, v);
+  for (std::int32_t v : words) append_int32(out, v);
   return out;
 }
 
@@ -155,15 +155,15 @@ TEST(WorkspaceFile, AnOldViewStateIsReadAndDamageIsRefused) {
   std::vector<std::uint8_t> bytes = old_view_state({1, 140, 3, -8, 12, 608, 412});
   std::size_t offset = 0;
   View_state read;
-  ASSERT_TRUE(ReadViewState(bytes, offset, read));
+  ASSERT_TRUE(read_view_state(bytes, offset, read));
   EXPECT_EQ(read, state);
   EXPECT_EQ(offset, 28u);
   // Two states one after the other, as a workspace of two views holds them.
   bytes.insert(bytes.end(), bytes.begin(), bytes.end());
   offset = 0;
-  EXPECT_TRUE(ReadViewState(bytes, offset, read));
-  EXPECT_TRUE(ReadViewState(bytes, offset, read));
-  EXPECT_FALSE(ReadViewState(bytes, offset, read));
+  EXPECT_TRUE(read_view_state(bytes, offset, read));
+  EXPECT_TRUE(read_view_state(bytes, offset, read));
+  EXPECT_FALSE(read_view_state(bytes, offset, read));
 
   auto damaged = [&](std::size_t word, std::int32_t value) {
     std::vector<std::uint8_t> b = old_view_state({1, 140, 3, -8, 12, 608, 412});
@@ -171,7 +171,7 @@ TEST(WorkspaceFile, AnOldViewStateIsReadAndDamageIsRefused) {
       b[word * 4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
     std::size_t at = 0;
     View_state out{};
-    const bool ok = ReadViewState(b, at, out);
+    const bool ok = read_view_state(b, at, out);
     EXPECT_EQ(at, ok ? 28u : 0u);
     return ok;
   };
@@ -182,7 +182,7 @@ TEST(WorkspaceFile, AnOldViewStateIsReadAndDamageIsRefused) {
   EXPECT_TRUE(damaged(1, 250));       // another zoom is fine
   const std::vector<std::uint8_t> short_state(bytes.begin(), bytes.begin() + 27);
   offset = 0;
-  EXPECT_FALSE(ReadViewState(short_state, offset, read));
+  EXPECT_FALSE(read_view_state(short_state, offset, read));
   EXPECT_EQ(offset, 0u);
 }
 
@@ -193,18 +193,18 @@ TEST(WorkspaceFile, AViewStateIsTheFramesPlacementThenTheExplorersPort) {
   state.flags = 2;
   state.min_x = -1, state.min_y = -1, state.max_x = -4, state.max_y = -23;
   state.root_path = {kernel::Item_id{0, 17}, kernel::Item_id{2, 5}};
-  const std::vector<std::uint8_t> bytes = EncodeViewState(state);
+  const std::vector<std::uint8_t> bytes = encode_view_state(state);
   const std::vector<std::uint8_t> expected =
       old_view_state({44, 2, 3, -1, -1, -4, -23, -8, 12, 608, 412, 1, 2, 0, 17, 2, 5, 140});
   EXPECT_EQ(bytes, expected);
   std::size_t offset = 0;
   View_state read;
-  ASSERT_TRUE(ReadViewState(bytes, offset, read));
+  ASSERT_TRUE(read_view_state(bytes, offset, read));
   EXPECT_EQ(read, state);
   EXPECT_EQ(offset, bytes.size());
   // without a root path: 44 bytes and 12 of the port
   const View_state plain = view_state(100, 1, 0, 0, 300, 200);
-  EXPECT_EQ(EncodeViewState(plain).size(), 56u);
+  EXPECT_EQ(encode_view_state(plain).size(), 56u);
 
   struct Case {
     const char* what;
@@ -225,13 +225,13 @@ TEST(WorkspaceFile, AViewStateIsTheFramesPlacementThenTheExplorersPort) {
       b[c.word * 4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value) >> (8 * i));
     std::size_t at = 0;
     View_state out;
-    EXPECT_FALSE(ReadViewState(b, at, out)) << c.what;
+    EXPECT_FALSE(read_view_state(b, at, out)) << c.what;
     EXPECT_EQ(at, 0u) << c.what;
   }
   for (std::size_t cut = 1; cut < bytes.size(); cut += 4) {
     const std::vector<std::uint8_t> short_state(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
     std::size_t at = 0;
-    EXPECT_FALSE(ReadViewState(short_state, at, read)) << cut;
+    EXPECT_FALSE(read_view_state(short_state, at, read)) << cut;
   }
 }
 
@@ -336,7 +336,7 @@ TEST(ProjectOpen, ResultDispatch) {
       EXPECT_TRUE(store.w.open_state & kernel::archive_open_state::loaded_by_archive) << c.name;
     }
     if (c.open_result == kernel::open_cannot_open) {
-      EXPECT_EQ(host.messages.at(0), std::string(kTextCannotOpenFile) + "plan.vsp" + kTextWriteProtected);
+      EXPECT_EQ(host.messages.at(0), std::string(text_cannot_open_file) + "plan.vsp" + text_write_protected);
     }
     if (c.open_result == kernel::open_failed) {
       EXPECT_NE(host.messages.at(0).find("plan.vsp"), std::string::npos);
@@ -388,7 +388,7 @@ TEST(ProjectOpen, RepositoryFileAsksFirst) {
     Project_document_rules rules(host, store);
     EXPECT_EQ(rules.OnOpenDocument("C:\\r\\Base.VSR"), yes);
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages[0], kTextOpenRepositoryQuestion);
+    EXPECT_EQ(host.messages[0], text_open_repository_question);
     EXPECT_EQ(std::find(store.calls.begin(), store.calls.end(), "read_document") != store.calls.end(), yes);
   }
 }
@@ -400,14 +400,14 @@ TEST(ProjectOpen, OnlyANewerSystemsCheckIsWordedByTheDocument) {
     std::string text;
   };
   const Case cases[] = {
-      {kernel::document_check::newer_system, "format 2", std::string(kTextSystemFilesOlder) + "  (format 2)"},
-      {kernel::document_check::newer_system, "", std::string(kTextSystemFilesOlder) + "  ()"},
+      {kernel::document_check::newer_system, "format 2", std::string(text_system_files_older) + "  (format 2)"},
+      {kernel::document_check::newer_system, "", std::string(text_system_files_older) + "  ()"},
       {7, "format 2", kernel::store::check_document_failed_text(7, "format 2")},
       {0, "x", kernel::store::check_document_failed_text(0, "x")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(CheckDocumentFailedMessage(c.code, c.detail), c.text);
+    EXPECT_EQ(check_document_failed_message(c.code, c.detail), c.text);
   }
 }
 
@@ -556,7 +556,7 @@ TEST(ProjectSave, NoSaveOfAClosingOrClosedProjectNorAQuestionInABatch) {
     EXPECT_TRUE(store.calls.empty());
     EXPECT_TRUE(host.dialog_filters.empty()) << "no name is asked for a project that is not there";
     ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0], kTextNothingToSave);
+    EXPECT_EQ(host.messages[0], text_nothing_to_save);
   }
   {
     Recording_document_host host;
@@ -569,7 +569,7 @@ TEST(ProjectSave, NoSaveOfAClosingOrClosedProjectNorAQuestionInABatch) {
     EXPECT_TRUE(host.dialog_filters.empty());
     EXPECT_TRUE(store.calls.empty());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], kTextNoSaveAsName);
+    EXPECT_EQ(host.messages[0], text_no_save_as_name);
   }
 }
 
@@ -578,7 +578,7 @@ TEST(DocumentPaths, SaveNameFromTitleEndsAtTheFirstCutCharacter) {
       {"New plan #2", "New.vsp"}, {"Bridges", "Bridges.vsp"}, {"a%b", "a.vsp"}, {"x;y", "x.vsp"},
       {"p/q", "p.vsp"},           {"p\\q", "p.vsp"},          {"#1", ".vsp"},   {"", ".vsp"},
   };
-  for (const auto& [title, name] : cases) EXPECT_EQ(SaveNameFromTitle(title), name) << title;
+  for (const auto& [title, name] : cases) EXPECT_EQ(save_name_from_title(title), name) << title;
 }
 
 // Saving under a name that is asked for: the project's own name is proposed,
@@ -661,7 +661,7 @@ TEST(ProjectSave, DoSaveFailureRemovesOnlyWhatItLeftUnderAnAskedName) {
     } else {
       // the system's words first, then the cause
       ASSERT_EQ(host.messages.size(), 1u) << c.what;
-      EXPECT_EQ(host.messages[0].rfind(std::string(kTextSaveDocumentFailed) + "\n", 0), 0u) << host.messages[0];
+      EXPECT_EQ(host.messages[0].rfind(std::string(text_save_document_failed) + "\n", 0), 0u) << host.messages[0];
       EXPECT_NE(host.messages[0].find("b.vsp"), std::string::npos) << host.messages[0];
       EXPECT_EQ(host.path, "C:\\p\\a.vsp") << c.what;
       EXPECT_FALSE(host.called("set_path:C:\\p\\b.vsp")) << c.what;
@@ -749,7 +749,7 @@ TEST(ProjectSave, BackupFailureWarnsAndSaves) {
   Project_document_rules rules(host, store);
   EXPECT_TRUE(rules.Save());
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], kTextCantMakeBackup);
+  EXPECT_EQ(host.messages[0], text_cant_make_backup);
   EXPECT_EQ(store.calls.size(), 1u);
 }
 

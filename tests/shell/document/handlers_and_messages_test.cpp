@@ -71,10 +71,10 @@ TEST_F(Handlers, NamesReplaceButEmptyNamesDoNot) {
   store.Register(handler("", "x", -1, 1));
   store.Register(handler("", "y", -1, 1));
   store.Register(handler("zero", "never", 0, 1));
-  ASSERT_EQ(store.first_list().size(), 3u);
-  EXPECT_EQ(store.first_list()[0].code, "second");
+  ASSERT_EQ(store.FirstList().size(), 3u);
+  EXPECT_EQ(store.FirstList()[0].code, "second");
   store.RemoveByName("");
-  EXPECT_EQ(store.first_list().size(), 1u);
+  EXPECT_EQ(store.FirstList().size(), 1u);
   for (int i = 0; i < 3; ++i) advance(1);
   EXPECT_EQ(host.ran, (std::vector<std::string>{"second", "second", "second"}));  // endless until removed
   EXPECT_EQ(host.timers, 1);

@@ -90,10 +90,10 @@ TEST(ProjectBasic, DocumentProgramsByEvent) {
     store.set_property(*item, "Event", Property_value(event));
     store.set_property(*item, "Code", Property_value(code));
   }
-  EXPECT_EQ(DocumentPrograms(store, document_program::closed), (std::vector<std::string>{"x = 1", "z = 3"}));
-  EXPECT_EQ(DocumentPrograms(store, document_program::opened), (std::vector<std::string>{"y = 2"}));
+  EXPECT_EQ(document_programs(store, document_program::closed), (std::vector<std::string>{"x = 1", "z = 3"}));
+  EXPECT_EQ(document_programs(store, document_program::opened), (std::vector<std::string>{"y = 2"}));
   qStore without;
-  EXPECT_TRUE(DocumentPrograms(without, document_program::opened).empty());
+  EXPECT_TRUE(document_programs(without, document_program::opened).empty());
 }
 
 TEST(ProjectBasic, ClearingAGlobalEmptiesItAndLeavesTheOthers) {

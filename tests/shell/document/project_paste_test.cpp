@@ -110,7 +110,7 @@ TEST(ProjectPaste, CodeBesideAnActivityIsRefusedAndNothingRunsAtTheNextOpen) {
     const std::vector<std::string> calendars = names_of_type(*project, "Calendar");
     const std::size_t items = project->item_count(0);
     Clipboard_dnd_contract contract;
-    contract.formats[kClipboardFormatStoreData] = bytes;
+    contract.formats[clipboard_format_store_data] = bytes;
     Road_activities destination(*project, c.asked_for);
     const bool pasted = iClipboard().paste(*project, destination, contract, &error);
     if (c.refusal) {
@@ -134,7 +134,7 @@ TEST(ProjectPaste, CodeBesideAnActivityIsRefusedAndNothingRunsAtTheNextOpen) {
     EXPECT_EQ(names_of_type(*reopened, "sysModule"), c.modules_kept);
     // the open of the saved project runs its programs: none changes the road
     Project_basic basic;
-    for (const std::string& code : DocumentPrograms(*reopened, document_program::opened))
+    for (const std::string& code : document_programs(*reopened, document_program::opened))
       (void)basic.run_code(*reopened, code);
     EXPECT_EQ(reopened->GetQItem("Road")->get_property_str("Name"),
               project->GetQItem("Road")->get_property_str("Name"));

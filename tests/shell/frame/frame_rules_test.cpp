@@ -41,7 +41,7 @@ TEST(FrameTitle, Rules) {
       {"desktop manager", input(true, true, true, false), "Planner Kavra 10.1 [Explorer]"},
       {"desktop manager, no child", input(true, true, false, false), "Planner Kavra 10.1 "},
   };
-  for (const auto& c : cases) EXPECT_EQ(ComposeFrameTitle(c.in), c.title) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(compose_frame_title(c.in), c.title) << c.name;
 }
 
 class Recording_close_host : public iFrame_close_host {
@@ -126,13 +126,13 @@ TEST(FrameClose, Sequences) {
     host.services_stop = c.services_stop;
     host.monitor = c.monitor;
     host.locked = c.locked;
-    EXPECT_EQ(RunFrameClose(host), c.closed) << c.name;
+    EXPECT_EQ(run_frame_close(host), c.closed) << c.name;
     EXPECT_EQ(host.log, c.log) << c.name;
     // Once past the save prompt the program stays closing.
     EXPECT_EQ(host.closing, c.save_ok) << c.name;
   }
   Recording_close_host host;
-  RunFrameClose(host);
+  run_frame_close(host);
   EXPECT_GT(host.waited.count(), 0);
   EXPECT_LE(host.waited.count(), 10000);
 }

@@ -99,7 +99,7 @@ TEST_F(IdleOrder, FullPassInOrder) {
   g_pDocument2Close = fake_doc(1);
   g_pDocument2Reload = fake_doc(1);
   steps.auto_due = true;
-  EXPECT_TRUE(RunOnIdle(steps, 0));
+  EXPECT_TRUE(run_on_idle(steps, 0));
   const std::vector<std::string> expected = {"assistance", "http_commit",       "save_as",  "save",      "close",
                                              "draw_areas", "in_idle",           "tooltips", "auto_save", "frame_idle",
                                              "focus",      "doc_idle",          "timers",   "sensors",   "late_idle",
@@ -126,7 +126,7 @@ TEST_F(IdleOrder, MoreIdleTimeOnlyWhenSomeoneWantsIt) {
     Logging_steps s;
     s.timer_more = c.timer_more;
     s.assistance_more = c.assistance_more;
-    EXPECT_EQ(RunOnIdle(s, c.count), c.expected) << c.count;
+    EXPECT_EQ(run_on_idle(s, c.count), c.expected) << c.count;
     const bool mfc = std::find(s.log.begin(), s.log.end(), "mfc_idle") != s.log.end();
     EXPECT_EQ(mfc, c.count <= 1) << c.count;
     const bool late = std::find(s.log.begin(), s.log.end(), "late_idle") != s.log.end();
@@ -142,7 +142,7 @@ TEST_F(IdleOrder, BasicBreakLoopSkipsEverything) {
     std::vector<std::size_t> logged;
     std::vector<bool> results;
     debug_command on_break(Basic_runtime&, const Basic_frame&) override {
-      results.push_back(RunOnIdle(*steps, 0));
+      results.push_back(run_on_idle(*steps, 0));
       logged.push_back(steps->log.size());
       return debug_command::go;
     }
@@ -159,7 +159,7 @@ TEST_F(IdleOrder, BasicBreakLoopSkipsEverything) {
   EXPECT_FALSE(handler.results[0]);
   EXPECT_EQ(handler.logged[0], 0u);
   EXPECT_EQ(g_pDocument2Save.load(), fake_doc(1));  // the deferred save waits for the loop's end
-  RunOnIdle(steps, 0);
+  run_on_idle(steps, 0);
   EXPECT_FALSE(steps.log.empty());
   EXPECT_EQ(g_pDocument2Save.load(), nullptr);
 }
@@ -168,10 +168,10 @@ TEST_F(IdleOrder, MessageBoxHoldsDeferredWork) {
   g_bMessageBoxActive = true;
   g_pDocument2Save = fake_doc(1);
   g_pDocument2Reload = fake_doc(1);
-  RunOnIdle(steps, 3);
+  run_on_idle(steps, 3);
   EXPECT_EQ(steps.log, std::vector<std::string>{"assistance"});
   g_bMessageBoxActive = false;
-  RunOnIdle(steps, 3);
+  run_on_idle(steps, 3);
   EXPECT_EQ(steps.log.at(2), "save");
   EXPECT_EQ(steps.log.back(), "reload");
 }
@@ -179,7 +179,7 @@ TEST_F(IdleOrder, MessageBoxHoldsDeferredWork) {
 TEST_F(IdleOrder, CloseRequestedDuringSaveAsWaitsForNextPass) {
   g_pDocument2SaveAs = fake_doc(1);
   steps.set_close_during_save_as = fake_doc(2);
-  RunOnIdle(steps, 3);
+  run_on_idle(steps, 3);
   // cleared before it ran, so the close set by the Save As runs in this pass after it
   EXPECT_EQ(steps.log.at(1), "save_as");
   EXPECT_EQ(steps.log.at(2), "close");
@@ -189,13 +189,13 @@ TEST_F(IdleOrder, CoreConditions) {
   steps.bound = false;
   steps.auto_due = true;
   g_bAboutBoxOpen = true;
-  EXPECT_TRUE(RunIdleCore(steps, 0));  // count 0 always asks for more
+  EXPECT_TRUE(run_idle_core(steps, 0));  // count 0 always asks for more
   const std::vector<std::string> expected = {"in_idle", "tooltips", "mfc_idle", "platform_doc_idle", "out_idle"};
   EXPECT_EQ(steps.log, expected);
   Logging_steps closed;
   closed.open = false;
   closed.timers = false;
-  EXPECT_TRUE(RunIdleCore(closed, 4));  // no timer manager: result stays TRUE
+  EXPECT_TRUE(run_idle_core(closed, 4));  // no timer manager: result stays TRUE
   EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "frame_idle"), 0);
   EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "late_idle"), 0);
 }
@@ -203,7 +203,7 @@ TEST_F(IdleOrder, CoreConditions) {
 TEST_F(IdleOrder, KernelFailureEndsThePassQuietly) {
   steps.throw_in_core = true;
   steps.assistance_more = true;
-  EXPECT_FALSE(RunOnIdle(steps, 0));
+  EXPECT_FALSE(run_on_idle(steps, 0));
   EXPECT_EQ(steps.log.back(), "reported");
   EXPECT_EQ(std::count(steps.log.begin(), steps.log.end(), "out_idle"), 1);
 }
@@ -239,9 +239,9 @@ TEST(Startup, StepsInOrderForEachCommandLine) {
     Logging_startup s;
     s.default_repository = c.default_repository;
     s.open = c.store_open;
-    EXPECT_TRUE(RunStartup(s)) << c.name;
+    EXPECT_TRUE(run_startup(s)) << c.name;
     std::vector<int> expected;
-    for (int n = 1; n <= kStartupStepCount; ++n)
+    for (int n = 1; n <= startup_step_count; ++n)
       if (std::find(c.skipped.begin(), c.skipped.end(), n) == c.skipped.end()) expected.push_back(n);
     EXPECT_EQ(s.ran, expected) << c.name;
   }
@@ -261,25 +261,25 @@ TEST(Startup, FailureAndEarlyFinish) {
     Logging_startup s;
     s.failing = c.step;
     s.failing_result = c.result;
-    EXPECT_EQ(RunStartup(s), c.expected) << StartupStepName(c.step);
-    EXPECT_EQ(s.ran.back(), static_cast<int>(c.step)) << StartupStepName(c.step);
+    EXPECT_EQ(run_startup(s), c.expected) << startup_step_name(c.step);
+    EXPECT_EQ(s.ran.back(), static_cast<int>(c.step)) << startup_step_name(c.step);
   }
-  EXPECT_STREQ(StartupStepName(Startup_step::exception_filter), "exception_filter");
-  EXPECT_STREQ(StartupStepName(Startup_step::locale_and_com), "locale_and_com");
+  EXPECT_STREQ(startup_step_name(Startup_step::exception_filter), "exception_filter");
+  EXPECT_STREQ(startup_step_name(Startup_step::locale_and_com), "locale_and_com");
 }
 
 TEST(Startup, LocaleGroupingAndInfoMask) {
   const std::pair<const char*, int> groupings[] = {{"3;0", 3}, {"0", 3}, {";3", 3}, {"", 3}, {"4", 4}, {"2;3", 2}};
-  for (auto [text, digits] : groupings) EXPECT_EQ(GroupDigitsFromLocale(text), digits) << text;
-  EXPECT_EQ(ApplyInfoMask(0x12345678u, "1FF00"), 0x1234FF78u);
-  EXPECT_EQ(ApplyInfoMask(0x12345678u, "FF"), 0x12340078u);
-  EXPECT_EQ(ApplyInfoMask(0x12345678u, "junk"), 0x12340078u);
+  for (auto [text, digits] : groupings) EXPECT_EQ(group_digits_from_locale(text), digits) << text;
+  EXPECT_EQ(apply_info_mask(0x12345678u, "1FF00"), 0x1234FF78u);
+  EXPECT_EQ(apply_info_mask(0x12345678u, "FF"), 0x12340078u);
+  EXPECT_EQ(apply_info_mask(0x12345678u, "junk"), 0x12340078u);
 }
 
 TEST(Startup, ProfileMaskIsHexadecimal) {
   const std::pair<const char*, std::uint32_t> masks[] = {
       {"", 0}, {"0", 0}, {"FF00", 0xFF00}, {"0x1f", 0x1F}, {"  a0", 0xA0}, {"12g4", 0x12}, {"zz", 0}};
-  for (auto [text, mask] : masks) EXPECT_EQ(HexToInt(text), mask) << text;
+  for (auto [text, mask] : masks) EXPECT_EQ(hex_to_int(text), mask) << text;
 }
 
 TEST(MessageFilter, HotKeysNeedControlAndShift) {
@@ -299,7 +299,7 @@ TEST(MessageFilter, HotKeysNeedControlAndShift) {
       {VK_F4_CODE + 3, true, true, Hot_key::none},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HotKeyOf(c.key, c.control, c.shift), c.expected) << c.key << " " << c.control << c.shift;
+    EXPECT_EQ(hot_key_of(c.key, c.control, c.shift), c.expected) << c.key << " " << c.control << c.shift;
 }
 
 class Recording_files : public iReload_files {
@@ -317,27 +317,27 @@ public:
 };
 
 TEST(Reload, FileMoves) {
-  EXPECT_EQ(ReloadBackupPath("C:\\p\\a.vsp"), "C:\\p\\a.vsb");
+  EXPECT_EQ(reload_backup_path("C:\\p\\a.vsp"), "C:\\p\\a.vsb");
   {
     Recording_files f;
-    EXPECT_TRUE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_TRUE(replace_for_reload(f, "a.vsp", "new.vsp", true));
     EXPECT_EQ(f.log, (std::vector<std::string>{"move a.vsp>a.vsb", "replace new.vsp>a.vsp"}));
   }
   {
     Recording_files f;  // locked document file: the replacement is not moved in
     f.move_ok = false;
-    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_FALSE(replace_for_reload(f, "a.vsp", "new.vsp", true));
     EXPECT_EQ(f.log.size(), 1u);
   }
   {
     Recording_files f;
     f.replace_ok = false;
-    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_FALSE(replace_for_reload(f, "a.vsp", "new.vsp", true));
     EXPECT_EQ(f.log.back(), "move a.vsb>a.vsp");
   }
   {
     Recording_files f;
-    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "", true));
+    EXPECT_FALSE(replace_for_reload(f, "a.vsp", "", true));
     EXPECT_TRUE(f.log.empty());
   }
 }
@@ -387,7 +387,7 @@ TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns) {
     reset();
     Rerequesting_steps s;
     *c.global = fake_doc(3);
-    RunOnIdle(s, 3);
+    run_on_idle(s, 3);
     ASSERT_EQ(s.seen.size(), 1u) << c.name;
     EXPECT_EQ(s.seen[0].name, c.name);
     EXPECT_EQ(s.seen[0].document, fake_doc(3)) << c.name;
@@ -396,11 +396,11 @@ TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns) {
     EXPECT_FALSE(g_bDeferredSaveRunning);
     // asked again while running: kept for the next pass, run there once
     EXPECT_EQ(c.global->load(), fake_doc(9)) << c.name;
-    RunOnIdle(s, 3);
+    run_on_idle(s, 3);
     ASSERT_EQ(s.seen.size(), 2u) << c.name;
     EXPECT_EQ(s.seen[1].document, fake_doc(9)) << c.name;
     *c.global = nullptr;
-    RunOnIdle(s, 3);
+    run_on_idle(s, 3);
     EXPECT_EQ(s.seen.size(), 2u) << c.name << ": a cleared request ran again";
   }
 }
@@ -419,7 +419,7 @@ TEST(IdleWake, TheNearestTimedWorkOrNone) {
       {{30, 10, 20}, 10}, {{0, 500, -1}, 0},    {{-1, 7, 9}, 7},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(NextIdleWake(c.waits), c.wake) << c.waits.timers << " " << c.waits.auto_save << " " << c.waits.focus;
+    EXPECT_EQ(next_idle_wake(c.waits), c.wake) << c.waits.timers << " " << c.waits.auto_save << " " << c.waits.focus;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* kSample =
+const char* sample =
     "<RUDiruzEnvironment>\n"
     "\t<section name =\"Default\">\n"
     "\t\t<set name=\"Paths\">\n"
@@ -47,7 +47,7 @@ TEST_F(AppIniSettingsFile, ConstructionInstallsTheStoreAndDestructionRemovesIt) 
 }
 
 TEST_F(AppIniSettingsFile, ReadsSectionsSetsAndEntries) {
-  write_file(path, kSample);
+  write_file(path, sample);
   CAppIniSettings settings;
   ASSERT_TRUE(settings.Load(path));
   EXPECT_TRUE(settings.IsParsed());
@@ -72,7 +72,7 @@ TEST_F(AppIniSettingsFile, ReadsSectionsSetsAndEntries) {
 }
 
 TEST_F(AppIniSettingsFile, GetIntReadsTheLeadingNumber) {
-  write_file(path, kSample);
+  write_file(path, sample);
   CAppIniSettings settings;
   ASSERT_TRUE(settings.Load(path));
   int value = -7;
@@ -101,7 +101,7 @@ TEST(SettingsTextToInt, ParsesLikeAtoiWithoutOverflow) {
       {"-2147483648", -2147483647 - 1},
       {"-99999999999999999999", -2147483647 - 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(SettingsTextToInt(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(settings_text_to_int(c.text), c.expected) << c.text;
 }
 
 TEST_F(AppIniSettingsFile, ElementNamesIgnoreCaseAndAttributesCountByPosition) {
@@ -273,7 +273,7 @@ TEST_F(AppIniSettingsFile, AnUnreadableFirstFileIsReportedWhenNoOtherIsRead) {
 }
 
 TEST_F(AppIniSettingsFile, LocateConfigFileFallsBackToTheSecondName) {
-  write_file(temp.file("ruDiruz.cfg"), kSample);
+  write_file(temp.file("ruDiruz.cfg"), sample);
   CAppIniSettings settings;
   settings.LocateConfigFile(temp.file("app.exe"));
   EXPECT_TRUE(settings.IsParsed());
@@ -329,19 +329,19 @@ TEST(AppIniSettings, NormalizePath) {
 }
 
 TEST(ParentDirectory, CutsAfterTheSeparatorBefore) {
-  EXPECT_EQ(ParentDirectory("C:\\a\\b\\"), "C:\\a\\");
-  EXPECT_EQ(ParentDirectory("C:\\a\\b"), "C:\\a\\");
-  EXPECT_EQ(ParentDirectory("C:\\"), "C:\\");
-  EXPECT_EQ(ParentDirectory("name"), "name");
-  EXPECT_EQ(ParentDirectory(""), "");
+  EXPECT_EQ(parent_directory("C:\\a\\b\\"), "C:\\a\\");
+  EXPECT_EQ(parent_directory("C:\\a\\b"), "C:\\a\\");
+  EXPECT_EQ(parent_directory("C:\\"), "C:\\");
+  EXPECT_EQ(parent_directory("name"), "name");
+  EXPECT_EQ(parent_directory(""), "");
 }
 
 TEST_F(AppIniSettingsFile, SaveXmlWritesTheExactForm) {
-  write_file(path, kSample);
+  write_file(path, sample);
   CAppIniSettings settings;
   ASSERT_TRUE(settings.Load(path));
   ASSERT_TRUE(settings.SaveXml());
-  EXPECT_EQ(read_file(path), kSample);
+  EXPECT_EQ(read_file(path), sample);
 }
 
 TEST_F(AppIniSettingsFile, SaveXmlEscapesMarkupAndReadsItBack) {
@@ -421,7 +421,7 @@ TEST_F(AppIniSettingsFile, LookupOfMissingSectionLeavesAnEmptySectionBehind) {
 }
 
 TEST_F(AppIniSettingsFile, SetDefaultSectionRedirectsEmptySectionLookups) {
-  write_file(path, kSample);
+  write_file(path, sample);
   CAppIniSettings settings;
   ASSERT_TRUE(settings.Load(path));
   settings.SetDefaultSection("Other");
@@ -433,7 +433,7 @@ TEST_F(AppIniSettingsFile, SetDefaultSectionRedirectsEmptySectionLookups) {
 }
 
 TEST_F(AppIniSettingsFile, LookupsFromManyThreadsAreSafe) {
-  write_file(path, kSample);
+  write_file(path, sample);
   CAppIniSettings settings;
   ASSERT_TRUE(settings.Load(path));
   std::vector<std::thread> threads;

@@ -38,7 +38,7 @@ std::string entry(const std::string& key, const std::string& value) {
 
 TEST_F(AppSettings, NothingWithoutASettingsFile) {
   settings.LocateConfigFile(temp.file("app.exe"));
-  ReadStartUpSettings(settings, location, app);
+  read_start_up_settings(settings, location, app);
   EXPECT_EQ(app.repositories, "");
   EXPECT_EQ(app.projects, "");
   EXPECT_FALSE(app.make_backup);
@@ -50,18 +50,18 @@ TEST_F(AppSettings, NothingWithoutASettingsFile) {
 TEST_F(AppSettings, FoldersAreNormalised) {
   load(entry("Repositories", "./repos") + entry("BasicModules", "C:\\basic") + entry("Templates", "C:\\t") +
        entry("Projects", "C:\\p") + entry("UpgradeRepositories", "..\\up") + entry("UpdateExe", "C:\\u.exe"));
-  ReadStartUpSettings(settings, location, app);
+  read_start_up_settings(settings, location, app);
   EXPECT_EQ(app.repositories, temp.folder() + "repos\\");
   EXPECT_EQ(app.basic_modules, "C:\\basic\\");
   EXPECT_EQ(app.templates, "C:\\t\\");
   EXPECT_EQ(app.projects, "C:\\p\\");
-  EXPECT_EQ(app.upgrade_repositories, ParentDirectory(temp.folder()) + "up\\");
+  EXPECT_EQ(app.upgrade_repositories, parent_directory(temp.folder()) + "up\\");
   EXPECT_EQ(app.update_exe, "C:\\u.exe\\");
 }
 
 TEST_F(AppSettings, MissingFolderKeysGiveEmptyTexts) {
   load("");
-  ReadStartUpSettings(settings, location, app);
+  read_start_up_settings(settings, location, app);
   EXPECT_EQ(app.repositories, "");
   EXPECT_EQ(app.templates, "");
 }
@@ -119,7 +119,7 @@ TEST_F(AppSettings, Switches) {
     write_file(temp.file("case.xml"), "<r><section name=\"Default\">" + c.entries + "</section></r>");
     ASSERT_TRUE(local.Load(temp.file("case.xml")));
     App_settings result;
-    ReadStartUpSettings(local, location, result);
+    read_start_up_settings(local, location, result);
     EXPECT_EQ(result.make_backup, c.make_backup) << c.entries;
     EXPECT_EQ(result.windows_mode, c.windows_mode) << c.entries;
     EXPECT_EQ(result.charset, c.charset) << c.entries;
@@ -128,11 +128,11 @@ TEST_F(AppSettings, Switches) {
 }
 
 TEST(MakeAbsolutePathDefault, KeepsAbsolutePaths) {
-  EXPECT_EQ(MakeAbsolutePathDefault("C:\\x"), "C:\\x");
-  EXPECT_EQ(MakeAbsolutePathDefault("\\\\server\\share"), "\\\\server\\share");
-  const std::string current = MakeAbsolutePathDefault("");
+  EXPECT_EQ(make_absolute_path_default("C:\\x"), "C:\\x");
+  EXPECT_EQ(make_absolute_path_default("\\\\server\\share"), "\\\\server\\share");
+  const std::string current = make_absolute_path_default("");
   EXPECT_FALSE(current.empty());
-  EXPECT_EQ(MakeAbsolutePathDefault("sub"), current + "sub");
+  EXPECT_EQ(make_absolute_path_default("sub"), current + "sub");
 }
 
 }  // namespace

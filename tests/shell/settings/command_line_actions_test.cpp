@@ -50,10 +50,10 @@ TEST(ApplyCommandLine, StoredValues) {
   EXPECT_TRUE(s.no_log);
   EXPECT_TRUE(s.revive);
 
-  EXPECT_EQ(DefaultPathsSection(s), "Paths");
+  EXPECT_EQ(default_paths_section_of(s), "Paths");
   const Command_line_settings none = ApplyCommandLine(parse({"-reg", "", "plan.vsp"}));
   EXPECT_FALSE(none.default_paths_section);
-  EXPECT_EQ(DefaultPathsSection(none), "Default Pathes");
+  EXPECT_EQ(default_paths_section_of(none), "Default Pathes");
   EXPECT_FALSE(none.settings_default_section);
   EXPECT_FALSE(none.change_database);
   EXPECT_TRUE(none.login_user.empty());
@@ -65,11 +65,11 @@ TEST(ApplyCommandLine, StoredValues) {
 
 TEST(ApplyCommandLine, ArchiveModeBits) {
   const std::uint32_t other = 0x10 | 0x80;
-  EXPECT_EQ(ApplyArchiveMode(other | 0x1000 | 0x2000, parse({})), other);
-  EXPECT_EQ(ApplyArchiveMode(other, parse({"-changedb"})), other | 0x1000);
-  EXPECT_EQ(ApplyArchiveMode(other, parse({"-allowdbupgrade"})), other | 0x2000);
-  EXPECT_EQ(ParseTimeArchiveMode(other, parse({"-storeverindb"})), other | 0x4000);
-  EXPECT_EQ(ParseTimeArchiveMode(other | 0x4000, parse({})), other | 0x4000);
+  EXPECT_EQ(apply_archive_mode(other | 0x1000 | 0x2000, parse({})), other);
+  EXPECT_EQ(apply_archive_mode(other, parse({"-changedb"})), other | 0x1000);
+  EXPECT_EQ(apply_archive_mode(other, parse({"-allowdbupgrade"})), other | 0x2000);
+  EXPECT_EQ(parse_time_archive_mode(other, parse({"-storeverindb"})), other | 0x4000);
+  EXPECT_EQ(parse_time_archive_mode(other | 0x4000, parse({})), other | 0x4000);
 }
 
 TEST(AfterShellCommand, BatchMode) {
@@ -130,7 +130,7 @@ TEST(AfterShellCommand, Steps) {
     for (const std::string& a : c.arguments) args += a + " ";
     ASSERT_EQ(plan.steps.size(), c.steps.size()) << args;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(ShellStepName(plan.steps[i].kind), ShellStepName(c.steps[i].kind)) << args << i;
+      EXPECT_EQ(shell_step_name(plan.steps[i].kind), shell_step_name(c.steps[i].kind)) << args << i;
       EXPECT_EQ(plan.steps[i].text, c.steps[i].text) << args << i;
     }
   }
@@ -158,7 +158,7 @@ TEST(HeadlessMessageBoxes, AnswerAndOneLine) {
       {0x5, 2},         // Retry, Cancel: Cancel
       {0x4 | 0x30, 7},  // the icon bits do not count
   };
-  for (const Case& c : cases) EXPECT_EQ(HeadlessMessageBoxAnswer(c.type), c.answer) << c.type;
-  EXPECT_EQ(MessageAsOneLine("Cannot open\nthe file\r\n\n  x.vsp\t."), "Cannot open the file x.vsp .");
-  EXPECT_EQ(MessageAsOneLine("\n\n"), "");
+  for (const Case& c : cases) EXPECT_EQ(headless_message_box_answer(c.type), c.answer) << c.type;
+  EXPECT_EQ(message_as_one_line("Cannot open\nthe file\r\n\n  x.vsp\t."), "Cannot open the file x.vsp .");
+  EXPECT_EQ(message_as_one_line("\n\n"), "");
 }

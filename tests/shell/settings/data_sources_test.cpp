@@ -39,19 +39,19 @@ TEST_F(DataSources, EveryEngineIsListedAndOneWithoutLibraryIsMarkedDisabled) {
   EXPECT_EQ(data_source_rows(&settings), (std::vector<std::string>{"Server A", "Server B (disabled)"}));
   EXPECT_EQ(data_source_setting(&settings, "Server A"), "engine_a");
   // a disabled row and the placeholder name nothing stored
-  for (const char* row : {"Server B (disabled)", "Server B", kDataSourcesNotRegistered, ""})
+  for (const char* row : {"Server B (disabled)", "Server B", data_sources_not_registered, ""})
     EXPECT_EQ(data_source_setting(&settings, row), "") << row;
 }
 
 TEST_F(DataSources, WithoutRegisteredEnginesTheListSaysSo) {
-  const std::vector<std::string> none{kDataSourcesNotRegistered};
+  const std::vector<std::string> none{data_sources_not_registered};
   // no settings file read, or no "DataSources" set in it
   EXPECT_EQ(data_source_rows(&settings), none);
   EXPECT_EQ(data_source_rows(nullptr), none);
   EXPECT_EQ(data_source_setting(nullptr, "Server A"), "");
   load({});
   EXPECT_EQ(data_source_rows(&settings), none);
-  EXPECT_EQ(data_source_setting(&settings, kDataSourcesNotRegistered), "");
+  EXPECT_EQ(data_source_setting(&settings, data_sources_not_registered), "");
 }
 
 // Engines and their settings come from the section that is the default now.

@@ -6,8 +6,8 @@
 
 namespace {
 
-using profile_ini::ReadValue;
-using profile_ini::WriteValue;
+using profile_ini::read_value;
+using profile_ini::write_value;
 
 TEST(ProfileIniRead, Table) {
   struct Case {
@@ -30,14 +30,14 @@ TEST(ProfileIniRead, Table) {
       {"Projects=outside\n[Settings]\n", "Settings", "Projects", "dflt"},
       {"", "Settings", "Projects", "dflt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadValue(c.text, c.section, c.key, "dflt"), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_value(c.text, c.section, c.key, "dflt"), c.expected) << c.text;
 }
 
 TEST(ProfileIniRead, ValueIsCutToTheBuffer) {
   const std::string text = "[S]\nK=" + std::string(300, 'a') + "\n";
-  EXPECT_EQ(ReadValue(text, "S", "K", "").size(), 259u);
-  EXPECT_EQ(ReadValue(text, "S", "K", "", 4), "aaa");
-  EXPECT_EQ(ReadValue(text, "S", "K", "", 0), "");
+  EXPECT_EQ(read_value(text, "S", "K", "").size(), 259u);
+  EXPECT_EQ(read_value(text, "S", "K", "", 4), "aaa");
+  EXPECT_EQ(read_value(text, "S", "K", "", 0), "");
 }
 
 TEST(ProfileIniWrite, Table) {
@@ -58,26 +58,26 @@ TEST(ProfileIniWrite, Table) {
   };
   for (const Case& c : cases) {
     const auto value = c.value ? std::optional<std::string>(c.value) : std::nullopt;
-    EXPECT_EQ(WriteValue(c.text, "Settings", c.key, value), c.expected) << c.text;
+    EXPECT_EQ(write_value(c.text, "Settings", c.key, value), c.expected) << c.text;
   }
 }
 
 TEST(ProfileIniFile, WrittenValuesReadBack) {
   Temp_folder temp;
   const std::string path = temp.file("KAVRAUserConfig.ini");
-  EXPECT_EQ(profile_ini::ReadFileValue(path, "Settings", "Projects", "none"), "none");
-  ASSERT_TRUE(profile_ini::WriteFileValue(path, "Settings", "Projects", std::string("C:\\projects")));
-  ASSERT_TRUE(profile_ini::WriteFileValue(path, "Settings", "Templates", std::string("C:\\templates")));
-  ASSERT_TRUE(profile_ini::WriteFileValue(path, "Settings", "Projects", std::string("D:\\p")));
+  EXPECT_EQ(profile_ini::read_file_value(path, "Settings", "Projects", "none"), "none");
+  ASSERT_TRUE(profile_ini::write_file_value(path, "Settings", "Projects", std::string("C:\\projects")));
+  ASSERT_TRUE(profile_ini::write_file_value(path, "Settings", "Templates", std::string("C:\\templates")));
+  ASSERT_TRUE(profile_ini::write_file_value(path, "Settings", "Projects", std::string("D:\\p")));
   EXPECT_EQ(read_file(path), "[Settings]\r\nProjects=D:\\p\r\nTemplates=C:\\templates\r\n");
-  EXPECT_EQ(profile_ini::ReadFileValue(path, "Settings", "Templates", ""), "C:\\templates");
+  EXPECT_EQ(profile_ini::read_file_value(path, "Settings", "Templates", ""), "C:\\templates");
   EXPECT_FALSE(file_exists(path + ".tmp"));
 }
 
 TEST(ProfileIniFile, UnwritableFolderFailsAndLeavesNothing) {
   Temp_folder temp;
   const std::string path = temp.file("missing_folder/x.ini");
-  EXPECT_FALSE(profile_ini::WriteFileValue(path, "Settings", "Projects", std::string("p")));
+  EXPECT_FALSE(profile_ini::write_file_value(path, "Settings", "Projects", std::string("p")));
   EXPECT_FALSE(file_exists(path));
 }
 

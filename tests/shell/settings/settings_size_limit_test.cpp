@@ -75,15 +75,15 @@ TEST(SettingsSizeLimit, FilesPastTheLimitAreRefusedUnread) {
        "C:\\p", "not read: The user configuration file "},
       {"an ini value", "values.ini", ini, ini_filler,
        [](Temp_folder&, const std::string& path) {
-         return profile_ini::ReadFileValue(path, "Settings", "Projects", "fallback");
+         return profile_ini::read_file_value(path, "Settings", "Projects", "fallback");
        },
        "C:\\p", "fallback"},
       {"an ini value written", "written.ini", ini, ini_filler,
        [](Temp_folder&, const std::string& path) {
          const auto size = std::filesystem::file_size(path);
-         if (!profile_ini::WriteFileValue(path, "Settings", "Templates", std::string("C:\\t")))
+         if (!profile_ini::write_file_value(path, "Settings", "Templates", std::string("C:\\t")))
            return std::string("refused, ") + (std::filesystem::file_size(path) == size ? "kept" : "changed");
-         return profile_ini::ReadValue(read_file(path), "Settings", "Templates", "");
+         return profile_ini::read_value(read_file(path), "Settings", "Templates", "");
        },
        "C:\\t", "refused, kept"},
       {"a profile text", "profile.ini", ini, ini_filler,
@@ -102,7 +102,7 @@ TEST(SettingsSizeLimit, FilesPastTheLimitAreRefusedUnread) {
          const std::string copy = temp.folder() + "user/KAVRAUserConfig.ini";
          if (failed) return "not copied" + std::string(file_exists(copy) ? ", yet there" : "") + ", told " +
                             std::to_string(shown.size());
-         return profile_ini::ReadFileValue(copy, "Settings", "Projects", "");
+         return profile_ini::read_file_value(copy, "Settings", "Projects", "");
        },
        "C:\\p", "not copied, told 1"},
   };

@@ -47,7 +47,7 @@ protected:
   std::vector<std::string> shown;
 };
 
-TEST_F(UserConfig, ErrorLogPath) {
+TEST_F(UserConfig, error_log_path) {
   struct Case {
     const char* entries;
     const char* expected;
@@ -64,7 +64,7 @@ TEST_F(UserConfig, ErrorLogPath) {
     CAppIniSettings local;
     write_file(temp.file("cases.xml"), std::string("<r><section name=\"Default\">") + c.entries + "</section></r>");
     ASSERT_TRUE(local.Load(temp.file("cases.xml")));
-    EXPECT_EQ(ErrorLogPath(local, "EXE\\"), c.expected) << c.entries;
+    EXPECT_EQ(error_log_path(local, "EXE\\"), c.expected) << c.entries;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(UserConfig, MissingSourceLeavesNoUserFileAndTellsTheUser) {
             "Can not open default config file: " +
                 program + "KAVRAUserConfig.ini\n");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], FormatConfigCopyFailure(user + "KAVRAUserConfig.ini", program + "KAVRAUserConfig.ini"));
+  EXPECT_EQ(shown[0], format_config_copy_failure(user + "KAVRAUserConfig.ini", program + "KAVRAUserConfig.ini"));
 
   // the next start tries again instead of keeping an empty file
   write_file(program + "KAVRAUserConfig.ini", "now there");
@@ -149,7 +149,7 @@ TEST_F(UserConfig, UnwritableUserFolderIsReported) {
 }
 
 TEST_F(UserConfig, FailureMessageText) {
-  EXPECT_EQ(FormatConfigCopyFailure("D", "S"),
+  EXPECT_EQ(format_config_copy_failure("D", "S"),
             "Failed to write Program Settings. Please contact Your Administrator and Kavra Support. You are "
             "using Default Program Settings now.\n\nDestination Program Settings file path: D\n"
             "Source Program Settings file path: S\n");
@@ -199,7 +199,7 @@ TEST(UserConfigurationFolder, PortableFolderFirstThenApplicationData) {
       asked.push_back(folder);
       return c.portable;
     };
-    EXPECT_EQ(UserConfigurationFolder(c.program, c.app_data, exists), c.folder) << c.program << " " << c.app_data;
+    EXPECT_EQ(user_configuration_folder(c.program, c.app_data, exists), c.folder) << c.program << " " << c.app_data;
     if (*c.program) {
       ASSERT_EQ(asked.size(), 1u);
       EXPECT_EQ(asked[0],

@@ -16,7 +16,7 @@ namespace {
 
 // A hidden numbering column, a hidden text column and a colour column
 // around the name and the duration.
-constexpr const char* kExport =
+constexpr const char* export_value =
     "columns\n"
     "column NUMBERING \"No\" 500\n"
     "hidden\n"
@@ -41,7 +41,7 @@ using tab_text::lines_of;
 struct Export : sample_test::Road_resolver {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Road_resolver::SetUp());
-    add("t", kExport);
+    add("t", export_value);
     Presentation_resolver r = resolver();
     ASSERT_NE(r.get_data_set(), nullptr);
     r.get_data_set()->collect_data();
@@ -168,7 +168,7 @@ TEST_F(Export, AHistogramPresentationIsWrittenByTheHistogramWriterWithItsKind) {
   });
   for (const char* kind : {"1", "2", "4", "8", "3", "0"}) {
     const std::string name = std::string("h") + kind;
-    add(name, std::string(kExport) + "settings\nsetting 43 \"" + kind + "\"\n");
+    add(name, std::string(export_value) + "settings\nsetting 43 \"" + kind + "\"\n");
     Contract_ptr histogram(new Presentation_contract);
     histogram->presentation_name = name;
     histogram->root = contract->root;

@@ -15,7 +15,7 @@ using namespace kernel;
 
 namespace {
 
-const char* kBasicTable = R"(columns
+const char* basic_table = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -58,7 +58,7 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     std::string error;
-    ASSERT_TRUE(library.add_stored("Basic activities", kBasicTable, error)) << error;
+    ASSERT_TRUE(library.add_stored("Basic activities", basic_table, error)) << error;
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(basic.get());

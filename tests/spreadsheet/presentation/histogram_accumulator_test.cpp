@@ -90,7 +90,7 @@ TEST(HistogramText, ReadsThePeriodLines) {
 
 // Column 1 of the preset: expression sets 0, 2 and 4 are accumulators, 1 has
 // only a label, 3 an empty text and 5 a text that is none.
-const char* kGapped = R"(columns
+const char* gapped_value = R"(columns
 column TREE "Name" 4000
 expr 1 1 "self.Name"
 column TEXT "Histogram" 2000
@@ -111,9 +111,9 @@ TEST(HistogramText, NumbersTheAccumulatorsOfColumnOneInSetOrder) {
   auto store = kernel_test::load_sample_project(error);
   ASSERT_TRUE(store) << error;
   Presentation_library library;
-  ASSERT_TRUE(library.add_stored("gapped", kGapped, error)) << error;
+  ASSERT_TRUE(library.add_stored("gapped", gapped_value, error)) << error;
   // the same preset without the histogram kind asks for none
-  std::string plain = kGapped;
+  std::string plain = gapped_value;
   plain.replace(plain.find("setting 43 \"1\"\n"), 15, "");
   ASSERT_TRUE(library.add_stored("plain", plain, error)) << error;
   Property_path_evaluator evaluator;

@@ -865,7 +865,7 @@ TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) 
   presenter->set_current_row(6);
   ASSERT_EQ(presenter->copy_selection(), 1);
   std::vector<std::uint8_t> clipboard_before;
-  ASSERT_TRUE(clipboard_medium().get_data(kClipboardFormatStoreData, clipboard_before));
+  ASSERT_TRUE(clipboard_medium().get_data(clipboard_format_store_data, clipboard_before));
   const long rows = index().count();
   const std::size_t undos = thread->store_state->undo_count();
   // Activity 0 and 15 dropped as copies on the row of Activity 30
@@ -881,7 +881,7 @@ TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) 
   EXPECT_EQ(selection->count(), 2u);
   EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
   std::vector<std::uint8_t> clipboard_after;
-  ASSERT_TRUE(clipboard_medium().get_data(kClipboardFormatStoreData, clipboard_after));
+  ASSERT_TRUE(clipboard_medium().get_data(clipboard_format_store_data, clipboard_after));
   EXPECT_EQ(clipboard_after, clipboard_before);
   thread->undo();
   expect_ok();

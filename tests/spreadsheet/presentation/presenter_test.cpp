@@ -13,7 +13,7 @@ using namespace kernel;
 
 namespace {
 
-const char* kActivityTable = R"(# activities by location
+const char* activity_table = R"(# activities by location
 columns
 column TREE "Name" 4000
 expr 0 1 "=group"
@@ -50,7 +50,7 @@ struct Recording_view : iSpreadsheet_view {
 TEST(PresentationText, ParsesAndRefusesBadLines) {
   Presentation_header h(Presentation_signature_string("t"));
   std::string error;
-  ASSERT_TRUE(parse_presentation(kActivityTable, h, error)) << error;
+  ASSERT_TRUE(parse_presentation(activity_table, h, error)) << error;
   auto* preset = h.find_as<Column_preset_definition>(component_kind::columns_preset);
   ASSERT_NE(preset, nullptr);
   ASSERT_EQ(preset->columns.size(), 4u);
@@ -83,7 +83,7 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     std::string error;
-    ASSERT_TRUE(library.add_stored("Activities by location", kActivityTable, error)) << error;
+    ASSERT_TRUE(library.add_stored("Activities by location", activity_table, error)) << error;
     server.add_change_listener(&sensors);
     contract = sample_test::road_contract(*store);
   }
@@ -146,7 +146,7 @@ TEST(Resolver, CachesAndRemembersFailedAttempts) {
                {"type instances", nullptr, "Activity", Source_kind::store_collection},
                {"unknown type", nullptr, "NoSuchType", Source_kind::unresolved},
                {"root without the collection", "A11", "", Source_kind::unresolved}};
-  ASSERT_TRUE(library.add_stored("t", kActivityTable, error));
+  ASSERT_TRUE(library.add_stored("t", activity_table, error));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Contract_ptr contract(new Presentation_contract);
@@ -165,7 +165,7 @@ TEST(Resolver, CachesAndRemembersFailedAttempts) {
     Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
     EXPECT_EQ(resolver.get_header(), nullptr);
   }
-  ASSERT_TRUE(library.add_stored("later", kActivityTable, error));
+  ASSERT_TRUE(library.add_stored("later", activity_table, error));
   {
     Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
     EXPECT_EQ(resolver.get_header(), nullptr);
@@ -779,7 +779,7 @@ TEST_F(Activity_table, StartItemModeStartsAtTheItemsRow) {
   EXPECT_EQ(derived->row_text_column, 2);
 }
 
-const char* kNumberedTable = R"(columns
+const char* numbered_table = R"(columns
 column NUMBERING "No" 500
 column TREE "Name" 4000
 expr 0 1 "=group"
@@ -793,7 +793,7 @@ protected:
   void SetUp() override {
     Activity_table::SetUp();
     std::string error;
-    ASSERT_TRUE(library.add_stored("Numbered", kNumberedTable, error)) << error;
+    ASSERT_TRUE(library.add_stored("Numbered", numbered_table, error)) << error;
     contract->presentation_name = "Numbered";
   }
   // The auto code asks for the rows to be numbered.
@@ -1102,7 +1102,7 @@ namespace {
 
 // Frozen Name and right-margin Duration columns, rows 600 high and a footer
 // band given as a share of the view.
-const char* kFramedTable = R"(columns
+const char* framed_table = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -1132,7 +1132,7 @@ sum "Duration"
 // and right-margin columns the column bands; the rows fill what is left.
 TEST_F(Activity_table, RefreshLaysTheViewOutFromTheContract) {
   std::string error;
-  ASSERT_TRUE(library.add_stored("Framed", kFramedTable, error)) << error;
+  ASSERT_TRUE(library.add_stored("Framed", framed_table, error)) << error;
   contract->presentation_name = "Framed";
   contract->set_view_rect({0, 0, 20000, 4500});
   contract->layout_parameters[0] = 500;   // the column header

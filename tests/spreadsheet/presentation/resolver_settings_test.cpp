@@ -6,7 +6,7 @@ using namespace kernel;
 
 namespace {
 
-const char* kTable = R"(columns
+const char* table = R"(columns
 column TREE "Name" 4000
 expr 1 1 "self.Name"
 column TEXT "Start" 2000
@@ -40,7 +40,7 @@ TEST(VariantToLong, Kinds) {
 }
 
 TEST_F(Resolver_fixture, LayoutKindFromOrientation) {
-  add("t", kTable);
+  add("t", table);
   struct Case {
     std::uint32_t orientation;
     std::int16_t kind;
@@ -60,7 +60,7 @@ TEST_F(Resolver_fixture, LayoutKindFromOrientation) {
 }
 
 TEST_F(Resolver_fixture, PainterFlags) {
-  add("t", kTable);
+  add("t", table);
   auto r = resolver();
   EXPECT_EQ(bits(r.get_painter_flags()), 4095u);
   settings().hide_grid_lines = 1;
@@ -76,7 +76,7 @@ TEST_F(Resolver_fixture, PainterFlags) {
 }
 
 TEST_F(Resolver_fixture, DefaultCellStyleKeepsTheFontNameInItsField) {
-  add("t", kTable);
+  add("t", table);
   auto r = resolver();
   Default_cell_style style;
   EXPECT_FALSE(r.get_default_cell_style(style));
@@ -94,8 +94,8 @@ TEST_F(Resolver_fixture, DefaultCellStyleKeepsTheFontNameInItsField) {
 }
 
 TEST_F(Resolver_fixture, CachedFlagsAndPatternHeader) {
-  add("t", kTable);
-  add("pattern", kTable);
+  add("t", table);
+  add("pattern", table);
   auto r = resolver();
   EXPECT_EQ(r.get_pattern_header(), nullptr);  // no pattern name: not asked again
   contract->pattern_name = "pattern";
@@ -112,7 +112,7 @@ TEST_F(Resolver_fixture, CachedFlagsAndPatternHeader) {
 // The view options a stored presentation names reach the resolver's getters;
 // a presentation without them shows its header and summary tasks.
 TEST_F(Resolver_fixture, StoredViewOptions) {
-  add("t", kTable);
+  add("t", table);
   {
     auto r = resolver();
     EXPECT_FALSE(r.is_header_hidden());
@@ -121,7 +121,7 @@ TEST_F(Resolver_fixture, StoredViewOptions) {
     EXPECT_TRUE(r.shows_group_summary_tasks());
   }
   add("u",
-      std::string(kTable) +
+      std::string(table) +
           "option hide_header\noption lock_context_menu\noption bold_summary_lines\noption no_group_summary_tasks\n");
   contract = Contract_ptr(new Presentation_contract);
   contract->presentation_name = "u";
@@ -170,7 +170,7 @@ TEST_F(Resolver_fixture, AutoExpandLevelIsClamped) {
   } cases[] = {{"0", 1}, {"200", 63}, {"5", 5}, {nullptr, 1}};
   for (const Case& c : cases) {
     Presentation_library fresh;
-    std::string error, text = kTable;
+    std::string error, text = table;
     if (c.setting) text += std::string("setting 1 \"") + c.setting + "\"\n";
     ASSERT_TRUE(fresh.add_stored("t", text, error));
     Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
@@ -180,7 +180,7 @@ TEST_F(Resolver_fixture, AutoExpandLevelIsClamped) {
 }
 
 TEST_F(Resolver_fixture, AutoCodeOfTheCurrentFormatIsRewrittenAndCached) {
-  add("t", kTable);
+  add("t", table);
   auto r = resolver();
   Auto_collector_instructions* code = r.get_auto_code();
   ASSERT_NE(code, nullptr);
@@ -191,7 +191,7 @@ TEST_F(Resolver_fixture, AutoCodeOfTheCurrentFormatIsRewrittenAndCached) {
 }
 
 TEST_F(Resolver_fixture, AutoCodeOfAnotherFormatIsReplacedButKeptStored) {
-  add("t", std::string(kTable) + "format 900 1\n");
+  add("t", std::string(table) + "format 900 1\n");
   Presentation_header* h = library.get_presentation(Presentation_signature_string("t"));
   auto variant = std::make_unique<Auto_collector_instructions>();
   variant->key = "Activity/Activities";
@@ -238,7 +238,7 @@ TEST_F(Resolver_fixture, AutoCodeOfAnotherFormatIsReplacedButKeptStored) {
 TEST_F(Resolver_fixture, PatternAutoCodeIsNamedAndRewritten) {
   // its own code is obsolete; the pattern's takes its place
   add("t", "settings\ncollect Activity Activities\nformat 900 1\n");
-  add("pattern", std::string(kTable) + "format 1010 7\n");
+  add("pattern", std::string(table) + "format 1010 7\n");
   contract->pattern_name = "pattern";
   auto r = resolver();
   Auto_collector_instructions* code = r.get_auto_code();
@@ -255,7 +255,7 @@ TEST_F(Resolver_fixture, PatternAutoCodeIsNamedAndRewritten) {
 }
 
 TEST_F(Resolver_fixture, KavraGanttKeepsIntermediateAccumulators) {
-  add("t", std::string(kTable) + "setting 0 \"KavraGantt\"\n");
+  add("t", std::string(table) + "setting 0 \"KavraGantt\"\n");
   auto collector = resolver().create_auto_collector();
   ASSERT_NE(collector, nullptr);
   EXPECT_FALSE(collector->is_removing_intermediate_accumulators());
@@ -312,7 +312,7 @@ TEST_F(Resolver_fixture, OptionsItemIsOfTheNamedType) {
   for (const Case& c : cases) {
     Presentation_library fresh;
     std::string error;
-    ASSERT_TRUE(fresh.add_stored("t", std::string(kTable) + "setting 11 \"" + c.source + "\"\n", error));
+    ASSERT_TRUE(fresh.add_stored("t", std::string(table) + "setting 11 \"" + c.source + "\"\n", error));
     Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
     Presentation_resolver r(*k.get(), fresh, *store, evaluator);
     EXPECT_EQ(r.get_options_item() != nullptr, c.found) << c.source;
@@ -325,7 +325,7 @@ TEST_F(Resolver_fixture, OptionsItemIsOfTheNamedType) {
   contract_flag_set(contract->option_flags, contract_option::combo_host);
   contract->collector_item = qItem_ptr(store->GetQItem("Road"));
   contract->given_options_source = "o.Calendar = self.Calendar";
-  add("t", kTable);
+  add("t", table);
   auto r = resolver();
   EXPECT_NE(r.get_options_item(), nullptr);
   contract->given_options_source = "o.Calendar =";

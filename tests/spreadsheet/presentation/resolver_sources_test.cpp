@@ -11,7 +11,7 @@ using namespace kernel;
 
 namespace {
 
-const char* kGrouped = R"(columns
+const char* grouped = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -25,7 +25,7 @@ group "self.Location.Name"
 sum "Duration"
 )";
 
-const char* kNoColumns = "settings\ncollect Activity Activities\ngroup \"self.Location.Name\"\nsum \"Duration\"\n";
+const char* no_columns = "settings\ncollect Activity Activities\ngroup \"self.Location.Name\"\nsum \"Duration\"\n";
 
 struct Sources : sample_test::Road_resolver {
   Presentation_header& header(const std::string& name = "t") {
@@ -48,7 +48,7 @@ struct Sources : sample_test::Road_resolver {
 };
 
 TEST_F(Sources, SourceKindsAndRowTypes) {
-  add("t", kGrouped);
+  add("t", grouped);
   const qType* activity = store->GetEntityType("Activity");
   ASSERT_NE(activity, nullptr);
   struct Case {
@@ -102,7 +102,7 @@ TEST_F(Sources, SourceKindsAndRowTypes) {
 }
 
 TEST_F(Sources, HeaderBySignatureCreatedOnlyWhenAsked) {
-  add("t", kGrouped);
+  add("t", grouped);
   Contract_ptr none(new Presentation_contract);
   Presentation_resolver nothing(*none.get(), library, *store, evaluator);
   EXPECT_FALSE(nothing.make_signature());
@@ -195,8 +195,8 @@ TEST_F(Sources, AutoCodeBuiltWhenNoneIsStoredAndMadeWithoutStoring) {
 }
 
 TEST_F(Sources, AutoCodeTakenAgainFromThePatternLeavesThePatternAsItWas) {
-  add("t", kGrouped);
-  add("pattern", std::string(kNoColumns) + "group \"self.Name\"\nformat 1010 10019\n");
+  add("t", grouped);
+  add("pattern", std::string(no_columns) + "group \"self.Name\"\nformat 1010 10019\n");
   contract->pattern_name = "pattern";
   contract_flag_set(contract->option_flags, contract_option::auto_code_from_pattern);
   const auto pattern_before = contents(header("pattern"));
@@ -218,12 +218,12 @@ TEST_F(Sources, ColumnsPresetSources) {
     bool knob;
     std::vector<std::string> columns;
   } cases[] = {
-      {"stored", kGrouped, nullptr, 0, true, {"Name", "Start", "Finish"}},
-      {"base repository", kNoColumns, "columns\ncolumn TEXT \"Base\" 100\n", 0, false, {"Base"}},
-      {"again from the pattern", kGrouped, nullptr, contract_option::preset_from_pattern, true, {"From pattern"}},
-      {"rebuilt by the knob", kGrouped, nullptr, contract_option::rebuild_preset, true, {"Knob"}},
-      {"built from the collector", kNoColumns, nullptr, 0, false, {"Name", "Duration"}},
-      {"rebuilt from the collector", kGrouped, nullptr, contract_option::rebuild_preset, false, {"Name", "Duration"}},
+      {"stored", grouped, nullptr, 0, true, {"Name", "Start", "Finish"}},
+      {"base repository", no_columns, "columns\ncolumn TEXT \"Base\" 100\n", 0, false, {"Base"}},
+      {"again from the pattern", grouped, nullptr, contract_option::preset_from_pattern, true, {"From pattern"}},
+      {"rebuilt by the knob", grouped, nullptr, contract_option::rebuild_preset, true, {"Knob"}},
+      {"built from the collector", no_columns, nullptr, 0, false, {"Name", "Duration"}},
+      {"rebuilt from the collector", grouped, nullptr, contract_option::rebuild_preset, false, {"Name", "Duration"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +273,7 @@ TEST_F(Sources, ColumnsPresetFromTheRowTypeWithoutCollector) {
 }
 
 TEST_F(Sources, NamedVariantsOfThePatternAreCarriedOver) {
-  add("t", kNoColumns);
+  add("t", no_columns);
   add("pattern", "columns\ncolumn TEXT \"In use\" 2000\nsettings\n");
   Presentation_header& pattern = header("pattern");
   auto variant = [](const char* entry, const char* column) {
@@ -309,7 +309,7 @@ TEST_F(Sources, NamedVariantsOfThePatternAreCarriedOver) {
 }
 
 TEST_F(Sources, ComboHostBuildsFromItsColumnsText) {
-  add("t", kGrouped);
+  add("t", grouped);
   struct Case {
     const char* name;
     const char* collection;
@@ -376,7 +376,7 @@ TEST_F(Sources, CoordinateColumns) {
 }
 
 TEST_F(Sources, GroupDisplayOptionsAndViewOptions) {
-  add("t", std::string(kGrouped) + "setting 99 \"1\"\nsetting 100 \"0\"\nsetting 115 \"259\"\nsetting 101 \"3\"\n");
+  add("t", std::string(grouped) + "setting 99 \"1\"\nsetting 100 \"0\"\nsetting 115 \"259\"\nsetting 101 \"3\"\n");
   header()
       .find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
       ->hide_empty_group_entries = true;
@@ -407,7 +407,7 @@ TEST_F(Sources, GroupDisplayOptionsAndViewOptions) {
 }
 
 TEST_F(Sources, PainterItemWritesTheGroupAttributesFlag) {
-  add("t", kGrouped);
+  add("t", grouped);
   auto r = resolver();
   auto& s = *header().find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
   EXPECT_FALSE(r.has_group_attributes_handler());
@@ -434,7 +434,7 @@ TEST_F(Sources, PainterItemWritesTheGroupAttributesFlag) {
 }
 
 TEST_F(Sources, ExpandLookupFoundCreatedAndReset) {
-  add("t", kGrouped);
+  add("t", grouped);
   auto r = resolver();
   CE_Lookup* lookup = r.get_expand_lookup();
   ASSERT_NE(lookup, nullptr);
@@ -453,8 +453,8 @@ TEST_F(Sources, ExpandLookupFoundCreatedAndReset) {
   // a base repository's lookup of the same key is cloned on first use
   Presentation_library lib;
   std::string error;
-  ASSERT_TRUE(lib.add_stored("t", kGrouped, error));
-  ASSERT_TRUE(lib.add_stored("t", kGrouped, error));
+  ASSERT_TRUE(lib.add_stored("t", grouped, error));
+  ASSERT_TRUE(lib.add_stored("t", grouped, error));
   auto base = std::make_unique<CE_Lookup>();
   base->key = key;
   base->flags = component_flags::base;
@@ -468,7 +468,7 @@ TEST_F(Sources, ExpandLookupFoundCreatedAndReset) {
 }
 
 TEST_F(Sources, ScrollPathOfAnotherVersionStaysStored) {
-  add("t", kGrouped);
+  add("t", grouped);
   auto r = resolver();
   const std::string key = r.get_path_key();
   ASSERT_FALSE(key.empty());
@@ -508,7 +508,7 @@ TEST_F(Sources, ScrollPathOfAnotherVersionStaysStored) {
 }
 
 TEST_F(Sources, GridRowAttributesAndIdFilter) {
-  add("t", kGrouped);
+  add("t", grouped);
   add("pattern", "settings\n");
   auto filtered = std::make_unique<Id_presentation_filter>();
   filtered->ids = {Item_id{0, 5}, Item_id{2, 9}};
@@ -539,7 +539,7 @@ TEST_F(Sources, GridRowAttributesAndIdFilter) {
 }
 
 TEST_F(Sources, TableContainerAsksForTheSavedScrollPath) {
-  add("t", std::string(kGrouped) + "save_scroll\n");
+  add("t", std::string(grouped) + "save_scroll\n");
   alignas(8) char table_stand_in = 0;  // never looked into
   auto* table = reinterpret_cast<Spreadsheet_table*>(&table_stand_in);
   struct Case {
@@ -566,7 +566,7 @@ TEST_F(Sources, TableContainerAsksForTheSavedScrollPath) {
 }
 
 TEST_F(Sources, RowsCollectedOnTheWorkerWhenTheSettingsAskForIt) {
-  add("t", std::string(kGrouped) + "setting 2 \"1\"\n");
+  add("t", std::string(grouped) + "setting 2 \"1\"\n");
   struct Case {
     const char* name;
     bool combo, synchronous, background;
@@ -594,7 +594,7 @@ TEST_F(Sources, RowsCollectedOnTheWorkerWhenTheSettingsAskForIt) {
   // without a collector thread the rows are there at once
   Presentation_library lib;
   std::string error;
-  ASSERT_TRUE(lib.add_stored("t", kGrouped, error));
+  ASSERT_TRUE(lib.add_stored("t", grouped, error));
   Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
   Presentation_resolver r(*k.get(), lib, *store, evaluator);
   EXPECT_FALSE(r.collects_in_background());
@@ -611,7 +611,7 @@ TEST_F(Sources, RowsCollectedOnTheWorkerWhenTheSettingsAskForIt) {
 // The data set's collector gets what the settings name before it collects:
 // the options item, the none and others groups, the roots.
 TEST_F(Sources, CollectorTakesOptionsItemAndGroupsFromTheSettings) {
-  const char* kByLocation = R"(columns
+  const char* by_location = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -636,7 +636,7 @@ group "self.Location"
     SCOPED_TRACE(c.name);
     Presentation_library fresh;
     std::string error;
-    ASSERT_TRUE(fresh.add_stored("t", std::string(kByLocation) + c.settings, error)) << error;
+    ASSERT_TRUE(fresh.add_stored("t", std::string(by_location) + c.settings, error)) << error;
     Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
     Presentation_resolver r(*k.get(), fresh, *store, evaluator);
     iData_set* set = r.get_data_set();
@@ -651,7 +651,7 @@ group "self.Location"
   // the options item the settings name is the collector's
   Presentation_library fresh;
   std::string error;
-  ASSERT_TRUE(fresh.add_stored("t", std::string(kByLocation) + "setting 11 \"o.Calendar = self.Calendar\"\n", error));
+  ASSERT_TRUE(fresh.add_stored("t", std::string(by_location) + "setting 11 \"o.Calendar = self.Calendar\"\n", error));
   Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
   Presentation_resolver r(*k.get(), fresh, *store, evaluator);
   ASSERT_NE(r.get_data_set(), nullptr);
@@ -662,7 +662,7 @@ group "self.Location"
 // A column may ask for its own accumulator on group rows ("=sum ..."): the
 // collector accumulates it after the auto code's, and the column shows it.
 TEST_F(Sources, ColumnsPresetAddsItsAccumulators) {
-  const char* kSums = R"(columns
+  const char* sums = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -677,7 +677,7 @@ collect Activity Activities
 group "self.Location.Name"
 sum "Duration"
 )";
-  add("t", kSums);
+  add("t", sums);
   auto r = resolver();
   iData_set* set = r.get_data_set();
   ASSERT_NE(set, nullptr);
@@ -738,7 +738,7 @@ TEST_F(Sources, ContractFlagGroupsAndOwnedResolver) {
   c.set_extension_class("KavraGantt");
   EXPECT_TRUE(contract_flag_test(c.cache_flags, cache_mark::host_extension_class));
   // the host's extension class goes into the settings
-  add("t", kGrouped);
+  add("t", grouped);
   auto r = resolver();
   EXPECT_EQ(r.get_extension_class(), "KavraGantt");
   EXPECT_EQ(*header()
@@ -761,7 +761,7 @@ TEST_F(Sources, ContractFlagGroupsAndOwnedResolver) {
 // --- derived contracts ---
 
 TEST_F(Sources, DerivingDropsWhatTheMaskNamesAndTheRestCarriesOver) {
-  add("t", std::string(kGrouped) + "save_scroll\n");
+  add("t", std::string(grouped) + "save_scroll\n");
   struct Case {
     const char* name;
     std::uint32_t mask;
@@ -872,7 +872,7 @@ TEST_F(Sources, DerivingDropsWhatTheMaskNamesAndTheRestCarriesOver) {
 }
 
 TEST_F(Sources, DerivingCancelsTheStartedCollectionAndLeavesItsDataSetBehind) {
-  add("t", std::string(kGrouped) + "setting 2 \"1\"\n");
+  add("t", std::string(grouped) + "setting 2 \"1\"\n");
   Data_set_worker worker;
   Main_thread_queue main;
   Contract_ptr from = Presentation_resolver::derive_contract(*contract.get());
@@ -918,7 +918,7 @@ TEST_F(Sources, DerivingCancelsTheStartedCollectionAndLeavesItsDataSetBehind) {
 }
 
 TEST_F(Sources, DerivedContractsOwnTheirComboPresetAndKeepTheStoredExtensionClass) {
-  add("t", std::string(kGrouped) + "setting 0 \"KavraGantt\"\n");
+  add("t", std::string(grouped) + "setting 0 \"KavraGantt\"\n");
   Contract_ptr from = Presentation_resolver::derive_contract(*contract.get());
   auto combo = std::make_unique<Column_preset_definition>();
   combo->columns.push_back({"Name", Cell_type::text, 0, 2000, true, {}, {}});

@@ -13,7 +13,7 @@ using namespace kernel;
 
 namespace {
 
-const char* kColumns = R"(columns
+const char* columns_value = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "self.Name"
@@ -51,7 +51,7 @@ struct Tree_sources : sample_test::Road_resolver {
 
   void SetUp() override {
     Road_resolver::SetUp();
-    add("t", kColumns);
+    add("t", columns_value);
     collector_type = store->resources().add_type(900, "RoadCollector", tree_data_collector_type_name, 0);
     ASSERT_NE(collector_type, nullptr);
   }
@@ -192,7 +192,7 @@ TEST_F(Tree_sources, ASourceItemShowsTheRowsItNames) {
     // stored under the source's kind and definition
     Presentation_library own;
     std::string error;
-    ASSERT_TRUE(own.add_stored("t", kColumns, error)) << error;
+    ASSERT_TRUE(own.add_stored("t", columns_value, error)) << error;
     Contract_ptr k = contract_on(source);
     Listening_knob knob;
     k->set_knob(&knob);
@@ -314,7 +314,7 @@ TEST_F(Tree_sources, TheKnobIsAskedForTheAutoCodeOfTheSource) {
     SCOPED_TRACE(c.name);
     Presentation_library own;
     std::string error;
-    ASSERT_TRUE(own.add_stored("t", kColumns, error)) << error;
+    ASSERT_TRUE(own.add_stored("t", columns_value, error)) << error;
     Contract_ptr k = contract_on(tree);
     Listening_knob knob;
     knob.group_by = c.knob_group_by;

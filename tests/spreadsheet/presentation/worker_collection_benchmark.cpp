@@ -19,7 +19,7 @@ using namespace activity_sheet;
 
 namespace {
 
-constexpr int kActivities = 1000000;
+constexpr int activities_value = 1000000;
 
 const char* background_presentation() {
   return R"(columns
@@ -41,7 +41,7 @@ sum "Duration"
 }
 
 struct Bench_project {
-  Project project{kActivities, 10, 100};
+  Project project{activities_value, 10, 100};
   Presentation_library library;
   Property_path_evaluator evaluator;
   Bench_project() {
@@ -88,11 +88,11 @@ void BM_WorkerCollectsAMillionRows(benchmark::State& state) {
     rows = contract->data_set->get_active_set().count();
     benchmark::DoNotOptimize(rows);
   }
-  state.counters["activities"] = kActivities;
+  state.counters["activities"] = activities_value;
   state.counters["rows_shown"] = static_cast<double>(rows);
   state.counters["longest_main_thread_ms"] = longest_busy_ms;
   state.counters["activities_per_s"] = benchmark::Counter(
-      static_cast<double>(kActivities) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      static_cast<double>(activities_value) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorkerCollectsAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -106,7 +106,7 @@ void BM_CollectsAMillionRowsOnTheMainThread(benchmark::State& state) {
     rows = contract->data_set->get_active_set().count();
     benchmark::DoNotOptimize(rows);
   }
-  state.counters["activities"] = kActivities;
+  state.counters["activities"] = activities_value;
   state.counters["rows_shown"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_CollectsAMillionRowsOnTheMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

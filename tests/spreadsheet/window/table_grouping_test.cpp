@@ -24,7 +24,7 @@ struct Quiet_holder : Spreadsheet_holder {
 };
 
 // Location, then kind: two grouping levels.
-const char* kTwoLevels = R"(columns
+const char* two_levels = R"(columns
 column TREE "Name" 4000
 expr 0 1 "=group"
 expr 1 1 "=group"
@@ -45,7 +45,7 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     std::string error;
-    ASSERT_TRUE(library.add_stored("two levels", kTwoLevels, error)) << error;
+    ASSERT_TRUE(library.add_stored("two levels", two_levels, error)) << error;
   }
   void TearDown() override { table.detach(); }
   void open(const char* name) {

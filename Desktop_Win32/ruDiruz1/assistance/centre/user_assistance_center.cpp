@@ -14,8 +14,8 @@ namespace User_assistance {
 
 namespace {
 
-constexpr std::chrono::milliseconds kStopCheck{50};
-constexpr std::chrono::milliseconds kIdleWait{1000};
+constexpr std::chrono::milliseconds stop_check{50};
+constexpr std::chrono::milliseconds idle_wait{1000};
 
 }  // namespace
 
@@ -40,9 +40,9 @@ struct User_assistance_center::Shared {
     std::lock_guard lock(window_mutex);
     if (!poster) return;
     if (receiver == receiver_main && main_window)
-      poster(main_window, kWmKickIdle);
+      poster(main_window, wm_kick_idle);
     else if (receiver == receiver_animator && tray_window)
-      poster(tray_window, kWmTrayWake);
+      poster(tray_window, wm_tray_wake);
   }
 };
 
@@ -80,7 +80,7 @@ void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
     // reset while the program keeps running.
     for (;;) {
       bool quit = false;
-      Asr_message_ptr m = work ? work->next_request(run->queue, quit) : run->queue.wait(kIdleWait);
+      Asr_message_ptr m = work ? work->next_request(run->queue, quit) : run->queue.wait(idle_wait);
       if (quit) break;
       if (!m) continue;
       const std::uint32_t code = m->code;
@@ -115,12 +115,12 @@ bool launch_std_thread(std::function<void()> body, std::thread& thread) {
 
 User_assistance_center::User_assistance_center()
     : m_shared(std::make_shared<Shared>()),
-      m_assistant(std::make_unique<Thread_state>(kAssistantServiceName, code_assistant_started, code_assistant_ended)),
-      m_animator(std::make_unique<Thread_state>(kAnimatorServiceName, code_animator_started, code_animator_ended)),
+      m_assistant(std::make_unique<Thread_state>(assistant_service_name, code_assistant_started, code_assistant_ended)),
+      m_animator(std::make_unique<Thread_state>(animator_service_name, code_animator_started, code_animator_ended)),
       m_launcher(launch_std_thread) {}
 
 User_assistance_center::~User_assistance_center() {
-  stop_threads(kDestroyWait);
+  stop_threads(destroy_wait);
   {
     std::lock_guard lock(m_shared->answer_mutex);
     m_shared->closing = true;
@@ -379,7 +379,7 @@ bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
       join_finished();
       return false;
     }
-    const auto slice = std::min(kStopCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    const auto slice = std::min(stop_check, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
     carry_out_main(m_shared->main_queue.wait(slice));
   }
   join_finished();

@@ -38,11 +38,11 @@ inline constexpr int receiver_main = 1;
 inline constexpr int receiver_assistant = 2;
 inline constexpr int receiver_animator = 3;
 
-inline constexpr unsigned kWmKickIdle = 0x036A;
-inline constexpr unsigned kWmTrayWake = 0x8000 + 100;  // WM_APP + 100
+inline constexpr unsigned wm_kick_idle = 0x036A;
+inline constexpr unsigned wm_tray_wake = 0x8000 + 100;  // WM_APP + 100
 
-inline constexpr const char* kAssistantServiceName = "assistant";
-inline constexpr const char* kAnimatorServiceName = "animator";
+inline constexpr const char* assistant_service_name = "assistant";
+inline constexpr const char* animator_service_name = "animator";
 
 // The animator thread's windows and what it does with its requests. Made in
 // the thread when it starts and deleted there before it ends, so every window
@@ -76,7 +76,7 @@ public:
   User_assistance_center();
   User_assistance_center(const User_assistance_center&) = delete;
   User_assistance_center& operator=(const User_assistance_center&) = delete;
-  // Stops the threads, waiting at most `kDestroyWait`.
+  // Stops the threads, waiting at most `destroy_wait`.
   ~User_assistance_center();
 
   void set_main_window(void* window);
@@ -174,7 +174,7 @@ public:
   [[nodiscard]] bool has_keyboard_filter() const { return false; }
   bool process_key_down(unsigned virtual_key, int flags) { return false; }
 
-  static constexpr std::chrono::milliseconds kDestroyWait{2000};
+  static constexpr std::chrono::milliseconds destroy_wait{2000};
 
   struct Shared;
   struct Thread_state;

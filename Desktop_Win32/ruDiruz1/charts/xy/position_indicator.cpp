@@ -10,9 +10,9 @@
 namespace {
 
 // Axis modes whose value is a percentage, a location or a time.
-constexpr int kPercentMode = 1, kLocationMode = 2, kTimeMode = 4, kPercentMode2 = 8;
+constexpr int percent_mode = 1, location_mode = 2, time_mode = 4, percent_mode2 = 8;
 // Date formats of the position text: the short date and the time of day.
-constexpr int kShortDateFormat = 2, kTimeOfDayFormat = 8;
+constexpr int short_date_format = 2, time_of_day_format = 8;
 
 std::string printed(const char* format, double value) {
   char buffer[64];
@@ -23,22 +23,22 @@ std::string printed(const char* format, double value) {
 // The value along one axis of the given mode: the time as a date's packed value,
 // the location, or the high-precision coordinate.
 double axis_value(int mode, const CTimeLocPoint& time_location, double high_precision) {
-  if (mode == kTimeMode) {
+  if (mode == time_mode) {
     const vq_date t = time_location.GetTime();
     return t.IsNull() ? -1.0 : static_cast<double>(t.GetData());
   }
-  if (mode == kLocationMode) return time_location.GetLocation();
+  if (mode == location_mode) return time_location.GetLocation();
   return high_precision;
 }
 
 std::string axis_text(const CTimeLocShapeManager& manager, int mode, double value) {
   switch (mode) {
-    case kPercentMode:
-    case kPercentMode2:
+    case percent_mode:
+    case percent_mode2:
       return CPositionIndicator::FormatPercent(value);
-    case kLocationMode:
+    case location_mode:
       return CPositionIndicator::FormatLocation(manager, value);
-    case kTimeMode:
+    case time_mode:
       return CPositionIndicator::FormatDate(static_cast<std::int64_t>(std::trunc(value)));
     default:
       return {};
@@ -55,14 +55,14 @@ void CPositionIndicator::OnMouseMove(std::int32_t x, std::int32_t y, CDrawArea* 
 
 void CPositionIndicator::OnMouseOut() {
   if (m_cleared) return;
-  publish({});
+  Publish({});
   m_cleared = true;
 }
 
 void CPositionIndicator::UpdateText() {
   const CDrawArea* area = observed_area();
   if (!area) return;
-  publish(PositionText(dynamic_cast<const CTimeLocShapeManager*>(area->GetShapeManager()), logical_position()));
+  Publish(PositionText(dynamic_cast<const CTimeLocShapeManager*>(area->GetShapeManager()), logical_position()));
 }
 
 std::string CPositionIndicator::PositionText(const CTimeLocShapeManager* manager, Vu_point logical) {
@@ -95,8 +95,8 @@ std::string CPositionIndicator::FormatDate(std::int64_t data) {
   if (data < 0 || data >= static_cast<std::int64_t>(vq_date::null_data)) return {};
   vq_date date;
   date.SetData(static_cast<std::uint32_t>(data));
-  const std::string day = date.GetFormattedDate(vq_date::GetFormatString(kShortDateFormat)).c_str();
-  const std::string time = date.GetFormattedDate(vq_date::GetFormatString(kTimeOfDayFormat)).c_str();
+  const std::string day = date.GetFormattedDate(vq_date::GetFormatString(short_date_format)).c_str();
+  const std::string time = date.GetFormattedDate(vq_date::GetFormatString(time_of_day_format)).c_str();
   return day + (time.size() < 5 ? "  " : " ") + time;
 }
 

@@ -26,7 +26,7 @@ public:
   // The text for the area last observed; the previous text stays without one.
   void UpdateText();
 
-  [[nodiscard]] bool is_cleared() const noexcept { return m_cleared; }
+  [[nodiscard]] bool IsCleared() const noexcept { return m_cleared; }
 
   // The text of a logical point of an area whose shape manager is `manager` (null
   // when it is no time-location manager).
@@ -39,7 +39,7 @@ public:
   [[nodiscard]] static std::string JoinText(const std::string& h, const std::string& v, const std::string& point);
 
 private:
-  void publish(const std::string& text) const {
+  void Publish(const std::string& text) const {
     if (m_publish) m_publish(text);
   }
 

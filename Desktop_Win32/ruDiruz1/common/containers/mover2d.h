@@ -5,7 +5,7 @@
 
 class Mover2d {
 public:
-  using position_type = std::pair<float, float>;
+  using Position = std::pair<float, float>;
 
   Mover2d() noexcept = default;
   Mover2d(float x, float y) noexcept : m_x(x), m_y(y) {}
@@ -15,7 +15,7 @@ public:
     m_y = y;
   }
   // Writes x then y into out.
-  position_type& GetPosition(position_type& out) const noexcept {
+  Position& GetPosition(Position& out) const noexcept {
     out.first = m_x;
     out.second = m_y;
     return out;

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-struct plain_pool_slot {
+struct Plain_pool_slot {
   alignas(std::max_align_t) unsigned char bytes[64];
 };
 
@@ -117,5 +117,5 @@ void rewind_pool(const Pool_mark<T>& mark) noexcept {
 }
 
 // The pool of plain blocks: its records have no destructor.
-using Plain_stack_pool = Stack_pool<plain_pool_slot>;
-inline void rewind_plain_pool(const Pool_mark<plain_pool_slot>& mark) noexcept { rewind_pool(mark); }
+using Plain_stack_pool = Stack_pool<Plain_pool_slot>;
+inline void rewind_plain_pool(const Pool_mark<Plain_pool_slot>& mark) noexcept { rewind_pool(mark); }

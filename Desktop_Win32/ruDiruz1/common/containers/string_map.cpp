@@ -7,8 +7,8 @@ int string_map_compare(const vq_string& search, const vq_string& node) {
   return 1;
 }
 
-void string_map::insert(const vq_string& key, long value) {
-  std::unique_ptr<string_map_node>* slot = &root;
+void String_map::insert(const vq_string& key, long value) {
+  std::unique_ptr<String_map_node>* slot = &root;
   while (*slot) {
     const int c = string_map_compare(key, (*slot)->key);
     if (c == 0) {
@@ -17,13 +17,13 @@ void string_map::insert(const vq_string& key, long value) {
     }
     slot = c < 0 ? &(*slot)->smaller : &(*slot)->larger;
   }
-  *slot = std::make_unique<string_map_node>();
+  *slot = std::make_unique<String_map_node>();
   (*slot)->key = key;
   (*slot)->value = value;
 }
 
-bool string_map_lookup(const string_map& map, const vq_string& key, long& value) {
-  for (const string_map_node* n = map.root.get(); n;) {
+bool string_map_lookup(const String_map& map, const vq_string& key, long& value) {
+  for (const String_map_node* n = map.root.get(); n;) {
     const int c = string_map_compare(key, n->key);
     if (c == 0) {
       value = n->value;

@@ -5,15 +5,15 @@
 
 #include "platform/zoZE010/vq_string.h"
 
-struct string_map_node {
+struct String_map_node {
   long value = 0;
   vq_string key;
-  std::unique_ptr<string_map_node> smaller;
-  std::unique_ptr<string_map_node> larger;
+  std::unique_ptr<String_map_node> smaller;
+  std::unique_ptr<String_map_node> larger;
 };
 
-struct string_map {
-  std::unique_ptr<string_map_node> root;
+struct String_map {
+  std::unique_ptr<String_map_node> root;
 
   // Adds a node for key, or replaces the value of an equal key.
   void insert(const vq_string& key, long value);
@@ -24,4 +24,4 @@ struct string_map {
 int string_map_compare(const vq_string& search, const vq_string& node);
 
 // Finds key; on success stores its value in value.
-bool string_map_lookup(const string_map& map, const vq_string& key, long& value);
+bool string_map_lookup(const String_map& map, const vq_string& key, long& value);

@@ -59,7 +59,7 @@ struct Vm_state_marks_of {
   Pool_mark<ContextNode> context_node;
   Pool_mark<ExpressionNode> expression_node;
   Pool_mark<OclReadContextInfo> ocl_read_context_info;
-  Pool_mark<plain_pool_slot> plain;
+  Pool_mark<Plain_pool_slot> plain;
 };
 
 // Rewinds the six pools: the Ocl_read_context_info pool, the plain pool,

@@ -12,8 +12,8 @@ namespace {
 
 CFitServer* g_application_server = nullptr;
 
-constexpr std::uint32_t kStoreListLoaded = 1;
-constexpr std::uint32_t kGeneratedListBuilt = 2;
+constexpr std::uint32_t store_list_loaded = 1;
+constexpr std::uint32_t generated_list_built = 2;
 
 // The collection a Basic value stands for, null for anything else.
 kernel::qCollection* collection_of(const basic_value& value) {
@@ -106,40 +106,40 @@ int CColorManager::SetPaletteMode(int mode) {
 
 void CColorManager::EnsureList(int list) {
   if (list) {
-    if (!(m_nListFlags & kStoreListLoaded)) {
+    if (!(m_nListFlags & store_list_loaded)) {
       ReloadColors();
-      m_nListFlags |= kStoreListLoaded;
+      m_nListFlags |= store_list_loaded;
     }
-  } else if (!(m_nListFlags & kGeneratedListBuilt)) {
+  } else if (!(m_nListFlags & generated_list_built)) {
     m_generated = build_generated_colours(m_sort);
     sort_colours(m_generated, m_sort);
-    m_nListFlags |= kGeneratedListBuilt;
+    m_nListFlags |= generated_list_built;
   }
 }
 
 int CColorManager::GetColorCount(int list) {
   EnsureList(list);
-  return static_cast<int>(list_of(list).size());
+  return static_cast<int>(ListOf(list).size());
 }
 
 std::uint32_t CColorManager::GetColor(int index, int list) {
   EnsureList(list);
-  const auto& colours = list_of(list);
-  if (index < 0 || index >= static_cast<int>(colours.size())) return kInvalidColour;
+  const auto& colours = ListOf(list);
+  if (index < 0 || index >= static_cast<int>(colours.size())) return invalid_colour;
   const SColorInfo& c = colours[static_cast<std::size_t>(index)];
   return HVS2RGB(c.hue, c.value, c.saturation);
 }
 
 std::string CColorManager::GetColorName(int index, int list) {
   EnsureList(list);
-  const auto& colours = list_of(list);
+  const auto& colours = ListOf(list);
   if (index < 0 || index >= static_cast<int>(colours.size())) return {};
   return colours[static_cast<std::size_t>(index)].name;
 }
 
 void CColorManager::GetColorComponents(int index, int list, std::int16_t& hue, std::int16_t& saturation,
                                        std::int16_t& value) const {
-  const auto& colours = list_of(list);
+  const auto& colours = ListOf(list);
   if (index < 0 || index >= static_cast<int>(colours.size())) return;
   const SColorInfo& c = colours[static_cast<std::size_t>(index)];
   hue = c.hue;
@@ -164,7 +164,7 @@ int CColorManager::GetSortedSaturation() {
 
 int CColorManager::FindNearestColor(std::int16_t hue, std::int16_t value, std::int16_t saturation, int list,
                                     double& rgb_distance) {
-  return find_nearest_colour(list_of(list), hue, value, saturation, rgb_distance);
+  return find_nearest_colour(ListOf(list), hue, value, saturation, rgb_distance);
 }
 
 bool CColorManager::SetColor(int index, std::int16_t hue, std::int16_t value, std::int16_t saturation,

@@ -35,7 +35,7 @@ void set_application_data_server(CFitServer* server) noexcept;
 
 class CColorManager : public CFitServer {
 public:
-  static constexpr std::uint32_t kInvalidColour = 0x20000000u;
+  static constexpr std::uint32_t invalid_colour = 0x20000000u;
   static iSensor_class& sensor_class();
   static iSensor_id colours_sensor, sorting_kind_sensor, reload_sensor, palette_mode_sensor;
 
@@ -73,7 +73,7 @@ public:
   void RemovePaletteControl(iPalette_control* control);
   void CompactPaletteControls();
   void InvalidatePaletteControls();
-  [[nodiscard]] std::size_t palette_control_count() const noexcept { return m_controls.size(); }
+  [[nodiscard]] std::size_t PaletteControlCount() const noexcept { return m_controls.size(); }
 
   // Sensor handlers.
   void OnColorsChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
@@ -90,8 +90,8 @@ public:
   std::string m_sPaletteModeExpr = "g_nPaletteMode";
 
 private:
-  std::vector<SColorInfo>& list_of(int list) { return list ? m_store : m_generated; }
-  const std::vector<SColorInfo>& list_of(int list) const { return list ? m_store : m_generated; }
+  std::vector<SColorInfo>& ListOf(int list) { return list ? m_store : m_generated; }
+  const std::vector<SColorInfo>& ListOf(int list) const { return list ? m_store : m_generated; }
   SColorInfo read_colour(CFitServer& communicator);
   long sensor_long(std::int32_t id);
 

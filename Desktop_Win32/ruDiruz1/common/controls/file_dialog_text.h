@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::uint32_t kAllowMultiSelect = 0x200;  // OFN_ALLOWMULTISELECT
-inline constexpr std::uint32_t kExplorer = 0x80000;        // OFN_EXPLORER
-inline constexpr std::size_t kMultiSelectBuffer = 2048;
-inline constexpr std::size_t kSingleBuffer = 255;
+inline constexpr std::uint32_t allow_multi_select = 0x200;  // OFN_ALLOWMULTISELECT
+inline constexpr std::uint32_t explorer = 0x80000;        // OFN_EXPLORER
+inline constexpr std::size_t multi_select_buffer = 2048;
+inline constexpr std::size_t single_buffer = 255;
 // One file name: long paths fit (a 255-byte buffer made the dialog fail on them).
-inline constexpr std::size_t kFileNameBuffer = 1024;
+inline constexpr std::size_t file_name_buffer = 1024;
 
 // "a|*.a|b|*.b||" -> "a\0*.a\0b\0*.b\0\0" (always ended by two NULs).
 [[nodiscard]] std::string dialog_filter(std::string_view filter);

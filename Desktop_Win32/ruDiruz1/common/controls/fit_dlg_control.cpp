@@ -19,10 +19,10 @@ std::map<long, CFitDlgControl*>& id_map() {
   return map;
 }
 
-constexpr std::uint32_t kInvalidMark = 0x10000000u;
-constexpr std::uint32_t kReadOnlyMark = 0x20000000u;
-constexpr std::uint32_t kReadOnlyLock = 1;
-constexpr std::uint32_t kInvalidLock = 2;
+constexpr std::uint32_t invalid_mark = 0x10000000u;
+constexpr std::uint32_t read_only_mark = 0x20000000u;
+constexpr std::uint32_t read_only_lock = 1;
+constexpr std::uint32_t invalid_lock = 2;
 
 }  // namespace
 
@@ -268,9 +268,9 @@ bool CFitDlgControl::AcceptSensor(std::int32_t sensor_id) const {
 
 bool CFitDlgControl::ApplyValueLocks(std::uint32_t value_flags) {
   const std::uint32_t before = m_nValueLocks;
-  std::uint32_t locks = m_nValueLocks & ~(kReadOnlyLock | kInvalidLock);
-  if (value_flags & kInvalidMark) locks |= kInvalidLock;
-  if (value_flags & kReadOnlyMark) locks |= kReadOnlyLock;
+  std::uint32_t locks = m_nValueLocks & ~(read_only_lock | invalid_lock);
+  if (value_flags & invalid_mark) locks |= invalid_lock;
+  if (value_flags & read_only_mark) locks |= read_only_lock;
   m_nValueLocks = locks;
   if (locks != before || static_cast<int>(locks) != m_nState) UpdateState(true);
   return true;
@@ -278,13 +278,13 @@ bool CFitDlgControl::ApplyValueLocks(std::uint32_t value_flags) {
 
 bool CFitDlgControl::SetReadOnlyLock(bool on) {
   const std::uint32_t before = m_nValueLocks;
-  m_nValueLocks = on ? (m_nValueLocks | kReadOnlyLock) : (m_nValueLocks & ~kReadOnlyLock);
+  m_nValueLocks = on ? (m_nValueLocks | read_only_lock) : (m_nValueLocks & ~read_only_lock);
   return before != m_nValueLocks;
 }
 
 bool CFitDlgControl::SetInvalidLock(bool on) {
   const std::uint32_t before = m_nValueLocks;
-  m_nValueLocks = on ? (m_nValueLocks | kInvalidLock) : (m_nValueLocks & ~kInvalidLock);
+  m_nValueLocks = on ? (m_nValueLocks | invalid_lock) : (m_nValueLocks & ~invalid_lock);
   return before != m_nValueLocks;
 }
 

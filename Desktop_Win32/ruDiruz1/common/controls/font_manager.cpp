@@ -16,7 +16,7 @@ void CFontManager::Clear() {
 }
 
 bool CFontManager::AddEnumeratedFont(std::unique_ptr<CFontDesc> font, bool dbcs_enabled) {
-  if (!font || font->charset == kMacCharset) return false;
+  if (!font || font->charset == mac_charset) return false;
   if (dbcs_enabled && !font->face_name.empty() && font->face_name[0] == '@') return false;
   RegisterScript(*font);
   m_fonts.push_back(std::move(font));

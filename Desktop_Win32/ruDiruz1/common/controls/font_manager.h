@@ -36,8 +36,8 @@ class CFontControl;
 
 class CFontManager {
 public:
-  static constexpr int kTrueType = 512;
-  static constexpr std::uint8_t kMacCharset = 77;
+  static constexpr int true_type = 512;
+  static constexpr std::uint8_t mac_charset = 77;
 
   struct No_enumeration {};
   // Enumerates the installed fonts of every character set (Windows).

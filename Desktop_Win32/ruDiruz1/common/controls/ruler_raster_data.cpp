@@ -7,7 +7,7 @@
 namespace {
 
 // The shape's redraw request is handed to the areas once they know it.
-constexpr int kUpdateMode = 2;
+constexpr int update_mode = 2;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ iSensor_class& CRullerRasterData::sensor_class() {
 }
 
 // Registered with the other sensor classes when the program starts.
-const iSensor_class& g_rullerRasterDataSensorClass = CRullerRasterData::sensor_class();
+const iSensor_class& ruler_raster_data_sensor_class = CRullerRasterData::sensor_class();
 
 CRullerRasterData::CRullerRasterData(const iSensor_class* sensor_class, CShape* shape) : m_shape(shape) {
   sensor_set_sensor_class(sensor_class ? sensor_class : &CRullerRasterData::sensor_class());
@@ -42,7 +42,7 @@ void CRullerRasterData::OnRasterChanged(std::int32_t, std::int32_t, std::uint32_
   if (!manager) return;
   CShapeUpdateInfo info(m_shape, true, false);
   for (std::size_t i = 0; i < manager->area_count(); ++i)
-    if (CDrawArea* area = manager->GetArea(static_cast<int>(i))) area->UpdateArea(false, kUpdateMode, nullptr);
+    if (CDrawArea* area = manager->GetArea(static_cast<int>(i))) area->UpdateArea(false, update_mode, nullptr);
 }
 
 void CRullerRasterData::OnUnexpectedSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {

@@ -29,7 +29,7 @@ std::string translate(std::string_view text, std::string (*map)(const std::strin
     int kind = 0;
     const std::size_t before = position;
     std::string token = read_tag_token(position, text, kind);
-    if (kind == kTagToken) {
+    if (kind == tag_token) {
       out += '<';
       out += map(token);
     } else if (!token.empty()) {
@@ -105,7 +105,7 @@ std::string comma_field(std::string_view text, int n) {
 }
 
 std::string read_tag_token(std::size_t& position, std::string_view text, int& kind) {
-  kind = kTextToken;
+  kind = text_token;
   if (position >= text.size()) return {};
   if (text[position] == '<') {
     ++position;
@@ -114,7 +114,7 @@ std::string read_tag_token(std::size_t& position, std::string_view text, int& ki
     if (stop == position) return {};  // "<>": an empty token, just past the '<'
     std::string name(text.substr(position, stop - position));
     position = stop;  // the character that ended the name begins the next token
-    kind = kTagToken;
+    kind = tag_token;
     return name;
   }
   const std::size_t next = text.find('<', position);

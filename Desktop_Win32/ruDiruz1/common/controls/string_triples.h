@@ -18,8 +18,8 @@ int string_triples_find_by_second(const std::string& second, std::string& first)
 // there is no such field.
 [[nodiscard]] std::string comma_field(std::string_view text, int n);
 
-inline constexpr int kTagToken = 2;
-inline constexpr int kTextToken = 1;
+inline constexpr int tag_token = 2;
+inline constexpr int text_token = 1;
 // The next token at `position` (moved on); kind 2 for a tag name, 1 otherwise.
 [[nodiscard]] std::string read_tag_token(std::size_t& position, std::string_view text, int& kind);
 

@@ -23,7 +23,7 @@ public:
 
   // A null manager stands for the calling thread's.
   explicit tIndex_entry_pool(std::size_t entries_per_block = 64, Memory_manager* manager = nullptr) noexcept
-      : entries_per_block_(entries_per_block ? entries_per_block : 1), manager_(manager) {}
+      : m_entries_per_block(entries_per_block ? entries_per_block : 1), m_manager(manager) {}
   ~tIndex_entry_pool();
   tIndex_entry_pool(const tIndex_entry_pool&) = delete;
   tIndex_entry_pool& operator=(const tIndex_entry_pool&) = delete;
@@ -36,9 +36,9 @@ public:
   // entries it constructed.
   void reset() noexcept;
 
-  std::size_t handed_out() const noexcept { return count_; }
-  Block* first_block() const noexcept { return first_; }
-  Block* current_block() const noexcept { return current_; }
+  std::size_t handed_out() const noexcept { return m_count; }
+  Block* first_block() const noexcept { return m_first; }
+  Block* current_block() const noexcept { return m_current; }
 
 private:
   Memory_manager& manager();
@@ -46,9 +46,9 @@ private:
   Block* make_block_by_strategy();
   void link(Block* b) noexcept;
 
-  Block* first_ = nullptr;
-  Block* current_ = nullptr;
-  std::size_t count_ = 0;
-  std::size_t entries_per_block_;
-  Memory_manager* manager_;
+  Block* m_first = nullptr;
+  Block* m_current = nullptr;
+  std::size_t m_count = 0;
+  std::size_t m_entries_per_block;
+  Memory_manager* m_manager;
 };

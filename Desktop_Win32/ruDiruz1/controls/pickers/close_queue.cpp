@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-CCloseQueue* g_pCloseQueue = nullptr;
+CCloseQueue* the_close_queue = nullptr;
 
 namespace {
 
@@ -16,10 +16,10 @@ std::unique_ptr<CCloseQueue>& close_queue_owner() {
 
 }  // namespace
 
-CCloseQueue::CCloseQueue() { g_pCloseQueue = this; }
+CCloseQueue::CCloseQueue() { the_close_queue = this; }
 
 CCloseQueue::~CCloseQueue() {
-  if (g_pCloseQueue == this) g_pCloseQueue = nullptr;
+  if (the_close_queue == this) the_close_queue = nullptr;
 }
 
 bool CCloseQueue::IsQueued(const iClose_queue_dialog* dialog) const {
@@ -71,7 +71,7 @@ CCloseQueue& create_close_queue() {
 
 void delete_close_queue() {
   close_queue_owner().reset();
-  g_pCloseQueue = nullptr;
+  the_close_queue = nullptr;
 }
 
 void Drop_down_stack::push(const void* dialog) {

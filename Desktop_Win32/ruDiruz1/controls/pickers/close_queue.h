@@ -16,7 +16,7 @@ public:
 
 class CCloseQueue {
 public:
-  // The program's one queue: stored in g_pCloseQueue.
+  // The program's one queue: stored in the_close_queue.
   CCloseQueue();
   CCloseQueue(const CCloseQueue&) = delete;
   CCloseQueue& operator=(const CCloseQueue&) = delete;
@@ -56,7 +56,7 @@ private:
   std::vector<const void*> m_open;
 };
 
-extern CCloseQueue* g_pCloseQueue;
+extern CCloseQueue* the_close_queue;
 // Makes the program's queue, in place of one made before; delete_close_queue ends it.
 CCloseQueue& create_close_queue();
 void delete_close_queue();

@@ -105,7 +105,7 @@ void etched_box(HDC dc, RECT r, bool flat) {
 
 }  // namespace
 
-void CVQGroupFrameCtrl::paint_frame(HDC dc) {
+void CVQGroupFrameCtrl::PaintFrame(HDC dc) {
   const unsigned mode = GetUIMode();
   const bool flat_look = (mode & ui_mode::flat) != 0;
   const int saved = ::SaveDC(dc);
@@ -167,14 +167,14 @@ LRESULT CVQGroupFrameCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);
-      if (GetUIMode() & ui_mode::flat) paint_frame(dc);
+      if (GetUIMode() & ui_mode::flat) PaintFrame(dc);
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }
     case WM_NCPAINT: {
       if (GetUIMode() & ui_mode::flat) return 0;
       HDC dc = ::GetWindowDC(m_hWnd);
-      paint_frame(dc);
+      PaintFrame(dc);
       ::ReleaseDC(m_hWnd, dc);
       return 0;
     }

@@ -36,7 +36,7 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void paint_frame(HDC dc);
+  void PaintFrame(HDC dc);
 
   bool m_bCaptionFromExpression = false;
   bool m_bLineStyle = false;

@@ -20,7 +20,7 @@ void CContainerCtrl::ShowContextMenu(CPoint screen) {
 }
 
 void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source) {
-  m_nFlags |= kDesktopOption;
+  m_nFlags |= desktop_option;
   m_items.clear();
   m_pStore = document ? document->document_store() : nullptr;
   Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr;
@@ -46,7 +46,7 @@ void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& so
 }
 
 void CIconSetCtrl::OnSize(UINT, int cx, int) {
-  m_nColumns = std::max(cx / kCell, 1);
+  m_nColumns = std::max(cx / cell_value, 1);
   UpdateScrollBars();
 }
 
@@ -58,14 +58,14 @@ std::string CIconSetCtrl::item_text(int index) const {
   return name.empty() ? item->GetName() : name;
 }
 
-RECT CIconSetCtrl::item_rect(int index) const {
+RECT CIconSetCtrl::ItemRect(int index) const {
   const int column = index % m_nColumns, row = index / m_nColumns;
-  return RECT{8 + column * kCell, 8 + row * kCell, 8 + (column + 1) * kCell - 8, 8 + (row + 1) * kCell - 8};
+  return RECT{8 + column * cell_value, 8 + row * cell_value, 8 + (column + 1) * cell_value - 8, 8 + (row + 1) * cell_value - 8};
 }
 
 kernel::qItem* CIconSetCtrl::item_at(CPoint client) {
   for (int i = 0; i < item_count(); ++i) {
-    const RECT rc = item_rect(i);
+    const RECT rc = ItemRect(i);
     if (::PtInRect(&rc, client) && m_pStore) return m_pStore->find_item(m_items[static_cast<std::size_t>(i)]);
   }
   return nullptr;
@@ -80,7 +80,7 @@ void CIconSetCtrl::paint(HDC dc) {
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   HBRUSH face = ::CreateSolidBrush(RGB(70, 130, 180));
   for (int i = 0; i < item_count(); ++i) {
-    RECT cell = item_rect(i);
+    RECT cell = ItemRect(i);
     RECT icon{cell.left + (cell.right - cell.left - 32) / 2, cell.top + 4, 0, 0};
     icon.right = icon.left + 32;
     icon.bottom = icon.top + 32;

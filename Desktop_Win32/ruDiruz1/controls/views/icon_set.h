@@ -33,8 +33,8 @@ protected:
 
 class CIconSetCtrl : public CContainerCtrl {
 public:
-  static constexpr int kCell = 84;
-  static constexpr std::uint32_t kDesktopOption = 0x4000;
+  static constexpr int cell_value = 84;
+  static constexpr std::uint32_t desktop_option = 0x4000;
 
   explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr) : CContainerCtrl(sensor_class) {}
   // The view's items: the elements of the collection the source expression gives.
@@ -43,7 +43,7 @@ public:
   virtual void UpdateScrollBars() {}
   [[nodiscard]] int item_count() const noexcept { return static_cast<int>(m_items.size()); }
   [[nodiscard]] std::string item_text(int index) const;
-  [[nodiscard]] RECT item_rect(int index) const;
+  [[nodiscard]] RECT ItemRect(int index) const;
   std::uint32_t m_nFlags = 0;
 
 protected:

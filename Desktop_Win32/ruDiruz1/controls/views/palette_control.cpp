@@ -30,11 +30,11 @@ void CPaletteControl::OnPaint() {
   if (m_pManager) {
     const int list = m_pManager->GetPaletteMode();
     const int count = m_pManager->GetColorCount(list);
-    const int columns = std::max<int>(rc.right / kCell, 1);
+    const int columns = std::max<int>(rc.right / cell_value, 1);
     for (int i = 0; i < count; ++i) {
-      RECT cell{(i % columns) * kCell, (i / columns) * kCell, 0, 0};
-      cell.right = cell.left + kCell - 1;
-      cell.bottom = cell.top + kCell - 1;
+      RECT cell{(i % columns) * cell_value, (i / columns) * cell_value, 0, 0};
+      cell.right = cell.left + cell_value - 1;
+      cell.bottom = cell.top + cell_value - 1;
       HBRUSH brush = ::CreateSolidBrush(m_pManager->GetColor(i, list));
       ::FillRect(dc, &cell, brush);
       ::DeleteObject(brush);

@@ -7,7 +7,7 @@
 
 class CPaletteControl : public CWnd, public iPalette_control {
 public:
-  static constexpr int kCell = 14;
+  static constexpr int cell_value = 14;
   explicit CPaletteControl(CColorManager* manager = nullptr);
   ~CPaletteControl() override;
   void SetOwnerList(CColorManager* manager);

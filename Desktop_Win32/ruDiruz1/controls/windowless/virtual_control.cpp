@@ -107,7 +107,7 @@ vcButton::vcButton(int kind, int user_data, Vc_rect r, unsigned flags)
   if (kind == vc_kind::button) BuildParts();
 }
 
-void vcButton::add_face_parts(unsigned style, Vc_colour normal, Vc_colour hot, int shade) {
+void vcButton::AddFaceParts(unsigned style, Vc_colour normal, Vc_colour hot, int shade) {
   m_normal = normal;
   m_hot = hot;
   const Vc_rect r = GetRect();
@@ -131,9 +131,9 @@ void vcButton::add_face_parts(unsigned style, Vc_colour normal, Vc_colour hot, i
 void vcButton::BuildParts() {
   const unsigned style = GetFlags() & vc_flag::style_mask;
   if (style == vc_flag::style_flat || style == vc_flag::style_outlined)
-    add_face_parts(style, 0xFEFEFE, 0xB9DAD6, 50);
+    AddFaceParts(style, 0xFEFEFE, 0xB9DAD6, 50);
   else if (style == vc_flag::style_light || style == vc_flag::style_drop)
-    add_face_parts(style, 0xFEFEFE, 0xCCE2E0, 34);
+    AddFaceParts(style, 0xFEFEFE, 0xCCE2E0, 34);
 }
 
 Virtual_control* vcButton::GetPart(int id) const {
@@ -194,7 +194,7 @@ void vcButton::Draw(iVc_canvas& canvas) {
 
 vcPushButton::vcPushButton(int user_data, Vc_rect r, unsigned flags)
     : vcButton(vc_kind::push_button, user_data, r, flags) {
-  if ((flags & vc_flag::style_mask) == vc_flag::style_light) add_face_parts(vc_flag::style_light, 0xFAFAFA, 0xCCE2E0, 34);
+  if ((flags & vc_flag::style_mask) == vc_flag::style_light) AddFaceParts(vc_flag::style_light, 0xFAFAFA, 0xCCE2E0, 34);
 }
 
 void vcPushButton::ApplyState() {

@@ -226,7 +226,7 @@ public:
 
 protected:
   vcButton(int kind, int user_data, Vc_rect r, unsigned flags);
-  void add_face_parts(unsigned style, Vc_colour normal, Vc_colour hot, int shade);
+  void AddFaceParts(unsigned style, Vc_colour normal, Vc_colour hot, int shade);
   std::vector<std::unique_ptr<Virtual_control>> m_parts;
   Vc_colour m_normal = 0;
   Vc_colour m_hot = 0;

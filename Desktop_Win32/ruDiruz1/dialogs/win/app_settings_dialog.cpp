@@ -25,7 +25,7 @@ std::vector<std::string> app_repository_archives(const kernel::qStore& store) {
 
 CAppSettingsDlg::CAppSettingsDlg(const kernel::qStore& store, std::int32_t data_type, std::vector<std::string> archives,
                                  CWnd* parent)
-    : CVQDialog(kAppSettingsTemplate, parent),
+    : CVQDialog(app_settings_template, parent),
       m_choices(app_data_type_choices(store)),
       m_archives(std::move(archives)),
       m_nDataType(data_type > 0 ? data_type : 0) {}

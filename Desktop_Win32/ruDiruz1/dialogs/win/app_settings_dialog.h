@@ -13,7 +13,7 @@ namespace kernel {
 class qStore;
 }
 
-inline constexpr UINT kAppSettingsTemplate = 332;
+inline constexpr UINT app_settings_template = 332;
 inline constexpr int IDC_APP_DATA_TYPE = 1001;
 inline constexpr int IDC_APP_ARCHIVES = 1002;
 

@@ -59,7 +59,7 @@ CButtonCmbDlg::CButtonCmbDlg(CBasicButton& owner) : m_hButton(owner.m_hWnd), m_p
 
 CButtonCmbDlg::~CButtonCmbDlg() {
   unlink();
-  if (g_pCloseQueue) g_pCloseQueue->Remove(this);
+  if (the_close_queue) the_close_queue->Remove(this);
   m_builder.DestroyControls();
   if (m_hWnd) DestroyWindow();
 }
@@ -125,7 +125,7 @@ void CButtonCmbDlg::unlink() {
   follow_top();
 }
 
-void CButtonCmbDlg::notify_owner() {
+void CButtonCmbDlg::NotifyOwner() {
   if (m_hButton && ::IsWindow(m_hButton) && CWnd::FromHandlePermanent(m_hButton) == m_pButton)
     m_pButton->ClearLatchedParts();
 }
@@ -139,23 +139,23 @@ bool CButtonCmbDlg::owns(HWND window) const {
 void CButtonCmbDlg::Close(CButtonCmbDlg& dialog, bool accept) {
   if (dialog.m_bQueued) return;
   dialog.m_pFocusState->Dismiss();
-  if (g_pCloseQueue && !g_pCloseQueue->Add(&dialog, accept)) return;
+  if (the_close_queue && !the_close_queue->Add(&dialog, accept)) return;
   dialog.m_bQueued = true;
-  dialog.notify_owner();
+  dialog.NotifyOwner();
   if (dialog.m_hWnd) dialog.ShowWindow(SW_HIDE);
   dialog.unlink();
-  if (!g_pCloseQueue) dialog.EndDropDown(accept);  // nothing waits: it ends now
+  if (!the_close_queue) dialog.EndDropDown(accept);  // nothing waits: it ends now
 }
 
 void CButtonCmbDlg::EndDropDown(bool accept) {
   m_nResult = accept ? IDOK : IDCANCEL;
   unlink();
-  notify_owner();
+  NotifyOwner();
   if (m_hWnd) DestroyWindow();  // PostNcDestroy deletes it
 }
 
 void CButtonCmbDlg::PostNcDestroy() {
-  if (g_pCloseQueue) g_pCloseQueue->Remove(this);
+  if (the_close_queue) the_close_queue->Remove(this);
   unlink();
   delete this;  // the focus it kept goes back now that its window is gone
 }
@@ -168,7 +168,7 @@ bool CButtonCmbDlg::eval_stack_empty() const {
   return !basic || basic->IsEvalStackEmpty();
 }
 
-bool CButtonCmbDlg::outside_press(UINT mouse_message, POINT screen) {
+bool CButtonCmbDlg::OutsidePress(UINT mouse_message, POINT screen) {
   if (Top() != this) return false;
   if (owns(::WindowFromPoint(screen))) return false;
   HWND capture = ::GetCapture();
@@ -183,7 +183,7 @@ LRESULT CButtonCmbDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case hook_message:
     case hook_message + 1:
-      return outside_press(static_cast<UINT>(wParam),
+      return OutsidePress(static_cast<UINT>(wParam),
                            {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))})
                  ? 1
                  : 0;

@@ -54,9 +54,9 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   // A press the hook reported at a screen point: true when it closed the drop-down.
-  bool outside_press(UINT mouse_message, POINT screen);
+  bool OutsidePress(UINT mouse_message, POINT screen);
   void unlink();
-  void notify_owner();
+  void NotifyOwner();
   [[nodiscard]] bool owns(HWND window) const;
 
   HWND m_hButton = nullptr;

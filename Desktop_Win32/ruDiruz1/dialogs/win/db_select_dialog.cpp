@@ -8,7 +8,7 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDbSelectDialog::CDbSelectDialog(std::vector<std::string> rows, Setting_of setting_of, CWnd* parent)
-    : CVQDialog(kDbSelectTemplate, parent), m_rows(std::move(rows)), m_setting_of(std::move(setting_of)) {}
+    : CVQDialog(db_select_template, parent), m_rows(std::move(rows)), m_setting_of(std::move(setting_of)) {}
 
 INT_PTR CDbSelectDialog::DoModal() {
   m_template = std::make_unique<Dialog_template>("Select database engine", 186, 96,

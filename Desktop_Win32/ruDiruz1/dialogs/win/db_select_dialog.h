@@ -12,7 +12,7 @@
 
 #include "platform/vqprp/win/vq_dialogs.h"
 
-inline constexpr UINT kDbSelectTemplate = 286;
+inline constexpr UINT db_select_template = 286;
 inline constexpr int IDC_DB_ENGINES = 1207;
 
 class CDbSelectDialog : public CVQDialog {

@@ -228,7 +228,7 @@ void Dialog_controls_builder::ApplyCommonProperties(CFitDlgControl& control, con
   if (m_bInFlaggedSheet) control.SetBuilderFlag(true);
 }
 
-CFitDlgControl* Dialog_controls_builder::FindFitControl(long id) const {
+CFitDlgControl* Dialog_controls_builder::find_fit_control(long id) const {
   for (std::size_t i = 0; i < m_ids.size(); ++i)
     if (m_ids[i] == id && m_controls[i]) return m_controls[i];
   return nullptr;
@@ -242,10 +242,10 @@ CWnd* Dialog_controls_builder::FindControlWindow(long id) const {
 
 void Dialog_controls_builder::LinkControls(const std::vector<Control_definition>& made) {
   for (const Control_definition& d : made) {
-    CFitDlgControl* client = FindFitControl(d.id);
+    CFitDlgControl* client = find_fit_control(d.id);
     if (!client) continue;
     client->AttachSensorGroup(m_pParent);
-    CFitDlgControl* master = d.master_id != 0 ? FindFitControl(d.master_id) : nullptr;
+    CFitDlgControl* master = d.master_id != 0 ? find_fit_control(d.master_id) : nullptr;
     if (master && master != client) {
       client->link(master->GetFitDlgControl(), 0, 0);
       client->SetLinkDepth(master->GetLinkDepth() + 1);

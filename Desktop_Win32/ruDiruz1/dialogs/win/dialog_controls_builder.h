@@ -152,7 +152,7 @@ public:
   [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
   // The first filed control of the id; null when none.
   [[nodiscard]] CWnd* FindControlWindow(long id) const;
-  [[nodiscard]] CFitDlgControl* FindFitControl(long id) const;
+  [[nodiscard]] CFitDlgControl* find_fit_control(long id) const;
   // The first filed control whose definition has that name (ASCII case
   // ignored); null when none, and for an empty name.
   [[nodiscard]] CWnd* FindControlByName(std::string_view name) const;
@@ -163,7 +163,7 @@ public:
   void Arrange(int cx, int cy);
   // Where the controls that follow the parent's size go, each edge anchored
   // to the bar whose moves it follows (the parent's bars move them through it).
-  [[nodiscard]] CControlsManager& GetControlsManager() noexcept { return m_manager; }
+  [[nodiscard]] CControlsManager& get_controls_manager() noexcept { return m_manager; }
   // Whether the last build was inside a property sheet whose controls make
   // their linked selection the store's focus item.
   [[nodiscard]] bool InFlaggedSheet() const noexcept { return m_bInFlaggedSheet; }

@@ -39,5 +39,5 @@ bool is_text_edit_control(const CWnd* window) {
   if (!window || !window->m_hWnd) return false;
   char name[32] = {};
   ::GetClassNameA(window->m_hWnd, name, sizeof name);
-  return ::lstrcmpiA(name, "Edit") == 0 || ::lstrcmpiA(name, kVQEditTextCtrlClass) == 0;
+  return ::lstrcmpiA(name, "Edit") == 0 || ::lstrcmpiA(name, vq_edit_text_ctrl_class) == 0;
 }

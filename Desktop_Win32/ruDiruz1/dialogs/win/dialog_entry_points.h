@@ -7,9 +7,9 @@
 class CWnd;
 class iStore_document;
 
-inline constexpr int kFlushForSave = 2;
-inline constexpr int kFlushForRefresh = 3;
-inline constexpr int kFlushForDocumentClose = 4;
+inline constexpr int flush_for_save = 2;
+inline constexpr int flush_for_refresh = 3;
+inline constexpr int flush_for_document_close = 4;
 
 // Commits the open editors' pending edits (an edit control that still has
 // the focus gives up its text first); answers the reason code.

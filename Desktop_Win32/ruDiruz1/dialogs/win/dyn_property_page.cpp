@@ -105,14 +105,14 @@ CDynPropertyPage::~CDynPropertyPage() {
 
 BOOL CDynPropertyPage::CreatePage(CWnd* parent) {
   m_template = std::make_unique<Dialog_template>("", 160, 120, WS_CHILD | DS_CONTROL | WS_CLIPCHILDREN);
-  m_template->add(WC_LISTVIEWA, "", static_cast<WORD>(kListId), 0, 0, 160, 120,
+  m_template->add(WC_LISTVIEWA, "", static_cast<WORD>(list_id), 0, 0, 160, 120,
                   WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_BORDER);
   return CreateIndirect(m_template->get(), parent);
 }
 
 BOOL CDynPropertyPage::OnInitDialog() {
   CVQPage::OnInitDialog();
-  HWND list = ::GetDlgItem(m_hWnd, kListId);
+  HWND list = ::GetDlgItem(m_hWnd, list_id);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   const char* headers[] = {"Property", "Value"};
   for (int i = 0; i < 2; ++i) {
@@ -126,7 +126,7 @@ BOOL CDynPropertyPage::OnInitDialog() {
 }
 
 void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
-  if (HWND list = ::GetDlgItem(m_hWnd, kListId)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
+  if (HWND list = ::GetDlgItem(m_hWnd, list_id)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
   if (m_builder.GetControlCount() > 0) m_builder.Arrange(cx, cy);
 }
 
@@ -152,7 +152,7 @@ void CDynPropertyPage::OnItemDetaching() {
   }
 }
 
-const kernel::CDialogDef* CDynPropertyPage::definition_for(const kernel::qItem& item) const {
+const kernel::CDialogDef* CDynPropertyPage::DefinitionFor(const kernel::qItem& item) const {
   const kernel::CUIStorage& storage = item.store().ui_storage();
   // a page of its own definition, or of none (0): the property list
   if (m_nFixedDefinition >= 0) return m_nFixedDefinition > 0 ? storage.GetDialogDef(m_nFixedDefinition) : nullptr;
@@ -160,8 +160,8 @@ const kernel::CDialogDef* CDynPropertyPage::definition_for(const kernel::qItem& 
   return page ? storage.GetDialogDef(page->definition_id) : nullptr;
 }
 
-void CDynPropertyPage::show_list(bool on) {
-  if (HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr) ::ShowWindow(list, on ? SW_SHOWNA : SW_HIDE);
+void CDynPropertyPage::ShowList(bool on) {
+  if (HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, list_id) : nullptr) ::ShowWindow(list, on ? SW_SHOWNA : SW_HIDE);
 }
 
 void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) {
@@ -221,13 +221,13 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   if (item && item->is_deleted()) item = nullptr;
   // a page deactualized is enabled again as it shows what it shows next
   if (m_hWnd) EnableWindow(TRUE);
-  const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
+  const kernel::CDialogDef* definition = item ? DefinitionFor(*item) : nullptr;
   if (!definition) {
     // controls a definition made go; those the page was given stay
     if (m_pActualizedType) ResetPage();
     m_itemServer = nullptr;
     m_server.link(nullptr, 0, 0);
-    show_list(true);
+    ShowList(true);
     std::vector<std::pair<std::string, std::string>> rows;
     if (item) rows = item_property_rows(*item);
     ShowRows(rows);
@@ -236,7 +236,7 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   }
   m_strLastError.clear();
   ShowRows({});
-  show_list(false);
+  ShowList(false);
   // the controls follow the new item through the page's server
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item->store(), *item);
   m_server.link(server.get(), 0, 0);
@@ -295,7 +295,7 @@ std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, s
 
 void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {
   m_pShown = nullptr;
-  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, list_id) : nullptr;
   if (!list) return;
   ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -316,12 +316,12 @@ void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::st
 }
 
 int CDynPropertyPage::row_count() const {
-  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, list_id) : nullptr;
   return list ? static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 std::string CDynPropertyPage::row_text(int row) const {
-  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, list_id) : nullptr;
   if (!list) return {};
   char name[256] = {}, value[256] = {};
   LVITEMA line{};

@@ -56,7 +56,7 @@ inline constexpr int modal_sheet = 4;
 class CDynPropertyPage : public CVQPage, public iControls_manager_host {
   DECLARE_DYNAMIC(CDynPropertyPage)
 public:
-  static constexpr UINT kListId = 0x4A10;
+  static constexpr UINT list_id = 0x4A10;
 
   CDynPropertyPage(std::string title, std::string page_expression);
   ~CDynPropertyPage() override;
@@ -70,7 +70,7 @@ public:
   void SetPermanentActive(bool on) noexcept { m_bPermanent = on; }
   [[nodiscard]] bool IsPermanentActive() const noexcept { return m_bPermanent; }
   // The bars among the page's controls move the others through it.
-  [[nodiscard]] CControlsManager* GetControlMan() override { return &m_builder.GetControlsManager(); }
+  [[nodiscard]] CControlsManager* GetControlMan() override { return &m_builder.get_controls_manager(); }
   [[nodiscard]] Dialog_controls_builder& GetControlsBuilder() noexcept { return m_builder; }
   [[nodiscard]] bool HasSensorExpression() const noexcept { return !m_strSensorExpression.empty(); }
   void SetSensorExpression(std::string e) { m_strSensorExpression = std::move(e); }
@@ -114,7 +114,7 @@ public:
   void NoteError(std::string error) { m_strLastError = std::move(error); }
   // Shows rows of a name and a value (a page that shows no item).
   void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);
-  [[nodiscard]] kernel::qItem* shown_item() const noexcept { return m_pShown; }
+  [[nodiscard]] kernel::qItem* ShownItem() const noexcept { return m_pShown; }
   [[nodiscard]] int row_count() const;
   [[nodiscard]] std::string row_text(int row) const;
 
@@ -154,8 +154,8 @@ private:
   // Builds the definition's controls and reads its hooks; Basic errors of
   // the definition's code leave the hooks empty (last_error says why).
   void LoadPageDefinition(const kernel::CDialogDef& definition);
-  [[nodiscard]] const kernel::CDialogDef* definition_for(const kernel::qItem& item) const;
-  void show_list(bool on);
+  [[nodiscard]] const kernel::CDialogDef* DefinitionFor(const kernel::qItem& item) const;
+  void ShowList(bool on);
   void run_hook(const std::string& code, iStore_document* document);
 
   std::string m_strTitle;

@@ -29,7 +29,7 @@ std::vector<Open_sheet>& open_sheets() {
   return sheets;
 }
 
-constexpr int kMargin = 6;
+constexpr int margin = 6;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ INT_PTR CEntityModalSheet::DoModal() {
   return CModalSheet::DoModal();
 }
 
-void CEntityModalSheet::fit_to_pages() {
+void CEntityModalSheet::FitToPages() {
   // the largest definition, as a page wants it: at least 304 by 204
   int w = 0, h = 0;
   const kernel::CUIStorage& storage = m_pItem->store().ui_storage();
@@ -124,16 +124,16 @@ void CEntityModalSheet::fit_to_pages() {
   ::GetWindowRect(ok, &button);
   const int bw = button.right - button.left, bh = button.bottom - button.top;
   const int tab_w = cx + chrome_w, tab_h = cy + chrome_h;
-  const int client_w = std::max(kMargin + tab_w + kMargin, 2 * bw + 3 * kMargin);
-  const int client_h = kMargin + tab_h + kMargin + bh + kMargin;
+  const int client_w = std::max(margin + tab_w + margin, 2 * bw + 3 * margin);
+  const int client_h = margin + tab_h + margin + bh + margin;
   RECT outer{0, 0, client_w, client_h};
   ::AdjustWindowRectEx(&outer, static_cast<DWORD>(GetStyle()), FALSE, static_cast<DWORD>(GetExStyle()));
   SetWindowPos(nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  m_tab.SetWindowPos(nullptr, kMargin, kMargin, tab_w, tab_h, SWP_NOZORDER | SWP_NOACTIVATE);
-  const int y = client_h - kMargin - bh;
-  ::SetWindowPos(cancel, nullptr, client_w - kMargin - bw, y, bw, bh, SWP_NOZORDER | SWP_NOACTIVATE);
-  ::SetWindowPos(ok, nullptr, client_w - 2 * (kMargin + bw), y, bw, bh, SWP_NOZORDER | SWP_NOACTIVATE);
+  m_tab.SetWindowPos(nullptr, margin, margin, tab_w, tab_h, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int y = client_h - margin - bh;
+  ::SetWindowPos(cancel, nullptr, client_w - margin - bw, y, bw, bh, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(ok, nullptr, client_w - 2 * (margin + bw), y, bw, bh, SWP_NOZORDER | SWP_NOACTIVATE);
   m_tab.LayoutPages();
   CenterWindow();
 }
@@ -142,7 +142,7 @@ BOOL CEntityModalSheet::OnInitDialog() {
   CModalSheet::OnInitDialog();
   // the pages show the item once their windows exist; the first one is active
   for (const auto& page : m_pages) page->ShowItem(m_pItem);
-  fit_to_pages();
+  FitToPages();
   if (CVQPage* page = m_tab.GetLastActivatedPage())
     if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE)) {
       ::SetFocus(first);
@@ -153,7 +153,7 @@ BOOL CEntityModalSheet::OnInitDialog() {
 
 void CEntityModalSheet::OnOK() {
   // what is typed and not yet committed goes first
-  flush_edited_data(kFlushForRefresh);
+  flush_edited_data(flush_for_refresh);
   int result = IDOK;
   if (!m_strQuestion.empty()) {
     const int answer = ::MessageBoxA(m_hWnd, m_strQuestion.c_str(), "Kavra 10.1", MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -170,7 +170,7 @@ kernel::qItem* CEntityModalSheet::ActivePageTypeItem() const {
 }
 
 BOOL CEntityModalSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kEditPageType && lParam == 0) {
+  if (LOWORD(wParam) == edit_page_type && lParam == 0) {
     // the item that stands for the active page's definition, shown by the document
     if (kernel::qItem* item = ActivePageTypeItem()) m_pDocument->ShowItem(*item);
     return TRUE;

@@ -23,7 +23,7 @@ class qStore;
 
 class CEntityModalSheet : public CModalSheet {
 public:
-  static constexpr UINT kEditPageType = 9899;
+  static constexpr UINT edit_page_type = 9899;
 
   // closing_question: asked when the close button is pressed (empty: none).
   CEntityModalSheet(Multi_tab_ctrl_info& info, kernel::qItem& item, iStore_document* document, const std::string& title,
@@ -63,7 +63,7 @@ protected:
 
 private:
   void add_pages();
-  void fit_to_pages();
+  void FitToPages();
 
   kernel::qItem* m_pItem;
   iStore_document* m_pDocument;

@@ -108,7 +108,7 @@ void CEntityPropertySheet::OnUpdateCmdUI(CFrameWnd*, BOOL) {
   // the pages follow the item the user works on
   kernel::qItem* item = target_item();
   const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};
-  if (id != m_shown || (item && !m_pages.empty() && m_pages.front()->shown_item() != item) ||
+  if (id != m_shown || (item && !m_pages.empty() && m_pages.front()->ShownItem() != item) ||
       (m_tab.IsActivePageLeft() && m_hWnd && (GetStyle() & WS_VISIBLE)))
     RefreshDynamicPages();
 }

@@ -103,7 +103,7 @@ void CVQPropertyExplorer::clear_item_pages() {
   m_nItemTab = -1;
   if (m_tabs.m_hWnd) {
     ::SendMessageA(m_tabs.m_hWnd, TCM_DELETEALLITEMS, 0, 0);
-    if (!shown_type()) m_tabs.ShowWindow(SW_HIDE);
+    if (!ShownType()) m_tabs.ShowWindow(SW_HIDE);
   }
 }
 
@@ -144,12 +144,12 @@ void CVQPropertyExplorer::show_item_tab(int tab) {
 }
 
 void CVQPropertyExplorer::RefreshPages() {
-  if (shown_type()) {
+  if (ShownType()) {
     RebuildPages();
     return;
   }
   // every page builds its controls again when it next shows the item
   for (const auto& page : m_itemPages) page->Deactualize();
   if (m_propertyPage) m_propertyPage->Deactualize();
-  replace_page(current_item());
+  ReplacePage(current_item());
 }

@@ -31,7 +31,7 @@ std::string tab_caption(const SPageRequestInfo& request) {
 }  // namespace
 
 void CVQPropertyExplorer::ShowType(const kernel::qType& type, const std::string& member) {
-  check_store();
+  CheckStore();
   if (!m_pStore) {
     ShowServer(0, nullptr, 0);
     return;
@@ -40,29 +40,29 @@ void CVQPropertyExplorer::ShowType(const kernel::qType& type, const std::string&
   ShowServer(0, server.get(), 0);
 }
 
-const CTypeDocItem* CVQPropertyExplorer::shown_type() const noexcept {
+const CTypeDocItem* CVQPropertyExplorer::ShownType() const noexcept {
   return dynamic_cast<const CTypeDocItem*>(m_current.get());
 }
 
 void CVQPropertyExplorer::RebuildPages() {
-  if (const CTypeDocItem* type = shown_type()) {
+  if (const CTypeDocItem* type = ShownType()) {
     const std::int64_t active = m_activeTab;
-    put_type_pages(*type);
-    activate_type_page(active);
+    PutTypePages(*type);
+    ActivateTypePage(active);
   }
 }
 
-void CVQPropertyExplorer::activate_type_page(std::int64_t identifier) {
-  if (!shown_type() || identifier == m_activeTab || !m_tabs.m_hWnd) return;
+void CVQPropertyExplorer::ActivateTypePage(std::int64_t identifier) {
+  if (!ShownType() || identifier == m_activeTab || !m_tabs.m_hWnd) return;
   for (std::size_t tab = 0; tab < m_tabPages.size(); ++tab)
     if (m_tabPages[tab] == identifier) {
       ::SendMessageA(m_tabs.m_hWnd, TCM_SETCURSEL, tab, 0);
-      show_type_tab(static_cast<int>(tab));
+      ShowTypeTab(static_cast<int>(tab));
       return;
     }
 }
 
-void CVQPropertyExplorer::clear_type_pages() {
+void CVQPropertyExplorer::ClearTypePages() {
   m_pageSet.RemoveAll();
   m_tabPages.clear();
   m_activeTab = 0;
@@ -72,14 +72,14 @@ void CVQPropertyExplorer::clear_type_pages() {
   }
 }
 
-void CVQPropertyExplorer::put_type_pages(const CTypeDocItem& shown) {
+void CVQPropertyExplorer::PutTypePages(const CTypeDocItem& shown) {
   // a page the program gave for the item before goes
   if (m_ownedPage) {
     if (m_ownedPage->m_hWnd) m_ownedPage->DestroyWindow();
     m_ownedPage.reset();
   }
   clear_item_pages();
-  clear_type_pages();
+  ClearTypePages();
   const kernel::qType* type = shown.GetEntityType();
   if (type && m_pDocument) m_pDocument->GetTypePages(*type, m_pageSet, shown.member());
   int selected = 0;
@@ -106,11 +106,11 @@ void CVQPropertyExplorer::put_type_pages(const CTypeDocItem& shown) {
     if (pages) ::SetWindowPos(m_propertyPage->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   layout();
-  if (pages) show_type_tab(selected);
+  if (pages) ShowTypeTab(selected);
 }
 
-void CVQPropertyExplorer::show_type_tab(int tab) {
-  const CTypeDocItem* shown = shown_type();
+void CVQPropertyExplorer::ShowTypeTab(int tab) {
+  const CTypeDocItem* shown = ShownType();
   if (!shown || tab < 0 || static_cast<std::size_t>(tab) >= m_tabPages.size() || !m_propertyPage) return;
   m_activeTab = m_tabPages[static_cast<std::size_t>(tab)];
   const std::int32_t page_id = PageIdentifier2PageId(m_activeTab);

@@ -45,15 +45,15 @@ kernel::Item_id unpack(LPARAM value) {
 
 // Nodes of the type folders carry a kind where items carry their layer (a
 // small number): the folder server, "All Types", a folder by id, a type by id.
-constexpr std::uint32_t kServerNode = type_folder_code::server_class_id;
-constexpr std::uint32_t kFolderNode = type_folder_code::folder_class_id;
-constexpr std::uint32_t kAllTypesNode = 0xF000D;
-constexpr std::uint32_t kTypeNode = 0xF0001;
-constexpr std::uint32_t kMemberNode = 0xF0002;  // a member by place: properties, then methods
-constexpr const char* kTypeFoldersText = "Type Folders";
+constexpr std::uint32_t server_node = type_folder_code::server_class_id;
+constexpr std::uint32_t folder_node = type_folder_code::folder_class_id;
+constexpr std::uint32_t all_types_node = 0xF000D;
+constexpr std::uint32_t type_node = 0xF0001;
+constexpr std::uint32_t member_node = 0xF0002;  // a member by place: properties, then methods
+constexpr const char* type_folders_text = "Type Folders";
 
 LPARAM pack_node(std::uint32_t kind, std::uint32_t id) { return pack(kernel::Item_id{kind, id}); }
-bool is_browse_node(LPARAM value) { return unpack(value).origin >= kTypeNode; }
+bool is_browse_node(LPARAM value) { return unpack(value).origin >= type_node; }
 
 // children: TVIF_CHILDREN's count for a node filled when first expanded, -1
 // for a node whose children are added now.
@@ -120,8 +120,8 @@ public:
     const std::uint32_t top = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
     m_dense = top <= 16 * numbers.size() + 4096;
     if (m_dense) {
-      m_by_place.assign(std::size_t{top} + 1, kNone);
-      for (std::uint32_t n : numbers) m_by_place[n] = kOpen;
+      m_by_place.assign(std::size_t{top} + 1, none);
+      for (std::uint32_t n : numbers) m_by_place[n] = open;
     } else {
       std::sort(numbers.begin(), numbers.end());
       m_sorted = std::move(numbers);
@@ -130,20 +130,20 @@ public:
   }
   void mark(std::uint32_t number) {
     if (m_dense) {
-      if (number < m_by_place.size() && m_by_place[number] == kOpen) m_by_place[number] = kMarked;
+      if (number < m_by_place.size() && m_by_place[number] == open) m_by_place[number] = marked_value;
       return;
     }
     auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
     if (at != m_sorted.end() && *at == number) m_marked[static_cast<std::size_t>(at - m_sorted.begin())] = true;
   }
   [[nodiscard]] bool marked(std::uint32_t number) const {
-    if (m_dense) return number < m_by_place.size() && m_by_place[number] == kMarked;
+    if (m_dense) return number < m_by_place.size() && m_by_place[number] == marked_value;
     auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
     return at != m_sorted.end() && *at == number && m_marked[static_cast<std::size_t>(at - m_sorted.begin())];
   }
 
 private:
-  static constexpr std::uint8_t kNone = 0, kOpen = 1, kMarked = 2;
+  static constexpr std::uint8_t none = 0, open = 1, marked_value = 2;
   bool m_dense = true;
   std::vector<std::uint8_t> m_by_place;
   std::vector<std::uint32_t> m_sorted;
@@ -229,11 +229,11 @@ bool CExplorerServer::CallServer(Fit_call& call) {
 }
 
 bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
-  if (what == kHistoryBack) {
+  if (what == history_back) {
     m_owner->GoBack();
     return true;
   }
-  if (what == kHistoryForward) {
+  if (what == history_forward) {
     m_owner->GoForward();
     return true;
   }
@@ -246,7 +246,7 @@ CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) { explorers().push_
 
 CVQPropertyExplorer::~CVQPropertyExplorer() {
   std::erase(explorers(), this);
-  if (m_pFolders) m_pFolders->remove_client(this);
+  if (m_pFolders) m_pFolders->RemoveClient(this);
   // The focus activator must not keep a server that goes with the explorer.
   auto& activator = kernel::focus_activator;
   for (CFitServer** p : {&activator.current_server, &activator.last_activated_server, &activator.target_server,
@@ -271,7 +271,7 @@ void CVQPropertyExplorer::OnDestroy() {
 
 void CVQPropertyExplorer::detach_active_page() {
   auto* page = dynamic_cast<CDynPropertyPage*>(m_pPage);
-  if (!page || !page->shown_item()) return;
+  if (!page || !page->ShownItem()) return;
   try {
     page->OnItemDetaching();
   } catch (const std::exception&) {
@@ -288,12 +288,12 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
     return FALSE;
-  RECT tree{0, kInfoBarHeight, kTreeWidth, rc.bottom};
+  RECT tree{0, info_bar_height, tree_width, rc.bottom};
   m_tree.CreateEx(
       WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
-      this, kTreeId);
-  m_tabs.CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, tree, this, kTabsId);
+      this, tree_id);
+  m_tabs.CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, tree, this, tabs_id);
   if (m_tabs.m_hWnd)
     ::SendMessageA(m_tabs.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
@@ -317,22 +317,22 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   if (m_propertyPage) m_propertyPage->SetDocument(document);
   m_history.Clear();
   m_current.release();
-  clear_type_pages();
-  replace_page(nullptr);
+  ClearTypePages();
+  ReplacePage(nullptr);
   RefreshTree();
-  update_info_bar();
+  UpdateInfoBar();
 }
 
 kernel::qStore* CVQPropertyExplorer::store() const { return m_pDocument ? m_pDocument->document_store() : m_pStore; }
 
-void CVQPropertyExplorer::check_store() {
+void CVQPropertyExplorer::CheckStore() {
   kernel::qStore* now = store();
   if (now == m_pStore) return;
   m_pStore = now;
   m_history.Clear();
   m_current.release();
-  clear_type_pages();
-  replace_page(nullptr);
+  ClearTypePages();
+  ReplacePage(nullptr);
   RefreshTree();
 }
 
@@ -356,7 +356,7 @@ void CVQPropertyExplorer::RefreshTree() {
         ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
   }
   m_folderNode = nullptr;
-  list_type_folders();
+  ListTypeFolders();
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
   m_bFillingTree = false;
 }
@@ -411,7 +411,7 @@ std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
 kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }
 
 std::string CVQPropertyExplorer::GetCaption() const {
-  if (const CTypeDocItem* type = shown_type())
+  if (const CTypeDocItem* type = ShownType())
     return type->member().empty() ? type->type_name() + " (type)"
                                   : type->type_name() + "." + type->member() + " (member)";
   kernel::qItem* item = current_item();
@@ -420,7 +420,7 @@ std::string CVQPropertyExplorer::GetCaption() const {
 }
 
 void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
-  check_store();
+  CheckStore();
   if (!item || !m_pStore) {
     ShowServer(0, nullptr, 0);
     return;
@@ -437,7 +437,7 @@ void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
 }
 
 void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
-  check_store();
+  CheckStore();
   // another link object on the item shown is still the item shown
   if (!(GetUIMode() & ui_mode::panels) && server && CHistory::IsSameObject(server, m_current.get())) return;
   show(server, true);
@@ -453,16 +453,16 @@ void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
   kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
   if (type) {
-    put_type_pages(*type);
+    PutTypePages(*type);
   } else {
-    clear_type_pages();
-    replace_page(item);
+    ClearTypePages();
+    ReplacePage(item);
   }
-  update_info_bar();
+  UpdateInfoBar();
   if (record && server && g_observer) g_observer->OnServerShown(*this);
 }
 
-void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
+void CVQPropertyExplorer::ReplacePage(kernel::qItem* item) {
   CWnd* page = nullptr;
   if (item && g_factory) page = g_factory(*this, *item, this);
   if (page != m_ownedPage.get()) {
@@ -488,12 +488,12 @@ void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
 }
 
 void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
-  check_store();  // a history of a store since replaced is gone
+  CheckStore();  // a history of a store since replaced is gone
   m_history.SetCurrentPage(m_activeTab);
   std::int64_t page = 0;
   CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
   show(server, false);
-  activate_type_page(page);
+  ActivateTypePage(page);
 }
 
 CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
@@ -501,12 +501,12 @@ CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
   return index < 0 ? nullptr : m_history.GetItemAt(index);
 }
 
-void CVQPropertyExplorer::GoBack() { step_history(true); }
+void CVQPropertyExplorer::GoBack() { StepHistory(true); }
 
-void CVQPropertyExplorer::GoForward() { step_history(false); }
+void CVQPropertyExplorer::GoForward() { StepHistory(false); }
 
-void CVQPropertyExplorer::step_history(bool back) {
-  check_store();  // a history of a store since replaced is gone
+void CVQPropertyExplorer::StepHistory(bool back) {
+  CheckStore();  // a history of a store since replaced is gone
   const bool can_go_back = m_history.CanGoBack();
   if (m_history.RunMoveHandler(back)) return;
   if (back && !can_go_back) return;  // the first entry stays as it is
@@ -523,11 +523,11 @@ void CVQPropertyExplorer::step_history(bool back) {
   CFitServer* server = back ? m_history.StepBack(page) : m_history.StepForward(page);
   if (!server) return;
   show(server, false);
-  activate_type_page(page);
+  ActivateTypePage(page);
 }
 
 RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
-  RECT rc{0, 0, 0, kInfoBarHeight};
+  RECT rc{0, 0, 0, info_bar_height};
   if (m_hWnd) {
     RECT client;
     GetClientRect(&client);
@@ -537,7 +537,7 @@ RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
   return rc;
 }
 
-void CVQPropertyExplorer::update_info_bar() {
+void CVQPropertyExplorer::UpdateInfoBar() {
   if (!m_hWnd) return;
   RECT bar = GetInfoBarRect(0);
   InvalidateRect(&bar, TRUE);
@@ -548,10 +548,10 @@ void CVQPropertyExplorer::layout() {
   if (!m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
-  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0;
+  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0;
   if (m_tree.m_hWnd)
-    ::MoveWindow(m_tree.m_hWnd, 0, kInfoBarHeight, tree, std::max<LONG>(rc.bottom - kInfoBarHeight, 0), TRUE);
-  RECT area{tree, kInfoBarHeight, rc.right, rc.bottom};
+    ::MoveWindow(m_tree.m_hWnd, 0, info_bar_height, tree, std::max<LONG>(rc.bottom - info_bar_height, 0), TRUE);
+  RECT area{tree, info_bar_height, rc.right, rc.bottom};
   if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
     ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
                  std::max<LONG>(area.bottom - area.top, 0), TRUE);
@@ -585,7 +585,7 @@ void CVQPropertyExplorer::OnPaint() {
   if (!m_pPage) {
     RECT rc;
     GetClientRect(&rc);
-    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0, kInfoBarHeight, rc.right, rc.bottom};
+    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0, info_bar_height, rc.right, rc.bottom};
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
   }
   ::EndPaint(m_hWnd, &ps);
@@ -595,7 +595,7 @@ void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
 
 void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint) {
   if (!(nFlags & MK_CONTROL)) return;
-  m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::kHistoryBack : CExplorerServer::kHistoryForward, variant());
+  m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::history_back : CExplorerServer::history_forward, variant());
 }
 
 void CVQPropertyExplorer::OnSetFocus(CWnd*) {
@@ -605,8 +605,8 @@ void CVQPropertyExplorer::OnSetFocus(CWnd*) {
     ::SetFocus(m_tree.m_hWnd);
 }
 
-void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
-  if (id.origin >= kTypeNode) return;
+void CVQPropertyExplorer::FillNode(HTREEITEM node, kernel::Item_id id) {
+  if (id.origin >= type_node) return;
   if (::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node))) return;
   kernel::qItem* item = m_pStore && !id.is_null() ? m_pStore->find_item(id) : nullptr;
   if (!item) return;
@@ -626,19 +626,19 @@ void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
 
 BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header->idFrom == kTabsId && header->code == TCN_SELCHANGE) {
+  if (header->idFrom == tabs_id && header->code == TCN_SELCHANGE) {
     const int tab = static_cast<int>(::SendMessageA(m_tabs.m_hWnd, TCM_GETCURSEL, 0, 0));
     if (m_itemPages.empty())
-      show_type_tab(tab);
+      ShowTypeTab(tab);
     else
       show_item_tab(tab);
     if (pResult) *pResult = 0;
     return TRUE;
   }
-  if (header->idFrom == kTreeId && header->code == TVN_ITEMEXPANDINGA) {
+  if (header->idFrom == tree_id && header->code == TVN_ITEMEXPANDINGA) {
     const auto* expanding = reinterpret_cast<const NMTREEVIEWA*>(lParam);
-    if (unpack(expanding->itemNew.lParam).origin == kTypeNode) {
-      if (expanding->action & TVE_EXPAND) fill_type_members(expanding->itemNew.hItem);
+    if (unpack(expanding->itemNew.lParam).origin == type_node) {
+      if (expanding->action & TVE_EXPAND) FillTypeMembers(expanding->itemNew.hItem);
       if (pResult) *pResult = 0;
       return TRUE;
     }
@@ -650,32 +650,32 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
         if (pResult) *pResult = TRUE;
         return TRUE;
       }
-      fill_node(expanding->itemNew.hItem, unpack(expanding->itemNew.lParam));
+      FillNode(expanding->itemNew.hItem, unpack(expanding->itemNew.lParam));
     }
     if (pResult) *pResult = 0;
     return TRUE;
   }
-  if (header->idFrom == kTreeId && header->code == NM_RCLICK) {
-    show_tree_menu();
+  if (header->idFrom == tree_id && header->code == NM_RCLICK) {
+    ShowTreeMenu();
     if (pResult) *pResult = 1;
     return TRUE;
   }
-  if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
+  if (header->idFrom == tree_id && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
     if (is_browse_node(change->itemNew.lParam)) {
       // a type's row shows the type through its pages
       const kernel::Item_id node = unpack(change->itemNew.lParam);
-      check_store();
-      if (node.origin == kTypeNode && m_pStore)
+      CheckStore();
+      if (node.origin == type_node && m_pStore)
         if (kernel::qType* type = m_pStore->resources().find_type(static_cast<std::int32_t>(node.number)))
           ShowType(*type);
       // a member's row shows the member, of its parent row's type
-      if (node.origin == kMemberNode && m_pStore) {
+      if (node.origin == member_node && m_pStore) {
         const kernel::Item_id parent = unpack(node_data(
             m_tree.m_hWnd, reinterpret_cast<HTREEITEM>(::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
                                                                     reinterpret_cast<LPARAM>(change->itemNew.hItem)))));
         const kernel::qType* type =
-            parent.origin == kTypeNode ? m_pStore->resources().find_type(static_cast<std::int32_t>(parent.number))
+            parent.origin == type_node ? m_pStore->resources().find_type(static_cast<std::int32_t>(parent.number))
                                        : nullptr;
         const std::vector<std::string> names = type ? member_names(*type) : std::vector<std::string>{};
         if (node.number < names.size()) ShowType(*type, names[node.number]);
@@ -684,7 +684,7 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
       return TRUE;
     }
     const kernel::Item_id id = unpack(change->itemNew.lParam);
-    check_store();
+    CheckStore();
     if (!id.is_null() && m_pStore)
       if (kernel::qItem* item = m_pStore->find_item(id)) ShowItem(item);
     if (pResult) *pResult = 0;
@@ -730,12 +730,12 @@ std::vector<std::string> member_names(const kernel::qType& type) {
 }
 // A type's row, openable when the type has members.
 HTREEITEM add_type_row(HWND tree, HTREEITEM parent, const std::string& text, const kernel::qType& type) {
-  return tree_add(tree, parent, text, pack_node(kTypeNode, static_cast<std::uint32_t>(type.GetId())), TVI_LAST,
+  return tree_add(tree, parent, text, pack_node(type_node, static_cast<std::uint32_t>(type.GetId())), TVI_LAST,
                   member_names(type).empty() ? 0 : 1);
 }
 }  // namespace
 
-void CVQPropertyExplorer::fill_type_members(HTREEITEM node) {
+void CVQPropertyExplorer::FillTypeMembers(HTREEITEM node) {
   HWND tree = m_tree.m_hWnd;
   if (!tree || tree_next(tree, node, TVGN_CHILD)) return;
   const kernel::Item_id id = unpack(node_data(tree, node));
@@ -744,18 +744,18 @@ void CVQPropertyExplorer::fill_type_members(HTREEITEM node) {
   if (!type) return;
   const std::vector<std::string> names = member_names(*type);
   for (std::size_t m = 0; m < names.size(); ++m)
-    tree_add(tree, node, names[m], pack_node(kMemberNode, static_cast<std::uint32_t>(m)), TVI_LAST, 0);
+    tree_add(tree, node, names[m], pack_node(member_node, static_cast<std::uint32_t>(m)), TVI_LAST, 0);
 }
 
 void CVQPropertyExplorer::SetTypeFolderServer(CTypeFolderServer* server) {
   if (m_pFolders == server) return;
-  if (m_pFolders) m_pFolders->remove_client(this);
+  if (m_pFolders) m_pFolders->RemoveClient(this);
   m_pFolders = server;
-  if (m_pFolders) m_pFolders->add_client(this);
-  list_type_folders();
+  if (m_pFolders) m_pFolders->AddClient(this);
+  ListTypeFolders();
 }
 
-void CVQPropertyExplorer::list_type_folders() {
+void CVQPropertyExplorer::ListTypeFolders() {
   if (!m_tree.m_hWnd) return;
   HWND tree = m_tree.m_hWnd;
   if (!m_pFolders || !store()) {
@@ -776,14 +776,14 @@ void CVQPropertyExplorer::list_type_folders() {
       ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n));
   } else {
     m_folderNode =
-        tree_add(tree, TVI_ROOT, kTypeFoldersText, pack_node(kServerNode, type_folder_code::server_object_id));
+        tree_add(tree, TVI_ROOT, type_folders_text, pack_node(server_node, type_folder_code::server_object_id));
   }
   const std::int32_t rows = m_pFolders->GetPropertiesCount();
   for (std::int32_t row = 0; row < rows; ++row) {
     const Browse_row r = m_pFolders->GetProperty(row);
     const std::string text = Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str();
     if (r.all_types) {
-      HTREEITEM all = tree_add(tree, m_folderNode, text, pack_node(kAllTypesNode, 0));
+      HTREEITEM all = tree_add(tree, m_folderNode, text, pack_node(all_types_node, 0));
       std::vector<kernel::qType*> types = store()->resources().types();
       std::stable_sort(types.begin(), types.end(), [](const kernel::qType* a, const kernel::qType* b) {
         return string_collate_fun(a->GetName().c_str(), b->GetName().c_str()) < 0;
@@ -796,7 +796,7 @@ void CVQPropertyExplorer::list_type_folders() {
     folder->OnShuttingDown(type_folder_code::reload_code);
     HTREEITEM node =
         tree_add(tree, m_folderNode, Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str(),
-                 pack_node(kFolderNode, folder->GetObjectId()));
+                 pack_node(folder_node, folder->GetObjectId()));
     for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
       if (kernel::qType* type = folder->GetProperty(t).type)
         add_type_row(tree, node, Var2String(folder->GetVData(type_folder_code::display_text, t)).str(), *type);
@@ -812,31 +812,31 @@ void CVQPropertyExplorer::list_type_folders() {
   m_bFillingTree = filling;
 }
 
-void CVQPropertyExplorer::on_folder_run(CFitServer&, std::uint32_t, std::int64_t) { list_type_folders(); }
+void CVQPropertyExplorer::on_folder_run(CFitServer&, std::uint32_t, std::int64_t) { ListTypeFolders(); }
 
 void CVQPropertyExplorer::on_folder_server_gone(CTypeFolderServer& server) {
   if (m_pFolders != &server) return;
   m_pFolders = nullptr;
   if (m_tree.m_hWnd && ::IsWindow(m_tree.m_hWnd))
-    list_type_folders();
+    ListTypeFolders();
   else
     m_folderNode = nullptr;
 }
 
-bool CVQPropertyExplorer::browse_target(HTREEITEM node, CFitServer*& object, std::int32_t& row) {
+bool CVQPropertyExplorer::BrowseTarget(HTREEITEM node, CFitServer*& object, std::int32_t& row) {
   if (!m_pFolders || !node || !m_tree.m_hWnd) return false;
   HWND tree = m_tree.m_hWnd;
   const kernel::Item_id id = unpack(node_data(tree, node));
   switch (id.origin) {
-    case kServerNode:
+    case server_node:
       object = m_pFolders;
       row = -1;
       return true;
-    case kAllTypesNode:
+    case all_types_node:
       object = m_pFolders;
       row = 0;
       return true;
-    case kFolderNode:
+    case folder_node:
       for (std::int32_t i = 0; i < m_pFolders->folder_count(); ++i)
         if (m_pFolders->folder(i)->GetObjectId() == id.number) {
           object = m_pFolders;
@@ -844,9 +844,9 @@ bool CVQPropertyExplorer::browse_target(HTREEITEM node, CFitServer*& object, std
           return true;
         }
       return false;
-    case kTypeNode: {
+    case type_node: {
       const kernel::Item_id parent = unpack(node_data(tree, tree_next(tree, node, TVGN_PARENT)));
-      CTypeFolder* folder = parent.origin == kFolderNode ? m_pFolders->FindFolderById(parent.number) : nullptr;
+      CTypeFolder* folder = parent.origin == folder_node ? m_pFolders->FindFolderById(parent.number) : nullptr;
       if (!folder) return false;
       for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
         if (folder->GetProperty(t).type->GetId() == static_cast<std::int32_t>(id.number)) {
@@ -861,11 +861,11 @@ bool CVQPropertyExplorer::browse_target(HTREEITEM node, CFitServer*& object, std
   }
 }
 
-std::int64_t CVQPropertyExplorer::browse_call(HTREEITEM node, std::uint32_t code, std::int64_t argument,
+std::int64_t CVQPropertyExplorer::BrowseCall(HTREEITEM node, std::uint32_t code, std::int64_t argument,
                                               Browse_menu* menu) {
   CFitServer* object = nullptr;
   std::int32_t row = -1;
-  if (!browse_target(node, object, row)) return 0;
+  if (!BrowseTarget(node, object, row)) return 0;
   Browse_call call{code, argument, menu, &row, nullptr};
   if (auto* folder = dynamic_cast<CTypeFolder*>(object)) return folder->CallServer(call);
   return m_pFolders->CallServer(call);
@@ -873,15 +873,15 @@ std::int64_t CVQPropertyExplorer::browse_call(HTREEITEM node, std::uint32_t code
 
 Browse_menu CVQPropertyExplorer::GetTreeMenu(HTREEITEM node) {
   Browse_menu menu;
-  browse_call(node, type_folder_code::call_menu, 1, &menu);
+  BrowseCall(node, type_folder_code::call_menu, 1, &menu);
   return menu;
 }
 
 bool CVQPropertyExplorer::RunTreeCommand(HTREEITEM node, std::uint32_t command) {
-  return browse_call(node, type_folder_code::call_command, command, nullptr) != 0;
+  return BrowseCall(node, type_folder_code::call_command, command, nullptr) != 0;
 }
 
-void CVQPropertyExplorer::show_tree_menu() {
+void CVQPropertyExplorer::ShowTreeMenu() {
   HWND tree = m_tree.m_hWnd;
   DWORD at = ::GetMessagePos();
   TVHITTESTINFO hit{};

@@ -47,8 +47,8 @@ void set_explorer_observer(iExplorer_observer* observer) noexcept;
 class CExplorerServer : public CFitServer {
 public:
   // Set ids: Back and Forward through the explorer's history.
-  static constexpr std::uint32_t kHistoryBack = 141071;
-  static constexpr std::uint32_t kHistoryForward = 142072;
+  static constexpr std::uint32_t history_back = 141071;
+  static constexpr std::uint32_t history_forward = 142072;
 
   explicit CExplorerServer(CVQPropertyExplorer& owner) : m_owner(&owner) {}
   [[nodiscard]] CVQPropertyExplorer& owner() const noexcept { return *m_owner; }
@@ -62,10 +62,10 @@ private:
 
 class CVQPropertyExplorer : public CWnd, private iType_folder_client {
 public:
-  static constexpr int kInfoBarHeight = 22;
-  static constexpr int kTreeWidth = 190;
-  static constexpr UINT kTreeId = 0x4B01;
-  static constexpr UINT kTabsId = 0x4B02;
+  static constexpr int info_bar_height = 22;
+  static constexpr int tree_width = 190;
+  static constexpr UINT tree_id = 0x4B01;
+  static constexpr UINT tabs_id = 0x4B02;
 
   CVQPropertyExplorer();
   ~CVQPropertyExplorer() override;
@@ -119,7 +119,7 @@ public:
   [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   void UpdateTreeAvailability(bool available);
-  void UpdateFromSensor(int) { update_info_bar(); }
+  void UpdateFromSensor(int) { UpdateInfoBar(); }
   // Lists the item the port's root path ends at, or without one the store's
   // named items that hold collections and are no element of another's; a
   // node's elements are added when it is first expanded, so a large project
@@ -162,11 +162,11 @@ protected:
 private:
   void show(CFitServer* server, bool record);
   void layout();
-  void update_info_bar();
-  void replace_page(kernel::qItem* item);
+  void UpdateInfoBar();
+  void ReplacePage(kernel::qItem* item);
   // The type pages of a type server: tabs from the document's request set, the selected one shown.
-  void put_type_pages(const CTypeDocItem& shown);
-  void show_type_tab(int tab);
+  void PutTypePages(const CTypeDocItem& shown);
+  void ShowTypeTab(int tab);
   // The item's pages as tabs when its type gives more than one; false (and
   // none) otherwise.
   bool put_item_pages(kernel::qItem& item);
@@ -175,28 +175,28 @@ private:
   // The page showing an item lets go of it before another is shown.
   void detach_active_page();
   // Selects the tab of that page identifier, when the type shown has it and another tab is active.
-  void activate_type_page(std::int64_t identifier);
+  void ActivateTypePage(std::int64_t identifier);
   // Back or Forward through the history, the page left kept in its entry and the entry's page shown again.
-  void step_history(bool back);
-  [[nodiscard]] const CTypeDocItem* shown_type() const noexcept;
-  void clear_type_pages();
+  void StepHistory(bool back);
+  [[nodiscard]] const CTypeDocItem* ShownType() const noexcept;
+  void ClearTypePages();
   // Forgets what the explorer showed when the document's store was replaced.
-  void check_store();
+  void CheckStore();
   // Adds the collections and their first elements under an item's node.
-  void fill_node(HTREEITEM node, kernel::Item_id id);
+  void FillNode(HTREEITEM node, kernel::Item_id id);
   // The items listed at the root, found again only when the store changed
   // (the open of a project lists the tree several times).
   std::vector<kernel::qItem*> root_items();
   // Lists the folder server's rows again under its node, keeping the selected one.
-  void list_type_folders();
+  void ListTypeFolders();
   // The members of a type's row: its properties, then its methods.
-  void fill_type_members(HTREEITEM node);
+  void FillTypeMembers(HTREEITEM node);
   void on_folder_run(CFitServer& object, std::uint32_t command, std::int64_t index) override;
   void on_folder_server_gone(CTypeFolderServer& server) override;
   // The object and row a node of the folders stands for; false for other nodes.
-  bool browse_target(HTREEITEM node, CFitServer*& object, std::int32_t& row);
-  std::int64_t browse_call(HTREEITEM node, std::uint32_t code, std::int64_t argument, Browse_menu* menu);
-  void show_tree_menu();
+  bool BrowseTarget(HTREEITEM node, CFitServer*& object, std::int32_t& row);
+  std::int64_t BrowseCall(HTREEITEM node, std::uint32_t code, std::int64_t argument, Browse_menu* menu);
+  void ShowTreeMenu();
 
   CExplorerServer m_server;
   CHistory m_history;

@@ -11,16 +11,16 @@
 #include "dialogs/type_folders.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 
-inline constexpr UINT kAddModifyTemplate = 176;
+inline constexpr UINT add_modify_template = 176;
 inline constexpr int IDC_ADD_MODIFY_LABEL = 1208;
 inline constexpr int IDC_ADD_MODIFY_VALUE = 1170;
-inline constexpr UINT kTypeSelectingTemplate = 225;
+inline constexpr UINT type_selecting_template = 225;
 inline constexpr int IDC_TYPE_LIST = 1002;
 inline constexpr int IDC_TYPE_PATH = 1189;
 
 class CAddModifyDlg : public CVQDialog {
 public:
-  explicit CAddModifyDlg(CWnd* parent = nullptr) : CVQDialog(kAddModifyTemplate, parent) {}
+  explicit CAddModifyDlg(CWnd* parent = nullptr) : CVQDialog(add_modify_template, parent) {}
   INT_PTR DoModal() override;
 
   std::string m_strLabel;
@@ -36,7 +36,7 @@ private:
 
 class CTypeSelectingDlg : public CVQDialog {
 public:
-  explicit CTypeSelectingDlg(CWnd* parent = nullptr) : CVQDialog(kTypeSelectingTemplate, parent) {}
+  explicit CTypeSelectingDlg(CWnd* parent = nullptr) : CVQDialog(type_selecting_template, parent) {}
   INT_PTR DoModal() override;
 
   [[nodiscard]] std::string GetPath() const { return m_strPath; }

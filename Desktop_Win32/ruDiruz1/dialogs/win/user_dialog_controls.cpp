@@ -37,7 +37,7 @@ public:
   void UpdateSensors() override { update_control_sensors(m_builder); }
   [[nodiscard]] int Count() const override { return m_builder.GetControlCount(); }
   [[nodiscard]] std::vector<std::string> Problems() const override { return m_builder.build_problems(); }
-  [[nodiscard]] CControlsManager* ControlsManager() override { return &m_builder.GetControlsManager(); }
+  [[nodiscard]] CControlsManager* ControlsManager() override { return &m_builder.get_controls_manager(); }
   [[nodiscard]] HICON Icon(long id) override { return vudure_icon(static_cast<int>(id), 16); }
   [[nodiscard]] bool IsTextEdit(HWND window) const override {
     return window && is_text_edit_control(CWnd::FromHandle(window));

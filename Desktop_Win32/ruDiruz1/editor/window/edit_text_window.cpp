@@ -13,7 +13,7 @@ const bool g_edit_text_class = [] {
   wc.lpfnWndProc = ::DefWindowProcA;
   wc.hCursor = ::LoadCursor(nullptr, IDC_IBEAM);
   wc.hbrBackground = nullptr;
-  wc.lpszClassName = kEditTextWindowClass;
+  wc.lpszClassName = edit_text_window_class;
   return AfxRegisterClass(wc) != FALSE;
 }();
 
@@ -201,7 +201,7 @@ Edit_text_window::~Edit_text_window() {
 }
 
 BOOL Edit_text_window::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCSTR title) {
-  return CWnd::CreateEx(WS_EX_CLIENTEDGE, kEditTextWindowClass, title, style, rect, parent, id);
+  return CWnd::CreateEx(WS_EX_CLIENTEDGE, edit_text_window_class, title, style, rect, parent, id);
 }
 
 void Edit_text_window::load_text(const std::string& text) {

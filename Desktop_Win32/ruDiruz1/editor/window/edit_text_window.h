@@ -13,7 +13,7 @@
 #include "editor/text/syntax_colours.h"
 #include "platform/afx/afxwin.h"
 
-inline constexpr const char* kEditTextWindowClass = "KavraEditText";
+inline constexpr const char* edit_text_window_class = "KavraEditText";
 
 class Edit_text_window;
 

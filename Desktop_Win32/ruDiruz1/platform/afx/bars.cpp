@@ -12,8 +12,8 @@ IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CFrameWnd)
 
 namespace {
-const UINT kDockBarIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
-const DWORD kDockBarSides[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+const UINT dock_bar_ids[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+const DWORD dock_bar_sides[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
 
 CFrameWnd* FrameOf(CWnd* pParent) {
   if (!pParent) return nullptr;
@@ -653,10 +653,10 @@ CDockBar* CFrameWnd::NewDockBar() { return new CDockBar; }
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
   m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
   for (int i = 0; i < 4; ++i) {
-    if (!(m_dwDockStyle & kDockBarSides[i]) || GetControlBar(kDockBarIds[i])) continue;
+    if (!(m_dwDockStyle & dock_bar_sides[i]) || GetControlBar(dock_bar_ids[i])) continue;
     CDockBar* pDock = NewDockBar();
     pDock->m_bAutoDelete = TRUE;
-    if (!pDock->Create(this, WS_CHILD | WS_VISIBLE | kDockBarSides[i], kDockBarIds[i])) delete pDock;
+    if (!pDock->Create(this, WS_CHILD | WS_VISIBLE | dock_bar_sides[i], dock_bar_ids[i])) delete pDock;
   }
 }
 
@@ -666,8 +666,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
     pDock = DYNAMIC_DOWNCAST(CDockBar, GetControlBar(nDockBarID));
   } else {
     for (int i = 0; i < 4 && !pDock; ++i)
-      if ((pBar->m_dwDockStyle & kDockBarSides[i]) || !pBar->m_dwDockStyle)
-        pDock = DYNAMIC_DOWNCAST(CDockBar, GetControlBar(kDockBarIds[i]));
+      if ((pBar->m_dwDockStyle & dock_bar_sides[i]) || !pBar->m_dwDockStyle)
+        pDock = DYNAMIC_DOWNCAST(CDockBar, GetControlBar(dock_bar_ids[i]));
   }
   if (!pDock) return;
   CMiniDockFrameWnd* pOldMini = nullptr;

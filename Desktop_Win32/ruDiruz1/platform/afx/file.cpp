@@ -240,10 +240,10 @@ void CMemFile::Close() {
 // ---- CArchive ----
 
 namespace {
-constexpr WORD kNullTag = 0;
-constexpr WORD kNewClassTag = 0xFFFF;
-constexpr WORD kClassTag = 0x8000;
-constexpr DWORD kMaxIndex = 0x7FFE;
+constexpr WORD null_tag = 0;
+constexpr WORD new_class_tag = 0xFFFF;
+constexpr WORD class_tag = 0x8000;
+constexpr DWORD max_index = 0x7FFE;
 }  // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*) : m_pFile(pFile), m_nMode(nMode) {
@@ -393,7 +393,7 @@ CArchive& CArchive::operator>>(CString& s) {
 
 void CArchive::WriteObject(const CObject* pOb) {
   if (!pOb) {
-    *this << kNullTag;
+    *this << null_tag;
     return;
   }
   auto find = [this](const void* key) -> DWORD {
@@ -407,12 +407,12 @@ void CArchive::WriteObject(const CObject* pOb) {
   }
   const CRuntimeClass* pClass = pOb->GetRuntimeClass();
   if (pClass->m_wSchema == 0xFFFF) AfxThrowNotSupportedException();
-  if (m_nMapCount + 2 > kMaxIndex) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+  if (m_nMapCount + 2 > max_index) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
   if (DWORD cidx = find(pClass)) {
-    *this << static_cast<WORD>(kClassTag | cidx);
+    *this << static_cast<WORD>(class_tag | cidx);
   } else {
     WORD len = static_cast<WORD>(std::strlen(pClass->m_lpszClassName));
-    *this << kNewClassTag << static_cast<WORD>(pClass->m_wSchema) << len;
+    *this << new_class_tag << static_cast<WORD>(pClass->m_wSchema) << len;
     Write(pClass->m_lpszClassName, len);
     m_storeMap.emplace_back(pClass, m_nMapCount++);
   }
@@ -423,10 +423,10 @@ void CArchive::WriteObject(const CObject* pOb) {
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   WORD tag;
   *this >> tag;
-  if (tag == kNullTag) return nullptr;
+  if (tag == null_tag) return nullptr;
   const CRuntimeClass* pClass = nullptr;
   UINT schema = 0;
-  if (tag == kNewClassTag) {
+  if (tag == new_class_tag) {
     WORD wSchema, len;
     *this >> wSchema >> len;
     char name[256];
@@ -439,8 +439,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     schema = wSchema;
     m_loadClasses.push_back(pClass);
     m_loadObjects.push_back(nullptr);
-  } else if (tag & kClassTag) {
-    DWORD idx = tag & ~kClassTag;
+  } else if (tag & class_tag) {
+    DWORD idx = tag & ~class_tag;
     if (idx >= m_loadClasses.size() || !m_loadClasses[idx])
       AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
     pClass = m_loadClasses[idx];

@@ -11,12 +11,12 @@ namespace {
 
 std::atomic<bool> g_active{false};
 std::atomic<std::uint32_t> g_mask{0};
-std::array<std::atomic<std::uint64_t>, kProfiledSections> g_counts{};
+std::array<std::atomic<std::uint64_t>, profiled_sections> g_counts{};
 std::mutex g_file_lock;
 std::string g_path;
 
 bool counted(int section, std::uint32_t mask) noexcept {
-  if (section < 0 || section >= kProfiledSections) return false;
+  if (section < 0 || section >= profiled_sections) return false;
   if (mask == 0) return true;
   return section < 32 && (mask & (1u << section)) != 0;
 }
@@ -38,7 +38,7 @@ bool viz_profiling_active() noexcept { return g_active.load(std::memory_order_re
 std::uint32_t viz_profiling_mask() noexcept { return g_mask.load(); }
 
 std::uint64_t viz_profiled_entries(int section) noexcept {
-  if (section < 0 || section >= kProfiledSections) return 0;
+  if (section < 0 || section >= profiled_sections) return 0;
   return g_counts[static_cast<std::size_t>(section)].load(std::memory_order_relaxed);
 }
 
@@ -55,7 +55,7 @@ bool viz_stop_profiling() {
   if (!file) return false;
   bool ok = true;
   const std::uint32_t mask = g_mask.load();
-  for (int section = 0; section < kProfiledSections; ++section) {
+  for (int section = 0; section < profiled_sections; ++section) {
     if (!counted(section, mask)) continue;
     const unsigned long long n = g_counts[static_cast<std::size_t>(section)].load();
     if (n == 0 && mask == 0) continue;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int kProfiledSections = 64;
+inline constexpr int profiled_sections = 64;
 
 // Starts counting; the counts of an earlier run are cleared. False for an empty path.
 bool viz_start_profiling(const std::string& profile_path, std::uint32_t mask);

@@ -21,11 +21,11 @@ bool paste_on_drop_from_other_app(qThread* thread, IVQDragNdrop& target, const s
   if (thread && thread->store_state) {
     {
       kernel::Store_write_scope scope(*thread);
-      result = kernel::paste_items_from_bytes(*store, items, kernel::kClipboardFormatStoreData, contract.created);
+      result = kernel::paste_items_from_bytes(*store, items, kernel::clipboard_format_store_data, contract.created);
     }
     if (result.ok()) thread->commit_transaction(true, false);
   } else {
-    result = kernel::paste_items_from_bytes(*store, items, kernel::kClipboardFormatStoreData, contract.created);
+    result = kernel::paste_items_from_bytes(*store, items, kernel::clipboard_format_store_data, contract.created);
   }
   if (!result.ok()) contract.error = result.error;
   return result.ok();

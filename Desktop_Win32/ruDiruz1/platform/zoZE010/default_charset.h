@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
-inline constexpr int kDefaultCharSet = 1;
+inline constexpr int default_char_set = 1;
 
 namespace zoze_detail {
-inline std::atomic<int> g_default_char_set{kDefaultCharSet};
+inline std::atomic<int> g_default_char_set{default_char_set};
 }
 
 // Values outside 0..255 are ignored.

@@ -152,12 +152,12 @@ const CTypeRecentOperations* COperationStatistics::recent_of(std::int32_t owner_
   return it == m_recent.end() ? nullptr : &it->second;
 }
 
-std::int32_t COperationStatistics::state_of(const Context_operation& entry) {
+std::int32_t COperationStatistics::StateOf(const Context_operation& entry) {
   return m_source->evaluate_long(entry, operation_state_text(entry.item_expression), eval_plain);
 }
 
-void COperationStatistics::build_status_item(const Context_operation& entry) {
-  if (state_of(entry) == hidden_state) return;
+void COperationStatistics::BuildStatusItem(const Context_operation& entry) {
+  if (StateOf(entry) == hidden_state) return;
   iOperation_source::Status_item item;
   item.operation_id = entry.id;
   item.caption =
@@ -179,9 +179,9 @@ void COperationStatistics::BuildOperationStatusItems() {
     if (!entry.has_item) {
       hidden_group = false;
     } else if (entry.group_header) {
-      hidden_group = state_of(entry) == hidden_state;
+      hidden_group = StateOf(entry) == hidden_state;
     } else if (!hidden_group) {
-      build_status_item(entry);
+      BuildStatusItem(entry);
     }
   }
 }
@@ -228,7 +228,7 @@ std::vector<std::uint8_t> COperationStatistics::Save() const {
   entries.reserve(m_usage.size());
   for (const auto& [id, usage] : m_usage) entries.emplace_back(id, &usage);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    const auto ba = bucket_of(a.first), bb = bucket_of(b.first);
+    const auto ba = BucketOf(a.first), bb = BucketOf(b.first);
     return ba != bb ? ba < bb : a.second->added > b.second->added;
   });
 

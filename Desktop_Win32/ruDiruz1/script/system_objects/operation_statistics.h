@@ -170,13 +170,13 @@ public:
   // An empty block changes nothing; a damaged one is refused and changes nothing.
   Operation_statistics_load Load(std::span<const std::uint8_t> block);
 
-  [[nodiscard]] std::int32_t last_reported_operation() const noexcept { return m_last_reported; }
+  [[nodiscard]] std::int32_t LastReportedOperation() const noexcept { return m_last_reported; }
   [[nodiscard]] std::size_t usage_count() const noexcept { return m_usage.size(); }
   [[nodiscard]] const CTypeRecentOperations* recent_of(std::int32_t owner_type) const;
 
   // The hash bucket of an id in the usage map, whose order the saved entries follow.
   static constexpr std::uint32_t hash_buckets = 17;
-  [[nodiscard]] static std::uint32_t bucket_of(std::int32_t id) noexcept {
+  [[nodiscard]] static std::uint32_t BucketOf(std::int32_t id) noexcept {
     return (static_cast<std::uint32_t>(id) >> 4) % hash_buckets;
   }
 
@@ -187,8 +187,8 @@ private:
   };
   void store(std::int32_t id, const SOperationStat& stat);
   // The state text of an entry: 2 when the operation is hidden.
-  [[nodiscard]] std::int32_t state_of(const Context_operation& entry);
-  void build_status_item(const Context_operation& entry);
+  [[nodiscard]] std::int32_t StateOf(const Context_operation& entry);
+  void BuildStatusItem(const Context_operation& entry);
 
   iOperation_source* m_source;
   std::int32_t m_enabled = 0;

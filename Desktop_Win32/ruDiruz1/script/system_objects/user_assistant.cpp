@@ -19,9 +19,9 @@ using namespace User_assistance;
 
 namespace {
 
-constexpr std::uint32_t kButtonUp = 0x0202;  // WM_LBUTTONUP: the guided push ends with it
-constexpr std::chrono::milliseconds kIdleWait{1000};
-constexpr std::chrono::milliseconds kGuideSlice{50};
+constexpr std::uint32_t button_up = 0x0202;  // WM_LBUTTONUP: the guided push ends with it
+constexpr std::chrono::milliseconds idle_wait{1000};
+constexpr std::chrono::milliseconds guide_slice{50};
 
 std::mutex g_controls_lock;
 Lesson_controls g_controls;
@@ -52,7 +52,7 @@ class Assistant_work final : public Animator_work {
 public:
   explicit Assistant_work(Asr_mailbox& queue) : m_queue(queue) {}
 
-  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(kIdleWait); }
+  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(idle_wait); }
 
   void carry_out(Asr_message& request) override {
     t_assistant_queue = &m_queue;
@@ -133,7 +133,7 @@ public:
     } else if (is("PostCommand", 3, 4)) {
       result = basic_value::from_bool(post_command(args[0], text_arg(args, 1), int_arg(args, 2), int_arg(args, 3)));
     } else if (is("Stop", 0, 0)) {
-      assistance_center().stop_threads(User_assistance_center::kDestroyWait);
+      assistance_center().stop_threads(User_assistance_center::destroy_wait);
       assistance_center().inform("Assistance thread exited");
       result = basic_value::from_int(1);
     } else if (is("StartupMultithreads", 1, 1) || is("StartupAsrMultithreads", 1, 1) || is("RunScript", 2, 2) ||
@@ -194,7 +194,7 @@ private:
     if (!c.centre_of || !c.centre_of(id, x, y))
       throw basic_exeption(basic_error::bad_arguments, "UserGuide.PushButton: no button " + std::to_string(id));
     User_assistance_center& centre = assistance_center();
-    centre.post_to_main(make_asr_message<Asr_target_message>(id, kButtonUp));
+    centre.post_to_main(make_asr_message<Asr_target_message>(id, button_up));
     Animation_job_ref job = c.pointer_job ? c.pointer_job(x, y) : nullptr;
     if (!job) return false;
     centre.post_to_main(make_asr_message<Asr_animation_job_message>(asr_code::current_job, job));
@@ -212,9 +212,9 @@ private:
   static bool wait_for_arrival(Asr_mailbox& queue, const Animation_job& job) {
     std::vector<Asr_message_ptr> later;
     bool arrived = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuideWaitLimitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guide_wait_limit_ms);
     while (!job.is_closed() && std::chrono::steady_clock::now() < end) {
-      Asr_message_ptr m = queue.wait(kGuideSlice);
+      Asr_message_ptr m = queue.wait(guide_slice);
       if (!m) continue;
       const std::uint32_t code = m->code;
       if (code == asr_code::pointer_arrived) {

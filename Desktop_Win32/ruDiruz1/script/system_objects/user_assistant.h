@@ -82,4 +82,4 @@ using Statement_runner = std::function<void(const std::string& statement, const 
 void register_assistance_script_types();
 
 // How long a guide waits for the pointer to arrive before it gives up.
-inline constexpr std::int32_t kGuideWaitLimitMs = 30000;
+inline constexpr std::int32_t guide_wait_limit_ms = 30000;

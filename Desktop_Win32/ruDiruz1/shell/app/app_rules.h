@@ -36,8 +36,8 @@ struct Open_state {
 // Shown at start-up (mode 0) only with no store open; from File New also over
 // an open store unless the store stays single and a document is open.
 [[nodiscard]] bool start_sheet_shown(int mode, std::uint32_t archive_state, std::uint32_t archive_mode) noexcept;
-inline constexpr int kStartSheetNew = 1, kStartSheetOpen = 2, kStartSheetRepository = 4, kStartSheetRecent = 8;
-inline constexpr int kStartSheetPages = kStartSheetNew | kStartSheetOpen | kStartSheetRecent;
+inline constexpr int start_sheet_new = 1, start_sheet_open = 2, start_sheet_repository = 4, start_sheet_recent = 8;
+inline constexpr int start_sheet_pages = start_sheet_new | start_sheet_open | start_sheet_recent;
 // Names of a list in order, each left out when an earlier one starts with it
 // (the list box's prefix search, ignoring case).
 [[nodiscard]] std::vector<int> start_sheet_list(const std::vector<std::string>& names,

@@ -5,7 +5,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 
-Document_close_form DocumentCloseForm(bool application_closing, bool stay_open_mode, bool project_loaded) noexcept {
+Document_close_form document_close_form(bool application_closing, bool stay_open_mode, bool project_loaded) noexcept {
   if (application_closing) return Document_close_form::shut_down;
   if (stay_open_mode && !project_loaded) return Document_close_form::nothing;
   return Document_close_form::keep_running;
@@ -27,28 +27,28 @@ void run_on_close_program(iDocument_close_host& host) {
 
 }  // namespace
 
-Document_close_form RunDocumentClose(iDocument_close_host& host) {
+Document_close_form run_document_close(iDocument_close_host& host) {
   const Document_close_form form =
-      DocumentCloseForm(host.application_closing(), host.stay_open_mode(), host.project_loaded());
+      document_close_form(host.application_closing(), host.stay_open_mode(), host.project_loaded());
   if (form == Document_close_form::nothing) return form;
   const bool closing = form == Document_close_form::shut_down;
 
-  if (!closing) host.reset_main_frame(kResetForDocumentClose);
+  if (!closing) host.reset_main_frame(reset_for_document_close);
   host.clear_focus_activator();
-  host.flush_edited_data(kFlushForClose);
+  host.flush_edited_data(flush_for_close);
   host.commit_open_transaction();
   run_on_close_program(host);
-  if (!closing) host.clear_basic_global(kDacGlobal);
+  if (!closing) host.clear_basic_global(dac_global);
   host.selection_sets_on_close();
   host.begin_wait_cursor();
   host.commit_open_transaction();
 
   if (closing) {
     host.request_services_close();
-    if (!host.wait_services_stopped(kDocumentServicesWait)) host.report_services_waited_out(true);
+    if (!host.wait_services_stopped(document_services_wait)) host.report_services_waited_out(true);
   } else {
     host.request_services_reset();
-    if (!host.wait_services_responded(kDocumentServicesWait)) host.report_services_waited_out(false);
+    if (!host.wait_services_responded(document_services_wait)) host.report_services_waited_out(false);
   }
 
   host.clear_input_editor();
@@ -67,7 +67,7 @@ Document_close_form RunDocumentClose(iDocument_close_host& host) {
   return form;
 }
 
-void RunDocumentIdle(iDocument_idle_host& host) {
+void run_document_idle(iDocument_idle_host& host) {
   host.data_service_was_message_send();
   if (const int panel = host.pending_hide_panel(); panel != 0) host.hide_panel(panel);
   host.graphics_on_idle();

@@ -52,10 +52,10 @@ public:
 };
 
 // The main thread waits at most this long for the store services at a close.
-inline constexpr std::chrono::milliseconds kDocumentServicesWait{5000};
-inline constexpr std::uint32_t kResetForDocumentClose = 0x10000;
-inline constexpr int kFlushForClose = 4;
-inline constexpr const char* kDacGlobal = "gDAC";
+inline constexpr std::chrono::milliseconds document_services_wait{5000};
+inline constexpr std::uint32_t reset_for_document_close = 0x10000;
+inline constexpr int flush_for_close = 4;
+inline constexpr const char* dac_global = "gDAC";
 
 enum class Document_close_form {
   nothing,       // the application runs on and no project is loaded
@@ -63,11 +63,11 @@ enum class Document_close_form {
   shut_down,     // the document is destroyed
 };
 
-[[nodiscard]] Document_close_form DocumentCloseForm(bool application_closing, bool stay_open_mode,
+[[nodiscard]] Document_close_form document_close_form(bool application_closing, bool stay_open_mode,
                                                     bool project_loaded) noexcept;
 
 // CZeriVidDoc::OnCloseDocument; the form it took.
-Document_close_form RunDocumentClose(iDocument_close_host& host);
+Document_close_form run_document_close(iDocument_close_host& host);
 
 class iDocument_idle_host {
 public:
@@ -89,4 +89,4 @@ public:
 };
 
 // CZeriVidDoc::OnIdle.
-void RunDocumentIdle(iDocument_idle_host& host);
+void run_document_idle(iDocument_idle_host& host);

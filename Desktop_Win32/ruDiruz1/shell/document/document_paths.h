@@ -10,7 +10,7 @@
 [[nodiscard]] std::string TitleFromPath(const std::string& path);
 
 // The workspace file beside the project: the same name with the extension "vsw".
-[[nodiscard]] std::string WorkspacePathFor(const std::string& path);
+[[nodiscard]] std::string workspace_path_for(const std::string& path);
 
 struct Backup_copy {
   std::string from;
@@ -20,16 +20,16 @@ struct Backup_copy {
 
 // The path of data-file part i: the project path without its last character,
 // followed by the decimal i (plan.vsp, part 2: plan.vs2).
-[[nodiscard]] std::string DataFilePartPath(const std::string& path, int part);
+[[nodiscard]] std::string data_file_part_path(const std::string& path, int part);
 
 // The project file first, then every loaded part from 1 to part_count, each to
 // its own path + "_bak".
-[[nodiscard]] std::vector<Backup_copy> BackupCopies(const std::string& path, int part_count,
+[[nodiscard]] std::vector<Backup_copy> backup_copies(const std::string& path, int part_count,
                                                     const std::function<bool(int)>& is_part_loaded);
 
 // The name proposed for saving an untitled project: its title cut before the
 // first of " #%;/\" with ".vsp" appended.
-[[nodiscard]] std::string SaveNameFromTitle(const std::string& title);
+[[nodiscard]] std::string save_name_from_title(const std::string& title);
 
 struct Save_as_dialog_choice {
   std::string default_extension;
@@ -38,8 +38,8 @@ struct Save_as_dialog_choice {
 
 // "vsr" as the exact last three characters offers the repository filter;
 // anything else the project filter (string 14, else string 13).
-[[nodiscard]] Save_as_dialog_choice ChooseSaveAsDialog(const std::string& initial_name, const std::string& kavra_filter,
+[[nodiscard]] Save_as_dialog_choice choose_save_as_dialog(const std::string& initial_name, const std::string& kavra_filter,
                                                        const std::string& project_filter);
 
 // String 5.
-inline constexpr const char* kRepositoryFileFilter = "Repository Files (*.vsr) |*.vsr||";
+inline constexpr const char* repository_file_filter = "Repository Files (*.vsr) |*.vsr||";

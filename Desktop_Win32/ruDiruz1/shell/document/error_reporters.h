@@ -57,4 +57,4 @@ private:
 };
 
 // The report file both file reporters are bound to; nothing writes it.
-inline constexpr const char* kErrorReportFile = "c:\\__vqs_errors.txt";
+inline constexpr const char* error_report_file = "c:\\__vqs_errors.txt";

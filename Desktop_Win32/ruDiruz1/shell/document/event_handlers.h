@@ -60,7 +60,7 @@ public:
   [[nodiscard]] bool IsEmpty() const noexcept { return m_first.empty() && m_second.empty(); }
   void EnsureTimer();
 
-  [[nodiscard]] const std::vector<CEventHandlerInfo>& first_list() const noexcept { return m_first; }
+  [[nodiscard]] const std::vector<CEventHandlerInfo>& FirstList() const noexcept { return m_first; }
   [[nodiscard]] const std::vector<CEventHandlerInfo>& second_list() const noexcept { return m_second; }
 
 private:

@@ -3,7 +3,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 
-std::vector<std::string> DocumentPrograms(const kernel::qStore& store, std::int32_t event) {
+std::vector<std::string> document_programs(const kernel::qStore& store, std::int32_t event) {
   std::vector<std::string> programs;
   const kernel::qType* type = store.GetEntityType(document_program::type_name);
   const kernel::qCollection* items = type ? type->GetQAllItemCollection() : nullptr;

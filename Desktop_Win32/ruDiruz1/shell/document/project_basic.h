@@ -16,8 +16,8 @@ namespace kernel {
 class Basic_store;
 }
 
-inline constexpr std::string_view kApplicationNameExpression = "settings.ApplicationProps.ApplicationName";
-inline constexpr std::string_view kAppIconIdExpression = "settings.ApplicationProps.AppIconId";
+inline constexpr std::string_view application_name_expression = "settings.ApplicationProps.ApplicationName";
+inline constexpr std::string_view app_icon_id_expression = "settings.ApplicationProps.AppIconId";
 
 // The events of a store's document programs (items of "sysDocumentProgram").
 namespace document_program {
@@ -28,7 +28,7 @@ inline constexpr std::string_view type_name = "sysDocumentProgram";
 
 // The Basic texts of the store's document programs of one event, in the order the
 // items were made; empty ones are left out.
-[[nodiscard]] std::vector<std::string> DocumentPrograms(const kernel::qStore& store, std::int32_t event);
+[[nodiscard]] std::vector<std::string> document_programs(const kernel::qStore& store, std::int32_t event);
 
 struct Basic_run_result {
   bool ok = true;
@@ -53,9 +53,9 @@ public:
   Basic_run_result run_code(kernel::qStore& store, std::string_view statements);
 
   [[nodiscard]] std::string application_name(kernel::qStore& store) {
-    return text_of(store, kApplicationNameExpression);
+    return text_of(store, application_name_expression);
   }
-  [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, kAppIconIdExpression); }
+  [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, app_icon_id_expression); }
   [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
   [[nodiscard]] bool debug_mode_locked() const noexcept { return m_interpreter->IsDebugModeLocked(); }
   // Empties a global variable of the project's Basic (nothing when it has none).

@@ -15,7 +15,7 @@
 
 // The document's wording of a failed document check: a file of newer system
 // files names them; every other check keeps the store's own text.
-[[nodiscard]] std::string CheckDocumentFailedMessage(int code, const std::string& detail);
+[[nodiscard]] std::string check_document_failed_message(int code, const std::string& detail);
 
 // Outcome of OnOpenDocument's result dispatch, for the window side.
 enum class Open_road {
@@ -53,7 +53,7 @@ public:
   bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path,
                         const std::string& old_title);
   // What a failed save says about its cause.
-  [[nodiscard]] std::string SaveFailureText(int result, const std::string& new_path) const;
+  [[nodiscard]] std::string save_failure_text(int result, const std::string& new_path) const;
   // MFC's question before closing; true to go on without asking.
   [[nodiscard]] bool SaveModifiedWithoutAsking();
   // Before a frame closes: a project the archive holds open only until it closes
@@ -61,7 +61,7 @@ public:
   [[nodiscard]] bool CloseFrameWithoutQuestion();
 
   // The "_bak" copies of Save; false when the project file itself could not be copied.
-  bool MakeBackups(const std::string& path);
+  bool make_backups(const std::string& path);
 
   // While the document closes, no save writes it.
   void set_closing(bool closing) noexcept { m_closing = closing; }

@@ -19,15 +19,15 @@ bool has_repository_extension(const std::string& path) {
 
 }  // namespace
 
-std::string CheckDocumentFailedMessage(int code, const std::string& detail) {
-  if (code == kernel::document_check::newer_system) return std::string(kTextSystemFilesOlder) + "  (" + detail + ")";
+std::string check_document_failed_message(int code, const std::string& detail) {
+  if (code == kernel::document_check::newer_system) return std::string(text_system_files_older) + "  (" + detail + ")";
   return kernel::store::check_document_failed_text(code, detail);
 }
 
 bool Project_document_rules::report_open_failure(const std::string& path) {
   std::string reason = m_store->last_error();
   if (reason.empty()) reason = "the file is damaged or not a store file";
-  m_host->show_message(TitleFromPath(path) + kTextNotOpened + reason);
+  m_host->show_message(TitleFromPath(path) + text_not_opened + reason);
   m_last_road = Open_road::failed;
   return false;
 }
@@ -91,10 +91,10 @@ bool Project_document_rules::OnOpenDocument(const std::string& path) {
     }
     case kernel::open_cannot_open: {
       const kernel::store::File_error cause = m_store->last_cause();
-      m_host->show_message(std::string(kTextCannotOpenFile) + TitleFromPath(path) +
+      m_host->show_message(std::string(text_cannot_open_file) + TitleFromPath(path) +
                            (cause == kernel::store::File_error::none || cause == kernel::store::File_error::other
-                                ? std::string(kTextWriteProtected)
-                                : kTextBecause + std::string(kernel::store::file_error_text(cause)) + "."));
+                                ? std::string(text_write_protected)
+                                : text_because + std::string(kernel::store::file_error_text(cause)) + "."));
       if (!stay_open) {
         m_host->set_application_closing();
         m_host->post_close_main_window();
@@ -107,7 +107,7 @@ bool Project_document_rules::OnOpenDocument(const std::string& path) {
   }
 
   // An ordinary document file.
-  if (has_repository_extension(path) && !m_host->ask_yes_no(kTextOpenRepositoryQuestion)) {
+  if (has_repository_extension(path) && !m_host->ask_yes_no(text_open_repository_question)) {
     m_last_road = Open_road::failed;
     return false;
   }

@@ -4,11 +4,11 @@
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
 
-bool Project_document_rules::MakeBackups(const std::string& path) {
-  const auto copies = BackupCopies(path, m_host->data_file_part_count(),
+bool Project_document_rules::make_backups(const std::string& path) {
+  const auto copies = backup_copies(path, m_host->data_file_part_count(),
                                    [this](int part) { return m_host->is_data_file_loaded(part); });
   if (!m_host->copy_file(copies.front().from, copies.front().to)) {
-    m_host->show_message(kTextCantMakeBackup);
+    m_host->show_message(text_cant_make_backup);
     return false;
   }
   for (std::size_t i = 1; i < copies.size(); ++i) (void)m_host->copy_file(copies[i].from, copies[i].to);
@@ -26,7 +26,7 @@ int Project_document_rules::save_through_archive(const std::string& path, bool s
     m_store->after_write();
     result = written ? kernel::save_done : kernel::save_failed;
   } else if (result == kernel::save_done && m_host->has_user_interface() && m_host->keeps_workspace()) {
-    m_host->save_workspace(WorkspacePathFor(path));
+    m_host->save_workspace(workspace_path_for(path));
   }
   return result;
 }
@@ -34,7 +34,7 @@ int Project_document_rules::save_through_archive(const std::string& path, bool s
 bool Project_document_rules::may_save() {
   if (m_closing) return false;
   if (!m_store->has_document()) {
-    m_host->show_message(kTextNothingToSave);
+    m_host->show_message(text_nothing_to_save);
     return false;
   }
   return true;
@@ -44,11 +44,11 @@ std::uint32_t Project_document_rules::read_only_consent(const std::string& path,
   refused = false;
   if (!m_store->is_read_only_file(path)) return 0;
   if (m_host->headless()) {
-    m_host->show_message(TitleFromPath(path) + kTextReadOnlyRefused);
+    m_host->show_message(TitleFromPath(path) + text_read_only_refused);
     refused = true;
     return 0;
   }
-  if (!m_host->ask_yes_no(TitleFromPath(path) + kTextReadOnlyQuestion)) {
+  if (!m_host->ask_yes_no(TitleFromPath(path) + text_read_only_question)) {
     refused = true;
     return 0;
   }
@@ -61,12 +61,12 @@ bool Project_document_rules::Save() {
   const std::string old_title = m_host->document_title();
   std::string path = old_path;
   if (path.empty()) {
-    auto name = m_host->ask_save_name("", kProjectFileFilter, m_host->default_project_path() + "*.vsp");
+    auto name = m_host->ask_save_name("", project_file_filter_value, m_host->default_project_path() + "*.vsp");
     if (!name) return false;
     path = *name;
     m_host->set_path_name(path, true);
   } else if (m_host->make_backup()) {
-    (void)MakeBackups(path);
+    (void)make_backups(path);
   }
   m_host->commit_pending_edits();
   const int result = save_through_archive(path, false);
@@ -78,7 +78,7 @@ bool Project_document_rules::SaveAs() {
   const std::string old_path = m_host->path_name();
   const std::string old_title = m_host->document_title();
   const std::string initial = old_path.empty() ? m_host->default_project_path() + "*.vsp" : old_path;
-  const auto choice = ChooseSaveAsDialog(initial, kKavraFileFilter, kProjectFileFilter);
+  const auto choice = choose_save_as_dialog(initial, kavra_file_filter, project_file_filter_value);
   std::string name = m_host->take_name_for_save_as();
   if (name.empty()) {
     auto asked = m_host->ask_save_name(choice.default_extension, choice.filter, initial);
@@ -97,14 +97,14 @@ bool Project_document_rules::SaveAs() {
 bool Project_document_rules::DoSave(const std::string& path, bool replace) {
   // The question for a name needs someone to answer it.
   if (path.empty() && m_host->headless()) {
-    m_host->show_message(kTextNoSaveAsName);
+    m_host->show_message(text_no_save_as_name);
     return false;
   }
   if (!may_save()) return false;
   std::string name = path;
   if (name.empty()) {
     name = m_host->path_name();
-    if (name.empty() && replace) name = SaveNameFromTitle(m_host->document_title());
+    if (name.empty() && replace) name = save_name_from_title(m_host->document_title());
     if (!m_host->prompt_save_name(name, replace) || name.empty()) return false;
   }
   bool refused = false;
@@ -124,7 +124,7 @@ bool Project_document_rules::DoSave(const std::string& path, bool replace) {
     m_host->wait_cursor(false);
     return true;
   }
-  m_host->show_message(std::string(kTextSaveDocumentFailed) + "\n" + SaveFailureText(result, name));
+  m_host->show_message(std::string(text_save_document_failed) + "\n" + save_failure_text(result, name));
   // An existing file the user chose to replace is not the save's to remove.
   if (path.empty() && !existed && m_host->file_exists(name)) m_host->remove_file(name);
   m_host->wait_cursor(false);
@@ -133,25 +133,25 @@ bool Project_document_rules::DoSave(const std::string& path, bool replace) {
 
 bool Project_document_rules::OnSaveDocument(const std::string& path) {
   m_host->commit_pending_edits();
-  m_host->status_text(kTextSavingProjectFile);
+  m_host->status_text(text_saving_project_file);
   const bool written = m_store->write_document(path);
   if (written && m_host->has_user_interface() && m_host->keeps_workspace())
-    m_host->save_workspace(WorkspacePathFor(path));
-  m_host->status_text(kTextReady);
+    m_host->save_workspace(workspace_path_for(path));
+  m_host->status_text(text_ready);
   // Only a file that was written is no longer modified.
   if (written) m_host->set_modified_flag(false);
   return written;
 }
 
-std::string Project_document_rules::SaveFailureText(int result, const std::string& new_path) const {
+std::string Project_document_rules::save_failure_text(int result, const std::string& new_path) const {
   if (result == kernel::save_cannot_write) {
     // The cause is the system's: a full disk, a missing folder, a folder in the way, ...
     const kernel::store::File_error cause = m_store->last_cause();
-    std::string text = std::string(kTextCannotSaveFile) + TitleFromPath(new_path);
+    std::string text = std::string(text_cannot_save_file) + TitleFromPath(new_path);
     if (cause == kernel::store::File_error::none)
-      text += kTextWriteProtected;
+      text += text_write_protected;
     else
-      text += kTextBecause + std::string(kernel::store::file_error_text(cause)) + ".";
+      text += text_because + std::string(kernel::store::file_error_text(cause)) + ".";
     if (cause == kernel::store::File_error::other && !m_store->last_error().empty()) {
       text += '\n';
       text += m_store->last_error();
@@ -160,7 +160,7 @@ std::string Project_document_rules::SaveFailureText(int result, const std::strin
   }
   std::string reason = m_store->last_error();
   if (reason.empty()) reason = "the store could not be written";
-  return TitleFromPath(new_path) + kTextNotSaved + reason;
+  return TitleFromPath(new_path) + text_not_saved + reason;
 }
 
 bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path,
@@ -170,7 +170,7 @@ bool Project_document_rules::SaveResultReport(int result, const std::string& new
     m_host->refresh_frame_title();
     return true;
   }
-  m_host->show_message(SaveFailureText(result, new_path));
+  m_host->show_message(save_failure_text(result, new_path));
   // The document stays where it was; the file it came from is untouched.
   if (new_path != old_path) {
     m_host->set_path_name(old_path, !old_path.empty());
@@ -190,9 +190,9 @@ bool Project_document_rules::SaveModifiedWithoutAsking() {
 }
 
 bool Project_document_rules::CloseFrameWithoutQuestion() {
-  constexpr std::uint32_t kHeldUntilClose = 0x2;  // archive option
+  constexpr std::uint32_t held_until_close = 0x2;  // archive option
   const auto& words = m_store->words();
-  if (!(words.option & kHeldUntilClose) || !(words.open_state & kernel::archive_open_state::close_pending))
+  if (!(words.option & held_until_close) || !(words.open_state & kernel::archive_open_state::close_pending))
     return false;
   m_host->set_modified_flag(false);
   return true;

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr std::int32_t kTypePages[] = {type_pages::general, type_pages::attributes, type_pages::inheritance,
+constexpr std::int32_t type_pages_value[] = {type_pages::general, type_pages::attributes, type_pages::inheritance,
                                        type_pages::icon, type_pages::pages};
-constexpr std::int32_t kOldMemberPages[] = {type_pages::old_member_attribute, type_pages::old_member_value,
+constexpr std::int32_t old_member_pages[] = {type_pages::old_member_attribute, type_pages::old_member_value,
                                             type_pages::old_member_target, type_pages::old_member_flags};
 
 void type_requests(std::vector<std::int32_t>& out, bool old_visible) {
   if (old_visible) out.push_back(type_pages::old_type);
-  for (std::int32_t page : kTypePages) out.push_back(page);
+  for (std::int32_t page : type_pages_value) out.push_back(page);
 }
 
 bool is_reference(std::uint32_t attribute_kind) { return attribute_kind >= 258 && attribute_kind <= 260; }
@@ -30,7 +30,7 @@ Type_page_plan plan_type_pages(bool found, long kind, std::uint32_t attribute_ki
     plan.requests.push_back(methods);
   } else if (kind == kernel::member_kind::attribute) {
     if (old_visible)
-      for (std::int32_t page : kOldMemberPages) plan.requests.push_back(page);
+      for (std::int32_t page : old_member_pages) plan.requests.push_back(page);
     if (is_reference(attribute_kind)) {
       plan.referenced_type = true;
       type_requests(plan.requests, old_visible);

@@ -11,11 +11,11 @@
 
 #include "platform/vudure/super_doc_port.h"
 
-inline constexpr std::int32_t kWorkspaceVersion = 1007;
+inline constexpr std::int32_t workspace_version = 1007;
 // Files older than this hold one view and no count.
-inline constexpr std::int32_t kWorkspaceCountedVersion = 1000;
+inline constexpr std::int32_t workspace_counted_version = 1000;
 // More views than the Window menu can list mean a damaged file.
-inline constexpr std::int32_t kWorkspaceMaxViews = 64;
+inline constexpr std::int32_t workspace_max_views = 64;
 
 // What a view keeps in the workspace file: its frame's place (a
 // WINDOWPLACEMENT of 44 bytes: length, flags, show state, minimised and
@@ -35,14 +35,14 @@ struct View_state {
   friend bool operator==(const View_state&, const View_state&) = default;
 };
 
-[[nodiscard]] std::vector<std::uint8_t> EncodeViewState(const View_state& state);
+[[nodiscard]] std::vector<std::uint8_t> encode_view_state(const View_state& state);
 // Reads a view state at `offset` (either form), moving past it; false (nothing
 // changed) for a state that is cut short, of another form or with an impossible value.
-[[nodiscard]] bool ReadViewState(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state);
+[[nodiscard]] bool read_view_state(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state);
 
 // version 1007, view count 1, the active view's state when it belongs to the
 // document (absent otherwise), then the editors' workspace.
-[[nodiscard]] std::vector<std::uint8_t> EncodeWorkspace(const std::vector<std::uint8_t>* view_state,
+[[nodiscard]] std::vector<std::uint8_t> encode_workspace(const std::vector<std::uint8_t>* view_state,
                                                         const std::vector<std::uint8_t>& edit_workspace);
 
 struct Workspace_header {
@@ -52,14 +52,14 @@ struct Workspace_header {
 };
 
 // Empty when the file is too short or names an impossible number of views.
-[[nodiscard]] std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8_t>& bytes);
+[[nodiscard]] std::optional<Workspace_header> read_workspace_header(const std::vector<std::uint8_t>& bytes);
 
 // The bytes of a workspace file; none for a missing one. A file larger than a
 // settings file may be is not read: `refusal` says so.
-[[nodiscard]] std::vector<std::uint8_t> ReadWorkspaceFile(const std::string& path, std::string& refusal);
+[[nodiscard]] std::vector<std::uint8_t> read_workspace_file(const std::string& path, std::string& refusal);
 
 // The editors' workspace while no editor keeps one: no entries.
-[[nodiscard]] std::vector<std::uint8_t> EmptyEditWorkspace();
+[[nodiscard]] std::vector<std::uint8_t> empty_edit_workspace();
 
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value);
-[[nodiscard]] bool ReadInt32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::int32_t& value);
+void append_int32(std::vector<std::uint8_t>& out, std::int32_t value);
+[[nodiscard]] bool read_int32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::int32_t& value);

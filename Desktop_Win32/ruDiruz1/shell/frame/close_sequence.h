@@ -28,9 +28,9 @@ public:
 };
 
 // How long the main thread waits for the store services before it goes on.
-inline constexpr std::chrono::milliseconds kServicesCloseWait{5000};
-inline constexpr std::chrono::milliseconds kProcessMonitorWait{100};
+inline constexpr std::chrono::milliseconds services_close_wait{5000};
+inline constexpr std::chrono::milliseconds process_monitor_wait{100};
 
 // True when the window was closed; false when the user cancelled the save prompt or
 // locked objects keep the application, hidden, until their last lock goes.
-bool RunFrameClose(iFrame_close_host& host);
+bool run_frame_close(iFrame_close_host& host);

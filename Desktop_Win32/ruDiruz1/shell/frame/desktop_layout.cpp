@@ -4,19 +4,19 @@
 #include <map>
 
 namespace {
-int clamp_width(int w) { return std::clamp(w, kMinButtonWidth, kMaxButtonWidth); }
+int clamp_width(int w) { return std::clamp(w, min_button_width, max_button_width); }
 }  // namespace
 
 std::vector<std::vector<long>> group_entries_into_buttons(const std::vector<Desktop_entry>& entries, int area_width) {
   std::vector<std::vector<long>> buttons;
   const int n = static_cast<int>(entries.size());
   if (n == 0 || area_width <= 0) return buttons;
-  const int most = std::max(area_width / kMinButtonWidth, 1);
+  const int most = std::max(area_width / min_button_width, 1);
   const int slots = std::clamp(most, 1, n);
   const int width = clamp_width(area_width / slots);
 
   std::vector<std::string> merged;
-  if (width < kMaxButtonWidth) {
+  if (width < max_button_width) {
     struct Group {
       std::string type;
       int entries = 0;
@@ -38,7 +38,7 @@ std::vector<std::vector<long>> group_entries_into_buttons(const std::vector<Desk
       merged.push_back(g.type);
       merged_entries += g.entries;
       const int count = std::clamp(typed - merged_entries + static_cast<int>(merged.size()), 1, most);
-      if (area_width / count >= kMaxButtonWidth) break;
+      if (area_width / count >= max_button_width) break;
     }
   }
   std::vector<std::string> button_type;
@@ -62,7 +62,7 @@ std::vector<Button_place> layout_buttons(int count, int area_width, int right, i
   std::vector<Button_place> places(static_cast<std::size_t>(std::max(count, 0)));
   if (count <= 0) return places;
   const int e = clamp_width(area_width / count);
-  const int v = std::max(std::min(count, area_width / kMinButtonWidth), 1);
+  const int v = std::max(std::min(count, area_width / min_button_width), 1);
   for (int i = count - v; i < count; ++i) {
     Button_place& p = places[static_cast<std::size_t>(i)];
     const int from_end = count - i;
@@ -113,6 +113,6 @@ std::vector<long> desktop_window_menu_entries(const std::vector<std::vector<long
   std::vector<long> ids;
   for (const auto& b : buttons) ids.insert(ids.end(), b.begin(), b.end());
   std::sort(ids.begin(), ids.end());
-  if (ids.size() > static_cast<std::size_t>(kWindowMenuDesktopEntries)) ids.resize(kWindowMenuDesktopEntries);
+  if (ids.size() > static_cast<std::size_t>(window_menu_desktop_entries)) ids.resize(window_menu_desktop_entries);
   return ids;
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kButtonAreaStart = 150;  // x in pane 0 where the buttons begin
-inline constexpr int kMinButtonWidth = 16;
-inline constexpr int kMaxButtonWidth = 100;
-inline constexpr int kWindowMenuDesktopEntries = 65;
+inline constexpr int button_area_start = 150;  // x in pane 0 where the buttons begin
+inline constexpr int min_button_width = 16;
+inline constexpr int max_button_width = 100;
+inline constexpr int window_menu_desktop_entries = 65;
 
 struct Desktop_entry {
   long id = 0;

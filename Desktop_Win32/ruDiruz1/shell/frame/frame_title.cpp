@@ -10,9 +10,9 @@ bool same_title(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-std::string DocumentCaption(const std::string& title, bool modified) { return modified ? title + " *" : title; }
+std::string document_caption(const std::string& title, bool modified) { return modified ? title + " *" : title; }
 
-std::string ComposeFrameTitle(const Frame_title_input& in) {
+std::string compose_frame_title(const Frame_title_input& in) {
   std::string title;
   // An application named like the product is named once.
   if (in.has_document && !same_title(in.application_name, in.product_prefix)) title = in.application_name + " ";

@@ -6,7 +6,7 @@
 #include <string>
 
 // String resource 7 followed by a blank.
-inline constexpr const char* kProductTitle = "Kavra 10.1";
+inline constexpr const char* product_title = "Kavra 10.1";
 
 struct Frame_title_input {
   bool has_document = false;
@@ -17,11 +17,11 @@ struct Frame_title_input {
   bool child_maximized = false;
   std::string child_title;       // the child frame's m_strTitle
   std::string child_title_text;  // CZeriVidChildFrame::GetTitleText
-  std::string product_prefix = std::string(kProductTitle) + " ";
+  std::string product_prefix = std::string(product_title) + " ";
 };
 
-[[nodiscard]] std::string ComposeFrameTitle(const Frame_title_input& in);
+[[nodiscard]] std::string compose_frame_title(const Frame_title_input& in);
 
 // The caption of a document's window: its title, marked " *" while it has
 // changes that are not saved.
-[[nodiscard]] std::string DocumentCaption(const std::string& title, bool modified);
+[[nodiscard]] std::string document_caption(const std::string& title, bool modified);

@@ -58,7 +58,7 @@ Key_route route_key(const Key_press& key) noexcept {
 
 Window_menu_list window_menu_list(const std::vector<std::uintptr_t>& children_in_z_order) {
   Window_menu_list out;
-  const std::size_t n = std::min<std::size_t>(children_in_z_order.size(), kWindowMenuEntries);
+  const std::size_t n = std::min<std::size_t>(children_in_z_order.size(), window_menu_entries);
   out.windows.assign(children_in_z_order.begin(), children_in_z_order.begin() + static_cast<std::ptrdiff_t>(n));
   out.more = children_in_z_order.size() > n;
   std::sort(out.windows.begin(), out.windows.end());

@@ -50,5 +50,5 @@ struct Window_menu_list {
   bool more = false;
 };
 [[nodiscard]] Window_menu_list window_menu_list(const std::vector<std::uintptr_t>& children_in_z_order);
-inline constexpr unsigned kFirstWindowMenuCommand = 65280;
-inline constexpr int kWindowMenuEntries = 64;
+inline constexpr unsigned first_window_menu_command = 65280;
+inline constexpr int window_menu_entries = 64;

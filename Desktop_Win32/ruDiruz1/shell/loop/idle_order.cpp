@@ -18,7 +18,7 @@ bool g_bMessageBoxActive = false;
 bool g_bDeferredSaveRunning = false;
 bool g_bAboutBoxOpen = false;
 
-bool RunOnIdle(iIdle_steps& steps, long count) {
+bool run_on_idle(iIdle_steps& steps, long count) {
   // The Basic debugger's break loop runs its own message loop: no idle work meanwhile.
   if (debugger_break_loop_active.load()) return false;
   bool result = steps.assistance_on_idle();
@@ -42,7 +42,7 @@ bool RunOnIdle(iIdle_steps& steps, long count) {
     }
     if (steps.draw_areas_allowed()) steps.draw_areas_on_idle();
     try {
-      result = RunIdleCore(steps, count) || result;
+      result = run_idle_core(steps, count) || result;
     } catch (...) {
       if (!steps.report_kernel_failure(std::current_exception())) throw;
       result = false;
@@ -54,7 +54,7 @@ bool RunOnIdle(iIdle_steps& steps, long count) {
   return result;
 }
 
-bool RunIdleCore(iIdle_steps& steps, long count) {
+bool run_idle_core(iIdle_steps& steps, long count) {
   struct In_idle {
     iIdle_steps& steps;
     explicit In_idle(iIdle_steps& s) : steps(s) { steps.set_in_idle(true); }
@@ -79,7 +79,7 @@ bool RunIdleCore(iIdle_steps& steps, long count) {
   return result || count < 1;
 }
 
-Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept {
+Hot_key hot_key_of(unsigned virtual_key, bool control, bool shift) noexcept {
   const unsigned code = virtual_key + (control ? 0x2000u : 0u) + (shift ? 0x4000u : 0u);
   switch (code) {
     case 0x6046:
@@ -95,7 +95,7 @@ Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept {
   }
 }
 
-std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {
+std::int64_t next_idle_wake(const Idle_waits& waits) noexcept {
   std::int64_t next = -1;
   for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus, waits.tooltips})
     if (w >= 0 && (next < 0 || w < next)) next = w;

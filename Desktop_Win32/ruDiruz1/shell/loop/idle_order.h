@@ -87,7 +87,7 @@ enum class Hot_key {
   clear_own_client_locks,
   clear_db_table_info_rows,  // Ctrl+Shift+F6
 };
-[[nodiscard]] Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept;
+[[nodiscard]] Hot_key hot_key_of(unsigned virtual_key, bool control, bool shift) noexcept;
 
 // When the message loop, having no message and no idle work, must wake by
 // itself: the least of the waits (milliseconds, -1 for none) of the timer
@@ -99,9 +99,9 @@ struct Idle_waits {
   std::int64_t focus = -1;
   std::int64_t tooltips = -1;
 };
-[[nodiscard]] std::int64_t NextIdleWake(const Idle_waits& waits) noexcept;
+[[nodiscard]] std::int64_t next_idle_wake(const Idle_waits& waits) noexcept;
 
 // CZeriVidApp::OnIdle: true when more idle calls are wanted.
-bool RunOnIdle(iIdle_steps& steps, long count);
+bool run_on_idle(iIdle_steps& steps, long count);
 // CZeriVidApp::IdleCore.
-bool RunIdleCore(iIdle_steps& steps, long count);
+bool run_idle_core(iIdle_steps& steps, long count);

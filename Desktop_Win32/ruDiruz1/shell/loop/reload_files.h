@@ -11,9 +11,9 @@ public:
 };
 
 // The reload backup: the document path without its last 4 characters + ".vsb".
-[[nodiscard]] std::string ReloadBackupPath(const std::string& path);
+[[nodiscard]] std::string reload_backup_path(const std::string& path);
 
 // Puts the replacement file in place of the document's file, backing the old one
 // up when asked. A failed backup leaves the file untouched; a failed move of the
 // replacement restores the backup. False when the replacement is not in place.
-bool ReplaceForReload(iReload_files& files, const std::string& path, const std::string& replacement, bool backup);
+bool replace_for_reload(iReload_files& files, const std::string& path, const std::string& replacement, bool backup);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kStepNames[kStartupStepCount] = {
+constexpr const char* step_names[startup_step_count] = {
     "locale_and_com",
     "activate_plugins",
     "register_projectors",
@@ -58,13 +58,13 @@ bool is_store_start_step(Startup_step step) {
 
 }  // namespace
 
-const char* StartupStepName(Startup_step step) noexcept {
+const char* startup_step_name(Startup_step step) noexcept {
   const int n = static_cast<int>(step);
-  return n >= 1 && n <= kStartupStepCount ? kStepNames[n - 1] : "?";
+  return n >= 1 && n <= startup_step_count ? step_names[n - 1] : "?";
 }
 
-bool RunStartup(iStartup_steps& steps) {
-  for (int n = 1; n <= kStartupStepCount; ++n) {
+bool run_startup(iStartup_steps& steps) {
+  for (int n = 1; n <= startup_step_count; ++n) {
     const auto step = static_cast<Startup_step>(n);
     if (is_store_start_step(step) && !steps.opens_default_repository()) continue;
     if (step == Startup_step::start_sheet && steps.store_open()) continue;
@@ -80,7 +80,7 @@ bool RunStartup(iStartup_steps& steps) {
   return true;
 }
 
-int GroupDigitsFromLocale(const std::string& grouping) {
+int group_digits_from_locale(const std::string& grouping) {
   std::string digits;
   for (char c : grouping) {
     if (c < '0' || c > '9') break;
@@ -90,13 +90,13 @@ int GroupDigitsFromLocale(const std::string& grouping) {
   return value < 1 ? 3 : value;
 }
 
-std::uint32_t ApplyInfoMask(std::uint32_t flags, const std::string& info_mask) {
+std::uint32_t apply_info_mask(std::uint32_t flags, const std::string& info_mask) {
   unsigned int mask = 0;
   if (std::sscanf(info_mask.c_str(), "%x", &mask) != 1) mask = 0;
   return (flags & ~0xFF00u) | (mask & 0xFF00u);
 }
 
-std::uint32_t HexToInt(const std::string& text) {
+std::uint32_t hex_to_int(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;

@@ -51,7 +51,7 @@ enum class Startup_step : int {
   exception_filter,
 };
 
-inline constexpr int kStartupStepCount = 42;
+inline constexpr int startup_step_count = 42;
 
 enum class Step_result {
   next,    // go on with the next step
@@ -68,17 +68,17 @@ public:
   [[nodiscard]] virtual bool store_open() const = 0;
 };
 
-[[nodiscard]] const char* StartupStepName(Startup_step step) noexcept;
+[[nodiscard]] const char* startup_step_name(Startup_step step) noexcept;
 
 // Runs the steps in order; the result of InitInstance.
-bool RunStartup(iStartup_steps& steps);
+bool run_startup(iStartup_steps& steps);
 
 // Step 27: LOCALE_SMONGROUPING cut at its first non-digit; below 1 gives 3.
-[[nodiscard]] int GroupDigitsFromLocale(const std::string& grouping);
+[[nodiscard]] int group_digits_from_locale(const std::string& grouping);
 
 // Step 20: "ProfileMask" read as hexadecimal digits (an optional "0x" first); 0
 // when empty or when it does not start with a digit.
-[[nodiscard]] std::uint32_t HexToInt(const std::string& text);
+[[nodiscard]] std::uint32_t hex_to_int(const std::string& text);
 
 // Step 21: bits 8 to 15 of the "InfoMask" hexadecimal text replace those of `flags`.
-[[nodiscard]] std::uint32_t ApplyInfoMask(std::uint32_t flags, const std::string& info_mask);
+[[nodiscard]] std::uint32_t apply_info_mask(std::uint32_t flags, const std::string& info_mask);

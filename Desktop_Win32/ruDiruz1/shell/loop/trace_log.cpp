@@ -15,9 +15,9 @@ const char* trace_path() {
 
 }  // namespace
 
-bool TraceEnabled() { return trace_path() != nullptr; }
+bool trace_enabled() { return trace_path() != nullptr; }
 
-void TraceLine(const std::string& line) {
+void trace_line(const std::string& line) {
   const char* path = trace_path();
   if (!path) return;
   std::lock_guard<std::mutex> lock(g_trace_mutex);

@@ -4,5 +4,5 @@
 
 #include <string>
 
-[[nodiscard]] bool TraceEnabled();
-void TraceLine(const std::string& line);
+[[nodiscard]] bool trace_enabled();
+void trace_line(const std::string& line);

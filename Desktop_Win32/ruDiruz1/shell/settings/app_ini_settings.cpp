@@ -45,7 +45,7 @@ void CAppIniHandler::startElement(const std::string& name, const std::vector<std
   if (equal_no_case(name, "section"))
     m_store->begin_section(attribute(attributes, 0));
   else if (equal_no_case(name, "set"))
-    m_store->begin_set(attribute(attributes, 0));
+    m_store->BeginSet(attribute(attributes, 0));
   else if (equal_no_case(name, "entry"))
     m_store->add_entry(attribute(attributes, 0), attribute(attributes, 1));
 }
@@ -54,7 +54,7 @@ void CAppIniHandler::endElement(const std::string& name) {
   if (equal_no_case(name, "section"))
     m_store->end_section();
   else if (equal_no_case(name, "set"))
-    m_store->end_set();
+    m_store->EndSet();
 }
 
 // ---------------------------------------------------------------- records
@@ -82,7 +82,7 @@ bool CAppIniSettings::Section_record::has_set(const std::string& set) const {
 
 // ---------------------------------------------------------------- store
 
-CAppIniSettings::CAppIniSettings() : m_default_section(settings_names::kDefaultSection) { SetIniSettings(this); }
+CAppIniSettings::CAppIniSettings() : m_default_section(settings_names::default_section) { SetIniSettings(this); }
 
 CAppIniSettings::~CAppIniSettings() {
   if (GetIniSettings() == this) SetIniSettings(nullptr);
@@ -101,9 +101,9 @@ void CAppIniSettings::LocateConfigFile(const std::string& program_path) {
     std::lock_guard lock(m_mutex);
     m_config_folder = folder;
   }
-  if (Load(folder + settings_names::kSettingsFile)) return;
+  if (Load(folder + settings_names::settings_file)) return;
   const std::string first_error = LoadError();
-  if (!Load(folder + settings_names::kSettingsFileFallback) && LoadError().empty() && !first_error.empty()) {
+  if (!Load(folder + settings_names::settings_file_fallback) && LoadError().empty() && !first_error.empty()) {
     std::lock_guard lock(m_mutex);
     m_load_error = first_error;  // the file that is there but cannot be read is the one to report
   }
@@ -140,7 +140,7 @@ bool CAppIniSettings::Load(const std::string& file_path) {
     handler.startElement(name, attributes);
   };
   events.end_element = [&handler](const std::string& name) { handler.endElement(name); };
-  const Settings_xml_result result = ReadSettingsXml(content, events);
+  const Settings_xml_result result = read_settings_xml(content, events);
   if (!result.ok) {
     // Nothing of a malformed file is taken: the defaults apply, and the file stays as it is.
     m_load_error = "The settings file " + file_path + " is not well-formed (line " + std::to_string(result.line) +
@@ -151,14 +151,14 @@ bool CAppIniSettings::Load(const std::string& file_path) {
   return true;
 }
 
-CAppIniSettings::Section_record* CAppIniSettings::find_section(const std::string& name) {
+CAppIniSettings::Section_record* CAppIniSettings::FindSection(const std::string& name) {
   auto it = m_sections.find(name);
   return it == m_sections.end() ? nullptr : it->second.get();
 }
 
-CAppIniSettings::Section_record& CAppIniSettings::find_or_create_section(const std::string& name, bool& created) {
+CAppIniSettings::Section_record& CAppIniSettings::FindOrCreateSection(const std::string& name, bool& created) {
   created = false;
-  if (Section_record* section = find_section(name)) return *section;
+  if (Section_record* section = FindSection(name)) return *section;
   created = true;
   auto& slot = m_sections[name];
   slot = std::make_unique<Section_record>();
@@ -166,14 +166,14 @@ CAppIniSettings::Section_record& CAppIniSettings::find_or_create_section(const s
   return *slot;
 }
 
-const std::string& CAppIniSettings::section_or_default(const std::string& name) const {
+const std::string& CAppIniSettings::SectionOrDefault(const std::string& name) const {
   return name.empty() ? m_default_section : name;
 }
 
 bool CAppIniSettings::lookup(const std::string& section_name, const std::string& key, std::string& value) {
-  const std::string name = section_or_default(section_name);
+  const std::string name = SectionOrDefault(section_name);
   bool created = false;
-  Section_record& section = find_or_create_section(name, created);
+  Section_record& section = FindOrCreateSection(name, created);
   if (created) m_current_section = name;
   const Entry_record* entry = section.find(key);
   if (entry == nullptr) return false;
@@ -185,7 +185,7 @@ bool CAppIniSettings::GetInt(const std::string& section, const std::string& key,
   std::lock_guard lock(m_mutex);
   std::string text;
   if (!lookup(section, key, text)) return false;
-  value = SettingsTextToInt(text);
+  value = settings_text_to_int(text);
   return true;
 }
 
@@ -194,10 +194,10 @@ bool CAppIniSettings::GetString(const std::string& section, const std::string& k
   return lookup(section, key, value);
 }
 
-bool CAppIniSettings::set_entry(const std::string& section_name, const std::string& set, const std::string& key,
+bool CAppIniSettings::SetEntry(const std::string& section_name, const std::string& set, const std::string& key,
                                 const std::string& value) {
   bool created = false;
-  Section_record& section = find_or_create_section(section_or_default(section_name), created);
+  Section_record& section = FindOrCreateSection(SectionOrDefault(section_name), created);
   if (!section.has_set(set)) section.set_names.push_back(set);
   section.store(key, Entry_record{value, set});
   return true;
@@ -205,13 +205,13 @@ bool CAppIniSettings::set_entry(const std::string& section_name, const std::stri
 
 bool CAppIniSettings::SetInt(const std::string& section, const std::string& set, const std::string& key, int value) {
   std::lock_guard lock(m_mutex);
-  return set_entry(section, set, key, std::to_string(value));
+  return SetEntry(section, set, key, std::to_string(value));
 }
 
 bool CAppIniSettings::SetString(const std::string& section, const std::string& set, const std::string& key,
                                 const std::string& value) {
   std::lock_guard lock(m_mutex);
-  return set_entry(section, set, key, value);
+  return SetEntry(section, set, key, value);
 }
 
 void CAppIniSettings::GetSetEntries(const std::string& section_name, const std::string& set,
@@ -219,7 +219,7 @@ void CAppIniSettings::GetSetEntries(const std::string& section_name, const std::
   std::lock_guard lock(m_mutex);
   keys.clear();
   values.clear();
-  const Section_record* section = find_section(section_name);
+  const Section_record* section = FindSection(section_name);
   if (section == nullptr) return;
   for (const auto& [key, entry] : section->entries) {
     if (entry.set == set) {
@@ -236,7 +236,7 @@ bool CAppIniSettings::IsParsed() const {
 
 bool CAppIniSettings::HasSet(const std::string& set) {
   std::lock_guard lock(m_mutex);
-  const Section_record* section = find_section(m_default_section);
+  const Section_record* section = FindSection(m_default_section);
   return section != nullptr && section->has_set(set);
 }
 
@@ -261,10 +261,10 @@ std::string CAppIniSettings::NormalizePath(const std::string& input) {
   if (first == ".\\" || first == "./")
     path = config_folder + path.substr(first.size());
   else if (first == "..\\" || first == "../")
-    path = ParentDirectory(config_folder) + path.substr(first.size());
+    path = parent_directory(config_folder) + path.substr(first.size());
 
   for (std::size_t u = find_either(path, "..\\", "../"); u != std::string::npos; u = find_either(path, "..\\", "../"))
-    path = ParentDirectory(path.substr(0, u)) + path.substr(u + 3);
+    path = parent_directory(path.substr(0, u)) + path.substr(u + 3);
   for (std::size_t v = find_either(path, ".\\", "./"); v != std::string::npos; v = find_either(path, ".\\", "./"))
     path.erase(v, 2);
   return path;
@@ -275,14 +275,14 @@ bool CAppIniSettings::SaveXml() {
   if (m_file_path.empty() || !m_load_error.empty()) return false;
   std::string out = "<RUDiruzEnvironment>\n";
   for (const std::string& section_name : m_section_names) {
-    const Section_record* section = find_section(section_name);
+    const Section_record* section = FindSection(section_name);
     if (section == nullptr) continue;
-    out += "\t<section name =\"" + EscapeXmlMarkup(section_name) + "\">\n";
+    out += "\t<section name =\"" + escape_xml_markup(section_name) + "\">\n";
     for (const std::string& set : section->set_names) {
-      out += "\t\t<set name=\"" + EscapeXmlMarkup(set) + "\">\n";
+      out += "\t\t<set name=\"" + escape_xml_markup(set) + "\">\n";
       for (const auto& [key, entry] : section->entries) {
         if (entry.set != set) continue;
-        out += "\t\t\t<entry key =\"" + EscapeXmlMarkup(key) + "\" value =\"" + EscapeXmlMarkup(entry.value) +
+        out += "\t\t\t<entry key =\"" + escape_xml_markup(key) + "\" value =\"" + escape_xml_markup(entry.value) +
                "\"></entry>\n";
       }
       out += "\t\t</set>\n";
@@ -326,29 +326,29 @@ std::vector<std::string> CAppIniSettings::SectionNames() const {
 
 void CAppIniSettings::begin_section(const std::string& name) {
   bool created = false;
-  find_or_create_section(name, created);
+  FindOrCreateSection(name, created);
   if (created) m_current_section = name;
 }
 
-void CAppIniSettings::begin_set(const std::string& name) {
+void CAppIniSettings::BeginSet(const std::string& name) {
   m_current_set = name;
   if (name.empty()) return;
-  if (Section_record* section = find_section(m_current_section)) section->set_names.push_back(name);
+  if (Section_record* section = FindSection(m_current_section)) section->set_names.push_back(name);
 }
 
 void CAppIniSettings::add_entry(const std::string& key, const std::string& value) {
   if (m_current_section.empty()) return;
-  if (Section_record* section = find_section(m_current_section))
+  if (Section_record* section = FindSection(m_current_section))
     section->store(key, Entry_record{value, m_current_set});
 }
 
 void CAppIniSettings::end_section() { m_current_section.clear(); }
 
-void CAppIniSettings::end_set() { m_current_set.clear(); }
+void CAppIniSettings::EndSet() { m_current_set.clear(); }
 
 // ---------------------------------------------------------------- helpers
 
-std::string EscapeXmlMarkup(const std::string& text) {
+std::string escape_xml_markup(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -373,7 +373,7 @@ std::string EscapeXmlMarkup(const std::string& text) {
   return out;
 }
 
-std::string ParentDirectory(const std::string& path) {
+std::string parent_directory(const std::string& path) {
   std::size_t end = path.size();
   while (end > 0 && is_separator(path[end - 1])) --end;
   while (end > 0 && !is_separator(path[end - 1])) --end;
@@ -381,7 +381,7 @@ std::string ParentDirectory(const std::string& path) {
   return path.substr(0, end);
 }
 
-int SettingsTextToInt(const std::string& text) noexcept {
+int settings_text_to_int(const std::string& text) noexcept {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;

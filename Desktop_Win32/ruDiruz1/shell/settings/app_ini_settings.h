@@ -78,18 +78,18 @@ private:
     bool has_set(const std::string& set) const;
   };
 
-  Section_record* find_section(const std::string& name);
-  Section_record& find_or_create_section(const std::string& name, bool& created);
-  const std::string& section_or_default(const std::string& name) const;
+  Section_record* FindSection(const std::string& name);
+  Section_record& FindOrCreateSection(const std::string& name, bool& created);
+  const std::string& SectionOrDefault(const std::string& name) const;
   bool lookup(const std::string& section, const std::string& key, std::string& value);
-  bool set_entry(const std::string& section, const std::string& set, const std::string& key, const std::string& value);
+  bool SetEntry(const std::string& section, const std::string& set, const std::string& key, const std::string& value);
 
   // reader callbacks
   void begin_section(const std::string& name);
-  void begin_set(const std::string& name);
+  void BeginSet(const std::string& name);
   void add_entry(const std::string& key, const std::string& value);
   void end_section();
-  void end_set();
+  void EndSet();
 
   mutable std::mutex m_mutex;  // lookups may create sections; modules read from any thread
   bool m_parsed = false;
@@ -104,9 +104,9 @@ private:
 };
 
 // Markup characters of a text replaced by XML entities.
-std::string EscapeXmlMarkup(const std::string& text);
+std::string escape_xml_markup(const std::string& text);
 // Parent folder of a path: trailing separators skipped, cut after the next one.
-std::string ParentDirectory(const std::string& path);
+std::string parent_directory(const std::string& path);
 // The settings store's integer reading of a text: leading number, 0 when none,
 // clamped to the int range.
-int SettingsTextToInt(const std::string& text) noexcept;
+int settings_text_to_int(const std::string& text) noexcept;

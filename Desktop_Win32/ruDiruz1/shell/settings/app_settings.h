@@ -30,7 +30,7 @@ struct User_config_location {
 };
 
 // Relative paths joined to the current folder; absolute ones unchanged.
-std::string MakeAbsolutePathDefault(const std::string& path);
+std::string make_absolute_path_default(const std::string& path);
 
 // "Projects" and "Templates" of the user configuration ini in the user folder,
 // else the program folder. False when neither exists (the folders unchanged).
@@ -45,4 +45,4 @@ void ReadCharset(CAbstractIniSettings& settings, App_settings& app);
 void ReadShowTopicId(CAbstractIniSettings& settings, App_settings& app);
 
 // All four in start-up order; nothing when no settings file was read.
-void ReadStartUpSettings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app);
+void read_start_up_settings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app);

@@ -36,11 +36,11 @@ Command_line_settings ApplyCommandLine(const Command_line_values& values) {
   return settings;
 }
 
-std::string DefaultPathsSection(const Command_line_settings& settings) {
-  return settings.default_paths_section.value_or(kDefaultPathsSection);
+std::string default_paths_section_of(const Command_line_settings& settings) {
+  return settings.default_paths_section.value_or(default_paths_section_value);
 }
 
-std::uint32_t ApplyArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept {
+std::uint32_t apply_archive_mode(std::uint32_t mode, const Command_line_values& values) noexcept {
   using namespace kernel::archive_mode;
   mode &= ~(change_db | allow_db_upgrade);
   if (values.changedb) mode |= change_db;
@@ -48,18 +48,18 @@ std::uint32_t ApplyArchiveMode(std::uint32_t mode, const Command_line_values& va
   return mode;
 }
 
-std::uint32_t ParseTimeArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept {
+std::uint32_t parse_time_archive_mode(std::uint32_t mode, const Command_line_values& values) noexcept {
   return values.storeverindb ? mode | kernel::archive_mode::store_version_in_db : mode;
 }
 
-bool IsBatchMode(const Command_line_values& values) noexcept {
+bool is_batch_mode(const Command_line_values& values) noexcept {
   return values.e || values.q || values.s || values.sa || values.r || values.precompile || values.b || values.bc ||
          values.bcd;
 }
 
 After_shell_plan AfterShellCommand(const Command_line_values& values, bool has_document) {
   After_shell_plan plan;
-  plan.batch_mode = IsBatchMode(values);
+  plan.batch_mode = is_batch_mode(values);
   if (!has_document) return plan;
 
   auto step = [&plan](Shell_step_kind kind, std::string text = {}) {
@@ -98,7 +98,7 @@ After_shell_plan AfterShellCommand(const Command_line_values& values, bool has_d
   return plan;
 }
 
-const char* ShellStepName(Shell_step_kind kind) noexcept {
+const char* shell_step_name(Shell_step_kind kind) noexcept {
   switch (kind) {
     case Shell_step_kind::rebuild_all_basic:
       return "rebuild all Basic";
@@ -134,7 +134,7 @@ const char* ShellStepName(Shell_step_kind kind) noexcept {
   return "?";
 }
 
-int HeadlessMessageBoxAnswer(unsigned type) noexcept {
+int headless_message_box_answer(unsigned type) noexcept {
   // Button sets and answers as the system numbers them.
   constexpr int id_ok = 1, id_cancel = 2, id_abort = 3, id_no = 7;
   switch (type & 0xFu) {
@@ -150,7 +150,7 @@ int HeadlessMessageBoxAnswer(unsigned type) noexcept {
   }
 }
 
-std::string MessageAsOneLine(const std::string& text) {
+std::string message_as_one_line(const std::string& text) {
   std::string line;
   line.reserve(text.size());
   bool blank = false;

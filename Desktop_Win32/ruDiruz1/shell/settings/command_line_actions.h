@@ -12,7 +12,7 @@
 #include <vector>
 
 // The application's default-paths section unless "reg" names another.
-inline constexpr const char* kDefaultPathsSection = "Default Pathes";
+inline constexpr const char* default_paths_section_value = "Default Pathes";
 
 // Set while the program runs as a batch tool.
 extern bool g_bBatchMode;
@@ -35,15 +35,15 @@ struct Command_line_settings {
 [[nodiscard]] Command_line_settings ApplyCommandLine(const Command_line_values& values);
 
 // The default-paths section the application uses after ApplyCommandLine.
-[[nodiscard]] std::string DefaultPathsSection(const Command_line_settings& settings);
+[[nodiscard]] std::string default_paths_section_of(const Command_line_settings& settings);
 
 // The mode word with the change-database and database-upgrade bits following
 // the switches (set when given, cleared otherwise).
-[[nodiscard]] std::uint32_t ApplyArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept;
+[[nodiscard]] std::uint32_t apply_archive_mode(std::uint32_t mode, const Command_line_values& values) noexcept;
 // The bit the parser sets for "storeverindb" (never cleared).
-[[nodiscard]] std::uint32_t ParseTimeArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept;
+[[nodiscard]] std::uint32_t parse_time_archive_mode(std::uint32_t mode, const Command_line_values& values) noexcept;
 
-[[nodiscard]] bool IsBatchMode(const Command_line_values& values) noexcept;
+[[nodiscard]] bool is_batch_mode(const Command_line_values& values) noexcept;
 
 enum class Shell_step_kind {
   rebuild_all_basic,         // Store_vm_builder::rebuild_all
@@ -81,7 +81,7 @@ struct After_shell_plan {
 // The steps after the shell command, in order; none without a project document.
 [[nodiscard]] After_shell_plan AfterShellCommand(const Command_line_values& values, bool has_document);
 
-[[nodiscard]] const char* ShellStepName(Shell_step_kind kind) noexcept;
+[[nodiscard]] const char* shell_step_name(Shell_step_kind kind) noexcept;
 
 // A run with any batch switch waits for no one: its message boxes go to the error
 // log and standard error, and its exit status tells how the batch went.
@@ -94,6 +94,6 @@ inline constexpr int step_failed = 3;   // a batch step (Basic code, save, save 
 
 // The answer a message box of type `type` (the MB_ button bits) gets when nobody
 // can answer it: the choice that changes and replaces nothing (OK, No, Cancel).
-[[nodiscard]] int HeadlessMessageBoxAnswer(unsigned type) noexcept;
+[[nodiscard]] int headless_message_box_answer(unsigned type) noexcept;
 // A message as one line: line breaks and tabs become single blanks.
-[[nodiscard]] std::string MessageAsOneLine(const std::string& text);
+[[nodiscard]] std::string message_as_one_line(const std::string& text);

@@ -9,12 +9,12 @@ std::string as_signed_32(std::uint64_t value) {
 }
 }  // namespace
 
-std::string FormatUnhandledExceptionLine(std::uint32_t code, std::uint32_t flags, std::uintptr_t address) {
+std::string format_unhandled_exception_line(std::uint32_t code, std::uint32_t flags, std::uintptr_t address) {
   return "Unhandled exception filter, ex_code: " + as_signed_32(code) + ", ex_flags: " + as_signed_32(flags) +
          ", ex_address: " + as_signed_32(address);
 }
 
-void LogUnhandledException(std::uint32_t code, std::uint32_t flags, std::uintptr_t address) {
-  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel)
-      << FormatUnhandledExceptionLine(code, flags, address);
+void log_unhandled_exception(std::uint32_t code, std::uint32_t flags, std::uintptr_t address) {
+  Activity_register(settings_names::error_log_channel, settings_names::error_log_level)
+      << format_unhandled_exception_line(code, flags, address);
 }

@@ -8,9 +8,9 @@
 
 class CAbstractIniSettings;
 
-inline constexpr const char* kDataSourcesSet = "DataSources";
-inline constexpr const char* kDataSourceDisabled = " (disabled)";
-inline constexpr const char* kDataSourcesNotRegistered = " (data sources not registered)";
+inline constexpr const char* data_sources_set = "DataSources";
+inline constexpr const char* data_source_disabled = " (disabled)";
+inline constexpr const char* data_sources_not_registered = " (data sources not registered)";
 
 // The rows of the engine list: each entry's name, with " (disabled)" after one
 // without a value; the single row " (data sources not registered)" when there

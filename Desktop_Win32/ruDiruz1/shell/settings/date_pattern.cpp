@@ -6,7 +6,7 @@ namespace {
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 }  // namespace
 
-std::string DatePatternFromSampleDate(const std::string& text) {
+std::string date_pattern_from_sample_date(const std::string& text) {
   std::string pattern;
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -47,8 +47,8 @@ std::string DatePatternFromSampleDate(const std::string& text) {
   return pattern;
 }
 
-std::string ChooseDatePattern(const std::string& locale_pattern,
+std::string choose_date_pattern(const std::string& locale_pattern,
                               const std::function<std::string()>& format_sample_date) {
   if (!locale_pattern.empty()) return locale_pattern;
-  return format_sample_date ? DatePatternFromSampleDate(format_sample_date()) : std::string();
+  return format_sample_date ? date_pattern_from_sample_date(format_sample_date()) : std::string();
 }

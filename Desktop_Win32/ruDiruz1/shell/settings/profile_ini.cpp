@@ -65,7 +65,7 @@ std::string value_of(const std::string& line) {
 
 }  // namespace
 
-std::string ReadValue(const std::string& text, const std::string& section, const std::string& key,
+std::string read_value(const std::string& text, const std::string& section, const std::string& key,
                       const std::string& fallback, std::size_t buffer_size) {
   std::string result = fallback;
   bool in_section = false;
@@ -86,7 +86,7 @@ std::string ReadValue(const std::string& text, const std::string& section, const
   return result;
 }
 
-std::string WriteValue(const std::string& text, const std::string& section, const std::string& key,
+std::string write_value(const std::string& text, const std::string& section, const std::string& key,
                        const std::optional<std::string>& value) {
   std::vector<std::string> lines = split_lines(text);
   const std::string wanted_section = trim(section);
@@ -132,20 +132,20 @@ std::string WriteValue(const std::string& text, const std::string& section, cons
   return out;
 }
 
-std::string ReadFileValue(const std::string& path, const std::string& section, const std::string& key,
+std::string read_file_value(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback, std::size_t buffer_size) {
   std::string text;
   (void)viz_os::read_small_file(path, text);
-  return ReadValue(text, section, key, fallback, buffer_size);
+  return read_value(text, section, key, fallback, buffer_size);
 }
 
-bool WriteFileValue(const std::string& path, const std::string& section, const std::string& key,
+bool write_file_value(const std::string& path, const std::string& section, const std::string& key,
                     const std::optional<std::string>& value) {
   std::string text;
   // a file too large to read is never replaced by the one line
   const viz_os::Small_file read = viz_os::read_small_file(path, text);
   if (read == viz_os::Small_file::too_large) return false;
-  const std::string updated = WriteValue(text, section, key, value);
+  const std::string updated = write_value(text, section, key, value);
 
   const std::string temporary = path + ".tmp";
   {

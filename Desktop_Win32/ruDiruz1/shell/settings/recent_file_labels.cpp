@@ -1,6 +1,6 @@
 #include "shell/settings/recent_file_labels.h"
 
-std::string DoubleAmpersands(const std::string& name, const Lead_byte_test& is_lead_byte) {
+std::string double_ampersands(const std::string& name, const Lead_byte_test& is_lead_byte) {
   std::string out;
   out.reserve(name.size() + 4);
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -16,19 +16,19 @@ std::string DoubleAmpersands(const std::string& name, const Lead_byte_test& is_l
   return out;
 }
 
-std::string RecentFileLabel(int index, int start, const std::string& display_name, const Lead_byte_test& is_lead_byte) {
+std::string recent_file_label(int index, int start, const std::string& display_name, const Lead_byte_test& is_lead_byte) {
   const int number = ((index + start + 1) % 10 + 10) % 10;
   std::string label = "&";
   label += static_cast<char>('0' + number);
   label += ' ';
-  label += DoubleAmpersands(display_name, is_lead_byte);
+  label += double_ampersands(display_name, is_lead_byte);
   return label;
 }
 
-std::vector<std::string> RecentFileLabels(const std::vector<std::string>& display_names, int start,
+std::vector<std::string> recent_file_labels(const std::vector<std::string>& display_names, int start,
                                           const Lead_byte_test& is_lead_byte) {
   std::vector<std::string> labels;
   for (std::size_t i = 0; i < display_names.size() && !display_names[i].empty(); ++i)
-    labels.push_back(RecentFileLabel(static_cast<int>(i), start, display_names[i], is_lead_byte));
+    labels.push_back(recent_file_label(static_cast<int>(i), start, display_names[i], is_lead_byte));
   return labels;
 }

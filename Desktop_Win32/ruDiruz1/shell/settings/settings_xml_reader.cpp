@@ -26,7 +26,7 @@ public:
   explicit Reader(std::string_view text) : m_text(text) {}
 
   Settings_xml_result run(std::vector<Event>& events) {
-    if (m_text.size() > kSettingsXmlMaxSize) return fail("the file is larger than the settings file may be");
+    if (m_text.size() > settings_xml_max_size) return fail("the file is larger than the settings file may be");
     if (m_text.size() >= 2 &&
         ((m_text[0] == '\xFF' && m_text[1] == '\xFE') || (m_text[0] == '\xFE' && m_text[1] == '\xFF')))
       return fail("the file is UTF-16 text; the settings file must be UTF-8");
@@ -118,8 +118,8 @@ public:
           start.attributes.push_back(std::move(attribute));
           start.attributes.push_back(std::move(value));
         }
-        if (open.size() >= kSettingsXmlMaxDepth)
-          return fail("elements are nested more than " + std::to_string(kSettingsXmlMaxDepth) + " levels deep");
+        if (open.size() >= settings_xml_max_depth)
+          return fail("elements are nested more than " + std::to_string(settings_xml_max_depth) + " levels deep");
         root_seen = true;
         events.push_back(std::move(start));
         if (empty)
@@ -246,7 +246,7 @@ private:
 
 }  // namespace
 
-Settings_xml_result ReadSettingsXml(std::string_view text, const Settings_xml_events& events) {
+Settings_xml_result read_settings_xml(std::string_view text, const Settings_xml_events& events) {
   std::vector<Event> parsed;
   Reader reader(text);
   Settings_xml_result result = reader.run(parsed);

@@ -24,8 +24,8 @@ struct Settings_xml_result {
   std::string message;   // what is wrong, empty when ok
 };
 
-inline constexpr std::size_t kSettingsXmlMaxDepth = 64;
-inline constexpr std::size_t kSettingsXmlMaxSize = viz_os::settings_file_max_size;
+inline constexpr std::size_t settings_xml_max_depth = 64;
+inline constexpr std::size_t settings_xml_max_size = viz_os::settings_file_max_size;
 
 // Checks the whole text, then replays its elements to `events` when it is well-formed.
-Settings_xml_result ReadSettingsXml(std::string_view text, const Settings_xml_events& events);
+Settings_xml_result read_settings_xml(std::string_view text, const Settings_xml_events& events);

@@ -20,7 +20,7 @@ struct File_closer {
 };
 using File = std::unique_ptr<std::FILE, File_closer>;
 
-void log_error(const std::string& text) { Activity_register(kErrorLogChannel, kErrorLogLevel) << text; }
+void log_error(const std::string& text) { Activity_register(error_log_channel, error_log_level) << text; }
 
 bool file_readable(const std::string& path) {
   File file(viz_os::open_file(path, "r"));
@@ -29,7 +29,7 @@ bool file_readable(const std::string& path) {
 
 }  // namespace
 
-std::string UserConfigurationFolder(const std::string& program_folder, const std::string& app_data_folder,
+std::string user_configuration_folder(const std::string& program_folder, const std::string& app_data_folder,
                                     const std::function<bool(const std::string& folder)>& folder_exists) {
   auto with_separator = [](std::string folder) {
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
@@ -43,25 +43,25 @@ std::string UserConfigurationFolder(const std::string& program_folder, const std
   return with_separator(app_data_folder) + "Kavra101\\";
 }
 
-std::string ErrorLogPath(CAbstractIniSettings& settings, const std::string& exe_directory) {
+std::string error_log_path(CAbstractIniSettings& settings, const std::string& exe_directory) {
   int enabled = 0;
-  if (!settings.GetInt("", kEnableErrorLogging, enabled) || enabled == 0) return std::string();
+  if (!settings.GetInt("", enable_error_logging, enabled) || enabled == 0) return std::string();
   std::string folder;
-  settings.GetString("", kErrorLogDirPath, folder);
-  if (!folder.empty()) return folder + "/" + kErrorLogFile;
-  return exe_directory + kErrorLogFile;
+  settings.GetString("", error_log_dir_path, folder);
+  if (!folder.empty()) return folder + "/" + error_log_file;
+  return exe_directory + error_log_file;
 }
 
 std::string SetUpErrorLogging(CAbstractIniSettings* settings, const std::string& exe_directory) {
   if (settings == nullptr) return std::string();
-  const std::string path = ErrorLogPath(*settings, exe_directory);
+  const std::string path = error_log_path(*settings, exe_directory);
   if (path.empty()) return path;
-  Activity_register::set_registry_file_name(kErrorLogChannel, path);
+  Activity_register::set_registry_file_name(error_log_channel, path);
   log_error("Started...");
   return path;
 }
 
-std::string FormatConfigCopyFailure(const std::string& destination, const std::string& source) {
+std::string format_config_copy_failure(const std::string& destination, const std::string& source) {
   return std::string(
              "Failed to write Program Settings. Please contact Your Administrator and Kavra Support. "
              "You are using Default Program Settings now.") +
@@ -71,7 +71,7 @@ std::string FormatConfigCopyFailure(const std::string& destination, const std::s
 
 void report_config_copy_failure(const std::string& destination, const std::string& source,
                                 const User_config_services& services) {
-  if (services.show_message) services.show_message(FormatConfigCopyFailure(destination, source));
+  if (services.show_message) services.show_message(format_config_copy_failure(destination, source));
 }
 
 int CreateUserConfig(CAbstractIniSettings& settings, const std::string& key, const std::string& program_folder,
@@ -114,7 +114,7 @@ int CreateUserConfig(CAbstractIniSettings& settings, const std::string& key, con
 void CreateUserConfigFiles(CAbstractIniSettings* settings, const std::string& program_folder,
                            const std::string& user_folder, const User_config_services& services) {
   if (settings == nullptr || !settings->IsParsed()) return;
-  CreateUserConfig(*settings, kKavraUserConfig, program_folder, user_folder, kUserConfigFile, services);
-  CreateUserConfig(*settings, kKavraProfile, program_folder, user_folder, kProfileFile, services);
-  CreateUserConfig(*settings, kExcelProfile, program_folder, user_folder, kExcelProfileFile, services);
+  CreateUserConfig(*settings, kavra_user_config, program_folder, user_folder, user_config_file, services);
+  CreateUserConfig(*settings, kavra_profile, program_folder, user_folder, profile_file, services);
+  CreateUserConfig(*settings, excel_profile, program_folder, user_folder, excel_profile_file, services);
 }

@@ -19,18 +19,18 @@ struct User_config_services {
 // "UserConfiguration\" in the program folder when that folder exists, else
 // "Kavra101\" below the user's application-data folder. Ends with "\"; empty
 // when neither is known.
-std::string UserConfigurationFolder(const std::string& program_folder, const std::string& app_data_folder,
+std::string user_configuration_folder(const std::string& program_folder, const std::string& app_data_folder,
                                     const std::function<bool(const std::string& folder)>& folder_exists);
 
 // The error log file that the settings ask for; empty when logging is off.
-std::string ErrorLogPath(CAbstractIniSettings& settings, const std::string& exe_directory);
+std::string error_log_path(CAbstractIniSettings& settings, const std::string& exe_directory);
 
 // Points the error log channel at its file and writes the first line, when the
 // settings switch logging on. Returns the log path, or empty.
 std::string SetUpErrorLogging(CAbstractIniSettings* settings, const std::string& exe_directory);
 
 // The failure message of a configuration copy.
-std::string FormatConfigCopyFailure(const std::string& destination, const std::string& source);
+std::string format_config_copy_failure(const std::string& destination, const std::string& source);
 void report_config_copy_failure(const std::string& destination, const std::string& source,
                                 const User_config_services& services);
 

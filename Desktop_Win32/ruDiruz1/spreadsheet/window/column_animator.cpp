@@ -19,7 +19,7 @@ void Column_mover::set_target(float x, float y) noexcept {
   m_tx = x;
   m_ty = y;
   m_moving_ms = 0;
-  position_type p;
+  Position p;
   GetPosition(p);
   m_stopped = p.first == m_tx && p.second == m_ty;
 }
@@ -28,7 +28,7 @@ void Column_mover::advance(std::uint32_t elapsed_ms) noexcept {
   if (m_stopped) return;
   m_moving_ms += elapsed_ms;
   const float k = std::min(1.0f, static_cast<float>(elapsed_ms) / settle_time_ms);
-  position_type p;
+  Position p;
   GetPosition(p);
   float x = p.first + (m_tx - p.first) * k;
   float y = p.second + (m_ty - p.second) * k;
@@ -244,7 +244,7 @@ void Column_animator::post_frame(std::unique_ptr<Update_content_command> command
 
 void Column_animator::shift_step(Column_animator_job& job) {
   if (job.arrived) return;
-  Mover2d::position_type position;
+  Mover2d::Position position;
   job.mover.GetPosition(position);
   job.x = position.first;
   job.y = position.second;
@@ -283,7 +283,7 @@ void Column_animator::shift_step(Column_animator_job& job) {
 
 void Column_animator::flight_step(Column_animator_job& job) {
   if (job.arrived) return;
-  Mover2d::position_type position;
+  Mover2d::Position position;
   job.mover.GetPosition(position);
   job.x = position.first;
   job.y = position.second;

@@ -42,11 +42,11 @@ public:
   // has lasted longest_move_ms since the last target.
   void advance(std::uint32_t elapsed_ms) noexcept;
   [[nodiscard]] float x() const noexcept {
-    position_type p;
+    Position p;
     return GetPosition(p).first;
   }
   [[nodiscard]] float y() const noexcept {
-    position_type p;
+    Position p;
     return GetPosition(p).second;
   }
   [[nodiscard]] float target_x() const noexcept { return m_tx; }

@@ -151,12 +151,12 @@ TEST_F(Tray, FirstMessageAddsTheIconAndShowsThePopupBottomRight) {
   char cls[64] = {}, title[64] = {};
   ::GetClassNameA(popup, cls, sizeof cls);
   ::GetWindowTextA(popup, title, sizeof title);
-  EXPECT_STREQ(cls, kTrayMessageWndClass);
-  EXPECT_STREQ(title, kTrayMessageWndTitle);
+  EXPECT_STREQ(cls, tray_message_wnd_class);
+  EXPECT_STREQ(title, tray_message_wnd_title);
   EXPECT_TRUE(::IsWindowVisible(popup));
   EXPECT_TRUE(::GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(::GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-  EXPECT_NE(::GetDlgItem(popup, kTrayCloseButtonId), nullptr);
+  EXPECT_NE(::GetDlgItem(popup, tray_close_button_id), nullptr);
   // The layout's size, its bottom-right corner 10 inside the work area.
   RECT w;
   ::GetWindowRect(popup, &w);
@@ -256,7 +256,7 @@ TEST_F(Tray, RemovingChangingAndTheDocumentsMessages) {
 TEST_F(Tray, CloseButtonHidesAndRunsTheCloseAction) {
   tray.AddMessage(message("a", "1"));
   HWND popup = tray.popup().m_hWnd;
-  HWND close = ::GetDlgItem(popup, kTrayCloseButtonId);
+  HWND close = ::GetDlgItem(popup, tray_close_button_id);
   ASSERT_NE(close, nullptr);
   RECT c;
   ::GetWindowRect(close, &c);

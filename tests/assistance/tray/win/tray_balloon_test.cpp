@@ -322,12 +322,12 @@ TEST_F(Balloon, IconClicksToggleTheBalloonAndTheWakeUpDoesNot) {
   const HWND frame = balloon();
   const UINT id = icons.taken().front().data.uID;
   // The animator's wake-up, the same message without a mouse message, changes nothing.
-  ::PostMessageA(frame, kTrayBalloonCallback, id, 0);
+  ::PostMessageA(frame, tray_balloon_callback, id, 0);
   std::this_thread::sleep_for(200ms);
   EXPECT_TRUE(visible());
-  ::PostMessageA(frame, kTrayBalloonCallback, id, WM_LBUTTONDOWN);
+  ::PostMessageA(frame, tray_balloon_callback, id, WM_LBUTTONDOWN);
   ASSERT_TRUE(wait_until([] { return !visible(); }));
-  ::PostMessageA(frame, kTrayBalloonCallback, id, WM_LBUTTONDOWN);
+  ::PostMessageA(frame, tray_balloon_callback, id, WM_LBUTTONDOWN);
   EXPECT_TRUE(wait_until(visible));
 }
 
@@ -335,15 +335,15 @@ TEST_F(Balloon, ClearMessagesEmptiesHidesAndDeletesTheIcon) {
   for (const bool enabled : {false, true}) {
     HMENU menu = make_balloon_menu(enabled);
     char text[64] = {};
-    ::GetMenuStringA(menu, kTrayBalloonClearCommand, text, sizeof text, MF_BYCOMMAND);
+    ::GetMenuStringA(menu, tray_balloon_clear_command, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "Clear messages");
-    EXPECT_EQ((::GetMenuState(menu, kTrayBalloonClearCommand, MF_BYCOMMAND) & MF_DISABLED) != 0, !enabled);
+    EXPECT_EQ((::GetMenuState(menu, tray_balloon_clear_command, MF_BYCOMMAND) & MF_DISABLED) != 0, !enabled);
     ::DestroyMenu(menu);
   }
   add("One", "1", "");
   add("Two", "2", "");
   ASSERT_TRUE(wait_until(visible));
-  ::PostMessageA(balloon(), WM_COMMAND, kTrayBalloonClearCommand, 0);
+  ::PostMessageA(balloon(), WM_COMMAND, tray_balloon_clear_command, 0);
   ASSERT_TRUE(wait_until([] { return !visible(); }));
   ASSERT_TRUE(wait_until([&] { return icons.count(NIM_DELETE) == 1; }));
   // Nothing left to show: a show adds no icon.

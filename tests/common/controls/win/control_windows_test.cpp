@@ -203,7 +203,7 @@ TEST_F(ViewTest, ADestroyedViewIsForgotten) {
 }
 
 TEST_F(ViewTest, GetAnswersTheDocumentAndNameAndFrameOrder) {
-  for (std::uint32_t code : {CVQView::kGetDocument, CVQView::kGetDocumentAlso}) {
+  for (std::uint32_t code : {CVQView::get_document, CVQView::get_document_also}) {
     variant out;
     EXPECT_TRUE(a->Get(code, out)) << code;
     EXPECT_EQ(out.GetItem(), &a->document_face) << code;

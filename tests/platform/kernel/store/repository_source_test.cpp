@@ -6,7 +6,7 @@ using namespace kernel;
 using namespace kernel::store;
 
 namespace {
-const char* kBase = R"(store repository "base.vsr"
+const char* base_value = R"(store repository "base.vsr"
 type sysEntity 1
   property Description string
 end
@@ -45,11 +45,11 @@ end module
 TEST(RepositorySource, CompilesTypesItemsModulesAndForwardReferences) {
   Source_header header;
   std::string error;
-  ASSERT_TRUE(read_source_header(kBase, "base.kvs", header, error)) << error;
+  ASSERT_TRUE(read_source_header(base_value, "base.kvs", header, error)) << error;
   EXPECT_EQ(header.kind, Store_file_kind::repository);
   EXPECT_EQ(header.name, "base.vsr");
   qStore store;
-  ASSERT_TRUE(compile_source(store, 0, kBase, "base.kvs", error)) << error;
+  ASSERT_TRUE(compile_source(store, 0, base_value, "base.kvs", error)) << error;
   qItem* holder = store.GetQItem("Holder");
   qItem* later = store.GetQItem("Later");
   ASSERT_NE(holder, nullptr);
@@ -113,14 +113,14 @@ TEST(RepositorySource, MistakesAreReportedWithFileAndLine) {
 // type is reported with its own line, also far down the list.
 TEST(RepositorySource, LongAppendedCollectionsAreJoinedInOrder) {
   std::string text = "store repository \"r.vsr\"\ntype T 1\n  property Many collection T\n  property Other i32\nend\n";
-  constexpr int kItems = 3000, kPerLine = 7;
-  for (int i = 0; i < kItems; ++i) text += "item I" + std::to_string(i) + " : T\nend\n";
+  constexpr int items_value = 3000, per_line = 7;
+  for (int i = 0; i < items_value; ++i) text += "item I" + std::to_string(i) + " : T\nend\n";
   text += "item Holder : T\n";
-  const int first_line = 6 + 2 * kItems + 1;
+  const int first_line = 6 + 2 * items_value + 1;
   int lines = 0;
-  for (int i = 0; i < kItems; i += kPerLine, ++lines) {
+  for (int i = 0; i < items_value; i += per_line, ++lines) {
     text += "  Many += [";
-    for (int k = i; k < i + kPerLine && k < kItems; ++k) text += " @I" + std::to_string(k);
+    for (int k = i; k < i + per_line && k < items_value; ++k) text += " @I" + std::to_string(k);
     text += "]\n";
   }
   {
@@ -128,8 +128,8 @@ TEST(RepositorySource, LongAppendedCollectionsAreJoinedInOrder) {
     std::string error;
     ASSERT_TRUE(compile_source(store, 0, text + "end\n", "r.kvs", error)) << error;
     qCollection* many = store.GetQItem("Holder")->get_collection("Many");
-    ASSERT_EQ(many->GetItemsNo(), kItems);
-    for (int i = 0; i < kItems; ++i) ASSERT_EQ(many->GetItemAtPos(i)->GetName(), "I" + std::to_string(i));
+    ASSERT_EQ(many->GetItemsNo(), items_value);
+    for (int i = 0; i < items_value; ++i) ASSERT_EQ(many->GetItemAtPos(i)->GetName(), "I" + std::to_string(i));
   }
   {
     // A plain assignment after appends starts the collection again.

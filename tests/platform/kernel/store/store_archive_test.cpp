@@ -155,7 +155,7 @@ TEST_F(Archive, FailedOpenKeepsTheOpenProject) {
 
 TEST_F(Archive, ANewerFormatIsWordedByTheDocumentWhenItHasWords) {
   auto newer = [](std::vector<std::uint8_t> b) {
-    b[8] = static_cast<std::uint8_t>(kStoreFormatVersion + 1);
+    b[8] = static_cast<std::uint8_t>(store_format_version + 1);
     b[9] = 0;
     return test_support::with_fixed_checksums(b);
   };
@@ -168,7 +168,7 @@ TEST_F(Archive, ANewerFormatIsWordedByTheDocumentWhenItHasWords) {
 
   Store_archive archive;
   ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
-  const std::string detail = "format " + std::to_string(kStoreFormatVersion + 1);
+  const std::string detail = "format " + std::to_string(store_format_version + 1);
   struct Case {
     const char* what;
     std::string path;

@@ -19,22 +19,22 @@ using namespace kernel::store;
 
 namespace {
 
-constexpr std::uint8_t kMagic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
+constexpr std::uint8_t magic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
 
 // A well-formed header for `payload`, of the input's kind when it has a header of
 // its own, else of `kind`.
 std::vector<std::uint8_t> repaired(const std::uint8_t* data, std::size_t size, Store_file_kind kind) {
   const std::uint8_t* payload = data;
   std::size_t payload_size = size;
-  if (size >= kHeaderSize && std::memcmp(data, kMagic, 8) == 0) {
+  if (size >= header_size && std::memcmp(data, magic, 8) == 0) {
     const unsigned k = data[10] | unsigned(data[11]) << 8;
     if (k >= 1 && k <= 5) kind = static_cast<Store_file_kind>(k);
-    payload = data + kHeaderSize;
-    payload_size = size - kHeaderSize;
+    payload = data + header_size;
+    payload_size = size - header_size;
   }
   Byte_writer h;
-  h.raw(kMagic, 8);
-  h.u16(kStoreFormatVersion);
+  h.raw(magic, 8);
+  h.u16(store_format_version);
   h.u16(static_cast<std::uint16_t>(kind));
   h.u32(0);
   h.u64(payload_size);
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qStore store;
     add_repository(store);
     std::vector<qItem*> made;
-    (void)paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
-    (void)paste_items_from_bytes(store, bytes, kClipboardFormatStoreRootItem, made);
+    (void)paste_items_from_bytes(store, bytes, clipboard_format_store_data, made);
+    (void)paste_items_from_bytes(store, bytes, clipboard_format_store_root_item, made);
   }
   return 0;
 }

@@ -60,7 +60,7 @@ struct Two_files {
 };
 
 // A repository of every kind of value, and the file an earlier writer made of it.
-constexpr std::string_view kFormatSource = R"(# every kind of value, a page and references between the items
+constexpr std::string_view format_source = R"(# every kind of value, a page and references between the items
 store repository "golden.vsr"
 
 type gBase 1
@@ -94,7 +94,7 @@ item _ : gBase
   Note = ""
 end
 )";
-constexpr std::string_view kFormatFile =
+constexpr std::string_view format_file =
     "4b415653544f521a0100030000000000d202000000000000467b4ce1b3418027494e464f160000000a000000676f6c64"
     "656e2e767372040000000000000055534553040000000000000054595045080100000200000001000000050000006742"
     "6173650000000000000000000000000200000001000000040000004e6f74650300000000000000000300000000000000"
@@ -114,8 +114,8 @@ constexpr std::string_view kFormatFile =
 
 std::vector<std::uint8_t> format_file_bytes() {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < kFormatFile.size(); i += 2)
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(kFormatFile.substr(i, 2)), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < format_file.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(format_file.substr(i, 2)), nullptr, 16)));
   return bytes;
 }
 
@@ -127,7 +127,7 @@ TEST(StoreFile, EveryWayOfWritingMakesTheSameBytes) {
   qStore store;
   store.layer(0).name = "golden.vsr";
   std::string error;
-  ASSERT_TRUE(compile_source(store, 0, kFormatSource, "golden.kvs", error)) << error;
+  ASSERT_TRUE(compile_source(store, 0, format_source, "golden.kvs", error)) << error;
   const std::vector<std::uint8_t> expected = format_file_bytes();
 
   std::vector<std::uint8_t> plain;
@@ -224,13 +224,13 @@ TEST(StoreFile, DamagedOrForeignFilesAreRefusedNamingTheFile) {
   std::vector<std::uint8_t> text(good.size(), 'x');
   std::string src = "store project \"plan.vsp\"\n";
   std::vector<std::uint8_t> bad_section = good;
-  bad_section[kHeaderSize] = 'Z';  // the INFO tag
+  bad_section[header_size] = 'Z';  // the INFO tag
   std::vector<std::uint8_t> bad_count = good;
   // The USES count of one, followed by a string length far past the end.
   std::vector<Case> cases = {
       {"empty", {}, "empty"},
       {"text file", std::vector<std::uint8_t>(src.begin(), src.end()), "not a store file"},
-      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + kHeaderSize), "truncated"},
+      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + header_size), "truncated"},
       {"truncated body", std::vector<std::uint8_t>(good.begin(), good.end() - 5), "truncated"},
       {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 20), "truncated"},
       {"extra bytes",
@@ -242,7 +242,7 @@ TEST(StoreFile, DamagedOrForeignFilesAreRefusedNamingTheFile) {
        "extra bytes"},
       {"payload bit flip", flip(good.size() - 3), "checksum"},
       {"header bit flip", flip(17), "header is damaged"},
-      {"newer version", set_u16(8, kStoreFormatVersion + 1, true), "newer version"},
+      {"newer version", set_u16(8, store_format_version + 1, true), "newer version"},
       {"repository under .vsp", set_u16(10, 3, true), "not a project"},
       {"unknown kind", set_u16(10, 9, true), "unknown kind"},
       {"unknown section", with_fixed_checksums(bad_section), "unknown section"},
@@ -324,7 +324,7 @@ TEST(Clipboard, CopiedItemsPasteAsNewItemsWithInnerReferencesKept) {
   ASSERT_TRUE(copy_items_to_bytes(store, {a, b}, bytes, error)) << error;
 
   std::vector<qItem*> made;
-  auto r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+  auto r = paste_items_from_bytes(store, bytes, clipboard_format_store_data, made);
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NE(made[0]->GetId(), a->GetId());
@@ -336,7 +336,7 @@ TEST(Clipboard, CopiedItemsPasteAsNewItemsWithInnerReferencesKept) {
   // The same checks as files: a damaged copy pastes nothing.
   const std::size_t before = store.item_count(0);
   bytes[bytes.size() / 2] ^= 1;
-  r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+  r = paste_items_from_bytes(store, bytes, clipboard_format_store_data, made);
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("Velor Store Data"), std::string::npos) << r.error;
   EXPECT_EQ(store.item_count(0), before);
@@ -353,17 +353,17 @@ TEST(Clipboard, RootItemCarriesItsCollectionsAndRefusesForeignReferences) {
   ASSERT_TRUE(copy_root_item_to_bytes(store, *store.GetQItem("A"), bytes, error)) << error;
   // Data of one format is not read as the other.
   std::vector<qItem*> made;
-  EXPECT_FALSE(paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made).ok());
+  EXPECT_FALSE(paste_items_from_bytes(store, bytes, clipboard_format_store_data, made).ok());
 
   // A store without the repository cannot resolve "Shared": nothing is pasted.
   qStore other;
   test_support::define_thing_types(other, 0);
-  auto r = paste_items_from_bytes(other, bytes, kClipboardFormatStoreRootItem, made);
+  auto r = paste_items_from_bytes(other, bytes, clipboard_format_store_root_item, made);
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("things.vsr"), std::string::npos) << r.error;
   EXPECT_EQ(other.item_count(0), 0u);
 
-  r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreRootItem, made);
+  r = paste_items_from_bytes(store, bytes, clipboard_format_store_root_item, made);
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(made.size(), 2u);  // A and the B its collection holds
   EXPECT_EQ(made[0]->get_collection("Parts")->GetItemAtPos(0), made[1]);
@@ -484,7 +484,7 @@ TEST(StoreFile, NamesAndNumbersUsedTwiceAreRefused) {
     auto tag = std::search(edited.begin(), edited.end(), item_tag.begin(), item_tag.end());
     ASSERT_NE(tag, edited.end());
     add_u32(static_cast<std::size_t>(tag - edited.begin()) + 4, grown);
-    std::uint64_t payload = edited.size() - kHeaderSize;
+    std::uint64_t payload = edited.size() - header_size;
     for (int k = 0; k < 8; ++k) edited[16 + k] = static_cast<std::uint8_t>(payload >> (8 * k));
     edited = with_fixed_checksums(edited);
     qStore store;
@@ -698,11 +698,11 @@ TEST(Clipboard, PastedTextThatIsNotUtf8IsRepaired) {
     const auto put_u32 = [&bytes](std::size_t offset, std::uint32_t v) {
       for (int k = 0; k < 4; ++k) bytes[offset + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
     };
-    put_u32(24, crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize));
+    put_u32(24, crc32(bytes.data() + header_size, bytes.size() - header_size));
     put_u32(28, crc32(bytes.data(), 28));
 
     std::vector<qItem*> made;
-    auto pasted = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+    auto pasted = paste_items_from_bytes(store, bytes, clipboard_format_store_data, made);
     ASSERT_TRUE(pasted.ok()) << c.what << ": " << pasted.error;
     ASSERT_EQ(made.size(), 2u) << c.what;
     EXPECT_EQ(made[0]->get_property_str("Label"), c.pasted) << c.what;

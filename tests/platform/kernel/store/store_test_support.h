@@ -37,7 +37,7 @@ inline void define_thing_types(qStore& store, std::uint32_t origin) {
 // The bytes of a store file with both checksums made right again after an edit.
 inline std::vector<std::uint8_t> with_fixed_checksums(std::vector<std::uint8_t> bytes) {
   store::Byte_writer w;
-  w.u32(store::crc32(bytes.data() + store::kHeaderSize, bytes.size() - store::kHeaderSize));
+  w.u32(store::crc32(bytes.data() + store::header_size, bytes.size() - store::header_size));
   std::copy(w.bytes().begin(), w.bytes().end(), bytes.begin() + 24);
   store::Byte_writer h;
   h.u32(store::crc32(bytes.data(), 28));

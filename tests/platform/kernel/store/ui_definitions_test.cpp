@@ -15,7 +15,7 @@ using namespace kernel::store;
 
 namespace {
 
-const char* kSource = R"src(store repository "dialogs.vsr"
+const char* source_value = R"src(store repository "dialogs.vsr"
 type sysEntity 1
   property Name string
 end
@@ -65,7 +65,7 @@ extra 5001
 end extra
 )src";
 
-const CDialogDef& compiled(qStore& store, const char* text = kSource) {
+const CDialogDef& compiled(qStore& store, const char* text = source_value) {
   std::string error;
   EXPECT_TRUE(compile_source(store, 0, text, "dialogs.kvs", error)) << error;
   const CDialogDef* d = store.ui_storage().GetDialogDef("activitypage");
@@ -159,7 +159,7 @@ TEST(UiDefinitions, ControlNamesAreASectionOfTheirOwnThatFilesWithoutNamesDoNotH
   const std::uint8_t tag[4] = {'u', 'd', 'n', 'm'};
   EXPECT_NE(std::search(with_names.begin(), with_names.end(), std::begin(tag), std::end(tag)), with_names.end());
 
-  std::string source = kSource;
+  std::string source = source_value;
   for (const char* line : {"    name \"NameEdit\"\n", "    name \"MoreButton\"\n"})
     source.erase(source.find(line), std::string(line).size());
   qStore plain;

@@ -16,7 +16,7 @@ namespace {
 constexpr double monday = 45355;  // 2024-03-04
 constexpr double none = NAN;      // a period no item reached
 
-const char* kJobs = R"(store project "jobs.vsp"
+const char* jobs_value = R"(store project "jobs.vsp"
 type Job 300
   property Name string
   property Start date
@@ -41,7 +41,7 @@ class Jobs : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(store::compile_source(db, 0, kJobs, "jobs.kvs", error)) << error;
+    ASSERT_TRUE(store::compile_source(db, 0, jobs_value, "jobs.kvs", error)) << error;
     type = db.GetEntityType("Job");
     ASSERT_NE(type, nullptr);
   }

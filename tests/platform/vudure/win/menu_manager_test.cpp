@@ -32,8 +32,8 @@ struct Window_popup : ::testing::Test {
 };
 
 TEST_F(Window_popup, EntriesKeepTheirTextsAndIcons) {
-  const SDrawingInfo* road = record(CVQMenuManager::kFirstWindowCommand);
-  const SDrawingInfo* page = record(CVQMenuManager::kFirstWindowCommand + 1);
+  const SDrawingInfo* road = record(CVQMenuManager::first_window_command);
+  const SDrawingInfo* page = record(CVQMenuManager::first_window_command + 1);
   ASSERT_NE(road, nullptr);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(road->text, "&1 Road");
@@ -61,8 +61,8 @@ TEST_F(Window_popup, AnEntryWithAnIconDrawsItsMark) {
   };
   Memory_dc mark(20, 20);
   draw_icon_mark(mark.dc(), 5, RECT{0, 0, 20, 20});
-  const auto [marked, marked_edge] = drawn(CVQMenuManager::kFirstWindowCommand);
-  const auto [plain, plain_edge] = drawn(CVQMenuManager::kFirstWindowCommand + 1);
+  const auto [marked, marked_edge] = drawn(CVQMenuManager::first_window_command);
+  const auto [plain, plain_edge] = drawn(CVQMenuManager::first_window_command + 1);
   EXPECT_EQ(marked, mark.pixel(10, 10));
   EXPECT_NE(marked, marked_edge);
   EXPECT_EQ(plain, plain_edge);

@@ -662,7 +662,7 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
     a = sheet->option_a();
     b = sheet->option_b();
     c = sheet->option_c();
-    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::edit_page_type, 0);
     shown_before_click = document.shown;
     HWND tabs = sheet->GetTabCtrl().m_hWnd;
     RECT r{};
@@ -672,7 +672,7 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
     ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
     pump_as_the_program();
     active_after_click = sheet->GetTabCtrl().GetActiveIndex();
-    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::edit_page_type, 0);
     ::PostMessageA(::GetDlgItem(sheet->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
   };
   EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 1, 5, -1, 1, 0)", script), IDCANCEL);
@@ -839,7 +839,7 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   });
   EXPECT_TRUE(picked);
   EXPECT_EQ(calendar_seen, "open");
-  EXPECT_EQ(field->OpenCalendar(), nullptr);
+  EXPECT_EQ(field->open_calendar(), nullptr);
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
   EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
   // the day picked is one undo step
@@ -863,7 +863,7 @@ TEST_F(User_dialogs, TheDateFieldReadsTypedTextAsADate) {
   EXPECT_TRUE(probe.TypedInput("   ").IsFlagOn(0x10000000));  // the null date
   EXPECT_NE(probe.TypedInput("no date at all").GetString(), nullptr);
   // the calendar's day at the field's time of day
-  const vq_date kept = Date_combo_ctrl::PickedDate(vq_date(2024, 1, 2), vq_date(2023, 7, 9, 13, 30));
+  const vq_date kept = Date_combo_ctrl::picked_date(vq_date(2024, 1, 2), vq_date(2023, 7, 9, 13, 30));
   EXPECT_EQ(kept.GetDay(), 2);
   EXPECT_EQ(kept.GetHour(), 13);
   EXPECT_EQ(kept.GetMinute(), 30);
@@ -1065,7 +1065,7 @@ TEST_F(User_dialogs, TheActivityNotesFieldWritesTheDescriptionWhenLeftAndCtrlZTa
   pump_as_the_program();
   const std::string typed = text->editor().get_text().str();
   EXPECT_NE(typed, "First note");
-  (void)flush_edited_data(kFlushForSave);
+  (void)flush_edited_data(flush_for_save);
   EXPECT_EQ(description(), typed);
   EXPECT_EQ(::GetFocus(), field);
   ::DestroyWindow(dialog);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kFirst = 57616;
+constexpr UINT first = 57616;
 
 std::string item_text(HMENU menu, int position) {
   wchar_t text[256] = {};
@@ -39,7 +39,7 @@ protected:
     m_file = ::CreatePopupMenu();
     ::AppendMenuA(m_file, MF_STRING, 57600, "&New");
     ::AppendMenuA(m_file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(m_file, MF_STRING | MF_GRAYED, kFirst, "Recent File");
+    ::AppendMenuA(m_file, MF_STRING | MF_GRAYED, first, "Recent File");
     ::AppendMenuA(m_file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(m_file, MF_STRING, 57665, "E&xit");
   }
@@ -53,7 +53,7 @@ protected:
     CCmdUI ui;
     ui.m_pMenu = CMenu::FromHandle(menu);
     ui.m_nIndex = index;
-    ui.m_nID = kFirst;
+    ui.m_nID = first;
     ui.m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(menu));
     list.UpdateMenu(&ui);
     m_index_after = ui.m_nIndex;
@@ -92,7 +92,7 @@ TEST_F(RecentFileList, EntriesTakeThePlaceOfTheItemNumberedFromOneToZero) {
   EXPECT_EQ(items[10], "&9 plan9.vsp");
   EXPECT_EQ(items[11], "&0 plan10.vsp");
   EXPECT_EQ(items[13], "E&xit");
-  for (int i = 2; i <= 11; ++i) EXPECT_EQ(::GetMenuItemID(m_file, i), kFirst + static_cast<UINT>(i - 2)) << i;
+  for (int i = 2; i <= 11; ++i) EXPECT_EQ(::GetMenuItemID(m_file, i), first + static_cast<UINT>(i - 2)) << i;
   // The frame steps on from the last entry.
   EXPECT_EQ(m_index_after, 11u);
 }
@@ -115,7 +115,7 @@ TEST_F(RecentFileList, UpdatingAgainReplacesTheEntries) {
 TEST_F(RecentFileList, AnItemThatOpensASubmenuGetsTheEntriesThere) {
   HMENU file = ::CreatePopupMenu();
   HMENU recent = ::CreatePopupMenu();
-  ::AppendMenuA(recent, MF_STRING | MF_GRAYED, kFirst, "Recent File");
+  ::AppendMenuA(recent, MF_STRING | MF_GRAYED, first, "Recent File");
   ::AppendMenuA(file, MF_STRING, 57600, "&New");
   ::AppendMenuA(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "Recent &Files");
   Vq_recent_file_list list(0, "Recent File List", "File%d", 10, 30);

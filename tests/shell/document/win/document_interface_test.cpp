@@ -235,8 +235,8 @@ TEST_F(Document_interface, TheErrorReportersKnowTheirFileInterpreterAndDocument)
   ASSERT_NE(doc.ProjectBasic().interpreter(), nullptr);
   EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter());
   EXPECT_EQ(doc.DebugReporter().document(), &doc);
-  EXPECT_EQ(doc.DebugReporter().file_name(), std::optional<std::string>(kErrorReportFile));
-  EXPECT_EQ(doc.FileReporter().file_name(), std::optional<std::string>(kErrorReportFile));
+  EXPECT_EQ(doc.DebugReporter().file_name(), std::optional<std::string>(error_report_file));
+  EXPECT_EQ(doc.FileReporter().file_name(), std::optional<std::string>(error_report_file));
   EXPECT_EQ(doc.FileReporter().m_pOwner, nullptr);
   EXPECT_EQ(doc.FileReporter().append(), 1);
   // The kernel tells the document of an error that ends a run of its Basic; the
@@ -262,7 +262,7 @@ TEST_F(Document_interface, ANewerFileIsReportedInTheDocumentsWords) {
   store::Byte_writer header;
   const std::uint8_t magic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
   header.raw(magic, 8);
-  header.u16(store::kStoreFormatVersion + 1);
+  header.u16(store::store_format_version + 1);
   header.u16(1);  // a project
   header.u32(0);
   header.u64(0);
@@ -272,7 +272,7 @@ TEST_F(Document_interface, ANewerFileIsReportedInTheDocumentsWords) {
   write_file(path, std::string(header.bytes().begin(), header.bytes().end()));
 
   EXPECT_EQ(services.archive.open(path, folder.folder(), 0), kernel::open_failed);
-  const std::string format = std::to_string(store::kStoreFormatVersion + 1);
+  const std::string format = std::to_string(store::store_format_version + 1);
   EXPECT_EQ(services.archive.last_error(),
             "\"" + path +
                 "\": Your system files are older than those used to open and edit the file last time. Please update "

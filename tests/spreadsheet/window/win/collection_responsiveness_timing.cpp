@@ -28,7 +28,7 @@ using frame_timing::now_ms;
 
 namespace {
 
-constexpr UINT kWmWorkerResults = WM_APP + 7;
+constexpr UINT wm_worker_results = WM_APP + 7;
 
 // The sample project with `count` more activities in its six locations.
 bool grow(qStore& store, int count) {
@@ -121,7 +121,7 @@ void loop_until(Done done, double limit_ms) {
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == kWmWorkerResults && msg.hwnd == nullptr) {
+      if (msg.message == wm_worker_results && msg.hwnd == nullptr) {
         main_thread_queue().pump();
         continue;
       }
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DWORD thread = ::GetCurrentThreadId();
-  main_thread_queue().set_waker([thread] { ::PostThreadMessageA(thread, kWmWorkerResults, 0, 0); });
+  main_thread_queue().set_waker([thread] { ::PostThreadMessageA(thread, wm_worker_results, 0, 0); });
   HWND parent = ::CreateWindowExA(0, "STATIC", "timing", WS_OVERLAPPEDWINDOW, 0, 0, 1240, 780, nullptr, nullptr,
                                   ::GetModuleHandleA(nullptr), nullptr);
   ::ShowWindow(parent, SW_SHOWNOACTIVATE);

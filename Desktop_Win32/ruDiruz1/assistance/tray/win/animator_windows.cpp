@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr UINT kWmKickIdle = 0x036A;
-constexpr std::chrono::milliseconds kIdleWait{1000};
-constexpr std::chrono::milliseconds kJobStep{30};
+constexpr UINT wm_kick_idle = 0x036A;
+constexpr std::chrono::milliseconds idle_wait{1000};
+constexpr std::chrono::milliseconds job_step{30};
 
 }  // namespace
 
@@ -38,8 +38,8 @@ void Animator_windows::pump_window_messages() {
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    const bool wake = msg.message == kTrayBalloonCallback && msg.lParam == 0;
-    if (!wake && msg.message != kWmKickIdle) {
+    const bool wake = msg.message == tray_balloon_callback && msg.lParam == 0;
+    if (!wake && msg.message != wm_kick_idle) {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
@@ -56,11 +56,11 @@ Asr_message_ptr Animator_windows::next_request(User_assistance::Asr_mailbox& que
       return nullptr;
     }
     pump_window_messages();
-    Asr_message_ptr m = queue.wait(kJobStep);
+    Asr_message_ptr m = queue.wait(job_step);
     step_jobs();
     return m;
   }
-  if (!main_window()) return queue.wait(kIdleWait);
+  if (!main_window()) return queue.wait(idle_wait);
   MSG msg;
   const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
   if (got == 0) {
@@ -70,8 +70,8 @@ Asr_message_ptr Animator_windows::next_request(User_assistance::Asr_mailbox& que
   if (got < 0) return queue.poll();
   // The wake-up carries no mouse message; the icon's callback, the same
   // message number, does and goes to the balloon.
-  const bool wake = msg.message == kTrayBalloonCallback && msg.lParam == 0;
-  if (!wake && msg.message != kWmKickIdle) {
+  const bool wake = msg.message == tray_balloon_callback && msg.lParam == 0;
+  if (!wake && msg.message != wm_kick_idle) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
@@ -199,7 +199,7 @@ System_tray_notifier& Animator_windows::get_tray_notifier() {
 
 void Animator_windows::post_own_request(Asr_message_ptr request) {
   m_queue.post(std::move(request));
-  if (CWnd* w = main_window()) ::PostMessageA(w->m_hWnd, kTrayBalloonCallback, 0, 0);
+  if (CWnd* w = main_window()) ::PostMessageA(w->m_hWnd, tray_balloon_callback, 0, 0);
 }
 
 void Animator_windows::main_window_changed() {

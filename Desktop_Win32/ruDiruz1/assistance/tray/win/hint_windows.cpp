@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr UINT kMeasureFormat = 0x2D10;  // DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP | DT_CALCRECT | DT_WORDBREAK
-constexpr UINT kDrawFormat = 0x2910;     // DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK
-constexpr COLORREF kOuterPen = RGB(226, 226, 226);
-constexpr COLORREF kBodyHighlight = 0xE1FFFF;
-constexpr UINT kAppIcon = 128, kCloseIcon = 385, kCloseHotIcon = 386;
+constexpr UINT measure_format = 0x2D10;  // DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP | DT_CALCRECT | DT_WORDBREAK
+constexpr UINT draw_format = 0x2910;     // DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK
+constexpr COLORREF outer_pen = RGB(226, 226, 226);
+constexpr COLORREF body_highlight_value = 0xE1FFFF;
+constexpr UINT app_icon = 128, close_icon = 385, close_hot_icon = 386;
 
 HFONT make_font(int points, int weight) {
   HDC screen = ::GetDC(nullptr);
@@ -41,7 +41,7 @@ Tray_point measure(HDC dc, HFONT font, const std::string& text) {
   HGDIOBJ old = ::SelectObject(dc, font);
   RECT r{0, 0, hint_balloon::wrap_width, 0};
   const std::wstring w = wide(text);
-  ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, kMeasureFormat);
+  ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, measure_format);
   ::SelectObject(dc, old);
   return {r.right - r.left, r.bottom - r.top};
 }
@@ -52,7 +52,7 @@ void draw_text(HDC dc, HFONT font, COLORREF colour, const std::string& text, con
   ::SetTextColor(dc, colour);
   RECT box{r.left, r.top, r.right, r.bottom};
   const std::wstring w = wide(text);
-  ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &box, kDrawFormat);
+  ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &box, draw_format);
   ::SelectObject(dc, old);
 }
 
@@ -202,7 +202,7 @@ Animation_job_ref make_pointer_job(std::int32_t x, std::int32_t y) { return std:
 Lesson_hint_frame::Lesson_hint_frame(Animator_windows& owner) : m_owner(owner) {
   m_title_font = make_font(9, 800);
   m_body_font = make_font(8, 500);
-  m_app_icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAppIcon));
+  m_app_icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(app_icon));
   if (!m_app_icon) m_app_icon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
 }
 
@@ -215,7 +215,7 @@ Lesson_hint_frame::~Lesson_hint_frame() {
 
 bool Lesson_hint_frame::CreateFrame() {
   const RECT none{0, 0, 0, 0};
-  return CreateEx(WS_EX_TOOLWINDOW, popup_class(), kLessonHintTitle, WS_POPUP | WS_BORDER, none, nullptr, 0) != FALSE;
+  return CreateEx(WS_EX_TOOLWINDOW, popup_class(), lesson_hint_title, WS_POPUP | WS_BORDER, none, nullptr, 0) != FALSE;
 }
 
 void Lesson_hint_frame::show(Lesson_hint_frame_job& job) {
@@ -272,7 +272,7 @@ void Lesson_hint_frame::PaintInto(HDC dc, const RECT& update) {
       back.bottom += hint_balloon::tail;
     Gradient_mgr::draw_color_gradient_shaded(mem, c, 60, back, 258, 0, true);
     const std::vector<Tray_point> outline = hint_balloon_outline(l, 4);
-    draw_polygon(mem, outline, -1, -1, kOuterPen);
+    draw_polygon(mem, outline, -1, -1, outer_pen);
     draw_polygon(mem, outline, 0, 0, RGB(255, 255, 255));
     const int shift = bottom ? 0 : hint_balloon::tail;
     if (l.flags & hint_flag::body_highlight) {
@@ -280,11 +280,11 @@ void Lesson_hint_frame::PaintInto(HDC dc, const RECT& update) {
       const int saved = ::SaveDC(mem);
       HRGN round = ::CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, 8, 8);
       ::ExtSelectClipRgn(mem, round, RGN_AND);
-      Gradient_mgr::draw_color_gradient_shaded(mem, kBodyHighlight, 30, box, 34, 0, true);
+      Gradient_mgr::draw_color_gradient_shaded(mem, body_highlight_value, 30, box, 34, 0, true);
       ::RestoreDC(mem, saved);
       ::DeleteObject(round);
       ::OffsetRect(&box, -1, -1);
-      round_frame(mem, box, 9, kOuterPen);
+      round_frame(mem, box, 9, outer_pen);
     }
     if (l.flags & hint_flag::icon) ::DrawIconEx(mem, 4, l.title_rect.top, m_app_icon, 16, 16, 0, nullptr, DI_NORMAL);
     ::SetBkMode(mem, TRANSPARENT);
@@ -294,7 +294,7 @@ void Lesson_hint_frame::PaintInto(HDC dc, const RECT& update) {
     draw_text(mem, m_body_font, RGB(0, 0, 0), m_body, l.text_rect);
     if (l.flags & hint_flag::close_button) {
       HICON close = ::LoadIconA(::GetModuleHandleA(nullptr),
-                                MAKEINTRESOURCEA((l.flags & hint_flag::close_hot) ? kCloseHotIcon : kCloseIcon));
+                                MAKEINTRESOURCEA((l.flags & hint_flag::close_hot) ? close_hot_icon : close_icon));
       RECT box{l.close_box.left, l.close_box.top, l.close_box.right, l.close_box.bottom};
       if (close)
         ::DrawIconEx(mem, box.left, box.top, close, 16, 16, 0, nullptr, DI_NORMAL);
@@ -342,7 +342,7 @@ Progress_bar_frame::~Progress_bar_frame() {
 
 bool Progress_bar_frame::CreateFrame() {
   const RECT none{0, 0, 0, 0};
-  if (!CreateEx(WS_EX_TOOLWINDOW, popup_class(), kProgressFrameTitle, WS_POPUP | WS_BORDER, none, nullptr, 0))
+  if (!CreateEx(WS_EX_TOOLWINDOW, popup_class(), progress_frame_title, WS_POPUP | WS_BORDER, none, nullptr, 0))
     return false;
   RECT desktop;
   ::GetWindowRect(::GetDesktopWindow(), &desktop);

@@ -21,8 +21,8 @@
 class Animator_windows;
 class Lesson_hint_frame;
 
-inline constexpr const char* kLessonHintTitle = "lesson_hint_frame";
-inline constexpr const char* kProgressFrameTitle = "progress_bar_frame";
+inline constexpr const char* lesson_hint_title = "lesson_hint_frame";
+inline constexpr const char* progress_frame_title = "progress_bar_frame";
 
 class Lesson_hint_frame_job final : public Animation_job {
 public:

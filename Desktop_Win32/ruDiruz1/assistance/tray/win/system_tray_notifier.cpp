@@ -89,7 +89,7 @@ UINT CSystemTrayNotifier::IconId(const void* document) noexcept {
 
 HICON CSystemTrayNotifier::AppIcon() {
   if (!m_hAppIcon)
-    m_hAppIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTrayAppIconResource),
+    m_hAppIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(tray_app_icon_resource),
                                                  IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   return m_hAppIcon;
 }
@@ -102,8 +102,8 @@ void CSystemTrayNotifier::PostIconRequest(DWORD command, const std::string& tip)
   CWnd* main = AfxGetMainWnd();
   d.hWnd = main ? main->m_hWnd : nullptr;
   d.uID = IconId(m_pIdentity);
-  d.uFlags = kTrayIconFlags;
-  d.uCallbackMessage = kTrayIconCallbackMessage;
+  d.uFlags = tray_icon_flags;
+  d.uCallbackMessage = tray_icon_callback_message;
   d.hIcon = command == NIM_DELETE ? nullptr : AppIcon();
   const std::string shown = tray_tip_text(tip);
   std::memcpy(d.szTip, shown.data(), std::min(shown.size(), sizeof d.szTip - 1));
@@ -118,7 +118,7 @@ void CSystemTrayNotifier::Refresh() {
   if (!m_popup.m_hWnd) return;
   // The window belongs to the thread that made it; another thread asks it.
   if (::GetWindowThreadProcessId(m_popup.m_hWnd, nullptr) != ::GetCurrentThreadId())
-    m_popup.PostMessage(kTrayRefreshMessage);
+    m_popup.PostMessage(tray_refresh_message);
   else
     m_popup.RefreshInPlace();
 }

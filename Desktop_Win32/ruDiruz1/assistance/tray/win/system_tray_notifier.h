@@ -18,10 +18,10 @@
 #include "assistance/tray/win/tray_message_wnd.h"
 #include "assistance/tray/tray_messages.h"
 
-inline constexpr UINT kTrayIconCallbackMessage = WM_APP + 100;  // 0x8064, to the icon's owner window
-inline constexpr UINT kTrayIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-inline constexpr int kTrayAppIconResource = 128;
-inline constexpr int kTrayLinkCursorResource = 2034;
+inline constexpr UINT tray_icon_callback_message = WM_APP + 100;  // 0x8064, to the icon's owner window
+inline constexpr UINT tray_icon_flags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+inline constexpr int tray_app_icon_resource = 128;
+inline constexpr int tray_link_cursor_resource = 2034;
 
 // One Shell_NotifyIconA request: the icon record and the command (0 add, 1 modify, 2 delete).
 struct Shell_icon_request {

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr UINT kIconResource = 128;
-constexpr COLORREF kOuterPen = RGB(226, 226, 226);
-constexpr COLORREF kTextColour = RGB(58, 58, 58);
-constexpr COLORREF kHighlight = RGB(255, 255, 225);
-constexpr UINT kMeasureFormat = 0x2410;  // DT_EDITCONTROL | DT_CALCRECT | DT_WORDBREAK
-constexpr UINT kDrawFormat = 0x2110;     // DT_EDITCONTROL | DT_NOCLIP | DT_WORDBREAK
+constexpr UINT icon_resource = 128;
+constexpr COLORREF outer_pen = RGB(226, 226, 226);
+constexpr COLORREF text_colour = RGB(58, 58, 58);
+constexpr COLORREF highlight = RGB(255, 255, 225);
+constexpr UINT measure_format = 0x2410;  // DT_EDITCONTROL | DT_CALCRECT | DT_WORDBREAK
+constexpr UINT draw_format = 0x2110;     // DT_EDITCONTROL | DT_NOCLIP | DT_WORDBREAK
 
 std::mutex g_shell_lock;
 Balloon_shell_call g_shell_call;
@@ -68,7 +68,7 @@ void set_balloon_shell_call(Balloon_shell_call call) {
 
 HMENU make_balloon_menu(bool enabled) {
   HMENU menu = ::CreatePopupMenu();
-  ::AppendMenuA(menu, MF_STRING | (enabled ? 0 : MF_DISABLED), kTrayBalloonClearCommand, kTrayBalloonClearText);
+  ::AppendMenuA(menu, MF_STRING | (enabled ? 0 : MF_DISABLED), tray_balloon_clear_command, tray_balloon_clear_text);
   return menu;
 }
 
@@ -77,14 +77,14 @@ HMENU make_balloon_menu(bool enabled) {
 Tray_message_frame::Tray_message_frame(System_tray_notifier& owner) : m_owner(owner) {
   m_hTitleFont = make_font(9, 800);
   m_hTextFont = make_font(8, 0);
-  m_hAppIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kIconResource));
+  m_hAppIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_resource));
   if (!m_hAppIcon) m_hAppIcon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
   m_icon.cbSize = sizeof m_icon;
   m_icon.uID = g_next_icon_id++;
   m_icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  m_icon.uCallbackMessage = kTrayBalloonCallback;
+  m_icon.uCallbackMessage = tray_balloon_callback;
   m_icon.hIcon = m_hAppIcon;
-  std::strncpy(m_icon.szTip, kTrayBalloonInitialTip, sizeof m_icon.szTip - 1);
+  std::strncpy(m_icon.szTip, tray_balloon_initial_tip, sizeof m_icon.szTip - 1);
 }
 
 Tray_message_frame::~Tray_message_frame() {
@@ -98,7 +98,7 @@ bool Tray_message_frame::CreateFrame() {
   const LPCSTR cls = AfxRegisterWndClass(CS_DROPSHADOW | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                                          ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)), nullptr, nullptr);
   const RECT none{0, 0, 0, 0};
-  if (!CreateEx(WS_EX_TOOLWINDOW, cls, kTrayBalloonTitle, WS_POPUP | WS_BORDER, none, nullptr, 0)) return false;
+  if (!CreateEx(WS_EX_TOOLWINDOW, cls, tray_balloon_title, WS_POPUP | WS_BORDER, none, nullptr, 0)) return false;
   m_icon.hWnd = m_hWnd;
   return true;
 }
@@ -133,7 +133,7 @@ void Tray_message_frame::Layout() {
   const auto measure = [&](const std::string& text, bool title_font, std::int32_t width) {
     HGDIOBJ old = ::SelectObject(screen, title_font ? m_hTitleFont : m_hTextFont);
     RECT r{tray_balloon::text_left, 0, tray_balloon::text_left + width, 5};
-    ::DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &r, kMeasureFormat);
+    ::DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &r, measure_format);
     ::SelectObject(screen, old);
     return Tray_rect{0, 0, r.right - r.left, r.bottom - r.top};
   };
@@ -167,13 +167,13 @@ void Tray_message_frame::Show(std::int32_t milliseconds) {
   if (region && !::SetWindowRgn(m_hWnd, region, FALSE)) ::DeleteObject(region);
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, m_x, m_y, tray_balloon::width, m_nHeight,
                  SWP_ASYNCWINDOWPOS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  if (milliseconds > 0) ::SetTimer(m_hWnd, kTrayBalloonTimer, static_cast<UINT>(milliseconds), nullptr);
+  if (milliseconds > 0) ::SetTimer(m_hWnd, tray_balloon_timer, static_cast<UINT>(milliseconds), nullptr);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
 
 void Tray_message_frame::HideFrame() {
   if (!m_hWnd) return;
-  ::KillTimer(m_hWnd, kTrayBalloonTimer);
+  ::KillTimer(m_hWnd, tray_balloon_timer);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                  SWP_ASYNCWINDOWPOS | SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
@@ -191,11 +191,11 @@ void Tray_message_frame::PaintInto(HDC dc, const RECT& update) {
 
   std::vector<Balloon_notification*> shown = m_owner.state().notifications.shown();
   Gradient_mgr::draw_color_gradient_shaded(mem, balloon_background(shown), 60, client, 258, 0, true);
-  draw_outline(mem, {1, 1, w - 1, h - 1}, kOuterPen);
+  draw_outline(mem, {1, 1, w - 1, h - 1}, outer_pen);
   draw_outline(mem, {2, 2, w - 2, h - 2}, RGB(255, 255, 255));
 
   ::SetBkMode(mem, TRANSPARENT);
-  ::SetTextColor(mem, kTextColour);
+  ::SetTextColor(mem, text_colour);
   const std::size_t count = m_layout.titles.size();
   for (std::size_t j = count; j-- > 0;) {
     const std::size_t index = m_layout.first_shown + j;
@@ -208,10 +208,10 @@ void Tray_message_frame::PaintInto(HDC dc, const RECT& update) {
       const int saved = ::SaveDC(mem);
       HRGN round = ::CreateRoundRectRgn(box.left + 1, box.top + 1, box.right + 1, box.bottom + 1, 8, 8);
       ::ExtSelectClipRgn(mem, round, RGN_AND);
-      Gradient_mgr::draw_color_gradient_shaded(mem, kHighlight, 30, box, 34, 0, true);
+      Gradient_mgr::draw_color_gradient_shaded(mem, highlight, 30, box, 34, 0, true);
       ::RestoreDC(mem, saved);
       ::DeleteObject(round);
-      HPEN pen = ::CreatePen(PS_SOLID, 1, kOuterPen);
+      HPEN pen = ::CreatePen(PS_SOLID, 1, outer_pen);
       HGDIOBJ old_pen = ::SelectObject(mem, pen);
       HGDIOBJ old_brush = ::SelectObject(mem, ::GetStockObject(NULL_BRUSH));
       ::RoundRect(mem, box.left, box.top, box.right, box.bottom, 8, 8);
@@ -224,9 +224,9 @@ void Tray_message_frame::PaintInto(HDC dc, const RECT& update) {
     const std::string t = cut(n.title), x = cut(n.text);
     RECT tr = win_rect(title), xr = win_rect(text);
     HGDIOBJ old_font = ::SelectObject(mem, m_hTitleFont);
-    ::DrawTextA(mem, t.c_str(), static_cast<int>(t.size()), &tr, kDrawFormat);
+    ::DrawTextA(mem, t.c_str(), static_cast<int>(t.size()), &tr, draw_format);
     ::SelectObject(mem, m_hTextFont);
-    ::DrawTextA(mem, x.c_str(), static_cast<int>(x.size()), &xr, kDrawFormat);
+    ::DrawTextA(mem, x.c_str(), static_cast<int>(x.size()), &xr, draw_format);
     ::SelectObject(mem, old_font);
   }
   RECT close{tray_balloon::close_left, tray_balloon::close_top, tray_balloon::close_left + tray_balloon::close_size,
@@ -287,12 +287,12 @@ LRESULT Tray_message_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_ERASEBKGND:
       return TRUE;
-    case kTrayBalloonCallback:
+    case tray_balloon_callback:
       // lParam 0 is the animator's wake-up.
       if (lParam != 0) OnIconCallback(lParam);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kTrayBalloonClearCommand) {
+      if (LOWORD(wParam) == tray_balloon_clear_command) {
         m_owner.clear_messages();
         return 0;
       }
@@ -304,8 +304,8 @@ LRESULT Tray_message_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       OnMouseMove({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_TIMER:
-      if (wParam == kTrayBalloonTimer) {
-        ::KillTimer(m_hWnd, kTrayBalloonTimer);
+      if (wParam == tray_balloon_timer) {
+        ::KillTimer(m_hWnd, tray_balloon_timer);
         m_owner.hide();
         return 0;
       }

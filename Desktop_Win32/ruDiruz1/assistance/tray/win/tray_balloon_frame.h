@@ -20,12 +20,12 @@
 class Animator_windows;
 class System_tray_notifier;
 
-inline constexpr const char* kTrayBalloonTitle = "TrayMessageFrame";
-inline constexpr const char* kTrayBalloonInitialTip = "VelorSTORE";
-inline constexpr UINT kTrayBalloonCallback = 0x8064;  // WM_APP + 100, also the animator's wake-up
-inline constexpr UINT_PTR kTrayBalloonTimer = 1234;
-inline constexpr UINT kTrayBalloonClearCommand = 32869;
-inline constexpr const char* kTrayBalloonClearText = "Clear messages";
+inline constexpr const char* tray_balloon_title = "TrayMessageFrame";
+inline constexpr const char* tray_balloon_initial_tip = "VelorSTORE";
+inline constexpr UINT tray_balloon_callback = 0x8064;  // WM_APP + 100, also the animator's wake-up
+inline constexpr UINT_PTR tray_balloon_timer = 1234;
+inline constexpr UINT tray_balloon_clear_command = 32869;
+inline constexpr const char* tray_balloon_clear_text = "Clear messages";
 
 // Where the balloon's Shell_NotifyIconA calls go (tests); empty: the shell.
 using Balloon_shell_call = std::function<BOOL(DWORD command, NOTIFYICONDATAA* data)>;

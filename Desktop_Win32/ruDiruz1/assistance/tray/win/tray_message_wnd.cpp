@@ -19,7 +19,7 @@ const bool g_class_registered = [] {
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   wc.hbrBackground = reinterpret_cast<HBRUSH>(15);
-  wc.lpszClassName = kTrayMessageWndClass;
+  wc.lpszClassName = tray_message_wnd_class;
   return ::RegisterClassA(&wc) != 0;
 }();
 
@@ -36,7 +36,7 @@ bool tray_message_class_registered() noexcept { return g_class_registered; }
 BOOL CCloseBtn::CreateButton(CWnd* parent) {
   const RECT none{0, 0, 0, 0};
   return CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))), "",
-                  WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, parent, kTrayCloseButtonId);
+                  WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, parent, tray_close_button_id);
 }
 
 void CCloseBtn::Paint(HDC dc) {
@@ -65,7 +65,7 @@ LRESULT CCloseBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND parent = ::GetParent(m_hWnd);
       CWnd* owner = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
       if (click && owner && dynamic_cast<CTrayMessageWnd*>(owner))
-        ::PostMessageA(parent, kTrayCloseButtonMessage, 0, 0);
+        ::PostMessageA(parent, tray_close_button_message, 0, 0);
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -119,7 +119,7 @@ BOOL CTrayMessageWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD 
 bool CTrayMessageWnd::CreatePopup() {
   if (m_hWnd) return true;
   const RECT start{600, 500, 900, 700};
-  if (!CreateEx(WS_EX_TOOLWINDOW, kTrayMessageWndClass, kTrayMessageWndTitle, WS_POPUP, start, nullptr, 0))
+  if (!CreateEx(WS_EX_TOOLWINDOW, tray_message_wnd_class, tray_message_wnd_title, WS_POPUP, start, nullptr, 0))
     return false;
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   CreateCloseButton();
@@ -149,12 +149,12 @@ void CTrayMessageWnd::SetFade(int duration_ms, int target_alpha) {
 }
 
 void CTrayMessageWnd::StartAutoHide(std::int32_t seconds) {
-  KillTimer(kTrayAutoHideTimer);
-  if (seconds > 0) SetTimer(kTrayAutoHideTimer, static_cast<UINT>(seconds) * 1000u);
+  KillTimer(tray_auto_hide_timer);
+  if (seconds > 0) SetTimer(tray_auto_hide_timer, static_cast<UINT>(seconds) * 1000u);
 }
 
 void CTrayMessageWnd::StopAutoHide() {
-  if (m_hWnd) KillTimer(kTrayAutoHideTimer);
+  if (m_hWnd) KillTimer(tray_auto_hide_timer);
 }
 
 void CTrayMessageWnd::RecalcLayout() {
@@ -321,15 +321,15 @@ LRESULT CTrayMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       ::GetCursorPos(&p);
       ScreenToClient(&p);
       if (MessageAt(p)) {
-        HCURSOR link = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTrayLinkCursorResource));
+        HCURSOR link = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(tray_link_cursor_resource));
         ::SetCursor(link ? link : ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
         return TRUE;
       }
       break;
     }
     case WM_TIMER:
-      if (wParam == kTrayAutoHideTimer) {
-        KillTimer(kTrayAutoHideTimer);
+      if (wParam == tray_auto_hide_timer) {
+        KillTimer(tray_auto_hide_timer);
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
         ShowWindow(SW_HIDE);
         return r;
@@ -344,11 +344,11 @@ LRESULT CTrayMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SHOWWINDOW:
       if (wParam && fade_wanted() && m_setAlpha) StartFade();
       break;
-    case kTrayCloseButtonMessage:
+    case tray_close_button_message:
       ShowWindow(SW_HIDE);
       m_owner->RunCloseAction();
       return 1;
-    case kTrayRefreshMessage:
+    case tray_refresh_message:
       RefreshInPlace();
       return 0;
     case WM_NCDESTROY:

@@ -22,12 +22,12 @@
 
 class CSystemTrayNotifier;
 
-inline constexpr const char* kTrayMessageWndClass = "VQTrayMessageWnd";
-inline constexpr const char* kTrayMessageWndTitle = "ruDiruz tray message window";
-inline constexpr UINT kTrayCloseButtonMessage = WM_USER + 1;  // 1025, from the close button
-inline constexpr UINT kTrayRefreshMessage = WM_USER + 2;      // a refresh asked by another thread
-inline constexpr UINT_PTR kTrayAutoHideTimer = 1;
-inline constexpr UINT kTrayCloseButtonId = 1;
+inline constexpr const char* tray_message_wnd_class = "VQTrayMessageWnd";
+inline constexpr const char* tray_message_wnd_title = "ruDiruz tray message window";
+inline constexpr UINT tray_close_button_message = WM_USER + 1;  // 1025, from the close button
+inline constexpr UINT tray_refresh_message = WM_USER + 2;      // a refresh asked by another thread
+inline constexpr UINT_PTR tray_auto_hide_timer = 1;
+inline constexpr UINT tray_close_button_id = 1;
 
 // Whether the popup's window class was registered at start-up.
 [[nodiscard]] bool tray_message_class_registered() noexcept;

@@ -10,17 +10,17 @@ END_MESSAGE_MAP()
 namespace {
 
 using Set_layered = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-Set_layered g_setLayered = nullptr;
-bool g_lookedUp = false;
+Set_layered set_layered_window_attributes = nullptr;
+bool layered_looked_up = false;
 
 Set_layered layered_function() {
-  if (!g_lookedUp || !g_setLayered) {
-    g_lookedUp = true;
+  if (!layered_looked_up || !set_layered_window_attributes) {
+    layered_looked_up = true;
     if (HMODULE user = ::GetModuleHandleA("USER32.DLL"))
-      g_setLayered = reinterpret_cast<Set_layered>(
+      set_layered_window_attributes = reinterpret_cast<Set_layered>(
           reinterpret_cast<void (*)()>(::GetProcAddress(user, "SetLayeredWindowAttributes")));
   }
-  return g_setLayered;
+  return set_layered_window_attributes;
 }
 
 }  // namespace
@@ -28,11 +28,11 @@ Set_layered layered_function() {
 bool register_drag_object_class() {
   static const bool registered = [] {
     WNDCLASSA wc{};
-    if (::GetClassInfoA(AfxGetInstanceHandle(), kDragObjectClass, &wc)) return true;
+    if (::GetClassInfoA(AfxGetInstanceHandle(), drag_object_class, &wc)) return true;
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = AfxGetInstanceHandle();
-    wc.lpszClassName = kDragObjectClass;
+    wc.lpszClassName = drag_object_class;
     return AfxRegisterClass(wc) != FALSE;
   }();
   return registered;
@@ -50,14 +50,14 @@ void Drag_object::SetImage(CDC* source, const RECT* area) {
     m_hPicture = nullptr;
   } else {
     register_drag_object_class();
-    if (!CreateEx(WS_EX_TOOLWINDOW, kDragObjectClass, "Drag_object", WS_POPUP, 0, 0, 0, 0, ::GetDesktopWindow(),
+    if (!CreateEx(WS_EX_TOOLWINDOW, drag_object_class, "Drag_object", WS_POPUP, 0, 0, 0, 0, ::GetDesktopWindow(),
                   nullptr))
       return;
     m_bCreated = true;
     ModifyStyle(WS_POPUP | WS_OVERLAPPEDWINDOW, 0);
     if (Set_layered set = layered_function()) {
       ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-      m_bLayered = set(m_hWnd, 0, kDragObjectAlpha, LWA_ALPHA) != FALSE;
+      m_bLayered = set(m_hWnd, 0, drag_object_alpha, LWA_ALPHA) != FALSE;
     }
   }
   const int width = area->right - area->left, height = area->bottom - area->top;

@@ -5,8 +5,8 @@
 
 #include "platform/afx/afxwin.h"
 
-inline constexpr const char* kDragObjectClass = "Drag_object_class";
-inline constexpr BYTE kDragObjectAlpha = 200;
+inline constexpr const char* drag_object_class = "Drag_object_class";
+inline constexpr BYTE drag_object_alpha = 200;
 
 class Drag_object : public CFrameWnd {
 public:

@@ -67,11 +67,11 @@ BOOL CExListBox::OnTipText(NMHDR* header, LRESULT* result) {
   const CString tip = item >= 0 ? GetItemTipText(item) : CString();
   if (header->code == TTN_NEEDTEXTA) {
     auto* text = reinterpret_cast<NMTTDISPINFOA*>(header);
-    ::lstrcpynA(text->szText, tip, static_cast<int>(kTipBuffer));
+    ::lstrcpynA(text->szText, tip, static_cast<int>(tip_buffer));
     text->lpszText = text->szText;
   } else {
     auto* text = reinterpret_cast<NMTTDISPINFOW*>(header);
-    ::lstrcpynW(text->szText, viz_os::wide_text(static_cast<LPCSTR>(tip)).c_str(), static_cast<int>(kTipBuffer));
+    ::lstrcpynW(text->szText, viz_os::wide_text(static_cast<LPCSTR>(tip)).c_str(), static_cast<int>(tip_buffer));
     text->lpszText = text->szText;
   }
   if (result) *result = 0;

@@ -10,7 +10,7 @@
 
 class CExListBox : public CListBox {
 public:
-  static constexpr std::size_t kTipBuffer = 80;
+  static constexpr std::size_t tip_buffer = 80;
 
   ~CExListBox() override;
   // The item under a point (-1 none) with the tool info filled for it.
@@ -20,7 +20,7 @@ public:
   [[nodiscard]] virtual CString GetItemTipText(int index);
   // Tips on (the tool tip control is made for the list box).
   void EnableItemTips();
-  [[nodiscard]] HWND tip_window() const noexcept { return m_hTip; }
+  [[nodiscard]] HWND TipWindow() const noexcept { return m_hTip; }
   // The tip text a notification asks for, cut to the 80-character buffer.
   BOOL OnTipText(NMHDR* header, LRESULT* result);
 

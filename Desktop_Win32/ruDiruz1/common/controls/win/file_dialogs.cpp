@@ -31,14 +31,14 @@ int File_dialog::run(bool open) {
   ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   ofn.lpstrFile = names.data();
   ofn.nMaxFile = static_cast<DWORD>(names.size());
-  if (!(open ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn))) return kCancelled;
+  if (!(open ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn))) return cancelled_value;
   // folder, NUL, names, each ended by NUL, and one more NUL
   std::size_t end = 0;
   while (end + 1 < names.size() && !(names[end] == L'\0' && names[end + 1] == L'\0')) ++end;
   const std::string chosen = viz_os::utf8_text(std::wstring_view(names.data(), end));
   m_buffer.assign(chosen.begin(), chosen.end());
   m_buffer.resize(m_buffer.size() + 2, '\0');
-  return kConfirmed;
+  return confirmed;
 }
 
 std::string File_dialog::GetFileNames(char separator) const { return dialog_file_names(m_buffer, separator); }
@@ -46,8 +46,8 @@ std::string File_dialog::GetFileNames(char separator) const { return dialog_file
 Open_file_dialog::Open_file_dialog(const char* default_ext, const char* filter, const char* initial_file,
                                    const char* initial_dir, CWnd* owner, DWORD flags)
     : File_dialog(default_ext, filter, initial_file, initial_dir, owner,
-                  (flags & kAllowMultiSelect) ? (flags | kExplorer) : flags,
-                  (flags & kAllowMultiSelect) ? kMultiSelectBuffer : kFileNameBuffer) {}
+                  (flags & allow_multi_select) ? (flags | explorer) : flags,
+                  (flags & allow_multi_select) ? multi_select_buffer : file_name_buffer) {}
 
 std::string Open_file_dialog::GetFileName() const { return dialog_first_name(m_buffer); }
 
@@ -58,6 +58,6 @@ void Open_file_dialog::Reset() {
 
 Save_file_dialog::Save_file_dialog(const char* default_ext, const char* filter, const char* initial_file,
                                    const char* initial_dir, CWnd* owner, DWORD flags)
-    : File_dialog(default_ext, filter, initial_file, initial_dir, owner, flags, kFileNameBuffer) {}
+    : File_dialog(default_ext, filter, initial_file, initial_dir, owner, flags, file_name_buffer) {}
 
 std::string Save_file_dialog::GetFileName() const { return dialog_first_name(m_buffer); }

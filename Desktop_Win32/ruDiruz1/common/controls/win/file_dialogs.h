@@ -11,8 +11,8 @@ class CWnd;
 
 class File_dialog {
 public:
-  static constexpr int kConfirmed = 1;
-  static constexpr int kCancelled = 2;
+  static constexpr int confirmed = 1;
+  static constexpr int cancelled_value = 2;
 
   virtual ~File_dialog() = default;
   // Every chosen file (folder and name) joined by the separator; the full name of one.

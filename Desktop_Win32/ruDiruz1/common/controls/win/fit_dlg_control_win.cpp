@@ -17,14 +17,14 @@ bool window_exists(const CFitDlgControl& c) {
 void apply_state(CFitDlgControl& c, int state) {
   CWnd* w = AsWnd(c);
   if (!w || !w->m_hWnd) return;
-  constexpr UINT kShow = 0x245F;  // no size, move, z-order, redraw, activation; show; no changing; defer erase
+  constexpr UINT show_value = 0x245F;  // no size, move, z-order, redraw, activation; show; no changing; defer erase
   switch (state) {
     case control_state::enabled:
-      ::SetWindowPos(w->m_hWnd, nullptr, 0, 0, 0, 0, kShow);
+      ::SetWindowPos(w->m_hWnd, nullptr, 0, 0, 0, 0, show_value);
       ::EnableWindow(w->m_hWnd, TRUE);
       break;
     case control_state::disabled:
-      ::SetWindowPos(w->m_hWnd, nullptr, 0, 0, 0, 0, kShow);
+      ::SetWindowPos(w->m_hWnd, nullptr, 0, 0, 0, 0, show_value);
       ::EnableWindow(w->m_hWnd, FALSE);
       break;
     default:
@@ -100,7 +100,7 @@ std::string popup_topic_file(const CFitDlgControl& c) {
 
 CWnd* AsWnd(CFitDlgControl& control) { return dynamic_cast<CWnd*>(&control); }
 const CWnd* AsWnd(const CFitDlgControl& control) { return dynamic_cast<const CWnd*>(&control); }
-CFitDlgControl* AsFitDlgControl(CWnd* window) { return window ? dynamic_cast<CFitDlgControl*>(window) : nullptr; }
+CFitDlgControl* as_fit_dlg_control(CWnd* window) { return window ? dynamic_cast<CFitDlgControl*>(window) : nullptr; }
 
 void install_control_window_ops() {
   Control_window_ops ops;
@@ -187,7 +187,7 @@ bool FillFromDialog(Control_order_list& list, CFitDlgControl& control) {
   if (!child) return false;
   for (; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     CWnd* w = CWnd::FromHandlePermanent(child);
-    CFitDlgControl* c = AsFitDlgControl(w);
+    CFitDlgControl* c = as_fit_dlg_control(w);
     if (!c) {
       char text[256] = {};
       ::GetWindowTextA(child, text, sizeof text);

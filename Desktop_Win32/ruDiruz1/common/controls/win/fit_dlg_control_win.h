@@ -15,7 +15,7 @@
 // draws a control without a window of its own; null when none.
 [[nodiscard]] HWND ControlParentWindow(const CFitDlgControl& control);
 // The control of a window, null when it is none.
-[[nodiscard]] CFitDlgControl* AsFitDlgControl(CWnd* window);
+[[nodiscard]] CFitDlgControl* as_fit_dlg_control(CWnd* window);
 
 // Installs the window operations of every control (once, on the UI thread).
 void install_control_window_ops();

@@ -17,7 +17,7 @@ int CALLBACK font_callback(const LOGFONTA* font, const TEXTMETRICA*, DWORD type,
   const auto* extended = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
   e->manager->AddEnumeratedFont(
       std::make_unique<CFontDesc>(font->lfFaceName, reinterpret_cast<const char*>(extended->elfScript), font->lfCharSet,
-                                  font->lfPitchAndFamily, (type & TRUETYPE_FONTTYPE) ? CFontManager::kTrueType : 0),
+                                  font->lfPitchAndFamily, (type & TRUETYPE_FONTTYPE) ? CFontManager::true_type : 0),
       e->dbcs);
   return 1;
 }

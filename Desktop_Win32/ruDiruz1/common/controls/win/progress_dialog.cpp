@@ -27,7 +27,7 @@ void Store_dialog::OnCancel() {
 void Store_dialog::release_waiter_and_show() { m_showEvent.SetEvent(); }
 
 void Store_dialog::request_close() {
-  if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, kStoreDialogClose, 0, 0);
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, store_dialog_close, 0, 0);
 }
 
 bool Store_dialog::wait_for_result(DWORD timeout_ms) {
@@ -35,7 +35,7 @@ bool Store_dialog::wait_for_result(DWORD timeout_ms) {
 }
 
 LRESULT Store_dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kStoreDialogClose) {
+  if (message == store_dialog_close) {
     DestroyWindow();
     return 0;
   }
@@ -68,11 +68,11 @@ void CProgressDlg::on_initialize() {
   ::SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(m_nLow), m_nHigh);
   ::SendMessageA(bar, PBM_SETSTEP, 1, 0);
   ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(m_nLow), 0);
-  show_texts();
+  ShowTexts();
   m_ready->SetEvent();
 }
 
-void CProgressDlg::show_texts() {
+void CProgressDlg::ShowTexts() {
   std::string message, title;
   {
     std::lock_guard guard(m_textLock);
@@ -98,7 +98,7 @@ void CProgressDlg::Step(const std::string& message, int step) {
   HWND bar = ::GetDlgItem(m_hWnd, IDC_PROGRESS_BAR);
   ::SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(step > 0 ? step : 1), 0);
   ::SendMessageA(bar, PBM_STEPIT, 0, 0);
-  ::PostMessageA(m_hWnd, kProgressRefresh, 0, 0);
+  ::PostMessageA(m_hWnd, progress_refresh, 0, 0);
 }
 
 void CProgressDlg::Close() {
@@ -114,8 +114,8 @@ int CProgressDlg::position() const {
 }
 
 LRESULT CProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kProgressRefresh) {
-    show_texts();
+  if (message == progress_refresh) {
+    ShowTexts();
     return 0;
   }
   return Store_dialog::WindowProc(message, wParam, lParam);

@@ -10,8 +10,8 @@
 
 #include "platform/afx/afxwin.h"
 
-inline constexpr UINT kStoreDialogClose = 1026;  // to the dialog: close
-inline constexpr UINT kProgressRefresh = 1047;   // WM_USER + 23: the texts changed
+inline constexpr UINT store_dialog_close = 1026;  // to the dialog: close
+inline constexpr UINT progress_refresh = 1047;   // WM_USER + 23: the texts changed
 
 class Store_dialog : public CDialog {
 public:
@@ -51,7 +51,7 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  void show_texts();
+  void ShowTexts();
   mutable std::mutex m_textLock;  // the message is written by the working thread, read by the dialog's
   std::string m_strMessage;
   std::string m_strTitle;

@@ -14,7 +14,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kFlatFontPoints = 7;
+constexpr int flat_font_points = 7;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void CVQStatusBar::OnPaint() {
   ::SetBkMode(dc, TRANSPARENT);
   CLogFont font;
   font.set_face("Arial");
-  font.height = -::MulDiv(kFlatFontPoints, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.height = -::MulDiv(flat_font_points, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
   font.char_set = DEFAULT_CHARSET;
   gdi().SetFont(dc, font);
   HBRUSH frame = ::GetSysColorBrush(COLOR_BTNSHADOW);

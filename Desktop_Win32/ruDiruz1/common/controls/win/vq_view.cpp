@@ -11,9 +11,9 @@ namespace {
 CVQView* g_deactivated = nullptr;
 HWND g_last_active = nullptr;
 
-constexpr int kApplicationLink = 1;
-constexpr int kViewLink = 2;
-constexpr int kUnitsPerInch = 100;
+constexpr int application_link = 1;
+constexpr int view_link = 2;
+constexpr int units_per_inch = 100;
 
 }  // namespace
 
@@ -29,9 +29,9 @@ CVQView::~CVQView() {
 void CVQView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   if (CFitClient* client = DocumentClient()) {
-    client->link(this, 0, kViewLink);
+    client->link(this, 0, view_link);
     // The document takes its views as data servers beside its application link.
-    client->SetMultiDataServers(kViewLink, kViewLink + 1);
+    client->SetMultiDataServers(view_link, view_link + 1);
   }
 }
 
@@ -40,19 +40,19 @@ void CVQView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
   if (bActivate) {
     // The document of the view left before lets go of the application.
     if (g_deactivated && g_deactivated != this)
-      if (CFitClient* before = g_deactivated->DocumentClient()) before->link(nullptr, 0, kApplicationLink);
+      if (CFitClient* before = g_deactivated->DocumentClient()) before->link(nullptr, 0, application_link);
     g_deactivated = nullptr;
     if (CFitClient* client = DocumentClient()) {
       CFitServer* application = application_data_server();
-      if (application) client->link(application, 0, kApplicationLink);
-      client->link(this, 0, kViewLink);
+      if (application) client->link(application, 0, application_link);
+      client->link(this, 0, view_link);
       if (app) app->SetActiveVQView(this);
       if (application) {
         // The application takes the document as its data server, once.
-        const bool served = application->GetServerOfKind(kApplicationLink) == client;
+        const bool served = application->GetServerOfKind(application_link) == client;
         if (!served) {
-          application->link(client, 0, kApplicationLink);
-          application->SetDataServerOfKind(kApplicationLink);
+          application->link(client, 0, application_link);
+          application->SetDataServerOfKind(application_link);
         }
         client->Run(fit_code::run_B000, served ? 1 : 0, 0, nullptr);
       }
@@ -80,11 +80,11 @@ void CVQView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
   ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
   ::SetMapMode(dc, MM_ANISOTROPIC);
   ::SetViewportExtEx(dc, ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-  ::SetWindowExtEx(dc, kUnitsPerInch, kUnitsPerInch, nullptr);
+  ::SetWindowExtEx(dc, units_per_inch, units_per_inch, nullptr);
 }
 
 bool CVQView::Get(std::uint32_t what, variant& out) {
-  if (what == kGetDocument || what == kGetDocumentAlso) {
+  if (what == get_document || what == get_document_also) {
     out = variant::item(DocumentClient());
     return true;
   }

@@ -13,8 +13,8 @@ class CVQView : public CView, public CFitServer {
   DECLARE_DYNAMIC(CVQView)
 public:
   // Asked through Get: the view's document (its data-binding face).
-  static constexpr std::uint32_t kGetDocument = 0x10000;
-  static constexpr std::uint32_t kGetDocumentAlso = 0x10001;
+  static constexpr std::uint32_t get_document = 0x10000;
+  static constexpr std::uint32_t get_document_also = 0x10001;
 
   CVQView();
   ~CVQView() override;

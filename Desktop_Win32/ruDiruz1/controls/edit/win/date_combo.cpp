@@ -39,15 +39,15 @@ RECT Date_combo_ctrl::GetTextRect(const RECT& rect) {
 
 CFitServer* Date_combo_ctrl::Clone() const {
   auto* copy = new Date_combo_ctrl();
-  copy_options_to(*copy);
+  CopyOptionsTo(*copy);
   return copy;
 }
 
-Calendar_ctrl* Date_combo_ctrl::OpenCalendar() const noexcept {
+Calendar_ctrl* Date_combo_ctrl::open_calendar() const noexcept {
   return m_calendar && m_calendar->is_running() ? m_calendar.get() : nullptr;
 }
 
-vq_date Date_combo_ctrl::PickedDate(const vq_date& picked, const vq_date& shown) noexcept {
+vq_date Date_combo_ctrl::picked_date(const vq_date& picked, const vq_date& shown) noexcept {
   if (shown.IsNull()) return picked;
   return vq_date(picked.GetYear(), picked.GetMonth(), picked.GetDay(), shown.GetHour(), shown.GetMinute());
 }
@@ -84,7 +84,7 @@ bool Date_combo_ctrl::DropDown() {
   m_bDropped = false;
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   if (m_calendar->get() != 0) return false;
-  const vq_date picked = PickedDate(m_calendar->date(), current);
+  const vq_date picked = picked_date(m_calendar->date(), current);
   const std::string text = variant(picked).to_string().str();
   if (!CommitInput(variant(picked), text)) return false;
   ShowValue(read_value());

@@ -26,9 +26,9 @@ public:
   // refused it.
   bool DropDown();
   // The calendar while it is open (tests close it); null otherwise.
-  [[nodiscard]] Calendar_ctrl* OpenCalendar() const noexcept;
+  [[nodiscard]] Calendar_ctrl* open_calendar() const noexcept;
   // The day the calendar gives, at the time of day the field's date has.
-  [[nodiscard]] static vq_date PickedDate(const vq_date& picked, const vq_date& shown) noexcept;
+  [[nodiscard]] static vq_date picked_date(const vq_date& picked, const vq_date& shown) noexcept;
 
   [[nodiscard]] RECT GetTextRect(const RECT& rect) override;
   // A new date field with this one's options.

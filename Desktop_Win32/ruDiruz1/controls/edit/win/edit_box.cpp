@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEditRightCall = 0x6000;
+constexpr std::uint32_t edit_right_call = 0x6000;
 
 // The one open editor, and the closed ones whose own message may still be
 // on the stack (they go when no editor message is being handled).
@@ -32,7 +32,7 @@ const bool g_edit_control_class = [] {
   wc.lpfnWndProc = ::DefWindowProcA;
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kEditControlClass;
+  wc.lpszClassName = edit_control_class;
   return AfxRegisterClass(wc) != FALSE;
 }();
 
@@ -184,7 +184,7 @@ CVQEdtTextEdit::~CVQEdtTextEdit() {
 }
 
 bool CVQEdtTextEdit::CreateEditor(DWORD style, CWnd& parent, HFONT font) {
-  if (!CreateEx(0, "EDIT", "", style, m_rect, &parent, kId)) return false;
+  if (!CreateEx(0, "EDIT", "", style, m_rect, &parent, id_value)) return false;
   ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return true;
 }
@@ -240,7 +240,7 @@ void CVQEdtTextEdit::OnTextChanged() {
   }
 }
 
-bool CVQEdtTextEdit::read_only_state() const {
+bool CVQEdtTextEdit::ReadOnlyState() const {
   CEditBoxFace* owner = m_pElement->GetOwner();
   return owner && owner->GetState() == edit_box_rules::read_only;
 }
@@ -277,7 +277,7 @@ void CVQEdtTextEdit::OnKeyDown(UINT key, UINT, UINT) {
     return;
   }
   if (owner && !edit_box_rules::key_needs_no_edit_right(key, control, shift) && !may_edit()) return;
-  if (read_only_state() && edit_box_rules::ignored_when_read_only(key)) return;
+  if (ReadOnlyState() && edit_box_rules::ignored_when_read_only(key)) return;
   Default();
 }
 
@@ -286,7 +286,7 @@ void CVQEdtTextEdit::OnChar(UINT code, UINT, UINT) {
   const bool multi = (GetStyle() & ES_MULTILINE) != 0;
   // Tab and a one-line Enter were taken as keys.
   if (code == '\t' || ((code == '\r' || code == '\n') && !multi) || code == 27) return;
-  if (read_only_state() && edit_box_rules::ignored_when_read_only(code)) return;
+  if (ReadOnlyState() && edit_box_rules::ignored_when_read_only(code)) return;
   // A character that arrives without its key asks for the right as well.
   if (m_pElement->GetOwner() && code != 3 && !may_edit()) return;
   Default();
@@ -294,7 +294,7 @@ void CVQEdtTextEdit::OnChar(UINT code, UINT, UINT) {
 
 LRESULT CVQEdtTextEdit::OnChangingMessage(WPARAM, LPARAM) {
   Editor_message_scope scope;
-  if (m_pElement->GetOwner() && (read_only_state() || !may_edit())) return 0;
+  if (m_pElement->GetOwner() && (ReadOnlyState() || !may_edit())) return 0;
   return Default();
 }
 
@@ -382,7 +382,7 @@ CVQEditBoxCtrl::~CVQEditBoxCtrl() {
 
 BOOL CVQEditBoxCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   const DWORD all = style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | 0x100;
-  if (!CWnd::CreateEx(0, kEditControlClass, "", all, rect, parent, id)) return FALSE;
+  if (!CWnd::CreateEx(0, edit_control_class, "", all, rect, parent, id)) return FALSE;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   m_element.SetRect(client);
@@ -409,7 +409,7 @@ void CVQEditBoxCtrl::ShowValue(const variant& value) {
   m_element.SetText(value.get_formatted_variant(vq_string(GetFormat())).str());
 }
 
-void CVQEditBoxCtrl::invalidate_client() {
+void CVQEditBoxCtrl::InvalidateClient() {
   // a box nobody sees (its dialog still being built) is painted whole when it shows
   if (window_exists() && ::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -424,10 +424,10 @@ void CVQEditBoxCtrl::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t, s
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   if (m_nState == control_state::hidden || !window_exists()) return;
   refresh_from_sensor();
-  invalidate_client();
+  InvalidateClient();
 }
 
-void CVQEditBoxCtrl::copy_options_to(CVQEditBoxCtrl& copy) const {
+void CVQEditBoxCtrl::CopyOptionsTo(CVQEditBoxCtrl& copy) const {
   copy.m_element.SetAlignment(m_element.GetFlags() & (CVQEdtTextObject::right_aligned | CVQEdtTextObject::centred));
   copy.m_element.SetPassword(m_element.IsPassword());
   copy.m_bOption = m_bOption;
@@ -436,7 +436,7 @@ void CVQEditBoxCtrl::copy_options_to(CVQEditBoxCtrl& copy) const {
 
 CFitServer* CVQEditBoxCtrl::Clone() const {
   auto* copy = new CVQEditBoxCtrl();
-  copy_options_to(*copy);
+  CopyOptionsTo(*copy);
   return copy;
 }
 
@@ -445,7 +445,7 @@ void CVQEditBoxCtrl::on_data_server_changed() {
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   if (m_nState == control_state::hidden || m_bEditing) return;
   refresh_from_sensor();
-  invalidate_client();
+  InvalidateClient();
 }
 
 void CVQEditBoxCtrl::OnStateEvaluated() {
@@ -455,7 +455,7 @@ void CVQEditBoxCtrl::OnStateEvaluated() {
 
 void CVQEditBoxCtrl::OnPageActivated() {
   CFitDlgControl::OnPageActivated();
-  invalidate_client();
+  InvalidateClient();
 }
 
 bool CVQEditBoxCtrl::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
@@ -531,7 +531,7 @@ void CVQEditBoxCtrl::EndEdit() {
   if (m_element.CommitEdit()) CommitValue();
   m_bCommitting = false;
   m_bEditRight = false;
-  invalidate_client();
+  InvalidateClient();
 }
 
 bool CVQEditBoxCtrl::CommitValue() {
@@ -575,7 +575,7 @@ void CVQEditBoxCtrl::OnEditorEscape() {
   if (m_bEditing && m_element.IsMultiLine()) EndEdit();
   if (editor_closed_or_escaped()) {
     refresh_from_sensor();
-    invalidate_client();
+    InvalidateClient();
   }
 }
 
@@ -642,13 +642,13 @@ void CVQEditBoxCtrl::OnDestroy() {
 
 LRESULT CVQEditBoxCtrl::OnEnable(WPARAM, LPARAM) {
   const LRESULT r = Default();
-  invalidate_client();
+  InvalidateClient();
   return r;
 }
 
 LRESULT CVQEditBoxCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   m_hFont = reinterpret_cast<HFONT>(wParam);
-  if (lParam) invalidate_client();
+  if (lParam) InvalidateClient();
   return 0;
 }
 
@@ -699,7 +699,7 @@ RECT CVQEditBoxCtrl::GetTextRect(const RECT& rect) {
 bool CVQEditBoxCtrl::AcquireEditRight() {
   if (m_bEditRight || m_nState != control_state::enabled) return true;
   Fit_call call;
-  call.code = kEditRightCall;
+  call.code = edit_right_call;
   if (CallServer(call) && call.result != 0) return false;
   m_bEditRight = true;
   return true;

@@ -13,7 +13,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "platform/afx/afxwin.h"
 
-inline constexpr const char* kEditControlClass = "EditControl";
+inline constexpr const char* edit_control_class = "EditControl";
 
 class CVQEdtTextEdit;
 class CVQEdtTextObject;
@@ -117,7 +117,7 @@ private:
 // The system edit control over an element while the user edits.
 class CVQEdtTextEdit : public CWnd {
 public:
-  static constexpr UINT kId = 101;
+  static constexpr UINT id_value = 101;
   CVQEdtTextEdit(const RECT& rect, CVQEdtTextObject& element);
   ~CVQEdtTextEdit() override;
 
@@ -147,7 +147,7 @@ protected:
 
 private:
   [[nodiscard]] bool may_edit();
-  [[nodiscard]] bool read_only_state() const;
+  [[nodiscard]] bool ReadOnlyState() const;
   int m_widths[256] = {};
   int m_nMinWidth = 0, m_nMinHeight = 0, m_nLineHeight = 0;
   RECT m_rect;
@@ -215,7 +215,7 @@ public:
   bool UpdateState(bool force) override;
   void OnStateEvaluated() override;
   void OnPageActivated() override;
-  const char* GetWindowClassName() const override { return kEditControlClass; }
+  const char* GetWindowClassName() const override { return edit_control_class; }
   void OnValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
 protected:
@@ -227,7 +227,7 @@ protected:
   bool CommitInput(const variant& input, const std::string& typed);
   [[nodiscard]] variant read_value();
   // The options a clone takes: alignment, password mode, display format.
-  void copy_options_to(CVQEditBoxCtrl& copy) const;
+  void CopyOptionsTo(CVQEditBoxCtrl& copy) const;
 
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -249,7 +249,7 @@ protected:
 private:
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
   void refresh_from_sensor();
-  void invalidate_client();
+  void InvalidateClient();
   // Writes the element's text back; false (and the kernel's message shown) when refused.
   bool CommitValue();
 

@@ -13,7 +13,7 @@ const bool g_edit_text_ctrl_class = [] {
   wc.lpfnWndProc = ::DefWindowProcA;
   wc.hCursor = ::LoadCursor(nullptr, IDC_IBEAM);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kVQEditTextCtrlClass;
+  wc.lpszClassName = vq_edit_text_ctrl_class;
   return AfxRegisterClass(wc) != FALSE;
 }();
 
@@ -70,7 +70,7 @@ void CVQEditTextCtrl::LoadInvariantsLayout(const std::string& expression) {
 BOOL CVQEditTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   // The view scrolls with the caret; the window has no scroll bars of its own yet.
   const DWORD all = (style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | 0x100) & ~(WS_VSCROLL | WS_HSCROLL);
-  return CWnd::CreateEx(WS_EX_CLIENTEDGE, kVQEditTextCtrlClass, "", all, rect, parent, id);
+  return CWnd::CreateEx(WS_EX_CLIENTEDGE, vq_edit_text_ctrl_class, "", all, rect, parent, id);
 }
 
 std::string CVQEditTextCtrl::GetText() {

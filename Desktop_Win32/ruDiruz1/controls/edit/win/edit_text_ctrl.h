@@ -13,7 +13,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "editor/window/edit_text_window.h"
 
-inline constexpr const char* kVQEditTextCtrlClass = "VQEditTextCtrl";
+inline constexpr const char* vq_edit_text_ctrl_class = "VQEditTextCtrl";
 
 class CVQEditTextCtrl : public Edit_text_window, public CFitDlgControl, private User_input_runner {
 public:
@@ -66,7 +66,7 @@ public:
   void OnStateEvaluated() override;
   void OnPageActivated() override;
   bool IsUpdateBlockedByFocus(std::uint32_t flags) override;
-  const char* GetWindowClassName() const override { return kVQEditTextCtrlClass; }
+  const char* GetWindowClassName() const override { return vq_edit_text_ctrl_class; }
   void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
 protected:

@@ -12,7 +12,7 @@ const bool g_static_class = [] {
   wc.lpfnWndProc = ::DefWindowProcA;
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kStaticControlClass;
+  wc.lpszClassName = static_control_class;
   return AfxRegisterClass(wc) != FALSE;
 }();
 
@@ -73,7 +73,7 @@ BOOL CVQStatic::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent,
   if (m_nStyleCode == static_rules::right) style |= SS_RIGHT;
   if (m_nStyleCode == static_rules::centred) style |= SS_CENTER;
   m_bOwnClass = own_class;
-  return CWnd::CreateEx(0, own_class ? kStaticControlClass : "STATIC", text, style, rect, parent, id);
+  return CWnd::CreateEx(0, own_class ? static_control_class : "STATIC", text, style, rect, parent, id);
 }
 
 bool CVQStatic::CreateWindowless(const std::string& text, const RECT& rect, CWnd* parent, UINT id) {

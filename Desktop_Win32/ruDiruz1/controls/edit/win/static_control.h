@@ -11,7 +11,7 @@
 #include "controls/windowless/win/parent_drawn.h"
 #include "platform/afx/afxwin.h"
 
-inline constexpr const char* kStaticControlClass = "VQStatic";
+inline constexpr const char* static_control_class = "VQStatic";
 
 class CVQStatic : public CWnd, public CFitDlgControl, public iParent_drawn {
 public:
@@ -64,7 +64,7 @@ public:
   // --- the data-bound control
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
   bool UpdateState(bool force) override;
-  const char* GetWindowClassName() const override { return m_bOwnClass ? kStaticControlClass : "STATIC"; }
+  const char* GetWindowClassName() const override { return m_bOwnClass ? static_control_class : "STATIC"; }
   void OnCaptionChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void OnFontChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void OnColourChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);

@@ -43,7 +43,7 @@ CBasicButton::Edits_flusher g_edits_flusher = nullptr;
 
 bool register_basic_button_class() {
   static const bool registered =
-      register_class(kBasicButtonClass, COLOR_WINDOW) && register_class(kPushButtonClass, COLOR_BTNFACE);
+      register_class(basic_button_class, COLOR_WINDOW) && register_class(push_button_class, COLOR_BTNFACE);
   return registered;
 }
 
@@ -99,7 +99,7 @@ void CCalendarComponent::Redraw(bool direct) {
   m_bRepaintPending = false;
 }
 
-void CCalendarComponent::flush_repaint() {
+void CCalendarComponent::FlushRepaint() {
   if (m_bRepaintPending && m_hWnd && ::IsWindow(m_hWnd)) {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     m_bRepaintPending = false;
@@ -212,11 +212,11 @@ void CCalendarComponent::reset_state() {
   m_bHot = false;
   m_bPressed = false;
   if (m_bAutoRepeat && m_hWnd) ::KillTimer(m_hWnd, repeat_timer);
-  flush_repaint();
+  FlushRepaint();
   OnHoverEnded();
 }
 
-void CCalendarComponent::run_part_action(std::uint8_t part, bool with_callbacks) {
+void CCalendarComponent::RunPartAction(std::uint8_t part, bool with_callbacks) {
   switch (part) {
     case component_part::left:
       OnLeftArrow();
@@ -253,7 +253,7 @@ void CCalendarComponent::HandleLButtonDown(UINT, int x, int y) {
   m_bPressed = true;
   if (m_bAutoRepeat) ::SetTimer(m_hWnd, repeat_timer, repeat_period, nullptr);
   m_nPressedPart = HitTestPart(x, y);
-  flush_repaint();
+  FlushRepaint();
 }
 
 void CCalendarComponent::HandleLButtonUp(UINT, int x, int y) {
@@ -263,16 +263,16 @@ void CCalendarComponent::HandleLButtonUp(UINT, int x, int y) {
   const HWND self = m_hWnd;
   if (!m_bAutoRepeat && IsComponentEnabled() && m_nPressedPart != 0 && HitTestPart(x, y) == m_nPressedPart) {
     m_ptClick = {x, y};
-    run_part_action(m_nPressedPart, true);
+    RunPartAction(m_nPressedPart, true);
   }
   // the action may have destroyed the component
   if (!::IsWindow(self) || m_hWnd != self) return;
   EndCapture();
-  flush_repaint();
+  FlushRepaint();
   m_nPressedPart = 0;
 }
 
-void CCalendarComponent::paint_buffered() {
+void CCalendarComponent::PaintBuffered() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client;
@@ -296,7 +296,7 @@ void CCalendarComponent::paint_buffered() {
   ::EndPaint(m_hWnd, &ps);
 }
 
-bool CCalendarComponent::component_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool CCalendarComponent::ComponentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   result = 0;
   switch (message) {
@@ -312,11 +312,11 @@ bool CCalendarComponent::component_message(UINT message, WPARAM wParam, LPARAM l
         BeginCapture();
       else
         EndCapture();
-      flush_repaint();
+      FlushRepaint();
       return true;
     }
     case WM_PAINT:
-      paint_buffered();
+      PaintBuffered();
       return true;
     case WM_ERASEBKGND:
       result = TRUE;
@@ -348,7 +348,7 @@ bool CCalendarComponent::component_message(UINT message, WPARAM wParam, LPARAM l
     case WM_TIMER:
       if (wParam == repeat_timer && m_bAutoRepeat && IsComponentEnabled()) {
         m_ptClick = {0, 0};
-        run_part_action(m_nPressedPart, false);
+        RunPartAction(m_nPressedPart, false);
       }
       return true;
     case WM_CAPTURECHANGED:
@@ -381,7 +381,7 @@ bool CCalendarComponent::component_message(UINT message, WPARAM wParam, LPARAM l
 
 LRESULT CCalendarComponent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (component_message(message, wParam, lParam, result)) return result;
+  if (ComponentMessage(message, wParam, lParam, result)) return result;
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -434,11 +434,11 @@ void CPushButton::CloseToolTip() {
 BOOL CPushButton::Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   register_basic_button_class();
   InitDefaultFont();
-  if (!CWnd::CreateEx(WS_EX_LEFT, kPushButtonClass, "", (style & ~WS_TABSTOP) | WS_CHILD | WS_CLIPCHILDREN | 0x100,
+  if (!CWnd::CreateEx(WS_EX_LEFT, push_button_class, "", (style & ~WS_TABSTOP) | WS_CHILD | WS_CLIPCHILDREN | 0x100,
                       rect, parent, id))
     return FALSE;
   m_strCaption = caption ? caption : "";
-  sync_tab_stop();
+  SyncTabStop();
   m_nSpinPosition = 0;
   m_delta = NMUPDOWN{};
   m_delta.hdr.hwndFrom = m_hWnd;
@@ -460,7 +460,7 @@ std::string CPushButton::GetLabelText() { return m_strCaption; }
 
 bool CPushButton::IsDisabled() const { return m_bReadOnly || (m_hWnd && !::IsWindowEnabled(m_hWnd)); }
 
-void CPushButton::sync_tab_stop() {
+void CPushButton::SyncTabStop() {
   if (!m_hWnd) return;
   LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
   if ((m_nStyleBits & button_style::tab_stop) && !m_bReadOnly)
@@ -472,7 +472,7 @@ void CPushButton::sync_tab_stop() {
 
 void CPushButton::SetDisabled(bool on) {
   m_bReadOnly = on;
-  sync_tab_stop();
+  SyncTabStop();
 }
 
 void CPushButton::SetChecked(int checked) {
@@ -484,7 +484,7 @@ void CPushButton::SetChecked(int checked) {
 
 void CPushButton::SetStyleBits(std::uint32_t bits, bool on) {
   m_nStyleBits = on ? (m_nStyleBits | bits) : (m_nStyleBits & ~bits);
-  sync_tab_stop();
+  SyncTabStop();
 }
 
 void CPushButton::ClearLatchedParts() {
@@ -529,7 +529,7 @@ int CPushButton::ArrowDirection(std::uint8_t part) const {
 
 bool CPushButton::has_focus() const { return m_hWnd && ::GetFocus() == m_hWnd; }
 
-int CPushButton::spin_half(POINT p) const {
+int CPushButton::SpinHalf(POINT p) const {
   RECT rc;
   ::GetClientRect(m_hWnd, &rc);
   if (m_bSpinHorizontal) return p.x < (rc.left + rc.right) / 2 ? 1 : 2;
@@ -545,7 +545,7 @@ bool CPushButton::UpdateHotState(const POINT* point) {
       ::GetCursorPos(&p);
       ::ScreenToClient(m_hWnd, &p);
     }
-    const int half = spin_half(p);
+    const int half = SpinHalf(p);
     if (half != m_nSpinHalfHot && m_nSpinHalfHot != 0) ::InvalidateRect(m_hWnd, nullptr, TRUE);
     m_nSpinHalfHot = half;
   }
@@ -561,7 +561,7 @@ void CPushButton::HandleLButtonDown(UINT flags, int x, int y) {
     if (m_nStyleBits & button_style::tab_stop) ::SetFocus(m_hWnd);
     CCalendarComponent::HandleLButtonDown(flags, x, y);
   }
-  if (m_nKind == button_kind::spin) m_nSpinHalfPressed = spin_half({x, y});
+  if (m_nKind == button_kind::spin) m_nSpinHalfPressed = SpinHalf({x, y});
 }
 
 void CPushButton::HandleLButtonUp(UINT flags, int x, int y) {
@@ -580,7 +580,7 @@ void CPushButton::OnBodyClick() {
   if (!parent) return;
   const int id = ::GetDlgCtrlID(m_hWnd);
   if (m_nKind == button_kind::spin) {
-    m_delta.iDelta = spin_half(ClickPoint()) == 1 ? 1 : -1;
+    m_delta.iDelta = SpinHalf(ClickPoint()) == 1 ? 1 : -1;
     m_nSpinPosition += m_delta.iDelta;
     m_delta.iPos = m_nSpinPosition;
     ::PostMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&m_delta));
@@ -607,13 +607,13 @@ BOOL CPushButton::PreTranslateMessage(MSG* msg) {
   return CWnd::PreTranslateMessage(msg);
 }
 
-bool CPushButton::push_button_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool CPushButton::PushButtonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
     case WM_KEYDOWN: {
       const HWND self = m_hWnd;
       const bool tab_focus = (m_nStyleBits & button_style::tab_stop) && has_focus();
-      component_message(message, wParam, lParam, result);
+      ComponentMessage(message, wParam, lParam, result);
       if (!::IsWindow(self)) return true;
       if ((wParam == VK_RETURN || wParam == VK_SPACE) && tab_focus) {
         m_ptClick = {0, 0};
@@ -653,13 +653,13 @@ bool CPushButton::push_button_message(UINT message, WPARAM wParam, LPARAM lParam
       }
       return true;
     default:
-      return component_message(message, wParam, lParam, result);
+      return ComponentMessage(message, wParam, lParam, result);
   }
 }
 
 LRESULT CPushButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (push_button_message(message, wParam, lParam, result)) return result;
+  if (PushButtonMessage(message, wParam, lParam, result)) return result;
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -680,7 +680,7 @@ void CPushButton::DrawArrow(HDC dc, std::uint8_t part, bool) {
   if (IsHot() && !pressed && (m_nStyleBits & 0x10)) ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
 }
 
-void CPushButton::draw_push_face(HDC dc, const RECT& body, bool pressed, bool focused) {
+void CPushButton::DrawPushFace(HDC dc, const RECT& body, bool pressed, bool focused) {
   const bool flat = (GetUIMode() & ui_mode::flat) ? (m_bFlat || (m_nStyleBits & 0x4B)) : m_bFlat;
   const bool down = pressed || m_nChecked == 1;
   HBRUSH face = ::CreateSolidBrush(down ? ::GetSysColor(COLOR_BTNSHADOW) : m_crFace);
@@ -709,7 +709,7 @@ void CPushButton::draw_push_face(HDC dc, const RECT& body, bool pressed, bool fo
   }
 }
 
-void CPushButton::draw_check_face(HDC dc, const RECT& body, bool pressed, bool focused) {
+void CPushButton::DrawCheckFace(HDC dc, const RECT& body, bool pressed, bool focused) {
   const int saved = ::SaveDC(dc);
   HFONT font = ::CreateFontIndirectA(&m_font);
   ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
@@ -735,7 +735,7 @@ void CPushButton::draw_check_face(HDC dc, const RECT& body, bool pressed, bool f
   if (font) ::DeleteObject(font);
 }
 
-void CPushButton::draw_spin_face(HDC dc, const RECT& body) {
+void CPushButton::DrawSpinFace(HDC dc, const RECT& body) {
   RECT first = body, second = body;
   if (m_bSpinHorizontal)
     first.right = second.left = (body.left + body.right) / 2;
@@ -755,11 +755,11 @@ void CPushButton::DrawBody(HDC dc, const RECT&) {
   const bool pressed = IsPressed() && (m_nPressedPart & component_part::body) && IsHot();
   const bool focused = (m_nStyleBits & button_style::tab_stop) && has_focus();
   if (m_nKind == button_kind::radio || m_nKind == button_kind::check)
-    draw_check_face(dc, body, pressed, focused);
+    DrawCheckFace(dc, body, pressed, focused);
   else if (m_nKind == button_kind::spin)
-    draw_spin_face(dc, body);
+    DrawSpinFace(dc, body);
   else
-    draw_push_face(dc, body, pressed, focused);
+    DrawPushFace(dc, body, pressed, focused);
   DrawArrowStrips(dc);
 }
 
@@ -865,7 +865,7 @@ void CBasicButton::ApplyButtonStyle(const Button_style& style, const std::string
   m_bDefault = style.record_kind == button_record::default_button;
   m_nStyleBits = button_style_bits(m_nStyleBits, style.image != 0 || !m_strIconExpression.empty(), style.flags,
                                    style.layout, style.alignment);
-  sync_tab_stop();
+  SyncTabStop();
   m_nCommandId = style.command;
   m_nActionKind = style.action_kind;
   m_nCloseKind = style.close_kind;
@@ -954,7 +954,7 @@ void CBasicButton::DrawBody(HDC dc, const RECT& rc) {
   }
 }
 
-bool CBasicButton::run_with_input(const std::string& statement, const variant& input) {
+bool CBasicButton::RunWithInput(const std::string& statement, const variant& input) {
   if (statement.empty()) return true;
   if (RunStatement(statement, input)) return true;
   m_strClickError = last_error();
@@ -984,7 +984,7 @@ void CBasicButton::OnClick() {
   const HWND self = m_hWnd;
   const bool was_checked = m_nChecked != 0;
   const variant input(was_checked ? 0 : 1);
-  if (!run_with_input(m_strPreAction, input)) return;
+  if (!RunWithInput(m_strPreAction, input)) return;
   if (m_strTarget.empty()) OpenDropDown();
   switch (m_nActionKind) {
     case 1: {
@@ -997,14 +997,14 @@ void CBasicButton::OnClick() {
       break;
     default:
       if (was_checked && !m_strTargetChecked.empty()) {
-        if (!run_with_input(m_strTargetChecked, input)) return;
-      } else if (!run_with_input(m_strTarget, input)) {
+        if (!RunWithInput(m_strTargetChecked, input)) return;
+      } else if (!RunWithInput(m_strTarget, input)) {
         return;
       }
       break;
   }
   if (!::IsWindow(self)) return;  // the statement closed the dialog
-  if (!run_with_input(m_strPostAction, input)) return;
+  if (!RunWithInput(m_strPostAction, input)) return;
   if (!::IsWindow(self)) return;
   if (m_nCloseKind != 0) {
     HWND parent = ::GetParent(self);
@@ -1014,7 +1014,7 @@ void CBasicButton::OnClick() {
   }
 }
 
-void CBasicButton::arrow_action(std::uint8_t part) {
+void CBasicButton::ArrowAction(std::uint8_t part) {
   if (EvaluateState() != control_state::enabled) return;
   if (m_nPartsUnderCursor & part) {
     m_nPartsUnderCursor &= ~part;
@@ -1025,7 +1025,7 @@ void CBasicButton::arrow_action(std::uint8_t part) {
     const bool down = part == component_part::left || part == component_part::up;
     const variant input(down ? -1 : 1);
     m_strClickError.clear();
-    run_with_input(m_strTarget, input);
+    RunWithInput(m_strTarget, input);
     return;
   }
   m_nLatchedParts |= part;

@@ -30,8 +30,8 @@
 
 class iStore_document;
 
-inline constexpr const char* kBasicButtonClass = "BasicButton";
-inline constexpr const char* kPushButtonClass = "VQPushButton";
+inline constexpr const char* basic_button_class = "BasicButton";
+inline constexpr const char* push_button_class = "VQPushButton";
 
 // The button style record a dialog builder hands over.
 struct Button_style {
@@ -61,7 +61,7 @@ public:
   // Registers a callback; one already registered takes the new argument (an
   // owned argument is freed with std::free when replaced or with the component).
   void AddClickCallback(Click_callback callback, void* argument, bool owned = false);
-  [[nodiscard]] std::size_t click_callback_count() const noexcept { return m_callbacks.size(); }
+  [[nodiscard]] std::size_t ClickCallbackCount() const noexcept { return m_callbacks.size(); }
 
   // --- parts
   [[nodiscard]] Component_layout layout() const;
@@ -114,13 +114,13 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   // The component's own handling of a message; false lets it go on.
-  bool component_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-  void paint_buffered();
+  bool ComponentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void PaintBuffered();
   void reset_state();
   // The pointer left or the capture went: the hover is over.
   virtual void OnHoverEnded() {}
-  void run_part_action(std::uint8_t part, bool with_callbacks);
-  void flush_repaint();
+  void RunPartAction(std::uint8_t part, bool with_callbacks);
+  void FlushRepaint();
 
   bool m_bPressed = false;
   bool m_bHot = false;
@@ -208,14 +208,14 @@ protected:
   // each move (it shows once the pointer rests); elsewhere it is closed.
   void AskToolTip(bool hot);
   void CloseToolTip();
-  bool push_button_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool PushButtonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   [[nodiscard]] bool has_focus() const;
-  void sync_tab_stop();
-  void draw_check_face(HDC dc, const RECT& body, bool pressed, bool focused);
-  void draw_spin_face(HDC dc, const RECT& body);
-  void draw_push_face(HDC dc, const RECT& body, bool pressed, bool focused);
+  void SyncTabStop();
+  void DrawCheckFace(HDC dc, const RECT& body, bool pressed, bool focused);
+  void DrawSpinFace(HDC dc, const RECT& body);
+  void DrawPushFace(HDC dc, const RECT& body, bool pressed, bool focused);
   // The first half (1) or second (2) of a spin button at a client point.
-  [[nodiscard]] int spin_half(POINT point) const;
+  [[nodiscard]] int SpinHalf(POINT point) const;
 
   bool m_bReadOnly = false;
   bool m_bPaintSuppressed = false;
@@ -300,7 +300,7 @@ public:
 
   void OnButtonSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   bool OnSensorChanged() override;
-  const char* GetWindowClassName() const override { return kPushButtonClass; }
+  const char* GetWindowClassName() const override { return push_button_class; }
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
 
   bool HasToolTip() const override;
@@ -308,10 +308,10 @@ public:
   std::string GetLabelText() override;
   void OnClick() override;
   void OnBodyClick() override;
-  void OnLeftArrow() override { arrow_action(component_part::left); }
-  void OnRightArrow() override { arrow_action(component_part::right); }
-  void OnUpArrow() override { arrow_action(component_part::up); }
-  void OnDownArrow() override { arrow_action(component_part::down); }
+  void OnLeftArrow() override { ArrowAction(component_part::left); }
+  void OnRightArrow() override { ArrowAction(component_part::right); }
+  void OnUpArrow() override { ArrowAction(component_part::up); }
+  void OnDownArrow() override { ArrowAction(component_part::down); }
   // What the last click ran that failed, empty when all went well.
   [[nodiscard]] const std::string& LastClickError() const noexcept { return m_strClickError; }
 
@@ -320,13 +320,13 @@ protected:
   void DrawBody(HDC dc, const RECT& rc) override;
   // Draws an icon of a number at (x, y) in a square of `size`.
   static void draw_icon(HDC dc, long icon, int x, int y, int size);
-  void arrow_action(std::uint8_t part);
+  void ArrowAction(std::uint8_t part);
   void OpenDropDown();
   // The drop-down's own server of its item expression: false when the
   // expression gives no item (nothing opens then).
   bool MakeDropDownServer();
   // Runs a statement with "UserInput" set; false (the error kept) when it failed.
-  bool run_with_input(const std::string& statement, const variant& input);
+  bool RunWithInput(const std::string& statement, const variant& input);
   // The bound value's whole number; true when the value had one.
   bool read_value(long& number);
 

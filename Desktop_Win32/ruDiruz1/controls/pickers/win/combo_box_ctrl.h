@@ -52,7 +52,7 @@ public:
   // Opens the list under the combo, searching for `search`; true when a
   // row was taken and written.
   bool OpenList(const std::string& search);
-  [[nodiscard]] bool IsListOpen() const noexcept { return m_bListOpen; }
+  [[nodiscard]] bool is_list_open() const noexcept { return m_bListOpen; }
   // The text shown.
   [[nodiscard]] std::string DisplayText();
   // Why the last list or write failed; empty when it did not.

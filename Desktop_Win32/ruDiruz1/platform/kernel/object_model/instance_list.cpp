@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t low_bit(std::size_t i) noexcept { return i & (~i + 1); }
 // Holes are squeezed out only when they far outnumber the live items: until
 // then every removed item can take its old place back.
-constexpr std::size_t kCompactAbove = 65536;
+constexpr std::size_t compact_above = 65536;
 }  // namespace
 
 void Instance_list::set_place(qItem& item, std::size_t place) noexcept {
@@ -92,7 +92,7 @@ bool Instance_list::remove(qItem& item) {
   add(place, -1);
   --m_live;
   const std::size_t holes = m_places.size() - m_live;
-  if (holes > kCompactAbove && holes > 4 * m_live) compact();
+  if (holes > compact_above && holes > 4 * m_live) compact();
   return true;
 }
 

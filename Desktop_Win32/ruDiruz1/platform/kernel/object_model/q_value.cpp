@@ -9,18 +9,18 @@
 namespace kernel {
 
 namespace {
-constexpr std::array<std::string_view, 8> kKindNames = {"empty", "i32",    "number", "string",
+constexpr std::array<std::string_view, 8> kind_names = {"empty", "i32",    "number", "string",
                                                         "date",  "binary", "ref",    "collection"};
 }
 
 std::string_view kind_name(Property_kind kind) noexcept {
   const auto n = static_cast<std::size_t>(kind);
-  return n < kKindNames.size() ? kKindNames[n] : std::string_view("?");
+  return n < kind_names.size() ? kind_names[n] : std::string_view("?");
 }
 
 bool kind_from_name(std::string_view name, Property_kind& kind) noexcept {
-  for (std::size_t i = 1; i < kKindNames.size(); ++i) {
-    if (names_equal(name, kKindNames[i])) {
+  for (std::size_t i = 1; i < kind_names.size(); ++i) {
+    if (names_equal(name, kind_names[i])) {
       kind = static_cast<Property_kind>(i);
       return true;
     }
@@ -45,8 +45,8 @@ void q_elements::settle() {
 }
 
 namespace {
-const q_binary kNoBytes;
-const q_elements kNoElements;
+const q_binary no_bytes;
+const q_elements no_elements;
 }  // namespace
 
 Property_value::Property_value(q_binary v) : m_kind(Property_kind::binary) {
@@ -69,7 +69,7 @@ Property_value& Property_value::operator=(const Property_value& other) {
 
 void Property_value::set_text(std::string_view v) {
   m_kind = Property_kind::string;
-  if (v.size() <= kShortText) {
+  if (v.size() <= short_text) {
     if (!v.empty()) std::memcpy(m_raw, v.data(), v.size());
     m_short = static_cast<std::uint8_t>(v.size());
     return;
@@ -78,7 +78,7 @@ void Property_value::set_text(std::string_view v) {
   auto* b = new (memory) Text_block{v.size()};
   std::memcpy(b + 1, v.data(), v.size());
   put(b);
-  m_short = kLongText;
+  m_short = long_text;
 }
 
 void Property_value::copy_from(const Property_value& other) {
@@ -123,7 +123,7 @@ void Property_value::release_block() noexcept {
 const q_binary* Property_value::as_binary() const noexcept {
   if (m_kind != Property_kind::binary) return nullptr;
   const q_binary* b = block<q_binary>();
-  return b ? b : &kNoBytes;
+  return b ? b : &no_bytes;
 }
 
 // Gathered edits exist only while the store's writer holds the data lock
@@ -132,7 +132,7 @@ const q_elements* Property_value::as_elements() const noexcept {
   if (m_kind != Property_kind::collection) return nullptr;
   q_elements* e = block<q_elements>();
   if (e && e->unsettled()) e->settle();
-  return e ? e : &kNoElements;
+  return e ? e : &no_elements;
 }
 
 q_elements* Property_value::as_elements() {
@@ -224,11 +224,11 @@ std::string to_display_text(const Property_value& value) {
     case Property_kind::date:
       return "date " + number_text(value.as_date()->days);
     case Property_kind::binary: {
-      static constexpr char kHex[] = "0123456789abcdef";
+      static constexpr char hex_value[] = "0123456789abcdef";
       std::string s = "hex \"";
       for (auto byte : value.as_binary()->bytes) {
-        s += kHex[byte >> 4];
-        s += kHex[byte & 15];
+        s += hex_value[byte >> 4];
+        s += hex_value[byte & 15];
       }
       return s + "\"";
     }

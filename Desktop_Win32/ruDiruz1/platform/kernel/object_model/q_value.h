@@ -145,13 +145,13 @@ private:
   [[nodiscard]] q_elements* unsettled_elements() const noexcept {
     return m_kind == Property_kind::collection ? block<q_elements>() : nullptr;
   }
-  // A string longer than kShortText: its length, then its bytes.
+  // A string longer than short_text: its length, then its bytes.
   struct Text_block {
     std::size_t size;
     [[nodiscard]] const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
   };
-  static constexpr std::uint8_t kShortText = 14;
-  static constexpr std::uint8_t kLongText = 0xFF;
+  static constexpr std::uint8_t short_text = 14;
+  static constexpr std::uint8_t long_text = 0xFF;
 
   template <class T>
   void put(const T& v) noexcept {
@@ -165,14 +165,14 @@ private:
     return p;
   }
   [[nodiscard]] std::string_view text() const noexcept {
-    if (m_short != kLongText) return {reinterpret_cast<const char*>(m_raw), m_short};
+    if (m_short != long_text) return {reinterpret_cast<const char*>(m_raw), m_short};
     const Text_block* b = block<Text_block>();
     return {b->data(), b->size};
   }
   void set_text(std::string_view v);
   void copy_from(const Property_value& other);
   [[nodiscard]] bool owns_block() const noexcept {
-    return m_kind == Property_kind::string ? m_short == kLongText
+    return m_kind == Property_kind::string ? m_short == long_text
                                            : m_kind == Property_kind::binary || m_kind == Property_kind::collection;
   }
   // Frees what the value holds; the fields are left for the caller to overwrite.
@@ -182,8 +182,8 @@ private:
   void release_block() noexcept;
 
   // Aligned for the double, the reference and the pointers it holds.
-  alignas(8) unsigned char m_raw[kShortText] = {};
-  std::uint8_t m_short = 0;  // a string's length in place, or kLongText
+  alignas(8) unsigned char m_raw[short_text] = {};
+  std::uint8_t m_short = 0;  // a string's length in place, or long_text
   Property_kind m_kind = Property_kind::empty;
 };
 static_assert(sizeof(Property_value) == 16);

@@ -15,12 +15,12 @@ void Referrer_index::add(Item_id target, qItem& holder, std::uint32_t property) 
       ++r.count;
       return;
     }
-  if (e.few.size() < kFew) {
+  if (e.few.size() < few_value) {
     e.few.push_back(Referrer{&holder, property, 1});
     return;
   }
   e.many = std::make_unique<Many>();
-  e.many->reserve(2 * kFew);
+  e.many->reserve(2 * few_value);
   for (const Referrer& r : e.few) e.many->emplace(Key{r.holder, r.property}, r.count);
   e.few.clear();
   e.few.shrink_to_fit();

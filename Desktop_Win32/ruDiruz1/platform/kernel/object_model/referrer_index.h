@@ -50,7 +50,7 @@ private:
     std::unique_ptr<Many> many;
     [[nodiscard]] bool empty() const noexcept { return few.empty() && (!many || many->empty()); }
   };
-  static constexpr std::size_t kFew = 16;
+  static constexpr std::size_t few_value = 16;
   std::unordered_map<Item_id, Entry, Item_id_hash> m_targets;
 };
 

@@ -17,7 +17,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 16> make_tables() {
     for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
-constexpr auto kTables = make_tables();
+constexpr auto tables = make_tables();
 
 constexpr std::uint32_t load_le32(const std::uint8_t* p) noexcept {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -25,7 +25,7 @@ constexpr std::uint32_t load_le32(const std::uint8_t* p) noexcept {
 }  // namespace
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) noexcept {
-  const auto& t = kTables;
+  const auto& t = tables;
   std::uint32_t c = 0xFFFFFFFFu;
   for (; size >= 16; size -= 16, data += 16) {
     const std::uint32_t a = load_le32(data) ^ c;

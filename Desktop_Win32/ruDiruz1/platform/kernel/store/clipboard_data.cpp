@@ -34,7 +34,7 @@ bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector
 store::Read_result paste_items_from_bytes(qStore& store, const std::vector<std::uint8_t>& bytes,
                                           const std::string& format, std::vector<qItem*>& created) {
   const Store_file_kind kind =
-      format == kClipboardFormatStoreRootItem ? Store_file_kind::clipboard_root : Store_file_kind::clipboard_data;
+      format == clipboard_format_store_root_item ? Store_file_kind::clipboard_root : Store_file_kind::clipboard_data;
   return store::paste_clipboard_items(store, bytes, format, kind, created);
 }
 

@@ -11,8 +11,8 @@
 
 namespace kernel {
 
-inline constexpr const char* kClipboardFormatStoreData = "Velor Store Data";
-inline constexpr const char* kClipboardFormatStoreRootItem = "Velor Store Root Item";
+inline constexpr const char* clipboard_format_store_data = "Velor Store Data";
+inline constexpr const char* clipboard_format_store_root_item = "Velor Store Root Item";
 
 // The items, with the references among them; references to other items are kept by
 // the name of the layer that holds them.

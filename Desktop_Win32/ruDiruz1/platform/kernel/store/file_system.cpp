@@ -32,11 +32,11 @@ std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // What a save's lock file holds, so that one left by a program that died can be
 // told from a user's file of that name.
-constexpr char kLockMarker[] = "kavra save lock\n";
-constexpr std::size_t kLockMarkerSize = sizeof kLockMarker - 1;
-constexpr char kTempInfix[] = ".~";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr std::size_t kTempDigits = 8;
+constexpr char lock_marker[] = "kavra save lock\n";
+constexpr std::size_t lock_marker_size = sizeof lock_marker - 1;
+constexpr char temp_infix[] = ".~";
+constexpr char temp_suffix[] = ".tmp";
+constexpr std::size_t temp_digits = 8;
 
 std::string unique_digits() {
   static std::atomic<std::uint64_t> counter{0};
@@ -50,12 +50,12 @@ std::string unique_digits() {
   x ^= x >> 33;
   x *= 0xFF51AFD7ED558CCDull;
   x ^= x >> 33;
-  char digits[kTempDigits + 1];
+  char digits[temp_digits + 1];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x & 0xFFFFFFFFu));
   return digits;
 }
 
-std::string temp_name_for(const std::string& path) { return path + kTempInfix + unique_digits() + kTempSuffix; }
+std::string temp_name_for(const std::string& path) { return path + temp_infix + unique_digits() + temp_suffix; }
 
 File_error cause_of_errno(int e) {
   switch (e) {
@@ -196,7 +196,7 @@ Save_lock::Result Save_lock::acquire(const std::string& target) {
     if (h != INVALID_HANDLE_VALUE) {
       m_handle = reinterpret_cast<std::intptr_t>(h);
       DWORD written = 0;
-      ::WriteFile(h, kLockMarker, static_cast<DWORD>(kLockMarkerSize), &written, nullptr);
+      ::WriteFile(h, lock_marker, static_cast<DWORD>(lock_marker_size), &written, nullptr);
       return Result::acquired;
     }
     const DWORD e = ::GetLastError();
@@ -221,11 +221,11 @@ Save_lock::Result Save_lock::acquire(const std::string& target) {
       if (oe == ERROR_FILE_NOT_FOUND) continue;
       return Result::busy;  // held without sharing, or being deleted by its holder
     }
-    char head[kLockMarkerSize] = {};
+    char head[lock_marker_size] = {};
     DWORD got = 0;
-    ::ReadFile(other.h, head, static_cast<DWORD>(kLockMarkerSize), &got, nullptr);
+    ::ReadFile(other.h, head, static_cast<DWORD>(lock_marker_size), &got, nullptr);
     other.close();
-    if (got != kLockMarkerSize || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0) return Result::in_the_way;
+    if (got != lock_marker_size || std::memcmp(head, lock_marker, lock_marker_size) != 0) return Result::in_the_way;
     ::DeleteFileW(w.c_str());  // a lock whose holder is gone
 #else
     const char* p = m_path.c_str();
@@ -239,7 +239,7 @@ Save_lock::Result Save_lock::acquire(const std::string& target) {
       m_text = system_text(errno);
       return Result::failed;
     }
-    const bool marked = ::write(fd, kLockMarker, kLockMarkerSize) == static_cast<ssize_t>(kLockMarkerSize);
+    const bool marked = ::write(fd, lock_marker, lock_marker_size) == static_cast<ssize_t>(lock_marker_size);
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const int linked = marked && locked ? ::link(staging.c_str(), p) : -1;
     const int link_error = errno;
@@ -267,9 +267,9 @@ Save_lock::Result Save_lock::acquire(const std::string& target) {
     if (::fstat(other.fd, &held) != 0 || ::stat(p, &named) != 0 || held.st_ino != named.st_ino ||
         held.st_dev != named.st_dev)
       continue;  // its holder removed it meanwhile
-    char head[kLockMarkerSize] = {};
-    const ssize_t got = ::pread(other.fd, head, kLockMarkerSize, 0);
-    if (got != static_cast<ssize_t>(kLockMarkerSize) || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0)
+    char head[lock_marker_size] = {};
+    const ssize_t got = ::pread(other.fd, head, lock_marker_size, 0);
+    if (got != static_cast<ssize_t>(lock_marker_size) || std::memcmp(head, lock_marker, lock_marker_size) != 0)
       return Result::in_the_way;
     // a lock whose holder is gone: it is ours now
     m_fd = other.fd;
@@ -355,9 +355,9 @@ void Mapped_file::unmap() noexcept {
 namespace {
 // The pages are mapped in one call rather than one fault at a time.
 #ifdef MAP_POPULATE
-constexpr int kPopulate = MAP_POPULATE;
+constexpr int populate = MAP_POPULATE;
 #else
-constexpr int kPopulate = 0;
+constexpr int populate = 0;
 #endif
 }  // namespace
 #endif
@@ -398,7 +398,7 @@ bool File_system::map_file(const std::string& path, Mapped_file& out, std::strin
     struct stat st {};
     void* view = MAP_FAILED;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size)
-      view = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
+      view = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | populate, fd, 0);
     ::close(fd);
     if (view != MAP_FAILED) {
       out.m_view = static_cast<const std::uint8_t*>(view);
@@ -730,20 +730,20 @@ std::string folder_of(const std::string& path) {
 std::string save_lock_path(const std::string& path) { return path + ".~lock"; }
 
 bool is_save_temporary_of(std::string_view file_name, std::string_view target_name) {
-  const std::size_t infix = std::char_traits<char>::length(kTempInfix);
-  const std::size_t suffix = std::char_traits<char>::length(kTempSuffix);
-  if (target_name.empty() || file_name.size() != target_name.size() + infix + kTempDigits + suffix) return false;
+  const std::size_t infix = std::char_traits<char>::length(temp_infix);
+  const std::size_t suffix = std::char_traits<char>::length(temp_suffix);
+  if (target_name.empty() || file_name.size() != target_name.size() + infix + temp_digits + suffix) return false;
   // Names compare without regard to ASCII case, as the folders of Windows do.
   for (std::size_t i = 0; i < target_name.size(); ++i) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     if (lower(file_name[i]) != lower(target_name[i])) return false;
   }
-  if (file_name.substr(target_name.size(), infix) != kTempInfix) return false;
-  for (std::size_t i = 0; i < kTempDigits; ++i) {
+  if (file_name.substr(target_name.size(), infix) != temp_infix) return false;
+  for (std::size_t i = 0; i < temp_digits; ++i) {
     const char c = file_name[target_name.size() + infix + i];
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
-  return file_name.substr(file_name.size() - suffix) == kTempSuffix;
+  return file_name.substr(file_name.size() - suffix) == temp_suffix;
 }
 
 }  // namespace kernel::store

@@ -106,7 +106,7 @@ struct Pending_ref {
 
 
 // Kind names of the text form; any other kind is written as its number.
-constexpr std::pair<std::string_view, int> kKindNames[] = {
+constexpr std::pair<std::string_view, int> kind_names[] = {
     {"none", -1},        {"static", 0},        {"edit", 1},       {"grid", 2},        {"check", 3},
     {"radio", 4},        {"button", 5},        {"combo", 6},      {"frame", 7},       {"date", 15},
     {"vsplitter", 20},   {"hsplitter", 21},    {"texteditor", 40}, {"dropbutton", 52}, {"fontstatic", 54},
@@ -425,7 +425,7 @@ public:
     std::string_view id = s.word(), kind = s.word();
     if (!read_number(id, INT32_MIN, INT32_MAX, v[0])) return fail(at, "control ID KIND X Y WIDTH HEIGHT is expected");
     bool named = false;
-    for (const auto& [name, code] : kKindNames)
+    for (const auto& [name, code] : kind_names)
       if (kind == name) {
         v[1] = code;
         named = true;
@@ -706,7 +706,7 @@ std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) 
   };
   auto control = [&](const CControlDef& c) {
     std::string kind = std::to_string(c.kind);
-    for (const auto& [name, code] : kKindNames)
+    for (const auto& [name, code] : kind_names)
       if (code == c.kind) kind = name;
     line(2, "control " + std::to_string(c.id) + " " + kind + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
                 " " + std::to_string(c.width) + " " + std::to_string(c.height));
@@ -755,11 +755,11 @@ std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) 
 }
 
 bool civil_to_days(int y, int m, int d, int hour, int minute, double& days) {
-  static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
     return false;
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kLength[m - 1] + (m == 2 && leap)) return false;
+  if (d > length[m - 1] + (m == 2 && leap)) return false;
   const std::int64_t serial = days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) + serial_days_1970;
   days = static_cast<double>(serial) + (hour * 60 + minute) / 1440.0;
   return true;

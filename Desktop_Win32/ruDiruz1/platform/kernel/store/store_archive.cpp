@@ -49,7 +49,7 @@ bool read_checked(store::File_system& files, const std::string& path, const Stor
                   bool* missing) {
   std::vector<std::uint8_t> head;
   std::uint64_t size = 0;
-  if (!files.read_head(path, store::kHeaderSize, head, size, error, missing)) return false;
+  if (!files.read_head(path, store::header_size, head, size, error, missing)) return false;
   check = store::check_header_prefix(head, size, path, expected, info);
   if (!check.ok()) return true;
   if (!files.map_file(path, bytes, error, missing)) return false;
@@ -244,11 +244,11 @@ int Store_archive::check(std::string& text) const {
 }
 
 namespace {
-constexpr std::string_view kDataTypeOption = "DataType";
+constexpr std::string_view data_type_option = "DataType";
 }  // namespace
 
 std::int32_t Store_archive::document_data_type() const {
-  const std::string text = m_store->layer_option(0, kDataTypeOption);
+  const std::string text = m_store->layer_option(0, data_type_option);
   std::int32_t id = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
   return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
@@ -256,7 +256,7 @@ std::int32_t Store_archive::document_data_type() const {
 
 bool Store_archive::set_document_data_type(std::int32_t type_id) {
   if (!m_has_document) return false;
-  return m_store->set_layer_option(0, kDataTypeOption, type_id > 0 ? std::to_string(type_id) : std::string());
+  return m_store->set_layer_option(0, data_type_option, type_id > 0 ? std::to_string(type_id) : std::string());
 }
 
 int Store_archive::save(const std::string& path, int mode, std::uint32_t option) {

@@ -16,22 +16,22 @@ namespace kernel::store {
 
 namespace {
 
-constexpr std::uint8_t kMagic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
+constexpr std::uint8_t magic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
 
 constexpr std::uint32_t tag(const char (&t)[5]) {
   return std::uint32_t(std::uint8_t(t[0])) | std::uint32_t(std::uint8_t(t[1])) << 8 |
          std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
 }
-constexpr std::uint32_t kInfo = tag("INFO");
-constexpr std::uint32_t kUses = tag("USES");
-constexpr std::uint32_t kType = tag("TYPE");
-constexpr std::uint32_t kTmap = tag("TMAP");
-constexpr std::uint32_t kItem = tag("ITEM");
-constexpr std::uint32_t kRoot = tag("ROOT");
+constexpr std::uint32_t info_value = tag("INFO");
+constexpr std::uint32_t uses_value = tag("USES");
+constexpr std::uint32_t type_value = tag("TYPE");
+constexpr std::uint32_t tmap = tag("TMAP");
+constexpr std::uint32_t item_value = tag("ITEM");
+constexpr std::uint32_t root_value = tag("ROOT");
 // The types' property pages; lower case, so that a reader without pages skips it.
-constexpr std::uint32_t kPages = tag("tpag");
+constexpr std::uint32_t pages_value = tag("tpag");
 // The types' extra page entries, skipped the same way.
-constexpr std::uint32_t kPageExtras = tag("tpgx");
+constexpr std::uint32_t page_extras = tag("tpgx");
 
 std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
@@ -97,25 +97,25 @@ bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
   return false;
 }
 
-// The writer holds kHeaderSize bytes of room, then the payload: the header goes
+// The writer holds header_size bytes of room, then the payload: the header goes
 // into the room when the payload is written.
 void begin_file(Byte_writer& w, std::size_t expected_payload) {
-  w.reserve(kHeaderSize + expected_payload);
-  const std::uint8_t room[kHeaderSize] = {};
-  w.raw(room, kHeaderSize);
+  w.reserve(header_size + expected_payload);
+  const std::uint8_t room[header_size] = {};
+  w.raw(room, header_size);
 }
 
 void finish_file(Byte_writer& w, Store_file_kind kind) {
-  const std::size_t payload = w.size() - kHeaderSize;
+  const std::size_t payload = w.size() - header_size;
   Byte_writer h;
-  h.raw(kMagic, 8);
-  h.u16(kStoreFormatVersion);
+  h.raw(magic, 8);
+  h.u16(store_format_version);
   h.u16(static_cast<std::uint16_t>(kind));
   h.u32(0);
   h.u64(payload);
-  h.u32(crc32(w.data() + kHeaderSize, payload));
+  h.u32(crc32(w.data() + header_size, payload));
   h.u32(crc32(h.data(), h.size()));
-  std::memcpy(w.data(), h.data(), kHeaderSize);
+  std::memcpy(w.data(), h.data(), header_size);
 }
 
 // Types in an order where every parent comes before its children.
@@ -138,7 +138,7 @@ void write_page_extras(Byte_writer& w, const std::vector<const qType*>& own) {
     if (!t->own_page_extras().empty()) with.push_back(t);
   if (with.empty()) return;
   std::size_t at;
-  begin_section(w, kPageExtras, at);
+  begin_section(w, page_extras, at);
   w.u32(static_cast<std::uint32_t>(with.size()));
   for (auto* t : with) {
     w.str(t->GetName());
@@ -160,7 +160,7 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
     if (t->origin() == origin) own.push_back(t);
   own = parent_first(std::move(own));
   std::size_t at;
-  begin_section(w, kType, at);
+  begin_section(w, type_value, at);
   w.u32(static_cast<std::uint32_t>(own.size()));
   auto no_refs = [](Item_id, std::uint32_t&, std::uint32_t&) { return false; };
   for (auto* t : own) {
@@ -192,7 +192,7 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   for (auto* t : own)
     if (!t->own_pages().empty()) paged.push_back(t);
   if (paged.empty()) return;
-  begin_section(w, kPages, at);
+  begin_section(w, pages_value, at);
   w.u32(static_cast<std::uint32_t>(paged.size()));
   for (auto* t : paged) {
     w.str(t->GetName());
@@ -228,7 +228,7 @@ bool write_items(Byte_writer& w, const std::vector<Item*>& items, Map& map, Numb
     if (index.emplace(last_type, static_cast<std::uint32_t>(used.size())).second) used.push_back(last_type);
   }
   std::size_t at;
-  begin_section(w, kTmap, at);
+  begin_section(w, tmap, at);
   w.u32(static_cast<std::uint32_t>(used.size()));
   for (auto* t : used) {
     w.str(t->GetName());
@@ -240,7 +240,7 @@ bool write_items(Byte_writer& w, const std::vector<Item*>& items, Map& map, Numb
     }
   }
   end_section(w, at);
-  begin_section(w, kItem, at);
+  begin_section(w, item_value, at);
   w.u32(static_cast<std::uint32_t>(items.size()));
   last_type = nullptr;
   std::uint32_t type_index = 0;
@@ -707,23 +707,23 @@ public:
         seen = true;
         return true;
       };
-      if (t == kInfo) {
+      if (t == info_value) {
         if (!once(seen_info, "INFO") || !read_info(body, c)) return false;
-      } else if (t == kUses) {
+      } else if (t == uses_value) {
         if (!once(seen_uses, "USES") || !read_uses(body, c)) return false;
         if (uses_only) return true;
-      } else if (t == kType) {
+      } else if (t == type_value) {
         if (!once(seen_type, "TYPE")) return false;
         if (!read_types(body, store, origin)) return false;
-      } else if (t == kPages) {
+      } else if (t == pages_value) {
         if (!seen_type) return fail("pages before their types");
         if (!read_pages(body, store, origin)) return false;
-      } else if (t == kPageExtras) {
+      } else if (t == page_extras) {
         if (!seen_type) return fail("extra pages before their types");
         if (!read_page_extras(body, store, origin)) return false;
-      } else if (t == kTmap) {
+      } else if (t == tmap) {
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
-      } else if (t == kItem) {
+      } else if (t == item_value) {
         if (!seen_tmap) return fail("items before their type map");
         if (!once(seen_item, "ITEM")) return false;
         if (c.defer_items) {
@@ -732,14 +732,14 @@ public:
         } else if (!read_items(body, c)) {
           return false;
         }
-      } else if (t == kRoot) {
+      } else if (t == root_value) {
         c.root = body.u32();
         c.has_root = true;
         if (!body.ok() || !body.at_end()) return fail("damaged ROOT section");
-      } else if (t == kUiDefinitionsTag && store) {
+      } else if (t == ui_definitions_tag && store) {
         std::string why;
         if (!read_ui_definitions(body, store->ui_storage(), origin, why)) return fail(why);
-      } else if (t == kUiControlNamesTag && store) {
+      } else if (t == ui_control_names_tag && store) {
         std::string why;
         if (!read_ui_control_names(body, store->ui_storage(), origin, why)) return fail(why);
       } else if ((t & 0xFF) >= 'a' && (t & 0xFF) <= 'z') {
@@ -843,21 +843,21 @@ namespace {
 Read_result check_header_fields(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size,
                                 std::string_view file, const Store_file_kind* expected, Header_info& info) {
   const std::string f = quoted(file);
-  if (head_size < kHeaderSize || file_size < kHeaderSize) {
+  if (head_size < header_size || file_size < header_size) {
     const std::size_t have = std::min<std::size_t>(head_size, static_cast<std::size_t>(file_size));
-    if (have >= 4 && std::memcmp(head, kMagic, 4) == 0) return refused(f + ": the file is truncated");
+    if (have >= 4 && std::memcmp(head, magic, 4) == 0) return refused(f + ": the file is truncated");
     return refused(f + (have == 0 ? ": the file is empty" : ": not a store file"));
   }
-  if (std::memcmp(head, kMagic, 8) != 0) return refused(f + ": not a store file");
-  Byte_reader r(head + 8, kHeaderSize - 8);
+  if (std::memcmp(head, magic, 8) != 0) return refused(f + ": not a store file");
+  Byte_reader r(head + 8, header_size - 8);
   info.version = r.u16();
   auto kind = r.u16();
   std::uint32_t flags = r.u32();
   std::uint64_t length = r.u64();
   (void)r.u32();
   std::uint32_t header_crc = r.u32();
-  if (header_crc != crc32(head, kHeaderSize - 4)) return refused(f + ": the file header is damaged");
-  if (info.version > kStoreFormatVersion) {
+  if (header_crc != crc32(head, header_size - 4)) return refused(f + ": the file header is damaged");
+  if (info.version > store_format_version) {
     const std::string detail = "format " + std::to_string(info.version);
     Read_result newer = refused(f + ": " + check_document_failed_text(document_check::newer_system, detail));
     newer.check_code = document_check::newer_system;
@@ -870,8 +870,8 @@ Read_result check_header_fields(const std::uint8_t* head, std::size_t head_size,
     return refused(f + ": the file holds a " + std::string(kind_text(info.kind)) +
                    (expected ? ", not a " + std::string(kind_text(*expected)) : std::string()));
   if (flags != 0) return refused(f + ": unknown file flags");
-  if (length != file_size - kHeaderSize)
-    return refused(f + (length > file_size - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
+  if (length != file_size - header_size)
+    return refused(f + (length > file_size - header_size ? ": the file is truncated" : ": the file has extra bytes"));
   return {};
 }
 
@@ -888,10 +888,10 @@ Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view f
   if (!fields.ok()) return fields;
   std::uint32_t payload_crc = 0;
   for (int i = 0; i < 4; ++i) payload_crc |= std::uint32_t{bytes[24 + static_cast<std::size_t>(i)]} << (8 * i);
-  if (payload_crc != crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
+  if (payload_crc != crc32(bytes.data() + header_size, bytes.size() - header_size))
     return refused(quoted(file) + ": the file is damaged (checksum mismatch)");
   Read_result result;
-  if (info.version < kStoreFormatVersion) {
+  if (info.version < store_format_version) {
     result.status = Read_status::needs_conversion;
     result.error = quoted(file) + ": an older format";
   }
@@ -925,7 +925,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   // About what an item of a few properties takes; the writer grows past it when needed.
   begin_file(w, 64 * store.item_count(origin) + 4096);
   std::size_t at;
-  begin_section(w, kInfo, at);
+  begin_section(w, info_value, at);
   w.str(info.name);
   w.u32(info.next_number);
   w.u32(static_cast<std::uint32_t>(info.options.size()));
@@ -934,7 +934,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
     w.str(value);
   }
   end_section(w, at);
-  begin_section(w, kUses, at);
+  begin_section(w, uses_value, at);
   w.u32(static_cast<std::uint32_t>(info.uses.size()));
   for (auto& u : info.uses) w.str(u);
   end_section(w, at);
@@ -964,10 +964,10 @@ Read_result read_uses(std::span<const std::uint8_t> bytes, std::string_view file
 
 Read_result read_checked_uses(std::span<const std::uint8_t> bytes, std::string_view file,
                               std::vector<std::string>& uses) {
-  if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
+  if (bytes.size() < header_size) return refused(quoted(file) + ": the file is truncated");
   File_reader reader(file);
   File_content c;
-  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, true))
+  if (!reader.read_payload(Byte_reader(bytes.data() + header_size, bytes.size() - header_size), c, nullptr, 0, true))
     return refused(reader.error());
   uses = std::move(c.uses);
   return {};
@@ -983,14 +983,14 @@ Read_result read_store_file(qStore& store, std::span<const std::uint8_t> bytes, 
 
 Read_result read_checked_store_file(qStore& store, std::span<const std::uint8_t> bytes, std::string_view file,
                                     const Header_info& info, std::uint32_t origin) {
-  if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
+  if (bytes.size() < header_size) return refused(quoted(file) + ": the file is truncated");
   if (origin >= store.layer_count() || store.item_count(origin) != 0)
     return refused(quoted(file) + ": the store layer to read into is not empty");
   File_reader reader(file);
   File_content c;
   c.defer_items = true;
   // Types come before the rest is bound, so the layer's uses are set first.
-  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, &store, origin,
+  if (!reader.read_payload(Byte_reader(bytes.data() + header_size, bytes.size() - header_size), c, &store, origin,
                            false))
     return refused(reader.error());
   std::vector<std::uint32_t> layer_of(c.uses.size() + 1, origin);
@@ -1045,12 +1045,12 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
   Byte_writer w;
   begin_file(w, 64 * items.size() + 4096);
   std::size_t at;
-  begin_section(w, kInfo, at);
+  begin_section(w, info_value, at);
   w.str(store.layer(0).name);
   w.u32(static_cast<std::uint32_t>(items.size() + 1));
   w.u32(0);
   end_section(w, at);
-  begin_section(w, kUses, at);
+  begin_section(w, uses_value, at);
   w.u32(static_cast<std::uint32_t>(store.layer_count()));
   for (std::size_t l = 0; l < store.layer_count(); ++l)
     w.str(store.layer(l).name.empty() ? "(unnamed)" : store.layer(l).name);
@@ -1069,7 +1069,7 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
           w, items, map, [&](const qItem& i) { return local[i.GetId()]; }, error))
     return false;
   if (kind == Store_file_kind::clipboard_root && !items.empty()) {
-    begin_section(w, kRoot, at);
+    begin_section(w, root_value, at);
     w.u32(1);
     end_section(w, at);
   }
@@ -1087,7 +1087,7 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
   if (store.layer(0).read_only) return refused(quoted(source_name) + ": the document is read-only");
   File_reader reader(source_name);
   File_content c;
-  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, false))
+  if (!reader.read_payload(Byte_reader(bytes.data() + header_size, bytes.size() - header_size), c, nullptr, 0, false))
     return refused(reader.error());
   if (!bind_maps(c, store, reader)) return refused(reader.error());
   if (c.has_root && (c.root == 0 || c.root > c.items.size()))

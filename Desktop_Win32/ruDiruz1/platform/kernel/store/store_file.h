@@ -29,8 +29,8 @@ enum class Store_file_kind : std::uint16_t {
   clipboard_root = 5,
 };
 
-inline constexpr std::uint16_t kStoreFormatVersion = 1;
-inline constexpr std::size_t kHeaderSize = 32;
+inline constexpr std::uint16_t store_format_version = 1;
+inline constexpr std::size_t header_size = 32;
 
 [[nodiscard]] std::string_view kind_text(Store_file_kind kind) noexcept;
 // The kind an extension stands for (".vsp", ".vst", ".vsr", any case); false for others.

@@ -13,8 +13,8 @@ namespace kernel::store {
 namespace {
 
 // The least bytes a control record takes: its numbers and empty texts.
-constexpr std::size_t kControlRecordMin = 4 + 4 + 2 + 8 + 4 + 4 + 4 * 8 + 4 + 4 + 5 * 4 + 4;
-constexpr std::size_t kDialogRecordMin = 4 + 4 + 6 + 8 + 4 + 1 + 4 + 4;
+constexpr std::size_t control_record_min = 4 + 4 + 2 + 8 + 4 + 4 + 4 * 8 + 4 + 4 + 5 * 4 + 4;
+constexpr std::size_t dialog_record_min = 4 + 4 + 6 + 8 + 4 + 1 + 4 + 4;
 
 void write_edge(Byte_writer& w, const Edge_placement& e) {
   w.u16(static_cast<std::uint16_t>(e.offset));
@@ -32,7 +32,7 @@ Edge_placement read_edge(Byte_reader& r) {
 
 // A control's font rides as one more named text under a key no source can
 // give (names are words), so files without one read as they always did.
-constexpr std::string_view kFontKey = "\x01" "font";
+constexpr std::string_view font_key = "\x01" "font";
 
 std::string packed_font(const Control_font& f) {
   Byte_writer w;
@@ -73,7 +73,7 @@ void write_control(Byte_writer& w, const CControlDef& c) {
     w.str(value);
   }
   if (c.font) {
-    w.str(std::string(kFontKey));
+    w.str(std::string(font_key));
     w.str(packed_font(*c.font));
   }
 }
@@ -96,7 +96,7 @@ CControlDef read_control(Byte_reader& r, bool& damaged) {
   for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
     std::string key = r.str();
     std::string value = r.str();
-    if (key == kFontKey) {
+    if (key == font_key) {
       c.font = unpacked_font(value);
       if (!c.font) damaged = true;
       continue;
@@ -112,7 +112,7 @@ void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32
   const auto dialogs = storage.of_layer(origin);
   const auto extra = storage.extra_of_layer(origin);
   if (dialogs.empty() && extra.empty()) return;
-  w.u32(kUiDefinitionsTag);
+  w.u32(ui_definitions_tag);
   const std::size_t at = w.size();
   w.u32(0);
   w.u32(static_cast<std::uint32_t>(dialogs.size()));
@@ -138,7 +138,7 @@ void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32
 
 bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origin, std::string& why) {
   bool damaged = false;  // a control's font record that does not read
-  const std::uint32_t n = r.count(kDialogRecordMin);
+  const std::uint32_t n = r.count(dialog_record_min);
   for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
     CDialogDef d;
     d.origin = origin;
@@ -150,13 +150,13 @@ bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origi
     for (std::int16_t* v : {&d.min_width, &d.min_height}) *v = static_cast<std::int16_t>(r.u16());
     d.arrange_mode = r.u8();
     d.presentation_code = r.str();
-    const std::uint32_t nc = r.count(kControlRecordMin);
+    const std::uint32_t nc = r.count(control_record_min);
     d.controls.reserve(nc);
     for (std::uint32_t k = 0; k < nc && r.ok(); ++k) d.controls.push_back(read_control(r, damaged));
     if (!r.ok() || damaged) break;
     if (!storage.put(std::move(d), &why)) return false;
   }
-  const std::uint32_t ne = r.ok() ? r.count(4 + kControlRecordMin) : 0;
+  const std::uint32_t ne = r.ok() ? r.count(4 + control_record_min) : 0;
   for (std::uint32_t i = 0; i < ne && r.ok(); ++i) {
     const std::int32_t dialog_id = r.i32();
     CControlDef c = read_control(r, damaged);
@@ -182,7 +182,7 @@ void write_ui_control_names(Byte_writer& w, const CUIStorage& storage, std::uint
   for (const auto& [dialog_id, control] : storage.extra_of_layer(origin))
     if (!control->name.empty()) named.push_back({dialog_id, control->id, true, &control->name});
   if (named.empty()) return;
-  w.u32(kUiControlNamesTag);
+  w.u32(ui_control_names_tag);
   const std::size_t at = w.size();
   w.u32(0);
   w.u32(static_cast<std::uint32_t>(named.size()));

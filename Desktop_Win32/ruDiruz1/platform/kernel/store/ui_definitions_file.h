@@ -15,11 +15,11 @@ namespace kernel::store {
 class Byte_writer;
 class Byte_reader;
 
-inline constexpr std::uint32_t kUiDefinitionsTag = 'u' | 'd' << 8 | 'l' << 16 | std::uint32_t('g') << 24;
+inline constexpr std::uint32_t ui_definitions_tag = 'u' | 'd' << 8 | 'l' << 16 | std::uint32_t('g') << 24;
 
 // The names of the controls, in a section of their own after it: files of
 // before names had none, and read as they always did.
-inline constexpr std::uint32_t kUiControlNamesTag = 'u' | 'd' << 8 | 'n' << 16 | std::uint32_t('m') << 24;
+inline constexpr std::uint32_t ui_control_names_tag = 'u' | 'd' << 8 | 'n' << 16 | std::uint32_t('m') << 24;
 
 // Writes the section when the layer has definitions; nothing otherwise.
 void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32_t origin);

@@ -94,10 +94,10 @@ bool Clipboard_selection_tool::formats_of(const qStore& store, const std::vector
     fail(error, why);
     return false;
   }
-  out[kClipboardFormatStoreData] = std::move(data);
+  out[clipboard_format_store_data] = std::move(data);
   if (items.size() == 1) {
     std::vector<std::uint8_t> root;
-    if (copy_root_item_to_bytes(store, *items.front(), root, why)) out[kClipboardFormatStoreRootItem] = std::move(root);
+    if (copy_root_item_to_bytes(store, *items.front(), root, why)) out[clipboard_format_store_root_item] = std::move(root);
   }
   return true;
 }
@@ -144,7 +144,7 @@ bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const std::
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, std::string* error) {
   std::vector<std::uint8_t> bytes;
   m_data_found = false;
-  if (!clipboard_medium().get_data(kClipboardFormatStoreData, bytes)) {
+  if (!clipboard_medium().get_data(clipboard_format_store_data, bytes)) {
     const std::string why = clipboard_medium().refusal();
     m_data_found = !why.empty();
     fail(error, why.empty() ? "The clipboard holds no items" : why);
@@ -156,7 +156,7 @@ bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, 
 
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
                        std::string* error) {
-  const auto found = contract.formats.find(kClipboardFormatStoreData);
+  const auto found = contract.formats.find(clipboard_format_store_data);
   m_data_found = found != contract.formats.end();
   if (found == contract.formats.end()) {
     fail(error, "The drag carries no items");
@@ -168,7 +168,7 @@ bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, 
 bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destination,
                              const std::vector<std::uint8_t>& bytes, std::string* error) {
   std::vector<qItem*> created;
-  const store::Read_result read = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, created);
+  const store::Read_result read = paste_items_from_bytes(store, bytes, clipboard_format_store_data, created);
   if (!read.ok()) {
     fail(error, read.error);
     return false;

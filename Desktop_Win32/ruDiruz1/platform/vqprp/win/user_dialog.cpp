@@ -32,9 +32,9 @@ struct Standard_button {
   const char* caption;
   long id;
 };
-constexpr Standard_button kClose{"system.CloseModalDialog(IDCLOSE)", "Close", IDCLOSE};
-constexpr Standard_button kOk{"system.CloseModalDialog(IDOK)", "OK", IDOK};
-constexpr Standard_button kCancel{"system.CloseModalDialog(IDCANCEL)", "Cancel", IDCANCEL};
+constexpr Standard_button close_value{"system.CloseModalDialog(IDCLOSE)", "Close", IDCLOSE};
+constexpr Standard_button ok_value{"system.CloseModalDialog(IDOK)", "OK", IDOK};
+constexpr Standard_button cancel_value{"system.CloseModalDialog(IDCANCEL)", "Cancel", IDCANCEL};
 
 // The names the standard buttons' statements use.
 void define_result_names(Viz_interpreter& vm) {
@@ -292,9 +292,9 @@ void CUserDialog::AddStandardButtons() {
   const int bw = scale_from_96dpi(m_nButtonWidth, false), bh = scale_from_96dpi(m_nButtonHeight, true);
   RECT r{client.right - bw - 10, client.bottom - bh - 10, client.right - 10, client.bottom - 10};
   const bool both = (bits & standard_buttons::ok) && (bits & standard_buttons::cancel);
-  const Standard_button& first = (bits & standard_buttons::close) ? kClose
-                                 : both || (bits & standard_buttons::cancel) ? kCancel
-                                                                             : kOk;
+  const Standard_button& first = (bits & standard_buttons::close) ? close_value
+                                 : both || (bits & standard_buttons::cancel) ? cancel_value
+                                                                             : ok_value;
   auto add = [this](const Standard_button& b, const RECT& rect) {
     m_buttonTargets.emplace_back(b.id, b.target);
     if (m_controls && m_controls->AddButton(b.id, b.caption, b.target, rect)) return;
@@ -312,7 +312,7 @@ void CUserDialog::AddStandardButtons() {
       ::OffsetRect(&ok, 0, -(bh + 10));
     else
       ::OffsetRect(&ok, -(bw + 10), 0);
-    add(kOk, ok);
+    add(ok_value, ok);
   }
 }
 

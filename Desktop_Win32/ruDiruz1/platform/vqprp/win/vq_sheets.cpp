@@ -125,7 +125,7 @@ BOOL CVQMultiDlgBar::Create(CFrameWnd* frame, UINT id, const std::string& title)
                       200, frame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
     return FALSE;
   m_hWndOwner = frame->m_hWnd;
-  RECT rc{0, kCaptionHeight, 200, 200};
+  RECT rc{0, caption_height, 200, 200};
   m_tab.Create(this, rc, 0x3021);
   m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return TRUE;
@@ -142,7 +142,7 @@ void CVQMultiDlgBar::SetTitle(const std::string& title) {
 RECT CVQMultiDlgBar::CloseMarkRect() const {
   RECT rc;
   GetClientRect(const_cast<RECT*>(&rc));
-  return RECT{rc.right - kCaptionHeight + 2, 2, rc.right - 2, kCaptionHeight - 2};
+  return RECT{rc.right - caption_height + 2, 2, rc.right - 2, caption_height - 2};
 }
 
 void CVQMultiDlgBar::OnCloseMark() {
@@ -154,26 +154,26 @@ void CVQMultiDlgBar::OnPaint() {
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT rc;
   GetClientRect(&rc);
-  RECT caption{0, 0, rc.right, kCaptionHeight};
+  RECT caption{0, 0, rc.right, caption_height};
   ::FillRect(dc, &caption, ::GetSysColorBrush(COLOR_ACTIVECAPTION));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_CAPTIONTEXT));
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   RECT text = caption;
   text.left += 4;
-  text.right -= kCaptionHeight;
+  text.right -= caption_height;
   ::DrawTextA(dc, m_strTitle.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
   RECT mark = CloseMarkRect();
   ::DrawTextA(dc, "x", 1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   ::SelectObject(dc, old);
-  RECT body{0, kCaptionHeight, rc.right, rc.bottom};
+  RECT body{0, caption_height, rc.right, rc.bottom};
   ::FillRect(dc, &body, ::GetSysColorBrush(COLOR_BTNFACE));
   ::EndPaint(m_hWnd, &ps);
 }
 
 void CVQMultiDlgBar::OnSize(UINT, int cx, int cy) {
   if (m_tab.m_hWnd)
-    ::MoveWindow(m_tab.m_hWnd, 2, kCaptionHeight + 2, std::max(cx - 4, 0), std::max(cy - kCaptionHeight - 4, 0), TRUE);
+    ::MoveWindow(m_tab.m_hWnd, 2, caption_height + 2, std::max(cx - 4, 0), std::max(cy - caption_height - 4, 0), TRUE);
   m_tab.LayoutPages();
   Invalidate(FALSE);
 }

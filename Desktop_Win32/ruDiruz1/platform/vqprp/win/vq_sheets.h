@@ -28,7 +28,7 @@ public:
 class CVQMultiDlgBar : public CVQBar {
   DECLARE_DYNAMIC(CVQMultiDlgBar)
 public:
-  static constexpr int kCaptionHeight = 18;
+  static constexpr int caption_height = 18;
 
   BOOL Create(CFrameWnd* frame, UINT id, const std::string& title);
   void SetTitle(const std::string& title);

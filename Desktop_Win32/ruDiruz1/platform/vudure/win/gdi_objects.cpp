@@ -17,7 +17,7 @@ LOGFONTA to_logfont(const CLogFont& f) noexcept {
   lf.lfUnderline = f.underline;
   lf.lfStrikeOut = f.strike_out;
   // A font of the default character set takes the one the settings chose.
-  lf.lfCharSet = f.char_set == kDefaultCharSet ? static_cast<BYTE>(vqGetDefaultCharSet()) : f.char_set;
+  lf.lfCharSet = f.char_set == default_char_set ? static_cast<BYTE>(vqGetDefaultCharSet()) : f.char_set;
   lf.lfOutPrecision = f.out_precision;
   lf.lfClipPrecision = f.clip_precision;
   lf.lfQuality = f.quality;

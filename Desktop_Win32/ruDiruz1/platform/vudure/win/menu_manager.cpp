@@ -14,8 +14,8 @@ CVQMenuManager menu_manager;
 
 namespace {
 
-constexpr int kItemHeight = 20;
-constexpr int kIconColumn = 22;
+constexpr int item_height = 20;
+constexpr int icon_column = 22;
 
 // Menus keep wide text; the program's is UTF-8.
 std::string item_text(HMENU menu, int position) {
@@ -71,9 +71,9 @@ SDrawingInfo* CVQMenuManager::own_item(HMENU menu, int position, bool top_level)
     if (tab != std::string::npos) record.shortcut = text.substr(tab + 1);
   }
   // a window entry shows its item's icon
-  if (record.id >= kFirstWindowCommand && record.id < kMoreWindowsCommand)
+  if (record.id >= first_window_command && record.id < more_windows_command)
     for (const Window_entry& e : m_windowEntries)
-      if (kFirstWindowCommand + static_cast<UINT>(e.index) == record.id) record.icon = e.icon;
+      if (first_window_command + static_cast<UINT>(e.index) == record.id) record.icon = e.icon;
   // an item made again (the recent files) takes its earlier record
   const std::pair<HMENU, UINT> key{
       menu, record.popup || record.separator ? 0x10000u + static_cast<UINT>(position) : record.id};
@@ -126,8 +126,8 @@ bool CVQMenuManager::MeasureItem(LPMEASUREITEMSTRUCT item) {
   if (!record->shortcut.empty()) shortcut = utf8_text_extent(dc, record->shortcut);
   ::SelectObject(dc, old);
   ::ReleaseDC(nullptr, dc);
-  item->itemWidth = static_cast<UINT>(kIconColumn + text.cx + (shortcut.cx ? shortcut.cx + 24 : 0) + 12);
-  item->itemHeight = kItemHeight;
+  item->itemWidth = static_cast<UINT>(icon_column + text.cx + (shortcut.cx ? shortcut.cx + 24 : 0) + 12);
+  item->itemHeight = item_height;
   return true;
 }
 
@@ -142,10 +142,10 @@ bool CVQMenuManager::DrawItem(LPDRAWITEMSTRUCT item) {
   const bool flat = (GetUIMode() & ui_mode::flat) != 0;
   ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_MENU));
   RECT column = rc;
-  column.right = column.left + kIconColumn;
+  column.right = column.left + icon_column;
   if (flat) ::FillRect(dc, &column, ::GetSysColorBrush(COLOR_BTNFACE));
   if (record->separator) {
-    RECT line{rc.left + kIconColumn + 2, (rc.top + rc.bottom) / 2, rc.right - 2, (rc.top + rc.bottom) / 2 + 1};
+    RECT line{rc.left + icon_column + 2, (rc.top + rc.bottom) / 2, rc.right - 2, (rc.top + rc.bottom) / 2 + 1};
     ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
     return true;
   }
@@ -159,7 +159,7 @@ bool CVQMenuManager::DrawItem(LPDRAWITEMSTRUCT item) {
     draw_icon_mark(dc, record->icon, RECT{rc.left + 4, top, rc.left + 18, top + 14});
   }
   if (item->itemState & ODS_CHECKED) {
-    RECT box{rc.left + 5, rc.top + 5, rc.left + kIconColumn - 5, rc.bottom - 5};
+    RECT box{rc.left + 5, rc.top + 5, rc.left + icon_column - 5, rc.bottom - 5};
     ::FrameRect(dc, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     ::InflateRect(&box, -2, -2);
     ::FillRect(dc, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
@@ -168,7 +168,7 @@ bool CVQMenuManager::DrawItem(LPDRAWITEMSTRUCT item) {
   ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   HGDIOBJ old = ::SelectObject(dc, menu_font());
   RECT text = rc;
-  text.left += kIconColumn + 4;
+  text.left += icon_column + 4;
   text.right -= 8;
   const UINT underline = (item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
   utf8_draw_text(dc, record->text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | underline);
@@ -207,7 +207,7 @@ int CVQMenuManager::GetMenuCommandHelpTopicId(UINT id) const {
 }
 
 bool CVQMenuManager::ExecuteAction(UINT id, int mode) {
-  if (id < kFirstAction || id > kLastAction || !m_actions) return false;
+  if (id < first_action || id > last_action || !m_actions) return false;
   return m_actions(id, mode);
 }
 
@@ -219,7 +219,7 @@ void CVQMenuManager::fillWindowPopup(HMENU popup) {
   if (!popup) return;
   for (int i = ::GetMenuItemCount(popup) - 1; i >= 0; --i) {
     const UINT id = ::GetMenuItemID(popup, i);
-    if (id >= kFirstWindowCommand && id <= kMoreWindowsCommand)
+    if (id >= first_window_command && id <= more_windows_command)
       ::DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
   }
   // a separator between the commands and the windows
@@ -236,9 +236,9 @@ void CVQMenuManager::fillWindowPopup(HMENU popup) {
     std::snprintf(number, sizeof number, "&%d ", e.index + 1);
     std::string text(number);
     text += e.text;
-    append_text_item(popup, kFirstWindowCommand + static_cast<UINT>(e.index), text);
+    append_text_item(popup, first_window_command + static_cast<UINT>(e.index), text);
   }
-  if (m_moreWindows) ::AppendMenuA(popup, MF_STRING, kMoreWindowsCommand, "&More Windows...");
+  if (m_moreWindows) ::AppendMenuA(popup, MF_STRING, more_windows_command, "&More Windows...");
 }
 
 void CVQMenuManager::_prepareMenu(HMENU menu, int first, int count, int) {

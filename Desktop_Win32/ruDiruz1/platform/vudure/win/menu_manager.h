@@ -26,10 +26,10 @@ struct SDrawingInfo {
 
 class CVQMenuManager {
 public:
-  static constexpr UINT kFirstAction = 1;
-  static constexpr UINT kLastAction = 254;
-  static constexpr UINT kFirstWindowCommand = 0xFF00;
-  static constexpr UINT kMoreWindowsCommand = 0xFF40;
+  static constexpr UINT first_action = 1;
+  static constexpr UINT last_action = 254;
+  static constexpr UINT first_window_command = 0xFF00;
+  static constexpr UINT more_windows_command = 0xFF40;
 
   using Action_handler = std::function<bool(UINT id, int mode)>;
 

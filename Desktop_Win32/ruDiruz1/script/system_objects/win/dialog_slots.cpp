@@ -59,7 +59,7 @@ basic_value run_file_dialog(const Dialog_slot_host& host, const std::string& ext
     const std::string name = attempt == 0 ? file : std::string();
     const std::string dir = attempt == 0 ? folder : std::string();
     Dialog dialog(ext.c_str(), filter.c_str(), name.c_str(), dir.c_str(), AfxGetMainWnd(), flags);
-    if (dialog.Choose() == File_dialog::kConfirmed) {
+    if (dialog.Choose() == File_dialog::confirmed) {
       chosen = dialog.GetFileName();
       done = true;
       break;

@@ -9,10 +9,10 @@
 BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
   const Command_line_values& values = cmdInfo.values();
   Command_line_settings settings = ::ApplyCommandLine(values);
-  m_strDefaultPathsSection = DefaultPathsSection(settings).c_str();
+  m_strDefaultPathsSection = default_paths_section_of(settings).c_str();
   m_bChangeDatabase = settings.change_database;
   auto& archive = Services().archive;
-  archive.words.mode = ApplyArchiveMode(archive.words.mode, values);
+  archive.words.mode = apply_archive_mode(archive.words.mode, values);
   m_bReplaceRepository = settings.replace_repository;
   if (settings.replace_repository) {
     m_strRepositoryToReplace = settings.repository_to_replace;
@@ -42,7 +42,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
   if (!pDoc) {
     // "q" ends the run also when nothing was opened.
     if (values.q) {
-      TraceLine("batch: quit");
+      trace_line("batch: quit");
       global_app_state.set_state(Global_app_state::closing, true);
       return FALSE;
     }
@@ -50,7 +50,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
     return TRUE;
   }
   for (const Shell_step& step : plan.steps) {
-    TraceLine(std::string("batch: ") + ShellStepName(step.kind));
+    trace_line(std::string("batch: ") + shell_step_name(step.kind));
     switch (step.kind) {
       case Shell_step_kind::save_as:
         if (!pDoc->DoSave(step.text.c_str(), TRUE))
@@ -74,7 +74,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
       case Shell_step_kind::evaluate_empty_code: {
         const Basic_run_result result = pDoc->RunBasicCode(step.text);
         if (!result.ok) {
-          TraceLine("batch: the code stopped: " + result.error);
+          trace_line("batch: the code stopped: " + result.error);
           RecordFailure(batch_exit::step_failed, "the Basic code stopped: " + result.error);
         }
         break;

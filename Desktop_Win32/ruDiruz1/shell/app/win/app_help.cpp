@@ -92,8 +92,8 @@ bool show_text_popup(const std::string& file, int topic, int x, int y) {
   popup.clrBackground = 0x00C8FAFA;
   popup.rcMargins = {2, 2, 2, 2};
   popup.pszFont = L"Arial 9";
-  constexpr UINT kDisplayTextPopup = 14;
-  return help(::GetDesktopWindow(), viz_os::wide_text(file).c_str(), kDisplayTextPopup,
+  constexpr UINT display_text_popup = 14;
+  return help(::GetDesktopWindow(), viz_os::wide_text(file).c_str(), display_text_popup,
               reinterpret_cast<DWORD_PTR>(&popup)) != nullptr;
 }
 
@@ -141,19 +141,19 @@ protected:
       ReportPageNotOpened(std::string(page));
       return;
     }
-    TraceLine("update page: " + std::string(page));
+    trace_line("update page: " + std::string(page));
     if (!info.hProcess) return;  // handed to a program that was running already
     m_hBrowser = info.hProcess;
     m_nBrowserTicks = 0;
-    SetTimer(kBrowserTimer, kBrowserPoll, nullptr);
+    SetTimer(browser_timer, browser_poll, nullptr);
   }
   afx_msg void OnTimer(UINT_PTR id) {
-    if (id != kBrowserTimer || !m_hBrowser) return;
+    if (id != browser_timer || !m_hBrowser) return;
     DWORD code = STILL_ACTIVE;
     if (::WaitForSingleObject(m_hBrowser, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(m_hBrowser, &code)) {
       StopWatchingBrowser();
       if (code != 0) ReportPageNotOpened(std::string(m_strPage));
-    } else if (++m_nBrowserTicks * kBrowserPoll >= kBrowserWatch) {
+    } else if (++m_nBrowserTicks * browser_poll >= browser_watch) {
       StopWatchingBrowser();  // still running: the browser has the page
     }
   }
@@ -164,18 +164,18 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  static constexpr UINT_PTR kBrowserTimer = 1;
-  static constexpr UINT kBrowserPoll = 100;
-  static constexpr UINT kBrowserWatch = 15000;
+  static constexpr UINT_PTR browser_timer = 1;
+  static constexpr UINT browser_poll = 100;
+  static constexpr UINT browser_watch = 15000;
   void StopWatchingBrowser() {
     if (!m_hBrowser) return;
-    if (m_hWnd) KillTimer(kBrowserTimer);
+    if (m_hWnd) KillTimer(browser_timer);
     ::CloseHandle(m_hBrowser);
     m_hBrowser = nullptr;
   }
   void ReportPageNotOpened(const std::string& page) {
-    TraceLine("update page not opened: " + page);
-    ShowCentredMessageBox(update_page_not_opened_message(page).c_str(), MB_OK | MB_ICONINFORMATION);
+    trace_line("update page not opened: " + page);
+    show_centred_message_box(update_page_not_opened_message(page).c_str(), MB_OK | MB_ICONINFORMATION);
   }
   HANDLE m_hBrowser = nullptr;
   UINT m_nBrowserTicks = 0;
@@ -190,7 +190,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-int ShowCentredMessageBox(const char* text, UINT type) {
+int show_centred_message_box(const char* text, UINT type) {
   CWinApp* app = AfxGetApp();
   CWnd* main = app ? app->m_pMainWnd : nullptr;
   HWND owner = main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd) ? main->m_hWnd : nullptr;
@@ -201,7 +201,7 @@ int ShowCentredMessageBox(const char* text, UINT type) {
   t_centre_owner = owner;
   if (owner && !t_centre_hook)
     t_centre_hook = ::SetWindowsHookExA(WH_CBT, &centre_on_owner, nullptr, ::GetCurrentThreadId());
-  const int result = AfxMessageBoxUtf8(owner, text, kProductTitle, type);
+  const int result = AfxMessageBoxUtf8(owner, text, product_title, type);
   if (t_centre_hook) {
     ::UnhookWindowsHookEx(t_centre_hook);
     t_centre_hook = nullptr;
@@ -255,13 +255,13 @@ bool CZeriVidApp::LaunchHelpViewer(const std::string& help_file, bool keep_rect,
   info.lpParameters = wide_parameters.c_str();
   info.nShow = SW_SHOW;
   if (!::ShellExecuteExW(&info) || !info.hProcess) {
-    TraceLine("help viewer could not be started: " + viewer);
+    trace_line("help viewer could not be started: " + viewer);
     return false;
   }
   ::WaitForInputIdle(info.hProcess, 10000);
   if (m_hHelpProcess) ::CloseHandle(m_hHelpProcess);
   m_hHelpProcess = info.hProcess;
-  TraceLine("help viewer: " + viewer + " " + parameters);
+  trace_line("help viewer: " + viewer + " " + parameters);
   HWND window = find_process_main_window(::GetProcessId(info.hProcess));
   if (window && keep_rect && rect && rect->right > rect->left)
     ::SetWindowPos(window, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
@@ -271,7 +271,7 @@ bool CZeriVidApp::LaunchHelpViewer(const std::string& help_file, bool keep_rect,
 
 bool CZeriVidApp::OpenHelpFile(const std::string& help_file, int topic) {
   if (!help_file_present(help_file)) {
-    TraceLine("help file missing: " + help_file);
+    trace_line("help file missing: " + help_file);
     DoMessageBox(help_file_missing_message(help_file).c_str(), MB_OK | MB_ICONINFORMATION, 0);
     return false;
   }
@@ -294,7 +294,7 @@ int CZeriVidApp::GetHelpTopicOfWindow(CWnd* window, std::string& text_file) {
   HWND h = window ? window->m_hWnd : ::GetFocus();
   for (; h; h = ::GetParent(h)) {
     CWnd* w = CWnd::FromHandlePermanent(h);
-    if (CFitDlgControl* control = AsFitDlgControl(w)) {
+    if (CFitDlgControl* control = as_fit_dlg_control(w)) {
       if (const long topic = control->GetHelpTopic(text_file)) return static_cast<int>(topic);
     }
     if (auto* dialog = w ? DYNAMIC_DOWNCAST(CVQDialog, w) : nullptr) return static_cast<int>(dialog->getHelpTopicId());

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr UINT kWmKickIdle = 0x036A;
-constexpr UINT kFindInBasicFilesCommand = 33141;
+constexpr UINT wm_kick_idle = 0x036A;
+constexpr UINT find_in_basic_files_command = 33141;
 // A document asks to close the main window when a kernel failure reaches the loop.
-constexpr std::uint32_t kCloseOnKernelFailure = 0x80000;
+constexpr std::uint32_t close_on_kernel_failure = 0x80000;
 
 class Win_reload_files final : public iReload_files {
 public:
@@ -51,11 +51,11 @@ qThread* store_thread_without_modal_window() {
 }
 
 // The first idle passes are written to the trace as the call log of the idle order.
-int g_tracedIdlePasses = 0;
-constexpr int kTracedIdlePasses = 2;
+int traced_idle_passes = 0;
+constexpr int traced_idle_passes_value = 2;
 
 // The thread timer that wakes the loop when timed idle work comes due.
-UINT_PTR g_idleWakeTimer = 0;
+UINT_PTR idle_wake_timer = 0;
 
 bool auto_save_allowed(const kernel::Store_archive& archive) {
   const auto& w = archive.words;
@@ -68,13 +68,13 @@ bool auto_save_allowed(const kernel::Store_archive& archive) {
 class App_idle_steps final : public iIdle_steps {
 public:
   explicit App_idle_steps(CZeriVidApp& app)
-      : m_app(app), m_services(app.Services()), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
+      : m_app(app), m_services(app.Services()), m_trace(trace_enabled() && traced_idle_passes < traced_idle_passes_value) {}
   ~App_idle_steps() override {
     if (m_trace) {
-      ++g_tracedIdlePasses;
+      ++traced_idle_passes;
       std::string line = "idle:";
       for (auto* name : m_log) line += std::string(" ") + name;
-      TraceLine(line);
+      trace_line(line);
     }
   }
 
@@ -133,8 +133,8 @@ public:
     const std::string replacement = std::exchange(g_pDocument2ReloadOverwritePath, std::string());
     if (!replacement.empty() && !path.empty()) {
       Win_reload_files files;
-      if (!ReplaceForReload(files, path, replacement, g_pDocument2ReloadOverwriteBackup))
-        TraceLine("reload: the replacement " + replacement + " was not put in place of " + path);
+      if (!replace_for_reload(files, path, replacement, g_pDocument2ReloadOverwriteBackup))
+        trace_line("reload: the replacement " + replacement + " was not put in place of " + path);
     }
     m_services.archive.words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
@@ -168,7 +168,7 @@ public:
     auto& archive = m_services.archive;
     // A failed auto-save keeps the project as it was; it is tried again when next due.
     if (const int result = archive.save(archive.path(), 2, 0); result != kernel::save_done)
-      TraceLine("auto-save of " + archive.path() + " failed (" + std::to_string(result) + "): " + archive.last_error());
+      trace_line("auto-save of " + archive.path() + " failed (" + std::to_string(result) + "): " + archive.last_error());
     archive.auto_save_timer.restart(::GetTickCount());
   }
   bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
@@ -239,11 +239,11 @@ BOOL CZeriVidApp::PumpMessage() {
 }
 
 void CZeriVidApp::ReportKernelFailure(const kernel::qserver_exception& failure) {
-  TraceLine(std::string("kernel failure: ") + failure.what());
+  trace_line(std::string("kernel failure: ") + failure.what());
   Services().store.server().handle_qserver_exception(kernel::system_main_thread.load(), failure, 0);
   CZeriVidDoc* doc = GetProjectDocument();
-  if (doc && doc->IsFlagSet(kCloseOnKernelFailure)) {
-    doc->SetFlag(kCloseOnKernelFailure, false);
+  if (doc && doc->IsFlagSet(close_on_kernel_failure)) {
+    doc->SetFlag(close_on_kernel_failure, false);
     if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE);
   }
 }
@@ -269,9 +269,9 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
     } else if (pMsg->message == WM_KEYDOWN) {
       if (centre.has_keyboard_filter() && centre.process_key_down(static_cast<unsigned>(pMsg->wParam), 0)) return TRUE;
       const Hot_key key =
-          HotKeyOf(static_cast<unsigned>(pMsg->wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
+          hot_key_of(static_cast<unsigned>(pMsg->wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
       if (key == Hot_key::find_in_basic_files) {
-        if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, kFindInBasicFilesCommand);
+        if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, find_in_basic_files_command);
         return TRUE;
       }
       if (key != Hot_key::none && doc) {
@@ -291,7 +291,7 @@ BOOL CZeriVidApp::OnIdle(LONG lCount) {
   bool more;
   {
     App_idle_steps steps(*this);
-    more = RunOnIdle(steps, lCount);
+    more = run_on_idle(steps, lCount);
   }
   // Out of work: the loop waits in GetMessage until a message comes, or the
   // wake timer when timed work comes due.
@@ -304,14 +304,14 @@ void CZeriVidApp::InstallIdleWakes() {
   g_pTimerManager = &timers;
   // Sensors queued on any thread wake this one to evaluate them at idle.
   Services().store.controller().set_wake(
-      [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, kWmKickIdle, 0, 0); });
+      [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, wm_kick_idle, 0, 0); });
 }
 
 void CZeriVidApp::RemoveIdleWakes() {
   if (m_services) m_services->store.controller().set_wake({});
   g_pTimerManager = nullptr;
-  if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
-  g_idleWakeTimer = 0;
+  if (idle_wake_timer) ::KillTimer(nullptr, idle_wake_timer);
+  idle_wake_timer = 0;
 }
 
 void CZeriVidApp::ArmIdleWake() {
@@ -321,24 +321,24 @@ void CZeriVidApp::ArmIdleWake() {
   if (auto_save_allowed(Services().archive)) waits.auto_save = Services().archive.auto_save_timer.wait(now);
   waits.focus = kernel::focus_activator.wait(now);
   waits.tooltips = tooltip_manager().next_due();
-  const std::int64_t next = NextIdleWake(waits);
+  const std::int64_t next = next_idle_wake(waits);
   if (next < 0) {
-    if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
-    g_idleWakeTimer = 0;
+    if (idle_wake_timer) ::KillTimer(nullptr, idle_wake_timer);
+    idle_wake_timer = 0;
     return;
   }
   // A thread timer: its WM_TIMER goes to no window and only ends the wait.
   const UINT elapse = static_cast<UINT>(std::clamp<std::int64_t>(next, USER_TIMER_MINIMUM, 0x7FFFFFFF));
-  g_idleWakeTimer = ::SetTimer(nullptr, g_idleWakeTimer, elapse, nullptr);
+  idle_wake_timer = ::SetTimer(nullptr, idle_wake_timer, elapse, nullptr);
 }
 
 BOOL CZeriVidApp::IdleCore(LONG lCount) {
   App_idle_steps steps(*this);
-  return RunIdleCore(steps, lCount) ? TRUE : FALSE;
+  return run_idle_core(steps, lCount) ? TRUE : FALSE;
 }
 
 void CZeriVidApp::RunFrameIdleStep() {
-  if (g_pCloseQueue) g_pCloseQueue->Flush();
+  if (the_close_queue) the_close_queue->Flush();
   if (CMainFrame* frame = GetMainFrame()) {
     frame->RunDocumentGotoRequests();
     frame->RefreshModifiedMark();

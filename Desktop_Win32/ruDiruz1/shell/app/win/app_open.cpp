@@ -27,8 +27,8 @@ namespace {
 
 // Not SMTO_BLOCK: two instances that ask each other at once must each answer
 // the other while they wait, or both would wait out the whole time.
-constexpr UINT kSendTimeout = 20000;
-constexpr UINT kSendFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+constexpr UINT send_timeout = 20000;
+constexpr UINT send_flags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
 
 std::string project_file_filter() {
   CString filter;
@@ -50,7 +50,7 @@ bool for_each_other_instance(HWND own, Visit visit) {
         auto* l = reinterpret_cast<Listing*>(lp);
         char name[101] = {};
         ::GetClassNameA(window, name, 100);
-        if (window != l->own && std::string(name) == kMainWindowClass) l->found.push_back(window);
+        if (window != l->own && std::string(name) == main_window_class) l->found.push_back(window);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&listing));
@@ -67,7 +67,7 @@ bool send_record(HWND window, const std::vector<std::uint8_t>& record, HWND own)
   data.lpData = const_cast<std::uint8_t*>(record.data());
   DWORD_PTR answer = 0;
   const LRESULT sent = ::SendMessageTimeoutA(window, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
-                                             reinterpret_cast<LPARAM>(&data), kSendFlags, kSendTimeout, &answer);
+                                             reinterpret_cast<LPARAM>(&data), send_flags, send_timeout, &answer);
   return sent && answer != 0 && ::IsWindow(window);
 }
 
@@ -76,7 +76,7 @@ bool send_record(HWND window, const std::vector<std::uint8_t>& record, HWND own)
 void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
   std::string parameters;
   if (!new_instance_parameters(path, asTemplate, parameters)) {
-    TraceLine("open: a path with a quote is not handed to another instance");
+    trace_line("open: a path with a quote is not handed to another instance");
     return;
   }
   ::ShellExecuteW(nullptr, L"open", viz_os::wide_text(m_strProgramPath).c_str(), viz_os::wide_text(parameters).c_str(),
@@ -90,7 +90,7 @@ void CZeriVidApp::MakeUntitledProject(CDocument* pDoc) {
   doc->SetTitle("Untitled");
   GUID guid{};
   ::CoCreateGuid(&guid);
-  TraceLine("new project from a template");
+  trace_line("new project from a template");
 }
 
 CDocument* CZeriVidApp::OpenWithRepositoryUpgrade(LPCSTR lpszFileName) {
@@ -122,7 +122,7 @@ void CZeriVidApp::OnFileOpenCommand() {
   const std::string folder(GetDefaultProjectPath());
   Open_file_dialog dialog("vsp", filter.c_str(), nullptr, folder.c_str(), m_pMainWnd,
                           OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-  if (dialog.Choose() != File_dialog::kConfirmed) return;
+  if (dialog.Choose() != File_dialog::confirmed) return;
   const std::string name = dialog.GetFileName();
   if (!name.empty()) OpenDocumentFile(name.c_str());
 }
@@ -177,7 +177,7 @@ bool CZeriVidApp::HandOverToRunningInstance(const CVQCommandLineInfo& cmdInfo) {
   if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen || cmdInfo.values().new_instance) return false;
   const std::string full(AfxFullPathName(cmdInfo.m_strFileName));
   if (full.empty() || !ActivateInstanceWithProject(full)) return false;
-  TraceLine("handed over: " + full);
+  trace_line("handed over: " + full);
   return true;
 }
 

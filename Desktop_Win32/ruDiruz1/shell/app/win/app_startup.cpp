@@ -173,11 +173,11 @@ private:
 }  // namespace
 
 std::string read_windows_date_format() {
-  return ChooseDatePattern(locale_text(LOCALE_SSHORTDATE), [] {
+  return choose_date_pattern(locale_text(LOCALE_SSHORTDATE), [] {
     SYSTEMTIME sample{};
-    sample.wYear = kSampleYear;
-    sample.wMonth = kSampleMonth;
-    sample.wDay = kSampleDay;
+    sample.wYear = sample_year;
+    sample.wMonth = sample_month;
+    sample.wDay = sample_day;
     wchar_t text[40] = {};
     const int n = ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &sample, nullptr, text, 40);
     return n > 0 ? viz_os::utf8_text(std::wstring_view(text, static_cast<std::size_t>(n - 1))) : std::string();
@@ -189,11 +189,11 @@ LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers) {
   const std::uint32_t code = record ? record->ExceptionCode : 0;
   const std::uint32_t flags = record ? record->ExceptionFlags : 0;
   const auto address = record ? reinterpret_cast<std::uintptr_t>(record->ExceptionAddress) : 0;
-  LogUnhandledException(code, flags, address);
+  log_unhandled_exception(code, flags, address);
   // Not silently: whoever started the program learns why it ended.
-  WriteStandardErrorLine(std::string(kProductTitle) +
-                         ": failed: " + FormatUnhandledExceptionLine(code, flags, address));
-  TraceLine("unhandled exception " + std::to_string(static_cast<std::int32_t>(code)));
+  write_standard_error_line(std::string(product_title) +
+                         ": failed: " + format_unhandled_exception_line(code, flags, address));
+  trace_line("unhandled exception " + std::to_string(static_cast<std::int32_t>(code)));
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -207,19 +207,19 @@ void CZeriVidApp::SetExceptionPolicy() {
   auto set = reinterpret_cast<Set_policy>(
       reinterpret_cast<void*>(::GetProcAddress(kernel, "SetProcessUserModeExceptionPolicy")));
   DWORD flags = 0;
-  if (get && set && get(&flags)) set(ExceptionPolicyForFilter(flags));
+  if (get && set && get(&flags)) set(exception_policy_for_filter(flags));
   ::FreeLibrary(kernel);
 }
 
 std::string CZeriVidApp::GetExeDirectory() const { return program_folder(m_strProgramPath); }
 
 std::string CZeriVidApp::GetUserConfigFolder() const {
-  return UserConfigurationFolder(GetExeDirectory(), application_data_folder(), folder_exists);
+  return user_configuration_folder(GetExeDirectory(), application_data_folder(), folder_exists);
 }
 
 void CZeriVidApp::SetUpErrorLogging() {
   const std::string path = ::SetUpErrorLogging(&m_iniSettings, GetExeDirectory());
-  if (!path.empty()) TraceLine("error log: " + path);
+  if (!path.empty()) trace_line("error log: " + path);
 }
 
 void CZeriVidApp::CreateUserConfigFiles() {
@@ -239,7 +239,7 @@ void CZeriVidApp::CreateUserConfigFiles() {
 }
 
 BOOL CZeriVidApp::ReadUserConfigPaths(CString& projects, CString& templates) {
-  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), MakeAbsolutePathDefault};
+  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), make_absolute_path_default};
   std::string p(projects), t(templates);
   if (!::ReadUserConfigPaths(location, p, t)) return FALSE;
   projects = p.c_str();
@@ -248,7 +248,7 @@ BOOL CZeriVidApp::ReadUserConfigPaths(CString& projects, CString& templates) {
 }
 
 void CZeriVidApp::ReadSettings() {
-  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), MakeAbsolutePathDefault};
+  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), make_absolute_path_default};
   ::ReadSettings(m_iniSettings, location, m_appSettings);
   if (!m_iniSettings.IsParsed()) return;
   SetDefaultRepositoryPath(m_appSettings.repositories.c_str());
@@ -287,7 +287,7 @@ public:
   bool store_open() const override { return m_services.archive.has_document(); }
 
   Step_result run(Startup_step step) override {
-    TraceLine(std::string("step ") + std::to_string(static_cast<int>(step)) + " " + StartupStepName(step));
+    trace_line(std::string("step ") + std::to_string(static_cast<int>(step)) + " " + startup_step_name(step));
     switch (step) {
       case Startup_step::locale_and_com:
         std::setlocale(LC_COLLATE, ".ACP");
@@ -298,13 +298,13 @@ public:
         viz_service().register_plugin("Gantt tools", register_gantt_tools);
         viz_service().register_plugin("Histograms", install_histogram_text_export);
         const int activated = viz_service().activate_plugins(0);
-        TraceLine("plug-ins activated: " + std::to_string(activated));
+        trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;
       }
       case Startup_step::register_projectors: {
         Register_store_projectors registration;
         kernel_projectors().register_all(spreadsheet_projector_registry(), 1);
-        TraceLine("presenters registered: " + std::to_string(spreadsheet_projector_registry().infos.size()));
+        trace_line("presenters registered: " + std::to_string(spreadsheet_projector_registry().infos.size()));
         return Step_result::next;
       }
       case Startup_step::locate_settings:
@@ -340,7 +340,7 @@ public:
       case Startup_step::main_frame: {
         auto* frame = new CMainFrame(m_services);
         // Before the command line is parsed its switches decide whether a person is there.
-        m_app.SetHeadless(IsBatchMode(early_switches()));
+        m_app.SetHeadless(is_batch_mode(early_switches()));
         if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
           const std::string why = frame->CreationError();
           m_app.ReportStartFailure("The main window could not be created" + (why.empty() ? "" : " (" + why + ")") +
@@ -370,7 +370,7 @@ public:
           CZeriVidDoc* doc = app.GetProjectDocument();
           if (!doc) return;
           const Basic_run_result run = doc->RunBasicCode(statement, self);
-          if (!run.ok) TraceLine("posted statement failed: " + run.error);
+          if (!run.ok) trace_line("posted statement failed: " + run.error);
         }));
         g_lesson_thread = ::GetCurrentThreadId();
         set_lesson_controls({find_lesson_control, press_lesson_control, make_pointer_job});
@@ -393,7 +393,7 @@ public:
         return Step_result::next;
       case Startup_step::parse_command_line: {
         m_app.ParseCommandLine(m_cmd);
-        m_app.SetHeadless(IsBatchMode(m_cmd.values()));
+        m_app.SetHeadless(is_batch_mode(m_cmd.values()));
         std::vector<int> refused;
         (void)AfxCommandLineArguments(&refused);
         for (int position : refused) {
@@ -404,7 +404,7 @@ public:
           m_app.DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
         }
         if (m_cmd.m_nShellCommand == CCommandLineInfo::FileNew) m_cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
-        TraceLine("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
+        trace_line("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
         return Step_result::next;
       }
       case Startup_step::apply_command_line:
@@ -421,7 +421,7 @@ public:
         std::string mask;
         if (m_app.m_iniSettings.GetString("", "InfoMask", mask)) {
           auto& flags = kernel::store_data_consistency_info.flags;
-          flags = ApplyInfoMask(flags.load(), mask);
+          flags = apply_info_mask(flags.load(), mask);
         }
         return Step_result::next;
       }
@@ -455,7 +455,7 @@ public:
         return Step_result::next;
       }
       case Startup_step::grouping:
-        m_grouping = GroupDigitsFromLocale(locale_text(LOCALE_SMONGROUPING));
+        m_grouping = group_digits_from_locale(locale_text(LOCALE_SMONGROUPING));
         dump_int("group digits no = \"%d\"\n", m_grouping);
         return Step_result::next;
       case Startup_step::digits:
@@ -591,7 +591,7 @@ private:
     if (CMainFrame* main = m_app.GetMainFrame()) main->OnUpdateFrameTitle(FALSE);
     RECT placed{};
     ::GetWindowRect(frame->m_hWnd, &placed);
-    TraceLine("main window: " + std::to_string(placed.left) + " " + std::to_string(placed.top) + " " +
+    trace_line("main window: " + std::to_string(placed.left) + " " + std::to_string(placed.top) + " " +
               std::to_string(placed.right) + " " + std::to_string(placed.bottom));
   }
 
@@ -613,11 +613,11 @@ private:
     if (!m_app.m_iniSettings.GetString("", "Profile", profile) || profile.empty()) return;
     std::string mask_text;
     m_app.m_iniSettings.GetString("", "ProfileMask", mask_text);
-    const std::uint32_t mask = HexToInt(mask_text);
+    const std::uint32_t mask = hex_to_int(mask_text);
     // A relative name is kept beside the program.
     const bool absolute = profile.size() > 1 && (profile[1] == ':' || profile[0] == '\\' || profile[0] == '/');
     const std::string path = absolute ? profile : m_app.GetExeDirectory() + profile;
-    if (viz_start_profiling(path, mask)) TraceLine("profiling: " + path);
+    if (viz_start_profiling(path, mask)) trace_line("profiling: " + path);
   }
 
   void open_default_repository() {
@@ -625,14 +625,14 @@ private:
     const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
     Store_replacement replacing(m_services.store, m_services.archive);
     const int result = m_services.archive.open(path, folder, kernel::archive_mode::open_repository);
-    TraceLine("default repository: " + path + " result " + std::to_string(result));
+    trace_line("default repository: " + path + " result " + std::to_string(result));
     if (result == kernel::open_loaded) return;
     // Without it there are no presentations to show a project with; the program goes on.
     const std::string reason = m_services.archive.last_error();
     const std::string text = "The default repository " + path + " could not be opened" +
                              (reason.empty() ? std::string(".") : ": " + reason) +
                              "\nProjects open without its presentations.";
-    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(text);
+    Activity_register(settings_names::error_log_channel, settings_names::error_log_level) << message_as_one_line(text);
     m_app.DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
   }
 
@@ -681,7 +681,7 @@ BOOL CZeriVidApp::InitInstance() {
   };
   set_user_dialog_frame_services(dialog_services);
   App_startup_steps steps(*this);
-  const bool ok = RunStartup(steps);
-  TraceLine(ok ? "started" : "start-up ended");
+  const bool ok = run_startup(steps);
+  trace_line(ok ? "started" : "start-up ended");
   return ok ? TRUE : FALSE;
 }

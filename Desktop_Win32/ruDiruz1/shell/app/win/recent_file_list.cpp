@@ -41,7 +41,7 @@ void Vq_recent_file_list::UpdateMenu(CCmdUI* pCmdUI) {
     names.emplace_back(name);
   }
   const auto labels =
-      RecentFileLabels(names, static_cast<int>(m_nStart), [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
+      recent_file_labels(names, static_cast<int>(m_nStart), [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
   UINT index = in_submenu ? 0 : pCmdUI->m_nIndex;
   for (const std::string& label : labels)
     target->InsertMenu(index++, MF_STRING | MF_BYPOSITION, pCmdUI->m_nID++, label.c_str());

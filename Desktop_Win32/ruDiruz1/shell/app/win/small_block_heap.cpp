@@ -10,12 +10,12 @@
 namespace small_block_heap {
 namespace {
 
-constexpr std::size_t kGrain = 16;  // every block is aligned to it
-constexpr std::size_t kClasses = kLargest / kGrain;
-constexpr std::size_t kSlabBytes = 64 * 1024;
-constexpr std::size_t kReserveBytes = std::size_t{16} << 30;  // address range only
-constexpr std::size_t kCommitStep = std::size_t{4} << 20;
-constexpr std::size_t kSlabs = kReserveBytes / kSlabBytes;
+constexpr std::size_t grain = 16;  // every block is aligned to it
+constexpr std::size_t classes = largest / grain;
+constexpr std::size_t slab_bytes = 64 * 1024;
+constexpr std::size_t reserve_bytes = std::size_t{16} << 30;  // address range only
+constexpr std::size_t commit_step = std::size_t{4} << 20;
+constexpr std::size_t slabs = reserve_bytes / slab_bytes;
 
 class Spin_lock {
 public:
@@ -48,7 +48,7 @@ struct Size_class {
 
 // Zero-initialised before any constructor runs: operator new may be called
 // from the runtime's start-up before this file's statics are constructed.
-constinit Size_class g_classes[kClasses];
+constinit Size_class g_classes[classes];
 constinit Spin_lock g_region_lock;
 constinit std::atomic<int> g_state{0};  // 0 not tried, 1 ready, 2 no range
 constinit char* g_base = nullptr;
@@ -62,12 +62,12 @@ bool ready() noexcept {
   if (state != 0) return state == 1;
   Guard guard(g_region_lock);
   if (g_state.load(std::memory_order_relaxed) == 0) {
-    void* range = ::VirtualAlloc(nullptr, kReserveBytes, MEM_RESERVE, PAGE_NOACCESS);
-    void* table = range ? ::VirtualAlloc(nullptr, kSlabs, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    void* range = ::VirtualAlloc(nullptr, reserve_bytes, MEM_RESERVE, PAGE_NOACCESS);
+    void* table = range ? ::VirtualAlloc(nullptr, slabs, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) : nullptr;
     if (range && table) {
       g_base = g_committed = static_cast<char*>(range);
       g_used.store(g_base, std::memory_order_relaxed);
-      g_limit = g_base + kReserveBytes;
+      g_limit = g_base + reserve_bytes;
       g_slab_class = static_cast<std::uint8_t*>(table);
       g_state.store(1, std::memory_order_release);
     } else {
@@ -82,20 +82,20 @@ bool ready() noexcept {
 char* new_slab(std::size_t c) noexcept {
   Guard guard(g_region_lock);
   char* slab = g_used.load(std::memory_order_relaxed);
-  if (slab + kSlabBytes > g_limit) return nullptr;
-  if (slab + kSlabBytes > g_committed) {
-    if (!::VirtualAlloc(g_committed, kCommitStep, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
-    g_committed += kCommitStep;
+  if (slab + slab_bytes > g_limit) return nullptr;
+  if (slab + slab_bytes > g_committed) {
+    if (!::VirtualAlloc(g_committed, commit_step, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
+    g_committed += commit_step;
   }
-  g_slab_class[static_cast<std::size_t>(slab - g_base) / kSlabBytes] = static_cast<std::uint8_t>(c + 1);
-  g_used.store(slab + kSlabBytes, std::memory_order_release);
+  g_slab_class[static_cast<std::size_t>(slab - g_base) / slab_bytes] = static_cast<std::uint8_t>(c + 1);
+  g_used.store(slab + slab_bytes, std::memory_order_release);
   return slab;
 }
 
 void* take(std::size_t size) noexcept {
-  if (size > kLargest || !ready()) return nullptr;
-  const std::size_t c = size == 0 ? 0 : (size - 1) / kGrain;
-  const std::size_t bytes = (c + 1) * kGrain;
+  if (size > largest || !ready()) return nullptr;
+  const std::size_t c = size == 0 ? 0 : (size - 1) / grain;
+  const std::size_t bytes = (c + 1) * grain;
   Size_class& sc = g_classes[c];
   Guard guard(sc.lock);
   if (Free_block* block = sc.free) {
@@ -106,7 +106,7 @@ void* take(std::size_t size) noexcept {
     char* slab = new_slab(c);
     if (!slab) return nullptr;
     sc.next = slab;
-    sc.end = slab + kSlabBytes;
+    sc.end = slab + slab_bytes;
   }
   void* block = sc.next;
   sc.next += bytes;
@@ -134,7 +134,7 @@ void release(void* p) noexcept {
     std::free(p);
     return;
   }
-  const std::size_t c = g_slab_class[static_cast<std::size_t>(static_cast<char*>(p) - g_base) / kSlabBytes] - 1u;
+  const std::size_t c = g_slab_class[static_cast<std::size_t>(static_cast<char*>(p) - g_base) / slab_bytes] - 1u;
   Size_class& sc = g_classes[c];
   Guard guard(sc.lock);
   auto* block = static_cast<Free_block*>(p);
@@ -148,7 +148,7 @@ bool owns(const void* p) noexcept { return p && in_range(p); }
 
 std::size_t block_size(const void* p) noexcept {
   if (!owns(p)) return 0;
-  return g_slab_class[static_cast<std::size_t>(static_cast<const char*>(p) - g_base) / kSlabBytes] * kGrain;
+  return g_slab_class[static_cast<std::size_t>(static_cast<const char*>(p) - g_base) / slab_bytes] * grain;
 }
 
 }  // namespace small_block_heap

@@ -9,7 +9,7 @@
 
 namespace small_block_heap {
 
-constexpr std::size_t kLargest = 1024;  // larger requests go to malloc
+constexpr std::size_t largest = 1024;  // larger requests go to malloc
 
 // The block was handed out by a slab (not by malloc).
 [[nodiscard]] bool owns(const void* p) noexcept;

@@ -162,12 +162,12 @@ CStartSheet::CStartSheet(Multi_tab_ctrl_info& info, int flags, bool offer_empty_
       m_projectPage("*.vsp", CVQApp::GetVQApp() ? std::string(CVQApp::GetVQApp()->GetDefaultProjectPath()) : "", false),
       m_repositoryPage("*.vsr", CVQApp::GetVQApp() ? std::string(CVQApp::GetVQApp()->GetDefaultRepositoryPath()) : "",
                        false) {
-  if (flags & kStartSheetRecent) m_tab.AddPage(std::string(text_of(38, "")), 357, 0, &m_recentPage, 0, 0);
-  if (flags & kStartSheetNew)
+  if (flags & start_sheet_recent) m_tab.AddPage(std::string(text_of(38, "")), 357, 0, &m_recentPage, 0, 0);
+  if (flags & start_sheet_new)
     m_tab.AddPage(std::string(text_of(IDS_NEW_PROJECT_TAB, "New project")), 356, 0, &m_newPage, 0, 0);
-  if (flags & kStartSheetOpen)
+  if (flags & start_sheet_open)
     m_tab.AddPage(std::string(text_of(IDS_OPEN_PROJECT_TAB, "Open project")), 357, 0, &m_projectPage, 0, 0);
-  if (flags & kStartSheetRepository)
+  if (flags & start_sheet_repository)
     m_tab.AddPage(std::string(text_of(IDS_OPEN_REPOSITORY_TAB, "Open repository")), 358, 0, &m_repositoryPage, 0, 0);
 }
 
@@ -175,10 +175,10 @@ CStartSheet::~CStartSheet() { m_tab.RemoveAllPages(); }
 
 int CStartSheet::GetChosenPage() {
   CVQPage* page = m_tab.GetLastActivatedPage();
-  if (page == &m_newPage) return kStartSheetNew;
-  if (page == &m_projectPage) return kStartSheetOpen;
-  if (page == &m_repositoryPage) return kStartSheetRepository;
-  if (page == &m_recentPage) return kStartSheetRecent;
+  if (page == &m_newPage) return start_sheet_new;
+  if (page == &m_projectPage) return start_sheet_open;
+  if (page == &m_repositoryPage) return start_sheet_repository;
+  if (page == &m_recentPage) return start_sheet_recent;
   return 0;
 }
 
@@ -193,17 +193,17 @@ void CZeriVidApp::ShowStartSheet(int mode) {
   // "a store is open" means a project here: the default repository alone does not count
   const std::uint32_t state = archive.has_document() ? archive.words.state : (archive.words.state & ~4u);
   if (!start_sheet_shown(mode, state, archive.words.mode)) {
-    TraceLine("start sheet: not shown");
+    trace_line("start sheet: not shown");
     return;
   }
   Multi_tab_ctrl_info info;
-  CStartSheet sheet(info, kStartSheetPages, false);
-  TraceLine("start sheet: shown");
+  CStartSheet sheet(info, start_sheet_pages, false);
+  trace_line("start sheet: shown");
   const INT_PTR result = sheet.DoModal();
   if (result == IDCANCEL || result == -1) return;
   sheet.Hide();
   switch (sheet.GetChosenPage()) {
-    case kStartSheetNew: {
+    case start_sheet_new: {
       const int value = sheet.m_newPage.m_nChosen;
       if (value == -2)
         NewEmptyProject();
@@ -213,7 +213,7 @@ void CZeriVidApp::ShowStartSheet(int mode) {
         NewProjectFromTemplate(path);
       break;
     }
-    case kStartSheetOpen: {
+    case start_sheet_open: {
       const std::string path = chosen_path(sheet.m_projectPage);
       if (path.empty())
         BrowseAndOpenProject("");
@@ -221,7 +221,7 @@ void CZeriVidApp::ShowStartSheet(int mode) {
         OpenDocumentFile(path.c_str());
       break;
     }
-    case kStartSheetRepository: {
+    case start_sheet_repository: {
       const std::string path = chosen_path(sheet.m_repositoryPage);
       if (path.empty())
         BrowseAndOpenRepository("");
@@ -229,7 +229,7 @@ void CZeriVidApp::ShowStartSheet(int mode) {
         OpenDocumentFile(path.c_str());
       break;
     }
-    case kStartSheetRecent: {
+    case start_sheet_recent: {
       const std::string path = chosen_path(sheet.m_recentPage);
       if (path.empty())
         BrowseAndOpenProject("");
@@ -266,7 +266,7 @@ std::string ask_for_file(const char* extension, UINT filter_id, const char* fall
   CString filter;
   if (!filter.LoadString(filter_id)) filter = fallback_filter;
   Open_file_dialog dialog(extension, filter, nullptr, folder.c_str(), AfxGetMainWnd(), OFN_NOCHANGEDIR);
-  if (dialog.Choose() != File_dialog::kConfirmed) return {};
+  if (dialog.Choose() != File_dialog::confirmed) return {};
   return dialog.GetFileName();
 }
 
@@ -292,7 +292,7 @@ CDocument* CZeriVidApp::BrowseAndOpenProject(const std::string& given) {
     if (!filter.LoadString(IDS_KAVRA_FILTER)) filter.LoadString(IDS_PROJECT_FILTER);
     Open_file_dialog dialog("vsp", filter, nullptr, std::string(GetDefaultProjectPath()).c_str(), AfxGetMainWnd(),
                             OFN_NOCHANGEDIR);
-    if (dialog.Choose() != File_dialog::kConfirmed) return nullptr;
+    if (dialog.Choose() != File_dialog::confirmed) return nullptr;
     path = dialog.GetFileName();
   }
   return path.empty() ? nullptr : OpenDocumentFile(path.c_str());

@@ -45,29 +45,29 @@ ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
-CZeriVidApp::CZeriVidApp() : CVQApp(kProductTitle), m_strDefaultPathsSection(kDefaultPathsSection) {
+CZeriVidApp::CZeriVidApp() : CVQApp(product_title), m_strDefaultPathsSection(default_paths_section_value) {
   m_nClipFormatStoreData = ::RegisterClipboardFormatA("Velor Store Data");
   m_nClipFormatStoreRootItem = ::RegisterClipboardFormatA("Velor Store Root Item");
 }
 
 CZeriVidApp::~CZeriVidApp() { delete_close_queue(); }
 
-CZeriVidApp* GetZeriVidApp() { return dynamic_cast<CZeriVidApp*>(AfxGetApp()); }
+CZeriVidApp* get_zerivid_app() { return dynamic_cast<CZeriVidApp*>(AfxGetApp()); }
 
 CZeriVidDoc* CZeriVidApp::GetProjectDocument() const {
   POSITION pos = GetFirstDocTemplatePosition();
   if (!pos) return nullptr;
   CDocTemplate* pTemplate = GetNextDocTemplate(pos);
-  POSITION docPos = pTemplate->GetFirstDocPosition();
-  if (!docPos) return nullptr;
-  return DYNAMIC_DOWNCAST(CZeriVidDoc, pTemplate->GetNextDoc(docPos));
+  POSITION doc_pos = pTemplate->GetFirstDocPosition();
+  if (!doc_pos) return nullptr;
+  return DYNAMIC_DOWNCAST(CZeriVidDoc, pTemplate->GetNextDoc(doc_pos));
 }
 
 CMainFrame* CZeriVidApp::GetMainFrame() const {
   return m_pMainWnd ? DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd) : nullptr;
 }
 
-void WriteStandardErrorLine(const std::string& line) {
+void write_standard_error_line(const std::string& line) {
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (!error || error == INVALID_HANDLE_VALUE) return;
   const std::string text = line + "\n";
@@ -76,7 +76,7 @@ void WriteStandardErrorLine(const std::string& line) {
 }
 
 void CZeriVidApp::RecordFailure(int exitCode, const std::string& cause) {
-  TraceLine("failure: " + cause);
+  trace_line("failure: " + cause);
   if (m_nExitCode != batch_exit::ok) return;
   m_nExitCode = exitCode;
   m_strExitCause = cause;
@@ -88,25 +88,25 @@ void CZeriVidApp::ReportStartFailure(const std::string& cause) {
     DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);  // to the log and standard error
     return;
   }
-  WriteStandardErrorLine(std::string(kProductTitle) + ": " + MessageAsOneLine(cause));
-  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(cause);
+  write_standard_error_line(std::string(product_title) + ": " + message_as_one_line(cause));
+  Activity_register(settings_names::error_log_channel, settings_names::error_log_level) << message_as_one_line(cause);
   DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);
 }
 
 int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
-  TraceLine(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
+  trace_line(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
   if (m_bHeadless) {
     // Nobody is there to answer: the message goes to the error log and standard error.
-    const std::string line = MessageAsOneLine(lpszPrompt ? lpszPrompt : "");
-    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << line;
-    WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
-    return HeadlessMessageBoxAnswer(nType);
+    const std::string line = message_as_one_line(lpszPrompt ? lpszPrompt : "");
+    Activity_register(settings_names::error_log_channel, settings_names::error_log_level) << line;
+    write_standard_error_line(std::string(product_title) + ": " + line);
+    return headless_message_box_answer(nType);
   }
   if (m_bSuppressMessageBoxes) return 0;
   CFocusState focus(true);
   const bool was_active = g_bMessageBoxActive;
   g_bMessageBoxActive = true;
-  const int result = ShowCentredMessageBox(lpszPrompt ? lpszPrompt : "", nType);
+  const int result = show_centred_message_box(lpszPrompt ? lpszPrompt : "", nType);
   g_bMessageBoxActive = was_active;
   return result;
 }
@@ -122,7 +122,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
       if (CMainFrame* main = GetMainFrame())
         main->SetStatusText((CZeriVidDoc::TitleFromPath(path) + " is open already").c_str());
     }
-    TraceLine("open: " + path + " is the open project");
+    trace_line("open: " + path + " is the open project");
     return kept;
   }
   Open_state state;
@@ -138,7 +138,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
       return OpenWithRepositoryUpgrade(lpszFileName);
     case Open_route::new_instance:
       OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
-      TraceLine("open: " + path + " in a new instance");
+      trace_line("open: " + path + " in a new instance");
       return nullptr;
     case Open_route::into_document:
     case Open_route::framework:
@@ -159,7 +159,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
     case Open_route::refused:
       break;
   }
-  TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
+  trace_line("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
   // The views come back as the workspace file left them.
   if (auto* project = pDoc ? DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc) : nullptr; project && !IsHeadless())
     (void)project->LoadWorkspace(project->GetWorkspacePath(path));
@@ -169,30 +169,30 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
 void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
   if (nMaxMRU != 0) {
     delete m_pRecentFileList;
-    m_pRecentFileList = new Vq_recent_file_list(0, kRecentFileSection, kRecentFileEntryFormat,
-                                                static_cast<int>(nMaxMRU), kRecentFileDisplayLength);
+    m_pRecentFileList = new Vq_recent_file_list(0, recent_file_section, recent_file_entry_format,
+                                                static_cast<int>(nMaxMRU), recent_file_display_length);
     m_pRecentFileList->ReadList();
   }
-  m_nNumPreviewPages = GetProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
+  m_nNumPreviewPages = GetProfileInt(preview_pages_section, preview_pages_key, 0);
 }
 
 int CZeriVidApp::ExitInstance() {
   // The frame's close asked the threads to stop; a start-up that failed did not.
-  if (!User_assistance::assistance_center().stop_threads(kServicesCloseWait))
-    TraceLine("assistance threads still running at exit");
+  if (!User_assistance::assistance_center().stop_threads(services_close_wait))
+    trace_line("assistance threads still running at exit");
   if (process_monitor().is_running()) {
     process_monitor().stop();
-    process_monitor().wait_for_thread(kProcessMonitorWait);
+    process_monitor().wait_for_thread(process_monitor_wait);
   }
   RemoveIdleWakes();
   ::CoUninitialize();
   viz_os_stop();
   set_application_data_server(nullptr);
   const int framework = CVQApp::ExitInstance();
-  TraceLine("exit " + std::to_string(m_nExitCode));
+  trace_line("exit " + std::to_string(m_nExitCode));
   if (m_nExitCode != batch_exit::ok) {
     // The last line a batch run leaves names why it failed.
-    WriteStandardErrorLine(std::string(kProductTitle) + ": failed: " + MessageAsOneLine(m_strExitCause));
+    write_standard_error_line(std::string(product_title) + ": failed: " + message_as_one_line(m_strExitCause));
     return m_nExitCode;
   }
   return framework;
@@ -202,15 +202,15 @@ namespace {
 
 // The desktop's Basic "system" object, made before the application object
 // starts and kept for the whole run.
-bool CreateDesktopSystemObject() {
+bool create_desktop_system_object() {
   const std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
   if (!system) return true;
   system->set_message_box([](std::string_view text) { AfxMessageBox(std::string(text).c_str(), MB_OK); });
-  AddDocumentSystemSlots(*system);
+  add_document_system_slots(*system);
   return true;
 }
 
-[[maybe_unused]] const bool g_bSystemObjectCreated = CreateDesktopSystemObject();
+[[maybe_unused]] const bool system_object_created = create_desktop_system_object();
 
 }  // namespace
 

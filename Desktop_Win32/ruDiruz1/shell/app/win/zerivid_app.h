@@ -204,9 +204,9 @@ private:
   std::string m_strExitCause;
 };
 
-[[nodiscard]] CZeriVidApp* GetZeriVidApp();
+[[nodiscard]] CZeriVidApp* get_zerivid_app();
 // A message box with the product caption, in the middle of the main window.
-int ShowCentredMessageBox(const char* text, UINT type);
+int show_centred_message_box(const char* text, UINT type);
 
 // The focus activation of the idle core, for windows that need it at once: the due
 // tick is ignored when bit 0 of `force` is set.
@@ -221,4 +221,4 @@ LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers);
 [[nodiscard]] std::string read_windows_date_format();
 
 // One line on the process's standard error (UTF-8), when it has one.
-void WriteStandardErrorLine(const std::string& line);
+void write_standard_error_line(const std::string& line);

@@ -26,7 +26,7 @@ public:
     return (words().open_state & kernel::archive_open_state::loaded_by_archive) != 0;
   }
   void reset_main_frame(std::uint32_t flags) override {
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetForDocumentClose(flags);
+    if (iDocument_frame* frame = get_document_frame()) frame->ResetForDocumentClose(flags);
   }
   void clear_focus_activator() override {
     auto& activator = kernel::focus_activator;
@@ -56,7 +56,7 @@ public:
   }
   void report_basic_failure(const std::string& message) override {
     const std::string line = "the on-close program stopped: " + message;
-    LogDocumentError(line);
+    log_document_error(line);
   }
   void clear_basic_global(const std::string& name) override { m_doc.ProjectBasic().clear_global(name); }
   void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(archive().store()); }
@@ -80,7 +80,7 @@ public:
   void report_services_waited_out(bool closing) override {
     std::string names;
     for (const auto& name : kernel::store_services.names()) names += " " + name;
-    TraceLine(
+    trace_line(
         std::string(closing ? "services still running at document close:" : "services did not answer the reset:") +
         names);
   }
@@ -114,7 +114,7 @@ public:
   }
   void set_empty_title() override { m_doc.SetTitle(""); }
   void destroy_document() override {
-    TraceLine("document closed: shut-down");
+    trace_line("document closed: shut-down");
     m_doc.COleDocument::OnCloseDocument();
   }
 
@@ -132,11 +132,11 @@ public:
   // delivered by the idle core.
   void data_service_was_message_send() override {}
   int pending_hide_panel() const override {
-    const iDocument_frame* frame = GetDocumentFrame();
+    const iDocument_frame* frame = get_document_frame();
     return frame ? frame->GetPendingHidePanel() : 0;
   }
   void hide_panel(int server_type) override {
-    if (iDocument_frame* frame = GetDocumentFrame()) {
+    if (iDocument_frame* frame = get_document_frame()) {
       frame->HidePanel(server_type);
       frame->SetPendingHidePanel(0);
     }
@@ -152,7 +152,7 @@ public:
   void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
   void refresh_user_interface() override {
     m_doc.RefreshUserInterface();
-    if (CFrameWnd* main = GetDocumentMainFrameWnd()) main->RecalcLayout(TRUE);
+    if (CFrameWnd* main = get_document_main_frame_wnd()) main->RecalcLayout(TRUE);
   }
   void clear_script_request() override { (void)m_doc.TakeScriptRequestMode(true); }
 
@@ -162,17 +162,17 @@ private:
 
 }  // namespace
 
-int g_nScriptRequestMode = 0;
-CZeriVidDoc* g_pScriptRequestDocument = nullptr;
+int pending_script_request_mode = 0;
+CZeriVidDoc* script_request_document = nullptr;
 
 void set_current_exp_doc(CZeriVidDoc* doc, int mode) {
-  g_pScriptRequestDocument = doc;
-  g_nScriptRequestMode = mode;
+  script_request_document = doc;
+  pending_script_request_mode = mode;
 }
 
 int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
-  if (g_pScriptRequestDocument != this) return 0;
-  const int mode = g_nScriptRequestMode;
+  if (script_request_document != this) return 0;
+  const int mode = pending_script_request_mode;
   if (clear) set_current_exp_doc(nullptr, 0);
   return mode;
 }
@@ -193,20 +193,20 @@ void CZeriVidDoc::OnCloseDocument() {
   } restore{this, was_closing};
   Document_close_host host(*this);
   const bool closing = global_app_state.is_state(Global_app_state::closing);
-  TraceLine(closing ? "document close: shut-down" : "document close: keep running");
+  trace_line(closing ? "document close: shut-down" : "document close: keep running");
   // After the shut-down form the object is gone.
-  if (RunDocumentClose(host) == Document_close_form::shut_down) {
+  if (run_document_close(host) == Document_close_form::shut_down) {
     restore.alive = false;
     return;
   }
   if (GetFirstViewPosition() == nullptr) {
     // Its last frame went (a first open that failed): nothing could show it again.
-    TraceLine("document closed: no frame left");
+    trace_line("document closed: no frame left");
     restore.alive = false;
     COleDocument::OnCloseDocument();
     return;
   }
-  TraceLine("document closed: kept for the next open");
+  trace_line("document closed: kept for the next open");
 }
 
 void CZeriVidDoc::OnFileCloseCommand() {
@@ -215,6 +215,6 @@ void CZeriVidDoc::OnFileCloseCommand() {
 
 void CZeriVidDoc::OnIdle() {
   Document_idle_host host(*this);
-  RunDocumentIdle(host);
+  run_document_idle(host);
   if (m_bHangingAsServer) server_on_idle();
 }

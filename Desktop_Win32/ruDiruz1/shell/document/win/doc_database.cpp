@@ -17,14 +17,14 @@
 namespace {
 
 // Document type bits.
-constexpr std::uint32_t kDocTypeTyped = 0x400;
-constexpr std::uint32_t kDocTypeDeveloper = 0x8000;
+constexpr std::uint32_t doc_type_typed = 0x400;
+constexpr std::uint32_t doc_type_developer = 0x8000;
 // Project flags the commands change.
-constexpr std::uint32_t kProjectTyped = 0x400;
-constexpr std::uint32_t kProjectDeveloper = 0x8000;
-constexpr std::uint32_t kProjectDataBits = 0x80 | 0x20 | 0x100;
+constexpr std::uint32_t project_typed = 0x400;
+constexpr std::uint32_t project_developer = 0x8000;
+constexpr std::uint32_t project_data_bits = 0x80 | 0x20 | 0x100;
 // Option flags that disable both commands.
-constexpr std::uint32_t kOptionNoDatabase = 0x2 | 0x4;
+constexpr std::uint32_t option_no_database = 0x2 | 0x4;
 
 // The library of an engine: a bare name is looked for beside the program, with
 // ".dll" added when it has no extension.
@@ -48,18 +48,18 @@ bool CZeriVidDoc::CanConnectToDB(bool) const {
 }
 
 void CZeriVidDoc::OnCreateDeveloperDatabase() {
-  m_services.archive.words.project &= ~kProjectDeveloper;
+  m_services.archive.words.project &= ~project_developer;
   CreateNewDatabase(true);
 }
 
 void CZeriVidDoc::OnUpdateCreateDatabase(CCmdUI* pCmdUI) {
-  pCmdUI->Enable((m_services.archive.words.option & kOptionNoDatabase) == 0 ? TRUE : FALSE);
+  pCmdUI->Enable((m_services.archive.words.option & option_no_database) == 0 ? TRUE : FALSE);
 }
 
 void CZeriVidDoc::CreateDatabase() {
   kernel::Store_archive_words& words = m_services.archive.words;
-  if (words.doc_type & kDocTypeTyped) words.project |= kProjectDeveloper;
-  words.project &= ~kProjectDataBits;
+  if (words.doc_type & doc_type_typed) words.project |= project_developer;
+  words.project &= ~project_data_bits;
   CreateNewDatabase(false);
 }
 
@@ -72,7 +72,7 @@ void CZeriVidDoc::CreateNewDatabase(bool developer) {
     ~Wait_cursor() { AfxGetApp()->EndWaitCursor(); }
   } wait;
   kernel::Store_archive_words& words = m_services.archive.words;
-  if (words.doc_type & kDocTypeDeveloper) words.project &= ~kProjectTyped;
+  if (words.doc_type & doc_type_developer) words.project &= ~project_typed;
 
   std::string engine;
   HMODULE library = LoadDBLibrary(engine);
@@ -86,8 +86,8 @@ void CZeriVidDoc::CreateNewDatabase(bool developer) {
     m_hDbLibrary = library;
   }
   m_strDbConnection.clear();
-  const bool data_only = !(words.doc_type & kDocTypeTyped) && !developer;
-  TraceLine("database engine attached: " + engine + (data_only ? " (data)" : " (developer)"));
+  const bool data_only = !(words.doc_type & doc_type_typed) && !developer;
+  trace_line("database engine attached: " + engine + (data_only ? " (data)" : " (developer)"));
   // No create function: the kernel knows no database library interface.
 }
 
@@ -107,7 +107,7 @@ HMODULE CZeriVidDoc::LoadDBLibrary(std::string& name) {
   LPSTR text = nullptr;
   ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                    error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  TraceLine("database library not loaded: " + path);
+  trace_line("database library not loaded: " + path);
   ::MessageBoxA(nullptr, text ? text : "", "Error", MB_ICONINFORMATION);
   if (text) ::LocalFree(text);
   return nullptr;

@@ -21,14 +21,14 @@
 namespace {
 
 // The process-point section of the document's initialisation and open.
-constexpr int kDocumentSection = 24;
+constexpr int document_section = 24;
 // Project flag 0x800: "sysEntityType" has instances; tracked with option 0x2000000.
-constexpr std::uint32_t kProjectHasEntityTypes = 0x800;
-constexpr std::uint32_t kOptionTrackEntityTypes = 0x2000000;
-constexpr std::uint32_t kFlagReading = 0x200000;
-constexpr std::uint32_t kFlagInitialised = 0x4000000;
+constexpr std::uint32_t project_has_entity_types = 0x800;
+constexpr std::uint32_t option_track_entity_types = 0x2000000;
+constexpr std::uint32_t flag_reading = 0x200000;
+constexpr std::uint32_t flag_initialised = 0x4000000;
 // The template of the document's own sensors.
-constexpr std::string_view kAppSettingsTemplate = "DefaultKavraAppSettings";
+constexpr std::string_view app_settings_template = "DefaultKavraAppSettings";
 
 // The main store thread's mode word at 2 for a while, put back on every exit.
 class Kernel_work_mode {
@@ -57,15 +57,15 @@ void commit_main_transaction(Store_service& service, bool notify, bool checkpoin
 }  // namespace
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
-  Process_point_region section(kDocumentSection);
+  Process_point_region section(document_section);
   // The variables of an earlier project do not carry over.
   m_basic.reset();
-  SetFlag(kFlagReading, true);
+  SetFlag(flag_reading, true);
   const bool opened = [&] {
-    const Work_progress progress(*this, kOpeningProgressTitle, lpszPathName ? lpszPathName : "");
+    const Work_progress progress(*this, opening_progress_title, lpszPathName ? lpszPathName : "");
     return m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
   }();
-  SetFlag(kFlagReading, false);
+  SetFlag(flag_reading, false);
   if (opened) SetModifiedFlag(FALSE);
   return opened ? TRUE : FALSE;
 }
@@ -80,11 +80,11 @@ BOOL CZeriVidDoc::OnNewDocument() {
   {
     Store_replacement replacing(m_services.store, m_services.archive);
     if (!m_services.archive.create_new("system.vsr", default_repository_path())) {
-      TraceLine("new project: " + m_services.archive.last_error());
+      trace_line("new project: " + m_services.archive.last_error());
       return FALSE;
     }
   }
-  m_nStoreFlags &= ~kFlagInitialised;
+  m_nStoreFlags &= ~flag_initialised;
   InitializeOpenedDocument(TRUE);
   m_strPathName.Empty();
   SetTitle("Untitled");
@@ -92,13 +92,13 @@ BOOL CZeriVidDoc::OnNewDocument() {
   kernel::qStore& store = m_services.archive.store();
   if (kernel::qType* pages = store.GetEntityType("s_PageInstance")) pages->SetInstanceId(500);
   m_services.archive.words.open_state |= kernel::archive_open_state::loaded_by_archive;
-  TraceLine("new project");
-  show_message(kTextNewProjectComplete);
+  trace_line("new project");
+  show_message(text_new_project_complete);
   return TRUE;
 }
 
 BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
-  Process_point_region section(kDocumentSection);
+  Process_point_region section(document_section);
   kernel::qStore& store = m_services.archive.store();
   auto& words = m_services.archive.words;
   {
@@ -111,57 +111,57 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     m_fit.SetDataItem(m_pAppTypeItem.get());
 
     m_strAppName = m_basic.application_name(store).c_str();
-    TraceLine("application name: " + std::string(m_strAppName));
+    trace_line("application name: " + std::string(m_strAppName));
     // The status bar's panes follow the project's application.
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetStatusIndicators();
+    if (iDocument_frame* frame = get_document_frame()) frame->ResetStatusIndicators();
 
     // The document's own sensors come from the repository's template; without it none is set.
-    bind_template_sensors();
+    BindTemplateSensors();
 
-    if (words.option & kOptionTrackEntityTypes) {
+    if (words.option & option_track_entity_types) {
       if (const kernel::qType* types = store.GetEntityType("sysEntityType")) {
         const kernel::qCollection* all = types->GetQAllItemCollection();
         if (all && all->GetItemsNo() > 0)
-          words.project |= kProjectHasEntityTypes;
+          words.project |= project_has_entity_types;
         else
-          words.project &= ~kProjectHasEntityTypes;
+          words.project &= ~project_has_entity_types;
       }
     }
 
     // The project's on-open programs, each committed; one that fails does not stop the next.
     if ((words.load_option & kernel::archive_load_option::run_open_programs) && !bReinitialise) {
       for (const std::string& program : GetOnOpenDocPrograms()) {
-        run_document_program(program, "on-open");
+        RunDocumentProgram(program, "on-open");
         commit_main_transaction(m_services.store, true, true);
       }
     }
 
     m_pColorManager->SetSensorController(&m_services.store.controller());
-    load_type_folders();
+    LoadTypeFolders();
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }
   if (has_user_interface()) {
-    iDocument_frame* frame = GetDocumentFrame();
+    iDocument_frame* frame = get_document_frame();
     if (!frame || !frame->DesktopRestoresWindows()) ApplyDeferredActivation();
     if (frame) {
       frame->RefreshFrame();
       frame->RefreshDesktopList();
     }
   }
-  if (!bReinitialise) SetFlag(kFlagInitialised, true);
-  TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
+  if (!bReinitialise) SetFlag(flag_initialised, true);
+  trace_line("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
   return TRUE;
 }
 
-int CZeriVidDoc::bind_template_sensors() {
+int CZeriVidDoc::BindTemplateSensors() {
   CTemplatesContainer* templates = qEngine_resources::get_templates();
   if (!templates) return 0;
-  const int set = templates->SetSensorsExpression(kAppSettingsTemplate, m_fit);
+  const int set = templates->SetSensorsExpression(app_settings_template, m_fit);
   if (set < 0) {
     // A bad template leaves the sensors as they were; the document still opens.
     const std::string line = "the document's template sensors are not set: " + templates->last_error();
-    LogDocumentError(line);
+    log_document_error(line);
   }
   return set;
 }
@@ -169,9 +169,9 @@ int CZeriVidDoc::bind_template_sensors() {
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
   if (m_bUIRefreshSuppressed) return;
   // An editor still open gives its text to the store before the bars are rebuilt.
-  (void)flush_edited_data(kFlushForRefresh);
+  (void)flush_edited_data(flush_for_refresh);
   m_pColorManager->Attach(this);
-  if (iDocument_frame* frame = GetDocumentFrame()) {
+  if (iDocument_frame* frame = get_document_frame()) {
     frame->ReloadUserBars();
     frame->ReloadPropertySheetPages(*this);
   }
@@ -220,28 +220,28 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements, const 
 
 bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
   std::string refusal;
-  const std::vector<std::uint8_t> bytes = ReadWorkspaceFile(path, refusal);
+  const std::vector<std::uint8_t> bytes = read_workspace_file(path, refusal);
   if (!refusal.empty()) {
-    LogDocumentError(refusal);
+    log_document_error(refusal);
     show_message(refusal);
     return false;
   }
-  const auto header = ReadWorkspaceHeader(bytes);
+  const auto header = read_workspace_header(bytes);
   if (!header) return false;
   // One frame per view beyond the first, made hidden; the states go to the views
   // from the last to the first.
   POSITION tpos = AfxGetApp()->GetFirstDocTemplatePosition();
-  CDocTemplate* docTemplate = nullptr;
+  CDocTemplate* doc_template = nullptr;
   for (CDocTemplate* t = tpos ? AfxGetApp()->GetNextDocTemplate(tpos) : nullptr; t;
        t = tpos ? AfxGetApp()->GetNextDocTemplate(tpos) : nullptr) {
     for (POSITION dpos = t->GetFirstDocPosition(); dpos;)
-      if (t->GetNextDoc(dpos) == this) docTemplate = t;
+      if (t->GetNextDoc(dpos) == this) doc_template = t;
   }
   std::vector<CView*> views;
   for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
   std::vector<CFrameWnd*> made;
-  for (int n = static_cast<int>(views.size()); n < header->view_count && docTemplate; ++n) {
-    CFrameWnd* frame = docTemplate->CreateNewFrame(this, nullptr);
+  for (int n = static_cast<int>(views.size()); n < header->view_count && doc_template; ++n) {
+    CFrameWnd* frame = doc_template->CreateNewFrame(this, nullptr);
     if (!frame) break;
     made.push_back(frame);
   }
@@ -253,13 +253,13 @@ bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
     CFrameWnd* frame = views[i]->GetParentFrame();
     if (!frame || std::find(made.begin(), made.end(), frame) == made.end()) continue;
     if (auto* child = dynamic_cast<iDocument_child_frame*>(frame)) child->SetDeferActivation(true);
-    docTemplate->InitialUpdateFrame(frame, this, TRUE);
+    doc_template->InitialUpdateFrame(frame, this, TRUE);
   }
   std::size_t offset = header->body_offset;
   std::vector<View_state> states;
   for (int n = 0; n < header->view_count; ++n) {
     View_state state;
-    if (!ReadViewState(bytes, offset, state)) break;
+    if (!read_view_state(bytes, offset, state)) break;
     states.push_back(state);
   }
   // What is missing or damaged leaves the views as they are.
@@ -267,9 +267,9 @@ bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
     if (i >= views.size()) continue;
     if (auto* view = dynamic_cast<iProject_state_view*>(views[i])) view->SetViewState(states[i]);
   }
-  if (iDocument_frame* frame = GetDocumentFrame(); !made.empty() && !(frame && frame->DesktopRestoresWindows()))
+  if (iDocument_frame* frame = get_document_frame(); !made.empty() && !(frame && frame->DesktopRestoresWindows()))
     ApplyDeferredActivation();
-  TraceLine("workspace: " + std::to_string(header->view_count) + " view(s), " + std::to_string(states.size()) +
+  trace_line("workspace: " + std::to_string(header->view_count) + " view(s), " + std::to_string(states.size()) +
             " restored");
   return true;
 }

@@ -13,19 +13,19 @@
 
 BOOL CZeriVidDoc::Save() {
   const bool saved = m_rules.Save();
-  TraceLine(std::string("save: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  trace_line(std::string("save: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
   return saved ? TRUE : FALSE;
 }
 
 BOOL CZeriVidDoc::SaveAs() {
   const bool saved = m_rules.SaveAs();
-  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  trace_line(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
   return saved ? TRUE : FALSE;
 }
 
 BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
   const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "", bReplace != FALSE);
-  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  trace_line(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
   return saved ? TRUE : FALSE;
 }
 
@@ -35,21 +35,21 @@ void CZeriVidDoc::commit_pending_edits() {
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();
   // the views' tables share one library: its state goes into the store once
   std::string error;
-  if (!m_presentations.save_state(m_services.archive.store(), error)) TraceLine("table state not stored: " + error);
+  if (!m_presentations.save_state(m_services.archive.store(), error)) trace_line("table state not stored: " + error);
 }
 
 BOOL CZeriVidDoc::DoFileSave() { return Save(); }
 
 BOOL CZeriVidDoc::OnSaveDocument(LPCSTR lpszPathName) {
-  const Work_progress progress(*this, kSavingProgressTitle, lpszPathName ? lpszPathName : "");
+  const Work_progress progress(*this, saving_progress_title, lpszPathName ? lpszPathName : "");
   return m_rules.OnSaveDocument(lpszPathName ? lpszPathName : "") ? TRUE : FALSE;
 }
 
 CZeriVidDoc::Work_progress::Work_progress(const CZeriVidDoc& doc, const char* title, const std::string& path) {
   if (doc.headless()) return;
   m_shown = true;
-  informer.StartProgress(title, path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1), -1, -1, kWorkProgressDelay,
-                         static_cast<long>(kWorkProgressColour), progress_popup::keep_coordinate,
+  informer.StartProgress(title, path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1), -1, -1, work_progress_delay,
+                         static_cast<long>(work_progress_colour), progress_popup::keep_coordinate,
                          progress_popup::keep_coordinate);
 }
 
@@ -67,22 +67,22 @@ BOOL CZeriVidDoc::CanCloseFrame(CFrameWnd* pFrame) {
   return COleDocument::CanCloseFrame(pFrame);
 }
 
-std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return WorkspacePathFor(path); }
+std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return workspace_path_for(path); }
 
 void CZeriVidDoc::SaveWorkspace(const std::string& path) {
   // The state of the active view, when it shows this document.
   std::vector<std::uint8_t> state;
   bool has_state = false;
-  if (CFrameWnd* main = GetDocumentMainFrameWnd()) {
+  if (CFrameWnd* main = get_document_main_frame_wnd()) {
     CFrameWnd* active = main->GetActiveFrame();
     CView* view = active ? active->GetActiveView() : nullptr;
     if (view && view->GetDocument() == this)
       if (auto* stateful = dynamic_cast<iProject_state_view*>(view)) {
-        state = EncodeViewState(stateful->GetViewState());
+        state = encode_view_state(stateful->GetViewState());
         has_state = true;
       }
   }
-  const auto bytes = EncodeWorkspace(has_state ? &state : nullptr, EmptyEditWorkspace());
+  const auto bytes = encode_workspace(has_state ? &state : nullptr, empty_edit_workspace());
   FILE* f = viz_os::open_file(path, "wb");
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kFirstUserBar = 60000;
+constexpr UINT first_user_bar = 60000;
 
 // A text property of a named item, "" when either is missing.
 std::string text_of(kernel::qStore& store, std::string_view item, std::string_view property) {
@@ -48,7 +48,7 @@ Viz_interpreter* CZeriVidDoc::basic_interpreter() { return &m_basic.interpreter_
 kernel::qStore* CZeriVidDoc::document_store() { return &m_services.archive.store(); }
 
 bool CZeriVidDoc::IsPlainStart() const {
-  const iDocument_application* app = GetDocumentApplication();
+  const iDocument_application* app = get_document_application();
   return !app || app->IsPlainStart();
 }
 
@@ -64,7 +64,7 @@ std::string CZeriVidDoc::GetDesktopPresentation() const {
 
 std::string CZeriVidDoc::GetHelpFilePath() const {
   if (!m_strHelpFile.empty()) return m_strHelpFile;
-  const iDocument_application* app = GetDocumentApplication();
+  const iDocument_application* app = get_document_application();
   return app ? app->DefaultHelpFile() : std::string();
 }
 
@@ -76,7 +76,7 @@ bool CZeriVidDoc::ReportError(std::int32_t code, bool reported) {
 void CZeriVidDoc::OnDocumentActivated(bool activated) {
   if (!activated) return;
   // The frame shows its toolbar as the user chose it; the store keeps no view tree.
-  if (iDocument_frame* frame = GetDocumentFrame()) frame->HideToolBar(true);
+  if (iDocument_frame* frame = get_document_frame()) frame->HideToolBar(true);
   menu_manager.set_main_menu(GetDefaultMenu());
   menu_manager.set_action_handler([this](UINT id, int mode) {
     if (mode == 2) ExecuteMenuAction(id);
@@ -86,7 +86,7 @@ void CZeriVidDoc::OnDocumentActivated(bool activated) {
 
 void CZeriVidDoc::ExecuteMenuAction(UINT id) {
   // The actions of menu ids 1 to 254 belong to the document's user operations.
-  TraceLine("menu action " + std::to_string(id));
+  trace_line("menu action " + std::to_string(id));
 }
 
 bool CZeriVidDoc::ShortcutIsDefined(unsigned, int) const { return false; }
@@ -98,7 +98,7 @@ std::int64_t CZeriVidDoc::now_seconds() const { return static_cast<std::int64_t>
 
 void CZeriVidDoc::run_document_code(const std::string& code) {
   const Basic_run_result result = RunBasicCode(code);
-  if (!result.ok) TraceLine("timed handler failed: " + result.error);
+  if (!result.ok) trace_line("timed handler failed: " + result.error);
 }
 
 bool CZeriVidDoc::run_item_code(kernel::Item_id id, const std::string& code) {
@@ -106,7 +106,7 @@ bool CZeriVidDoc::run_item_code(kernel::Item_id id, const std::string& code) {
   kernel::qItem* item = store.find_item(id);
   if (!item || item->is_deleted()) return false;
   counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(store, *item);
-  if (!communicator->RunStatement(code)) TraceLine("timed handler failed: " + communicator->last_error());
+  if (!communicator->RunStatement(code)) trace_line("timed handler failed: " + communicator->last_error());
   return true;
 }
 
@@ -116,7 +116,7 @@ bool CZeriVidDoc::main_window_exists() const {
 }
 
 void CZeriVidDoc::start_wake_timer(int period_ms) {
-  if (iDocument_frame* frame = GetDocumentFrame()) frame->SetIdleWakeTimer(true, period_ms);
+  if (iDocument_frame* frame = get_document_frame()) frame->SetIdleWakeTimer(true, period_ms);
 }
 
 // --- user bars ---
@@ -151,9 +151,9 @@ const std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
 
 void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   const std::vector<Toolbar_record> table = GetToolbarTable();
-  UINT id = kFirstUserBar;
+  UINT id = first_user_bar;
   for (const Toolbar_record& record : table) {
-    if (id > kFirstUserBar + 999) break;
+    if (id > first_user_bar + 999) break;
     Multi_tab_ctrl_info info;
     auto made = std::make_unique<CEntityPropertySheet>(info, this, id);
     if (!made->Create(&frame, id, record.title)) continue;
@@ -173,7 +173,7 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
 
 bool CZeriVidDoc::IsDocumentUserBar(const CControlBar* bar) const {
   const int id = bar && bar->m_hWnd ? bar->GetDlgCtrlID() : 0;
-  return id >= static_cast<int>(kFirstUserBar) && id <= static_cast<int>(kFirstUserBar) + 999 &&
+  return id >= static_cast<int>(first_user_bar) && id <= static_cast<int>(first_user_bar) + 999 &&
          DYNAMIC_DOWNCAST(CEntityPropertySheet, const_cast<CControlBar*>(bar)) != nullptr;
 }
 
@@ -214,7 +214,7 @@ bool CZeriVidDoc::GotoItem(CFitServer* item, bool, bool keep_queued) {
             !dynamic_cast<kernel::qItem*>(answer.object()->platform_target()))
           return true;
       } catch (const std::exception& e) {
-        TraceLine(std::string("sys_OnGotoItem failed: ") + e.what());
+        trace_line(std::string("sys_OnGotoItem failed: ") + e.what());
         return true;
       }
     }
@@ -251,7 +251,7 @@ void CZeriVidDoc::ProcessGotoQueue() {
   if (m_gotoQueue.empty()) return;
   qThread* thread = m_services.store.main_thread();
   if (thread && thread->store_state && thread->store_state->modal_count.load() > 0) return;
-  iDocument_frame* frame = GetDocumentFrame();
+  iDocument_frame* frame = get_document_frame();
   CVQPropertyExplorer* explorer = frame ? frame->ShowActiveExplorer() : nullptr;
   const std::vector<counted_ptr<CFitServer>> queue = std::move(m_gotoQueue);
   m_gotoQueue.clear();

@@ -76,11 +76,11 @@ bool CZeriVidDoc::ShowSplashBitmap(const vq_memory& dib, std::int32_t) {
     }
     shown = bitmap != nullptr;
   }
-  SetFlag(kSplashReplaced, true);
+  SetFlag(splash_replaced, true);
   return shown;
 }
 
-CZeriVidDoc* CurrentThreadDocument() noexcept {
+CZeriVidDoc* current_thread_document() noexcept {
   qThread* thread = kernel::current_calling_thread();
   if (!thread || !thread->store_state) return nullptr;
   // Only a document puts itself there.
@@ -92,7 +92,7 @@ namespace {
 using kernel::Slot_arguments;
 
 COperationStatistics* current_statistics() {
-  CZeriVidDoc* doc = CurrentThreadDocument();
+  CZeriVidDoc* doc = current_thread_document();
   return doc ? &doc->GetOperationStatistics() : nullptr;
 }
 
@@ -117,7 +117,7 @@ struct Statistics_block_slot {
 
 Statistics_block_slot statistics_block_slot(Slot_arguments& a) {
   Statistics_block_slot slot;
-  slot.doc = CurrentThreadDocument();
+  slot.doc = current_thread_document();
   slot.item = a.item(0);
   slot.property = a.text(1);
   if (slot.doc) slot.block = memory_property(slot.item, slot.property, slot.value);
@@ -126,7 +126,7 @@ Statistics_block_slot statistics_block_slot(Slot_arguments& a) {
 
 }  // namespace
 
-void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
+void add_document_system_slots(kernel::iSystem_ext& system) {
   // Settings: the low byte of the first value, each other one unless -1. The
   // answer says whether a document took them.
   system.add_slot("SetOperationSettings", [](Slot_arguments& a) {
@@ -168,7 +168,7 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
   });
   // A picture (a packed DIB) as the splash screen.
   system.add_slot("ShowSplashBitmap", [](Slot_arguments& a) {
-    CZeriVidDoc* doc = CurrentThreadDocument();
+    CZeriVidDoc* doc = current_thread_document();
     const basic_value picture = a.value(0);
     const auto* dib = picture.is_object() ? dynamic_cast<const Basic_binary*>(picture.object().get()) : nullptr;
     if (!doc) return basic_value();
@@ -196,16 +196,16 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
     slot.item->set_property(slot.property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
   });
-  AddTraySystemSlots(system);
+  add_tray_system_slots(system);
   Dialog_slot_host dialogs;
-  dialogs.current_document = []() -> iStore_document* { return CurrentThreadDocument(); };
+  dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
   dialogs.goto_item = [](CFitServer* item, bool activate_first, bool, bool) {
-    CZeriVidDoc* doc = CurrentThreadDocument();
+    CZeriVidDoc* doc = current_thread_document();
     return doc && doc->GotoItem(item, activate_first, false);
   };
   dialogs.log = [](const std::string& line) { Activity_register(8, 5) << line; };
   dialogs.set_document_mode = [](int mode) {
-    CZeriVidDoc* doc = CurrentThreadDocument();
+    CZeriVidDoc* doc = current_thread_document();
     if (mode != 0) {
       // carried out by the document's idle work once no Basic runs
       set_current_exp_doc(doc, mode);

@@ -31,16 +31,16 @@ long CZeriVidDoc::EvaluateItemExpression(kernel::qItem* item, const std::string&
   variant result;
   RunInMainTransaction([&] {
     if (!commander.evaluate_ui(result, expression, self, 16))
-      TraceLine("evaluation failed: " + commander.last_error());
+      trace_line("evaluation failed: " + commander.last_error());
   });
   return result.to_long();
 }
 
 void CZeriVidDoc::activate_tray_document_frame() {
-  if (iDocument_frame* frame = GetDocumentFrame()) frame->ActivateDocumentFrame(*this);
+  if (iDocument_frame* frame = get_document_frame()) frame->ActivateDocumentFrame(*this);
 }
 
-void CZeriVidDoc::trace_tray(const std::string& line) { TraceLine(line); }
+void CZeriVidDoc::trace_tray(const std::string& line) { trace_line(line); }
 
 void CZeriVidDoc::DeleteTrayNotifier() {
   if (!m_pTrayNotifier) return;
@@ -54,13 +54,13 @@ namespace {
 using kernel::Slot_arguments;
 
 CSystemTrayNotifier* current_notifier(CZeriVidDoc*& doc) {
-  doc = CurrentThreadDocument();
+  doc = current_thread_document();
   return doc ? doc->GetTrayNotifier() : nullptr;
 }
 
 }  // namespace
 
-void AddTraySystemSlots(kernel::iSystem_ext& system) {
+void add_tray_system_slots(kernel::iSystem_ext& system) {
   // text, icon, item, action, display time (seconds), extra -> the message's id
   system.add_slot("TrayAddMessage", [](Slot_arguments& a) {
     CZeriVidDoc* doc = nullptr;

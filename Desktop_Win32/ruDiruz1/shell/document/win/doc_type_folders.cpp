@@ -24,7 +24,7 @@ void CZeriVidDoc::on_type_renamed(kernel::qType&, const std::string& old_name, c
 
 void CZeriVidDoc::on_type_destroyed(kernel::qType& type) { OnDestroyType(type); }
 
-void CZeriVidDoc::load_type_folders() {
+void CZeriVidDoc::LoadTypeFolders() {
   set_type_folder_prompts(&type_folder_dialog_prompts());
   kernel::qStore& store = m_services.archive.store();
   store.resources().set_type_listener(this);

@@ -80,8 +80,8 @@ public:
 };
 
 // The main window as the document's frame; null before it exists or when it is not one.
-[[nodiscard]] iDocument_frame* GetDocumentFrame();
+[[nodiscard]] iDocument_frame* get_document_frame();
 // The main window as a frame, for the framework's title and layout calls.
-[[nodiscard]] CFrameWnd* GetDocumentMainFrameWnd();
+[[nodiscard]] CFrameWnd* get_document_main_frame_wnd();
 // The running application as the document's; null when it is not one.
-[[nodiscard]] const iDocument_application* GetDocumentApplication();
+[[nodiscard]] const iDocument_application* get_document_application();

@@ -44,7 +44,7 @@ END_MESSAGE_MAP()
 std::string document_name_for_save_as;
 
 bool report_not_server_build() {
-  AfxMessageBox(kTextNotServerBuild, MB_ICONERROR);
+  AfxMessageBox(text_not_server_build, MB_ICONERROR);
   return false;
 }
 
@@ -80,20 +80,20 @@ bool CZeriVidDoc::EditApplicationSettings() {
   if (dialog.DoModal() != IDOK || dialog.GetDataType() == current) return false;
   const std::int32_t chosen = dialog.GetDataType();
   if (!archive.set_document_data_type(chosen)) {
-    AfxMessageBox(kTextNoProjectForSettings, MB_OK);
+    AfxMessageBox(text_no_project_for_settings, MB_OK);
     return false;
   }
   SetModifiedFlag(TRUE);
   if (kernel::qType* type = chosen > 0 ? archive.store().resources().find_type(chosen) : nullptr;
       type && (type->GetTypeFlags() & kernel::type_flag::database_type)) {
-    AfxMessageBox(kTextDocumentTypeNotDatabase, MB_OK);
+    AfxMessageBox(text_document_type_not_database, MB_OK);
     type->SetTypeFlag(kernel::type_flag::database_type, false);
   }
   return true;
 }
 
 void CZeriVidDoc::OnProjectSettings() {
-  if (EditApplicationSettings()) AfxMessageBox(kTextApplySettingsChanges, MB_OK);
+  if (EditApplicationSettings()) AfxMessageBox(text_apply_settings_changes, MB_OK);
 }
 
 void CZeriVidDoc::OnUpdateHangUpAsServer(CCmdUI* pCmdUI) {
@@ -104,7 +104,7 @@ void CZeriVidDoc::OnUpdateHangUpAsServer(CCmdUI* pCmdUI) {
 namespace {
 
 // The document's one notification: the kernel tells it, and it has nothing to do.
-constexpr std::int32_t kDocumentNotification = 1096;
+constexpr std::int32_t document_notification = 1096;
 
 void on_document_notification(CFitClient&, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
 
@@ -113,7 +113,7 @@ void on_document_notification(CFitClient&, std::int32_t, std::int32_t, std::uint
 const iSensor_class& CZeriVidDoc::SensorClass() {
   static iSensor_class* cls = [] {
     static iSensor_class c("CZeriVidDoc", nullptr, 0, 1);
-    static iSensor_id notification(kDocumentNotification);
+    static iSensor_id notification(document_notification);
     c.register_sensor(notification, 0, on_document_notification);
     return &c;
   }();
@@ -121,7 +121,7 @@ const iSensor_class& CZeriVidDoc::SensorClass() {
 }
 
 // Registered with the other sensor classes when the program starts.
-const iSensor_class& g_documentSensorClass = CZeriVidDoc::SensorClass();
+const iSensor_class& document_sensor_class = CZeriVidDoc::SensorClass();
 
 bool Document_fit_server::OnLongData(std::int32_t id, Fit_long_data& out) {
   if (id == extension_object_id) {
@@ -136,7 +136,7 @@ bool Document_fit_server::OnLongData(std::int32_t id, Fit_long_data& out) {
   return false;
 }
 
-CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept {
+CZeriVidDoc* document_of_server(CFitServer* server) noexcept {
   auto* face = dynamic_cast<Document_fit_server*>(server);
   return face ? face->document() : nullptr;
 }
@@ -147,10 +147,10 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_fit.sensor_set_sensor_class(&SensorClass());
   // The graphics framework's tools work for this document.
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
-  m_debugReporter.SetReportFile(kErrorReportFile, 1);
+  m_debugReporter.SetReportFile(error_report_file, 1);
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
-  m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  m_fileReporter.SetReportFile(error_report_file, 1);
   m_basic.set_document_services(this);
   // The debug reporter's owner is the interpreter of the moment, never one gone.
   m_basic.set_interpreter_watch([this](Viz_interpreter& basic) { m_debugReporter.m_pOwner = &basic; });
@@ -168,19 +168,19 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_pTrayNotifier->SetDocument(static_cast<iTray_document*>(this), this);
   m_pPositionIndicator = std::make_unique<CPositionIndicator>();
   m_pPositionIndicator->SetPublisher([](const std::string& text) {
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPositionText(text);
+    if (iDocument_frame* frame = get_document_frame()) frame->SetPositionText(text);
   });
   m_pPositionIndicator->SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
 }
 
-iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
+iDocument_frame* get_document_frame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
 
-CFrameWnd* GetDocumentMainFrameWnd() {
+CFrameWnd* get_document_main_frame_wnd() {
   CWnd* main = AfxGetMainWnd();
   return main ? DYNAMIC_DOWNCAST(CFrameWnd, main) : nullptr;
 }
 
-const iDocument_application* GetDocumentApplication() {
+const iDocument_application* get_document_application() {
   return dynamic_cast<const iDocument_application*>(AfxGetApp());
 }
 
@@ -199,7 +199,7 @@ CZeriVidDoc::~CZeriVidDoc() {
   AfxOleUnlockApp();
   if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
     Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);
-  iDocument_frame* frame = GetDocumentFrame();
+  iDocument_frame* frame = get_document_frame();
   if (!frame) return;
   frame->OnDocumentDestroyed(this);
   CWnd* main = AfxGetMainWnd();
@@ -209,7 +209,7 @@ CZeriVidDoc::~CZeriVidDoc() {
 std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
 
 std::string CZeriVidDoc::GetCheckDocumentFailedMessage(int code, const std::string& detail) {
-  return CheckDocumentFailedMessage(code, detail);
+  return check_document_failed_message(code, detail);
 }
 
 BOOL CZeriVidDoc::IsModified() {
@@ -255,7 +255,7 @@ void CZeriVidDoc::show_message(const std::string& text) { AfxMessageBox(text.c_s
 bool CZeriVidDoc::ask_yes_no(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES; }
 
 void CZeriVidDoc::status_text(const std::string& text) {
-  if (iDocument_frame* frame = GetDocumentFrame()) frame->SetStatusText(text.c_str());
+  if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText(text.c_str());
 }
 
 bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
@@ -276,7 +276,7 @@ void CZeriVidDoc::wait_cursor(bool on) {
 }
 
 bool CZeriVidDoc::headless() const {
-  const iDocument_application* app = GetDocumentApplication();
+  const iDocument_application* app = get_document_application();
   return app && app->IsHeadless();
 }
 
@@ -291,7 +291,7 @@ void CZeriVidDoc::CloseFrame(CFrameWnd* pFrame) {
     pFrame->DestroyWindow();
     return;
   }
-  TraceLine("document window closed: the project closes");
+  trace_line("document window closed: the project closes");
   // The project goes first (views release the store, it is unloaded), then the window;
   // with its last view gone the document itself goes, and this object with it.
   OnCloseDocument();
@@ -316,7 +316,7 @@ void CZeriVidDoc::post_close_main_window() {
 }
 
 void CZeriVidDoc::refresh_frame_title() {
-  if (CFrameWnd* main = GetDocumentMainFrameWnd()) main->OnUpdateFrameTitle(TRUE);
+  if (CFrameWnd* main = get_document_main_frame_wnd()) main->OnUpdateFrameTitle(TRUE);
 }
 
 void CZeriVidDoc::write_recent_file_list() {
@@ -324,7 +324,7 @@ void CZeriVidDoc::write_recent_file_list() {
 }
 
 bool CZeriVidDoc::make_backup() const {
-  const iDocument_application* app = GetDocumentApplication();
+  const iDocument_application* app = get_document_application();
   return app && app->GetMakeBackup();
 }
 
@@ -354,7 +354,7 @@ bool CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
   if (bConfirm && AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO) != IDYES) return false;
   // Releasing hands the project to its database; this program connects to none, so
   // it says so instead of looking as if it had released something.
-  show_message(kTextNothingReleased);
+  show_message(text_nothing_released);
   return false;
 }
 
@@ -362,7 +362,7 @@ void CZeriVidDoc::RequestFullBuild(const std::string&) {
   m_nDeveloperState = 1;
   m_bFullBuild = true;
   // Building the project's Basic and user interface is not part of this program yet.
-  TraceLine("full build requested");
+  trace_line("full build requested");
 }
 
 void CZeriVidDoc::RunLockHotKey(Hot_key key) {
@@ -371,10 +371,10 @@ void CZeriVidDoc::RunLockHotKey(Hot_key key) {
   switch (key) {
     case Hot_key::clear_dead_client_locks:
     case Hot_key::clear_own_client_locks:
-      show_message(kTextNoClientLocks);
+      show_message(text_no_client_locks);
       break;
     case Hot_key::clear_db_table_info_rows:
-      show_message(kTextNoTableInfoRows);
+      show_message(text_no_table_info_rows);
       break;
     default:
       break;
@@ -388,22 +388,22 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 void CZeriVidDoc::OnLateIdle() { spreadsheet_interface.repaint_dirty_ranges_and_reset(); }
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
-  return DocumentPrograms(m_services.archive.store(), document_program::opened);
+  return document_programs(m_services.archive.store(), document_program::opened);
 }
 
 std::string CZeriVidDoc::GetOnCloseDocProgram() {
   std::string program;
-  for (const std::string& part : DocumentPrograms(m_services.archive.store(), document_program::closed))
+  for (const std::string& part : document_programs(m_services.archive.store(), document_program::closed))
     program += (program.empty() ? "" : "\n") + part;
   return program;
 }
 
-void LogDocumentError(const std::string& line) {
-  TraceLine(line);
-  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+void log_document_error(const std::string& line) {
+  trace_line(line);
+  Activity_register(settings_names::error_log_channel, settings_names::error_log_level) << message_as_one_line(line);
 }
 
-void CZeriVidDoc::run_document_program(const std::string& program, const char* what) {
+void CZeriVidDoc::RunDocumentProgram(const std::string& program, const char* what) {
   qThread* thread = m_services.store.main_thread();
   kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
   const std::uint16_t mode = state ? state->mode.load() : 0;
@@ -412,7 +412,7 @@ void CZeriVidDoc::run_document_program(const std::string& program, const char* w
   if (state) state->mode = mode;
   if (result.ok) return;
   const std::string line = std::string("the ") + what + " program stopped: " + result.error;
-  LogDocumentError(line);
+  log_document_error(line);
 }
 
 void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }

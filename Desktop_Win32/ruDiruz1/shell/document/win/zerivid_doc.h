@@ -13,11 +13,11 @@
 // by id); the pages of a type or type member (`GetTypePages`: built-in definition pages by number,
 // "Show old definition pages" adding the old ones, then `BuildTypePages` for the type's item; the
 // rule in `type_pages`, portable); the members of the Basic `system` object that reach the document
-// of the calling store thread (`AddDocumentSystemSlots`: the usage statistics of user operations,
+// of the calling store thread (`add_document_system_slots`: the usage statistics of user operations,
 // saved into and loaded from a memory property of an item, a damaged block refused with an error; a
 // script's picture, a packed DIB, as the splash screen); its tray notifier, made with the document,
 // its icon and popup removed before it goes, and the tray members of `system`
-// (`AddTraySystemSlots`: "TrayAddMessage", "TrayRemoveMessage", "TrayRemoveDocumentMessages",
+// (`add_tray_system_slots`: "TrayAddMessage", "TrayRemoveMessage", "TrayRemoveDocumentMessages",
 // "TraySetMessageText", "TraySetMenuText", "TraySetCloseAction"); the main frame routes the icon's
 // callback (WM_APP + 100) to the document whose icon id it carries and brings that document's child
 // frame forward.
@@ -93,7 +93,7 @@ private:
 };
 
 // The document a server answer names, when it is one; never taken from a number.
-[[nodiscard]] CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept;
+[[nodiscard]] CZeriVidDoc* document_of_server(CFitServer* server) noexcept;
 
 class CVQMDIFrame;
 class CVQBar;
@@ -170,12 +170,12 @@ public:
   // The store document's flag word (0x80000 close the main window on a kernel
   // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
   // 0x4000000 initialised, 0x8000000 closed unsaved).
-  static constexpr std::uint32_t kSplashReplaced = 0x20000;
+  static constexpr std::uint32_t splash_replaced = 0x20000;
   // The open and save progress: shown after a second, a bar that runs by itself.
-  static constexpr const char* kOpeningProgressTitle = "Opening";
-  static constexpr const char* kSavingProgressTitle = "Saving";
-  static constexpr long kWorkProgressDelay = 1000;
-  static constexpr std::uint32_t kWorkProgressColour = 0xD9904A;  // RGB(74, 144, 217)
+  static constexpr const char* opening_progress_title = "Opening";
+  static constexpr const char* saving_progress_title = "Saving";
+  static constexpr long work_progress_delay = 1000;
+  static constexpr std::uint32_t work_progress_colour = 0xD9904A;  // RGB(74, 144, 217)
   [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
   void SetFlag(std::uint32_t flag, bool on) noexcept {
     m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
@@ -308,7 +308,7 @@ public:
   void ProcessGotoQueue();
   int FocusItem(kernel::qItem* item);
   [[nodiscard]] kernel::qItem* GetFocusedItem() const;
-  [[nodiscard]] std::size_t pending_goto_count() const noexcept { return m_gotoQueue.size(); }
+  [[nodiscard]] std::size_t PendingGotoCount() const noexcept { return m_gotoQueue.size(); }
 
   CMsgBoxReporter m_msgBoxReporter;
   CToFileReporter m_fileReporter;
@@ -398,16 +398,16 @@ private:
   void RunInMainTransaction(const std::function<void()>& work);
   // Runs one program of the project on the main store thread, committed; a Basic
   // error ends only that program and is logged.
-  void run_document_program(const std::string& program, const char* what);
+  void RunDocumentProgram(const std::string& program, const char* what);
   // Sets the document's sensors from the repository's application-settings
   // template; answers how many were set (-1: the template is bad, reported).
-  int bind_template_sensors();
+  int BindTemplateSensors();
 
   // kernel::iType_listener
   void on_type_renamed(kernel::qType& type, const std::string& old_name, const std::string& new_name) override;
   void on_type_destroyed(kernel::qType& type) override;
   // The folders of the opened store, which tells the document of its types' changes.
-  void load_type_folders();
+  void LoadTypeFolders();
   // iTray_document
   long evaluate_tray_expression(kernel::qItem* item, const std::string& expression) override;
   void activate_tray_document_frame() override;
@@ -457,19 +457,19 @@ private:
 };
 
 // The document the calling thread's store thread works for; null when none.
-[[nodiscard]] CZeriVidDoc* CurrentThreadDocument() noexcept;
+[[nodiscard]] CZeriVidDoc* current_thread_document() noexcept;
 
 // A failure of the document's own work: the line goes to the trace and, as one
 // line, to the error log.
-void LogDocumentError(const std::string& line);
+void log_document_error(const std::string& line);
 
 namespace kernel {
 class iSystem_ext;
 }
 // The system object's members that reach the calling thread's document.
-void AddDocumentSystemSlots(kernel::iSystem_ext& system);
+void add_document_system_slots(kernel::iSystem_ext& system);
 // Its tray members: the messages of the calling thread's document (doc_tray.cpp).
-void AddTraySystemSlots(kernel::iSystem_ext& system);
+void add_tray_system_slots(kernel::iSystem_ext& system);
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);

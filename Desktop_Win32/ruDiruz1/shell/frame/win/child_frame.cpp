@@ -58,7 +58,7 @@ void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (desktop_manager.IsEnabled())
     SetCaptionText("");
   else if (pDoc)
-    SetCaptionText(DocumentCaption(std::string(pDoc->GetTitle()), pDoc->IsModified() != FALSE).c_str());
+    SetCaptionText(document_caption(std::string(pDoc->GetTitle()), pDoc->IsModified() != FALSE).c_str());
   if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
 }
 

@@ -125,7 +125,7 @@ void CDesktopButton::OnBodyClick() {
   }
   // Carried out by the main window once the click is over: the buttons may be rebuilt.
   if (CWnd* main = AfxGetMainWnd())
-    main->PostMessage(kDesktopButtonClick, static_cast<WPARAM>(m_ids.front()), GetChecked() ? 1 : 0);
+    main->PostMessage(desktop_button_click, static_cast<WPARAM>(m_ids.front()), GetChecked() ? 1 : 0);
 }
 
 void CDesktopButton::ShowEntriesMenu(HMENU menu, long pre_select) {

@@ -43,7 +43,7 @@ private:
 };
 
 // A click of a single button, to the main window: wParam the entry, lParam 1 when it is the current one.
-inline constexpr UINT kDesktopButtonClick = WM_APP + 20;
+inline constexpr UINT desktop_button_click = WM_APP + 20;
 
 // Values the switcher and a group menu share.
 struct Desktop_switcher_state {

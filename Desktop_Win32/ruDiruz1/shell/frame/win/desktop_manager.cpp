@@ -35,7 +35,7 @@ CHistory* CDesktopManager::GetActiveHistory() const {
 
 std::string CDesktopManager::GetIconExpression(const kernel::qType& type) const { return type.GetIconExpression(); }
 
-RECT CDesktopManager::button_area() const {
+RECT CDesktopManager::ButtonArea() const {
   RECT area{0, 0, 0, 0};
   CMainFrame* frame = get_main_frame();
   if (!frame || !frame->m_wndStatusBar.m_hWnd || frame->m_wndStatusBar.GetCount() == 0) return area;
@@ -50,7 +50,7 @@ RECT CDesktopManager::button_area() const {
   return area;
 }
 
-std::vector<std::vector<long>> CDesktopManager::button_ids() const {
+std::vector<std::vector<long>> CDesktopManager::ButtonIds() const {
   std::vector<std::vector<long>> ids;
   for (const auto& b : m_buttons) ids.push_back(b->entries());
   return ids;
@@ -63,7 +63,7 @@ void CDesktopManager::RebuildButtons(bool refresh_marks) {
   m_buttons.clear();
   CHistory* history = GetActiveHistory();
   if (history && history->GetCount() > 0 && bar) {
-    const RECT area = button_area();
+    const RECT area = ButtonArea();
     std::vector<Desktop_entry> entries;
     for (int i = 0; i < history->GetCount(); ++i) {
       CHistoryState* entry = history->GetEntryAt(i);
@@ -101,7 +101,7 @@ void CDesktopManager::LayoutButtons(bool redraw) {
   if (!frame || !frame->m_wndStatusBar.m_hWnd) return;
   HWND bar = frame->m_wndStatusBar.m_hWnd;
   if (redraw) ::SendMessageA(bar, WM_SETREDRAW, FALSE, 0);
-  const RECT area = button_area();
+  const RECT area = ButtonArea();
   const auto places = layout_buttons(static_cast<int>(m_buttons.size()), area.right - area.left, area.right,
                                      area.bottom - area.top, (GetUIMode() & ui_mode::flat) != 0);
   for (std::size_t i = 0; i < m_buttons.size(); ++i) {
@@ -153,7 +153,7 @@ void CDesktopManager::RenewCheckedStates() {
     b->Refresh();
     marks += b->GetChecked() ? '1' : '0';
   }
-  TraceLine("desktop buttons: " + marks);  // one digit a button, left to right
+  trace_line("desktop buttons: " + marks);  // one digit a button, left to right
 }
 
 void CDesktopManager::ActivateItem(long id, bool record_visit) {
@@ -241,7 +241,7 @@ void CDesktopManager::FillWindowMenu(CVQMenuManager& menu, std::vector<long>& id
   CMainFrame* frame = get_main_frame();
   CZeriVidDoc* document = frame ? frame->GetActiveDoc() : nullptr;
   std::string listed;
-  for (long id : desktop_window_menu_entries(button_ids())) {
+  for (long id : desktop_window_menu_entries(ButtonIds())) {
     CHistoryState* entry = history ? history->FindEntryById(id) : nullptr;
     kernel::qItem* item = entry ? entry->GetQItem() : nullptr;
     const std::string text = item ? item->GetDisplayText() : std::string();
@@ -250,7 +250,7 @@ void CDesktopManager::FillWindowMenu(CVQMenuManager& menu, std::vector<long>& id
     ids.push_back(id);
     listed += (listed.empty() ? "" : ", ") + text + " (icon " + std::to_string(icon) + ")";
   }
-  TraceLine("desktop window menu: " + listed);
+  trace_line("desktop window menu: " + listed);
 }
 
 CDesktopButton* CDesktopManager::FindButtonOfEntry(long id) const {

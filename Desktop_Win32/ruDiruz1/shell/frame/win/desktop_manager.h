@@ -30,13 +30,13 @@ struct Desktop_bar_settings {
 
 class CDesktopManager : public iHistory_desktop, public iExplorer_observer {
 public:
-  static constexpr UINT kPreviousButton = 0x80FA;
-  static constexpr UINT kNextButton = 0x80FB;
-  static constexpr UINT kOlderEntry = 0x80FC;
-  static constexpr UINT kNewerEntry = 0x80FD;
-  static constexpr UINT kChooseEntry = 0x80FE;
-  static constexpr UINT kCloseGroupCommand = 14464;  // 80000 in 16 bits
-  static constexpr UINT kCloseItemCommand = 14465;   // 80001
+  static constexpr UINT previous_button = 0x80FA;
+  static constexpr UINT next_button = 0x80FB;
+  static constexpr UINT older_entry = 0x80FC;
+  static constexpr UINT newer_entry = 0x80FD;
+  static constexpr UINT choose_entry = 0x80FE;
+  static constexpr UINT close_group_command = 14464;  // 80000 in 16 bits
+  static constexpr UINT close_item_command = 14465;   // 80001
 
   CDesktopManager();
   ~CDesktopManager() override;
@@ -76,7 +76,7 @@ public:
   void refresh_and_notify_idle();
   void UpdateFrames(bool force);
   void StripChildMenuCommands();
-  [[nodiscard]] CMDIDesktopList* desktop_list() const noexcept { return m_pList.get(); }
+  [[nodiscard]] CMDIDesktopList* DesktopList() const noexcept { return m_pList.get(); }
   [[nodiscard]] CBasicButton* bar_button() const noexcept { return m_pBarButton.get(); }
   void CreateBarButton();
   void ApplyBarSettings();
@@ -88,15 +88,15 @@ public:
   void ClearHighlight(long id);
   [[nodiscard]] long PreviousInGroupOrder(long id) const;
   [[nodiscard]] long NextInGroupOrder(long id) const;
-  [[nodiscard]] bool switcher_running() const noexcept { return m_bSwitching; }
+  [[nodiscard]] bool SwitcherRunning() const noexcept { return m_bSwitching; }
   // The button that opened a context menu (its window handle).
   HWND m_hContextButton = nullptr;
 
 private:
-  [[nodiscard]] std::vector<std::vector<long>> button_ids() const;
-  [[nodiscard]] RECT button_area() const;
+  [[nodiscard]] std::vector<std::vector<long>> ButtonIds() const;
+  [[nodiscard]] RECT ButtonArea() const;
   void choose(long id);
-  void switch_loop(bool visit_mode, long b);
+  void SwitchLoop(bool visit_mode, long b);
 
   bool m_bEnabled = false;
   bool m_bSwitching = false;

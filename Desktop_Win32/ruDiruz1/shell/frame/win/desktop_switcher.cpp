@@ -36,16 +36,16 @@ LRESULT CALLBACK desktop_menu_hook(int code, WPARAM wParam, LPARAM lParam) {
       g_switcher.pending_key = 0;
     } else if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam == VK_TAB && ctrl_held()) {
       ::PostMessageA(m.hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
-      post_to_main(shift_held() ? CDesktopManager::kNewerEntry : CDesktopManager::kOlderEntry);
+      post_to_main(shift_held() ? CDesktopManager::newer_entry : CDesktopManager::older_entry);
       return 1;
     } else if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) &&
                (m.wParam == VK_LEFT || m.wParam == VK_RIGHT)) {
       ::PostMessageA(m.hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
-      post_to_main(m.wParam == VK_LEFT ? CDesktopManager::kPreviousButton : CDesktopManager::kNextButton);
+      post_to_main(m.wParam == VK_LEFT ? CDesktopManager::previous_button : CDesktopManager::next_button);
       return 1;
     } else if (m.message == WM_KEYUP && (m.wParam == VK_MENU || m.wParam == VK_CONTROL)) {
       ::PostMessageA(m.hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
-      post_to_main(CDesktopManager::kChooseEntry, static_cast<WPARAM>(g_switcher.selected));
+      post_to_main(CDesktopManager::choose_entry, static_cast<WPARAM>(g_switcher.selected));
       return 1;
     }
   }
@@ -65,8 +65,8 @@ bool CDesktopManager::PreTranslateKey(const MSG& msg) {
   return true;
 }
 
-long CDesktopManager::PreviousInGroupOrder(long id) const { return previous_in_group_order(button_ids(), id); }
-long CDesktopManager::NextInGroupOrder(long id) const { return next_in_group_order(button_ids(), id); }
+long CDesktopManager::PreviousInGroupOrder(long id) const { return previous_in_group_order(ButtonIds(), id); }
+long CDesktopManager::NextInGroupOrder(long id) const { return next_in_group_order(ButtonIds(), id); }
 
 long CDesktopManager::MoveHighlight(long new_id, long old_id) {
   if (old_id != -1) ClearHighlight(old_id);
@@ -107,10 +107,10 @@ void CDesktopManager::RunSwitcher(bool forward, bool visit_mode) {
       b = d;
     }
   }
-  switch_loop(visit_mode, b);
+  SwitchLoop(visit_mode, b);
 }
 
-void CDesktopManager::switch_loop(bool visit_mode, long b) {
+void CDesktopManager::SwitchLoop(bool visit_mode, long b) {
   m_bSwitching = true;
   CWnd* main = AfxGetMainWnd();
   DWORD own = 0;
@@ -155,27 +155,27 @@ void CDesktopManager::switch_loop(bool visit_mode, long b) {
       break;
     }
     if (key_up) continue;
-    if (msg.message == kPreviousButton || msg.message == kNextButton) {
-      const auto ids = button_ids();
+    if (msg.message == previous_button || msg.message == next_button) {
+      const auto ids = ButtonIds();
       const int at = button_of_entry(ids, b);
       const int n = static_cast<int>(ids.size());
       if (at >= 0 && n >= 2) {
-        const int to = msg.message == kPreviousButton ? (at == 0 ? n - 1 : at - 1) : (at + 1 == n ? 0 : at + 1);
+        const int to = msg.message == previous_button ? (at == 0 ? n - 1 : at - 1) : (at + 1 == n ? 0 : at + 1);
         if (to != at) {
           ClearHighlight(b);
           const auto& target = ids[static_cast<std::size_t>(to)];
-          b = target.empty() ? -1 : (msg.message == kPreviousButton ? target.front() : target.back());
+          b = target.empty() ? -1 : (msg.message == previous_button ? target.front() : target.back());
           if (CDesktopButton* button = FindButtonOfEntry(b)) button->SetHighlight(true, b);
         }
       }
       continue;
     }
-    if (msg.message == kOlderEntry || msg.message == kNewerEntry) {
+    if (msg.message == older_entry || msg.message == newer_entry) {
       CHistory* h = GetActiveHistory();
-      if (h) b = MoveHighlight(msg.message == kNewerEntry ? newer(*h, b) : older(*h, b), b);
+      if (h) b = MoveHighlight(msg.message == newer_entry ? newer(*h, b) : older(*h, b), b);
       continue;
     }
-    if (msg.message == kChooseEntry) {
+    if (msg.message == choose_entry) {
       if (msg.wParam != 0) ActivateItem(static_cast<long>(msg.wParam), true);
       if (b != -1) ClearHighlight(b);
       break;

@@ -6,7 +6,7 @@
 
 class CMDIDesktopList : public CIconSetCtrl {
 public:
-  CMDIDesktopList() { m_nFlags |= kDesktopOption; }
+  CMDIDesktopList() { m_nFlags |= desktop_option; }
   void UpdateScrollBars() override {}
 
 protected:

@@ -14,7 +14,7 @@
 #include "shell/loop/trace_log.h"
 #include "spreadsheet/sheet/update_commands.h"
 
-bool g_bIdleWakePending = false;
+bool idle_wake_pending = false;
 
 namespace {
 
@@ -66,7 +66,7 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData) {
   const Parsed_record record = parse_instance_record(pData->dwData, pData->lpData, pData->cbData);
   const auto refuse = [this](const std::string& why) {
     ++m_nRefusedCopyData;
-    TraceLine("copy data refused: " + why);
+    trace_line("copy data refused: " + why);
     return FALSE;
   };
   if (record.fault != Record_fault::none) return refuse(describe(record.fault));
@@ -123,7 +123,7 @@ bool CMainFrame::DropRemoteItems(const Drop_items& drop) {
   const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(m_services.store.main_thread(), *target,
                                                                              drop.items, cursor.x, cursor.y, contract);
   target->on_after_drop(contract);
-  if (!pasted) TraceLine("dropped items refused: " + contract.error);
+  if (!pasted) trace_line("dropped items refused: " + contract.error);
   bring_window_to_front(m_hWnd);
   return pasted;
 }
@@ -151,10 +151,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     // One wake-up at a time; one acknowledged while the store server was busy
     // is sent again, so the timed handlers never stop for good.
     MSG waiting;
-    const bool queued = ::PeekMessageW(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
-    if (!g_bIdleWakePending || !queued) {
-      g_bIdleWakePending = true;
-      PostMessage(kIdleWakeAck);
+    const bool queued = ::PeekMessageW(&waiting, m_hWnd, idle_wake_ack, idle_wake_ack, PM_NOREMOVE) != FALSE;
+    if (!idle_wake_pending || !queued) {
+      idle_wake_pending = true;
+      PostMessage(idle_wake_ack);
     }
   }
   Default();
@@ -162,7 +162,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 
 LRESULT CMainFrame::OnIdleWakeAck(WPARAM, LPARAM) {
   // The store server busy: the wake-up stays pending, and the next timer tick asks again.
-  if (!m_services.store.server().is_busy()) g_bIdleWakePending = false;
+  if (!m_services.store.server().is_busy()) idle_wake_pending = false;
   return 0;
 }
 
@@ -172,7 +172,7 @@ LRESULT CMainFrame::OnKickIdle(WPARAM, LPARAM) {
   if (thread_update_queue().window() == m_hWnd) {
     static bool traced = false;
     if (thread_update_queue().deliver_pending() > 0 && !std::exchange(traced, true))
-      TraceLine("update commands: delivered by the main window");
+      trace_line("update commands: delivered by the main window");
     return 0;
   }
   if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
@@ -184,7 +184,7 @@ void CMainFrame::OnEnterIdle(UINT, CWnd*) {
   ::GetCursorPos(&cursor);
   MSG move{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y), ::GetTickCount(), cursor};
   (void)move;
-  show_recent_file_tip();
+  ShowRecentFileTip();
   if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
 }
 

@@ -73,7 +73,7 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
         --id;
   }
   menu_manager.onInitMenuAssocjatedWith(id, hSysMenu, (nFlags & MF_POPUP) != 0);
-  show_recent_file_tip();
+  ShowRecentFileTip();
 }
 
 void CMainFrame::OnEnterMenuLoop(BOOL) {
@@ -85,7 +85,7 @@ void CMainFrame::OnEnterMenuLoop(BOOL) {
 void CMainFrame::OnExitMenuLoop(BOOL bIsTrackPopupMenu) {
   menu_manager.OnExitMenuLoop(!bIsTrackPopupMenu);
   m_bInMenuLoop = false;
-  show_recent_file_tip();
+  ShowRecentFileTip();
 }
 
 void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasure) {
@@ -255,7 +255,7 @@ INT_PTR CMainFrame::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const {
   return -1;
 }
 
-void CMainFrame::show_recent_file_tip() {
+void CMainFrame::ShowRecentFileTip() {
   CWinApp* app = AfxGetApp();
   const bool recent = m_bInMenuLoop && m_nMenuSelectId >= ID_FILE_MRU_FIRST &&
                       m_nMenuSelectId <= ID_FILE_MRU_FIRST + 15 && app && app->m_pRecentFileList &&

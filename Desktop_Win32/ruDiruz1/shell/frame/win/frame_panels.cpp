@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr DWORD kFloatingStyle = 0x1000;
-constexpr DWORD kKeepSize = 0x200;
+constexpr DWORD floating_style = 0x1000;
+constexpr DWORD keep_size = 0x200;
 
 bool panel_mode() { return (GetUIMode() & ui_mode::panels) != 0; }
 
@@ -129,7 +129,7 @@ void CMainFrame::SetDockedSizeWithNeighbour(CVQBar* pBar, DWORD dwStyle, int nAr
       neighbour->GetWindowRect(&rc);
       in.side = {rc.right - rc.left, rc.bottom - rc.top};
     }
-    in.neighbour_keeps_size = (neighbour->m_dwBarState & kKeepSize) != 0;
+    in.neighbour_keeps_size = (neighbour->m_dwBarState & keep_size) != 0;
     in.bars_loading = CVQBar::GetBarsLoading();
     in.neighbour_docked = size_of(neighbour->GetDockedSize(in.horizontal));
   }
@@ -186,7 +186,7 @@ void CMainFrame::PanelDock(CVQBar* pBar, DWORD dwStyle, int nArea) {
     pBar->SetDockedSize(horizontal, horizontal ? CSize(0, extent) : CSize(extent, 0), CSize(), 1);
   }
   pBar->DisableFloatingBarFocusTrace();
-  if (dwStyle) pBar->SetBarStyleEx(pBar->GetBarStyleEx() & ~kFloatingStyle);
+  if (dwStyle) pBar->SetBarStyleEx(pBar->GetBarStyleEx() & ~floating_style);
   pBar->SetDockingStyle(dwStyle);
   pBar->SetDockArea(nArea);
   if (nArea != 0) CVQMDIFrame::DockControlBar(dwStyle, pBar, 0, second_half_of(nArea));
@@ -214,7 +214,7 @@ void CMainFrame::PanelFloat(CVQBar* pBar, int options) {
     ShowControlBar(replaced, FALSE, FALSE);
     ShowControlBar(pBar, TRUE, FALSE);
   } else {
-    pBar->SetBarStyleEx(pBar->GetBarStyleEx() | kFloatingStyle);
+    pBar->SetBarStyleEx(pBar->GetBarStyleEx() | floating_style);
     CPoint at = pBar->GetLastFloatingPt();
     if (at.x == 0 && at.y == 0) {
       RECT client;
@@ -254,7 +254,7 @@ void CMainFrame::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle,
     const CSize last = vq->GetLastFloatingSize();
     bool vertical = vertical_side(vq->GetDockingStyle());
     bool square = false;
-    if (vq->GetBarStyleEx() & kFloatingStyle) {
+    if (vq->GetBarStyleEx() & floating_style) {
       if (last.cx > last.cy) vertical = false;
       if (last.cy > last.cx) vertical = true;
       // a bar that never floated has no size of its own: it takes its docked extent
@@ -379,7 +379,7 @@ bool CMainFrame::ToggleDockBar(CVQBar* pBar, int style) {
   } else if (style == 0) {
     switch (pBar->GetToggleBarState()) {
       case 0:
-        PanelFloat(pBar, (pBar->GetBarStyleEx() & kFloatingStyle) ? 1 : 3);
+        PanelFloat(pBar, (pBar->GetBarStyleEx() & floating_style) ? 1 : 3);
         result = true;
         break;
       case 3:
@@ -394,7 +394,7 @@ bool CMainFrame::ToggleDockBar(CVQBar* pBar, int style) {
       case 2:
         if (pBar->IsPinned()) {
           PanelHide(pBar);
-        } else if (pBar->GetBarStyleEx() & kFloatingStyle) {
+        } else if (pBar->GetBarStyleEx() & floating_style) {
           PanelPin(pBar, true);
           pBar->ActualizeBar();
         } else {
@@ -442,7 +442,7 @@ BOOL CMainFrame::OnUserBarCommand(UINT nID) {
   auto* bar = DYNAMIC_DOWNCAST(CVQBar, GetControlBar(nID));
   if (!bar) return TRUE;
   if (panel_mode()) {
-    bar->SetBarStyleEx(bar->GetBarStyleEx() | kFloatingStyle);
+    bar->SetBarStyleEx(bar->GetBarStyleEx() | floating_style);
     ToggleDockBar(bar, 1);
     return TRUE;
   }
@@ -502,7 +502,7 @@ void CMainFrame::RemoveUserBarsOutsidePreset() {
   for (CEntityPropertySheet* sheet : PropertySheetBars()) {
     const int id = sheet->GetDlgCtrlID();
     if (id < ID_USER_BAR_FIRST || id > ID_USER_BAR_LAST) continue;
-    const bool kept = !table.empty() && !(sheet->GetBarStyleEx() & kFloatingStyle) &&
+    const bool kept = !table.empty() && !(sheet->GetBarStyleEx() & floating_style) &&
                       std::any_of(table.begin(), table.end(),
                                   [&](const Toolbar_record& r) { return r.key == sheet->GetServerType(); });
     if (kept) continue;

@@ -34,8 +34,8 @@ ON_MESSAGE(WM_HOTKEY, OnHotKey)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnViewToolBar)
 ON_WM_ENTERIDLE()
 ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
-ON_MESSAGE(kIdleWakeAck, OnIdleWakeAck)
-ON_MESSAGE(kTrayIconMessage, OnTrayIconMessage)
+ON_MESSAGE(idle_wake_ack, OnIdleWakeAck)
+ON_MESSAGE(tray_icon_message, OnTrayIconMessage)
 ON_WM_COPYDATA()
 ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_WM_PAINT()
@@ -76,17 +76,17 @@ ON_COMMAND(ID_HELP, OnFrameHelp)
 ON_WM_RENDERFORMAT()
 ON_WM_RENDERALLFORMATS()
 ON_WM_DESTROYCLIPBOARD()
-ON_MESSAGE(kDesktopButtonClick, OnDesktopButtonClick)
-ON_COMMAND(CDesktopManager::kCloseGroupCommand, OnCloseDesktopGroup)
-ON_COMMAND(CDesktopManager::kCloseItemCommand, OnCloseDesktopItem)
+ON_MESSAGE(desktop_button_click, OnDesktopButtonClick)
+ON_COMMAND(CDesktopManager::close_group_command, OnCloseDesktopGroup)
+ON_COMMAND(CDesktopManager::close_item_command, OnCloseDesktopItem)
 END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, 0};
-constexpr int kProcessMonitorPane = 4;
-constexpr const char* kBarSection = "Settings";
-constexpr const char* kToolbarShownEntry = "Toolbar";
+constexpr UINT indicators_value[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, 0};
+constexpr int process_monitor_pane = 4;
+constexpr const char* bar_section = "Settings";
+constexpr const char* toolbar_shown_entry = "Toolbar";
 
 class Frame_close_host final : public iFrame_close_host {
 public:
@@ -108,7 +108,7 @@ public:
   void report_services_still_running() override {
     std::string names;
     for (const auto& name : kernel::store_services.names()) names += " " + name;
-    TraceLine("services still running at close:" + names);
+    trace_line("services still running at close:" + names);
   }
   void close_all_documents() override {
     try {
@@ -120,7 +120,7 @@ public:
   bool process_monitor_running() const override { return process_monitor().is_running(); }
   void stop_process_monitor(std::chrono::milliseconds wait) override {
     process_monitor().stop();
-    if (!process_monitor().wait_for_thread(wait)) TraceLine("process monitor thread still running at close");
+    if (!process_monitor().wait_for_thread(wait)) trace_line("process monitor thread still running at close");
   }
   void kill_frame_timers() override {
     m_frame.KillTimer(frame_timer::t131);
@@ -128,7 +128,7 @@ public:
   }
   bool can_exit_app() const override { return AfxOleCanExitApp() != FALSE; }
   void keep_for_locked_objects() override {
-    TraceLine("close: objects still locked, the application stays hidden");
+    trace_line("close: objects still locked, the application stays hidden");
     AfxGetApp()->HideApplication();
     AfxOleSetUserCtrl(FALSE);
   }
@@ -202,7 +202,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
   HINSTANCE hInst = AfxGetResourceHandle();
   HICON hIcon = ::LoadIconA(hInst, MAKEINTRESOURCEA(nIDResource));
-  LPCSTR className = nullptr;
+  LPCSTR class_name = nullptr;
   if (hIcon) {
     CREATESTRUCTA cs{};
     cs.style = dwDefaultStyle;
@@ -210,7 +210,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
     WNDCLASSA base{};
     if (cs.lpszClass && ::GetClassInfoA(AfxGetInstanceHandle(), cs.lpszClass, &base) && base.hIcon != hIcon) {
       WNDCLASSA mine{};
-      if (!::GetClassInfoA(AfxGetInstanceHandle(), kMainWindowClass, &mine)) {
+      if (!::GetClassInfoA(AfxGetInstanceHandle(), main_window_class, &mine)) {
         mine = WNDCLASSA{};
         mine.style = base.style;
         mine.lpfnWndProc = ::DefWindowProcA;
@@ -218,17 +218,17 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
         mine.hIcon = hIcon;
         mine.hCursor = base.hCursor;
         mine.hbrBackground = base.hbrBackground;
-        mine.lpszClassName = kMainWindowClass;
+        mine.lpszClassName = main_window_class;
         if (!AfxRegisterClass(mine)) AfxThrowResourceException();
       }
-      className = kMainWindowClass;
+      class_name = main_window_class;
     }
   }
   ::SetLastError(ERROR_SUCCESS);
-  if (!Create(className, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0,
+  if (!Create(class_name, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0,
               pContext)) {
     m_dwCreateError = ::GetLastError();
-    TraceLine("main frame: the window could not be created " + CreationError());
+    trace_line("main frame: the window could not be created " + CreationError());
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
@@ -237,10 +237,10 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
   return TRUE;
 }
 
-void CMainFrame::apply_indicators() {
+void CMainFrame::ApplyIndicators() {
   const int panes = process_monitor().is_running() ? 5 : 4;
-  m_wndStatusBar.SetIndicators(kIndicators, panes);
-  if (panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+  m_wndStatusBar.SetIndicators(indicators_value, panes);
+  if (panes == 5) m_wndStatusBar.SetPaneInfo(process_monitor_pane, 0, 0, process_monitor_pane_width());
 }
 
 std::string CMainFrame::CreationError() const {
@@ -266,16 +266,16 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   set_explorer_observer(&desktop_manager);
   if (CVQMDIFrame::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, AFX_IDW_TOOLBAR) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
-    TraceLine("main frame: the toolbar could not be created");
+    trace_line("main frame: the toolbar could not be created");
     return -1;
   }
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) {
-    TraceLine("main frame: the status bar could not be created");
+    trace_line("main frame: the status bar could not be created");
     return -1;
   }
   const int panes = process_monitor().is_running() ? 5 : 4;
-  const bool indicators = m_wndStatusBar.SetIndicators(kIndicators, panes) != FALSE;
-  if (indicators && panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+  const bool indicators = m_wndStatusBar.SetIndicators(indicators_value, panes) != FALSE;
+  if (indicators && panes == 5) m_wndStatusBar.SetPaneInfo(process_monitor_pane, 0, 0, process_monitor_pane_width());
   const int position_width = User_interface_settings::instance().width_of_position_indicator_at_status_bar();
   if (indicators) {
     m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
@@ -283,7 +283,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   }
   desktop_manager.OnFrameResized();
   if (!indicators) {
-    TraceLine("main frame: the status bar's panes could not be set");
+    trace_line("main frame: the status bar's panes could not be set");
     return -1;
   }
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | (g_bButtonToolTips ? CBRS_TOOLTIPS : 0) | CBRS_FLYBY |
@@ -294,7 +294,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
   m_wndStatusBar.SetPaneText(1, "");
   // The toolbar shows as View > Toolbar left it at the last close.
-  m_bToolBarChosen = AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0;
+  m_bToolBarChosen = AfxGetApp()->GetProfileInt(bar_section, toolbar_shown_entry, 0) != 0;
   if (m_bToolBarChosen) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
   if (m_hWndMDIClient) {
     const auto style = ::GetClassLongPtrA(m_hWndMDIClient, GCL_STYLE);
@@ -320,18 +320,18 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     in.child_title = std::string(child->m_strTitle);
     in.child_title_text = std::string(child->GetTitleText());
   }
-  const std::string title = ComposeFrameTitle(in);
+  const std::string title = compose_frame_title(in);
   AfxSetCaptionText(m_hWnd, title.c_str());
   CZeriVidChildFrame* frame = GetActiveChildFrame();
   m_bShownModified = m_pActiveDoc && m_pActiveDoc->IsModified();
   if (frame && m_pActiveDoc)
-    AfxSetCaptionText(frame->m_hWnd, DocumentCaption(std::string(m_pActiveDoc->GetTitle()), m_bShownModified).c_str());
+    AfxSetCaptionText(frame->m_hWnd, document_caption(std::string(m_pActiveDoc->GetTitle()), m_bShownModified).c_str());
   HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon() ? m_pActiveDoc->GetAppIcon()
                                                            : ::LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_NO_DOCUMENT));
   if (!hIcon) hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
-  TraceLine("title: " + title);
+  trace_line("title: " + title);
 }
 
 void CMainFrame::RefreshModifiedMark() {
@@ -413,7 +413,7 @@ void CMainFrame::ResetForDocumentClose(unsigned int closeFlags) {
   }
   InstallDefaultMenu();
   if (active) active->SetCaptionText("");
-  TraceLine("frame reset for document close");
+  trace_line("frame reset for document close");
 }
 
 void CMainFrame::OnDocumentDestroyed(const CZeriVidDoc* pDoc) {
@@ -511,7 +511,7 @@ void CMainFrame::StartStatusProgress(const CString& text, int lower, int upper, 
   RECT client;
   m_wndStatusBar.GetClientRect(&client);
   auto progress = std::make_unique<CProgressCtrl>();
-  RECT rc{extent.cx, 4, kStatusControlExtent, client.bottom - 2};
+  RECT rc{extent.cx, 4, status_control_extent, client.bottom - 2};
   if (!progress->Create(WS_CHILD | WS_VISIBLE, rc, &m_wndStatusBar, 1)) return;
   m_progress = std::move(progress);
   m_progress->SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper));
@@ -544,8 +544,8 @@ void CMainFrame::SetPositionText(const std::string& text) {
 
 bool CMainFrame::ResetStatusIndicators() {
   const int panes = process_monitor().is_running() ? 5 : 4;
-  const bool ok = m_wndStatusBar.SetIndicators(kIndicators, panes) != FALSE;
-  if (ok && panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+  const bool ok = m_wndStatusBar.SetIndicators(indicators_value, panes) != FALSE;
+  if (ok && panes == 5) m_wndStatusBar.SetPaneInfo(process_monitor_pane, 0, 0, process_monitor_pane_width());
   if (ok) {
     m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0,
                                User_interface_settings::instance().width_of_position_indicator_at_status_bar());
@@ -611,9 +611,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 void CMainFrame::OnClose() {
   if (m_wndToolBar.m_hWnd)
-    AfxGetApp()->WriteProfileInt(kBarSection, kToolbarShownEntry, (m_wndToolBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+    AfxGetApp()->WriteProfileInt(bar_section, toolbar_shown_entry, (m_wndToolBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
   Frame_close_host host(*this);
-  RunFrameClose(host);
+  run_frame_close(host);
 }
 
 void CMainFrame::StartProcessMonitor() {
@@ -621,22 +621,22 @@ void CMainFrame::StartProcessMonitor() {
   HWND window = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 0, 0, 0, 0, m_wndStatusBar.m_hWnd,
                                   nullptr, AfxGetInstanceHandle(), nullptr);
   if (!window) {
-    TraceLine("process monitor: the window could not be created");
+    trace_line("process monitor: the window could not be created");
     return;
   }
   const bool started = process_monitor().start(window, [](void* w) {
     if (::IsWindow(static_cast<HWND>(w))) ::SendMessageA(static_cast<HWND>(w), WM_CLOSE, 0, 0);
   });
-  TraceLine(started ? "process monitor: on" : "process monitor: the thread could not be made");
+  trace_line(started ? "process monitor: on" : "process monitor: the thread could not be made");
   ResetStatusIndicators();
   FitProcessMonitor();
 }
 
 void CMainFrame::FitProcessMonitor() {
   HWND window = static_cast<HWND>(process_monitor().window());
-  if (!window || !m_wndStatusBar.m_hWnd || m_wndStatusBar.GetCount() <= kProcessMonitorPane) return;
+  if (!window || !m_wndStatusBar.m_hWnd || m_wndStatusBar.GetCount() <= process_monitor_pane) return;
   RECT pane{};
-  m_wndStatusBar.GetItemRect(kProcessMonitorPane, &pane);
+  m_wndStatusBar.GetItemRect(process_monitor_pane, &pane);
   ::InflateRect(&pane, -1, -1);
   ::MoveWindow(window, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top, TRUE);
 }
@@ -648,7 +648,7 @@ void CMainFrame::RecalcLayout(BOOL bNotify) {
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // the desktop's keyboard switcher sends these to the main window
-  if (message >= CDesktopManager::kPreviousButton && message <= CDesktopManager::kChooseEntry) return 0;
+  if (message >= CDesktopManager::previous_button && message <= CDesktopManager::choose_entry) return 0;
   // a main window that goes gives the thread's update queue back to its own window
   if (message == WM_DESTROY && thread_update_queue().window() == m_hWnd) hand_update_queue_to_window(nullptr);
   return CVQMDIFrame::WindowProc(message, wParam, lParam);

@@ -49,15 +49,15 @@ public:
 };
 
 // Other running instances find the main window by this class.
-inline constexpr const char* kMainWindowClass = "ruDiruzMainWndClass";
+inline constexpr const char* main_window_class = "ruDiruzMainWndClass";
 
 namespace frame_timer {
 inline constexpr UINT_PTR idle_wake = 130;
 inline constexpr UINT_PTR t131 = 131, t132 = 132, t133 = 133, t134 = 134;
 }  // namespace frame_timer
-inline constexpr UINT kIdleWakeAck = WM_APP + 5;
-inline constexpr UINT kTrayIconMessage = WM_APP + 100;
-inline constexpr int kStatusControlExtent = 150;
+inline constexpr UINT idle_wake_ack = WM_APP + 5;
+inline constexpr UINT tray_icon_message = WM_APP + 100;
+inline constexpr int status_control_extent = 150;
 
 class CMainFrame : public CVQMDIFrame, public iDocument_frame {
   DECLARE_DYNAMIC(CMainFrame)
@@ -114,7 +114,7 @@ public:
   void SetPositionText(const std::string& text) override;
   bool ResetStatusIndicators() override;
   void OnStatusControlResized(int extent);
-  [[nodiscard]] int ResetStatusControlExtent() const { return kStatusControlExtent; }
+  [[nodiscard]] int ResetStatusControlExtent() const { return status_control_extent; }
   void StartProcessMonitor();
   void FitProcessMonitor();
   // Why LoadFrame failed: the system's error when the window was refused, or empty.
@@ -171,7 +171,7 @@ public:
   void BuildWindowMenu();
   void ShowDeveloperPanel(bool show);
   bool ProcessHelpMsg(MSG& msg, DWORD* context, std::string* text);
-  [[nodiscard]] const std::vector<HWND>& window_menu_windows() const noexcept { return m_hWindowMenuWnds; }
+  [[nodiscard]] const std::vector<HWND>& WindowMenuWindows() const noexcept { return m_hWindowMenuWnds; }
 
   // --- other instances, timers, idle (frame_instances.cpp) ---
   bool IsProjectOpenHere(const Project_query& query);
@@ -181,7 +181,7 @@ public:
   void SetIdleWakeTimer(bool on, int period_ms) override;
   CVQPropertyExplorer* ShowActiveExplorer() override;
   void KillFrameTimers(int a, int b, int c);
-  [[nodiscard]] std::size_t refused_copy_data() const noexcept { return m_nRefusedCopyData; }
+  [[nodiscard]] std::size_t RefusedCopyData() const noexcept { return m_nRefusedCopyData; }
 
   CZeriVidDoc* m_pActiveDoc = nullptr;
   CWnd* m_pDeveloperPanel = nullptr;
@@ -258,8 +258,8 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  void apply_indicators();
-  void show_recent_file_tip();
+  void ApplyIndicators();
+  void ShowRecentFileTip();
   HWND m_hRecentTip = nullptr;
   std::size_t m_nRefusedCopyData = 0;
 };
@@ -276,4 +276,4 @@ void set_main_message_text(const CString& text);
 extern bool g_bButtonToolTips;
 extern bool g_bTxtReports;
 // Set while a WM_APP + 5 of the idle wake-up timer is not acknowledged.
-extern bool g_bIdleWakePending;
+extern bool idle_wake_pending;

@@ -62,7 +62,7 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
   if (widths.empty() || heights.empty()) {
     const std::string error =
         "The page layout \"" + page.GetDisplayText() + "\" has no readable column widths or row heights.";
-    TraceLine("page layout not opened: " + error);
+    trace_line("page layout not opened: " + error);
     if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
     return false;
   }
@@ -93,7 +93,7 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
       const int column = item->get_property_i32("Column"), row = item->get_property_i32("Row");
       if (!grid.add_item(std::move(made), column, row, std::max(1, item->get_property_i32("ColumnSpan", 1)),
                          std::max(1, item->get_property_i32("RowSpan", 1))))
-        TraceLine("page cell left out: " + item->GetDisplayText());
+        trace_line("page cell left out: " + item->GetDisplayText());
     }
   return true;
 }
@@ -110,7 +110,7 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
   int tables = 0;
   for (const auto& item : m_grid.items())
     if (auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(item.get()); cell && cell->frame().is_open()) ++tables;
-  TraceLine("page layout opened: " + std::to_string(m_grid.items().size()) + " cells, " + std::to_string(tables) +
+  trace_line("page layout opened: " + std::to_string(m_grid.items().size()) + " cells, " + std::to_string(tables) +
             " tables");
   return true;
 }
@@ -132,7 +132,7 @@ Grid_print_result Page_layout_page::print(Print_page_target& target, const std::
   }
   paper.init_items();
   result = print_xy_grid(paper, target, title);
-  TraceLine("page layout printed: " + std::to_string(result.pages.size()) + " pages" +
+  trace_line("page layout printed: " + std::to_string(result.pages.size()) + " pages" +
             (result.ok ? std::string() : ", " + result.error));
   return result;
 }

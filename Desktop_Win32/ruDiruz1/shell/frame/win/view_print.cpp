@@ -82,7 +82,7 @@ void CZeriVidView::OnFilePrint() {
   }
   if (!::PrintDlgA(&pd)) {
     if (const DWORD error = ::CommDlgExtendedError(); error != 0) {
-      TraceLine("print dialog failed: " + std::to_string(error));
+      trace_line("print dialog failed: " + std::to_string(error));
       AfxMessageBox("No printer is available.", MB_OK | MB_ICONEXCLAMATION);
     }
     return;

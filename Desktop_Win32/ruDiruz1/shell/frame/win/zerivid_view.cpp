@@ -25,7 +25,7 @@ IMPLEMENT_DYNCREATE(CZeriVidView, CVQView)
 
 namespace {
 
-constexpr UINT kExplorerId = 0x4C01;
+constexpr UINT explorer_id = 0x4C01;
 std::vector<void*> g_reserved;  // commands 33164 and 33165
 
 // An item the table opens on: one with activities, or a tree definition or
@@ -171,7 +171,7 @@ Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::q
     std::string error;
     if ((kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item)) &&
         !kernel::read_tree_item(item, source, error)) {
-      TraceLine("table not opened: " + error);
+      trace_line("table not opened: " + error);
       if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
     }
     return nullptr;
@@ -204,7 +204,7 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   // The first paint of an opened table is a mark of the open's time in the trace.
   table->after_paint = [control = table.get()] {
     if (control->paints() == 1)
-      TraceLine("table painted: " + std::to_string(control->frame().table().total_rows()) + " rows");
+      trace_line("table painted: " + std::to_string(control->frame().table().total_rows()) + " rows");
   };
   m_table = std::move(table);
   return true;
@@ -392,7 +392,7 @@ void CZeriVidView::SetViewState(const View_state& state) {
   ::SetWindowPlacement(frame->m_hWnd, &placement);
 }
 
-void CZeriVidView::register_basic_commands() {
+void CZeriVidView::RegisterBasicCommands() {
   auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
   Viz_interpreter* basic = doc ? doc->basic_interpreter() : nullptr;
   if (basic) basic->register_script_type("CZeriVidView", std::make_shared<View_basic_commands>(*this));
@@ -407,7 +407,7 @@ void CZeriVidView::OnInitialUpdate() {
   }
   CVQView::OnInitialUpdate();
   if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(doc);
-  register_basic_commands();
+  RegisterBasicCommands();
   ShowProjectRoot();
   m_bInitialUpdateDone = true;
 }
@@ -482,7 +482,7 @@ void CZeriVidView::UpdateActiveState() {
     try {
       page->RunSetActiveCode(doc);
     } catch (const std::exception& e) {
-      TraceLine(std::string("set-active code failed: ") + e.what());
+      trace_line(std::string("set-active code failed: ") + e.what());
     }
     CFitServer* server = page->GetSingleServer();
     if (server != reinterpret_cast<CFitServer*>(-1)) {
@@ -499,7 +499,7 @@ void CZeriVidView::UpdateActiveState() {
       try {
         page->RunKillActiveCode(doc);
       } catch (const std::exception& e) {
-        TraceLine(std::string("kill-active code failed: ") + e.what());
+        trace_line(std::string("kill-active code failed: ") + e.what());
       }
     }
     if (activator.target_server) {
@@ -525,7 +525,7 @@ LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (r == -1) return -1;
       if (CZeriVidChildFrame* frame = GetChildFrame()) {
         auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
-        frame->explorer().Create(this, kExplorerId, doc, doc ? doc->document_store() : nullptr);
+        frame->explorer().Create(this, explorer_id, doc, doc ? doc->document_store() : nullptr);
         if (doc) frame->explorer().SetTypeFolderServer(doc->GetTypeFolderServer());
         // the view's requests go to the explorer of its frame
         if (CExplorerServer* server = frame->GetExplorerServer()) link(server, 0, 0);

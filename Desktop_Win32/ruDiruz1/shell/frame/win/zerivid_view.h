@@ -100,7 +100,7 @@ protected:
   [[nodiscard]] CFitClient* DocumentClient() const override;
 
 private:
-  void register_basic_commands();
+  void RegisterBasicCommands();
   // The document's title for the print job.
   [[nodiscard]] std::string PrintTitle() const;
   // The document's services; null while the view has no project document.

@@ -35,13 +35,13 @@ Column_editor_dialog::Column_editor_dialog(Column_editor& editor, CWnd* parent)
     : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor) {}
 
 BEGIN_MESSAGE_MAP(Column_editor_dialog, CDialog)
-ON_BN_CLICKED(IDC_COLUMN_SHOW, OnShow)
-ON_BN_CLICKED(IDC_COLUMN_HIDE, OnHide)
-ON_BN_CLICKED(IDC_COLUMN_UP, OnUp)
-ON_BN_CLICKED(IDC_COLUMN_DOWN, OnDown)
-ON_CBN_SELCHANGE(IDC_PRESET_NAME, OnPresetChosen)
-ON_BN_CLICKED(IDC_PRESET_SAVE, OnPresetSave)
-ON_BN_CLICKED(IDC_PRESET_DELETE, OnPresetDelete)
+ON_BN_CLICKED(IDC_COLUMN_SHOW, on_show)
+ON_BN_CLICKED(IDC_COLUMN_HIDE, on_hide)
+ON_BN_CLICKED(IDC_COLUMN_UP, on_up)
+ON_BN_CLICKED(IDC_COLUMN_DOWN, on_down)
+ON_CBN_SELCHANGE(IDC_PRESET_NAME, on_preset_chosen)
+ON_BN_CLICKED(IDC_PRESET_SAVE, on_preset_save)
+ON_BN_CLICKED(IDC_PRESET_DELETE, on_preset_delete)
 ON_BN_CLICKED(IDC_PRESET_SAVE_AS, OnPresetSaveAs)
 ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
 ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
@@ -173,7 +173,7 @@ std::string Column_editor_dialog::preset_text() const {
 
 void Column_editor_dialog::say(const std::string& text) { ::SetDlgItemTextA(m_hWnd, IDC_PRESET_ERROR, text.c_str()); }
 
-void Column_editor_dialog::OnPresetChosen() {
+void Column_editor_dialog::on_preset_chosen() {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
   const auto at = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
   if (at < 0) return;
@@ -204,7 +204,7 @@ void Column_editor_dialog::OnPresetSaveAs() {
   fill_presets(ask.get_name());
 }
 
-void Column_editor_dialog::OnPresetSave() {
+void Column_editor_dialog::on_preset_save() {
   const std::string name = preset_text();
   if (name.empty()) {
     OnPresetSaveAs();
@@ -219,7 +219,7 @@ void Column_editor_dialog::OnPresetSave() {
   fill_presets(name);
 }
 
-void Column_editor_dialog::OnPresetDelete() {
+void Column_editor_dialog::on_preset_delete() {
   const std::string name = preset_text();
   if (name.empty()) return;
   if (::MessageBoxA(m_hWnd, "Are you sure to delete preset?", "Delete preset", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -262,10 +262,10 @@ void Column_editor_dialog::move_selected(int by) {
   fill_properties(-1);
 }
 
-void Column_editor_dialog::OnShow() { show_selected(true); }
-void Column_editor_dialog::OnHide() { show_selected(false); }
-void Column_editor_dialog::OnUp() { move_selected(-1); }
-void Column_editor_dialog::OnDown() { move_selected(1); }
+void Column_editor_dialog::on_show() { show_selected(true); }
+void Column_editor_dialog::on_hide() { show_selected(false); }
+void Column_editor_dialog::on_up() { move_selected(-1); }
+void Column_editor_dialog::on_down() { move_selected(1); }
 
 bool Column_editor_dialog_window::run(Column_editor& editor) {
   Column_editor_dialog dialog(editor, m_parent);

@@ -27,13 +27,13 @@ public:
 
 protected:
   BOOL OnInitDialog() override;
-  afx_msg void OnShow();
-  afx_msg void OnHide();
-  afx_msg void OnUp();
-  afx_msg void OnDown();
-  afx_msg void OnPresetChosen();
-  afx_msg void OnPresetSave();
-  afx_msg void OnPresetDelete();
+  afx_msg void on_show();
+  afx_msg void on_hide();
+  afx_msg void on_up();
+  afx_msg void on_down();
+  afx_msg void on_preset_chosen();
+  afx_msg void on_preset_save();
+  afx_msg void on_preset_delete();
   afx_msg void OnPresetSaveAs();
   afx_msg void OnColumnChosen();
   afx_msg void OnPropertyChosen();

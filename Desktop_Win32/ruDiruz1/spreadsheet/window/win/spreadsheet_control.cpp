@@ -363,9 +363,9 @@ bool Spreadsheet_control::clipboard_copy(const std::string& text, const std::fun
   medium.stage_text(text);
   copy_items();
   switch (medium.take_staged()) {
-    case Win_clipboard_medium::staged::written:
+    case Win_clipboard_medium::Staged::written:
       return true;
-    case Win_clipboard_medium::staged::refused:
+    case Win_clipboard_medium::Staged::refused:
       return false;  // reported, the clipboard as it was
     default:
       // the store's formats never reached the clipboard: the text alone

@@ -63,10 +63,10 @@ HGLOBAL unicode_copy(const std::string& utf8) {
 // One read of a format, shared with the thread that makes it: a thread left
 // waiting on a hung owner ends with its own reference.
 struct Clipboard_read {
-  enum class outcome { none, read, too_large, shut };
+  enum class Read_outcome { none, read, too_large, shut };
   UINT format = 0;
   HWND opener = nullptr;
-  outcome result = outcome::none;
+  Read_outcome result = Read_outcome::none;
   SIZE_T size = 0;
   std::vector<std::uint8_t> bytes;
 };
@@ -74,21 +74,21 @@ struct Clipboard_read {
 void read_clipboard(Clipboard_read& r) {
   const Open_clipboard open(r.opener);
   if (!open) {
-    r.result = Clipboard_read::outcome::shut;
+    r.result = Clipboard_read::Read_outcome::shut;
     return;
   }
   HANDLE memory = ::GetClipboardData(r.format);
   if (!memory) return;
   r.size = ::GlobalSize(memory);
   if (r.size > Win_clipboard_medium::read_max_size) {
-    r.result = Clipboard_read::outcome::too_large;
+    r.result = Clipboard_read::Read_outcome::too_large;
     return;
   }
   const void* p = ::GlobalLock(memory);
   if (!p) return;
   r.bytes.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + r.size);
   ::GlobalUnlock(memory);
-  r.result = Clipboard_read::outcome::read;
+  r.result = Clipboard_read::Read_outcome::read;
 }
 
 DWORD WINAPI read_clipboard_thread(void* parameter) {
@@ -109,15 +109,15 @@ Win_clipboard_medium& Win_clipboard_medium::instance() {
 }
 
 bool Win_clipboard_medium::set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) {
-  const bool with_text = m_staged_state == staged::pending;
-  if (with_text) m_staged_state = staged::refused;
+  const bool with_text = m_staged_state == Staged::pending;
+  if (with_text) m_staged_state = Staged::refused;
   Open_clipboard open(m_owner);
   if (!open) {
     report_shut_clipboard();
     return false;
   }
   if (!::EmptyClipboard()) return false;
-  if (with_text) m_staged_state = staged::written;
+  if (with_text) m_staged_state = Staged::written;
   bool all = true;
   for (const auto& [name, bytes] : formats) {
     const UINT format = ::RegisterClipboardFormatA(name.c_str());
@@ -159,10 +159,10 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
     read_clipboard(*read);
   }
   switch (read->result) {
-    case Clipboard_read::outcome::read:
+    case Clipboard_read::Read_outcome::read:
       out = std::move(read->bytes);
       return true;
-    case Clipboard_read::outcome::too_large:
+    case Clipboard_read::Read_outcome::too_large:
       m_refusal = "The clipboard holds " + mib(read->size) + " of data, more than the " + mib(read_max_size) +
                   " a paste takes: nothing is pasted.";
       return false;
@@ -173,12 +173,12 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
 
 void Win_clipboard_medium::stage_text(std::string utf8) {
   m_staged = std::move(utf8);
-  m_staged_state = staged::pending;
+  m_staged_state = Staged::pending;
 }
 
-Win_clipboard_medium::staged Win_clipboard_medium::take_staged() noexcept {
-  const staged state = m_staged_state;
-  m_staged_state = staged::none;
+Win_clipboard_medium::Staged Win_clipboard_medium::take_staged() noexcept {
+  const Staged state = m_staged_state;
+  m_staged_state = Staged::none;
   m_staged.clear();
   return state;
 }

@@ -27,7 +27,7 @@ public:
   void forget_owner(HWND owner) noexcept {
     if (m_owner == owner) m_owner = nullptr;
   }
-  // Replaces what the clipboard holds (with the staged text, if any). A
+  // Replaces what the clipboard holds (with the Staged text, if any). A
   // clipboard another program holds is reported ("Cannot open clipboard")
   // and left as it was; the answer is then false.
   bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) override;
@@ -43,13 +43,13 @@ public:
   static constexpr DWORD owner_answer_ms = 1000;
   static constexpr DWORD render_wait_ms = 3000;
 
-  // What became of a staged text.
-  enum class staged { none, pending, written, refused };
+  // What became of a Staged text.
+  enum class Staged { none, pending, written, refused };
   // Unicode text (from UTF-8) that the next set_data puts beside the formats,
   // in the same opening of the clipboard.
   void stage_text(std::string utf8);
-  // The staged text's fate (pending: no set_data came); forgets the text.
-  staged take_staged() noexcept;
+  // The Staged text's fate (pending: no set_data came); forgets the text.
+  Staged take_staged() noexcept;
   // The clipboard holds the Unicode text (from UTF-8) alone; reported and
   // false as set_data when it cannot be opened. `owner` (the medium's owner
   // when null) owns it then.
@@ -59,5 +59,5 @@ private:
   HWND m_owner = nullptr;
   mutable std::string m_refusal;
   std::string m_staged;
-  staged m_staged_state = staged::none;
+  Staged m_staged_state = Staged::none;
 };

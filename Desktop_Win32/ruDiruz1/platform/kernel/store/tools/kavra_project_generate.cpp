@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr const char* kCrews[6][4] = {
+constexpr const char* crews_value[6][4] = {
     // task, code, resource, cost account
     {"Site clearing", "Clear", "R_Crew1", "CA_Labour"},  {"Excavation", "Excavate", "R_Excavator", "CA_Plant"},
     {"Sub-base", "Base", "R_Crew2", "CA_Labour"},        {"Asphalt paving", "Asphalt", "R_Paver", "CA_Plant"},
     {"Road marking", "Marking", "R_Crew1", "CA_Labour"}, {"Inspection", "Inspect", "R_Inspector", "CA_Labour"},
 };
-constexpr int kDurations[6] = {3, 5, 4, 3, 1, 1};
-constexpr double kSectionLength = 600.0;
+constexpr int durations[6] = {3, 5, 4, 3, 1, 1};
+constexpr double section_length = 600.0;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "kavra_project_generate: %s\n", message.c_str());
@@ -75,24 +75,24 @@ int main(int argc, char** argv) {
   const long sections = (activities + 5) / 6;
   for (long s = 1; s <= sections; ++s)
     std::fprintf(out, "item L%ld : Location\n  Name = \"Section %ld\"\n  From = %.1f\n  To = %.1f\nend\n", s, s,
-                 (s - 1) * kSectionLength, s * kSectionLength);
+                 (s - 1) * section_length, s * section_length);
 
   long day = 0;
   for (long a = 1; a <= activities; ++a) {
     const long section = (a - 1) / 6 + 1;
     const int crew = static_cast<int>((a - 1) % 6);
-    const int duration = kDurations[crew];
+    const int duration = durations[crew];
     if (crew == 0) day = (section - 1) % 2000 * 5;
-    std::fprintf(out, "item A%ld_R : ResourceAssignment\n  Resource = @%s\n  Units = 1\nend\n", a, kCrews[crew][2]);
-    std::fprintf(out, "item A%ld_C : Cost\n  Account = @%s\n  Amount = %d.0\nend\n", a, kCrews[crew][3],
+    std::fprintf(out, "item A%ld_R : ResourceAssignment\n  Resource = @%s\n  Units = 1\nend\n", a, crews_value[crew][2]);
+    std::fprintf(out, "item A%ld_C : Cost\n  Account = @%s\n  Amount = %d.0\nend\n", a, crews_value[crew][3],
                  360 * duration);
     std::fprintf(
         out,
         "item A%ld : Activity\n  Name = \"%s, section %ld\"\n  Code = \"%s-%ld\"\n  Start = %s\n  Finish = %s\n"
         "  Duration = %d\n  LocationFrom = %.1f\n  LocationTo = %.1f\n  Location = @L%ld\n"
         "  Calendar = @WorkWeek\n  Resources = [@A%ld_R]\n  Costs = [@A%ld_C]\nend\n",
-        a, kCrews[crew][0], section, kCrews[crew][1], section, work_date(day, 8).c_str(),
-        work_date(day + duration - 1, 17).c_str(), duration, (section - 1) * kSectionLength, section * kSectionLength,
+        a, crews_value[crew][0], section, crews_value[crew][1], section, work_date(day, 8).c_str(),
+        work_date(day + duration - 1, 17).c_str(), duration, (section - 1) * section_length, section * section_length,
         section, a, a);
     if (a > 1)
       std::fprintf(out,
@@ -103,15 +103,15 @@ int main(int argc, char** argv) {
 
   std::fprintf(out, "item Road : Project\n  Name = \"Generated road, %ld sections\"\n  Calendar = @WorkWeek\n",
                sections);
-  constexpr long kPerLine = 64;
-  for (long a = 1; a <= activities; a += kPerLine) {
+  constexpr long per_line = 64;
+  for (long a = 1; a <= activities; a += per_line) {
     std::fprintf(out, "  Activities += [");
-    for (long i = a; i < a + kPerLine && i <= activities; ++i) std::fprintf(out, i == a ? "@A%ld" : " @A%ld", i);
+    for (long i = a; i < a + per_line && i <= activities; ++i) std::fprintf(out, i == a ? "@A%ld" : " @A%ld", i);
     std::fprintf(out, "]\n");
   }
-  for (long a = 1; a < activities; a += kPerLine) {
+  for (long a = 1; a < activities; a += per_line) {
     std::fprintf(out, "  Links += [");
-    for (long i = a; i < a + kPerLine && i < activities; ++i) std::fprintf(out, i == a ? "@K%ld" : " @K%ld", i);
+    for (long i = a; i < a + per_line && i < activities; ++i) std::fprintf(out, i == a ? "@K%ld" : " @K%ld", i);
     std::fprintf(out, "]\n");
   }
   std::fprintf(out, "  Resources = [@R_Crew1 @R_Crew2 @R_Excavator @R_Paver @R_Inspector]\n");
