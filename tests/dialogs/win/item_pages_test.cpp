@@ -17,6 +17,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "controls/edit/win/edit_box.h"
+#include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/dialog_entry_points.h"
@@ -78,8 +79,9 @@ protected:
   std::string name_of(const char* name) { return item(name)->get_property_str("Name"); }
   CVQEditBoxCtrl* box(long id) { return dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlWindow(id)); }
   std::string shown_text(long id) {
-    CVQEditBoxCtrl* e = box(id);
-    return e ? e->element().GetText() : std::string("(no edit box)");
+    if (CVQEditBoxCtrl* e = box(id)) return e->element().GetText();
+    auto* text = page ? dynamic_cast<CVQEditTextCtrl*>(page->GetControlsBuilder().FindControlWindow(id)) : nullptr;
+    return text ? text->editor().get_text().str() : std::string("(no edit box)");
   }
   void settle() {
     viz_sensor_controller.on_idle();
@@ -363,13 +365,23 @@ protected:
     return text;
   }
   std::string page_box_text(CDynPropertyPage* p, long id) {
-    auto* e = p ? dynamic_cast<CVQEditBoxCtrl*>(p->GetControlsBuilder().FindControlWindow(id)) : nullptr;
-    return e ? e->element().GetText() : std::string("(no edit box)");
+    CWnd* control = p ? p->GetControlsBuilder().FindControlWindow(id) : nullptr;
+    if (auto* e = dynamic_cast<CVQEditBoxCtrl*>(control)) return e->element().GetText();
+    if (auto* text = dynamic_cast<CVQEditTextCtrl*>(control)) return text->editor().get_text().str();
+    return "(no edit box)";
   }
   std::unique_ptr<CVQPropertyExplorer> explorer;
 };
 
+// Gives an item a description of its own, as another client writes it.
+void describe(kernel::qStore& store, kernel::qItem* it, const std::string& text) {
+  counted_ptr<CEntityDocItem> other = CEntityDocItem::CreateItemCommunicator(store, *it);
+  ASSERT_TRUE(other->RunStatement("self.Description = " + basic_quote_string_literal(text))) << other->last_error();
+}
+
 TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
+  describe(*store, item("A11"), "Notes of A11");
+  describe(*store, item("A12"), "Notes of A12");
   explorer->ShowItem(item("A11"));
   settle();
   ASSERT_EQ(explorer->GetItemPageCount(), 2);
@@ -390,7 +402,7 @@ TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
   EXPECT_EQ(explorer->GetActivePage(), notes);
   EXPECT_EQ(::SendMessageA(tabs(), TCM_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(notes->GetDefinitionId(), 5003);
-  EXPECT_EQ(page_box_text(notes, 5302), name_of("A11"));
+  EXPECT_EQ(page_box_text(notes, 5302), "Notes of A11");
   EXPECT_TRUE(::IsWindowVisible(notes->m_hWnd));
   EXPECT_FALSE(::IsWindowVisible(first->m_hWnd));
   EXPECT_TRUE(first->SensorsReleased()) << "the page left lets go of its sensors";
@@ -405,7 +417,7 @@ TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
   EXPECT_EQ(explorer->GetItemPage(1), notes);
   EXPECT_EQ(explorer->GetActivePage(), notes);
   EXPECT_EQ(notes->build_count(), 1);
-  EXPECT_EQ(page_box_text(notes, 5302), name_of("A12"));
+  EXPECT_EQ(page_box_text(notes, 5302), "Notes of A12");
 
   click_tab(0);
   settle();
@@ -546,6 +558,7 @@ TEST_F(Item_pages, TheActivityPagesBarMovesTheBoxAnchoredToIt) {
 
 // A permanent page keeps the controls it built for an item of another type.
 TEST_F(Item_pages, APermanentPageKeepsItsControlsForAnotherType) {
+  describe(*store, item("Road"), "Notes of the road");
   page->SetDefinitionId(5003);
   page->SetPermanentActive(true);
   page->ShowItem(item("A11"));
@@ -554,12 +567,12 @@ TEST_F(Item_pages, APermanentPageKeepsItsControlsForAnotherType) {
   page->ShowItem(item("Road"));
   settle();
   EXPECT_EQ(page->build_count(), 1);
-  EXPECT_EQ(shown_text(5302), name_of("Road"));
+  EXPECT_EQ(shown_text(5302), "Notes of the road");
   page->SetPermanentActive(false);
   page->ShowItem(item("Road"));
   settle();
   EXPECT_EQ(page->build_count(), 2) << "another type builds them again";
-  EXPECT_EQ(shown_text(5302), name_of("Road"));
+  EXPECT_EQ(shown_text(5302), "Notes of the road");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ bool page_controls(CWnd* page, std::vector<CFitDlgControl*>& controls) {
 }
 
 bool page_has_sensor(const CFitDlgControl& c) {
-  HWND parent = ControlParentWindow(c);
+  HWND parent = control_parent_window(c);
   CWnd* page = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
   return dynamic && dynamic->HasSensorExpression();
@@ -41,7 +41,7 @@ bool page_has_sensor(const CFitDlgControl& c) {
 // while the control evaluates.
 kernel::qItem* page_item_of(const CFitClient& client) {
   const auto* control = dynamic_cast<const CFitDlgControl*>(&client);
-  HWND parent = control ? ControlParentWindow(*control) : nullptr;
+  HWND parent = control ? control_parent_window(*control) : nullptr;
   CWnd* host = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   if (!host) return nullptr;
   if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, host)) {

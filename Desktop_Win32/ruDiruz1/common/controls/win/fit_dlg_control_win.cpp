@@ -60,7 +60,7 @@ void post_tab(CFitDlgControl& c) {
 
 }  // namespace
 
-HWND ControlParentWindow(const CFitDlgControl& c) {
+HWND control_parent_window(const CFitDlgControl& c) {
   const CWnd* w = AsWnd(c);
   if (w && w->m_hWnd) return ::GetParent(w->m_hWnd);
   return c.m_pParent && c.m_pParent->m_hWnd ? c.m_pParent->m_hWnd : nullptr;
@@ -74,7 +74,7 @@ bool dialog_disabled(const CFitDlgControl& c) {
 }
 
 bool parent_arranges(const CFitDlgControl& c) {
-  HWND parent_window = ControlParentWindow(c);
+  HWND parent_window = control_parent_window(c);
   CWnd* parent = parent_window ? CWnd::FromHandlePermanent(parent_window) : nullptr;
   auto* dialog = parent ? DYNAMIC_DOWNCAST(CVQDialog, parent) : nullptr;
   return dialog && (dialog->GetArrangeMode() & 1);

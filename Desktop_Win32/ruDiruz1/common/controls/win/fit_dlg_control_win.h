@@ -13,7 +13,7 @@
 [[nodiscard]] const CWnd* AsWnd(const CFitDlgControl& control);
 // The window the control sits in: its window's parent, or the window that
 // draws a control without a window of its own; null when none.
-[[nodiscard]] HWND ControlParentWindow(const CFitDlgControl& control);
+[[nodiscard]] HWND control_parent_window(const CFitDlgControl& control);
 // The control of a window, null when it is none.
 [[nodiscard]] CFitDlgControl* as_fit_dlg_control(CWnd* window);
 
