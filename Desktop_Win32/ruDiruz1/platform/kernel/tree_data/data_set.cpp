@@ -1059,7 +1059,6 @@ void iData_set::bind_cursors(Index_set& index) {
 }
 
 void iData_set::rebuild_index() {
-  Index_set* old = &get_active_set();
   // the rows as shown now: their marks and heights go into the new index
   for (std::size_t g = 0; g < m_groups.size(); ++g) {
     if (Index_cursor* c = m_group_cursors[g].get(); c && c->points_somewhere()) m_groups[g].saved = *c->item();
@@ -1080,25 +1079,33 @@ void iData_set::rebuild_index() {
     emit_rows(*index, tail, -1);
     for (std::size_t k = 0; k < m_data_rows.size(); ++k) place_data_row(*index, k);
   }
-  {
-    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
-    for (auto& c : m_group_cursors) c.reset();
-    for (auto& [item, record] : m_items) record.cursor.reset();
-    m_dropped.clear();
-    m_active.store(index, std::memory_order_release);
-    old->clear();
-  }
-  if (old != index) m_retired.push_back(old);
+  switch_active_index(index);
   Rw_lock_guard hold(nullptr, &index->lock(), Rw_lock_guard::exclusive);
   bind_cursors(*index);
+}
+
+void iData_set::drop_row_cursors() {
+  for (auto& c : m_group_cursors) c.reset();
+  for (auto& [item, record] : m_items) record.cursor.reset();
+  m_dropped.clear();
+}
+
+void iData_set::switch_active_index(Index_set* next) {
+  Index_set* old = &get_active_set();
+  {
+    // a reader may still be walking the former index
+    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
+    drop_row_cursors();
+    m_active.store(next, std::memory_order_release);
+    old->clear();
+  }
+  if (old != next) m_retired.push_back(old);
 }
 
 void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed) {
   {
     Rw_lock_guard hold(nullptr, &get_active_set().lock(), Rw_lock_guard::exclusive);
-    for (auto& c : m_group_cursors) c.reset();
-    for (auto& [item, record] : m_items) record.cursor.reset();
-    m_dropped.clear();
+    drop_row_cursors();
     m_groups = std::move(rows.groups);
   }
   m_group_cursors.clear();
@@ -1150,20 +1157,11 @@ void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed)
 }
 
 void iData_set::adopt_rows(iData_set& built) {
-  Index_set* old = &get_active_set();
   Index_set* fresh = &built.get_active_set();
   const auto held = std::find_if(built.m_indexes.begin(), built.m_indexes.end(),
                                  [fresh](const std::unique_ptr<Index_set>& i) { return i.get() == fresh; });
   std::unique_ptr<Index_set> owned = std::move(*held);
-  {
-    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
-    for (auto& c : m_group_cursors) c.reset();
-    for (auto& [item, record] : m_items) record.cursor.reset();
-    m_dropped.clear();
-    m_active.store(fresh, std::memory_order_release);
-    old->clear();
-  }
-  m_retired.push_back(old);
+  switch_active_index(fresh);
   m_indexes.push_back(std::move(owned));
   // the former rows go with the built set
   std::swap(m_groups, built.m_groups);

@@ -549,6 +549,11 @@ private:
   // worker, from a background collection): only the swap runs here; the
   // former active set is emptied and retired as a rebuild does.
   void adopt_rows(iData_set& built);
+  // Lets go of the cursors into the active index (the caller holds its lock).
+  void drop_row_cursors();
+  // Makes `next` the active index; the former one is emptied under its lock
+  // and retired.
+  void switch_active_index(Index_set* next);
   // The expand state the next rows take: the one given, else that of the rows shown.
   [[nodiscard]] std::vector<std::string> expand_state_for_next_rows() const;
   // An index that no reader can be walking, for the next rows.
