@@ -20,14 +20,6 @@ constexpr COLORREF outer_pen = RGB(226, 226, 226);
 constexpr COLORREF body_highlight_value = 0xE1FFFF;
 constexpr UINT app_icon = 128, close_icon = 385, close_hot_icon = 386;
 
-HFONT make_font(int points, int weight) {
-  HDC screen = ::GetDC(nullptr);
-  const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ::ReleaseDC(nullptr, screen);
-  return ::CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-}
-
 std::wstring wide(const std::string& s) {
   if (s.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -200,8 +192,8 @@ Animation_job_ref make_pointer_job(std::int32_t x, std::int32_t y) { return std:
 // --- the balloon ---
 
 Lesson_hint_frame::Lesson_hint_frame(Animator_windows& owner) : m_owner(owner) {
-  m_title_font = make_font(9, 800);
-  m_body_font = make_font(8, 500);
+  m_title_font = make_tray_font(9, 800);
+  m_body_font = make_tray_font(8, 500);
   m_app_icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(app_icon));
   if (!m_app_icon) m_app_icon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
 }
@@ -329,8 +321,8 @@ LRESULT Lesson_hint_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 // --- the progress popup ---
 
 Progress_bar_frame::Progress_bar_frame(Animator_windows& owner) : m_owner(owner) {
-  m_title_font = make_font(9, 800);
-  m_text_font = make_font(9, 400);
+  m_title_font = make_tray_font(9, 800);
+  m_text_font = make_tray_font(9, 400);
 }
 
 Progress_bar_frame::~Progress_bar_frame() {

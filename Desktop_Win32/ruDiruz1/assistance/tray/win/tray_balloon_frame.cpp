@@ -27,14 +27,6 @@ Balloon_shell_call g_shell_call;
 
 UINT g_next_icon_id = 1;
 
-HFONT make_font(int points, int weight) {
-  HDC screen = ::GetDC(nullptr);
-  const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ::ReleaseDC(nullptr, screen);
-  return ::CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-}
-
 std::string cut(const std::string& s) {
   return s.substr(0, std::min<std::size_t>(s.size(), tray_balloon::measured_limit));
 }
@@ -75,8 +67,8 @@ HMENU make_balloon_menu(bool enabled) {
 // --- frame ---
 
 Tray_message_frame::Tray_message_frame(System_tray_notifier& owner) : m_owner(owner) {
-  m_hTitleFont = make_font(9, 800);
-  m_hTextFont = make_font(8, 0);
+  m_hTitleFont = make_tray_font(9, 800);
+  m_hTextFont = make_tray_font(8, 0);
   m_hAppIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_resource));
   if (!m_hAppIcon) m_hAppIcon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
   m_icon.cbSize = sizeof m_icon;
