@@ -1,5 +1,7 @@
 #include "platform/kernel/presentation/data_columns_builder.h"
 
+#include "platform/kernel/presentation/combo_columns_source.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -23,14 +25,10 @@ std::unique_ptr<Column_preset_definition> Data_columns_builder::build_column_pre
     const std::string& columns, std::uint32_t flags) const {
   auto preset = std::make_unique<Column_preset_definition>();
   preset->build_flags = flags;
-  std::string_view rest = columns;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of(";,");
-    const std::string_view name = viz_os::trimmed(rest.substr(0, end));
-    if (!name.empty()) preset->columns.push_back(text_column(std::string(name)));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  // the value entry names what the combo shows, not a column
+  ppCombo_columns_source_parser parser(columns);
+  for (Combo_columns_token t = parser.next(); t.kind != Combo_columns_token::end; t = parser.next())
+    if (t.code != Combo_columns_token::value) preset->columns.push_back(text_column(t.text));
   if (preset->columns.empty()) return nullptr;
   if (flags & combo_build_flag::tree_column) preset->columns.front().type = Cell_type::tree;
   return preset;
