@@ -265,7 +265,7 @@ TEST_F(Built_combo, ListOpensUnderTheComboAndTheChoiceGoesToTheStore) {
   // Escape leaves the store as it was
   post_keys(combo.m_hWnd, {VK_DOWN, VK_DOWN, VK_ESCAPE});
   ::SetFocus(combo.m_hWnd);
-  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(location(), "Section 2");
 }
 
@@ -284,7 +284,7 @@ TEST_F(Built_combo, ASelectActionRunsWithChoiceAndTarget) {
       location_combo("_ppSelectAction = \"Target.Name = choice.Name & \"\" chosen\"\"\"\n_ppAllowNone = 2");
   settle();
   post_keys(combo.m_hWnd, {VK_END, VK_RETURN});
-  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), "Section 6 chosen") << combo.LastError();
   EXPECT_EQ(location(), "Section 1");  // the select action alone ran
 }
@@ -309,6 +309,98 @@ TEST_F(Built_combo, ListsThatCannotOpenAndWritesThatFailSayWhyAndChangeNothing) 
   EXPECT_FALSE(failing.OpenList({}));
   EXPECT_NE(failing.LastError().find("Division by zero"), std::string::npos) << failing.LastError();
   EXPECT_EQ(kernel_test::snapshot(*store), before);  // the name it wrote first is taken back
+}
+
+// The element whose key equals the value is where the list starts: Down
+// and Enter take the one after it. Without a key entry in the columns
+// source, or when no key matches, no element is focused and Down goes to
+// the first.
+TEST_F(Built_combo, TheListStartsAtTheElementWhoseKeyIsTheValue) {
+  const struct {
+    const char* columns;
+    const char* taken;
+  } cases[] = {
+      {"Name; [key] self.From", "Section 3"},  // A11's LocationTo is 600, L2's From
+      {"Name; [key]", "Section 1"},            // the value expression on each element: no Location has one
+      {"Name", "Section 1"},
+  };
+  long id = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    Control_definition d = definition(control_kind::combo_box, id++, {10, 10, 210, 32});
+    d.value_expression = "self.LocationTo";
+    d.presentation_code = std::string("_ppCollection = \"self.Location.Project.Locations\"\n"
+                                      "_ppSelectAction = \"Target.Location = choice\"\n_ppAllowNone = 2\n"
+                                      "_ppComboColumnsSource = \"") + c.columns + "\"";
+    CFitDlgControl* made = builder.CreateControl(d);
+    ASSERT_NE(made, nullptr);
+    made->SetSensorController(&viz_sensor_controller);
+    made->SetDataServer(activity.get());
+    auto& combo = *dynamic_cast<Combo_box_ctrl*>(made);
+    settle();
+    EXPECT_EQ(combo.ShownText(), "600");
+    ::SetFocus(combo.m_hWnd);
+    post_keys(combo.m_hWnd, {VK_DOWN, VK_RETURN});
+    ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(location(), c.taken) << combo.LastError();
+  }
+}
+
+// An editable combo (kind 7) edits its text in place: the first character
+// starts the editor, Enter runs the new-data action with UserInput set to
+// the text, Escape and an unchanged text run nothing.
+TEST_F(Built_combo, AnEditableComboRunsItsNewDataActionWithTheTypedText) {
+  Control_definition d = definition(control_kind::combo_box, 23, {10, 10, 210, 32});
+  d.value_expression = "self.Code";
+  d.presentation_code = "_ppType = 7\n_ppNewDataAction = \"self.Code = UserInput & \"\"!\"\"\"";
+  CFitDlgControl* made = builder.CreateControl(d);
+  ASSERT_NE(made, nullptr);
+  made->SetSensorController(&viz_sensor_controller);
+  made->SetDataServer(activity.get());
+  auto& combo = *dynamic_cast<Combo_box_ctrl*>(made);
+  settle();
+  EXPECT_EQ(combo.ShownText(), "Clear-1");
+  const auto type = [&](const std::string& text, WPARAM end_key) {
+    ::SetFocus(combo.m_hWnd);
+    ::SendMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(text[0]), 0);
+    HWND editor = combo.in_place_editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(::GetFocus(), editor);
+    for (char ch : text.substr(1)) ::SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    ::SendMessageA(editor, WM_KEYDOWN, end_key, 0);
+    EXPECT_EQ(combo.in_place_editor(), nullptr);
+    EXPECT_FALSE(::IsWindow(editor));
+  };
+  type("Xy'z\"", VK_ESCAPE);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "Clear-1");
+  type("Xy'z\"", VK_RETURN);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "Xy'z\"!") << combo.LastError();
+  settle();
+  EXPECT_EQ(combo.ShownText(), "Xy'z\"!");
+  EXPECT_EQ(::GetFocus(), combo.m_hWnd);
+  // the same text again: nothing runs
+  type("Xy'z\"!", VK_RETURN);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "Xy'z\"!");
+}
+
+// The context menu's one command opens the list searching from nothing;
+// Tab and Shift+Tab leave the combo for its neighbours.
+TEST_F(Built_combo, IncrementalSearchCommandAndTab) {
+  Combo_box_ctrl& combo = location_combo();
+  Control_definition d = definition(control_kind::combo_box, 24, {10, 40, 210, 62});
+  d.value_expression = "self.Location";
+  d.style |= WS_TABSTOP;
+  CFitDlgControl* other = builder.CreateControl(d);
+  ASSERT_NE(other, nullptr);
+  settle();
+  for (char c : std::string("Section 4")) ::PostMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(c), 0);
+  post_keys(combo.m_hWnd, {VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_COMMAND, Combo_box_ctrl::incremental_search_command, 0);
+  EXPECT_EQ(location(), "Section 4") << combo.LastError();
+  auto* second = dynamic_cast<Combo_box_ctrl*>(other);
+  ::SetFocus(combo.m_hWnd);
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(::GetFocus(), second->m_hWnd);
 }
 
 // Every kind of this file from a definition that gives nothing but its kind:

@@ -103,16 +103,11 @@ CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dial
   auto combo = std::make_unique<Combo_box_ctrl>();
   if (!combo->Create(0x52011000, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
   combo->SetChoiceExpressions(d.value_expression, d.target_expression);
-  Combo_parameters p;
-  p.collection = builder.presentation_text("_ppCollection");
-  p.select_action = builder.presentation_text("_ppSelectAction");
-  p.allow_none = builder.presentation_int("_ppAllowNone");
-  p.columns_source = builder.presentation_text("_ppComboColumnsSource");
-  p.type = builder.presentation_int("_ppType");
-  p.filter = builder.presentation_text("_ppComboFilter");
-  p.options_item_source = builder.presentation_text("_ppComboOptionsItemSource");
-  p.order = builder.presentation_text("_ppComboOrderExpr");
-  p.new_data_action = builder.presentation_text("_ppNewDataAction");
+  const Combo_presentation_parameters p =
+      combo_presentation_parameters_lookup([&builder](const char* name, std::uint32_t type_word) {
+        return type_word == pp_text ? variant(builder.presentation_text(name).c_str())
+                                    : variant(static_cast<int>(builder.presentation_int(name)));
+      });
   combo->ApplyPresentationParameters(p);
   Combo_table_services services;
   if (const Sheet_control_services* given = builder.GetSheetServices()) {

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "common/controls/controls_resources.h"
+#include "controls/windowless/win/windowless_host.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -11,6 +13,10 @@
 #include "spreadsheet/window/combo_list_contract.h"
 
 iSensor_id Combo_box_ctrl::value_sensor{1};
+
+namespace {
+constexpr const char* editor_owner_property = "Kavra.ComboEditor";
+}  // namespace
 
 bool register_combo_box_class() {
   static const bool registered = [] {
@@ -38,102 +44,167 @@ iSensor_class& Combo_box_ctrl::sensor_class() {
 }
 
 Combo_box_ctrl::Combo_box_ctrl(const iSensor_class* subclass)
-    : CFitDlgControl(subclass ? subclass : &Combo_box_ctrl::sensor_class()) {}
+    : CFitDlgControl(subclass ? subclass : &Combo_box_ctrl::sensor_class()),
+      m_combo(0, {}, vc_flag::visible) {
+  m_combo.SetListener(this);
+}
 
 Combo_box_ctrl::~Combo_box_ctrl() {
   m_pFrame.reset();
+  if (m_hEditor && ::IsWindow(m_hEditor)) ::DestroyWindow(m_hEditor);
   if (m_hWnd) DestroyWindow();
 }
 
 BOOL Combo_box_ctrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   register_combo_box_class();
-  return CWnd::Create(window_class, "", style | WS_CHILD, rect, parent, id);
+  if (!CWnd::Create(window_class, "", style | WS_CHILD, rect, parent, id)) return FALSE;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_combo.SetRect({0, 0, client.right - 1, client.bottom - 1});
+  return TRUE;
 }
 
 void Combo_box_ctrl::SetChoiceExpressions(std::string value, std::string write) {
-  m_strValue = std::move(value);
-  m_strWrite = std::move(write);
-  if (!m_strValue.empty()) SensorSetExpression(value_sensor.id, m_strValue, true);
+  m_presenter.set_expressions(std::move(value), std::move(write));
+  if (!m_presenter.value_expression().empty())
+    SensorSetExpression(value_sensor.id, m_presenter.value_expression(), true);
 }
 
-void Combo_box_ctrl::ApplyPresentationParameters(const Combo_parameters& parameters) { m_params = parameters; }
+void Combo_box_ctrl::ApplyPresentationParameters(const Combo_presentation_parameters& parameters) {
+  m_presenter.apply_parameters(parameters);
+  m_combo.SetKind(m_presenter.combo_type());
+  m_strNewDataAction = parameters.text("_ppNewDataAction");
+}
 
 std::string Combo_box_ctrl::DisplayText() {
-  if (m_strValue.empty()) return {};
+  RefreshDisplay();
+  return m_combo.GetText();
+}
+
+void Combo_box_ctrl::RefreshDisplay() {
+  if (m_presenter.value_expression().empty()) {
+    m_combo.SetText({});
+    return;
+  }
   const variant v = SensorGetValue(value_sensor.id);
-  if (v.IsEmpty() || v.IsFlagOn(0x10000000)) return {};
-  if (auto* item = dynamic_cast<kernel::qItem*>(v.GetItem())) return item->GetDisplayText();
-  return v.to_string().str();
+  std::string text;
+  if (!v.IsEmpty() && !v.IsFlagOn(variant::null_flag)) {
+    if (auto* item = dynamic_cast<kernel::qItem*>(v.GetItem()))
+      text = item->GetDisplayText();
+    else if (m_combo.GetKind() == 12 && v.GetTypeCode() == variant::vt_long)
+      m_combo.SetLabelParam(v.GetLongPayload());
+    else
+      text = v.to_string().str();
+  }
+  m_combo.SetText(std::move(text));
 }
 
 void Combo_box_ctrl::OnValueSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  RefreshDisplay();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-RECT Combo_box_ctrl::button_rect() const {
-  RECT rc{};
-  ::GetClientRect(m_hWnd, &rc);
-  rc.left = std::max(rc.left, rc.right - button_width);
-  ::InflateRect(&rc, 0, -1);
-  rc.right -= 1;
-  return rc;
+void Combo_box_ctrl::on_data_server_changed() {
+  RefreshDisplay();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-bool Combo_box_ctrl::prepare_list(Basic_presenter_script& script, Combo_popup_definition& d,
-                                  Combo_list_command& command) {
+bool Combo_box_ctrl::UpdateState(bool force) {
+  const bool changed = CFitDlgControl::UpdateState(force);
+  if (!changed || !m_hWnd) return changed;
+  if (GetState() == control_state::enabled) m_combo.SetBackground(0xFFFFFF);
+  if (GetState() == control_state::disabled) m_combo.SetBackground(::GetSysColor(COLOR_BTNFACE));
+  if (GetState() == control_state::hidden) {
+    if (HWND parent = ::GetParent(m_hWnd)) {
+      RECT r{};
+      ::GetWindowRect(m_hWnd, &r);
+      ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+      ::InvalidateRect(parent, &r, TRUE);
+    }
+  }
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return changed;
+}
+
+void Combo_box_ctrl::OnSensorValid(int mode) {
+  CFitDlgControl::OnSensorValid(mode);
+  m_bRefreshPending = true;
+}
+
+bool Combo_box_ctrl::prepare_popup(Basic_presenter_script& script, Combo_popup_definition& d,
+                                   Combo_list_command& command) {
   kernel::qItem* own = GetDocItem();
+  const std::string& value_text = m_presenter.value_expression();
   d.context_item = own;
-  d.source_text = m_strValue;
-  d.select_action = m_params.select_action;
-  d.new_data_action = m_params.new_data_action;
-  d.columns_source = m_params.columns_source;
-  d.filter_text = m_params.filter;
-  d.options_item_source = m_params.options_item_source;
-  d.order_by_text = m_params.order;
+  d.source_text = value_text;
+  d.select_action = m_presenter.select_action();
+  d.new_data_action = m_strNewDataAction;
+  d.columns_source = m_presenter.columns_source();
+  d.filter_text = m_presenter.filter();
+  d.options_item_source = m_presenter.options_item_source();
+  d.order_by_text = m_presenter.order_expression();
   std::string error;
-  if (m_params.type == 2) {
+  if (m_presenter.combo_type() == 2) {
     // the installed fonts, a table of values
     d.table = &build_installed_fonts_table();
     d.list_kind = Combo_popup_definition::kind_presenter_list;
-    d.list_flags |= Combo_popup_definition::fixed_table;
+    d.list_flags |= Combo_popup_definition::fixed_table | combo_popup_flag::keep_table;
   } else {
     if (!own) {
       m_strError = "the combo has no item";
       return false;
     }
     variant value;
-    if (script.evaluate(m_strValue, own, value, error) && value.GetItem())
-      d.value_item = dynamic_cast<kernel::qItem*>(value.GetItem());
+    script.evaluate(value_text, own, value, error);
+    bool search = false;
+    if (value.GetTypeCode() == variant::vt_item)
+      d.value_item = value.IsFlagOn(variant::null_flag) ? nullptr : dynamic_cast<kernel::qItem*>(value.GetItem());
+    else
+      search = !m_presenter.search_key().empty() && !value.IsEmpty();
     kernel::SPropertyInfo info;
-    if (!m_params.collection.empty()) {
+    const std::string& type_name = own->GetType().GetName();
+    if (!m_presenter.collection_expression().empty()) {
       std::vector<variant> entries;
       variant listed;
-      if (script.evaluate_collection(m_params.collection, own, entries, d.collection_owner, d.collection_member,
-                                     error)) {
+      const std::string& collection = m_presenter.collection_expression();
+      if (script.evaluate_collection(collection, own, entries, d.collection_owner, d.collection_member, error)) {
         d.entries = std::move(entries);
-        if (!d.collection_owner) d.collection_text = m_params.collection;
-      } else if (!script.evaluate(m_params.collection, own, listed, error) || !listed.GetItem()) {
+        if (!d.collection_owner) d.collection_text = collection;
+      } else if (!script.evaluate(collection, own, listed, error) || !listed.GetItem()) {
         m_strError = error.empty() ? "the collection lists no items" : error;
         return false;
       }
       d.collection = listed;
-      d.presentation_key = own->GetType().GetName() + "__" + m_params.collection;
-      script.property_info(m_strValue, own, info);
+      d.presentation_key = m_presenter.presentation_name(&type_name, {});
+      script.property_info(value_text, own, info);
     } else {
       std::vector<variant> entries;
-      if (!script.association_elements(m_strValue, own, entries, info, error)) {
+      if (!script.association_elements(value_text, own, entries, info, error)) {
         m_strError = error.empty() ? "the value is no reference with a list" : error;
         return false;
       }
       d.entries = std::move(entries);
       d.entries_type = info.target;
-      d.presentation_key = own->GetType().GetName() + "::" + info.name;
+      d.presentation_key = m_presenter.presentation_name(&type_name, info.name);
+    }
+    if (search) {
+      // the element whose key is the value is the one the list starts at
+      const std::string key = m_presenter.search_key();
+      const int found = Combo_box_presenter::find_item_by_value(
+          d.entries,
+          [&](const variant& entry) {
+            variant out;
+            std::string ignored;
+            if (auto* element = dynamic_cast<kernel::qItem*>(entry.GetItem()))
+              script.evaluate(key, element, out, ignored);
+            return out;
+          },
+          value);
+      if (found >= 0) d.value_item = dynamic_cast<kernel::qItem*>(d.entries[found].GetItem());
     }
     d.list_kind = Combo_popup_definition::kind_presenter_list;
-    d.list_flags |= Combo_popup_definition::item_list;
-    if (m_params.allow_none == 1 ||
-        (m_params.allow_none == 0 && info.kind == kernel::SPropertyInfo::reference_kind &&
-         (info.flags & kernel::property_flag::none_allowed)))
+    d.list_flags |= Combo_popup_definition::item_list | combo_popup_flag::own_display;
+    if (m_presenter.offers_none(info.kind == kernel::SPropertyInfo::reference_kind, info.flags))
       d.list_flags |= Combo_popup_definition::none_entry;
   }
   RECT rc{};
@@ -150,17 +221,21 @@ bool Combo_box_ctrl::apply_choice(Basic_presenter_script& script, const Combo_po
   bool ok = true;
   if (d.table) {
     // a row of a table of values: its value through UserInput
-    const std::string statement = complete_user_input_assignment(m_strWrite.empty() ? m_strValue : m_strWrite);
-    ok = WriteUserInput(statement, d.chosen_value);
-  } else if (!m_params.select_action.empty()) {
+    if (!m_presenter.value_expression().empty())
+      ok = WriteUserInput(complete_user_input_assignment(m_presenter.value_expression()), d.chosen_value);
+  } else if (!m_presenter.select_action().empty()) {
     script.set_item_variable("choice", d.value_item);
     script.set_item_variable("Target", own);
-    ok = RunStatement(m_params.select_action, variant::item(d.value_item));
+    ok = RunStatement(m_presenter.select_action(), variant::item(d.value_item));
   } else {
-    const std::string target = m_strWrite.empty() ? m_strValue : m_strWrite;
-    ok = WriteUserInput(target, d.value_item ? variant::item(d.value_item) : variant::item(nullptr));
+    script.set_item_variable("choice", d.value_item);
+    script.set_item_variable("Target", own);
+    const std::string& target =
+        m_presenter.write_expression().empty() ? m_presenter.value_expression() : m_presenter.write_expression();
+    ok = WriteUserInput(target, variant::item(d.value_item));
   }
   if (!ok) m_strError = last_error();
+  RefreshDisplay();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return ok;
 }
@@ -176,7 +251,12 @@ bool Combo_box_ctrl::OpenList(const std::string& search) {
   Basic_presenter_script script(*basic, m_services.server);
   Combo_popup_definition d;
   Combo_list_command command;
-  if (!prepare_list(script, d, command)) return false;
+  try {
+    if (!prepare_popup(script, d, command)) return false;
+  } catch (const variant_error& e) {
+    m_strError = e.what();  // keys that do not compare
+    return false;
+  }
   if (!m_pFrame) {
     m_pFrame = std::make_unique<Open_combo_frame>();
     if (!m_pFrame->create(m_hWnd)) {
@@ -191,34 +271,95 @@ bool Combo_box_ctrl::OpenList(const std::string& search) {
   ::GetWindowRect(m_hWnd, &anchor);
   const HWND self = m_hWnd;
   m_bListOpen = true;
+  m_combo.SetListOpen(true);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
   const bool taken = m_pFrame->run_table(anchor, command, d, services, search, ::GetKeyState(VK_CONTROL) < 0);
   if (!::IsWindow(self)) return false;
   m_bListOpen = false;
+  m_combo.SetListOpen(false);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
   ::SetFocus(self);
   return taken && apply_choice(script, d);
 }
 
-void Combo_box_ctrl::paint(HDC dc) {
-  RECT rc{};
-  ::GetClientRect(m_hWnd, &rc);
-  const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
-  ::FillRect(dc, &rc, ::GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-  RECT frame = rc;
-  ::DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-  RECT button = button_rect();
-  ::DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (m_bListOpen ? DFCS_PUSHED : 0u));
-  RECT text{rc.left + 4, rc.top + 2, button.left - 2, rc.bottom - 2};
-  const std::string shown = DisplayText();
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  ::DrawTextA(dc, shown.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  if (m_bFocused) {
-    RECT cue = text;
-    ::InflateRect(&cue, 2, 0);
-    ::DrawFocusRect(dc, &cue);
+void Combo_box_ctrl::open_list(vcCombo_box&, char typed, unsigned how) {
+  OpenList(typed || (how & vc_combo_how::pass_typed) ? std::string(typed ? 1 : 0, typed) : std::string());
+}
+
+void Combo_box_ctrl::start_edit(vcCombo_box& combo, const std::string& initial) {
+  if (m_hEditor || !m_hWnd || EvaluateState() != control_state::enabled) return;
+  const Vc_rect caption = combo.GetPart(vc_combo_part::caption)->GetRect();
+  m_hEditor = ::CreateWindowExA(0, "EDIT", initial.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, caption.left,
+                                caption.top, caption.right - caption.left, caption.bottom - caption.top - 1, m_hWnd,
+                                nullptr, AfxGetInstanceHandle(), nullptr);
+  if (!m_hEditor) return;
+  ::SendMessageA(m_hEditor, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  ::SetPropA(m_hEditor, editor_owner_property, this);
+  m_editorProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(m_hEditor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Combo_box_ctrl::editor_proc)));
+  ::SetFocus(m_hEditor);
+  ::SendMessageA(m_hEditor, EM_SETSEL, initial.size(), initial.size());
+}
+
+LRESULT CALLBACK Combo_box_ctrl::editor_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<Combo_box_ctrl*>(::GetPropA(window, editor_owner_property));
+  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+  const WNDPROC base = self->m_editorProc;
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | ::CallWindowProcA(base, window, message, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        self->end_edit(wParam == VK_RETURN);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == '\r' || wParam == 27) return 0;
+      break;
+    case WM_KILLFOCUS:
+      ::CallWindowProcA(base, window, message, wParam, lParam);
+      self->end_edit(true);
+      return 0;
+    default:
+      break;
   }
+  return ::CallWindowProcA(base, window, message, wParam, lParam);
+}
+
+void Combo_box_ctrl::end_edit(bool commit) {
+  const HWND editor = m_hEditor;
+  if (!editor) return;
+  m_hEditor = nullptr;  // a focus change while it goes ends nothing twice
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(editor)), '\0');
+  ::GetWindowTextA(editor, text.data(), static_cast<int>(text.size() + 1));
+  ::RemovePropA(editor, editor_owner_property);
+  ::SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editorProc));
+  const bool had_focus = ::GetFocus() == editor;
+  ::DestroyWindow(editor);
+  if (had_focus && m_hWnd) ::SetFocus(m_hWnd);
+  if (commit && text != m_combo.GetText()) ExecuteTypedText(text);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void Combo_box_ctrl::ExecuteTypedText(const std::string& text) {
+  m_strError.clear();
+  if (m_strNewDataAction.empty()) return;
+  if (!RunWithUserInput(m_strNewDataAction, variant(text.c_str()))) m_strError = last_error();
+  RefreshDisplay();
+}
+
+void Combo_box_ctrl::ShowContextMenu(POINT client_point) {
+  ::ReleaseCapture();
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return;
+  CString caption;
+  if (!caption.LoadString(IDS_INCREMENTAL_SEARCH)) caption = "Incremental search";
+  ::AppendMenuA(menu, MF_STRING, incremental_search_command, caption);
+  POINT screen = client_point;
+  ::ClientToScreen(m_hWnd, &screen);
+  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menu);
 }
 
 LRESULT Combo_box_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -226,51 +367,68 @@ LRESULT Combo_box_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);
-      paint(dc);
+      if (m_bRefreshPending && !GetServer(0)) RefreshDisplay();
+      m_bRefreshPending = false;
+      RECT rc{};
+      ::GetClientRect(m_hWnd, &rc);
+      ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      Gdi_vc_canvas canvas(dc);
+      m_combo.Draw(canvas);
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }
     case WM_ERASEBKGND:
       return 1;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+      return 0x83;  // arrows, tab and characters
     case WM_LBUTTONDOWN:
-      ::SetFocus(m_hWnd);
-      OpenList({});
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      m_combo.OnLButtonDown(static_cast<unsigned>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_F4 || wParam == VK_DOWN) {
-        OpenList({});
+    case WM_LBUTTONDBLCLK:
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      m_combo.OnLButtonDblClk(static_cast<unsigned>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_RBUTTONDOWN:
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      ShowContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == incremental_search_command) {
+        open_list(m_combo, 0, vc_combo_how::pass_typed);
         return 0;
       }
+      break;
+    case WM_KEYDOWN:
       if (wParam == VK_TAB) {
         if (HWND parent = ::GetParent(m_hWnd))
           if (HWND next = ::GetNextDlgTabItem(parent, m_hWnd, ::GetKeyState(VK_SHIFT) < 0)) ::SetFocus(next);
         return 0;
       }
-      break;
-    case WM_SYSKEYDOWN:
-      if (wParam == VK_DOWN) {
-        OpenList({});
-        return 0;
-      }
+      if (m_combo.OnKeyDown(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam))) return 0;
       break;
     case WM_CHAR:
-      // typing chooses: the list opens searching for what is typed
-      if (wParam >= 0x20 && wParam != 0x7F) {
-        OpenList(std::string(1, static_cast<char>(wParam)));
-        return 0;
-      }
+      if (m_combo.OnChar(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam))) return 0;
       break;
-    case WM_SETFOCUS:
-      m_bFocused = true;
+    case WM_SIZE: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      m_combo.SetRect({0, 0, LOWORD(lParam) - 1, HIWORD(lParam) - 1});
+      return r;
+    }
+    case WM_SETFOCUS: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      m_combo.SetFocusLook(true, ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_HIGHLIGHTTEXT));
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      break;
-    case WM_KILLFOCUS:
-      m_bFocused = false;
+      return r;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       StoreFocusState(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+      m_combo.SetFocusLook(false);
+      if (GetState() == control_state::disabled) m_combo.SetBackground(::GetSysColor(COLOR_BTNFACE));
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      break;
+      return r;
+    }
     default:
       break;
   }

@@ -1,40 +1,31 @@
 #pragma once
-// The data-bound combo of repository dialogs and pages: it shows the value
-// of a Basic expression and drops down the table's list of choices below
-// itself (the drop-down frame, one list at a time in the program). The
-// list comes from a collection expression, or from the associated list of
-// the reference property the value names; typing a character opens it
-// searching for what is typed. The chosen element goes back to the store
-// through "UserInput" (or the select action, with "choice" and "Target"
-// set), in one transaction; a failing write keeps the store as it was and
-// says why.
+// The data-bound combo of repository dialogs and pages: a window that hosts
+// a windowless combo (frame, caption and drop button) and shows the value of
+// a Basic expression in it. Its list drops down in the table's drop-down
+// frame (one list at a time in the program): the list comes from a
+// collection expression, or from the associated list of the reference
+// property the value names; typing a character opens it searching for what
+// is typed, and the element whose key equals the value is the one focused.
+// The chosen element goes back to the store through "UserInput" (or the
+// select action, with "choice" and "Target" set), in one transaction; a
+// failing write keeps the store as it was and says why. The editable kinds
+// (3 and 7) edit their text in place and run the new-data action with it.
 
 #include <memory>
 #include <string>
 
 #include "common/controls/fit_dlg_control.h"
+#include "controls/pickers/combo_box_presenter.h"
+#include "controls/windowless/combo_box.h"
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
 
 class Basic_presenter_script;
 
-// The combo's "_pp" settings the builder read from the presentation code.
-struct Combo_parameters {
-  std::string collection;         // "_ppCollection"
-  std::string select_action;      // "_ppSelectAction"
-  std::string new_data_action;    // "_ppNewDataAction"
-  std::string columns_source;     // "_ppComboColumnsSource"
-  std::string filter;             // "_ppComboFilter"
-  std::string options_item_source;  // "_ppComboOptionsItemSource"
-  std::string order;              // "_ppComboOrderExpr"
-  std::int32_t type = 0;          // "_ppType": 2 lists the installed fonts
-  std::int32_t allow_none = 0;    // "_ppAllowNone": 1 always, 0 when the reference allows it, else never
-};
-
-class Combo_box_ctrl : public CWnd, public CFitDlgControl {
+class Combo_box_ctrl : public CWnd, public CFitDlgControl, private iVc_combo_opener {
 public:
   static constexpr const char* window_class = "ComboBoxWndClass";
-  static constexpr int button_width = 16;
+  static constexpr UINT incremental_search_command = 1048;
   static iSensor_class& sensor_class();
   static iSensor_id value_sensor;
 
@@ -45,7 +36,8 @@ public:
   // The value shown and the target a chosen element is written to (empty:
   // the value expression itself).
   void SetChoiceExpressions(std::string value, std::string write);
-  void ApplyPresentationParameters(const Combo_parameters& parameters);
+  // The "_pp" settings the builder read, in their order.
+  void ApplyPresentationParameters(const Combo_presentation_parameters& parameters);
   // What the list's table works with (the document's presentations and store).
   void SetServices(const Combo_table_services& services) { m_services = services; }
 
@@ -53,28 +45,52 @@ public:
   // row was taken and written.
   bool OpenList(const std::string& search);
   [[nodiscard]] bool is_list_open() const noexcept { return m_bListOpen; }
-  // The text shown.
+  // The text shown (recomputed from the value).
   [[nodiscard]] std::string DisplayText();
+  // The text the windowless combo shows now.
+  [[nodiscard]] std::string ShownText() const { return m_combo.GetText(); }
+  [[nodiscard]] const vcCombo_box& windowless() const noexcept { return m_combo; }
+  [[nodiscard]] const Combo_box_presenter& presenter() const noexcept { return m_presenter; }
+  // The in-place editor of an editable combo; null when none runs.
+  [[nodiscard]] HWND in_place_editor() const noexcept { return m_hEditor; }
   // Why the last list or write failed; empty when it did not.
   [[nodiscard]] const std::string& LastError() const noexcept { return m_strError; }
   [[nodiscard]] Open_combo_frame* drop_down() const noexcept { return m_pFrame.get(); }
 
+  // The text typed into an editable combo: "UserInput" is set to it and the
+  // new-data action runs.
+  void ExecuteTypedText(const std::string& text);
+  // The displayed text from the value.
+  void RefreshDisplay();
   void OnValueSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+
+  // --- CFitDlgControl ---
+  void on_data_server_changed() override;
+  bool UpdateState(bool force) override;
+  void OnSensorValid(int mode) override;
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void paint(HDC dc);
+  void ShowContextMenu(POINT client_point);
   // The definition of the list; false (with the error) when none can open.
-  bool prepare_list(Basic_presenter_script& script, Combo_popup_definition& d, Combo_list_command& command);
+  bool prepare_popup(Basic_presenter_script& script, Combo_popup_definition& d, Combo_list_command& command);
   bool apply_choice(Basic_presenter_script& script, const Combo_popup_definition& d);
-  [[nodiscard]] RECT button_rect() const;
 
-  std::string m_strValue, m_strWrite;
-  Combo_parameters m_params;
+private:
+  void open_list(vcCombo_box& combo, char typed, unsigned how) override;
+  void start_edit(vcCombo_box& combo, const std::string& initial) override;
+  void end_edit(bool commit);
+  static LRESULT CALLBACK editor_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  vcCombo_box m_combo;
+  Combo_box_presenter m_presenter;
+  bool m_bRefreshPending = true;
+  std::string m_strNewDataAction;
   Combo_table_services m_services;
   std::unique_ptr<Open_combo_frame> m_pFrame;
   bool m_bListOpen = false;
-  bool m_bFocused = false;
+  HWND m_hEditor = nullptr;
+  WNDPROC m_editorProc = nullptr;
   std::string m_strError;
 };
 
