@@ -241,6 +241,7 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item->store(), *item);
   m_server.link(server.get(), 0, 0);
   m_itemServer = std::move(server);
+  RefreshBoundControls();
   const kernel::qType* type = &item->GetType();
   // a permanent page keeps its controls for an item of another type
   const bool kept = m_bPermanent && m_pActualizedType && definition->id == m_nDefinitionId;
@@ -334,4 +335,39 @@ std::string CDynPropertyPage::row_text(int row) const {
   line.cchTextMax = sizeof value;
   ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
   return std::string(name) + "=" + value;
+}
+
+const kernel::Property_def* Page_entries_server::property_of(std::int32_t index) const {
+  kernel::qItem* item = GetDocItem();
+  if (!item || index < 1 || static_cast<std::size_t>(index) > item->GetType().property_count()) return nullptr;
+  return &item->GetType().property(static_cast<std::size_t>(index - 1));
+}
+
+bool Page_entries_server::OnDataInfo(std::int32_t index, CFitDataInfo& info) {
+  const kernel::Property_def* p = property_of(index);
+  if (!p) return false;
+  info.SetEnabled(true);
+  info.SetReadOnly(p->kind == kernel::Property_kind::collection);
+  return true;
+}
+
+bool Page_entries_server::OnGetData(std::int32_t index, variant& out) {
+  const kernel::Property_def* p = property_of(index);
+  return p && Evaluate(out, "self." + p->name);
+}
+
+bool Page_entries_server::OnSetData(std::int32_t index, const variant& value, std::string& error) {
+  const kernel::Property_def* p = property_of(index);
+  if (!p || p->kind == kernel::Property_kind::collection) {
+    error = "the page has no such entry to write";
+    return false;
+  }
+  if (WriteUserInput("self." + p->name, value)) return true;
+  error = last_error();
+  return false;
+}
+
+void CDynPropertyPage::RefreshBoundControls() {
+  m_server.RunLinkedClients(1024);
+  m_server.RunLinkedClients(2);
 }

@@ -26,6 +26,7 @@ namespace kernel {
 class qItem;
 class qType;
 class Property_value;
+struct Property_def;
 struct CDialogDef;
 struct SUserPageInfo;
 }  // namespace kernel
@@ -52,6 +53,24 @@ inline constexpr int modal_sheet = 4;
 // quotes, dates in the date format).
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item);
 [[nodiscard]] std::string property_value_text(const kernel::Property_value& value);
+
+// The page's own server: the controls a definition makes link to it, and so
+// do the page's bound standard controls, whose data index n is the n-th
+// property (from 1) of the item shown: read through Basic, written as
+// "self.<property> = UserInput" in one transaction. An index that names no
+// property, and a collection, cannot be written.
+class Page_entries_server : public CFitServer {
+public:
+  Page_entries_server() : CFitServer(1, -1, 0, 0, 0) {}
+
+protected:
+  bool OnDataInfo(std::int32_t index, CFitDataInfo& info) override;
+  bool OnGetData(std::int32_t index, variant& out) override;
+  bool OnSetData(std::int32_t index, const variant& value, std::string& error) override;
+
+private:
+  [[nodiscard]] const kernel::Property_def* property_of(std::int32_t index) const;
+};
 
 class CDynPropertyPage : public CVQPage, public iControls_manager_host {
   DECLARE_DYNAMIC(CDynPropertyPage)
@@ -100,6 +119,10 @@ public:
   [[nodiscard]] const kernel::qType* actualized_type() const noexcept { return m_pActualizedType; }
   // The page's own server: its controls link to it, it links to the item.
   [[nodiscard]] CFitServer& GetPageServer() noexcept { return m_server; }
+  [[nodiscard]] CFitClient* GetControlsServer() override { return &m_server; }
+  // The bound standard controls show their entries again (their state, then
+  // their value).
+  void RefreshBoundControls();
   // What the last load of a definition or a hook failed with; empty when none.
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   // Controls built for the type 'made' so far (counts rebuilds).
@@ -168,7 +191,7 @@ private:
   bool m_bSensorsReleased = false;
   kernel::qItem* m_pShown = nullptr;
   std::unique_ptr<Dialog_template> m_template;
-  CFitServer m_server{1, -1, 0, 0, 0};
+  Page_entries_server m_server;
   counted_ptr<CEntityDocItem> m_itemServer;
   int m_nCreatorFlags = page_creator::explorer;
   std::int32_t m_nFixedDefinition = -1;

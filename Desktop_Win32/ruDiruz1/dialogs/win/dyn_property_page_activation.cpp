@@ -53,6 +53,7 @@ BOOL CDynPropertyPage::OnSetActive() {
     throw;
   }
   activate_controls(this);
+  RefreshBoundControls();
   return result;
 }
 

@@ -130,6 +130,9 @@ public:
   BOOL Attach(HWND hWndNew);
   HWND Detach();
   BOOL SubclassWindow(HWND hWnd);
+  // Called by SubclassWindow once the object holds the window, before its
+  // messages come through the object.
+  virtual void PreSubclassWindow() {}
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
 

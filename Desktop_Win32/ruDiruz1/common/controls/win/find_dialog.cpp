@@ -11,6 +11,8 @@ CFindDlg::CFindDlg(CWnd* parent, iFind_editor* editor) : CDialog(IDD_FIND, paren
 
 BOOL CFindDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // the text looked for is selected whole when the field takes the focus
+  if (!m_findWhat.m_hWnd) m_findWhat.SubclassDlgItem(IDC_FIND_WHAT, this);
   if (HWND edit = ::GetDlgItem(m_hWnd, IDC_FIND_WHAT)) {
     ::SetFocus(edit);
     return FALSE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/controls/text_search.h"
+#include "common/controls/win/fit_wrappers.h"
 #include "platform/afx/afxwin.h"
 
 // What the dialog needs of an editor.
@@ -33,6 +34,7 @@ public:
   bool MarkAll();
 
   CString m_strFindWhat;
+  CFitTextEdit m_findWhat;
   int m_bMatchCase = 0;
   int m_nDirection = 1;  // 0 up, 1 down
 

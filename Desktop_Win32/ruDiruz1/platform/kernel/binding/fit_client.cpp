@@ -358,3 +358,43 @@ bool CFitClient::run_statement(std::string_view statement, const variant* input)
   }
   return ok;
 }
+
+bool CFitClient::GetDataInfo(std::int32_t index, CFitDataInfo& info) {
+  return m_link && m_link->OnDataInfo(entry_index(index), info);
+}
+
+bool CFitClient::GetStringData(std::string& out, std::int32_t index) {
+  variant v;
+  if (!m_link || !m_link->OnGetData(entry_index(index), v)) return false;
+  try {
+    out = v.IsEmpty() ? std::string() : v.to_string().str();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool CFitClient::GetNumberData(std::int32_t& out, std::int32_t index) {
+  variant v;
+  if (!m_link || !m_link->OnGetData(entry_index(index), v)) return false;
+  try {
+    out = v.IsEmpty() ? 0 : static_cast<std::int32_t>(v.converted_to(variant::vt_long).to_long());
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool CFitClient::SetData(const variant& value, std::int32_t index) {
+  m_error.clear();
+  if (!m_link) {
+    m_error = "the control is not bound";
+    return false;
+  }
+  return m_link->OnSetData(entry_index(index), value, m_error);
+}
+
+void CFitClient::RunLinkedClients(std::uint32_t command, std::int32_t channel, std::int64_t data) {
+  for (CFitClient* c : std::vector<CFitClient*>(m_dependents))
+    if (c->m_link == this) c->Run(command, channel, data, nullptr);
+}

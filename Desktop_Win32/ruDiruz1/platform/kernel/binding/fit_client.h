@@ -151,7 +151,33 @@ public:
   bool RunStatement(std::string_view statements, const variant& input);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
+  // --- data entries: values a server gives its clients by data index ---
+  // The client's own index, which -1 stands for below (0: none).
+  void SetDataIndex(std::int32_t index) noexcept { m_data_index = index; }
+  [[nodiscard]] std::int32_t GetDataIndex() const noexcept { return m_data_index; }
+  // What the linked server says of the entry; false when it has none.
+  bool GetDataInfo(std::int32_t index, CFitDataInfo& info);
+  // The entry's value from the linked server; false when it cannot be read.
+  bool GetStringData(std::string& out, std::int32_t index = -1);
+  bool GetNumberData(std::int32_t& out, std::int32_t index = -1);
+  // Writes the entry through the linked server; false (last_error) when it
+  // could not.
+  bool SetData(const variant& value, std::int32_t index = -1);
+  // Runs a command on every client linked to this one (a server's refresh).
+  void RunLinkedClients(std::uint32_t command, std::int32_t channel = 0, std::int64_t data = 0);
+  // The commands the client takes: Run skips a command none of whose bits
+  // are in the mask (all by default).
+  void SetCommandMask(std::uint32_t mask) noexcept { m_command_mask = mask; }
+  [[nodiscard]] std::uint32_t GetCommandMask() const noexcept { return m_command_mask; }
+  [[nodiscard]] bool TakesCommand(std::uint32_t command) const noexcept { return (command & m_command_mask) != 0; }
+
 protected:
+  // A server's entries; the base has none.
+  virtual bool OnDataInfo(std::int32_t index, CFitDataInfo& info) { return false; }
+  virtual bool OnGetData(std::int32_t index, variant& out) { return false; }
+  virtual bool OnSetData(std::int32_t index, const variant& value, std::string& error) { return false; }
+  void set_last_error(std::string error) { m_error = std::move(error); }
+
   // A server's answers; the base answers nothing.
   virtual bool OnServerCall(Fit_call& call) { return false; }
   virtual bool OnLongData(std::int32_t id, Fit_long_data& out) { return false; }
@@ -180,6 +206,9 @@ private:
   CFitClient* link_data_kind(CFitClient* server, int kind);
   std::vector<CFitClient*> m_dependents;  // clients that link to this one or take it as a data server
   std::string m_error;
+  std::int32_t m_data_index = 0;
+  std::uint32_t m_command_mask = 0xFFFFFFFFu;
+  [[nodiscard]] std::int32_t entry_index(std::int32_t index) const noexcept { return index == -1 ? m_data_index : index; }
   void add_dependent(CFitClient* client);
   void remove_dependent(CFitClient* client);
   void forget_server(CFitClient* server) noexcept;

@@ -5,11 +5,14 @@
 #ifndef KAVRA_VQPRP_VQ_DIALOGS_H
 #define KAVRA_VQPRP_VQ_DIALOGS_H
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/kernel/binding/fit_client.h"
 
 // A dialog template in memory: a caption, a size in dialog units, a font and
 // controls by window class.
@@ -60,10 +63,30 @@ protected:
 CVQDialog* find_parent_vq_dialog(CWnd* window);
 
 // A page of a tab control: a child dialog.
+// What a page says of one of its bound standard controls: the data index
+// of its value at the page's server, its option bits and its text limit.
+struct CCtrlInfo {
+  std::int32_t data_index = 0;
+  std::uint32_t options = 0;
+  std::int32_t text_limit = 0;
+};
+
 class CVQPage : public CVQDialog {
   DECLARE_DYNAMIC(CVQPage)
 public:
   explicit CVQPage(UINT nIDTemplate = 0) : CVQDialog(nIDTemplate, nullptr) {}
+  // The control information of a control id (replaced when set again).
+  void SetControlInfo(UINT id, std::int32_t data_index, std::uint32_t options, std::int32_t text_limit) {
+    m_controlInfo[id] = CCtrlInfo{data_index, options, text_limit};
+  }
+  // Null when the id has none.
+  [[nodiscard]] CCtrlInfo* GetContolInfo(UINT id) {
+    const auto it = m_controlInfo.find(id);
+    return it == m_controlInfo.end() ? nullptr : &it->second;
+  }
+  void ResetControlInfo() { m_controlInfo.clear(); }
+  // The server the page's bound standard controls link to; null when none.
+  [[nodiscard]] virtual CFitClient* GetControlsServer() { return nullptr; }
   // The page's own end of the sheet's OK (data read back).
   virtual void OnOK() { UpdateData(TRUE); }
   void OnCancel() override {}
@@ -74,6 +97,9 @@ public:
   // leaving stays.
   virtual BOOL OnSetActive() { return TRUE; }
   virtual BOOL OnKillActive(int flags) { return TRUE; }
+
+private:
+  std::map<UINT, CCtrlInfo> m_controlInfo;
 };
 
 // A tab control that shows one page at a time.
