@@ -1,5 +1,6 @@
 #include "shell/document/store_service.h"
 
+#include "dialogs/dp_sensor_manager.h"
 #include "platform/kernel/threads/q_thread.h"
 
 #include <string>
@@ -29,11 +30,23 @@ void Store_service::bind(kernel::qStore& store) {
   m_evaluator = std::make_unique<Basic_sensor_evaluator>(store);
   m_controller.set_evaluator(m_evaluator.get());
   m_controller.attach(&m_server);
+  CreateCollectionSensorManager();
   m_bound = &store;
+}
+
+void Store_service::CreateCollectionSensorManager() {
+  m_collections = std::make_unique<CDPSensorManager>(m_controller);
+  m_controller.set_collection_sensor_manager(m_collections.get());
+}
+
+void Store_service::DeleteCollectionSensorManager() {
+  if (m_controller.collection_sensor_manager() == m_collections.get()) m_controller.set_collection_sensor_manager(nullptr);
+  m_collections.reset();
 }
 
 void Store_service::release() {
   if (!m_bound) return;
+  DeleteCollectionSensorManager();
   if (m_controller.server() == &m_server) {
     m_controller.attach(nullptr);
     if (m_controller.evaluator() == m_evaluator.get()) m_controller.set_evaluator(nullptr);

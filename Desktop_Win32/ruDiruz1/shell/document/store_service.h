@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/collection_sensor_manager.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/store/store_archive.h"
@@ -47,6 +48,10 @@ private:
   Viz_sensor_controller& m_controller;
   kernel::Store_server m_server;
   std::unique_ptr<Basic_sensor_evaluator> m_evaluator;
+  // The document's collection sensor manager, made when a store is bound.
+  std::unique_ptr<CCollectionSensorManager> m_collections;
+  void CreateCollectionSensorManager();
+  void DeleteCollectionSensorManager();
   kernel::qStore* m_bound = nullptr;
   bool m_started = false;
 };

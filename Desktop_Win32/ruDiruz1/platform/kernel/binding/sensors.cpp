@@ -1,5 +1,7 @@
 #include "platform/kernel/binding/sensors.h"
 
+#include "platform/kernel/binding/collection_sensor_manager.h"
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -92,6 +94,15 @@ bool Sensor_read_scope::active() noexcept { return recording_here(); }
 Viz_sensor_controller::~Viz_sensor_controller() { attach(nullptr); }
 
 void Viz_sensor_controller::attach(kernel::Store_server* server) {
+  {
+    // the collections read belong to the store left
+    std::lock_guard lock(m_mutex);
+    if (server != m_server) {
+      if (m_collections)
+        for (const auto& [collection, readers] : m_collection_readers) m_collections->UnwatchCollection(*collection);
+      m_collection_readers.clear();
+    }
+  }
   if (m_server) {
     m_server->remove_change_listener(this);
     if (kernel::qStore* store = m_server->store(); store && store->read_observer() == this)
@@ -227,6 +238,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
     b.key = d;
     sensor.m_deps.emplace_back(&b, static_cast<std::uint32_t>(b.sensors.size()));
     b.sensors.emplace_back(&sensor, static_cast<std::uint32_t>(sensor.m_deps.size() - 1));
+    count_collection_reading(d, true);
   }
   sensor.m_value = ok ? std::move(result) : variant();
   sensor.m_failed = !ok;
@@ -243,6 +255,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
 
 void Viz_sensor_controller::drop_dependencies(iSensor& sensor) {
   for (auto [bucket, pos] : sensor.m_deps) {
+    count_collection_reading(bucket->key, false);
     auto& list = bucket->sensors;
     auto last = list.back();
     list[pos] = last;
@@ -528,6 +541,10 @@ void Viz_sensor_controller::on_item_created(kernel::qItem& item) {
 
 void Viz_sensor_controller::on_item_deleted(kernel::qItem& item) {
   std::lock_guard lock(m_mutex);
+  // the item's collections go with it: no longer watched
+  for (std::size_t k = 0; k < item.GetType().property_count(); ++k)
+    if (kernel::qCollection* collection = item.get_collection(k); collection && m_collection_readers.erase(collection))
+      if (m_collections) m_collections->UnwatchCollection(*collection);
   invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(item.GetType().GetId())}, 0});
   invalidate_item(item, true);
   notice_data_object(item, false);
@@ -545,13 +562,62 @@ void Viz_sensor_controller::on_property_changed(kernel::qItem& item, std::size_t
   invalidate_key({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
 }
 
-void Viz_sensor_controller::on_collection_changed(kernel::qCollection& collection, const kernel::Collection_change&) {
+void Viz_sensor_controller::on_collection_changed(kernel::qCollection& collection,
+                                                 const kernel::Collection_change& change) {
+  CCollectionSensorManager* manager = nullptr;
+  {
+    std::lock_guard lock(m_mutex);
+    if (kernel::qItem* owner = collection.owner())
+      invalidate_key(
+          {Sensor_dependency::property, owner->GetId(), static_cast<std::uint32_t>(collection.property_index())});
+    else if (const kernel::qType* type = collection.instances_of())
+      invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(type->GetId())}, 0});
+    if (m_collections && m_collections->IsWatched(&collection)) manager = m_collections;
+  }
+  if (manager) manager->OnElementsAmountChanges(collection, change);
+}
+
+void Viz_sensor_controller::set_collection_sensor_manager(CCollectionSensorManager* manager) {
   std::lock_guard lock(m_mutex);
-  if (kernel::qItem* owner = collection.owner())
-    invalidate_key(
-        {Sensor_dependency::property, owner->GetId(), static_cast<std::uint32_t>(collection.property_index())});
-  else if (const kernel::qType* type = collection.instances_of())
-    invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(type->GetId())}, 0});
+  if (m_collections == manager) return;
+  if (m_collections)
+    for (const auto& [collection, readers] : m_collection_readers)
+      m_collections->UnwatchCollection(*collection);
+  m_collections = manager;
+  if (m_collections)
+    for (const auto& [collection, readers] : m_collection_readers)
+      m_collections->WatchCollection(*collection);
+}
+
+void Viz_sensor_controller::count_collection_reading(const Sensor_dependency& dependency, bool added) {
+  if (dependency.kind != Sensor_dependency::property || !m_server || !m_server->store()) return;
+  kernel::qItem* owner = m_server->store()->find_item(dependency.item);
+  kernel::qCollection* collection = owner ? owner->get_collection(dependency.property_index) : nullptr;
+  if (!collection) return;
+  if (added) {
+    if (++m_collection_readers[collection] == 1 && m_collections) m_collections->WatchCollection(*collection);
+    return;
+  }
+  const auto it = m_collection_readers.find(collection);
+  if (it == m_collection_readers.end()) return;
+  if (--it->second == 0) {
+    m_collection_readers.erase(it);
+    if (m_collections) m_collections->UnwatchCollection(*collection);
+  }
+}
+
+void Viz_sensor_controller::inform_sensors(const kernel::qItem& owner, std::size_t property) {
+  std::lock_guard lock(m_mutex);
+  invalidate_key({Sensor_dependency::property, owner.GetId(), static_cast<std::uint32_t>(property)});
+}
+
+void Viz_sensor_controller::type_property_changed(const kernel::qType& type, std::size_t property) {
+  CCollectionSensorManager* manager = nullptr;
+  {
+    std::lock_guard lock(m_mutex);
+    manager = m_collections;
+  }
+  if (manager) manager->OnTypePropertyChanged(type, property);
 }
 
 void Viz_sensor_controller::on_property_read(const kernel::qItem& item, std::size_t property) {

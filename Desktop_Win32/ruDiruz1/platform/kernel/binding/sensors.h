@@ -20,6 +20,7 @@
 #include "platform/zoZE010/variant.h"
 
 class CFitClient;
+class CCollectionSensorManager;
 
 namespace kernel {
 class Store_server;
@@ -204,6 +205,17 @@ public:
   // a sensor again and binds it anew; that value is its new baseline.
   void run_forget_me_for_every_sensor(CFitClient& client);
 
+  // The document's collection sensor manager (null: none): told when the
+  // first sensor reads a collection and when the last stops, and of every
+  // change of a watched collection's elements.
+  void set_collection_sensor_manager(CCollectionSensorManager* manager);
+  [[nodiscard]] CCollectionSensorManager* collection_sensor_manager() const noexcept { return m_collections; }
+  // The sensors that read the item's property evaluate again at the next pass.
+  void inform_sensors(const kernel::qItem& owner, std::size_t property);
+  // A property of an item type changed: the manager informs the sensors of
+  // the watched collections it concerns.
+  void type_property_changed(const kernel::qType& type, std::size_t property);
+
   // Called, on the thread that queued it, when a sensor is queued while none
   // was: the user-interface thread is woken to run on_idle. It must not call
   // back into the controller. Empty: nobody is woken.
@@ -237,6 +249,10 @@ private:
 
   kernel::Store_server* m_server = nullptr;
   iSensor_evaluator* m_evaluator = nullptr;
+  CCollectionSensorManager* m_collections = nullptr;
+  // Readings of each collection sensors depend on (by its owner's property).
+  std::unordered_map<kernel::qCollection*, std::size_t> m_collection_readers;
+  void count_collection_reading(const Sensor_dependency& dependency, bool added);
   mutable std::mutex m_mutex;  // the index, the queue and every sensor's state words
   std::unordered_map<Sensor_dependency, Dependency_bucket, Sensor_dependency_hash> m_index;
   std::deque<iSensor*> m_queue;
