@@ -169,6 +169,7 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
   m_builder.SetOwnerServer(&m_server);
   m_builder.SetDocument(m_pDocument);
   m_builder.CreateControls(definition);
+  UpdatePageIcon(definition);
   m_strSetActive.clear();
   m_strKillActive.clear();
   m_strInit.clear();
@@ -370,4 +371,18 @@ bool Page_entries_server::OnSetData(std::int32_t index, const variant& value, st
 void CDynPropertyPage::RefreshBoundControls() {
   m_server.RunLinkedClients(1024);
   m_server.RunLinkedClients(2);
+}
+
+void CDynPropertyPage::UpdatePageIcon(const kernel::CDialogDef& definition) {
+  CVQDlgTabCtrl* tab = GetTabCtrl();
+  if (!tab || definition.icon_id <= 0) return;
+  const auto id = MAKEINTRESOURCEA(static_cast<WORD>(definition.icon_id));
+  HICON icon = nullptr;
+  for (HINSTANCE from : {AfxGetResourceHandle(), AfxGetInstanceHandle()})
+    if (!icon && from) icon = static_cast<HICON>(::LoadImageA(from, id, IMAGE_ICON, 16, 16, 0));
+  const bool own = icon != nullptr;
+  if (!icon) icon = static_cast<HICON>(::LoadImageA(nullptr, id, IMAGE_ICON, 16, 16, LR_SHARED));  // the system's
+  if (!icon) return;
+  tab->SetExtraPageIcon(this, icon);
+  if (own) ::DestroyIcon(icon);  // the tab keeps its copy
 }

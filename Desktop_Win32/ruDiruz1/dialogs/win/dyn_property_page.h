@@ -123,6 +123,8 @@ public:
   // The bound standard controls show their entries again (their state, then
   // their value).
   void RefreshBoundControls();
+  // The definition's icon in the page's tab (none: the tab stays as it is).
+  void UpdatePageIcon(const kernel::CDialogDef& definition);
   // What the last load of a definition or a hook failed with; empty when none.
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   // Controls built for the type 'made' so far (counts rebuilds).

@@ -85,6 +85,7 @@ BOOL CVQDlgTabCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
 
 int CVQDlgTabCtrl::AddPage(const std::string& caption, int number, int, CVQPage* page, int, int) {
   m_pages.push_back({caption, number, page});
+  if (page) page->SetTabCtrl(this);
   if (m_hWnd) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
@@ -269,4 +270,37 @@ std::string VQFullNameFromPatchAndName(const std::string& folder, const std::str
   if (folder.empty()) return name;
   const char last = folder.back();
   return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
+}
+
+CVQDlgTabCtrl::~CVQDlgTabCtrl() {
+  if (m_hImages) ::ImageList_Destroy(m_hImages);
+}
+
+bool CVQDlgTabCtrl::SetExtraPageIcon(CVQPage* page, HICON icon) {
+  int index = -1;
+  for (std::size_t k = 0; k < m_pages.size(); ++k)
+    if (m_pages[k].page == page) index = static_cast<int>(k);
+  if (index < 0 || !icon || !m_hWnd) return false;
+  if (!m_hImages) {
+    m_hImages = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    if (!m_hImages) return false;
+    SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hImages));
+  }
+  const int image = ::ImageList_AddIcon(m_hImages, icon);
+  if (image < 0) return false;
+  TCITEMA item{};
+  item.mask = TCIF_IMAGE;
+  item.iImage = image;
+  return SendMessage(TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != 0;
+}
+
+int CVQDlgTabCtrl::GetPageImage(const CVQPage* page) const {
+  for (std::size_t k = 0; k < m_pages.size(); ++k)
+    if (m_pages[k].page == page && m_hWnd) {
+      TCITEMA item{};
+      item.mask = TCIF_IMAGE;
+      if (!::SendMessageA(m_hWnd, TCM_GETITEMA, k, reinterpret_cast<LPARAM>(&item))) return -1;
+      return item.iImage;
+    }
+  return -1;
 }

@@ -87,6 +87,9 @@ public:
   void ResetControlInfo() { m_controlInfo.clear(); }
   // The server the page's bound standard controls link to; null when none.
   [[nodiscard]] virtual CFitClient* GetControlsServer() { return nullptr; }
+  // The tab control the page was added to; null when none.
+  void SetTabCtrl(class CVQDlgTabCtrl* tab) noexcept { m_pTabCtrl = tab; }
+  [[nodiscard]] class CVQDlgTabCtrl* GetTabCtrl() const noexcept { return m_pTabCtrl; }
   // The page's own end of the sheet's OK (data read back).
   virtual void OnOK() { UpdateData(TRUE); }
   void OnCancel() override {}
@@ -100,6 +103,7 @@ public:
 
 private:
   std::map<UINT, CCtrlInfo> m_controlInfo;
+  class CVQDlgTabCtrl* m_pTabCtrl = nullptr;
 };
 
 // A tab control that shows one page at a time.
@@ -131,8 +135,15 @@ public:
   void LayoutPages();
   [[nodiscard]] CSize LargestPage() const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // Shows a 16 x 16 icon in the page's tab (the tab control keeps a copy);
+  // false when the page is not one of its pages.
+  bool SetExtraPageIcon(CVQPage* page, HICON icon);
+  // The image of the page's tab; -1 when none.
+  [[nodiscard]] int GetPageImage(const CVQPage* page) const;
+  ~CVQDlgTabCtrl() override;
 
 private:
+  HIMAGELIST m_hImages = nullptr;
   struct Entry {
     std::string caption;
     int number;
