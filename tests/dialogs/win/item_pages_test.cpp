@@ -327,6 +327,36 @@ TEST_F(Item_pages, ThePanelShowsTheTargetActivitysPageAndIsKeptAsAPicture) {
   pump();
 }
 
+// A page whose definition names an icon shows it in its tab; a definition
+// without one leaves the tab without an image.
+TEST_F(Item_pages, ThePanelsTabShowsThePageDefinitionsIcon) {
+  for (const std::int32_t icon : {0, 32512}) {  // none, then the system's application icon
+    SCOPED_TRACE(icon);
+    kernel::CDialogDef changed = *store->ui_storage().GetDialogDef(5001);
+    changed.icon_id = icon;
+    ASSERT_TRUE(store->ui_storage().put(std::move(changed)));
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 820, 620}));
+    Multi_tab_ctrl_info info;
+    auto* sheet = new CEntityPropertySheet(info, &document, 0xE902);
+    ASSERT_TRUE(sheet->Create(frame, 0xE902, "Planning"));
+    const std::vector<Toolbar_page_record> records{{"Activity", "Target"}, {"Second", "Target"}};
+    sheet->PutPages(&records, 0);
+    sheet->ShowWindow(SW_SHOW);
+    const kernel::Item_id before = kernel::focus_activator.activated_item;
+    kernel::focus_activator.activated_item = item("A11")->GetId();
+    sheet->RefreshDynamicPages();
+    settle();
+    CDynPropertyPage* shown = sheet->GetPage(0);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetTabCtrl(), nullptr);
+    EXPECT_EQ(shown->GetTabCtrl()->GetPageImage(shown) >= 0, icon != 0);
+    kernel::focus_activator.activated_item = before;
+    frame->DestroyWindow();
+    pump();
+  }
+}
+
 // The explorer shows an activity's two pages as tabs: a click on a tab
 // leaves the page shown and activates the other, which builds its controls
 // then; another activity keeps the pages and the tab; an item of no pages
