@@ -19,6 +19,7 @@
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
+#include "dialogs/dp_sensor_manager.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/entity_property_sheet.h"
@@ -221,6 +222,54 @@ TEST_F(Item_pages, TypedTextIsCommittedAsOneUndoStepAndARefusedCommitKeepsTheTex
   EXPECT_EQ(editor ? editor->text() : std::string(), "Clear-9");
   key(VK_ESCAPE);
   refusing.reset();
+}
+
+// A page's control reading a collection: the document's collection sensor
+// manager watches it while the page shows it; elements added elsewhere show
+// at once; a page left releases its sensors and the watch ends.
+TEST_F(Item_pages, APageReadingACollectionFollowsElementsAddedElsewhere) {
+  CDPSensorManager manager(viz_sensor_controller);
+  viz_sensor_controller.set_collection_sensor_manager(&manager);
+  kernel::CDialogDef d;
+  d.id = 5921;
+  d.name = "CountPage";
+  d.width = 300;
+  d.height = 100;
+  kernel::CControlDef box;
+  box.kind = 1;
+  box.id = 5922;
+  box.x = 10;
+  box.y = 10;
+  box.width = 200;
+  box.height = 20;
+  box.value_expression = "self.Resources.Count";
+  d.controls.push_back(box);
+  ASSERT_TRUE(store->ui_storage().put(std::move(d)));
+  auto counting = std::make_unique<CDynPropertyPage>("Counting", "Target");
+  counting->SetDocument(&document);
+  counting->SetDefinitionId(5921);
+  ASSERT_TRUE(counting->CreatePage(&host));
+  counting->MoveWindow(0, 0, 400, 200);
+  counting->ShowWindow(SW_SHOW);
+  page->ShowWindow(SW_HIDE);
+  counting->ShowItem(item("A11"));
+  counting->OnSetActive();
+  settle();
+  auto* count = dynamic_cast<CVQEditBoxCtrl*>(counting->GetControlsBuilder().FindControlWindow(5922));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->element().GetText(), "1");
+  kernel::qItem* a11 = item("A11");
+  const auto resources = static_cast<std::size_t>(a11->GetType().get_property_index("Resources"));
+  EXPECT_TRUE(manager.IsWatched(a11->get_collection(resources)));
+  // elsewhere: another activity's assignment joins A11's list
+  ASSERT_TRUE(store->collection_insert(*a11, resources, 1, {item("A12_R")->GetId()}));
+  settle();
+  EXPECT_EQ(count->element().GetText(), "2");
+  counting->OnKillActive(0);
+  settle();
+  EXPECT_FALSE(manager.IsWatched(a11->get_collection(resources)));
+  counting.reset();
+  viz_sensor_controller.set_collection_sensor_manager(nullptr);
 }
 
 // While a page's control evaluates, "Target" names the page's item; the
