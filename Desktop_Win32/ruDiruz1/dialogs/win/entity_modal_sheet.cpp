@@ -1,5 +1,7 @@
 #include "dialogs/win/entity_modal_sheet.h"
 
+#include "platform/kernel/transactions/focus_activator.h"
+
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -238,12 +240,16 @@ int open_entity_property_sheet(CFitServer* item_server, iStore_document* documen
       // the main window's nesting counter is raised for the modal run
       const User_dialog_frame_services& frame = user_dialog_frame_services();
       if (frame.enter_nesting) frame.enter_nesting();
+      // the main window's cursor item stays as it is while the sheet runs
+      kernel::CursorItem::OnEnterModalDialog();
       try {
         result = static_cast<int>(sheet.DoModal());
       } catch (...) {
+        kernel::CursorItem::OnExitModalDialog();
         if (frame.leave_nesting) frame.leave_nesting();
         throw;
       }
+      kernel::CursorItem::OnExitModalDialog();
       if (frame.leave_nesting) frame.leave_nesting();
     }
     std::erase_if(open_sheets(), [&](const Open_sheet& s) { return s.sheet == &sheet; });

@@ -78,3 +78,35 @@ TEST(Focus_activator, WaitUntilTheActivationRuns) {
   EXPECT_TRUE(fa.activate_pending(0xFFFFFF00u + 900));
   EXPECT_EQ(fa.wait(0xFFFFFF00u + 900), -1);
 }
+
+// A modal dialog freezes the main window's cursor item: what the dialog's
+// run changes of the item and server to activate is put back when it ends;
+// nested dialogs unwind in order, and an end without a start changes nothing.
+TEST(Focus_activator, AModalDialogKeepsTheCursorItemItFound) {
+  uiFocus_activator& fa = focus_activator;
+  const uiFocus_activator saved = fa;
+  fa.activated_item = Item_id{0, 11};
+  fa.current_server = server(1);
+  fa.focus_freeze = 0;
+  CursorItem::OnEnterModalDialog();
+  EXPECT_EQ(fa.focus_freeze, 1u);
+  fa.activated_item = Item_id{0, 12};
+  fa.current_server = server(2);
+  CursorItem::OnEnterModalDialog();  // a dialog from the dialog
+  EXPECT_EQ(CursorItem::modal_depth(), 2u);
+  fa.activated_item = Item_id{0, 13};
+  CursorItem::OnExitModalDialog();
+  EXPECT_EQ(fa.activated_item, (Item_id{0, 12}));
+  EXPECT_EQ(fa.focus_freeze, 1u);
+  CursorItem::OnExitModalDialog();
+  EXPECT_EQ(fa.activated_item, (Item_id{0, 11}));
+  EXPECT_EQ(fa.current_server, server(1));
+  EXPECT_EQ(fa.focus_freeze, 0u);
+  CursorItem::OnExitModalDialog();  // none open: nothing changes
+  EXPECT_EQ(fa.focus_freeze, 0u);
+  EXPECT_EQ(fa.activated_item, (Item_id{0, 11}));
+  fa.activated_item = saved.activated_item;
+  fa.current_server = saved.current_server;
+  fa.last_activated_server = saved.last_activated_server;
+  fa.focus_freeze = saved.focus_freeze;
+}

@@ -189,3 +189,38 @@ void uiFocus_activator::reset() noexcept {
 }
 
 }  // namespace kernel
+
+namespace kernel {
+namespace {
+struct Saved_cursor {
+  Item_id activated_item;
+  CFitServer* current_server = nullptr;
+  CFitServer* last_activated_server = nullptr;
+};
+std::vector<Saved_cursor>& saved_cursors() {
+  static std::vector<Saved_cursor> stack;
+  return stack;
+}
+}  // namespace
+
+void CursorItem::OnEnterModalDialog() {
+  uiFocus_activator& a = focus_activator;
+  saved_cursors().push_back({a.activated_item, a.current_server, a.last_activated_server});
+  ++a.focus_freeze;
+}
+
+void CursorItem::OnExitModalDialog() {
+  auto& stack = saved_cursors();
+  if (stack.empty()) return;
+  uiFocus_activator& a = focus_activator;
+  const Saved_cursor saved = stack.back();
+  stack.pop_back();
+  if (a.focus_freeze) --a.focus_freeze;
+  a.activated_item = saved.activated_item;
+  a.current_server = saved.current_server;
+  a.last_activated_server = saved.last_activated_server;
+}
+
+std::size_t CursorItem::modal_depth() noexcept { return saved_cursors().size(); }
+
+}  // namespace kernel

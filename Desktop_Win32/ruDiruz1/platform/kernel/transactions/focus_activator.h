@@ -130,6 +130,16 @@ private:
 
 extern uiFocus_activator focus_activator;
 
+// The main window's cursor item while a modal dialog runs: selecting leaves
+// the item to activate alone, and when the dialog ends the item and server
+// to activate are what they were when it began. Dialogs nest.
+struct CursorItem {
+  static void OnEnterModalDialog();
+  static void OnExitModalDialog();
+  // Modal dialogs entered and not yet left.
+  [[nodiscard]] static std::size_t modal_depth() noexcept;
+};
+
 // The item a server shows (its answer to the item property), null when none;
 // the binding installs it, the servers being its own.
 using Server_item_query = qItem* (*)(CFitServer* server);
