@@ -48,14 +48,14 @@ BOOL CAppSettingsDlg::OnInitDialog() {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_APP_DATA_TYPE);
   int selected = 0;
   for (std::size_t i = 0; i < m_choices.size(); ++i) {
-    const auto at = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_choices[i].name.c_str()));
+    const auto at = AfxSendTextMessage(combo, CB_ADDSTRING, 0, m_choices[i].name);
     ::SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(m_choices[i].id));
     if (m_choices[i].id == m_nDataType) selected = static_cast<int>(i);
   }
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   HWND list = ::GetDlgItem(m_hWnd, IDC_APP_ARCHIVES);
   for (const std::string& name : m_archives)
-    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    AfxSendTextMessage(list, LB_ADDSTRING, 0, name);
   return TRUE;
 }
 

@@ -25,7 +25,7 @@ BOOL CDbSelectDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   HWND list = ::GetDlgItem(m_hWnd, IDC_DB_ENGINES);
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const std::string& row : m_rows) ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  for (const std::string& row : m_rows) AfxSendTextMessage(list, LB_ADDSTRING, 0, row);
   // the list is sorted: the first row after sorting
   if (::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0) ::SendMessageA(list, LB_SETCURSEL, 0, 0);
   return TRUE;
@@ -38,13 +38,7 @@ void CDbSelectDialog::OnDestroy() {
   const LRESULT at = list ? ::SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
   m_strChosen.Empty();
   if (at != LB_ERR) {
-    const LRESULT length = ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
-    if (length > 0) {
-      std::string text(static_cast<std::size_t>(length) + 1, '\0');
-      ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
-      text.resize(static_cast<std::size_t>(length));
-      m_strChosen = text.c_str();
-    }
+    m_strChosen = AfxGetListBoxText(list, static_cast<WPARAM>(at)).c_str();
   }
   Default();
 }

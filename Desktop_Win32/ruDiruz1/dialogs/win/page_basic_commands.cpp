@@ -35,9 +35,7 @@ public:
     if (basic_names_equal(name, "Text")) {
       CWnd* control = window();
       if (!control) return false;
-      char text[1024] = {};
-      ::GetWindowTextA(control->m_hWnd, text, sizeof text);
-      out = basic_value::from_string(text);
+      out = basic_value::from_string(AfxGetWindowText(control->m_hWnd));
       return true;
     }
     if (basic_names_equal(name, "Visible")) {

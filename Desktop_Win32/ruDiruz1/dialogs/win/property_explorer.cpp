@@ -403,9 +403,7 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
 std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
   if (!page) return {};
   if (auto* dynamic = dynamic_cast<CDynPropertyPage*>(page)) return dynamic->GetTitle();
-  char text[256] = {};
-  if (page->m_hWnd) ::GetWindowTextA(page->m_hWnd, text, sizeof text);
-  return text;
+  return page->m_hWnd ? AfxGetWindowText(page->m_hWnd) : std::string();
 }
 
 kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }

@@ -6,13 +6,7 @@
 #include "platform/kernel/object_model/q_store.h"
 
 namespace {
-std::string window_text(HWND window) {
-  const int n = ::GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
-  ::GetWindowTextA(window, text.data(), n + 1);
-  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-  return text;
-}
+std::string window_text(HWND window) { return AfxGetWindowText(window); }
 }  // namespace
 
 // --- CAddModifyDlg ---
@@ -30,8 +24,8 @@ INT_PTR CAddModifyDlg::DoModal() {
 
 BOOL CAddModifyDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  ::SetDlgItemTextA(m_hWnd, IDC_ADD_MODIFY_LABEL, m_strLabel.c_str());
-  ::SetDlgItemTextA(m_hWnd, IDC_ADD_MODIFY_VALUE, m_strValue.c_str());
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_ADD_MODIFY_LABEL), m_strLabel.c_str());
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_ADD_MODIFY_VALUE), m_strValue.c_str());
   return TRUE;
 }
 
@@ -73,7 +67,7 @@ BOOL CTypeSelectingDlg::OnInitDialog() {
   }
   LRESULT preselect = -1;
   for (const User_entity_type& t : m_types) {
-    const LRESULT at = ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.name.c_str()));
+    const LRESULT at = AfxSendTextMessage(list, LB_ADDSTRING, 0, t.name);
     if (at < 0) continue;
     ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(t.id));
     if (t.id == m_nSelectedTypeId)

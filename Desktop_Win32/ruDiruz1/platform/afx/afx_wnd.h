@@ -113,6 +113,11 @@ CString AfxGetCaptionText(HWND hWnd);
 // A window's text in UTF-8, read and set wide.
 std::string AfxGetWindowText(HWND hWnd);
 void AfxSetWindowText(HWND hWnd, LPCSTR lpszText);
+// A message whose lParam is a text (LB_ADDSTRING, CB_ADDSTRING, ...), the UTF-8 text sent wide.
+LRESULT AfxSendTextMessage(HWND hWnd, UINT message, WPARAM wParam, const std::string& text);
+// Entry `index` of a list box or of a combo box's list in UTF-8; empty past the end.
+std::string AfxGetListBoxText(HWND hWnd, WPARAM index);
+std::string AfxGetComboBoxText(HWND hWnd, WPARAM index);
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)

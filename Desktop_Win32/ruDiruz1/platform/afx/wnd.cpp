@@ -587,6 +587,26 @@ void CWnd::SetDlgItemText(int nID, LPCSTR lpsz) {
   ::SetDlgItemTextW(m_hWnd, nID, viz_os::wide_text(lpsz ? lpsz : "").c_str());
 }
 
+LRESULT AfxSendTextMessage(HWND hWnd, UINT message, WPARAM wParam, const std::string& text) {
+  return ::SendMessageW(hWnd, message, wParam, reinterpret_cast<LPARAM>(viz_os::wide_text(text).c_str()));
+}
+
+namespace {
+std::string list_entry(HWND hWnd, UINT length_message, UINT text_message, WPARAM index) {
+  const LRESULT length = ::SendMessageW(hWnd, length_message, index, 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT n = ::SendMessageW(hWnd, text_message, index, reinterpret_cast<LPARAM>(text.data()));
+  return viz_os::utf8_text(std::wstring_view(text.data(), n > 0 ? static_cast<std::size_t>(std::min(n, length)) : 0));
+}
+}  // namespace
+
+std::string AfxGetListBoxText(HWND hWnd, WPARAM index) { return list_entry(hWnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
+
+std::string AfxGetComboBoxText(HWND hWnd, WPARAM index) {
+  return list_entry(hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
+}
+
 std::string AfxGetWindowText(HWND hWnd) {
   std::wstring text(static_cast<std::size_t>(std::max(::GetWindowTextLengthW(hWnd), 0)) + 1, L'\0');
   const int n = ::GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()));

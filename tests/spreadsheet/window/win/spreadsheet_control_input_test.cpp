@@ -2755,6 +2755,50 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
 }
 
+// Text typed into the setup dialogs outside ASCII reaches the table and the
+// store as UTF-8: a caption shows in the table's copy, a preset's name comes
+// back in the preset list when the dialog next opens.
+TEST_F(Input_control, SetupTextOutsideAsciiReachesTheTableAndThePresetsUnchanged) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const std::wstring caption = L"Anfang \u00fc\u20ac";
+  const std::wstring preset = L"\u00dcbersicht";
+  std::string shown_before;
+  setup([&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    const int row = property_row(dialog, "Caption");
+    ASSERT_GE(row, 0);
+    choose(dialog, IDC_PROPERTY_LIST, row);
+    shown_before = dialog_text(dialog, IDC_PROPERTY_VALUE);
+    ::SetDlgItemTextW(dialog, IDC_PROPERTY_VALUE, caption.c_str());
+    press(dialog, IDC_PROPERTY_SET);
+    press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [&](HWND ask) {
+      ::SetDlgItemTextW(ask, IDC_PRESET_NAME_EDIT, preset.c_str());
+      press(ask, IDOK);
+    });
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(shown_before, "Start");
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tAnfang \xC3\xBC\xE2\x82\xAC\tFinish\tDuration\t");
+  std::wstring listed;
+  setup([&](HWND dialog) {
+    wchar_t entry[64]{};
+    if (::SendDlgItemMessageW(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0) > 0)
+      ::SendDlgItemMessageW(dialog, IDC_PRESET_NAME, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+    listed = entry;
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(listed, preset);
+}
+
 // Properties in the setup dialog, by name: a column's caption, width and
 // source expression and a general setting written there show in the table
 // at once after OK; Cancel leaves the table and the presentation as they

@@ -189,9 +189,7 @@ bool FillFromDialog(Control_order_list& list, CFitDlgControl& control) {
     CWnd* w = CWnd::FromHandlePermanent(child);
     CFitDlgControl* c = as_fit_dlg_control(w);
     if (!c) {
-      char text[256] = {};
-      ::GetWindowTextA(child, text, sizeof text);
-      AfxMessageBox((std::string(text) + " is not CFitDlgControl *!!").c_str(), MB_OK);
+      AfxMessageBox((AfxGetWindowText(child) + " is not CFitDlgControl *!!").c_str(), MB_OK);
       continue;
     }
     list.m_windows.push_back(w);

@@ -11,11 +11,7 @@ constexpr std::uint32_t plain(std::uint32_t command) noexcept { return command &
 
 bool is_report_key(WPARAM key) noexcept { return key == VK_RETURN || (key >= VK_F1 && key <= VK_F12); }
 
-std::string text_of(HWND window) {
-  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)), '\0');
-  if (!text.empty()) ::GetWindowTextA(window, text.data(), static_cast<int>(text.size() + 1));
-  return text;
-}
+std::string text_of(HWND window) { return AfxGetWindowText(window); }
 
 void take_focus_at_end(HWND window) {
   ::SetFocus(window);
@@ -89,7 +85,7 @@ void CFitTextEdit::show_text(const std::string& text) {
   ++m_nUpdating;
   DWORD start = 0, end = 0;
   ::SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  ::SetWindowTextA(m_hWnd, text.c_str());
+  AfxSetWindowText(m_hWnd, text.c_str());
   ::SendMessageA(m_hWnd, EM_SETSEL, start, end);
   ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
   ::UpdateWindow(m_hWnd);
@@ -305,13 +301,11 @@ void CFitComboBox::select_value() {
   if (at >= 0) {
     const int count = static_cast<int>(::SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0));
     for (int k = 0; k < count && exact < 0; ++k) {
-      std::string entry(static_cast<std::size_t>(::SendMessageA(m_hWnd, CB_GETLBTEXTLEN, k, 0)), '\0');
-      ::SendMessageA(m_hWnd, CB_GETLBTEXT, k, reinterpret_cast<LPARAM>(entry.data()));
-      if (entry == text) exact = k;
+      if (AfxGetComboBoxText(m_hWnd, static_cast<WPARAM>(k)) == text) exact = k;
     }
   }
   ::SendMessageA(m_hWnd, CB_SETCURSEL, exact, 0);
-  if (exact < 0) ::SetWindowTextA(m_hWnd, text.c_str());
+  if (exact < 0) AfxSetWindowText(m_hWnd, text.c_str());
 }
 
 void CFitComboBox::refresh_value() {
@@ -340,8 +334,7 @@ bool CFitComboBox::WriteValue() {
   }
   std::string text;
   if (at >= 0) {
-    text.resize(static_cast<std::size_t>(::SendMessageA(m_hWnd, CB_GETLBTEXTLEN, at, 0)));
-    ::SendMessageA(m_hWnd, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(text.data()));
+    text = AfxGetComboBoxText(m_hWnd, static_cast<WPARAM>(at));
   } else {
     text = text_of(m_hWnd);
   }

@@ -81,10 +81,10 @@ void CProgressDlg::ShowTexts() {
   }
   if (!title.empty()) {
     AfxSetCaptionText(m_hWnd, title.c_str());
-    ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_MESSAGE, message.c_str());
+    AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROGRESS_MESSAGE), message.c_str());
   } else {
     AfxSetCaptionText(m_hWnd, message.c_str());
-    ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_MESSAGE, "");
+    AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROGRESS_MESSAGE), "");
   }
 }
 

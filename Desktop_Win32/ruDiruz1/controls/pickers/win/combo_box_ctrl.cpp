@@ -331,8 +331,7 @@ void Combo_box_ctrl::end_edit(bool commit) {
   const HWND editor = m_hEditor;
   if (!editor) return;
   m_hEditor = nullptr;  // a focus change while it goes ends nothing twice
-  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(editor)), '\0');
-  ::GetWindowTextA(editor, text.data(), static_cast<int>(text.size() + 1));
+  const std::string text = AfxGetWindowText(editor);
   ::RemovePropA(editor, editor_owner_property);
   ::SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editorProc));
   const bool had_focus = ::GetFocus() == editor;

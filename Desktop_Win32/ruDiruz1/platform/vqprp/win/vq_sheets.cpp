@@ -134,7 +134,7 @@ BOOL CVQMultiDlgBar::Create(CFrameWnd* frame, UINT id, const std::string& title)
 void CVQMultiDlgBar::SetTitle(const std::string& title) {
   m_strTitle = title;
   if (m_hWnd) {
-    ::SetWindowTextA(m_hWnd, title.c_str());
+    AfxSetWindowText(m_hWnd, title.c_str());
     Invalidate();
   }
 }

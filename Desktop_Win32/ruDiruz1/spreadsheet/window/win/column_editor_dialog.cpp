@@ -20,14 +20,7 @@ std::vector<std::string_view> setting_list() {
   return names;
 }
 
-std::string list_text(HWND list, int at) {
-  const auto length = static_cast<int>(::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0));
-  if (length < 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
+std::string list_text(HWND list, int at) { return at < 0 ? std::string() : AfxGetListBoxText(list, static_cast<WPARAM>(at)); }
 
 }  // namespace
 
@@ -83,14 +76,14 @@ void Column_editor_dialog::fill_properties(int row) {
   const int tab = 110;  // dialog units
   ::SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
   for (const std::string& text : property_rows(m_editor, m_settings_shown, selected()))
-    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    AfxSendTextMessage(list, LB_ADDSTRING, 0, text);
   if (row >= 0) {
     ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top < 0 ? 0 : top), 0);
     ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
   ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(list, nullptr, TRUE);
-  ::SetDlgItemTextA(m_hWnd, IDC_PROPERTY_TITLE, m_settings_shown ? "Spreadsheet settings:" : "Properties:");
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_TITLE), m_settings_shown ? "Spreadsheet settings:" : "Properties:");
 }
 
 std::string Column_editor_dialog::chosen_property() const {
@@ -117,7 +110,7 @@ void Column_editor_dialog::OnPropertyChosen() {
   if (at < 0) return;
   const std::string text = list_text(list, at);
   const std::size_t tab = text.find('\t');
-  ::SetDlgItemTextA(m_hWnd, IDC_PROPERTY_VALUE, tab == std::string::npos ? "" : text.c_str() + tab + 1);
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE), tab == std::string::npos ? "" : text.c_str() + tab + 1);
 }
 
 void Column_editor_dialog::OnPropertySet() {
@@ -126,19 +119,17 @@ void Column_editor_dialog::OnPropertySet() {
     say("Choose a property first.");
     return;
   }
-  char typed[1024]{};
-  ::GetDlgItemTextA(m_hWnd, IDC_PROPERTY_VALUE, typed, sizeof typed);
+  const std::string typed = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE));
   const int column = selected();
   int kind = 0;
   (void)(m_settings_shown ? m_editor.setting(name, kind)
                           : m_editor.column_property(static_cast<std::size_t>(column < 0 ? 0 : column), name, -1,
                                                      kind));
   // a yes/no value is typed as shown
-  const std::string text = typed;
-  const variant value = kind != property_value_kind::yes_no ? variant(typed)
-                        : text == "Yes"                     ? variant(1)
-                        : text == "No"                      ? variant(0)
-                                                            : variant(typed);
+  const variant value = kind != property_value_kind::yes_no ? variant(typed.c_str())
+                        : typed == "Yes"                    ? variant(1)
+                        : typed == "No"                     ? variant(0)
+                                                            : variant(typed.c_str());
   const bool written = m_settings_shown ? m_editor.set_setting(name, value)
                                         : column >= 0 && m_editor.set_column_property(static_cast<std::size_t>(column),
                                                                                       name, value);
@@ -161,27 +152,21 @@ void Column_editor_dialog::fill_presets(const std::string& text) {
   if (!combo) return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   for (const std::string& name : m_editor.preset_names())
-    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  ::SetWindowTextA(combo, text.c_str());
+    AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
+  AfxSetWindowText(combo, text.c_str());
 }
 
 std::string Column_editor_dialog::preset_text() const {
-  char text[256]{};
-  ::GetDlgItemTextA(m_hWnd, IDC_PRESET_NAME, text, sizeof text);
-  return text;
+  return AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PRESET_NAME));
 }
 
-void Column_editor_dialog::say(const std::string& text) { ::SetDlgItemTextA(m_hWnd, IDC_PRESET_ERROR, text.c_str()); }
+void Column_editor_dialog::say(const std::string& text) { AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PRESET_ERROR), text.c_str()); }
 
 void Column_editor_dialog::on_preset_chosen() {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
   const auto at = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
   if (at < 0) return;
-  const auto length = static_cast<int>(::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0));
-  if (length < 0) return;
-  std::string name(static_cast<std::size_t>(length) + 1, '\0');
-  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
-  name.resize(static_cast<std::size_t>(length));
+  const std::string name = AfxGetComboBoxText(combo, static_cast<WPARAM>(at));
   if (!m_editor.load_preset(name)) {
     say("There is no preset \"" + name + "\".");
     return;
@@ -238,7 +223,7 @@ void Column_editor_dialog::fill(int selected) {
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (const Column_editor_entry& c : m_editor.columns()) {
     const std::string text = entry_text(c);
-    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    AfxSendTextMessage(list, LB_ADDSTRING, 0, text);
   }
   if (!m_editor.columns().empty()) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }

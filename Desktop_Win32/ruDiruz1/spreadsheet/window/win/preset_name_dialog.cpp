@@ -7,7 +7,7 @@ Preset_editor__name::Preset_editor__name(CWnd* parent) : CDialog(IDD_PRESET_NAME
 
 void Preset_editor__name::set_name(const std::string& name) {
   m_name = name;
-  if (m_hWnd) ::SetDlgItemTextA(m_hWnd, IDC_PRESET_NAME_EDIT, m_name.c_str());
+  if (m_hWnd) AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PRESET_NAME_EDIT), m_name.c_str());
 }
 
 BOOL Preset_editor__name::OnInitDialog() {
@@ -22,11 +22,6 @@ BOOL Preset_editor__name::OnInitDialog() {
 }
 
 void Preset_editor__name::OnOK() {
-  HWND edit = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME_EDIT);
-  const int length = ::GetWindowTextLengthA(edit);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  ::GetWindowTextA(edit, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  m_name = std::move(text);
+  m_name = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PRESET_NAME_EDIT));
   EndDialog(IDOK);
 }
