@@ -181,6 +181,26 @@ function(kavra_test name)
   endforeach()
 endfunction()
 
+# kavra_database_test(name SOURCES ... [DEPS ...]): a GoogleTest program against a real
+# PostgreSQL server, natively. It runs whole inside a cluster of its own, which
+# scripts/pg-cluster.sh makes in a temporary folder and removes afterwards, also
+# when a case fails or the program dies; the program reads the cluster's port and
+# admin login from KAVRA_PG_PORT, KAVRA_PG_USER and KAVRA_PG_PASSWORD.
+function(kavra_database_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(KAVRA_WINDOWS OR NOT KAVRA_CONFIG STREQUAL "native")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    KAVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    KAVRA_PG_CLUSTER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS database)
+endfunction()
+
 # kavra_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, not a test.
 # Built in the native configuration (to keep it compiling) and in "bench", an
 # optimised build without sanitizers whose figures count.

@@ -84,3 +84,45 @@ TEST(PasswordChangeText, EachResultHasItsMessage) {
 }
 
 }  // namespace
+
+#include "platform/kernel/object_model/q_store.h"
+#include "shell/document/database_project.h"
+
+namespace {
+
+TEST(DataSource, SettingTextGivesTheBinding) {
+  struct Case {
+    std::string text;
+    std::optional<Db_binding> binding;
+  };
+  const Case cases[] = {
+      {"Database=plans", Db_binding{"PostgreSQL ANSI", "127.0.0.1", 5432, "plans", ""}},
+      {"driver={PostgreSQL Unicode};SERVER=db.local;Port=6000;Database={a;b}}};Project=North; ",
+       Db_binding{"PostgreSQL Unicode", "db.local", 6000, "a;b}", "North"}},
+      {"Server=x;Port=0;Database=d", std::nullopt},
+      {"Server=x;Port=65536;Database=d", std::nullopt},
+      {"Server=x;Port=12a;Database=d", std::nullopt},
+      {"Server=x", std::nullopt},
+      {"Database=d;Pwd=secret", std::nullopt},
+      {"Database={unclosed", std::nullopt},
+      {"Database=a}b", std::nullopt},
+      {"engine.dll", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_data_source(c.text), c.binding) << c.text;
+}
+
+TEST(DataSource, BindingLivesInTheProjectOptions) {
+  kernel::qStore store;
+  EXPECT_FALSE(binding_of(store));
+  const Db_binding binding{"PostgreSQL ANSI", "10.0.0.2", 5433, "plans; 'x'", "North \"1\""};
+  ASSERT_TRUE(bind_to_database(store, binding));
+  EXPECT_EQ(binding_of(store), binding);
+  store.set_layer_option(0, "DbPort", "none");
+  EXPECT_FALSE(binding_of(store)) << "a damaged port binds to nothing";
+  ASSERT_TRUE(bind_to_database(store, binding));
+  unbind_from_database(store);
+  EXPECT_FALSE(binding_of(store));
+  EXPECT_EQ(store.layer_option(0, "DbServer"), "");
+}
+
+}  // namespace

@@ -260,12 +260,12 @@ TEST_F(Server, ServerGoneMidSessionIsAClearErrorAndReconnectWorks) {
 TEST_F(Server, PasswordChangeChecksTheOldPassword) {
   Database_store a;
   ASSERT_TRUE(a.connect(alice));
-  EXPECT_EQ(a.change_password("wrong", "New'Pass;2"), Password_change::wrong_password);
-  EXPECT_EQ(a.change_password("alice-Pass1", "New'Pass;2"), Password_change::changed);
+  EXPECT_EQ(a.change_password("wrong", "New'P}a;s{s2"), Password_change::wrong_password);
+  EXPECT_EQ(a.change_password("alice-Pass1", "New'P}a;s{s2"), Password_change::changed);
   Database_store check;
   EXPECT_FALSE(check.connect(alice));
   Db_connect_info changed = alice;
-  changed.password = "New'Pass;2";
+  changed.password = "New'P}a;s{s2";
   EXPECT_TRUE(check.connect(changed)) << check.last_error();
   // logging in again as bob, the wrong password keeps the connection as it was
   EXPECT_FALSE(a.relogin("bob", "nope"));

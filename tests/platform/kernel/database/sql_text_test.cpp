@@ -65,8 +65,17 @@ TEST(SqlText, ConnectionStringKeepsEachValueInItsAttribute) {
   const std::string shown = odbc_connection_text(info);
   EXPECT_EQ(shown.find("p;w"), std::string::npos);
   EXPECT_NE(shown.find("Pwd=***;"), std::string::npos);
-  info.user = "x\0y"s;
-  EXPECT_FALSE(odbc_connection_string(info));
+  // the driver keeps braces as part of these names: refused, not braced
+  for (const std::string& bad : {"x\0y"s, "a;Database=other"s, "{a}"s, "b}"s}) {
+    Db_connect_info each = info;
+    each.user = bad;
+    EXPECT_FALSE(odbc_connection_string(each)) << bad;
+    each = info;
+    each.database = bad;
+    EXPECT_FALSE(odbc_connection_string(each)) << bad;
+  }
+  info.database = " spaced = fine ";
+  EXPECT_NE(odbc_connection_string(info)->find("Database= spaced = fine ;"), std::string::npos);
 }
 
 TEST(DbSettings, BoundsApply) {

@@ -169,13 +169,15 @@ bool Database_store::run(std::string_view sql, const std::vector<Sql_param>& par
 
 bool Database_store::connect(const Db_connect_info& info) {
   m_error.clear();
+  m_missing = false;
   const std::optional<std::string> text = odbc_connection_string(info);
   if (!text) {
-    m_error = "A database connection setting holds a character the driver cannot take";
+    m_error = "The server, database and user names may not hold ';', '{', '}' or a NUL";
     return false;
   }
   if (!m_link.connect(*text)) {
     const Sql_error& e = m_link.last_error();
+    m_missing = e.state == "3D000" || e.message.find("\" does not exist") != std::string::npos;
     m_error = is_wrong_password(e) ? "The database refused the login of user " + info.user + ": wrong password"
                                  : "Cannot connect to the database: " + e.message;
     return false;
@@ -191,7 +193,7 @@ bool Database_store::relogin(const std::string& user, const std::string& passwor
   info.password = password;
   const std::optional<std::string> text = odbc_connection_string(info);
   if (!text) {
-    m_error = "A database connection setting holds a character the driver cannot take";
+    m_error = "The server, database and user names may not hold ';', '{', '}' or a NUL";
     return false;
   }
   Odbc_link trial;
@@ -442,6 +444,16 @@ std::string Database_store::holder_of(const std::string& project, std::uint32_t 
       rows.empty())
     return {};
   return rows[0][0].value_or("");
+}
+
+std::vector<std::uint32_t> Database_store::held_items(const std::string& project) {
+  std::vector<Sql_row> rows;
+  std::vector<std::uint32_t> numbers;
+  if (!run("SELECT number FROM kv_checkout WHERE project = ? AND backend = pg_backend_pid() ORDER BY number", {project},
+           &rows))
+    return numbers;
+  for (auto& row : rows) numbers.push_back(static_cast<std::uint32_t>(number_of(row[0])));
+  return numbers;
 }
 
 bool Database_store::release_all(const std::string& project) {

@@ -72,6 +72,9 @@ public:
   [[nodiscard]] bool connected() const noexcept { return m_link.connected(); }
   [[nodiscard]] const std::string& login() const noexcept { return m_info.user; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // After a refused connect: the database named does not exist.
+  [[nodiscard]] bool database_missing() const noexcept { return m_missing; }
+  [[nodiscard]] const Db_connect_info& connect_info() const noexcept { return m_info; }
 
   void apply_settings(const Db_settings& settings) noexcept { m_settings = bounded(settings); }
   [[nodiscard]] const Db_settings& settings() const noexcept { return m_settings; }
@@ -104,6 +107,8 @@ public:
   Checkout_result check_out(const std::string& project, std::uint32_t number);
   // Who holds the item ("" for nobody); this session's own hold answers its login.
   std::string holder_of(const std::string& project, std::uint32_t number);
+  // The numbers of the items this session holds checked out.
+  std::vector<std::uint32_t> held_items(const std::string& project);
   // Ends this session's check-outs of the project (check in all, undo check out).
   bool release_all(const std::string& project);
   // Clears the check-outs of sessions that ended and those older than the time-out.
@@ -121,6 +126,7 @@ private:
   std::string m_error;
   std::string m_report;
   std::int64_t m_seen = 0;
+  bool m_missing = false;
 
   bool run(std::string_view sql, const std::vector<Sql_param>& params = {}, std::vector<Sql_row>* rows = nullptr);
   bool read_changes(const std::string& project, std::int64_t after, std::vector<Item_change>& changes);

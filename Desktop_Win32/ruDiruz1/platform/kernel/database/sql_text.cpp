@@ -35,14 +35,19 @@ std::optional<std::string> odbc_value(std::string_view value) {
   return out;
 }
 
+std::optional<std::string> odbc_bare_value(std::string_view value) {
+  if (value.find_first_of(std::string_view(";{}\0", 4)) != std::string_view::npos) return std::nullopt;
+  return std::string(value);
+}
+
 std::optional<std::string> odbc_connection_string(const Db_connect_info& info) {
   std::string out;
   const auto add = [&out](std::string_view key, std::string_view value, bool braces) {
-    std::optional<std::string> v = odbc_value(value);
+    std::optional<std::string> v = braces ? odbc_value(value) : odbc_bare_value(value);
     if (!v) return false;
     out += key;
     out += '=';
-    if (braces && v->front() != '{') {
+    if (key == "Driver" && v->front() != '{') {
       out += '{' + *v + '}';
     } else {
       out += *v;
@@ -52,7 +57,7 @@ std::optional<std::string> odbc_connection_string(const Db_connect_info& info) {
   };
   if (!add("Driver", info.driver, true) || !add("Server", info.server, false) ||
       !add("Port", std::to_string(info.port), false) || !add("Database", info.database, false) ||
-      !add("Uid", info.user, false) || !add("Pwd", info.password, false))
+      !add("Uid", info.user, false) || !add("Pwd", info.password, true))
     return std::nullopt;
   // bytea read and written as binary; one statement's results read in full
   out += "ByteaAsLongVarBinary=1;UseDeclareFetch=0;";

@@ -22,12 +22,15 @@ struct Db_connect_info {
   std::string password;
 };
 
-// One value of a connection string: kept bare when it holds none of ";{}=" nor
-// leading or trailing blanks, else in braces with every '}' doubled. Nullopt for
-// text the driver cannot take at all (a NUL).
+// A value the driver reads in braces (the password, the driver's name): kept bare
+// when it holds none of ";{}=" nor leading or trailing blanks, else in braces with
+// every '}' doubled. Nullopt for a NUL.
 [[nodiscard]] std::optional<std::string> odbc_value(std::string_view value);
+// A value the driver takes only bare (server, port, database, user: it keeps braces
+// as part of the name): nullopt when it holds ';', '{', '}' or a NUL.
+[[nodiscard]] std::optional<std::string> odbc_bare_value(std::string_view value);
 // "Driver={...};Server=...;Port=...;Database=...;Uid=...;Pwd=...;" (plus the
-// driver options the store relies on); nullopt when a value holds a NUL.
+// driver options the store relies on); nullopt when a value cannot be written.
 [[nodiscard]] std::optional<std::string> odbc_connection_string(const Db_connect_info& info);
 // The same with the password replaced by "***": for messages.
 [[nodiscard]] std::string odbc_connection_text(const Db_connect_info& info);

@@ -193,6 +193,39 @@ int Store_archive::open(const std::string& path, const std::string& repository_f
   return load(path, repository_folder, false, false);
 }
 
+int Store_archive::open_bytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const std::string& repository_folder,
+                              const std::function<bool(qStore&, std::string&)>& finish) {
+  m_error.clear();
+  m_cause = store::File_error::none;
+  m_repository_folder = repository_folder;
+  const Store_file_kind kind = Store_file_kind::project;
+  store::Header_info info;
+  store::Read_result check = store::check_header(bytes, path, &kind, info);
+  if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
+  if (!check.ok()) return fail(open_failed, check_failure_text(check, path));
+  const std::vector<std::string> folders = {
+      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
+  std::vector<std::string> uses;
+  auto r = store::read_checked_uses(bytes, path, uses);
+  if (!r.ok()) return fail(open_failed, r.error);
+  for (auto& u : uses)
+    if (!load_repository(*staging, u, folders, chain)) return open_failed;
+  Store_layer& doc = staging->layer(0);
+  doc.name = store::file_name_of(path);
+  doc.path = path;
+  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
+  if (!r.ok()) return fail(open_failed, r.error);
+  std::string error;
+  if (finish && !finish(*staging, error)) return fail(open_failed, quoted(path) + ": " + error);
+  words.doc_type = static_cast<std::uint32_t>(info.kind);
+  install(std::move(staging), path, true);
+  m_file_bytes = bytes.size();
+  return open_loaded;
+}
+
 int Store_archive::convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {
   // Format 1 is the first: nothing older can be converted yet.
   store::Mapped_file bytes;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ public:
   // file is added as a base repository of a store holding no project. Any failure
   // leaves the open store as it was.
   int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
+  // The same for a project's bytes kept elsewhere (a database): `path` names the
+  // project (its repositories are looked for beside it, then in `repository_folder`);
+  // `finish` (may be empty) completes the new store before it replaces the open one,
+  // and a false from it (with its error) leaves the open store as it was.
+  int open_bytes(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& repository_folder,
+                 const std::function<bool(qStore&, std::string&)>& finish = {});
   int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   void after_load();
   // A new, unnamed project built on the repository `repository` (searched in
