@@ -155,4 +155,74 @@ TEST_F(DatabaseProject, CheckedOutItemsAreCommittedOnCheckInAndSeenAfterGetLates
   EXPECT_EQ(named(again.store(), "activity 1b")->get_property_str("Label"), "moved to km 4");
 }
 
+TEST_F(DatabaseProject, GuardAsksOnceChecksOutAndRefusesWhatAnotherLoginHolds) {
+  Store_archive mine, theirs;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  ASSERT_TRUE(b.open(theirs, path, folder.path().string())) << b.error();
+
+  int asked_a = 0, asked_b = 0;
+  std::vector<std::string> reports;
+  Check_out_guard guard_a(
+      a, [&](const qItem&) { return Check_out_guard::Answer{(++asked_a, Ask_end::yes), true}; },
+      [&](const std::string& text) { reports.push_back("a: " + text); });
+  Ask_end answer_b = Ask_end::yes;
+  Check_out_guard guard_b(
+      b, [&](const qItem& item) {
+        ++asked_b;
+        EXPECT_NE(check_out_question(item).find("is read only"), std::string::npos);
+        return Check_out_guard::Answer{answer_b, false};
+      },
+      [&](const std::string& text) { reports.push_back("b: " + text); });
+  mine.set_write_guard(&guard_a);
+  theirs.set_write_guard(&guard_b);
+  guard_a.reset(mine.store());
+  guard_b.reset(theirs.store());
+
+  qStore& s_a = mine.store();
+  qStore& s_b = theirs.store();
+  qItem* first = named(s_a, "activity 0");
+  qItem* second = named(s_a, "activity 1");
+  // "Apply to all items" with yes: one question checks out both
+  EXPECT_TRUE(s_a.set_property(*first, "Label", Property_value(std::string("a0"))));
+  EXPECT_TRUE(s_a.set_property(*second, "Label", Property_value(std::string("a1"))));
+  EXPECT_EQ(asked_a, 1);
+  EXPECT_EQ(a.held_items().size(), 2u);
+  // after the late idle step it asks again, for an item not held yet
+  guard_a.forget_answer();
+  EXPECT_TRUE(s_a.set_property(*first, "Count", Property_value(std::int32_t{2})));
+  EXPECT_EQ(asked_a, 1) << "a held item is not asked about";
+
+  // bob: the item is alice's, the change does not happen and the holder is named
+  qItem* their_first = named(s_b, "activity 0");
+  EXPECT_FALSE(s_b.set_property(*their_first, "Label", Property_value(std::string("b0"))));
+  EXPECT_EQ(their_first->get_property_str("Label"), "");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("b: activity 0: The item is checked out by alice"), std::string::npos) << reports[0];
+  // a cancelled question changes nothing and checks nothing out
+  answer_b = Ask_end::cancelled;
+  qItem* their_third = named(s_b, "activity 2");
+  EXPECT_FALSE(s_b.rename_item(*their_third, "mine now"));
+  EXPECT_TRUE(b.held_items().empty());
+  answer_b = Ask_end::yes;
+  EXPECT_TRUE(s_b.rename_item(*their_third, "bob's"));
+  // items bob made himself change without a question
+  const int before = asked_b;
+  qItem* made = s_b.create_item(*s_b.GetEntityType("Thing"), "new one");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(s_b.set_property(*made, "Count", Property_value(std::int32_t{1})));
+  EXPECT_EQ(asked_b, before);
+
+  // alice checks in; bob's latest version takes her values past his guard
+  ASSERT_TRUE(a.check_in_all(s_a)) << a.error();
+  guard_a.released();
+  ASSERT_TRUE(b.get_latest(s_b)) << b.error();
+  EXPECT_EQ(their_first->get_property_str("Label"), "a0");
+  EXPECT_EQ(their_first->get_property_i32("Count"), 2);
+  mine.set_write_guard(nullptr);
+  theirs.set_write_guard(nullptr);
+}
+
 }  // namespace

@@ -256,9 +256,46 @@ bool Database_project::undo_check_out() {
 bool Database_project::get_latest(kernel::qStore& store) {
   m_error.clear();
   std::vector<kernel::database::Item_change> changes;
-  if (!m_store.refresh(m_binding.project, changes) || !kernel::database::apply_item_changes(store, changes, m_error)) {
+  // what others committed is taken as it is, asking nobody
+  kernel::iStore_write_guard* guard = store.write_guard();
+  store.set_write_guard(nullptr);
+  const bool ok =
+      m_store.refresh(m_binding.project, changes) && kernel::database::apply_item_changes(store, changes, m_error);
+  store.set_write_guard(guard);
+  if (!ok) {
     if (m_error.empty()) m_error = m_store.last_error();
     return false;
   }
+  return true;
+}
+
+std::string check_out_question(const kernel::qItem& item) {
+  return std::string(item.GetType().GetName()) + " " + item.GetDisplayText() + " (id = " +
+         std::to_string(item.GetId().number) + ") \nis read only. \nDo you want to check the item out?";
+}
+
+void Check_out_guard::reset(const kernel::qStore& store) {
+  m_known.clear();
+  for (const kernel::qItem* item : store.items_of_layer(0)) m_known.insert(item->GetId().number);
+  m_held.clear();
+  for (const std::uint32_t number : m_project.held_items()) m_held.insert(number);
+}
+
+bool Check_out_guard::may_change(const kernel::qItem& item) {
+  const std::uint32_t number = item.GetId().number;
+  if (!m_project.connected() || !m_known.contains(number) || m_held.contains(number)) return true;
+  bool check_out = false;
+  if (const std::optional<bool> remembered = remembered_check_out(m_flags)) {
+    check_out = *remembered;
+  } else {
+    const Answer answer = m_ask ? m_ask(item) : Answer{};
+    m_flags = after_check_out_question(m_flags, answer.end, answer.apply_to_all, check_out);
+  }
+  if (!check_out) return false;
+  if (!m_project.check_out(number)) {
+    if (m_report) m_report(item.GetDisplayText() + ": " + m_project.error());
+    return false;
+  }
+  m_held.insert(number);
   return true;
 }

@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+#include <set>
+
 #include "platform/kernel/database/database_store.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "shell/document/database_rules.h"
 
 namespace kernel {
 class Store_archive;
-class qStore;
 }  // namespace kernel
 
 // Where a project's database is: the ODBC driver, server, port, database and
@@ -76,3 +80,41 @@ private:
   Db_binding m_binding;
   std::string m_error;
 };
+
+// Guards a database project's store: an item read from the database changes only
+// while this session has it checked out. Before the first change of one the user
+// is asked whether to check it out (an answer for all items holds until the next
+// late idle step, forget_answer); a refused check-out is reported and the change
+// does not happen. Items made in this session change freely.
+class Check_out_guard : public kernel::iStore_write_guard {
+public:
+  struct Answer {
+    Ask_end end = Ask_end::cancelled;
+    bool apply_to_all = false;
+  };
+  using Ask = std::function<Answer(const kernel::qItem& item)>;
+  using Report = std::function<void(const std::string& text)>;
+
+  Check_out_guard(Database_project& project, Ask ask, Report report)
+      : m_project(project), m_ask(std::move(ask)), m_report(std::move(report)) {}
+
+  // The items the database holds now (after an open or a get latest) and those this
+  // session holds.
+  void reset(const kernel::qStore& store);
+  bool may_change(const kernel::qItem& item) override;
+  void forget_answer() noexcept { m_flags &= ~doc_flag_check_out_remembered; }
+  [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
+  // Items checked in or given back: asked about again.
+  void released() { m_held.clear(); }
+
+private:
+  Database_project& m_project;
+  Ask m_ask;
+  Report m_report;
+  std::set<std::uint32_t> m_known;
+  std::set<std::uint32_t> m_held;
+  std::uint32_t m_flags = 0;
+};
+
+// The question's text for an item.
+[[nodiscard]] std::string check_out_question(const kernel::qItem& item);

@@ -30,6 +30,11 @@ void Store_archive::set_read_observer(iStore_read_observer* observer) {
   m_store->set_read_observer(observer);
 }
 
+void Store_archive::set_write_guard(iStore_write_guard* guard) {
+  m_guard = guard;
+  m_store->set_write_guard(guard);
+}
+
 int Store_archive::fail(int code, std::string error) {
   m_error = std::move(error);
   return code;
@@ -62,12 +67,14 @@ bool read_checked(store::File_system& files, const std::string& path, const Stor
 void Store_archive::install(std::unique_ptr<qStore> store, const std::string& path, bool has_document) {
   m_store->set_change_listener(nullptr);
   m_store->set_read_observer(nullptr);
+  m_store->set_write_guard(nullptr);
   m_store = std::move(store);
   // sized for the store that went
   m_save_bytes.release();
   m_file_bytes = 0;
   m_store->set_change_listener(m_listener);
   m_store->set_read_observer(m_reader);
+  m_store->set_write_guard(m_guard);
   m_path = path;
   m_has_document = has_document;
   // A document's changes are offered for saving before it closes.

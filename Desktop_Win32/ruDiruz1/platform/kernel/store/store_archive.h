@@ -58,6 +58,7 @@ public:
   // Installed on every store the archive makes.
   void set_change_listener(iStore_change_listener* listener);
   void set_read_observer(iStore_read_observer* observer);
+  void set_write_guard(iStore_write_guard* guard);
   std::function<void(qStore&)> on_store_replaced;
   // The document's wording of a failed document check (code, what the file
   // said); without it the store's own (store::check_document_failed_text).
@@ -130,6 +131,7 @@ private:
   std::unique_ptr<qStore> m_store;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
+  iStore_write_guard* m_guard = nullptr;
   std::string m_path;
   std::string m_repository_folder;
   bool m_has_document = false;
