@@ -152,4 +152,67 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
   close_unsaved(first);
 }
 
+// "Create New Data Database" with a registered server: the login comes from the
+// user, the database and its tables are made, and the project is saved as a file
+// bound to it, which a later open reads from the database.
+TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                             ";Database=kavra created;Project=Created plan";
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Local server\" value=\"" +
+                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("created.vsp");
+  const std::size_t size_before = read_text(project).size();
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+
+  // a wrong password first: refused, the file untouched, asked again
+  const auto log_in = [&](const std::string& user, const std::string& password) {
+    HWND login = p.wait_dialog(1246);
+    ASSERT_NE(login, nullptr) << trace_text();
+    ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user.c_str()));
+    ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
+    ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(log_in(env("KAVRA_PG_USER"), "wrong"));
+  ASSERT_TRUE(wait_trace("database not created: ")) << trace_text();
+  EXPECT_EQ(read_text(project).size(), size_before) << "the proposed file is never emptied";
+  HWND box = p.wait_dialog(IDOK);
+  ASSERT_NE(box, nullptr);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(log_in(env("KAVRA_PG_USER"), env("KAVRA_PG_PASSWORD")));
+  ASSERT_TRUE(wait_trace("database project created: Created plan in kavra created")) << trace_text();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find(env("KAVRA_PG_PASSWORD")), std::string::npos);
+
+  // the saved file names its database, and the database holds the project
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(project, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  const std::optional<Db_binding> saved = binding_of(file.store());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->database, "kavra created");
+  EXPECT_EQ(saved->project, "Created plan");
+  Database_project reader;
+  kernel::Store_archive archive;
+  ASSERT_TRUE(reader.connect(*saved, "bob", "bob-Pass1")) << reader.error();
+  ASSERT_TRUE(reader.open(archive, project, windows_path(build_folder() + "/bin"))) << reader.error();
+  EXPECT_EQ(archive.store().item_count(0), file.store().item_count(0));
+  EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
+}
+
 }  // namespace

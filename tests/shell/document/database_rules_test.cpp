@@ -126,3 +126,24 @@ TEST(DataSource, BindingLivesInTheProjectOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProposedProjectFile, PathElseTitleCutAtItsFirstSeparator) {
+  struct Case {
+    std::string path, title, expected;
+  };
+  const Case cases[] = {
+      {"C:\\plans\\north.vsp", "north", "C:\\plans\\north.vsp"},
+      {"", "Road works", "Road.vsp"},
+      {"", "Plan#2", "Plan.vsp"},
+      {"", "a%b", "a.vsp"},
+      {"", "x;y", "x.vsp"},
+      {"", "dir/name", "dir.vsp"},
+      {"", "dir\\name", "dir.vsp"},
+      {"", "Untitled", "Untitled.vsp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(proposed_project_file(c.path, c.title), c.expected) << c.title;
+}
+
+}  // namespace

@@ -60,3 +60,8 @@ std::string_view password_change_text(kernel::database::Password_change result) 
   }
   return {};
 }
+
+std::string proposed_project_file(const std::string& path, const std::string& title) {
+  if (!path.empty()) return path;
+  return title.substr(0, title.find_first_of(" #%;/\\")) + ".vsp";
+}

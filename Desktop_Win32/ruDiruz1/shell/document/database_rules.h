@@ -42,3 +42,7 @@ struct Db_setting_sources {
 
 // The message of a password change's result; empty for a result that shows none.
 [[nodiscard]] std::string_view password_change_text(kernel::database::Password_change result) noexcept;
+
+// The project file a new database's project is saved as: the document's path, else
+// its title cut before its first of " #%;/\\", with ".vsp" after it.
+[[nodiscard]] std::string proposed_project_file(const std::string& path, const std::string& title);

@@ -48,10 +48,7 @@ bool is_wrong_password(const Sql_error& error) noexcept {
 
 Odbc_link::Odbc_link() : m_handles(std::make_unique<Handles>()) {}
 
-Odbc_link::~Odbc_link() {
-  disconnect();
-  if (m_handles->env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, m_handles->env);
-}
+Odbc_link::~Odbc_link() { disconnect(); }
 
 bool Odbc_link::connected() const noexcept { return m_handles->connected; }
 
@@ -95,15 +92,20 @@ bool Odbc_link::connect(const std::string& connection_string) {
 
 void Odbc_link::disconnect() noexcept {
   Handles& h = *m_handles;
-  if (h.dbc == SQL_NULL_HDBC) return;
-  if (h.connected) {
-    if (h.in_transaction) SQLEndTran(SQL_HANDLE_DBC, h.dbc, SQL_ROLLBACK);
-    SQLDisconnect(h.dbc);
+  if (h.dbc != SQL_NULL_HDBC) {
+    if (h.connected) {
+      if (h.in_transaction) SQLEndTran(SQL_HANDLE_DBC, h.dbc, SQL_ROLLBACK);
+      SQLDisconnect(h.dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
   }
-  SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
   h.dbc = SQL_NULL_HDBC;
   h.connected = false;
   h.in_transaction = false;
+  // nothing of the driver manager is kept past a close: a link that lives until the
+  // process ends holds no handle the ending could free after the manager went
+  if (h.env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, h.env);
+  h.env = SQL_NULL_HENV;
 }
 
 bool Odbc_link::execute(std::string_view sql, const std::vector<Sql_param>& params, std::vector<Sql_row>* rows) {
@@ -121,10 +123,15 @@ bool Odbc_link::execute(std::string_view sql, const std::vector<Sql_param>& para
   }
   struct Statement {
     SQLHSTMT handle;
-    ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
+    ~Statement() {
+      if (handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
   } guard{stmt};
   const auto fail = [&] {
     m_error = diagnostics(SQL_HANDLE_STMT, stmt);
+    // the statement goes before a lost connection does
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    guard.handle = SQL_NULL_HSTMT;
     if (is_connection_lost(m_error)) disconnect();
     return false;
   };

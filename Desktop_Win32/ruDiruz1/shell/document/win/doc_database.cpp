@@ -12,6 +12,7 @@
 #include "dialogs/win/db_select_dialog.h"
 #include "platform/kernel/store/archive_codes.h"
 #include "shell/document/database_project.h"
+#include "shell/document/document_texts.h"
 #include "shell/document/store_service.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
@@ -79,7 +80,17 @@ void CZeriVidDoc::CreateNewDatabase(bool developer) {
   kernel::Store_archive_words& words = m_services.archive.words;
   if (words.doc_type & doc_type_developer) words.project &= ~project_typed;
 
-  std::string engine;
+  // the engine: a registered data source's setting names a database server, or a library
+  CAbstractIniSettings* settings = GetIniSettings();
+  CDbSelectDialog select(
+      data_source_rows(settings),
+      [settings](const std::string& chosen) { return data_source_setting(settings, chosen); }, AfxGetMainWnd());
+  std::string engine = static_cast<LPCSTR>(select.Select());
+  if (engine.empty()) return;
+  if (const std::optional<Db_binding> binding = parse_data_source(engine)) {
+    CreateDatabaseProject(*binding);
+    return;
+  }
   HMODULE library = LoadDBLibrary(engine);
   if (!library) return;
   // Attach it: a library loaded before goes unless it is the same one, which
@@ -129,6 +140,47 @@ void CZeriVidDoc::CloseDatabaseProject() {
   }
 }
 
+void CZeriVidDoc::InstallCheckOutGuard() {
+  m_check_out_guard = std::make_unique<Check_out_guard>(
+      m_database, [this](const kernel::qItem& item) { return AskCheckOut(item); },
+      [this](const std::string& text) {
+        trace_line("check out refused: " + text);
+        if (!headless()) AfxMessageBox(text.c_str(), MB_ICONWARNING);
+      });
+  m_check_out_guard->reset(m_services.archive.store());
+  m_services.archive.set_write_guard(m_check_out_guard.get());
+}
+
+bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
+  if (headless()) return false;
+  CLoginDlg dialog(AfxGetMainWnd());
+  return dialog.Ask(user, password);
+}
+
+void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
+  const std::string title = static_cast<LPCSTR>(GetTitle());
+  if (binding.project.empty()) binding.project = title.substr(0, title.find_first_of(" #%;/\\"));
+  // the file is named first; nothing is written to it before the database holds the project
+  std::string path = proposed_project_file(static_cast<LPCSTR>(GetPathName()), title);
+  if (GetPathName().IsEmpty() && !prompt_save_name(path, true)) return;
+  CloseDatabaseProject();
+  std::string user, password;
+  bool created = false;
+  for (int tries = 0; !created && tries < 3; ++tries) {
+    if (!AskDatabaseLogin(user, password)) break;
+    created = m_database.create(m_services.archive, binding, user, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!created) {
+      trace_line("database not created: " + m_database.error());
+      AfxMessageBox(("New database was not created.\n" + m_database.error()).c_str(), MB_ICONERROR);
+    }
+  }
+  if (!created) return;
+  InstallCheckOutGuard();
+  trace_line("database project created: " + binding.project + " in " + binding.database);
+  if (!DoSave(path.c_str(), TRUE)) AfxMessageBox(text_save_document_failed, MB_OK);
+}
+
 Check_out_guard::Answer CZeriVidDoc::AskCheckOut(const kernel::qItem& item) {
   Check_out_guard::Answer answer;
   if (headless()) return answer;
@@ -149,11 +201,7 @@ void CZeriVidDoc::attach_database(const std::string& path) {
   bool have_login = app && app->CommandLineLogin(user, password);
   bool connected = false;
   for (int tries = 0; !connected && tries < 3; ++tries) {
-    if (!have_login) {
-      if (headless()) break;
-      CLoginDlg dialog(AfxGetMainWnd());
-      if (!dialog.Ask(user, password)) break;
-    }
+    if (!have_login && !AskDatabaseLogin(user, password)) break;
     have_login = false;
     connected = m_database.connect(*binding, user, password);
     std::fill(password.begin(), password.end(), '\0');
@@ -181,14 +229,7 @@ void CZeriVidDoc::attach_database(const std::string& path) {
     m_database.close();
     return;
   }
-  m_check_out_guard = std::make_unique<Check_out_guard>(
-      m_database, [this](const kernel::qItem& item) { return AskCheckOut(item); },
-      [this](const std::string& text) {
-        trace_line("check out refused: " + text);
-        if (!headless()) AfxMessageBox(text.c_str(), MB_ICONWARNING);
-      });
-  m_check_out_guard->reset(m_services.archive.store());
-  m_services.archive.set_write_guard(m_check_out_guard.get());
+  InstallCheckOutGuard();
   trace_line("database project opened: " + binding->project + " as " + m_database.store().login() + ", " +
              std::to_string(m_services.archive.store().item_count(0)) + " items");
 }

@@ -307,6 +307,12 @@ public:
   bool ChangePassword();
   [[nodiscard]] static bool CheckNewPassword(const std::string& password, const std::string& repeated);
   void CloseDatabaseProject();
+  // The open project into a new database project on a server (a data source's
+  // setting): named, logged in, made in the database, then saved as its file.
+  void CreateDatabaseProject(Db_binding binding);
+  void InstallCheckOutGuard();
+  // The login dialog; false when cancelled or nobody watches the run.
+  bool AskDatabaseLogin(std::string& user, std::string& password);
 
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
