@@ -78,7 +78,7 @@ function(kavra_windows_library name)
 endfunction()
 
 # kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY [SHARED_DESKTOP]] [RUN_SERIAL]
-#            [TIMEOUT seconds] [SHARDS n] [SERIAL_CASES gtest-filter])
+#            [TIMEOUT seconds] [SHARDS n] [SERIAL_CASES gtest-filter] [DATABASE])
 # A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
 # tests only under Wine, each program on a desktop of its own unless it talks to
 # the shell's notification area (SHARED_DESKTOP). In the tsan configuration only
@@ -90,7 +90,7 @@ endfunction()
 # SERIAL_CASES (a --gtest_filter pattern, positive or "-negative") only the cases
 # it takes run alone, in a test <name>_serial, and the rest with the others.
 function(kavra_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY;SHARED_DESKTOP;RUN_SERIAL" "TIMEOUT;SHARDS;SERIAL_CASES" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;SHARED_DESKTOP;RUN_SERIAL;DATABASE" "TIMEOUT;SHARDS;SERIAL_CASES" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
     return()
   endif()
@@ -139,6 +139,10 @@ function(kavra_test name)
     add_dependencies(${name} kavra_own_desktop)
   endif()
   list(APPEND command $<TARGET_FILE:${name}>)
+  # DATABASE: the run is inside a PostgreSQL cluster of its own (kavra_database_test)
+  if(A_DATABASE)
+    list(PREPEND command ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run)
+  endif()
   if(A_TIMEOUT LESS 900)
     set(A_TIMEOUT 900)
   endif()
@@ -179,6 +183,26 @@ function(kavra_test name)
     set_tests_properties(${shard} PROPERTIES ${props}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
+endfunction()
+
+# kavra_database_test(name SOURCES ... [DEPS ...]): a GoogleTest program against a real
+# PostgreSQL server, natively. It runs whole inside a cluster of its own, which
+# scripts/pg-cluster.sh makes in a temporary folder and removes afterwards, also
+# when a case fails or the program dies; the program reads the cluster's port and
+# admin login from KAVRA_PG_PORT, KAVRA_PG_USER and KAVRA_PG_PASSWORD.
+function(kavra_database_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(KAVRA_WINDOWS OR NOT KAVRA_CONFIG STREQUAL "native")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    KAVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    KAVRA_PG_CLUSTER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS database)
 endfunction()
 
 # kavra_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, not a test.

@@ -20,6 +20,8 @@ packages=(
   libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1
   # screenshots and the run command without a display
   xvfb xauth x11-apps imagemagick
+  # database projects: the server (a test cluster of its own), ODBC and its driver
+  postgresql odbc-postgresql unixodbc unixodbc-dev
   # process listing in the program tests
   procps
 )

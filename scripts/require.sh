@@ -32,6 +32,8 @@ xwd x11-apps
 convert imagemagick
 ctest cmake
 pgrep procps
+odbcinst odbcinst
+isql unixodbc
 '
 
 kavra_require_all() {

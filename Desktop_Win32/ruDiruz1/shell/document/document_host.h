@@ -44,6 +44,9 @@ public:
   virtual void refresh_frame_title() = 0;
   virtual void write_recent_file_list() = 0;
   virtual void initialize_opened_document(bool reinitialise) = 0;
+  // A project file bound to a database was read: the host logs in and replaces it
+  // with the database's project. Whatever fails, the file's copy stays open.
+  virtual void attach_database(const std::string& path) {}
   virtual void commit_pending_edits() = 0;  // flush_edited_data and the open transaction
 
   [[nodiscard]] virtual bool make_backup() const = 0;

@@ -54,6 +54,7 @@ bool Project_document_rules::OnOpenDocument(const std::string& path) {
   m_host->set_title(TitleFromPath(path));
 
   auto finish_loaded = [&] {
+    m_host->attach_database(path);
     if (!(words.open_state & kernel::archive_open_state::document_initialised))
       m_host->initialize_opened_document(false);
     words.open_state |= kernel::archive_open_state::loaded_by_archive;

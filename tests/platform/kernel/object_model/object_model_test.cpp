@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/kernel/object_model/c_item.h"
 #include "platform/kernel/object_model/q_store.h"
 
@@ -273,3 +276,47 @@ TEST(TypeMembers, PagesFollowTheBaseTypeAndRefuseAnIdTwice) {
   EXPECT_EQ(base->GetPagesCount(), 1);
   EXPECT_EQ(base->GetPageInfo(2), nullptr);
 }
+
+namespace {
+
+// Refuses changes of the items it names; counts what it was asked.
+struct Refusing_guard : iStore_write_guard {
+  std::vector<Item_id> refused;
+  int asked = 0;
+  bool may_change(const qItem& item) override {
+    ++asked;
+    return std::find(refused.begin(), refused.end(), item.GetId()) == refused.end();
+  }
+};
+
+TEST_F(Model, WriteGuardRefusesEveryKindOfChangeOfTheItemsItNames) {
+  Refusing_guard guard;
+  guard.refused = {root->GetId(), red->GetId()};
+  store.set_write_guard(&guard);
+  const std::uint64_t changes = store.change_count();
+  EXPECT_FALSE(store.set_property(*red, "Name", Property_value("Crimson")));
+  EXPECT_FALSE(store.rename_item(*red, "Crimson"));
+  EXPECT_FALSE(store.delete_item(*red));
+  EXPECT_FALSE(store.collection_remove(*root, 0, 0, 1));
+  EXPECT_FALSE(store.collection_move(*root, 0, 0, 1));
+  EXPECT_EQ(store.change_count(), changes);
+  EXPECT_EQ(red->get_property_str("Name"), "Red");
+  EXPECT_EQ(root->get_collection("Colors")->GetItemsNo(), 2);
+  EXPECT_TRUE(store.set_property(*blue, "Name", Property_value("Navy")));
+  store.set_write_guard(nullptr);
+}
+
+TEST_F(Model, PermittedDeletionClearsReferencesTheGuardWouldRefuse) {
+  Refusing_guard guard;
+  guard.refused = {root->GetId()};
+  store.set_write_guard(&guard);
+  // the root refers to blue; deleting blue must not leave it pointing at nothing
+  ASSERT_TRUE(store.delete_item(*blue));
+  ASSERT_EQ(root->get_collection("Colors")->GetItemsNo(), 1);
+  EXPECT_EQ(root->get_collection("Colors")->GetItemAtPos(0), red);
+  ASSERT_TRUE(store.delete_item(*props));
+  EXPECT_EQ(root->get_property_item("ApplicationProps"), nullptr);
+  store.set_write_guard(nullptr);
+}
+
+}  // namespace

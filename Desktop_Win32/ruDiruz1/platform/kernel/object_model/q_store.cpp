@@ -38,7 +38,8 @@ int qStore::find_layer(std::string_view name) const {
 }
 
 bool qStore::writable(const qItem& item) const {
-  return !item.m_deleted && item.m_store == this && !m_layers.at(item.m_id.origin).info.read_only;
+  if (item.m_deleted || item.m_store != this || m_layers.at(item.m_id.origin).info.read_only) return false;
+  return !m_guard || m_unguarded > 0 || item.m_id.origin != 0 || m_guard->may_change(item);
 }
 
 qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t origin, Item_id wanted,
@@ -156,6 +157,11 @@ void qStore::keep_referrers() {
 }
 
 void qStore::clear_references_to(const qItem& target) {
+  struct Unguarded {
+    int& depth;
+    explicit Unguarded(int& d) : depth(d) { ++depth; }
+    ~Unguarded() { --depth; }
+  } unguarded(m_unguarded);
   const Item_id id = target.GetId();
   keep_referrers();
   std::vector<Referrer_index::Referrer> referrers = m_referrers.referrers(id);

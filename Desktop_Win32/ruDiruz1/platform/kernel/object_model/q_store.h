@@ -52,6 +52,15 @@ public:
   virtual void on_property_read(const qItem& item, std::size_t property) = 0;
 };
 
+// Asked before an item of layer 0 changes (its values, name, collections or its
+// deletion): false refuses the change, which then does not happen. The clearing
+// of references that a permitted deletion makes is not asked about.
+class iStore_write_guard {
+public:
+  virtual ~iStore_write_guard() = default;
+  virtual bool may_change(const qItem& item) = 0;
+};
+
 struct Store_layer {
   std::string name;       // file name, e.g. "system.vsr"
   std::string path;       // where it was read from or last written, "" when new
@@ -101,6 +110,8 @@ public:
   [[nodiscard]] iStore_change_listener* change_listener() const noexcept { return m_listener; }
   void set_read_observer(iStore_read_observer* observer) noexcept { m_reader = observer; }
   [[nodiscard]] iStore_read_observer* read_observer() const noexcept { return m_reader; }
+  void set_write_guard(iStore_write_guard* guard) noexcept { m_guard = guard; }
+  [[nodiscard]] iStore_write_guard* write_guard() const noexcept { return m_guard; }
 
   // A new item in layer `origin` (a writable one). `wanted` keeps a known id (files,
   // paste, undo); null when the id is in use, the name is taken or the layer is read-only.
@@ -228,6 +239,8 @@ private:
   std::vector<Gathered> m_gathered;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
+  iStore_write_guard* m_guard = nullptr;
+  int m_unguarded = 0;  // inside the reference clearing of a permitted deletion
   std::uint64_t m_changes = 0;
   std::uint64_t m_stamp;
 };

@@ -30,6 +30,11 @@ void Store_archive::set_read_observer(iStore_read_observer* observer) {
   m_store->set_read_observer(observer);
 }
 
+void Store_archive::set_write_guard(iStore_write_guard* guard) {
+  m_guard = guard;
+  m_store->set_write_guard(guard);
+}
+
 int Store_archive::fail(int code, std::string error) {
   m_error = std::move(error);
   return code;
@@ -62,12 +67,14 @@ bool read_checked(store::File_system& files, const std::string& path, const Stor
 void Store_archive::install(std::unique_ptr<qStore> store, const std::string& path, bool has_document) {
   m_store->set_change_listener(nullptr);
   m_store->set_read_observer(nullptr);
+  m_store->set_write_guard(nullptr);
   m_store = std::move(store);
   // sized for the store that went
   m_save_bytes.release();
   m_file_bytes = 0;
   m_store->set_change_listener(m_listener);
   m_store->set_read_observer(m_reader);
+  m_store->set_write_guard(m_guard);
   m_path = path;
   m_has_document = has_document;
   // A document's changes are offered for saving before it closes.
@@ -191,6 +198,39 @@ int Store_archive::open(const std::string& path, const std::string& repository_f
   // What an interrupted save of this project left beside it goes now.
   (void)m_files->remove_stale_temporaries(path);
   return load(path, repository_folder, false, false);
+}
+
+int Store_archive::open_bytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const std::string& repository_folder,
+                              const std::function<bool(qStore&, std::string&)>& finish) {
+  m_error.clear();
+  m_cause = store::File_error::none;
+  m_repository_folder = repository_folder;
+  const Store_file_kind kind = Store_file_kind::project;
+  store::Header_info info;
+  store::Read_result check = store::check_header(bytes, path, &kind, info);
+  if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
+  if (!check.ok()) return fail(open_failed, check_failure_text(check, path));
+  const std::vector<std::string> folders = {
+      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
+  std::vector<std::string> uses;
+  auto r = store::read_checked_uses(bytes, path, uses);
+  if (!r.ok()) return fail(open_failed, r.error);
+  for (auto& u : uses)
+    if (!load_repository(*staging, u, folders, chain)) return open_failed;
+  Store_layer& doc = staging->layer(0);
+  doc.name = store::file_name_of(path);
+  doc.path = path;
+  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
+  if (!r.ok()) return fail(open_failed, r.error);
+  std::string error;
+  if (finish && !finish(*staging, error)) return fail(open_failed, quoted(path) + ": " + error);
+  words.doc_type = static_cast<std::uint32_t>(info.kind);
+  install(std::move(staging), path, true);
+  m_file_bytes = bytes.size();
+  return open_loaded;
 }
 
 int Store_archive::convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {

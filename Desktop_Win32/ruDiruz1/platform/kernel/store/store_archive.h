@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
   // Installed on every store the archive makes.
   void set_change_listener(iStore_change_listener* listener);
   void set_read_observer(iStore_read_observer* observer);
+  void set_write_guard(iStore_write_guard* guard);
   std::function<void(qStore&)> on_store_replaced;
   // The document's wording of a failed document check (code, what the file
   // said); without it the store's own (store::check_document_failed_text).
@@ -67,6 +69,12 @@ public:
   // file is added as a base repository of a store holding no project. Any failure
   // leaves the open store as it was.
   int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
+  // The same for a project's bytes kept elsewhere (a database): `path` names the
+  // project (its repositories are looked for beside it, then in `repository_folder`);
+  // `finish` (may be empty) completes the new store before it replaces the open one,
+  // and a false from it (with its error) leaves the open store as it was.
+  int open_bytes(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& repository_folder,
+                 const std::function<bool(qStore&, std::string&)>& finish = {});
   int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   void after_load();
   // A new, unnamed project built on the repository `repository` (searched in
@@ -123,6 +131,7 @@ private:
   std::unique_ptr<qStore> m_store;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
+  iStore_write_guard* m_guard = nullptr;
   std::string m_path;
   std::string m_repository_folder;
   bool m_has_document = false;

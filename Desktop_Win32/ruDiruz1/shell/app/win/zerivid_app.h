@@ -143,6 +143,12 @@ public:
   [[nodiscard]] const std::string& GetProgramPathName() const noexcept { return m_strProgramPath; }
   [[nodiscard]] const CVQCommandLineInfo& GetCommandLine() const noexcept { return m_cmdInfo; }
   [[nodiscard]] bool HoldsLoginSecret() const noexcept { return !m_strLoginPassword.empty(); }
+  bool CommandLineLogin(std::string& user, std::string& password) const override {
+    if (m_strLoginUser.empty()) return false;
+    user = m_strLoginUser;
+    password = m_strLoginPassword.reveal();
+    return true;
+  }
 
   // A batch run (any batch switch) waits for no one: message boxes go to the error
   // log and standard error. It ends when the start-up ends without "q".

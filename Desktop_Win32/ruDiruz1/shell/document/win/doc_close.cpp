@@ -206,6 +206,7 @@ void CZeriVidDoc::OnCloseDocument() {
     COleDocument::OnCloseDocument();
     return;
   }
+  CloseDatabaseProject();
   trace_line("document closed: kept for the next open");
 }
 

@@ -4,11 +4,17 @@
 // create function and the command ends once the library is attached.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "dialogs/win/database_dialogs.h"
 #include "dialogs/win/db_select_dialog.h"
 #include "platform/kernel/store/archive_codes.h"
+#include "shell/document/database_project.h"
+#include "shell/document/document_texts.h"
 #include "shell/document/store_service.h"
+#include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
 #include "shell/settings/abstract_ini_settings.h"
@@ -74,7 +80,17 @@ void CZeriVidDoc::CreateNewDatabase(bool developer) {
   kernel::Store_archive_words& words = m_services.archive.words;
   if (words.doc_type & doc_type_developer) words.project &= ~project_typed;
 
-  std::string engine;
+  // the engine: a registered data source's setting names a database server, or a library
+  CAbstractIniSettings* settings = GetIniSettings();
+  CDbSelectDialog select(
+      data_source_rows(settings),
+      [settings](const std::string& chosen) { return data_source_setting(settings, chosen); }, AfxGetMainWnd());
+  std::string engine = static_cast<LPCSTR>(select.Select());
+  if (engine.empty()) return;
+  if (const std::optional<Db_binding> binding = parse_data_source(engine)) {
+    CreateDatabaseProject(*binding);
+    return;
+  }
   HMODULE library = LoadDBLibrary(engine);
   if (!library) return;
   // Attach it: a library loaded before goes unless it is the same one, which
@@ -111,4 +127,173 @@ HMODULE CZeriVidDoc::LoadDBLibrary(std::string& name) {
   ::MessageBoxA(nullptr, text ? text : "", "Error", MB_ICONINFORMATION);
   if (text) ::LocalFree(text);
   return nullptr;
+}
+
+// --- database projects ---
+
+void CZeriVidDoc::CloseDatabaseProject() {
+  m_services.archive.set_write_guard(nullptr);
+  m_check_out_guard.reset();
+  if (m_database.connected()) {
+    m_database.close();
+    trace_line("database project closed");
+  }
+}
+
+void CZeriVidDoc::InstallCheckOutGuard() {
+  m_check_out_guard = std::make_unique<Check_out_guard>(
+      m_database, [this](const kernel::qItem& item) { return AskCheckOut(item); },
+      [this](const std::string& text) {
+        trace_line("check out refused: " + text);
+        if (!headless()) AfxMessageBox(text.c_str(), MB_ICONWARNING);
+      });
+  m_check_out_guard->reset(m_services.archive.store());
+  m_services.archive.set_write_guard(m_check_out_guard.get());
+}
+
+bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
+  if (headless()) return false;
+  CLoginDlg dialog(AfxGetMainWnd());
+  return dialog.Ask(user, password);
+}
+
+void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
+  const std::string title = static_cast<LPCSTR>(GetTitle());
+  if (binding.project.empty()) binding.project = title.substr(0, title.find_first_of(" #%;/\\"));
+  // the file is named first; nothing is written to it before the database holds the project
+  std::string path = proposed_project_file(static_cast<LPCSTR>(GetPathName()), title);
+  if (GetPathName().IsEmpty() && !prompt_save_name(path, true)) return;
+  CloseDatabaseProject();
+  std::string user, password;
+  bool created = false;
+  for (int tries = 0; !created && tries < 3; ++tries) {
+    if (!AskDatabaseLogin(user, password)) break;
+    created = m_database.create(m_services.archive, binding, user, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!created) {
+      trace_line("database not created: " + m_database.error());
+      AfxMessageBox(("New database was not created.\n" + m_database.error()).c_str(), MB_ICONERROR);
+    }
+  }
+  if (!created) return;
+  InstallCheckOutGuard();
+  trace_line("database project created: " + binding.project + " in " + binding.database);
+  if (!DoSave(path.c_str(), TRUE)) AfxMessageBox(text_save_document_failed, MB_OK);
+}
+
+Check_out_guard::Answer CZeriVidDoc::AskCheckOut(const kernel::qItem& item) {
+  Check_out_guard::Answer answer;
+  if (headless()) return answer;
+  bool apply_to_all = true;
+  CSSAskDialog dialog(AfxGetMainWnd());
+  const int result = dialog.Ask(check_out_question(item), apply_to_all);
+  answer.apply_to_all = apply_to_all;
+  answer.end = result == IDYES ? Ask_end::yes : result == IDNO ? Ask_end::no : Ask_end::cancelled;
+  return answer;
+}
+
+void CZeriVidDoc::attach_database(const std::string& path) {
+  CloseDatabaseProject();
+  const std::optional<Db_binding> binding = binding_of(m_services.archive.store());
+  if (!binding) return;
+  std::string user, password;
+  const iDocument_application* app = get_document_application();
+  bool have_login = app && app->CommandLineLogin(user, password);
+  bool connected = false;
+  for (int tries = 0; !connected && tries < 3; ++tries) {
+    if (!have_login && !AskDatabaseLogin(user, password)) break;
+    have_login = false;
+    connected = m_database.connect(*binding, user, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!connected) {
+      trace_line("database login refused: " + m_database.error());
+      if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    }
+  }
+  if (!connected) {
+    trace_line("database project not opened: the project file's copy is shown");
+    return;
+  }
+  bool opened;
+  {
+    Store_replacement replacing(m_services.store, m_services.archive);
+    opened = m_database.open(m_services.archive, path, default_repository_path());
+  }
+  if (!opened) {
+    trace_line("database project not opened: " + m_database.error());
+    if (!headless())
+      AfxMessageBox(("The project could not be read from its database: " + m_database.error() +
+                     "\nThe copy in the project file is shown.")
+                        .c_str(),
+                    MB_ICONERROR);
+    m_database.close();
+    return;
+  }
+  InstallCheckOutGuard();
+  trace_line("database project opened: " + binding->project + " as " + m_database.store().login() + ", " +
+             std::to_string(m_services.archive.store().item_count(0)) + " items");
+}
+
+void CZeriVidDoc::OnUpdateDataControl(CCmdUI* pCmdUI) { pCmdUI->Enable(m_database.connected() ? TRUE : FALSE); }
+
+void CZeriVidDoc::OnCheckInAllData() {
+  if (!m_database.connected()) return;
+  commit_pending_edits();
+  if (!m_database.check_in_all(m_services.archive.store())) {
+    trace_line("check in refused: " + m_database.error());
+    AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    return;
+  }
+  if (m_check_out_guard) m_check_out_guard->released();
+  trace_line("checked in");
+}
+
+void CZeriVidDoc::OnGetLatestVersion() {
+  if (!m_database.connected()) return;
+  commit_pending_edits();
+  bool ok = false;
+  RunInMainTransaction([&] { ok = m_database.get_latest(m_services.archive.store()); });
+  if (!ok) {
+    trace_line("latest version not read: " + m_database.error());
+    AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    return;
+  }
+  if (m_check_out_guard) m_check_out_guard->reset(m_services.archive.store());
+  trace_line("latest version read");
+}
+
+void CZeriVidDoc::OnUndoCheckOut() {
+  if (!m_database.connected()) return;
+  if (!m_database.undo_check_out()) {
+    AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    return;
+  }
+  if (m_check_out_guard) m_check_out_guard->released();
+  trace_line("check out undone");
+}
+
+bool CZeriVidDoc::CheckNewPassword(const std::string& password, const std::string& repeated) {
+  const std::optional<std::string> refusal = new_password_refusal(password, repeated);
+  if (!refusal) return true;
+  AfxMessageBox(refusal->c_str(), MB_ICONERROR);
+  return false;
+}
+
+bool CZeriVidDoc::ChangePassword() {
+  if (!m_database.connected()) return false;
+  for (;;) {
+    CModifyPassDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK) return false;
+    const std::string old_password = static_cast<LPCSTR>(dialog.m_strOld);
+    const std::string new_password = static_cast<LPCSTR>(dialog.m_strNew);
+    const std::string repeated = static_cast<LPCSTR>(dialog.m_strRepeated);
+    if (!CheckNewPassword(new_password, repeated)) continue;
+    const kernel::database::Password_change result = m_database.store().change_password(old_password, new_password);
+    const std::string_view text = password_change_text(result);
+    if (!text.empty())
+      AfxMessageBox(std::string(text).c_str(),
+                    result == kernel::database::Password_change::changed ? MB_OK : MB_ICONERROR);
+    trace_line("password change: " + std::string(text));
+    return result == kernel::database::Password_change::changed;
+  }
 }

@@ -77,6 +77,9 @@ public:
   [[nodiscard]] virtual std::string DefaultHelpFile() const { return {}; }
   // A batch run that nobody watches: nothing that needs consent is done.
   [[nodiscard]] virtual bool IsHeadless() const = 0;
+  // The database login the command line gave ("user", "password"), for the
+  // project it opens; false when it gave none.
+  virtual bool CommandLineLogin(std::string& user, std::string& password) const { return false; }
 };
 
 // The main window as the document's frame; null before it exists or when it is not one.

@@ -33,6 +33,14 @@ ON_COMMAND(ID_CREATE_DATA_DATABASE, OnCreateDataDatabase)
 ON_COMMAND(ID_CREATE_DEVELOPER_DATABASE, OnCreateDeveloperDatabase)
 ON_UPDATE_COMMAND_UI(ID_CREATE_DATA_DATABASE, OnUpdateCreateDatabase)
 ON_UPDATE_COMMAND_UI(ID_CREATE_DEVELOPER_DATABASE, OnUpdateCreateDatabase)
+ON_COMMAND(ID_CHECK_IN_ALL_DATA, OnCheckInAllData)
+ON_COMMAND(ID_GET_LATEST_VERSION, OnGetLatestVersion)
+ON_COMMAND(ID_UNDO_CHECK_OUT, OnUndoCheckOut)
+ON_COMMAND(ID_CHANGE_PASSWORD, OnChangePasswordCommand)
+ON_UPDATE_COMMAND_UI(ID_CHECK_IN_ALL_DATA, OnUpdateDataControl)
+ON_UPDATE_COMMAND_UI(ID_GET_LATEST_VERSION, OnUpdateDataControl)
+ON_UPDATE_COMMAND_UI(ID_UNDO_CHECK_OUT, OnUpdateDataControl)
+ON_UPDATE_COMMAND_UI(ID_CHANGE_PASSWORD, OnUpdateDataControl)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
@@ -185,6 +193,7 @@ const iDocument_application* get_document_application() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
+  CloseDatabaseProject();
   m_services.archive.check_failed_message = nullptr;
   if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)
     types.set_type_listener(nullptr);
@@ -385,7 +394,11 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
   // The cursor item's idle step belongs to the check-out work, not part of this program yet.
 }
 
-void CZeriVidDoc::OnLateIdle() { spreadsheet_interface.repaint_dirty_ranges_and_reset(); }
+void CZeriVidDoc::OnLateIdle() {
+  // a check-out answer given for all items ends here
+  if (m_check_out_guard) m_check_out_guard->forget_answer();
+  spreadsheet_interface.repaint_dirty_ranges_and_reset();
+}
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
   return document_programs(m_services.archive.store(), document_program::opened);

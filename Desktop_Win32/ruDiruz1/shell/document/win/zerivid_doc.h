@@ -40,6 +40,7 @@
 #include "platform/zoZE010/vq_memory.h"
 #include "script/system_objects/operation_statistics.h"
 #include "script/system_objects/store_operation_source.h"
+#include "shell/document/database_project.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
@@ -295,6 +296,23 @@ public:
   // A database can be attached only to an open project.
   [[nodiscard]] bool CanConnectToDB(bool) const;
   [[nodiscard]] HMODULE GetDBLibrary() const noexcept { return m_hDbLibrary; }
+  // A project file bound to a database: logs in (the command line's login, else
+  // the login dialog) and opens the database's project in its place.
+  void attach_database(const std::string& path) override;
+  [[nodiscard]] bool IsDatabaseProject() const noexcept { return m_database.connected(); }
+  [[nodiscard]] Database_project& GetDatabaseProject() noexcept { return m_database; }
+  // The check-out question for an item another session may hold.
+  Check_out_guard::Answer AskCheckOut(const kernel::qItem& item);
+  // The change-password dialog; true when the password was changed.
+  bool ChangePassword();
+  [[nodiscard]] static bool CheckNewPassword(const std::string& password, const std::string& repeated);
+  void CloseDatabaseProject();
+  // The open project into a new database project on a server (a data source's
+  // setting): named, logged in, made in the database, then saved as its file.
+  void CreateDatabaseProject(Db_binding binding);
+  void InstallCheckOutGuard();
+  // The login dialog; false when cancelled or nobody watches the run.
+  bool AskDatabaseLogin(std::string& user, std::string& password);
 
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
@@ -336,6 +354,11 @@ protected:
   afx_msg void OnCreateDataDatabase() { CreateDatabase(); }
   afx_msg void OnCreateDeveloperDatabase();
   afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
+  afx_msg void OnCheckInAllData();
+  afx_msg void OnGetLatestVersion();
+  afx_msg void OnUndoCheckOut();
+  afx_msg void OnChangePasswordCommand() { ChangePassword(); }
+  afx_msg void OnUpdateDataControl(CCmdUI* pCmdUI);
   afx_msg void OnShowOldTypePages();
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
@@ -446,6 +469,8 @@ private:
   std::string m_strHelpFile;
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
+  Database_project m_database;
+  std::unique_ptr<Check_out_guard> m_check_out_guard;
   std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;
   std::vector<counted_ptr<CFitServer>> m_gotoQueue;

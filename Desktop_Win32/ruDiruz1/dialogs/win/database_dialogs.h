@@ -1,0 +1,79 @@
+#pragma once
+// The small dialogs of a database project: the login ("This program is password
+// protected."), the check-out question ("Version control") and the password change.
+//
+// The login dialog (`CLoginDlg`, template 327, edits 1245 user and 1246 password),
+// the check-out question (`CSSAskDialog`, template 326) and the change-password
+// dialog (`CModifyPassDlg`).
+
+#include <memory>
+#include <string>
+
+#include "platform/vqprp/win/vq_dialogs.h"
+
+inline constexpr UINT login_template = 327;
+inline constexpr int IDC_LOGIN_USER = 1245;
+inline constexpr int IDC_LOGIN_PASSWORD = 1246;
+inline constexpr UINT ask_template = 326;
+inline constexpr int IDC_ASK_TEXT = 1240;
+inline constexpr int IDC_ASK_APPLY_TO_ALL = 1241;
+inline constexpr UINT modify_pass_template = 328;
+inline constexpr int IDC_OLD_PASSWORD = 1247;
+inline constexpr int IDC_NEW_PASSWORD = 1248;
+inline constexpr int IDC_REPEAT_PASSWORD = 1249;
+
+class CLoginDlg : public CVQDialog {
+public:
+  explicit CLoginDlg(CWnd* parent = nullptr) : CVQDialog(login_template, parent) {}
+  INT_PTR DoModal() override;
+  // Runs the dialog with `user` filled in; on OK both receive the entries (true).
+  bool Ask(std::string& user, std::string& password);
+
+  CString m_strUser;
+  CString m_strPassword;
+
+protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  std::unique_ptr<Dialog_template> m_template;
+};
+
+class CSSAskDialog : public CVQDialog {
+public:
+  explicit CSSAskDialog(CWnd* parent = nullptr) : CVQDialog(ask_template, parent) {}
+  INT_PTR DoModal() override;
+  // Asks `text`; `apply_to_all` gives the box's first state and receives its last.
+  // IDYES, IDNO, or IDCANCEL when the window was closed otherwise.
+  int Ask(const std::string& text, bool& apply_to_all);
+
+protected:
+  BOOL OnInitDialog() override;
+  afx_msg void OnYes();
+  afx_msg void OnNo();
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void finish(int result);
+  std::unique_ptr<Dialog_template> m_template;
+  std::string m_text;
+  bool m_apply_to_all = true;
+};
+
+class CModifyPassDlg : public CVQDialog {
+public:
+  explicit CModifyPassDlg(CWnd* parent = nullptr) : CVQDialog(modify_pass_template, parent) {}
+  INT_PTR DoModal() override;
+
+  CString m_strOld, m_strNew, m_strRepeated;
+
+protected:
+  void OnOK() override;
+  DECLARE_MESSAGE_MAP()
+
+private:
+  std::unique_ptr<Dialog_template> m_template;
+};

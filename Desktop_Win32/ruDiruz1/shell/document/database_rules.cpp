@@ -1,0 +1,67 @@
+#include "shell/document/database_rules.h"
+
+std::optional<std::string> new_password_refusal(std::string_view password, std::string_view repeated) {
+  if (password != repeated) return std::string("Password re-typed incorrectly");
+  if (password.size() < 8) return std::string("Password should have minimum ") + "8" + " characters";
+  bool upper = false, lower = false, white = false, other = false;
+  for (const char c : password) {
+    if (c >= 'A' && c <= 'Z') {
+      upper = true;
+    } else if (c >= 'a' && c <= 'z') {
+      lower = true;
+    } else if ((c >= 9 && c <= 13) || c == ' ') {
+      white = true;
+    } else {
+      other = true;
+    }
+  }
+  if (white) return std::string("White characters are not allowed");
+  if (!other) return std::string("At least one digit or special character is required");
+  if (!upper || !lower) return std::string("At least one upper and one lower letter is required");
+  return std::nullopt;
+}
+
+std::optional<bool> remembered_check_out(std::uint32_t flags) noexcept {
+  if (!(flags & doc_flag_check_out_remembered)) return std::nullopt;
+  return (flags & doc_flag_check_out_yes) != 0;
+}
+
+std::uint32_t after_check_out_question(std::uint32_t flags, Ask_end end, bool apply_to_all, bool& check_out) noexcept {
+  check_out = end == Ask_end::yes;
+  if (end == Ask_end::cancelled) return flags & ~(doc_flag_check_out_remembered | doc_flag_check_out_yes);
+  if (apply_to_all) flags |= doc_flag_check_out_remembered;
+  if (check_out) return flags | doc_flag_check_out_yes;
+  return flags & ~doc_flag_check_out_yes;
+}
+
+kernel::database::Db_settings resolve_db_settings(const Db_setting_sources& sources,
+                                                  std::uint32_t document_buffer_size) {
+  kernel::database::Db_settings settings;
+  settings.buffer_size = document_buffer_size;
+  if (sources.registry_cache) settings.cache_size = *sources.registry_cache;
+  if (sources.registry_buffer) settings.buffer_size = *sources.registry_buffer;
+  if (sources.ini_cache) settings.cache_size = *sources.ini_cache;
+  if (sources.ini_lock_timeout_ms) settings.erase_old_locks_ms = *sources.ini_lock_timeout_ms;
+  if (sources.ini_buffer) settings.buffer_size = *sources.ini_buffer;
+  return kernel::database::bounded(settings);
+}
+
+std::string_view password_change_text(kernel::database::Password_change result) noexcept {
+  using kernel::database::Password_change;
+  switch (result) {
+    case Password_change::changed:
+      return "Password was changed";
+    case Password_change::not_changed:
+      return "Password was not changed";
+    case Password_change::wrong_password:
+      return "Incorect password";
+    case Password_change::cannot_change:
+      return "Cannot change password.";
+  }
+  return {};
+}
+
+std::string proposed_project_file(const std::string& path, const std::string& title) {
+  if (!path.empty()) return path;
+  return title.substr(0, title.find_first_of(" #%;/\\")) + ".vsp";
+}

@@ -1,0 +1,48 @@
+// The project document's decisions around its database connection, portable so
+// that the window code only shows what they answer: the password rule, the
+// check-out question's remembered answer, the database settings read from the
+// registry and the ini file, and the words of a password change's result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/kernel/database/database_store.h"
+
+// The refusal of a new password, or nullopt when it may be used: the entries
+// agree, hold at least 8 characters, no white ones, a digit or other special
+// character, and an upper and a lower letter.
+[[nodiscard]] std::optional<std::string> new_password_refusal(std::string_view password, std::string_view repeated);
+
+// Document flags of the check-out question.
+inline constexpr std::uint32_t doc_flag_check_out_remembered = 0x2;
+inline constexpr std::uint32_t doc_flag_check_out_yes = 0x4;
+
+enum class Ask_end { yes, no, cancelled };
+
+// The remembered answer, when there is one: asks nothing.
+[[nodiscard]] std::optional<bool> remembered_check_out(std::uint32_t flags) noexcept;
+// The flags after the question ended as `end` with "Apply to all items" `apply_to_all`;
+// `check_out` receives whether to check the item out. A cancel answers no and
+// remembers nothing, so an earlier "yes" cannot check items out afterwards.
+[[nodiscard]] std::uint32_t after_check_out_question(std::uint32_t flags, Ask_end end, bool apply_to_all,
+                                                     bool& check_out) noexcept;
+
+// Where the database settings come from: the registry's "DB cache size" and
+// "DB buffer size", the ini's "CacheSize", "DBEraseOldLocksTimeout" and
+// "ReadBuffer"; ini values win, then the bounds apply.
+struct Db_setting_sources {
+  std::optional<std::uint32_t> registry_cache, registry_buffer;
+  std::optional<std::uint32_t> ini_cache, ini_lock_timeout_ms, ini_buffer;
+};
+[[nodiscard]] kernel::database::Db_settings resolve_db_settings(const Db_setting_sources& sources,
+                                                               std::uint32_t document_buffer_size);
+
+// The message of a password change's result; empty for a result that shows none.
+[[nodiscard]] std::string_view password_change_text(kernel::database::Password_change result) noexcept;
+
+// The project file a new database's project is saved as: the document's path, else
+// its title cut before its first of " #%;/\\", with ".vsp" after it.
+[[nodiscard]] std::string proposed_project_file(const std::string& path, const std::string& title);

@@ -1,0 +1,218 @@
+// The real kavra.exe with a database project on a real PostgreSQL server (the run
+// is inside a cluster of its own): the program logs in, an edit checks the item
+// out after the question, Check In commits it and the next open sees it; a second
+// instance under another login finds the item held and changes nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/kernel/database/odbc_link.h"
+#include "platform/kernel/database/sql_text.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/store/store_archive.h"
+#include "shell/document/database_project.h"
+#include "shell/resources/resource.h"
+#include "support/kavra_process.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+class KavraDatabase : public Kavra_program {
+protected:
+  Db_binding binding;
+  std::string bound;  // the project file bound to the database
+
+  void SetUp() override {
+    Kavra_program::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(env("KAVRA_PG_PORT").empty()) << "run through scripts/pg-cluster.sh run";
+    binding.port = static_cast<std::uint16_t>(std::atoi(env("KAVRA_PG_PORT").c_str()));
+    binding.database = std::string("kavra program ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    binding.project = "Sample 'road'";
+    kernel::database::Db_connect_info admin;
+    admin.port = binding.port;
+    admin.database = "postgres";
+    admin.user = env("KAVRA_PG_USER");
+    admin.password = env("KAVRA_PG_PASSWORD");
+    kernel::database::Odbc_link link;
+    ASSERT_TRUE(link.connect(*kernel::database::odbc_connection_string(admin))) << link.last_error().message;
+    for (const char* user : {"alice", "bob"}) {
+      const std::string role = *kernel::database::sql_quote_identifier(user);
+      const std::string secret = *kernel::database::sql_quote_literal(std::string(user) + "-Pass1");
+      if (!link.execute("CREATE ROLE " + role + " LOGIN PASSWORD " + secret)) {
+        ASSERT_TRUE(link.execute("ALTER ROLE " + role + " PASSWORD " + secret));
+      }
+    }
+    // the sample into its database, and the project file that names it
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
+        << archive.last_error();
+    // its on-open program edits the week: the edit asks for the check-out
+    kernel::qStore& store = archive.store();
+    kernel::qType* type = store.GetEntityType("sysDocumentProgram");
+    ASSERT_NE(type, nullptr);
+    kernel::qItem* program = store.create_item(*type, "EditWeek");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(store.set_property(*program, "Event", kernel::Property_value(std::int32_t{1})));
+    ASSERT_TRUE(store.set_property(*program, "Code", kernel::Property_value(std::string("WorkWeek.Name = \"Edited week\""))));
+    Database_project maker;
+    ASSERT_TRUE(maker.create(archive, binding, admin.user, admin.password)) << maker.error();
+    bound = dir + "\\bound.vsp";
+    ASSERT_EQ(archive.save(bound, 0, kernel::archive_option::save_as), kernel::save_done) << archive.last_error();
+  }
+
+  std::string login(const char* user) {
+    return std::string("/user ") + user + " /password " + user + "-Pass1 ";
+  }
+
+  // The week's name as a fresh session reads it from the database.
+  std::string week_in_database() {
+    Database_project reader;
+    kernel::Store_archive archive;
+    if (!reader.connect(binding, "bob", "bob-Pass1") ||
+        !reader.open(archive, bound, windows_path(build_folder() + "/bin")))
+      return "(not read: " + reader.error() + ")";
+    kernel::qItem* week = archive.store().GetQItem("WorkWeek");
+    return week ? week->get_property_str("Name") : "(no week)";
+  }
+
+  // Answers the check-out question "&Yes".
+  void answer_yes(Kavra_process& p) {
+    HWND ask = p.wait_dialog(1241);
+    ASSERT_NE(ask, nullptr) << trace_text();
+    ::PostMessageA(ask, WM_COMMAND, IDYES, 0);
+  }
+};
+
+TEST_F(KavraDatabase, EditCheckedOutAndCheckedInIsSeenByTheNextOpen) {
+  const std::string before = week_in_database();
+  ASSERT_NE(before, "Edited week");
+  {
+    Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+    ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+    ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+    HWND main = nullptr, client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    // not committed until it is checked in
+    EXPECT_EQ(week_in_database(), before);
+    ::PostMessageA(main, WM_COMMAND, ID_CHECK_IN_ALL_DATA, 0);
+    ASSERT_TRUE(wait_trace("checked in")) << trace_text();
+    EXPECT_EQ(week_in_database(), "Edited week");
+    close_unsaved(p);
+  }
+  EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
+  // opened again under the other login, the program sees the change (a batch run
+  // asks nobody, so its own on-open edit is refused and changes nothing)
+  Kavra_process again(exe,
+                      login("bob") + "\"" + bound + "\" /e \"If WorkWeek.Name <> \\\"Edited week\\\" Then x = NotSeen.Name\" /q",
+                      trace, errors);
+  EXPECT_EQ(again.wait_exit(60s), 0) << trace_text() << error_text();
+  EXPECT_NE(trace_text().find("database project opened: Sample 'road' as bob"), std::string::npos) << trace_text();
+}
+
+TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
+  Kavra_process first(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(first));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(first, main, client));
+
+  // a copy of the file bound to the same project, opened by a new instance as bob
+  const std::string other = dir + "\\bound-bob.vsp";
+  ASSERT_TRUE(copy_file(bound, other));
+  const std::string second_trace = dir + "\\second.txt";
+  Kavra_process second(exe, login("bob") + "/new \"" + other + "\"", second_trace, dir + "\\second-errors.txt");
+  const auto wait_second = [&](const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+      if (read_text(second_trace).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_second("database project opened: Sample 'road' as bob")) << read_text(second_trace);
+  ASSERT_NO_FATAL_FAILURE(answer_yes(second));
+  ASSERT_TRUE(wait_second("check out refused: ")) << read_text(second_trace);
+  EXPECT_NE(read_text(second_trace).find("checked out by alice"), std::string::npos) << read_text(second_trace);
+
+  // bob's refused edit committed nothing; alice's check-in commits hers
+  ::PostMessageA(main, WM_COMMAND, ID_CHECK_IN_ALL_DATA, 0);
+  ASSERT_TRUE(wait_trace("checked in")) << trace_text();
+  EXPECT_EQ(week_in_database(), "Edited week");
+  close_unsaved(first);
+}
+
+// "Create New Data Database" with a registered server: the login comes from the
+// user, the database and its tables are made, and the project is saved as a file
+// bound to it, which a later open reads from the database.
+TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                             ";Database=kavra created;Project=Created plan";
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Local server\" value=\"" +
+                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("created.vsp");
+  const std::size_t size_before = read_text(project).size();
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+
+  // a wrong password first: refused, the file untouched, asked again
+  const auto log_in = [&](const std::string& user, const std::string& password) {
+    HWND login = p.wait_dialog(1246);
+    ASSERT_NE(login, nullptr) << trace_text();
+    ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user.c_str()));
+    ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
+    ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(log_in(env("KAVRA_PG_USER"), "wrong"));
+  ASSERT_TRUE(wait_trace("database not created: ")) << trace_text();
+  EXPECT_EQ(read_text(project).size(), size_before) << "the proposed file is never emptied";
+  HWND box = p.wait_dialog(IDOK);
+  ASSERT_NE(box, nullptr);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(log_in(env("KAVRA_PG_USER"), env("KAVRA_PG_PASSWORD")));
+  ASSERT_TRUE(wait_trace("database project created: Created plan in kavra created")) << trace_text();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find(env("KAVRA_PG_PASSWORD")), std::string::npos);
+
+  // the saved file names its database, and the database holds the project
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(project, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  const std::optional<Db_binding> saved = binding_of(file.store());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->database, "kavra created");
+  EXPECT_EQ(saved->project, "Created plan");
+  Database_project reader;
+  kernel::Store_archive archive;
+  ASSERT_TRUE(reader.connect(*saved, "bob", "bob-Pass1")) << reader.error();
+  ASSERT_TRUE(reader.open(archive, project, windows_path(build_folder() + "/bin"))) << reader.error();
+  EXPECT_EQ(archive.store().item_count(0), file.store().item_count(0));
+  EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
+}
+
+}  // namespace

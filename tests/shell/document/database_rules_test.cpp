@@ -1,0 +1,149 @@
+#include "shell/document/database_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(NewPassword, RuleRefusesInItsOrder) {
+  struct Case {
+    std::string password, repeated, refusal;  // "" accepts
+  };
+  const Case cases[] = {
+      {"Abcdefg1", "Abcdefg1", ""},
+      {"Abcdefg1 ", "Abcdefg1 ", "White characters are not allowed"},
+      {"abcdefg1", "abcdefg1", "At least one upper and one lower letter is required"},
+      {"ABCDEFG1", "ABCDEFG1", "At least one upper and one lower letter is required"},
+      {"Abcdefgh", "Abcdefgh", "At least one digit or special character is required"},
+      {"Ab1!xyz", "Ab1!xyz", "Password should have minimum 8 characters"},
+      {"a b", "a b", "Password should have minimum 8 characters"},
+      {"Abcdefg1", "Abcdefg2", "Password re-typed incorrectly"},
+      {"Abcdefg1", "Abcdefg1x", "Password re-typed incorrectly"},
+      {"Abc\tdef1", "Abc\tdef1", "White characters are not allowed"},
+      {"Abcdef;'", "Abcdef;'", ""},
+  };
+  for (const Case& c : cases) {
+    const auto refusal = new_password_refusal(c.password, c.repeated);
+    EXPECT_EQ(refusal.value_or(""), c.refusal) << c.password;
+  }
+}
+
+TEST(CheckOutQuestion, RemembersOnlyAnAnswerGivenForAllItems) {
+  struct Case {
+    std::uint32_t flags;
+    Ask_end end;
+    bool apply_to_all;
+    bool check_out;
+    std::optional<bool> remembered_after;
+  };
+  const Case cases[] = {
+      {0, Ask_end::yes, true, true, true},
+      {0, Ask_end::yes, false, true, std::nullopt},
+      {0, Ask_end::no, true, false, false},
+      {0, Ask_end::no, false, false, std::nullopt},
+      // a "yes" left from before: a cancel must not turn it into a check-out later
+      {doc_flag_check_out_yes, Ask_end::cancelled, true, false, std::nullopt},
+      {doc_flag_check_out_yes, Ask_end::no, true, false, false},
+  };
+  for (const Case& c : cases) {
+    bool check_out = !c.check_out;
+    const std::uint32_t after = after_check_out_question(c.flags, c.end, c.apply_to_all, check_out);
+    EXPECT_EQ(check_out, c.check_out) << static_cast<int>(c.end);
+    EXPECT_EQ(remembered_check_out(after), c.remembered_after) << static_cast<int>(c.end) << " " << c.apply_to_all;
+  }
+  EXPECT_EQ(remembered_check_out(0x1), std::nullopt);
+}
+
+TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
+  struct Case {
+    Db_setting_sources sources;
+    std::uint32_t cache, timeout, buffer;
+  };
+  const Case cases[] = {
+      {{}, 25000, 900000, 700},
+      {{30000, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 30000, 900000, 700},
+      {{30000, 900, 5000, 60000, std::nullopt}, 10000, 60000, 900},
+      {{std::nullopt, std::nullopt, 12000, std::nullopt, 100}, 12000, 900000, 500},
+  };
+  for (const Case& c : cases) {
+    const auto s = resolve_db_settings(c.sources, 700);
+    EXPECT_EQ(s.cache_size, c.cache);
+    EXPECT_EQ(s.erase_old_locks_ms, c.timeout);
+    EXPECT_EQ(s.buffer_size, c.buffer);
+  }
+}
+
+TEST(PasswordChangeText, EachResultHasItsMessage) {
+  using kernel::database::Password_change;
+  EXPECT_EQ(password_change_text(Password_change::changed), "Password was changed");
+  EXPECT_EQ(password_change_text(Password_change::not_changed), "Password was not changed");
+  EXPECT_EQ(password_change_text(Password_change::wrong_password), "Incorect password");
+  EXPECT_EQ(password_change_text(Password_change::cannot_change), "Cannot change password.");
+  EXPECT_EQ(password_change_text(static_cast<Password_change>(9)), "");
+}
+
+}  // namespace
+
+#include "platform/kernel/object_model/q_store.h"
+#include "shell/document/database_project.h"
+
+namespace {
+
+TEST(DataSource, SettingTextGivesTheBinding) {
+  struct Case {
+    std::string text;
+    std::optional<Db_binding> binding;
+  };
+  const Case cases[] = {
+      {"Database=plans", Db_binding{"PostgreSQL ANSI", "127.0.0.1", 5432, "plans", ""}},
+      {"driver={PostgreSQL Unicode};SERVER=db.local;Port=6000;Database={a;b}}};Project=North; ",
+       Db_binding{"PostgreSQL Unicode", "db.local", 6000, "a;b}", "North"}},
+      {"Server=x;Port=0;Database=d", std::nullopt},
+      {"Server=x;Port=65536;Database=d", std::nullopt},
+      {"Server=x;Port=12a;Database=d", std::nullopt},
+      {"Server=x", std::nullopt},
+      {"Database=d;Pwd=secret", std::nullopt},
+      {"Database={unclosed", std::nullopt},
+      {"Database=a}b", std::nullopt},
+      {"engine.dll", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_data_source(c.text), c.binding) << c.text;
+}
+
+TEST(DataSource, BindingLivesInTheProjectOptions) {
+  kernel::qStore store;
+  EXPECT_FALSE(binding_of(store));
+  const Db_binding binding{"PostgreSQL ANSI", "10.0.0.2", 5433, "plans; 'x'", "North \"1\""};
+  ASSERT_TRUE(bind_to_database(store, binding));
+  EXPECT_EQ(binding_of(store), binding);
+  store.set_layer_option(0, "DbPort", "none");
+  EXPECT_FALSE(binding_of(store)) << "a damaged port binds to nothing";
+  ASSERT_TRUE(bind_to_database(store, binding));
+  unbind_from_database(store);
+  EXPECT_FALSE(binding_of(store));
+  EXPECT_EQ(store.layer_option(0, "DbServer"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProposedProjectFile, PathElseTitleCutAtItsFirstSeparator) {
+  struct Case {
+    std::string path, title, expected;
+  };
+  const Case cases[] = {
+      {"C:\\plans\\north.vsp", "north", "C:\\plans\\north.vsp"},
+      {"", "Road works", "Road.vsp"},
+      {"", "Plan#2", "Plan.vsp"},
+      {"", "a%b", "a.vsp"},
+      {"", "x;y", "x.vsp"},
+      {"", "dir/name", "dir.vsp"},
+      {"", "dir\\name", "dir.vsp"},
+      {"", "Untitled", "Untitled.vsp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(proposed_project_file(c.path, c.title), c.expected) << c.title;
+}
+
+}  // namespace
