@@ -6,11 +6,7 @@ namespace {
 
 CString text_of(HWND dialog, int id) {
   HWND control = ::GetDlgItem(dialog, id);
-  const int length = control ? ::GetWindowTextLengthA(control) : 0;
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (length > 0) ::GetWindowTextA(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return CString(text.c_str());
+  return CString(control ? AfxGetWindowText(control).c_str() : "");
 }
 
 // The entries are cleared from the edits once read, so no window keeps them.
@@ -47,7 +43,7 @@ BOOL CLoginDlg::OnInitDialog() {
   SetWindowText("Kavra 10.1");
   ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_USER, EM_LIMITTEXT, entry_limit, 0);
   ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_PASSWORD, EM_LIMITTEXT, entry_limit, 0);
-  ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_USER, m_strUser);
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_LOGIN_USER), m_strUser);
   return TRUE;
 }
 
@@ -94,7 +90,7 @@ INT_PTR CSSAskDialog::DoModal() {
 
 BOOL CSSAskDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  ::SetDlgItemTextA(m_hWnd, IDC_ASK_TEXT, m_text.c_str());
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_ASK_TEXT), m_text.c_str());
   ::CheckDlgButton(m_hWnd, IDC_ASK_APPLY_TO_ALL, m_apply_to_all ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
