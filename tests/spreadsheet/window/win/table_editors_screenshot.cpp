@@ -69,11 +69,20 @@ void CALLBACK shoot_calendar(HWND, UINT, UINT_PTR id, DWORD) {
   ::GetWindowRect(calendar->hwnd(), &popup);
   ::OffsetRect(&popup, -g_calendar.window.left, -g_calendar.window.top);
   check(calendar->is_running() && ::IsWindowVisible(calendar->hwnd()), "the calendar is open");
-  // its title band and the selected day's highlight show on the display
-  const RECT title{popup.left + 30, popup.top + 4, popup.right - 30, popup.top + Calendar_ctrl::title_height - 4};
-  check(share(shot, title, [](COLORREF c) { return c == RGB(225, 232, 245); }) > 50, "the calendar's title band");
-  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-  check(share(shot, popup, [&](COLORREF c) { return c == highlight; }) > 0, "the calendar's selected day");
+  // its shaded grey face, the weekend's red and the dark numbers show on the display
+  check(popup.right - popup.left == Calendar_ctrl::GetWidth(), "the calendar's scaled width");
+  const auto grey = [](COLORREF c) {
+    return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) >= 225;
+  };
+  check(share(shot, popup, grey) > 50, "the calendar's shaded face");
+  const Calendar_layout& face = Calendar_layout::scaled();
+  const RECT weekend{popup.left + face.weekdays[5].left, popup.top + face.weekdays[5].top,
+                     popup.left + face.weekdays[6].right, popup.top + face.weekdays[6].bottom};
+  check(share(shot, weekend, [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90; }) >
+            3,
+        "the calendar's weekend days");
+  check(share(shot, popup, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 150; }) > 0,
+        "the calendar's numbers");
   ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
@@ -163,7 +172,7 @@ int main(int argc, char** argv) {
   check(g_calendar.taken, "the calendar's picture is written");
   check(!control.calendar_popup()->is_running(), "Escape closed the calendar");
   // the calendar opened on the cell's own month
-  const vq_date shown = control.calendar_popup()->date();
+  const vq_date shown = control.calendar_popup()->GetDate();
   check(shown.GetYear() == 2024 && shown.GetMonth() == 3, "the calendar shows the cell's month");
   frame.close_presentation();
   ::DestroyWindow(top);

@@ -68,23 +68,23 @@ bool Date_combo_ctrl::DropDown() {
   if (!m_hWnd) return false;
   if (!m_calendar) {
     auto calendar = std::make_unique<Calendar_ctrl>();
-    calendar->set_option(1);
-    if (!calendar->create(m_hWnd)) return false;
+    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return false;
     m_calendar = std::move(calendar);
   }
   const variant value = read_value();
   const vq_date* shown = value.IsFlagOn(0x10000000) ? nullptr : value.GetDate();
   const vq_date current = shown ? *shown : vq_date();
+  vq_date start = current;
   RECT box{};
   ::GetWindowRect(m_hWnd, &box);
   m_bDropped = true;
   HWND self = m_hWnd;
-  m_calendar->ShowAt({box.left, box.bottom}, current);
+  m_calendar->ShowAt({box.left, box.bottom}, start, box.bottom - box.top);
   if (!::IsWindow(self)) return false;  // the dialog went while the calendar was open
   m_bDropped = false;
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  if (m_calendar->get() != 0) return false;
-  const vq_date picked = picked_date(m_calendar->date(), current);
+  if (m_calendar->GetResult() != 0) return false;
+  const vq_date picked = picked_date(m_calendar->GetDate(), current);
   const std::string text = variant(picked).to_string().str();
   if (!CommitInput(variant(picked), text)) return false;
   ShowValue(read_value());
