@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/controls/win/popup_pickers.h"
+#include "platform/afx/afxwin.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ protected:
     owner = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 700, 560,
                               nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(owner, nullptr);
+    // the program's main window, which the picker keeps to
+    AfxEnsureWndClasses();
+    main_frame = new CFrameWnd;
+    ASSERT_TRUE(main_frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(30, 20, 780, 620)));
+    main_frame->ShowWindow(SW_SHOWNOACTIVATE);
+    app.m_pMainWnd = main_frame;
     ASSERT_TRUE(calendar.Create(owner));
     g_owner_presses = 0;
   }
@@ -58,6 +65,8 @@ protected:
     set_key(VK_SHIFT, false);
     set_key(VK_CONTROL, false);
     ::DestroyWindow(owner);
+    app.m_pMainWnd = nullptr;
+    if (main_frame && main_frame->m_hWnd) main_frame->DestroyWindow();
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
   }
@@ -92,6 +101,8 @@ public:  // the cases' input steps use the fixture
     }
   }
 
+  CWinApp app{"Date_picker"};
+  CFrameWnd* main_frame = nullptr;
   HWND owner = nullptr;
   Calendar_ctrl calendar;
   const Calendar_layout& layout = Calendar_layout::scaled();
@@ -303,7 +314,7 @@ TEST_F(Date_picker, ATimeOnlyPickerOpensOnItsClockEveryTime) {
 
 TEST_F(Date_picker, ItGoesBelowItsAnchorOrAboveItNearTheMainWindowsBottom) {
   RECT main{};
-  ::GetWindowRect(owner, &main);
+  ::GetWindowRect(main_frame->m_hWnd, &main);
   const struct {
     const char* name;
     POINT at;  // screen

@@ -848,6 +848,68 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   ::DestroyWindow(dialog);
 }
 
+// The calendar opens under the field with its right edge on the field's;
+// Escape and a press outside it close it writing nothing; a date typed
+// into the field keeps the time of day the stored date had.
+TEST_F(User_dialogs, TheDateFieldsCalendarLinesUpWithItAndTypedDatesKeepTheTime) {
+  put_dialog("Dates", {date_field(41, "Start")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const double before = a11->get_property_date("Start").days;
+  HWND dialog = open_modeless(vm(), "Dates");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 41)));
+  ASSERT_NE(field, nullptr);
+  RECT box{};
+  ::GetWindowRect(field->m_hWnd, &box);
+  const RECT button = field->ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  const struct {
+    const char* name;
+    bool escape;  // else a press on the dialog
+  } cases[] = {{"Escape", true}, {"a press outside", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT shown{};
+    Steps steps;
+    steps.steps = {[&] {
+      HWND calendar = open_calendar_window();
+      if (!calendar) return false;
+      ::GetWindowRect(calendar, &shown);
+      ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+      if (c.escape)
+        ::PostMessageA(calendar, WM_KEYDOWN, VK_ESCAPE, 1);
+      else
+        ::PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      return true;
+    }};
+    const bool picked = with_steps(steps, [&] {
+      ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      return field->open_calendar() == nullptr;
+    });
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(shown.right, box.right);
+    EXPECT_EQ(shown.right - shown.left, Calendar_ctrl::GetWidth());
+    EXPECT_EQ(shown.top, box.bottom);
+    EXPECT_DOUBLE_EQ(a11->get_property_date("Start").days, before);
+  }
+
+  // typed: the 20th of March, at the 8:00 the stored start has
+  ::SetFocus(field->m_hWnd);
+  win_test::pump();
+  HWND editor = ::GetFocus();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, field->m_hWnd) << "the field edits in place";
+  ::SendMessageA(editor, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(variant(vq_date(2024, 3, 20)).to_string().str().c_str()));
+  ::SetFocus(dialog);
+  win_test::pump();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 16.0, 1.0 / 1440);
+  thread->undo();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  ::DestroyWindow(dialog);
+}
+
 // Typed text is read as a date; text that is no date leaves the store as it was.
 TEST_F(User_dialogs, TheDateFieldReadsTypedTextAsADate) {
   Date_combo_ctrl field;

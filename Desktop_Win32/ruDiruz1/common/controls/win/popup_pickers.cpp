@@ -1,5 +1,7 @@
 #include "common/controls/win/popup_pickers.h"
 
+#include "platform/afx/afx_app.h"  // before windowsx.h, whose macros clash with it
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -340,10 +342,10 @@ void Calendar_ctrl::ShowAt(POINT position, vq_date& date, int anchor_height) {
   m_date = date;
   m_nResult = 1;
   if (m_pClock) m_pClock->FollowHour(m_date.GetHour());
-  HWND owner = ::GetWindow(hwnd(), GW_OWNER);
-  HWND main = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+  // kept to the thread's main window, else to the desktop
+  CWnd* main = AfxGetMainWnd();
   RECT reference{};
-  ::GetWindowRect(main ? main : ::GetDesktopWindow(), &reference);
+  ::GetWindowRect(main && main->m_hWnd ? main->m_hWnd : ::GetDesktopWindow(), &reference);
   const Picker_point at =
       date_picker_position({position.x, position.y}, anchor_height, GetWidth(), GetHeight(),
                            {reference.left, reference.top, reference.right, reference.bottom});
