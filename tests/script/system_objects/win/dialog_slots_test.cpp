@@ -21,7 +21,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "common/controls/win/popup_pickers.h"
+#include "common/controls/colour_palette.h"
 #include "controls/edit/win/date_combo.h"
+#include "controls/pickers/win/colour_field.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
@@ -907,6 +909,99 @@ TEST_F(User_dialogs, TheDateFieldsCalendarLinesUpWithItAndTypedDatesKeepTheTime)
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 16.0, 1.0 / 1440);
   thread->undo();
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  ::DestroyWindow(dialog);
+}
+
+kernel::CControlDef colour_field(int id, const char* property) {
+  kernel::CControlDef c = date_field(id, property);
+  c.kind = control_kind::colour_field;
+  c.width = 240;
+  c.height = 60;
+  return c;
+}
+
+// The colour field shows its property's colour on its three bars; a press
+// on a track, a drag of a thumb and the keys write the colour made through
+// UserInput, one undo step each, and the store's echo leaves the bars where
+// the user put them. A disabled field moves its bars and writes nothing.
+TEST_F(User_dialogs, TheColourFieldShowsItsColourAndWritesWhatTheBarsMake) {
+  put_dialog("Colours", {colour_field(51, "Color")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const auto stored = [&] { return static_cast<std::uint32_t>(a11->get_property_i32("Color")); };
+  const std::uint32_t start = HVS2RGB(100, 180, 160);
+  edit([&] { store->set_property(*a11, "Color", kernel::Property_value(static_cast<std::int32_t>(start))); });
+  HWND dialog = open_modeless(vm(), "Colours");
+  ASSERT_NE(dialog, nullptr);
+  pump_as_the_program();
+  auto* field = dynamic_cast<CFitColorControll*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 51)));
+  ASSERT_NE(field, nullptr);
+  char class_name[32]{};
+  ::GetClassNameA(field->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, colour_field_class);
+  EXPECT_EQ(field->LastColour(), start);
+  const Hvs_colour shown = RGB2HVS(start & 0xFF, (start >> 8) & 0xFF, (start >> 16) & 0xFF);
+  EXPECT_EQ(field->HueBar().GetValue(), shown.hue);
+  EXPECT_EQ(field->ValueBar().GetValue(), shown.value);
+  EXPECT_EQ(field->SaturationBar().GetValue(), shown.saturation);
+
+  CColorBarCtrl& hue = field->HueBar();
+  const int length = hue.TrackLength();
+  RECT bar{};
+  ::GetClientRect(hue.m_hWnd, &bar);
+  const int middle_y = bar.bottom / 2;
+  const std::size_t undos = thread->store_state->undo_count();
+  {
+    SCOPED_TRACE("a press on the hue track at 40");
+    const int x = colour_bar_pixel_of(40, length) + 1;
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, middle_y));
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, middle_y));
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 40);
+    EXPECT_FALSE(hue.IsDragging()) << "a press beside the thumb starts no drag";
+    EXPECT_EQ(stored(), HVS2RGB(40, shown.value, shown.saturation));
+    EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+    viz_sensor_controller.on_idle();
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 40) << "the echo leaves the bar";
+  }
+  {
+    SCOPED_TRACE("the thumb dragged past the track's end");
+    const int at = colour_bar_pixel_of(hue.GetValue(), length);
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at, middle_y));
+    EXPECT_TRUE(hue.IsDragging());
+    ::SendMessageA(hue.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.right + 50, middle_y));
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(bar.right + 50, middle_y));
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 240);
+    EXPECT_FALSE(hue.IsDragging());
+    EXPECT_EQ(stored(), HVS2RGB(240, shown.value, shown.saturation));
+  }
+  {
+    SCOPED_TRACE("Page Down on the value bar");
+    CColorBarCtrl& value = field->ValueBar();
+    ::SendMessageA(value.m_hWnd, WM_KEYDOWN, VK_NEXT, 1);
+    pump_as_the_program();
+    EXPECT_EQ(value.GetValue(), shown.value / 10 * 10 - 10);
+    EXPECT_EQ(stored(), HVS2RGB(240, shown.value / 10 * 10 - 10, shown.saturation));
+  }
+  {
+    SCOPED_TRACE("the store's colour changed elsewhere moves the bars");
+    const std::uint32_t blue = 0x00FF0000;
+    edit([&] { store->set_property(*a11, "Color", kernel::Property_value(static_cast<std::int32_t>(blue))); });
+    viz_sensor_controller.on_idle();
+    pump_as_the_program();
+    EXPECT_EQ(field->HueBar().GetValue(), 160);
+    EXPECT_EQ(field->LastColour(), blue);
+  }
+  {
+    SCOPED_TRACE("disabled");
+    const std::uint32_t before = stored();
+    ::EnableWindow(field->m_hWnd, FALSE);
+    ::SendMessageA(field->SaturationBar().m_hWnd, WM_KEYDOWN, VK_HOME, 1);
+    pump_as_the_program();
+    EXPECT_EQ(field->SaturationBar().GetValue(), 0);
+    EXPECT_EQ(stored(), before);
+  }
   ::DestroyWindow(dialog);
 }
 
