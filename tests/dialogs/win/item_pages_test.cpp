@@ -24,6 +24,8 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
+#include "common/controls/colour_palette.h"
+#include "controls/pickers/win/colour_field.h"
 #include "controls/pickers/win/combo_box_ctrl.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -554,6 +556,30 @@ TEST_F(Item_pages, TheActivityPagesBarMovesTheBoxAnchoredToIt) {
   EXPECT_EQ(after.left, before.left);
   EXPECT_GT(after.right, before.right + client.right / 8) << "the box follows the bar";
   EXPECT_NEAR(rect_of(5114).left, client.right * 3 / 4, 2);
+  // the colour field on the bar's other side keeps beside it
+  ASSERT_NE(::GetDlgItem(page->m_hWnd, 5117), nullptr);
+  EXPECT_GE(rect_of(5117).left, rect_of(5114).right);
+  EXPECT_LE(rect_of(5117).right, client.right);
+}
+
+// The activity page's colour field shows the activity's colour and writes
+// the hue the user presses on its bar.
+TEST_F(Item_pages, TheActivityPagesColourFieldShowsAndWritesTheColour) {
+  edit([&] { store->set_property(*item("A11"), "Color", kernel::Property_value(std::int32_t{0x000000FF})); });
+  page->ShowItem(item("A11"));
+  settle();
+  auto* field = dynamic_cast<CFitColorControll*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, 5117)));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->LastColour(), 0x000000FFu);
+  EXPECT_EQ(field->HueBar().GetValue(), 0);  // red
+  CColorBarCtrl& hue = field->HueBar();
+  const int x = colour_bar_pixel_of(80, hue.TrackLength());  // green, to a pixel of the track
+  ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+  ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+  settle();
+  EXPECT_EQ(hue.GetValue(), colour_bar_value_at(x, hue.TrackLength()));
+  EXPECT_NEAR(hue.GetValue(), 80, 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(item("A11")->get_property_i32("Color")), HVS2RGB(hue.GetValue(), 240, 240));
 }
 
 // A permanent page keeps the controls it built for an item of another type.

@@ -173,7 +173,7 @@ TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
   ASSERT_NE(page, nullptr);
   std::vector<int> kinds;
   for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
-  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1}));
+  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1, 0, 43}));
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
@@ -952,7 +952,8 @@ TEST_F(User_dialogs, TheColourFieldShowsItsColourAndWritesWhatTheBarsMake) {
   const std::size_t undos = thread->store_state->undo_count();
   {
     SCOPED_TRACE("a press on the hue track at 40");
-    const int x = colour_bar_pixel_of(40, length) + 1;
+    int x = colour_bar_pixel_of(40, length);
+    while (colour_bar_value_at(x, length) < 40) ++x;
     ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, middle_y));
     ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, middle_y));
     pump_as_the_program();
