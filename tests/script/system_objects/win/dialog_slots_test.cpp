@@ -909,6 +909,20 @@ TEST_F(User_dialogs, TheDateFieldsCalendarLinesUpWithItAndTypedDatesKeepTheTime)
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 16.0, 1.0 / 1440);
   thread->undo();
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+
+  // typed, then Escape: the typing is dropped, nothing is written
+  const std::size_t undos = thread->store_state->undo_count();
+  ::SetFocus(field->m_hWnd);
+  win_test::pump();
+  editor = ::GetFocus();
+  ASSERT_NE(editor, field->m_hWnd);
+  ::SendMessageA(editor, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(variant(vq_date(2024, 3, 27)).to_string().str().c_str()));
+  ::SendMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+  ::SetFocus(dialog);
+  win_test::pump();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
   ::DestroyWindow(dialog);
 }
 
