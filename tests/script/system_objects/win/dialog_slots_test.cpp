@@ -844,6 +844,44 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   EXPECT_EQ(field->open_calendar(), nullptr);
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
   EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  thread->undo();
+
+  // the clock face: the 3 o'clock target by day is 15:00, the same day
+  Steps clock_steps;
+  clock_steps.steps = {[&] {
+    HWND calendar = open_calendar_window();
+    if (!calendar) return false;
+    const Picker_rect& time = Calendar_layout::scaled().time_button;
+    const Picker_point hour = Clock_layout::scaled().hour_targets[3];
+    ::PostMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((time.left + time.right) / 2, (time.top + time.bottom) / 2));
+    ::PostMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hour.x, hour.y));
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+    return true;
+  }};
+  EXPECT_TRUE(with_steps(clock_steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  }));
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 7.0 / 24, 1.0 / 1440);
+  thread->undo();
+  // once more, by the day as the test began
+  Steps day_steps;
+  day_steps.steps = {[&] {
+    HWND calendar = open_calendar_window();
+    if (!calendar) return false;
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+    return true;
+  }};
+  EXPECT_TRUE(with_steps(day_steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  }));
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
+  EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
   // the day picked is one undo step
   thread->undo();
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);

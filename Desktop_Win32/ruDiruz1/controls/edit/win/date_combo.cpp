@@ -92,7 +92,9 @@ bool Date_combo_ctrl::DropDown() {
   m_bDropped = false;
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   if (m_calendar->GetResult() != 0) return false;
-  const vq_date picked = picked_date(m_calendar->GetDate(), current);
+  // the picker started on the field's date: its time of day is the field's
+  // unless the clock face set another
+  const vq_date picked = m_calendar->GetDate();
   const std::string text = variant(picked).to_string().str();
   if (!CommitInput(variant(picked), text)) return false;
   ShowValue(read_value());

@@ -27,7 +27,7 @@ public:
   bool DropDown();
   // The calendar while it is open (tests close it); null otherwise.
   [[nodiscard]] Calendar_ctrl* open_calendar() const noexcept;
-  // The day the calendar gives, at the time of day the field's date has.
+  // A day at the time of day the field's date has (a typed date keeps it).
   [[nodiscard]] static vq_date picked_date(const vq_date& picked, const vq_date& shown) noexcept;
 
   [[nodiscard]] RECT GetTextRect(const RECT& rect) override;
