@@ -822,6 +822,9 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   EXPECT_EQ(shown, variant(vq_date(2024, 3, 4, 8, 0)).get_formatted_variant(vq_string("")).str());
   EXPECT_FALSE(shown.empty());
 
+  // the process-wide date formats, which a pick must leave as they are
+  const int format_number = vq_date::GetFormatNumber();
+  const std::string format_9 = vq_date::GetFormatString(9).str();
   std::string calendar_seen;
   Steps steps;
   steps.steps = {[&] {
@@ -882,6 +885,8 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   }));
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
   EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  EXPECT_EQ(vq_date::GetFormatNumber(), format_number);
+  EXPECT_EQ(vq_date::GetFormatString(9).str(), format_9);
   // the day picked is one undo step
   thread->undo();
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
