@@ -30,6 +30,7 @@ inline constexpr int vertical_splitter = 20;
 inline constexpr int horizontal_splitter = 21;
 inline constexpr int text_editor = 40;
 inline constexpr int drop_down_button = 52;
+inline constexpr int picture = 53;
 inline constexpr int font_static = 54;
 inline constexpr int nothing = 61;
 inline constexpr int spreadsheet = 104;

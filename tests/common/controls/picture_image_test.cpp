@@ -118,6 +118,7 @@ TEST(Picture_image, DecodesDibsPngsAndJpegsTopDown) {
        six, 0},
       {"PNG of a file kind", blob(png_of(3, 2, rgba), 4), 3, 2, six, 0},
       {"PNG of no kind", blob(png_of(3, 2, rgba), 0), 3, 2, six, 0},
+      {"DIB of no kind (a binary property)", blob(packed_dib(3, 2, 24, six), 0), 3, 2, six, 0},
       {"JPEG", blob(jpeg_of(16, 8, 0x20, 0x80, 0xE0), 4), 16, 8, std::vector<std::uint32_t>(128, 0x2080E0), 6},
   };
   for (const Case& c : cases) {

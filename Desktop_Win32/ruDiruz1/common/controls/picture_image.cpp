@@ -185,7 +185,10 @@ bool decode_picture(const vq_memory& blob, Picture_pixels& out, std::string& err
   }
   std::vector<std::uint8_t> dib_file;
   std::span<const std::uint8_t> bytes{blob.data(), blob.size()};
-  if (blob.GetMemType() == picture_blob::dib) {
+  // binary properties carry no kind: a packed DIB is known by its header
+  const bool dib_header = blob.size() >= 40 && (read_u32(blob.data()) == 40 || read_u32(blob.data()) == 108 ||
+                                                read_u32(blob.data()) == 124);
+  if (blob.GetMemType() == picture_blob::dib || (blob.GetMemType() == 0 && dib_header)) {
     dib_file = dib_as_file(blob);
     bytes = dib_file;
   }

@@ -22,6 +22,7 @@
 
 #include "common/controls/win/popup_pickers.h"
 #include "common/controls/colour_palette.h"
+#include "common/controls/win/picture_control.h"
 #include "controls/edit/win/date_combo.h"
 #include "controls/pickers/win/colour_field.h"
 #include "controls/edit/win/edit_box.h"
@@ -44,6 +45,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -1061,6 +1063,132 @@ TEST_F(User_dialogs, TheColourFieldShowsItsColourAndWritesWhatTheBarsMake) {
     EXPECT_EQ(stored(), before);
   }
   ::DestroyWindow(dialog);
+}
+
+void append_png_bytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+}
+
+// A PNG with the left half red and the right half blue.
+std::vector<std::uint8_t> red_blue_png(int width, int height) {
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgb.insert(rgb.end(), {std::uint8_t(x < width / 2 ? 255 : 0), 0, std::uint8_t(x < width / 2 ? 0 : 255)});
+  std::vector<std::uint8_t> png;
+  stbi_write_png_to_func(append_png_bytes, &png, width, height, 3, rgb.data(), width * 3);
+  return png;
+}
+
+basic_value picture_blob_value(const std::vector<std::uint8_t>& bytes) {
+  return basic_value::from_object(std::make_shared<Basic_binary>(vq_memory(bytes.data(), bytes.size(), 4)));
+}
+
+// A picture control built from its stored definition takes its options from
+// the presentation code, fits the picture by them and paints it; values that
+// are no picture are refused with their reason in the picture's place. Basic
+// measures the same picture through the system object.
+TEST_F(User_dialogs, PictureControlsFitAndPaintTheirPictureByTheirStoredOptions) {
+  add_picture_system_slots(*system);
+  std::vector<std::uint8_t> huge = red_blue_png(20, 10);
+  for (int at : {16, 20}) {  // the header claims 20,000 x 20,000
+    huge[at] = 0;
+    huge[at + 1] = 0;
+    huge[at + 2] = 0x4E;
+    huge[at + 3] = 0x20;
+  }
+  const std::string text = "no picture";
+  struct Case {
+    const char* what;
+    basic_value value;
+    std::string present;
+    bool keep;
+    int control_frame, picture_frame;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kept in both frames", picture_blob_value(red_blue_png(20, 10)),
+       "_ppKeepProportions = 1\n_ppCtrlFrames = 2\n_ppPictureFrames = 38", true, 2, 38, ""},
+      {"stretched without frames", picture_blob_value(red_blue_png(20, 10)), "_ppKeepProportions = 0\n_ppCtrlFrames = 0\n_ppPictureFrames = 0",
+       false, 0, 0, ""},
+      {"kept by default", picture_blob_value(red_blue_png(10, 40)), "", true, 0, 0, ""},
+      {"a text", basic_value::from_string(text), "", true, 0, 0, "The value is not a picture."},
+      {"damaged bytes", picture_blob_value(std::vector<std::uint8_t>(text.begin(), text.end())), "", true, 0, 0,
+       "The picture is damaged or is not a picture."},
+      {"a huge picture", picture_blob_value(huge), "_ppKeepProportions = 1\n_ppCtrlFrames = 34\n_ppPictureFrames = 0", true, 34, 0,
+       "The picture is too large (more than 8192 pixels a side)."},
+  };
+  int n = 0;
+  // nothing clears the "_pp" variables between controls here: each case with code sets all three
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Pictures" + std::to_string(++n);
+    kernel::CControlDef control;
+    control.id = 61;
+    control.kind = control_kind::picture;
+    control.x = 10;
+    control.y = 10;
+    control.width = 240;
+    control.height = 60;
+    control.value_expression = "Pic";
+    control.presentation_code = c.present;
+    put_dialog(name.c_str(), {control});
+    vm().SetValue("Pic", c.value);
+    HWND dialog = open_modeless(vm(), name.c_str());
+    ASSERT_NE(dialog, nullptr);
+    pump_as_the_program();
+    auto* picture = dynamic_cast<CPictureControl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 61)));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetKeepProportions(), c.keep);
+    EXPECT_EQ(picture->PictureError(), c.error);
+    RECT client{};
+    ::GetClientRect(picture->m_hWnd, &client);
+    const RECT area = picture->PictureRect();
+    const int width = picture->Picture().width, height = picture->Picture().height;
+    EXPECT_EQ((Picture_box{area.left, area.top, area.right, area.bottom}),
+              picture_area({0, 0, client.right, client.bottom}, c.keep, c.control_frame, c.picture_frame, width,
+                           height));
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    picture->Paint(dc);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const int middle = (area.top + area.bottom) / 2;
+    if (*c.error == 0) {
+      ASSERT_FALSE(picture->Picture().empty());
+      EXPECT_EQ(::GetPixel(dc, area.left + 2, middle), RGB(255, 0, 0));
+      EXPECT_EQ(::GetPixel(dc, area.right - 3, middle), RGB(0, 0, 255));
+      if (area.left > 1) {
+        EXPECT_EQ(::GetPixel(dc, area.left - 1, middle), face);
+      }
+      EXPECT_EQ(vm().Evaluate("system.GetPictureWidth(Pic, 3)"), basic_value::from_int(width));
+      EXPECT_EQ(vm().Evaluate("system.GetPictureHeight(Pic, -1)"), basic_value::from_int(0));
+    } else {
+      EXPECT_TRUE(picture->Picture().empty());
+      int ink = 0;
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) ink += ::GetPixel(dc, x, y) != face ? 1 : 0;
+      EXPECT_GT(ink, 20) << "the reason is written";
+      EXPECT_EQ(vm().Evaluate("system.GetPictureWidth(Pic, 3)"), basic_value::from_int(0));
+    }
+    if (c.picture_frame != 0) {
+      EXPECT_NE(::GetPixel(dc, area.left - 3, middle), face) << "the picture's frame 3 pixels out";
+    }
+    if (c.control_frame != 0) {
+      EXPECT_NE(::GetPixel(dc, 0, client.bottom / 2), face) << "the control's frame";
+    } else {
+      const bool fills = *c.error == 0 && !c.keep;
+      EXPECT_EQ(::GetPixel(dc, 0, client.bottom / 2), fills ? RGB(255, 0, 0) : face);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::DestroyWindow(dialog);
+    pump_as_the_program();
+  }
 }
 
 // Typed text is read as a date; text that is no date leaves the store as it was.
