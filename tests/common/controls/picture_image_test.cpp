@@ -257,6 +257,13 @@ TEST(Picture_image, BlobsMeasureByTheirKind) {
       {"short placeable metafile", blob(std::vector<std::uint8_t>(13, 0), 6), 0, 0, 0},
       {"enhanced metafile", blob(enhanced_metafile(0, 10, 1023, 777, 1024, 768, 320, 240), 7), 0, 31900, 23900},
       {"enhanced metafile without a device", blob(enhanced_metafile(0, 0, 10, 10, 0, 0, 1, 1), 7), 0, 0, 0},
+      {"enhanced metafile cut before its sizes",
+       [] {
+         std::vector<std::uint8_t> cut = enhanced_metafile(0, 10, 1023, 777, 1024, 768, 320, 240);
+         cut.resize(87);
+         return blob(cut, 7);
+       }(),
+       0, 0, 0},
       {"PNG of kind 4, format 3", blob(png, 4), 3, 30, 20},
       {"PNG of kind 4, format 2", blob(png, 4), 2, 0, 0},
       {"PNG of kind 4, format -1", blob(png, 4), -1, 0, 0},
