@@ -175,7 +175,7 @@ TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
   ASSERT_NE(page, nullptr);
   std::vector<int> kinds;
   for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
-  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1, 0, 43}));
+  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1, 0, 43, 53}));
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
