@@ -25,6 +25,9 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
+#include "common/controls/colour_palette.h"
+#include "common/controls/win/picture_control.h"
+#include "controls/pickers/win/colour_field.h"
 #include "controls/pickers/win/combo_box_ctrl.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -633,6 +636,102 @@ TEST_F(Item_pages, TheActivityPagesBarMovesTheBoxAnchoredToIt) {
   EXPECT_EQ(after.left, before.left);
   EXPECT_GT(after.right, before.right + client.right / 8) << "the box follows the bar";
   EXPECT_NEAR(rect_of(5114).left, client.right * 3 / 4, 2);
+  // the colour field on the bar's other side keeps beside it
+  ASSERT_NE(::GetDlgItem(page->m_hWnd, 5117), nullptr);
+  EXPECT_GE(rect_of(5117).left, rect_of(5114).right);
+  EXPECT_LE(rect_of(5117).right, client.right);
+}
+
+// The activity page's colour field shows the activity's colour and writes
+// the hue the user presses on its bar.
+TEST_F(Item_pages, TheActivityPagesColourFieldShowsAndWritesTheColour) {
+  edit([&] { store->set_property(*item("A11"), "Color", kernel::Property_value(std::int32_t{0x000000FF})); });
+  page->ShowItem(item("A11"));
+  settle();
+  auto* field = dynamic_cast<CFitColorControll*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, 5117)));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->LastColour(), 0x000000FFu);
+  EXPECT_EQ(field->HueBar().GetValue(), 0);  // red
+  CColorBarCtrl& hue = field->HueBar();
+  const int x = colour_bar_pixel_of(80, hue.TrackLength());  // green, to a pixel of the track
+  ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+  ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+  settle();
+  EXPECT_EQ(hue.GetValue(), colour_bar_value_at(x, hue.TrackLength()));
+  EXPECT_NEAR(hue.GetValue(), 80, 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(item("A11")->get_property_i32("Color")), HVS2RGB(hue.GetValue(), 240, 240));
+}
+
+namespace {
+
+// The control painted into a bitmap of its client size.
+struct Painted {
+  explicit Painted(CPictureControl& control) {
+    ::GetClientRect(control.m_hWnd, &client);
+    HDC screen = ::GetDC(nullptr);
+    dc = ::CreateCompatibleDC(screen);
+    bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    old = ::SelectObject(dc, bitmap);
+    control.Paint(dc);
+  }
+  ~Painted() {
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+  [[nodiscard]] COLORREF at(int x, int y) const { return ::GetPixel(dc, x, y); }
+  RECT client{};
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+}  // namespace
+
+// The activity page's picture shows the icon of the activity's kind, kept
+// square inside its frame and enlarged pixel for pixel; it follows the kind.
+TEST_F(Item_pages, TheActivityPagesPictureShowsTheKindsIconInProportion) {
+  page->ShowItem(item("A11"));
+  settle();
+  auto* picture = dynamic_cast<CPictureControl*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, 5118)));
+  ASSERT_NE(picture, nullptr);
+  char class_name[32]{};
+  ::GetClassNameA(picture->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, picture_control_class);
+  EXPECT_TRUE(picture->GetKeepProportions());
+  EXPECT_EQ(picture->PictureError(), "");
+  ASSERT_EQ(picture->Picture().width, 16) << "the task's icon";
+  ASSERT_EQ(picture->Picture().height, 16);
+  const std::vector<std::uint32_t> task = picture->Picture().pixels;
+
+  RECT client{};
+  ::GetClientRect(picture->m_hWnd, &client);
+  const RECT area = picture->PictureRect();
+  const Picture_box expected = picture_area({0, 0, client.right, client.bottom}, true, 2, 0, 16, 16);
+  EXPECT_EQ((Picture_box{area.left, area.top, area.right, area.bottom}), expected);
+  EXPECT_EQ(area.top, 3) << "the full height inside the control's frame";
+  EXPECT_EQ(area.right - area.left, area.bottom - area.top) << "square";
+  {
+    const Painted shot(*picture);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const int side = area.right - area.left;
+    for (int j = 0; j < 16; j += 3)
+      for (int i = 0; i < 16; i += 3) {
+        const std::uint32_t p = task[static_cast<std::size_t>(j) * 16 + i];
+        const int x = area.left + (2 * i + 1) * side / 32, y = area.top + (2 * j + 1) * side / 32;
+        EXPECT_EQ(shot.at(x, y), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) << i << "," << j;
+      }
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_EQ(shot.at(area.left - 2, middle), face) << "beside the picture";
+    EXPECT_EQ(shot.at(area.right + 1, middle), face);
+    EXPECT_NE(shot.at(0, middle), face) << "the control's frame";
+  }
+
+  edit([&] { store->set_property(*item("A11"), "Kind", kernel::Property_value(std::int32_t{1})); });
+  settle();
+  EXPECT_EQ(picture->Picture().width, 16);
+  EXPECT_NE(picture->Picture().pixels, task) << "a milestone's icon";
 }
 
 // A permanent page keeps the controls it built for an item of another type.

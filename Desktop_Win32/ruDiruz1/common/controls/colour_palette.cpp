@@ -54,6 +54,26 @@ std::uint32_t HVS2RGB(int hue, int value, int saturation) noexcept {
   }
 }
 
+Hvs_colour RGB2HVS(int red, int green, int blue) noexcept {
+  const double r = std::clamp(red, 0, 255) / 255.0, g = std::clamp(green, 0, 255) / 255.0,
+               b = std::clamp(blue, 0, 255) / 255.0;
+  const double high = std::max({r, g, b}), low = std::min({r, g, b}), span = high - low;
+  Hvs_colour out;
+  out.value = static_cast<int>(std::lround(high * 240));
+  out.saturation = high <= 0 ? 0 : static_cast<int>(std::lround(span / high * 240));
+  if (span <= 0) return out;
+  double h = 0;  // in sectors of 40
+  if (high == r)
+    h = (g - b) / span;
+  else if (high == g)
+    h = 2 + (b - r) / span;
+  else
+    h = 4 + (r - g) / span;
+  if (h < 0) h += 6;
+  out.hue = static_cast<int>(std::lround(h * 40)) % 240;
+  return out;
+}
+
 std::vector<SColorInfo> build_generated_colours(const SColorSortSettings& s) {
   std::vector<SColorInfo> out;
   if (s.hue_steps <= 0 || s.saturation_steps <= 1 || s.value_steps <= 1) return out;

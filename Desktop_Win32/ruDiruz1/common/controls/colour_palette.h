@@ -24,6 +24,14 @@ struct SColorSortSettings {
 // The kernel's colour conversion: hue, value and saturation on 0-240 to
 // R | G << 8 | B << 16.
 [[nodiscard]] std::uint32_t HVS2RGB(int hue, int value, int saturation) noexcept;
+// Its inverse: red, green and blue on 0-255 to hue, value and saturation on
+// 0-240 (a grey has hue 0). A colour HVS2RGB made comes back through both
+// within a unit per channel.
+struct Hvs_colour {
+  int hue = 0, value = 0, saturation = 0;
+  friend bool operator==(const Hvs_colour&, const Hvs_colour&) = default;
+};
+[[nodiscard]] Hvs_colour RGB2HVS(int red, int green, int blue) noexcept;
 
 // Hue-major grid: hue outer, saturation, value inner.
 [[nodiscard]] std::vector<SColorInfo> build_generated_colours(const SColorSortSettings& s);

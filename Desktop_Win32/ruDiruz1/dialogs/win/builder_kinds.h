@@ -25,6 +25,8 @@ CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_
 CFitDlgControl* build_static_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_date_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_colour_field_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_picture_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_text_editor_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
@@ -43,6 +45,8 @@ CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_con
   X(52, build_button_kind)              \
   X(6, build_combo_kind)                \
   X(15, build_date_kind)                \
+  X(43, build_colour_field_kind)        \
+  X(53, build_picture_kind)             \
   X(40, build_text_editor_kind)         \
   /* frames, splitters */               \
   X(7, build_group_frame_kind)          \

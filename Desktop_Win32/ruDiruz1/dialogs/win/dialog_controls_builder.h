@@ -121,6 +121,7 @@ public:
   [[nodiscard]] std::string presentation_text(std::string_view name) const;
   [[nodiscard]] std::int32_t presentation_int(std::string_view name) const;
   [[nodiscard]] bool presentation_bool(std::string_view name) const { return presentation_int(name) != 0; }
+  [[nodiscard]] bool has_interpreter() const { return interpreter() != nullptr; }
   // What the last build gave up on (kinds without a routine, bad code), one
   // line each; empty when all went well.
   [[nodiscard]] const std::vector<std::string>& build_problems() const noexcept { return m_problems; }

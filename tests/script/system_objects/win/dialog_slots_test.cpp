@@ -21,7 +21,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "common/controls/win/popup_pickers.h"
+#include "common/controls/colour_palette.h"
+#include "common/controls/win/picture_control.h"
 #include "controls/edit/win/date_combo.h"
+#include "controls/pickers/win/colour_field.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
@@ -42,6 +45,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -171,7 +175,7 @@ TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
   ASSERT_NE(page, nullptr);
   std::vector<int> kinds;
   for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
-  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1}));
+  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1, 0, 43, 53}));
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
@@ -820,6 +824,9 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   EXPECT_EQ(shown, variant(vq_date(2024, 3, 4, 8, 0)).get_formatted_variant(vq_string("")).str());
   EXPECT_FALSE(shown.empty());
 
+  // the process-wide date formats, which a pick must leave as they are
+  const int format_number = vq_date::GetFormatNumber();
+  const std::string format_9 = vq_date::GetFormatString(9).str();
   std::string calendar_seen;
   Steps steps;
   steps.steps = {[&] {
@@ -842,10 +849,346 @@ TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) 
   EXPECT_EQ(field->open_calendar(), nullptr);
   EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
   EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  thread->undo();
+
+  // the clock face: the 3 o'clock target by day is 15:00, the same day
+  Steps clock_steps;
+  clock_steps.steps = {[&] {
+    HWND calendar = open_calendar_window();
+    if (!calendar) return false;
+    const Picker_rect& time = Calendar_layout::scaled().time_button;
+    const Picker_point hour = Clock_layout::scaled().hour_targets[3];
+    ::PostMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((time.left + time.right) / 2, (time.top + time.bottom) / 2));
+    ::PostMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hour.x, hour.y));
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+    return true;
+  }};
+  EXPECT_TRUE(with_steps(clock_steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  }));
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 7.0 / 24, 1.0 / 1440);
+  thread->undo();
+  // once more, by the day as the test began
+  Steps day_steps;
+  day_steps.steps = {[&] {
+    HWND calendar = open_calendar_window();
+    if (!calendar) return false;
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+    ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+    return true;
+  }};
+  EXPECT_TRUE(with_steps(day_steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  }));
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
+  EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  EXPECT_EQ(vq_date::GetFormatNumber(), format_number);
+  EXPECT_EQ(vq_date::GetFormatString(9).str(), format_9);
   // the day picked is one undo step
   thread->undo();
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
   ::DestroyWindow(dialog);
+}
+
+// The calendar opens under the field with its right edge on the field's;
+// Escape and a press outside it close it writing nothing; a date typed
+// into the field keeps the time of day the stored date had.
+TEST_F(User_dialogs, TheDateFieldsCalendarLinesUpWithItAndTypedDatesKeepTheTime) {
+  put_dialog("Dates", {date_field(41, "Start")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const double before = a11->get_property_date("Start").days;
+  HWND dialog = open_modeless(vm(), "Dates");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 41)));
+  ASSERT_NE(field, nullptr);
+  RECT box{};
+  ::GetWindowRect(field->m_hWnd, &box);
+  const RECT button = field->ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  const struct {
+    const char* name;
+    bool escape;  // else a press on the dialog
+  } cases[] = {{"Escape", true}, {"a press outside", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT shown{};
+    Steps steps;
+    steps.steps = {[&] {
+      HWND calendar = open_calendar_window();
+      if (!calendar) return false;
+      ::GetWindowRect(calendar, &shown);
+      ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+      if (c.escape)
+        ::PostMessageA(calendar, WM_KEYDOWN, VK_ESCAPE, 1);
+      else
+        ::PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      return true;
+    }};
+    const bool picked = with_steps(steps, [&] {
+      ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      return field->open_calendar() == nullptr;
+    });
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(shown.right, box.right);
+    EXPECT_EQ(shown.right - shown.left, Calendar_ctrl::GetWidth());
+    EXPECT_EQ(shown.top, box.bottom);
+    EXPECT_DOUBLE_EQ(a11->get_property_date("Start").days, before);
+  }
+
+  // typed: the 20th of March, at the 8:00 the stored start has
+  ::SetFocus(field->m_hWnd);
+  win_test::pump();
+  HWND editor = ::GetFocus();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, field->m_hWnd) << "the field edits in place";
+  ::SendMessageA(editor, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(variant(vq_date(2024, 3, 20)).to_string().str().c_str()));
+  ::SetFocus(dialog);
+  win_test::pump();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 16.0, 1.0 / 1440);
+  thread->undo();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+
+  // typed, then Escape: the typing is dropped, nothing is written
+  const std::size_t undos = thread->store_state->undo_count();
+  ::SetFocus(field->m_hWnd);
+  win_test::pump();
+  editor = ::GetFocus();
+  ASSERT_NE(editor, field->m_hWnd);
+  ::SendMessageA(editor, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(variant(vq_date(2024, 3, 27)).to_string().str().c_str()));
+  ::SendMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+  ::SetFocus(dialog);
+  win_test::pump();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
+  ::DestroyWindow(dialog);
+}
+
+kernel::CControlDef colour_field(int id, const char* property) {
+  kernel::CControlDef c = date_field(id, property);
+  c.kind = control_kind::colour_field;
+  c.width = 240;
+  c.height = 60;
+  return c;
+}
+
+// The colour field shows its property's colour on its three bars; a press
+// on a track, a drag of a thumb and the keys write the colour made through
+// UserInput, one undo step each, and the store's echo leaves the bars where
+// the user put them. A disabled field moves its bars and writes nothing.
+TEST_F(User_dialogs, TheColourFieldShowsItsColourAndWritesWhatTheBarsMake) {
+  put_dialog("Colours", {colour_field(51, "Color")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const auto stored = [&] { return static_cast<std::uint32_t>(a11->get_property_i32("Color")); };
+  const std::uint32_t start = HVS2RGB(100, 180, 160);
+  edit([&] { store->set_property(*a11, "Color", kernel::Property_value(static_cast<std::int32_t>(start))); });
+  HWND dialog = open_modeless(vm(), "Colours");
+  ASSERT_NE(dialog, nullptr);
+  pump_as_the_program();
+  auto* field = dynamic_cast<CFitColorControll*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 51)));
+  ASSERT_NE(field, nullptr);
+  char class_name[32]{};
+  ::GetClassNameA(field->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, colour_field_class);
+  EXPECT_EQ(field->LastColour(), start);
+  const Hvs_colour shown = RGB2HVS(start & 0xFF, (start >> 8) & 0xFF, (start >> 16) & 0xFF);
+  EXPECT_EQ(field->HueBar().GetValue(), shown.hue);
+  EXPECT_EQ(field->ValueBar().GetValue(), shown.value);
+  EXPECT_EQ(field->SaturationBar().GetValue(), shown.saturation);
+
+  CColorBarCtrl& hue = field->HueBar();
+  const int length = hue.TrackLength();
+  RECT bar{};
+  ::GetClientRect(hue.m_hWnd, &bar);
+  const int middle_y = bar.bottom / 2;
+  const std::size_t undos = thread->store_state->undo_count();
+  {
+    SCOPED_TRACE("a press on the hue track at 40");
+    int x = colour_bar_pixel_of(40, length);
+    while (colour_bar_value_at(x, length) < 40) ++x;
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, middle_y));
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, middle_y));
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 40);
+    EXPECT_FALSE(hue.IsDragging()) << "a press beside the thumb starts no drag";
+    EXPECT_EQ(stored(), HVS2RGB(40, shown.value, shown.saturation));
+    EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+    viz_sensor_controller.on_idle();
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 40) << "the echo leaves the bar";
+  }
+  {
+    SCOPED_TRACE("the thumb dragged past the track's end");
+    const int at = colour_bar_pixel_of(hue.GetValue(), length);
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at, middle_y));
+    EXPECT_TRUE(hue.IsDragging());
+    ::SendMessageA(hue.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.right + 50, middle_y));
+    ::SendMessageA(hue.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(bar.right + 50, middle_y));
+    pump_as_the_program();
+    EXPECT_EQ(hue.GetValue(), 240);
+    EXPECT_FALSE(hue.IsDragging());
+    EXPECT_EQ(stored(), HVS2RGB(240, shown.value, shown.saturation));
+  }
+  {
+    SCOPED_TRACE("Page Down on the value bar");
+    CColorBarCtrl& value = field->ValueBar();
+    ::SendMessageA(value.m_hWnd, WM_KEYDOWN, VK_NEXT, 1);
+    pump_as_the_program();
+    EXPECT_EQ(value.GetValue(), shown.value / 10 * 10 - 10);
+    EXPECT_EQ(stored(), HVS2RGB(240, shown.value / 10 * 10 - 10, shown.saturation));
+  }
+  {
+    SCOPED_TRACE("the store's colour changed elsewhere moves the bars");
+    const std::uint32_t blue = 0x00FF0000;
+    edit([&] { store->set_property(*a11, "Color", kernel::Property_value(static_cast<std::int32_t>(blue))); });
+    viz_sensor_controller.on_idle();
+    pump_as_the_program();
+    EXPECT_EQ(field->HueBar().GetValue(), 160);
+    EXPECT_EQ(field->LastColour(), blue);
+  }
+  {
+    SCOPED_TRACE("disabled");
+    const std::uint32_t before = stored();
+    ::EnableWindow(field->m_hWnd, FALSE);
+    ::SendMessageA(field->SaturationBar().m_hWnd, WM_KEYDOWN, VK_HOME, 1);
+    pump_as_the_program();
+    EXPECT_EQ(field->SaturationBar().GetValue(), 0);
+    EXPECT_EQ(stored(), before);
+  }
+  ::DestroyWindow(dialog);
+}
+
+void append_png_bytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+}
+
+// A PNG with the left half red and the right half blue.
+std::vector<std::uint8_t> red_blue_png(int width, int height) {
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgb.insert(rgb.end(), {std::uint8_t(x < width / 2 ? 255 : 0), 0, std::uint8_t(x < width / 2 ? 0 : 255)});
+  std::vector<std::uint8_t> png;
+  stbi_write_png_to_func(append_png_bytes, &png, width, height, 3, rgb.data(), width * 3);
+  return png;
+}
+
+basic_value picture_blob_value(const std::vector<std::uint8_t>& bytes) {
+  return basic_value::from_object(std::make_shared<Basic_binary>(vq_memory(bytes.data(), bytes.size(), 4)));
+}
+
+// A picture control built from its stored definition takes its options from
+// the presentation code, fits the picture by them and paints it; values that
+// are no picture are refused with their reason in the picture's place. Basic
+// measures the same picture through the system object.
+TEST_F(User_dialogs, PictureControlsFitAndPaintTheirPictureByTheirStoredOptions) {
+  add_picture_system_slots(*system);
+  std::vector<std::uint8_t> huge = red_blue_png(20, 10);
+  for (int at : {16, 20}) {  // the header claims 20,000 x 20,000
+    huge[at] = 0;
+    huge[at + 1] = 0;
+    huge[at + 2] = 0x4E;
+    huge[at + 3] = 0x20;
+  }
+  const std::string text = "no picture";
+  struct Case {
+    const char* what;
+    basic_value value;
+    std::string present;
+    bool keep;
+    int control_frame, picture_frame;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kept in both frames", picture_blob_value(red_blue_png(20, 10)),
+       "_ppKeepProportions = 1\n_ppCtrlFrames = 2\n_ppPictureFrames = 38", true, 2, 38, ""},
+      {"stretched without frames", picture_blob_value(red_blue_png(20, 10)), "_ppKeepProportions = 0\n_ppCtrlFrames = 0\n_ppPictureFrames = 0",
+       false, 0, 0, ""},
+      {"kept by default", picture_blob_value(red_blue_png(10, 40)), "", true, 0, 0, ""},
+      {"a text", basic_value::from_string(text), "", true, 0, 0, "The value is not a picture."},
+      {"damaged bytes", picture_blob_value(std::vector<std::uint8_t>(text.begin(), text.end())), "", true, 0, 0,
+       "The picture is damaged or is not a picture."},
+      {"a huge picture", picture_blob_value(huge), "_ppKeepProportions = 1\n_ppCtrlFrames = 34\n_ppPictureFrames = 0", true, 34, 0,
+       "The picture is too large (more than 8192 pixels a side)."},
+  };
+  int n = 0;
+  // nothing clears the "_pp" variables between controls here: each case with code sets all three
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Pictures" + std::to_string(++n);
+    kernel::CControlDef control;
+    control.id = 61;
+    control.kind = control_kind::picture;
+    control.x = 10;
+    control.y = 10;
+    control.width = 240;
+    control.height = 60;
+    control.value_expression = "Pic";
+    control.presentation_code = c.present;
+    put_dialog(name.c_str(), {control});
+    vm().SetValue("Pic", c.value);
+    HWND dialog = open_modeless(vm(), name.c_str());
+    ASSERT_NE(dialog, nullptr);
+    pump_as_the_program();
+    auto* picture = dynamic_cast<CPictureControl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 61)));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetKeepProportions(), c.keep);
+    EXPECT_EQ(picture->PictureError(), c.error);
+    RECT client{};
+    ::GetClientRect(picture->m_hWnd, &client);
+    const RECT area = picture->PictureRect();
+    const int width = picture->Picture().width, height = picture->Picture().height;
+    EXPECT_EQ((Picture_box{area.left, area.top, area.right, area.bottom}),
+              picture_area({0, 0, client.right, client.bottom}, c.keep, c.control_frame, c.picture_frame, width,
+                           height));
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    picture->Paint(dc);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const int middle = (area.top + area.bottom) / 2;
+    if (*c.error == 0) {
+      ASSERT_FALSE(picture->Picture().empty());
+      EXPECT_EQ(::GetPixel(dc, area.left + 2, middle), RGB(255, 0, 0));
+      EXPECT_EQ(::GetPixel(dc, area.right - 3, middle), RGB(0, 0, 255));
+      if (area.left > 1) {
+        EXPECT_EQ(::GetPixel(dc, area.left - 1, middle), face);
+      }
+      EXPECT_EQ(vm().Evaluate("system.GetPictureWidth(Pic, 3)"), basic_value::from_int(width));
+      EXPECT_EQ(vm().Evaluate("system.GetPictureHeight(Pic, -1)"), basic_value::from_int(0));
+    } else {
+      EXPECT_TRUE(picture->Picture().empty());
+      int ink = 0;
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) ink += ::GetPixel(dc, x, y) != face ? 1 : 0;
+      EXPECT_GT(ink, 20) << "the reason is written";
+      EXPECT_EQ(vm().Evaluate("system.GetPictureWidth(Pic, 3)"), basic_value::from_int(0));
+    }
+    if (c.picture_frame != 0) {
+      EXPECT_NE(::GetPixel(dc, area.left - 3, middle), face) << "the picture's frame 3 pixels out";
+    }
+    if (c.control_frame != 0) {
+      EXPECT_NE(::GetPixel(dc, 0, client.bottom / 2), face) << "the control's frame";
+    } else {
+      const bool fills = *c.error == 0 && !c.keep;
+      EXPECT_EQ(::GetPixel(dc, 0, client.bottom / 2), fills ? RGB(255, 0, 0) : face);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::DestroyWindow(dialog);
+    pump_as_the_program();
+  }
 }
 
 // Typed text is read as a date; text that is no date leaves the store as it was.

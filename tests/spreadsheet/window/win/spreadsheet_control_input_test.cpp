@@ -3014,7 +3014,7 @@ TEST_F(Popup_control, TheDateButtonOpensTheCalendarAndTheChosenDayIsOneUndoableC
   const Vu_point button = button_of(1, sheet_hit::date_button);
   Calendar_ctrl* calendar = control->calendar_popup();
   ASSERT_NE(calendar, nullptr);
-  EXPECT_EQ(calendar->options(), 3);  // a date only, no clock
+  EXPECT_EQ(calendar->GetDateKind(), Calendar_ctrl::date_only);
   const double before = start();
   const std::string shown = table().cell_text(1, row);
   const std::size_t undos_before = undos();
@@ -3056,7 +3056,7 @@ TEST_F(Popup_control, ACalendarClosedWithoutADayWritesNothing) {
     else
       click(button);
     EXPECT_FALSE(calendar->is_running());
-    EXPECT_NE(calendar->get(), 0);
+    EXPECT_EQ(calendar->GetResult(), 1);
     EXPECT_DOUBLE_EQ(start(), before);
     EXPECT_EQ(undos(), undos_before);
   }

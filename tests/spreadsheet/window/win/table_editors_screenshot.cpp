@@ -69,12 +69,43 @@ void CALLBACK shoot_calendar(HWND, UINT, UINT_PTR id, DWORD) {
   ::GetWindowRect(calendar->hwnd(), &popup);
   ::OffsetRect(&popup, -g_calendar.window.left, -g_calendar.window.top);
   check(calendar->is_running() && ::IsWindowVisible(calendar->hwnd()), "the calendar is open");
-  // its title band and the selected day's highlight show on the display
-  const RECT title{popup.left + 30, popup.top + 4, popup.right - 30, popup.top + Calendar_ctrl::title_height - 4};
-  check(share(shot, title, [](COLORREF c) { return c == RGB(225, 232, 245); }) > 50, "the calendar's title band");
-  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-  check(share(shot, popup, [&](COLORREF c) { return c == highlight; }) > 0, "the calendar's selected day");
+  // its shaded grey face, the weekend's red and the dark numbers show on the display
+  check(popup.right - popup.left == Calendar_ctrl::GetWidth(), "the calendar's scaled width");
+  const auto grey = [](COLORREF c) {
+    return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) >= 225;
+  };
+  check(share(shot, popup, grey) > 50, "the calendar's shaded face");
+  const Calendar_layout& face = Calendar_layout::scaled();
+  const RECT weekend{popup.left + face.weekdays[5].left, popup.top + face.weekdays[5].top,
+                     popup.left + face.weekdays[6].right, popup.top + face.weekdays[6].bottom};
+  check(share(shot, weekend, [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90; }) >
+            3,
+        "the calendar's weekend days");
+  check(share(shot, popup, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 150; }) > 0,
+        "the calendar's numbers");
   ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+struct Colours_shot {
+  Spreadsheet_control* control = nullptr;
+  RECT window{};
+  std::string path;
+  bool taken = false;
+} g_colours;
+
+void CALLBACK shoot_colours(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  Color_ctrl* picker = g_colours.control->color_popup();
+  settle(600);
+  const Shot shot = take(g_colours.window);
+  g_colours.taken = save(shot, g_colours.path);
+  RECT popup{};
+  ::GetWindowRect(picker->hwnd(), &popup);
+  ::OffsetRect(&popup, -g_colours.window.left, -g_colours.window.top);
+  check(picker->is_running() && ::IsWindowVisible(picker->hwnd()), "the colour picker is open");
+  // its swatches show on the display: pure red among them
+  check(share(shot, popup, [](COLORREF c) { return c == RGB(255, 0, 0); }) > 0, "the colour picker's red swatch");
+  ::PostMessageA(picker->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 }  // namespace
@@ -93,6 +124,7 @@ int main(int argc, char** argv) {
                           "columns\ncolumn TREE \"Name\" 5000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
                           "column DATE \"Start\" 2500\nexpr 1 1 \"self.Start\"\n"
                           "column DATE \"Finish\" 2500\nexpr 1 1 \"self.Finish\"\n"
+                          "column COLOR \"Colour\" 1500\nexpr 1 1 \"self.Color\"\n"
                           "column TEXT \"Duration\" 2000\nexpr 1 1 \"self.Duration\"\n"
                           "collect Activity Activities\ngroup \"self.Location.Name\"\n",
                           error)) {
@@ -163,8 +195,29 @@ int main(int argc, char** argv) {
   check(g_calendar.taken, "the calendar's picture is written");
   check(!control.calendar_popup()->is_running(), "Escape closed the calendar");
   // the calendar opened on the cell's own month
-  const vq_date shown = control.calendar_popup()->date();
+  const vq_date shown = control.calendar_popup()->GetDate();
   check(shown.GetYear() == 2024 && shown.GetMonth() == 3, "the calendar shows the cell's month");
+
+  // the colour cell's button opens the colour picker
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, cell_centre(3));
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONUP, 0, cell_centre(3));
+  settle(200);
+  const Vu_rect colour_cell = frame.cell_client_rect(3, row);
+  LPARAM button = 0;
+  for (int x = colour_cell.right - 1; x > colour_cell.left && !button; --x) {
+    Sheet_cell_ref hit;
+    Vu_rect hit_rect;
+    const Vu_point p{x, (colour_cell.top + colour_cell.bottom) / 2};
+    if (frame.hit_test(p, hit, hit_rect) == sheet_hit::color_button) button = MAKELPARAM(p.x, p.y);
+  }
+  check(button != 0, "the colour cell shows its button");
+  g_colours = {&control, window, folder + "/table-colour-popup.png", false};
+  if (!control.color_popup()) return 1;
+  ::SetTimer(nullptr, 0, 200, &shoot_colours);
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, button);
+  ::SendMessageA(control.m_hWnd, WM_LBUTTONUP, 0, button);
+  check(g_colours.taken, "the colour picker's picture is written");
+  check(!control.color_popup()->is_running(), "Escape closed the colour picker");
   frame.close_presentation();
   ::DestroyWindow(top);
   viz_sensor_controller.attach(nullptr);

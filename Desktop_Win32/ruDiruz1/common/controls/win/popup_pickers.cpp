@@ -1,5 +1,7 @@
 #include "common/controls/win/popup_pickers.h"
 
+#include "platform/afx/afx_app.h"  // before windowsx.h, whose macros clash with it
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -161,149 +163,396 @@ void frame_rect(HDC dc, const RECT& r, COLORREF colour) {
   ::DeleteObject(brush);
 }
 
-void text_in(HDC dc, const RECT& r, const std::string& text, COLORREF colour, UINT format = DT_CENTER) {
-  RECT copy = r;
-  ::SetTextColor(dc, colour);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &copy, format | DT_VCENTER | DT_SINGLELINE);
+
+}  // namespace
+
+// --- the pickers' faces ---
+
+void paint_picker_background(HDC dc, const RECT& area) {
+  // a light grey shading a little darker downwards
+  const int height = std::max<LONG>(1, area.bottom - area.top);
+  for (int y = area.top; y < area.bottom; y += 2) {
+    const int shade = 247 - 14 * (y - area.top) / height;
+    fill(dc, {area.left, y, area.right, std::min<LONG>(y + 2, area.bottom)}, RGB(shade, shade, shade));
+  }
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0xE2, 0xE2, 0xE2));
+  HGDIOBJ old_pen = ::SelectObject(dc, pen);
+  HGDIOBJ old_brush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  const int d = 2 * Calendar_layout::corner_radius + 1;
+  ::RoundRect(dc, area.left, area.top, area.right - 2, area.bottom - 2, d, d);
+  ::SelectObject(dc, old_brush);
+  ::SelectObject(dc, old_pen);
+  ::DeleteObject(pen);
 }
 
-// The top-level window of `owner`'s tree; the screen when there is none.
-RECT keep_inside_rect(HWND owner) {
-  RECT r{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (HWND root = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr) ::GetWindowRect(root, &r);
-  return r;
+HFONT create_picker_font(HDC dc, int points, bool bold) {
+  // the design's points, scaled with the layout; a negative value is a height in pixels
+  const int height = points < 0 ? points : -::MulDiv(picker_scaled(points), ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+  return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma");
+}
+
+namespace {
+
+constexpr COLORREF picker_ink = RGB(0, 0, 0);
+constexpr COLORREF weekend_red = RGB(212, 0, 0);
+
+Picker_point to_point(POINT p) { return {p.x, p.y}; }
+
+// The fonts of one paint.
+struct Face_fonts {
+  explicit Face_fonts(HDC dc)
+      : small(create_picker_font(dc, Calendar_layout::small_points, false)),
+        normal(create_picker_font(dc, Calendar_layout::normal_points, false)),
+        bold(create_picker_font(dc, Calendar_layout::bold_points, true)),
+        large(create_picker_font(dc, Calendar_layout::large_points, false)),
+        weekday(create_picker_font(dc, -Calendar_layout::scaled().weekday_font_height, false)) {}
+  ~Face_fonts() {
+    for (HFONT f : {small, normal, bold, large, weekday}) ::DeleteObject(f);
+  }
+  Face_fonts(const Face_fonts&) = delete;
+  Face_fonts& operator=(const Face_fonts&) = delete;
+  HFONT small, normal, bold, large, weekday;
+};
+
+// Text with its reference point at (x, y) in the alignment given.
+void text_at(HDC dc, HFONT font, int x, int y, const std::string& text, COLORREF ink, UINT align = TA_LEFT | TA_TOP) {
+  HGDIOBJ old = ::SelectObject(dc, font);
+  ::SetTextColor(dc, ink);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextAlign(dc, align);
+  ::TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+  ::SelectObject(dc, old);
+}
+
+void line(HDC dc, int x0, int y0, int x1, int y1) {
+  ::MoveToEx(dc, x0, y0, nullptr);
+  ::LineTo(dc, x1, y1);
+}
+
+std::string time_text(const vq_date& date) {
+  const int minutes = date.GetHour() * 60 + date.GetMinute();
+  const int m = minutes % 60;
+  return std::to_string(minutes / 60) + ":" + (m < 10 ? "0" : "") + std::to_string(m);
+}
+
+void polygon(HDC dc, const Picker_point* points, int count) {
+  POINT p[8];
+  for (int i = 0; i < count; ++i) p[i] = {points[i].x, points[i].y};
+  ::Polygon(dc, p, count);
 }
 
 }  // namespace
 
-// --- the calendar ---
+// --- the clock face ---
 
-bool Calendar_ctrl::create(HWND owner) { return create_popup(class_name, "calendar_ctrl", owner, width(), height()); }
+Clock_ctrl::Clock_ctrl(Calendar_ctrl& owner) : m_owner(owner), m_bNight(clock_night(owner.GetDate().GetHour())) {}
 
-vq_date Calendar_ctrl::first_shown() const {
-  vq_date first(m_date.GetYear(), m_date.GetMonth(), 1);
-  // back to the Monday of the first week (0 Sunday .. 6 Saturday)
-  first.AddDay(-((first.GetDayOfWeek() + 6) % 7));
-  return first;
+void Clock_ctrl::PaintFace(HDC dc, const RECT& area) const {
+  const Clock_layout& l = Clock_layout::scaled();
+  const Face_fonts fonts(dc);
+  paint_picker_background(dc, area);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(96, 96, 96));
+  HGDIOBJ old_pen = ::SelectObject(dc, pen);
+  HGDIOBJ old_brush = ::SelectObject(dc, ::GetStockObject(WHITE_BRUSH));
+  text_at(dc, fonts.small, l.close_box.left + 1, l.close_box.top + 1, "[X]", picker_ink);
+  text_at(dc, fonts.large, l.half_label.left + 1, l.half_label.top + 1, m_bNight ? "00" : "12", picker_ink);
+  for (std::size_t k = 0; k < 12; ++k) {
+    polygon(dc, l.outer[k].data(), 8);
+    polygon(dc, l.inner[k].data(), 8);
+  }
+  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  ::SelectObject(dc, ::GetStockObject(GRAY_BRUSH));
+  const vq_date date = m_owner.GetDate();
+  polygon(dc, l.minute_hand_at(date.GetMinute()).data(), 4);
+  polygon(dc, l.hour_hand_at(date.GetHour(), date.GetMinute()).data(), 4);
+  ::SelectObject(dc, old_brush);
+  ::SelectObject(dc, old_pen);
+  ::DeleteObject(pen);
+  if (m_owner.GetClockPlacement() == Calendar_ctrl::clock_inside) {
+    text_at(dc, fonts.bold, l.time_text.left + 1, l.time_text.top + 1, time_text(date), picker_ink);
+    text_at(dc, fonts.bold, l.date_text.left + 1, l.date_text.top + 1,
+            date.GetFormattedDate(vq_date::GetFormatString(9)).str(), picker_ink);
+  }
 }
 
-RECT Calendar_ctrl::day_rect(int day) const {
-  const vq_date first(m_date.GetYear(), m_date.GetMonth(), 1);
-  const int slot = (first.GetDayOfWeek() + 6) % 7 + day - 1;
-  const int x = margin + (slot % 7) * cell_width, y = title_height + names_height + (slot / 7) * cell_height;
-  return {x, y, x + cell_width, y + cell_height};
+void Clock_ctrl::OnClick(POINT point) {
+  const Clock_layout& l = Clock_layout::scaled();
+  const Picker_point p = to_point(point);
+  if (m_owner.GetClockPlacement() == Calendar_ctrl::clock_inside && l.date_text.contains(p)) {
+    m_owner.ToggleClock();
+    return;
+  }
+  if (l.half_label.contains(p)) {
+    const int hour = clock_switch_half(m_owner.GetDate().GetHour(), m_bNight);
+    m_bNight = !m_bNight;
+    m_owner.SetHour(hour);
+    return;
+  }
+  if (l.time_text.contains(p)) {
+    m_owner.EndWithResult(0);
+    return;
+  }
+  const int hour = l.hour_at(p, m_bNight);
+  if (hour >= 0) m_owner.SetHour(hour);
+  const int minute = l.minute_at(p);
+  if (minute >= 0) m_owner.SetMinute(minute);
 }
 
-vq_date Calendar_ctrl::day_at(POINT p) const {
-  const int x = p.x - margin, y = p.y - title_height - names_height;
-  if (x < 0 || y < 0 || x >= 7 * cell_width || y >= 6 * cell_height) return {};
-  vq_date day = first_shown();
-  day.AddDay((y / cell_height) * 7 + x / cell_width);
-  return day;
+// --- the date picker ---
+
+Calendar_ctrl::~Calendar_ctrl() = default;
+
+bool Calendar_ctrl::Create(HWND parent, int date_kind, int clock_placement) {
+  SetDateKind(date_kind);
+  SetClockPlacement(clock_placement);
+  if (!create_popup(class_name, "calendar_ctrl", parent, GetWidth(), GetHeight())) return false;
+  const int d = 2 * Calendar_layout::corner_radius + 1;
+  ::SetWindowRgn(hwnd(), ::CreateRoundRectRgn(0, 0, GetWidth() + 1, GetHeight() + 1, d, d), FALSE);
+  return true;
 }
 
-void Calendar_ctrl::move(long days, long months) {
-  if (days) m_date.AddDay(days);
-  if (months) m_date.AddMonth(months);
-  if (m_date.IsNull()) m_date = vq_date::Now();
-  repaint();
+void Calendar_ctrl::SetDateKind(int kind) {
+  m_nDateKind = kind;
+  if (m_nClockPlacement == clock_inside && kind == time_only) {
+    ensure_clock();
+    m_bClockShown = true;
+  }
 }
 
-void Calendar_ctrl::ShowAt(POINT at, const vq_date& date) {
+void Calendar_ctrl::SetClockPlacement(int placement) {
+  m_nClockPlacement = placement;
+  if (placement == clock_inside && m_nDateKind == time_only) {
+    ensure_clock();
+    m_bClockShown = true;
+  }
+}
+
+Clock_ctrl& Calendar_ctrl::ensure_clock() {
+  if (!m_pClock) m_pClock = std::make_unique<Clock_ctrl>(*this);
+  return *m_pClock;
+}
+
+void Calendar_ctrl::changed() { repaint(); }
+
+void Calendar_ctrl::ShowAt(POINT position, vq_date& date, int anchor_height) {
   if (!hwnd()) return;
-  const vq_date day = date.IsNull() ? vq_date::Now() : date;
-  m_date = vq_date(day.GetYear(), day.GetMonth(), day.GetDay());
-  const RECT inside = keep_inside_rect(::GetWindow(hwnd(), GW_OWNER));
-  at.x = std::max<LONG>(inside.left, std::min<LONG>(at.x, inside.right - width()));
-  at.y = std::max<LONG>(inside.top, std::min<LONG>(at.y, inside.bottom - height()));
-  run_modal(at);
+  if (date.IsNull()) date = vq_date::Now();
+  m_date = date;
+  m_nResult = 1;
+  if (m_pClock) m_pClock->FollowHour(m_date.GetHour());
+  // kept to the thread's main window, else to the desktop
+  CWnd* main = AfxGetMainWnd();
+  RECT reference{};
+  ::GetWindowRect(main && main->m_hWnd ? main->m_hWnd : ::GetDesktopWindow(), &reference);
+  const Picker_point at =
+      date_picker_position({position.x, position.y}, anchor_height, GetWidth(), GetHeight(),
+                           {reference.left, reference.top, reference.right, reference.bottom});
+  ::InvalidateRect(hwnd(), nullptr, FALSE);
+  run_modal({at.x, at.y});
+  if (m_nClockPlacement == clock_inside && m_nDateKind != time_only) m_bClockShown = false;
+}
+
+void Calendar_ctrl::EndWithResult(int code) {
+  m_nResult = code;
+  close(code == 0);
+}
+
+void Calendar_ctrl::SetHour(int hour) {
+  const vq_date set(m_date.GetYear(), m_date.GetMonth(), m_date.GetDay(), hour, m_date.GetMinute());
+  if (!set.IsNull()) m_date = set;
+  changed();
+}
+
+void Calendar_ctrl::SetMinute(int minute) {
+  const vq_date set(m_date.GetYear(), m_date.GetMonth(), m_date.GetDay(), m_date.GetHour(), minute);
+  if (!set.IsNull()) m_date = set;
+  changed();
+}
+
+void Calendar_ctrl::ToggleClock() {
+  Clock_ctrl& clock = ensure_clock();
+  if (m_nClockPlacement == clock_inside) clock.FollowHour(m_date.GetHour());
+  m_bClockShown = !m_bClockShown;
+  changed();
+}
+
+void Calendar_ctrl::OnClick(POINT point) {
+  const Calendar_layout& l = Calendar_layout::scaled();
+  const Picker_point p = to_point(point);
+  if (l.close_box.contains(p)) EndWithResult(1);
+  if (m_bClockShown && m_nClockPlacement == clock_inside) {
+    ensure_clock().OnClick(point);
+    return;
+  }
+  if (l.today.contains(p)) {
+    const vq_date today = today_keeping_time(m_date, vq_date::Now());
+    if (!today.IsNull()) m_date = today;
+    changed();
+  }
+  // "CANCEL" leaves the date the owner gave: the pop-up is cancelled
+  if (l.cancel.contains(p)) EndWithResult(1);
+  if (l.time_button.contains(p)) ToggleClock();
+  if (l.years_area().contains(p)) {
+    const int cell = l.year_cell_at(p);
+    if (cell >= 0 && set_date_year(m_date, year_of_cell(m_date.GetYear(), cell))) changed();
+  }
+  if (l.months_area().contains(p)) {
+    const int cell = l.month_cell_at(p);
+    if (cell >= 0 && set_date_month(m_date, cell + 1)) changed();
+  }
+  if (l.days_area().contains(p)) {
+    const int day = l.day_at(m_date.GetYear(), m_date.GetMonth(), p);
+    if (day > 0 && set_date_day(m_date, day)) changed();
+  }
+}
+
+void Calendar_ctrl::OnLButtonUp(POINT point) {
+  if (m_bClockShown || !is_running()) return;
+  const int day = Calendar_layout::scaled().day_at(m_date.GetYear(), m_date.GetMonth(), to_point(point));
+  if (day > 0 && day == m_date.GetDay()) EndWithResult(0);
+}
+
+void Calendar_ctrl::OnKeyDown(UINT key) {
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl_or_alt = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
+  if (ctrl_or_alt) return;
+  if (key == VK_RETURN) {
+    EndWithResult(0);
+    return;
+  }
+  if (key == VK_ESCAPE) {
+    EndWithResult(1);
+    return;
+  }
+  if (m_bClockShown) return;
+  Calendar_key which = Calendar_key::other;
+  switch (key) {
+    case VK_LEFT:
+      which = Calendar_key::left;
+      break;
+    case VK_RIGHT:
+      which = Calendar_key::right;
+      break;
+    case VK_UP:
+      which = Calendar_key::up;
+      break;
+    case VK_DOWN:
+      which = Calendar_key::down;
+      break;
+    case VK_PRIOR:
+      which = Calendar_key::page_up;
+      break;
+    case VK_NEXT:
+      which = Calendar_key::page_down;
+      break;
+    case VK_HOME:
+      which = Calendar_key::home;
+      break;
+    default:
+      break;
+  }
+  if (calendar_key_move(m_date, which, shift, false, vq_date::Now())) changed();
+}
+
+void Calendar_ctrl::OnMouseWheel(int delta) {
+  const int step = delta > 0 ? -1 : 1;
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  if (m_bClockShown) {
+    const int hour = m_date.GetHour();
+    clock_wheel(m_date, step, shift);
+    if (m_pClock && (!shift || m_date.GetHour() != hour)) m_pClock->FollowHour(m_date.GetHour());
+  } else {
+    calendar_wheel(m_date, step, shift);
+  }
+  changed();
 }
 
 LRESULT Calendar_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
     case WM_KEYDOWN:
-      switch (wParam) {
-        case VK_LEFT:
-          move(-1, 0);
-          return 0;
-        case VK_RIGHT:
-          move(1, 0);
-          return 0;
-        case VK_UP:
-          move(-7, 0);
-          return 0;
-        case VK_DOWN:
-          move(7, 0);
-          return 0;
-        case VK_PRIOR:
-          move(0, -1);
-          return 0;
-        case VK_NEXT:
-          move(0, 1);
-          return 0;
-        case VK_RETURN:
-          close(true);
-          return 0;
-        case VK_ESCAPE:
-          close(false);
-          return 0;
-        default:
-          return 0;
-      }
+      OnKeyDown(static_cast<UINT>(wParam));
+      return 0;
     case WM_CHAR:
       return 0;
-    case WM_LBUTTONDOWN: {
-      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (p.y < title_height) {
-        // the arrows of the title step the month
-        if (p.x < cell_width + margin) move(0, -1);
-        if (p.x >= width() - cell_width - margin) move(0, 1);
-        return 0;
-      }
-      const vq_date day = day_at(p);
-      if (!day.IsNull()) {
-        m_date = day;
-        repaint();
-        close(true);
-      }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnClick(p);
       return 0;
-    }
+    case WM_LBUTTONUP:
+      OnLButtonUp(p);
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      return 1;
     default:
       return Modal_popup::on_message(message, wParam, lParam);
   }
 }
 
 void Calendar_ctrl::paint(HDC dc, const RECT& client) {
-  fill(dc, client, RGB(255, 255, 255));
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  const RECT title{client.left, client.top, client.right, client.top + title_height};
-  fill(dc, title, RGB(225, 232, 245));
-  const std::string month = vq_date::GetMonthName(m_date.GetMonth() - 1).str() + " " + std::to_string(m_date.GetYear());
-  text_in(dc, title, month, RGB(0, 0, 0));
-  text_in(dc, {margin, 0, margin + cell_width, title_height}, "<", RGB(0, 0, 0));
-  text_in(dc, {client.right - margin - cell_width, 0, client.right - margin, title_height}, ">", RGB(0, 0, 0));
-  for (int d = 0; d < 7; ++d) {
-    const std::string name = vq_date::GetAbbrevDayName((d + 1) % 7).str().substr(0, 2);
-    const RECT r{margin + d * cell_width, title_height, margin + (d + 1) * cell_width, title_height + names_height};
-    text_in(dc, r, name, RGB(90, 90, 90));
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = memory ? ::CreateCompatibleBitmap(dc, client.right + 2, client.bottom + 2) : nullptr;
+  if (memory && bitmap) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    if (m_bClockShown && m_pClock)
+      m_pClock->PaintFace(memory, client);
+    else
+      paint_face(memory, client);
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
   }
-  vq_date day = first_shown();
-  const vq_date today = vq_date::Now();
-  for (int slot = 0; slot < 42; ++slot, day.AddDay(1)) {
-    const int x = margin + (slot % 7) * cell_width, y = title_height + names_height + (slot / 7) * cell_height;
-    const RECT r{x, y, x + cell_width, y + cell_height};
-    const bool selected =
-        day.GetYear() == m_date.GetYear() && day.GetMonth() == m_date.GetMonth() && day.GetDay() == m_date.GetDay();
-    if (selected) fill(dc, r, ::GetSysColor(COLOR_HIGHLIGHT));
-    if (day.GetYear() == today.GetYear() && day.GetMonth() == today.GetMonth() && day.GetDay() == today.GetDay())
-      frame_rect(dc, r, RGB(200, 40, 40));
-    const COLORREF ink = selected                              ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
-                         : day.GetMonth() != m_date.GetMonth() ? RGB(170, 170, 170)
-                                                               : RGB(0, 0, 0);
-    text_in(dc, r, std::to_string(day.GetDay()), ink);
+  if (bitmap) ::DeleteObject(bitmap);
+  if (memory) ::DeleteDC(memory);
+}
+
+void Calendar_ctrl::paint_face(HDC dc, const RECT& area) const {
+  const Calendar_layout& l = Calendar_layout::scaled();
+  const Face_fonts fonts(dc);
+  paint_picker_background(dc, area);
+  // buttons and the time
+  text_at(dc, fonts.small, l.close_box.left + 1, l.close_box.top + 1, "[X]", picker_ink);
+  text_at(dc, fonts.small, l.today.left + 1, l.today.top + 1, today_text, picker_ink);
+  text_at(dc, fonts.small, l.cancel.left + 1, l.cancel.top + 1, cancel_text, picker_ink);
+  text_at(dc, fonts.bold, l.time_button.right - 1, l.time_button.top + 1, time_text(m_date), picker_ink,
+          TA_RIGHT | TA_TOP);
+  // years
+  text_at(dc, fonts.large, l.current_year.left + 1, l.current_year.top + 1, std::to_string(m_date.GetYear()),
+          picker_ink);
+  for (int i = 0; i < 12; ++i) {
+    const Picker_rect& r = l.years[static_cast<std::size_t>(i)];
+    text_at(dc, fonts.small, r.left + 1, r.top + 1, std::to_string(year_of_cell(m_date.GetYear(), i)), picker_ink);
   }
-  ::SelectObject(dc, old);
+  // months
+  HPEN pen = ::CreatePen(PS_SOLID, 1, picker_ink);
+  HGDIOBJ old_pen = ::SelectObject(dc, pen);
+  for (int x : l.month_lines_x) line(dc, x, l.month_lines_top, x, l.month_lines_bottom);
+  for (int m = 0; m < 12; ++m) {
+    const Picker_rect& r = l.months[static_cast<std::size_t>(m)];
+    const bool current = m + 1 == m_date.GetMonth();
+    text_at(dc, current ? fonts.bold : fonts.normal, current ? r.right + 1 : r.right - 1,
+            current ? r.bottom + 1 : r.bottom - 1, std::to_string(m + 1), picker_ink, TA_BOTTOM | TA_RIGHT);
+  }
+  // days
+  for (int i = 0; i < 7; ++i) {
+    const Picker_rect& r = l.weekdays[static_cast<std::size_t>(i)];
+    text_at(dc, fonts.weekday, r.left + 1, r.top + 1, vq_date::GetAbbrevDayName((i + 1) % 7).str().substr(0, 2),
+            i >= 5 ? weekend_red : picker_ink);
+  }
+  for (int y : l.day_lines_y) line(dc, l.day_lines_left, y, l.day_lines_right, y);
+  ::SelectObject(dc, old_pen);
+  ::DeleteObject(pen);
+  const int last = vq_date::DaysInMonth(m_date.GetYear(), m_date.GetMonth());
+  for (int d = 1; d <= last; ++d) {
+    const Picker_rect r = l.day_rect(m_date.GetYear(), m_date.GetMonth(), d);
+    const bool weekend = day_grid_cell(m_date.GetYear(), m_date.GetMonth(), d).column >= 5;
+    const bool own = d == m_date.GetDay();
+    text_at(dc, own ? fonts.bold : fonts.normal, own ? r.right + 3 : r.right - 1, own ? r.bottom + 2 : r.bottom - 1,
+            std::to_string(d), weekend ? weekend_red : picker_ink, TA_BOTTOM | TA_RIGHT);
+  }
 }
 
 // --- the colour picker ---

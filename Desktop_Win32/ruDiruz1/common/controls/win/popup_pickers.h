@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "common/controls/date_picker_layout.h"
 #include "platform/zoZE010/vq_date.h"
 
 // A borderd pop-up window with a modal loop: run_modal shows it, takes the
@@ -43,40 +45,97 @@ private:
   bool m_chosen = false;
 };
 
-// The date picker: one month of days, Monday first; arrows move the day,
-// Page Up and Page Down the month, Enter or a click on a day takes it,
-// Escape or a press elsewhere closes without a date.
+class Calendar_ctrl;
+
+// The clock face the date picker shows in place of its calendar: an hour
+// target ring (the half shown, day 6:00 to 17:59 or night, by the label at
+// the top) and a minute ring; a press on a target sets the hour or minute of
+// the picker's date, on the time text accepts, on the date text goes back to
+// the calendar. It draws into the picker.
+class Clock_ctrl {
+public:
+  explicit Clock_ctrl(Calendar_ctrl& owner);
+  void FollowHour(int hour) noexcept { m_bNight = clock_night(hour); }
+  [[nodiscard]] bool IsNight() const noexcept { return m_bNight; }
+  void PaintFace(HDC dc, const RECT& area) const;
+  void OnClick(POINT point);
+
+private:
+  Calendar_ctrl& m_owner;
+  bool m_bNight = false;
+};
+
+// The pop-up date picker: a rounded, shadowed pop-up of a fixed layout with
+// a close box, the year among the six before and after it, the twelve
+// months, a Monday-first grid of the month's days, "TODAY", "CANCEL" and a
+// time button that turns the face into a clock. A press on a day selects it
+// and the release over it accepts; Enter accepts; Escape, the close box,
+// "CANCEL" and a press outside the pop-up cancel and leave the date as it
+// was given. The owner creates it once and shows it again for each use.
 class Calendar_ctrl : public Modal_popup {
 public:
   static constexpr const char* class_name = "Calendar_ctrl";
-  static constexpr int cell_width = 26, cell_height = 20, title_height = 24, names_height = 18, margin = 4;
+  static constexpr const char* today_text = "TODAY";
+  static constexpr const char* cancel_text = "CANCEL";
+  static constexpr int date_only = 1, date_and_time = 2, time_only = 3;
+  static constexpr int clock_inside = 2;
 
-  // Options 1 (date only) and 2 (no clock); this calendar shows no clock.
-  void set_option(int option) noexcept { m_options |= option; }
-  [[nodiscard]] int options() const noexcept { return m_options; }
-  bool create(HWND owner);
-  [[nodiscard]] static int width() noexcept { return 7 * cell_width + 2 * margin + 2; }
-  [[nodiscard]] static int height() noexcept { return title_height + names_height + 6 * cell_height + margin + 2; }
-  // Shows the calendar at a screen point, kept inside the owner's top-level
-  // window, with the date selected (today for the null date), and runs it.
-  void ShowAt(POINT at, const vq_date& date);
-  // 0 when a date is to be taken; 1 when the calendar closed without one.
-  [[nodiscard]] int get() const noexcept { return chosen() ? 0 : 1; }
-  [[nodiscard]] const vq_date& date() const noexcept { return m_date; }
-  // The day under a client point, the null date when none.
-  [[nodiscard]] vq_date day_at(POINT p) const;
-  // The client rectangle of a day of the shown month.
-  [[nodiscard]] RECT day_rect(int day) const;
+  Calendar_ctrl() = default;
+  ~Calendar_ctrl() override;
+
+  // Creates the hidden pop-up owned by `parent`; `date_kind` is 1 (a date),
+  // 2 (a date and time) or 3 (a time: the pop-up opens on its clock).
+  bool Create(HWND parent, int date_kind = date_only, int clock_placement = clock_inside);
+  void SetDateKind(int kind);
+  void SetClockPlacement(int placement);
+  [[nodiscard]] int GetDateKind() const noexcept { return m_nDateKind; }
+  [[nodiscard]] int GetClockPlacement() const noexcept { return m_nClockPlacement; }
+  // Shows the pop-up with its top-left corner at `position` (screen pixels,
+  // just below an anchor `anchor_height` high), kept to the main window:
+  // above the anchor when it would reach the window's bottom. A null date
+  // becomes today (the caller's too). Returns when the pop-up has ended.
+  void ShowAt(POINT position, vq_date& date, int anchor_height);
+  // 0 a date was taken, 1 the pop-up was cancelled.
+  [[nodiscard]] int GetResult() const noexcept { return m_nResult; }
+  [[nodiscard]] vq_date GetDate() const noexcept { return m_date; }
+  [[nodiscard]] static int GetWidth() noexcept { return Calendar_layout::scaled().width; }
+  [[nodiscard]] static int GetHeight() noexcept { return Calendar_layout::scaled().height; }
+
+  // --- for the clock face
+  void SetHour(int hour);
+  void SetMinute(int minute);
+  void EndWithResult(int code);
+  void ToggleClock();
+  [[nodiscard]] bool IsClockShown() const noexcept { return m_bClockShown; }
+  [[nodiscard]] const Clock_ctrl* clock() const noexcept { return m_pClock.get(); }
+
+  // What a press at a client point does (the window's left and right
+  // presses come here).
+  void OnClick(POINT point);
 
 private:
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
-  void move(long days, long months);
-  [[nodiscard]] vq_date first_shown() const;  // the Monday the grid starts with
+  void paint_face(HDC dc, const RECT& area) const;
+  void OnLButtonUp(POINT point);
+  void OnKeyDown(UINT key);
+  void OnMouseWheel(int delta);
+  Clock_ctrl& ensure_clock();
+  void changed();
 
-  int m_options = 0;
   vq_date m_date;
+  int m_nResult = 1;
+  std::unique_ptr<Clock_ctrl> m_pClock;
+  int m_nDateKind = date_only;
+  int m_nClockPlacement = clock_inside;
+  bool m_bClockShown = false;
 };
+
+// The background, border and fonts of the pickers' faces.
+void paint_picker_background(HDC dc, const RECT& area);
+// "Tahoma" at the design size `points` scaled with the layout, or -points
+// pixels high when negative, for a DC (the caller deletes it).
+HFONT create_picker_font(HDC dc, int points, bool bold);
 
 // The colour picker: a grid of 40 colours; arrows move, Enter or a click
 // takes a colour, Escape or a press elsewhere closes without one. While the

@@ -54,11 +54,18 @@ vq_date Date_combo_ctrl::picked_date(const vq_date& picked, const vq_date& shown
 
 variant Date_combo_ctrl::TypedInput(const std::string& typed) {
   if (typed.find_first_not_of(" \t") == std::string::npos) return variant::empty_date();
+  variant read;
   try {
-    return variant(typed.c_str()).converted_to(variant::vt_date);
+    read = variant(typed.c_str()).converted_to(variant::vt_date);
   } catch (const variant_error&) {
     return variant(typed.c_str());
   }
+  // a date typed keeps the time of day of the field's date
+  const vq_date* day = read.GetDate();
+  if (!day || !m_hWnd) return read;
+  const variant value = read_value();
+  const vq_date* shown = value.IsFlagOn(0x10000000) ? nullptr : value.GetDate();
+  return shown ? variant(picked_date(*day, *shown)) : read;
 }
 
 bool Date_combo_ctrl::DropDown() {
@@ -68,23 +75,26 @@ bool Date_combo_ctrl::DropDown() {
   if (!m_hWnd) return false;
   if (!m_calendar) {
     auto calendar = std::make_unique<Calendar_ctrl>();
-    calendar->set_option(1);
-    if (!calendar->create(m_hWnd)) return false;
+    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return false;
     m_calendar = std::move(calendar);
   }
   const variant value = read_value();
   const vq_date* shown = value.IsFlagOn(0x10000000) ? nullptr : value.GetDate();
   const vq_date current = shown ? *shown : vq_date();
+  vq_date start = current;
   RECT box{};
   ::GetWindowRect(m_hWnd, &box);
   m_bDropped = true;
   HWND self = m_hWnd;
-  m_calendar->ShowAt({box.left, box.bottom}, current);
+  // the picker's right edge lines up with the box's
+  m_calendar->ShowAt({box.right - Calendar_ctrl::GetWidth(), box.bottom}, start, box.bottom - box.top);
   if (!::IsWindow(self)) return false;  // the dialog went while the calendar was open
   m_bDropped = false;
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  if (m_calendar->get() != 0) return false;
-  const vq_date picked = picked_date(m_calendar->date(), current);
+  if (m_calendar->GetResult() != 0) return false;
+  // the picker started on the field's date: its time of day is the field's
+  // unless the clock face set another
+  const vq_date picked = m_calendar->GetDate();
   const std::string text = variant(picked).to_string().str();
   if (!CommitInput(variant(picked), text)) return false;
   ShowValue(read_value());

@@ -21,13 +21,13 @@ public:
   // The drop-down button, in client pixels (as wide as the box is high, at
   // most 18 pixels).
   [[nodiscard]] RECT ButtonRect() const;
-  // Opens the calendar under the box on the shown date (today for none) and
-  // commits the day picked; false when nothing was picked or the store
-  // refused it.
+  // Opens the calendar under the box, its right edge on the box's, on the
+  // shown date (today for none) and commits the day picked; false when the
+  // calendar was cancelled or the store refused the day.
   bool DropDown();
   // The calendar while it is open (tests close it); null otherwise.
   [[nodiscard]] Calendar_ctrl* open_calendar() const noexcept;
-  // The day the calendar gives, at the time of day the field's date has.
+  // A day at the time of day the field's date has (a typed date keeps it).
   [[nodiscard]] static vq_date picked_date(const vq_date& picked, const vq_date& shown) noexcept;
 
   [[nodiscard]] RECT GetTextRect(const RECT& rect) override;
@@ -35,8 +35,9 @@ public:
   [[nodiscard]] CFitServer* Clone() const override;
 
 protected:
-  // Typed text is read as a date by the current formats; an empty text is the
-  // null date; a text that reads as no date goes as it is (the store answers).
+  // Typed text is read as a date by the current formats, at the time of day
+  // of the field's date; an empty text is the null date; a text that reads
+  // as no date goes as it is (the store answers).
   [[nodiscard]] variant TypedInput(const std::string& typed) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

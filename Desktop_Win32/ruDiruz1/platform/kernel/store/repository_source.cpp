@@ -109,7 +109,7 @@ struct Pending_ref {
 constexpr std::pair<std::string_view, int> kind_names[] = {
     {"none", -1},        {"static", 0},        {"edit", 1},       {"grid", 2},        {"check", 3},
     {"radio", 4},        {"button", 5},        {"combo", 6},      {"frame", 7},       {"date", 15},
-    {"vsplitter", 20},   {"hsplitter", 21},    {"texteditor", 40}, {"dropbutton", 52}, {"fontstatic", 54},
+    {"vsplitter", 20},   {"hsplitter", 21},    {"texteditor", 40}, {"colour", 43},     {"dropbutton", 52}, {"picture", 53}, {"fontstatic", 54},
     {"spreadsheet", 104},
 };
 

@@ -12,6 +12,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/win/splash_wnd.h"
 #include "platform/vudure/win/gdi_objects.h"
+#include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "shell/settings/activity_register.h"
 #include "shell/document/win/zerivid_doc.h"
@@ -197,6 +198,7 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     return basic_value();
   });
   add_tray_system_slots(system);
+  add_picture_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
   dialogs.goto_item = [](CFitServer* item, bool activate_first, bool, bool) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include <shellapi.h>
@@ -508,9 +509,7 @@ Calendar_ctrl* Spreadsheet_control::calendar_popup() {
   if (!m_hWnd) return nullptr;
   if (!m_calendar) {
     auto calendar = std::make_unique<Calendar_ctrl>();
-    calendar->set_option(1);  // a date only,
-    calendar->set_option(2);  // no clock
-    if (!calendar->create(m_hWnd)) return nullptr;
+    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return nullptr;
     m_calendar = std::move(calendar);
   }
   return m_calendar.get();
@@ -540,13 +539,14 @@ std::optional<vq_date> Spreadsheet_control::pick_date(const Vu_rect& cell, std::
                                                       const vq_date& start) {
   Calendar_ctrl* calendar = calendar_popup();
   if (!calendar) return std::nullopt;
-  const Vu_point corner = calendar_corner(cell, layout_kind, Calendar_ctrl::width(), Calendar_ctrl::height());
+  const Vu_point corner = calendar_corner(cell, layout_kind, Calendar_ctrl::GetWidth(), Calendar_ctrl::GetHeight());
   POINT at{corner.x, corner.y};
   ::ClientToScreen(m_hWnd, &at);
-  calendar->ShowAt(at, start);
+  vq_date shown = start;
+  calendar->ShowAt(at, shown, std::abs(cell.bottom - cell.top));
   if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
-  if (calendar->get() != 0) return std::nullopt;
-  return calendar->date();
+  if (calendar->GetResult() != 0) return std::nullopt;
+  return calendar->GetDate();
 }
 
 std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell, std::int32_t colour) {
