@@ -236,14 +236,15 @@ TEST_F(Fit_wrappers, TheBasicBoundEditWritesTheTypedTextAsAStringLiteral) {
     EXPECT_EQ(a11()->get_property_str("Code"), "Clear-1");
   }
   // the byte 255 (the old form's delimiter) stays inside the literal: the
-  // store refuses the text it makes, nothing else runs, the text stays typed
+  // typed text (the code page's y with diaeresis) is stored as it stands, in UTF-8,
+  // and nothing else runs
   const std::string injected = "\xFF : self.Code = \"hacked\" : \xFF";
   EXPECT_EQ(edit.CommitStatement(injected), "self.Name = \"\xFF : self.Code = \"\"hacked\"\" : \xFF\"");
   type_into(edit.m_hWnd, injected);
   ::SetFocus(other.m_hWnd);
-  EXPECT_EQ(a11()->get_property_str("Name"), "trailing ' comment");
+  EXPECT_EQ(a11()->get_property_str("Name"), "\xC3\xBF : self.Code = \"hacked\" : \xC3\xBF");
   EXPECT_EQ(a11()->get_property_str("Code"), "Clear-1");
-  EXPECT_FALSE(edit.last_error().empty());
+  EXPECT_TRUE(edit.last_error().empty()) << edit.last_error();
   EXPECT_EQ(text_of(edit.m_hWnd), injected);
   EXPECT_EQ(edit.CommitStatement("a\"b"), "self.Name = \"a\"\"b\"");
   // focus in and out without a change runs nothing
