@@ -190,6 +190,8 @@ CZeriVidDoc::~CZeriVidDoc() {
     types.set_type_listener(nullptr);
   m_pTypeFolderServer.reset();
   m_pPositionIndicator.reset();
+  if (m_pSuperlinesStore) superlines_archive().detach(*m_pSuperlinesStore);
+  superlines_archive().clear_superlines();
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
