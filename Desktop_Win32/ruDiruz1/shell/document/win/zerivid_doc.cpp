@@ -5,6 +5,7 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
 #include "shell/loop/trace_log.h"
@@ -147,6 +148,8 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_fit.sensor_set_sensor_class(&SensorClass());
   // The graphics framework's tools work for this document.
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
+  // The standard tools, given to the shared manager once for every document.
+  create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
   m_debugReporter.SetReportFile(error_report_file, 1);
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
