@@ -305,6 +305,7 @@ int Superlines_archive::clear_superlines() {
 }
 
 Superlines_archive& superlines_archive() {
-  static Superlines_archive archive;
-  return archive;
+  // never destroyed: documents that close during the process's exit still find it
+  static Superlines_archive* archive = new Superlines_archive();
+  return *archive;
 }

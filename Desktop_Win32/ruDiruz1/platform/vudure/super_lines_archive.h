@@ -63,5 +63,6 @@ private:
   std::map<const kernel::qStore*, std::vector<FigPartDef>> m_read;
 };
 
-// The one archive, registered with the store the first time it is asked for.
+// The one archive, registered with the store the first time it is asked for;
+// it lives until the process ends.
 Superlines_archive& superlines_archive();
