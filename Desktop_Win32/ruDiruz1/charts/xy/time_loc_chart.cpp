@@ -91,13 +91,16 @@ void CActivityLineShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect)
   const Vu_rect moved = normalized(new_rect);
   const std::int32_t dx = moved.left - old.left, dy = moved.top - old.top;
   if (dx == 0 && dy == 0) return;
-  const CTimeLocPoint from = manager->Draw2TimeLoc({a.x + dx, a.y + dy});
-  const CTimeLocPoint to = manager->Draw2TimeLoc({b.x + dx, b.y + dy});
+  // the move as a time and a distance, the same for both ends
+  const CTimeLocPoint here = manager->Draw2TimeLoc(a);
+  const CTimeLocPoint there = manager->Draw2TimeLoc({a.x + dx, a.y + dy});
+  const date_time_span by = there.GetTime() - here.GetTime();
+  const double along = there.GetLocation() - here.GetLocation();
   Activity_span next = span;
-  next.start = from.GetTime();
-  next.end = to.GetTime();
-  next.start_location = from.GetLocation();
-  next.end_location = to.GetLocation();
+  next.start = span.start + by;
+  next.end = span.end + by;
+  next.start_location = span.start_location + along;
+  next.end_location = span.end_location + along;
   qItem* activity = activity_of_row(*item);
   if (!activity) return;
   CShapeUpdateInfo update(this, true, false);
