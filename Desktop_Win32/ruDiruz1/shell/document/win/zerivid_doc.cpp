@@ -150,6 +150,8 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
   // The standard tools, given to the shared manager once for every document.
   create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
+  // The super-line parts content is read from the first file the document opens.
+  (void)superlines_archive();
   m_debugReporter.SetReportFile(error_report_file, 1);
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
