@@ -211,7 +211,9 @@ bool CGraphicsManager::DispatchAreasOnIdle() {
 
 bool DispatchOnIdle2DrawAreas() { return Graph_resources::get_instance().GetGraphicsManager().DispatchAreasOnIdle(); }
 
+// Never destroyed: the shared manager's tools, shape managers and observers
+// are not torn down during the process's exit, after what they refer to went.
 Graph_resources& Graph_resources::get_instance() {
-  static Graph_resources instance;
-  return instance;
+  static auto* instance = new Graph_resources;
+  return *instance;
 }

@@ -48,13 +48,15 @@ void apply(CDrawArea& area, CShape* shape, const Vu_rect& r) {
 namespace {
 
 // Every manipulator alive, so that a pump that goes away is forgotten by all.
+// Never destroyed: tools that the shared graphics manager holds go at the
+// process's exit, whatever the order of the statics' destruction.
 std::mutex& manipulators_lock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::unordered_set<Mouse_manipulator*>& live_manipulators() {
-  static std::unordered_set<Mouse_manipulator*> live;
-  return live;
+  static auto* live = new std::unordered_set<Mouse_manipulator*>;
+  return *live;
 }
 
 }  // namespace

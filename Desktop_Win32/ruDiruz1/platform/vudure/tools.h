@@ -339,6 +339,21 @@ public:
   void MoveOnDistance(std::int32_t dx, std::int32_t dy) override;
 };
 
+// Places a dialog control of one kind in a dialog or page designer; its
+// cursor is the control kind's.
+class CDlgCtrlTool : public CTool {
+public:
+  CDlgCtrlTool(std::int32_t id, std::int32_t control_kind, int cursor) noexcept
+      : CTool(id), m_kind(control_kind), m_cursor(cursor) {}
+  int SetToolCursor(std::int32_t x, std::int32_t y) override { return m_cursor; }
+  [[nodiscard]] std::int32_t control_kind() const noexcept { return m_kind; }
+  [[nodiscard]] int cursor() const noexcept { return m_cursor; }
+
+private:
+  std::int32_t m_kind;
+  int m_cursor;
+};
+
 // Arranges the selected shapes against the pressed one.
 namespace arrange_mode {
 inline constexpr std::uint32_t left = 1;

@@ -26,6 +26,10 @@ public:
   [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return {m_data.get(), m_size}; }
   // Forgets the bytes, keeps the room.
   void clear() noexcept { m_size = 0; }
+  // Drops what was written after the first n bytes.
+  void truncate(std::size_t n) noexcept {
+    if (n < m_size) m_size = n;
+  }
   // Gives the room back.
   void release() noexcept {
     m_data.reset();
@@ -85,6 +89,7 @@ public:
   }
   void reserve(std::size_t n) { m_buffer->reserve(n); }
   [[nodiscard]] std::size_t size() const noexcept { return m_buffer->size(); }
+  void truncate(std::size_t n) noexcept { m_buffer->truncate(n); }
   [[nodiscard]] std::uint8_t* data() noexcept { return m_buffer->data(); }
   // The bytes written so far.
   [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return m_buffer->bytes(); }
@@ -140,6 +145,12 @@ public:
     std::string_view s(reinterpret_cast<const char*>(m_p), n);
     m_p += n;
     return s;
+  }
+  // n bytes copied out.
+  void raw_into(void* p, std::size_t n) {
+    if (!need(n)) return;
+    std::memcpy(p, m_p, n);
+    m_p += n;
   }
   std::vector<std::uint8_t> blob() {
     std::uint32_t n = u32();

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/store/archive_codes.h"
 #include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/content_archive.h"
 #include "platform/kernel/store/ui_definitions_file.h"
 #include "platform/viz_os/utf8_text.h"
 
@@ -742,6 +743,15 @@ public:
       } else if (t == ui_control_names_tag && store) {
         std::string why;
         if (!read_ui_control_names(body, store->ui_storage(), origin, why)) return fail(why);
+      } else if (Content_archive* archive = store ? find_content_archive(t) : nullptr) {
+        Content_descriptor d;
+        d.version = body.u16();
+        d.flags = body.u16();
+        if (!body.ok()) return fail("damaged content section");
+        if (archive->check_version(1, d) == content_check::current) {
+          std::string why;
+          if (!archive->read_content(body, *store, origin, 1, why)) return fail(why);
+        }
       } else if ((t & 0xFF) >= 'a' && (t & 0xFF) <= 'z') {
         // optional section of a later version: skipped
       } else {
@@ -898,6 +908,25 @@ Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view f
   return result;
 }
 
+namespace {
+// The contents of the registered archives that the layer has, each a section of its tag.
+void write_contents(Byte_writer& w, const qStore& store, std::uint32_t origin) {
+  for (Content_archive* archive : content_archives()) {
+    Content_descriptor d;
+    if (archive->describe_version(0, d) != 1) continue;
+    const std::size_t mark = w.size();
+    std::size_t at;
+    begin_section(w, archive->tag(), at);
+    w.u16(d.version);
+    w.u16(d.flags);
+    if (archive->write_content(w, store, origin, 1))
+      end_section(w, at);
+    else
+      w.truncate(mark);
+  }
+}
+}  // namespace
+
 bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, std::vector<std::uint8_t>& out,
                        std::string& error) {
   Byte_buffer bytes;
@@ -951,6 +980,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
     return false;
   write_ui_definitions(w, store.ui_storage(), origin);
   write_ui_control_names(w, store.ui_storage(), origin);
+  if (kind == Store_file_kind::project || kind == Store_file_kind::template_file) write_contents(w, store, origin);
   finish_file(w, kind);
   return true;
 }
@@ -986,6 +1016,7 @@ Read_result read_checked_store_file(qStore& store, std::span<const std::uint8_t>
   if (bytes.size() < header_size) return refused(quoted(file) + ": the file is truncated");
   if (origin >= store.layer_count() || store.item_count(origin) != 0)
     return refused(quoted(file) + ": the store layer to read into is not empty");
+  for (Content_archive* archive : content_archives()) archive->begin_read(store, origin);
   File_reader reader(file);
   File_content c;
   c.defer_items = true;

@@ -85,6 +85,8 @@ BOOL CZeriVidDoc::OnNewDocument() {
     }
   }
   m_nStoreFlags &= ~flag_initialised;
+  // a new project has no super-line parts
+  superlines_archive().begin_read(m_services.archive.store(), 0);
   InitializeOpenedDocument(TRUE);
   m_strPathName.Empty();
   SetTitle("Untitled");
@@ -149,9 +151,23 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
       frame->RefreshDesktopList();
     }
   }
+  load_superline_parts();
   if (!bReinitialise) SetFlag(flag_initialised, true);
   trace_line("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
   return TRUE;
+}
+
+void CZeriVidDoc::load_superline_parts() {
+  const kernel::qStore& store = m_services.archive.store();
+  Superlines_archive& archive = superlines_archive();
+  std::optional<std::vector<FigPartDef>> read = archive.take_read_parts(store);
+  if (&store != m_pSuperlinesStore || read) {
+    if (m_pSuperlinesStore) archive.detach(*m_pSuperlinesStore);
+    m_superlines.set_parts(read ? std::move(*read) : std::vector<FigPartDef>{});
+    m_pSuperlinesStore = &store;
+    archive.attach(store, &m_superlines);
+  }
+  superlines.set_parts(m_superlines.parts());
 }
 
 int CZeriVidDoc::BindTemplateSensors() {

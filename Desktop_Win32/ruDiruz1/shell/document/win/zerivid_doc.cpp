@@ -5,6 +5,7 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
 #include "shell/loop/trace_log.h"
@@ -155,6 +156,10 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_fit.sensor_set_sensor_class(&SensorClass());
   // The graphics framework's tools work for this document.
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
+  // The standard tools, given to the shared manager once for every document.
+  create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
+  // The super-line parts content is read from the first file the document opens.
+  (void)superlines_archive();
   m_debugReporter.SetReportFile(error_report_file, 1);
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
@@ -199,6 +204,8 @@ CZeriVidDoc::~CZeriVidDoc() {
     types.set_type_listener(nullptr);
   m_pTypeFolderServer.reset();
   m_pPositionIndicator.reset();
+  if (m_pSuperlinesStore) superlines_archive().detach(*m_pSuperlinesStore);
+  superlines_archive().clear_superlines();
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;

@@ -35,6 +35,7 @@
 #include "dialogs/pages_set_builder.h"
 #include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/vudure/super_lines_archive.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/zoZE010/vq_memory.h"
@@ -149,6 +150,11 @@ public:
   // The application settings dialog; true when the document's data type changed.
   virtual bool EditApplicationSettings();
   BOOL InitializeOpenedDocument(BOOL bReinitialise);
+  // The document's super-line parts: those its file carried, saved with it.
+  [[nodiscard]] CSuperLineManager& get_superline_manager() noexcept { return m_superlines; }
+  // Takes the parts the document's file carried when its store is new to the
+  // document, and makes them the ones the sheets draw.
+  void load_superline_parts();
   // Re-creates the views from the workspace file and gives each its state; true
   // when the file was read.
   bool LoadWorkspace(const std::string& path);
@@ -463,6 +469,8 @@ private:
   std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;
   // The mouse position over the charts, shown in the main frame's position pane.
   std::unique_ptr<CPositionIndicator> m_pPositionIndicator;
+  CSuperLineManager m_superlines;
+  const kernel::qStore* m_pSuperlinesStore = nullptr;
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;

@@ -1,0 +1,35 @@
+// Shape extents: the rectangle in quad units of an XY chart's row item (a
+// "Shape_gr" item), the index level at which it is to be registered for some
+// kinds, and the placement code that tells the chart how to place it. Each
+// chart kind knows its own shape kinds and turns axis values into quad units
+// through its converter's factors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "charts/xy/quad_converters.h"
+#include "charts/xy/shape_gr_symbols.h"
+
+namespace placement {
+inline constexpr int final_rect = 0;      // the index computes the level
+inline constexpr int activity = 1;        // final; the level is given when >= 0
+inline constexpr int anchor = 2;          // the anchor point at the given level
+inline constexpr int final_rect_3 = 3;    // final; the index computes the level
+inline constexpr int unplaced = 4;        // kept, but not placed
+inline constexpr int nothing = 5;         // nothing to place
+}  // namespace placement
+
+// The axis mode of a figure position ("self.GetHorzAxisMode()" evaluated on it),
+// as a long.
+using Axis_mode_reader = std::function<std::int32_t(kernel::qItem& figure_pos)>;
+
+// The level of a rectangle in the chart's index: the quadrant tops it needs are
+// made (in the order 1, 8, 4, 2); -1 when one cannot be.
+[[nodiscard]] std::int8_t extent_level(Quad_index& index, const Vu_rect& rect);
+
+// The placement code of an item of a "ShapeKind"; `rect` and `level` (-1 on
+// entry) are set for the chart. A related item that is missing or of another
+// type, a kind the chart does not know, or a value outside quad units give 5.
+int shape_extent(const Xy_quad_converter& converter, Vu_rect& rect, std::int8_t& level, kernel::qItem& item,
+                 std::int32_t kind, const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode);

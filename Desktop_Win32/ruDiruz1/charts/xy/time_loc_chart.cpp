@@ -1,0 +1,191 @@
+#include "charts/xy/time_loc_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+
+using kernel::qItem;
+
+qItem* activity_of_row(const qItem& row) {
+  if (row.GetType().GetName() == "ActivityShape") return const_cast<qItem*>(&row);
+  if (row.get_property_i32("ShapeKind") != 10) return nullptr;
+  return row.get_property_item("Activity");
+}
+
+bool read_activity_span(const qItem& row, Activity_span& out) {
+  const qItem* activity = activity_of_row(row);
+  if (!activity) return false;
+  const qItem& item = *activity;
+  Activity_span s;
+  const double start = item.get_property_date("StartDate").days;
+  const double end = item.get_property_date("EndDate").days;
+  if (!vq_date_from_serial(start, s.start) || !vq_date_from_serial(end, s.end)) return false;
+  s.start_location = item.get_property_num("StartLoc");
+  s.end_location = item.get_property_num("EndLoc");
+  s.milestone = item.get_property_i32("_isMilestone") != 0;
+  out = s;
+  return true;
+}
+
+CTimeLocChartManager::CTimeLocChartManager() {
+  register_type_template("ActivityShape", 0x07D20004u, activity_line_draw_object);
+  register_type_template("Shape_gr", 0x07D20004u, activity_line_draw_object);
+}
+
+// --- the activity line ---
+
+bool CActivityLineShape::ends(Vu_point& start, Vu_point& end, Activity_span* span) const {
+  auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
+  const qItem* item = GetQItem();
+  Activity_span s;
+  if (!manager || !item || !read_activity_span(*item, s)) return false;
+  start = manager->logical_point(s.start, s.start_location);
+  end = manager->logical_point(s.end, s.end_location);
+  if (span) *span = s;
+  return true;
+}
+
+Vu_rect CActivityLineShape::GetRect(const CDrawArea*, bool) const {
+  Vu_point a, b;
+  if (!ends(a, b)) return m_rect;
+  return normalized({a.x, a.y, b.x, b.y});
+}
+
+void CActivityLineShape::Draw(Vu_canvas& dc, CDrawArea& area) {
+  Vu_point a, b;
+  Activity_span span;
+  if (!ends(a, b, &span)) return;
+  const Vu_pen pen{vu_pen_style::solid, 2, IsSelectedIn(area) ? selected_color : line_color};
+  const Vu_point da = area.AreaLP2Medium(a);
+  const Vu_point db = area.AreaLP2Medium(b);
+  if (span.milestone) {
+    const std::int32_t r = 5;
+    dc.polyline({{da.x, da.y - r}, {da.x + r, da.y}, {da.x, da.y + r}, {da.x - r, da.y}, {da.x, da.y - r}}, pen);
+    return;
+  }
+  dc.line(da, db, pen);
+}
+
+int CActivityLineShape::HitTest(Vu_point p, const CDrawArea& area) const {
+  Vu_point a, b;
+  if (!ends(a, b)) return hit_code::none;
+  const double tolerance = std::max<std::int32_t>(1, area.pixels_to_logical(4));
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey <= tolerance * tolerance ? hit_code::body : hit_code::none;
+}
+
+void CActivityLineShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
+  auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
+  qItem* item = GetQItem();
+  Vu_point a, b;
+  Activity_span span;
+  if (!manager || !item || !ends(a, b, &span)) return;
+  const Vu_rect old = normalized({a.x, a.y, b.x, b.y});
+  const Vu_rect moved = normalized(new_rect);
+  const std::int32_t dx = moved.left - old.left, dy = moved.top - old.top;
+  if (dx == 0 && dy == 0) return;
+  // the move as a time and a distance, the same for both ends
+  const CTimeLocPoint here = manager->Draw2TimeLoc(a);
+  const CTimeLocPoint there = manager->Draw2TimeLoc({a.x + dx, a.y + dy});
+  const date_time_span by = there.GetTime() - here.GetTime();
+  const double along = there.GetLocation() - here.GetLocation();
+  Activity_span next = span;
+  next.start = span.start + by;
+  next.end = span.end + by;
+  next.start_location = span.start_location + along;
+  next.end_location = span.end_location + along;
+  qItem* activity = activity_of_row(*item);
+  if (!activity) return;
+  CShapeUpdateInfo update(this, true, false);
+  manager->write_span(*activity, next);
+  update.Update(false);
+}
+
+std::string CActivityLineShape::GetTip(const CDrawArea&, Vu_point) const {
+  const qItem* item = GetQItem();
+  if (!item) return {};
+  const qItem* activity = activity_of_row(*item);
+  if (const qItem* task = activity ? activity->get_property_item("Task") : nullptr) return task->get_property_str("Name");
+  return item->GetDisplayText();
+}
+
+// --- the collection tool ---
+
+Time_loc_collection_tool::Time_loc_collection_tool() = default;
+
+Time_loc_collection_tool::~Time_loc_collection_tool() {
+  if (m_area && m_area->get_quad_index() == &m_elements.index()) {
+    m_area->set_quad_index(nullptr);
+    m_area->set_quad_converter(nullptr);
+  }
+}
+
+void Time_loc_collection_tool::set_shape_manager(CEntityShapeManager* manager) {
+  m_manager = dynamic_cast<CTimeLocChartManager*>(manager);
+  m_converter.set_shape_manager(m_manager);
+}
+
+void Time_loc_collection_tool::set_draw_area(CDrawArea* area) {
+  m_area = area;
+  m_elements.set_draw_area(area);
+}
+
+int Time_loc_collection_tool::reload() {
+  if (m_area) {
+    m_area->set_quad_index(nullptr);
+    m_area->set_quad_converter(nullptr);
+  }
+  if (!m_manager || !m_area) {
+    m_error = "The chart has no time-location manager.";
+    return -1;
+  }
+  Vu_rect range;
+  try {
+    m_converter.chart_rect_to_quad(range, m_area->GetLogDrawingRect());
+  } catch (const Quad_scale_error& e) {
+    m_error = e.what();
+    return -1;
+  }
+  if (!m_elements.reload(m_manager->rows(), range, m_error)) return -1;
+  m_area->set_quad_converter(&m_converter);
+  m_area->set_quad_index(&m_elements.index());
+  m_area->invalidate_visible_area(true);
+  return 0;
+}
+
+void Time_loc_collection_tool::add_shape(CShape* shape) {
+  if (!shape || !shape->GetQItem()) return;
+  Quad_element_info* e = m_elements.add_row(*shape->GetQItem());
+  if (!e) return;
+  e->info.shape = shape;
+  e->flags |= element_flag::platform_shape;
+  shape->SetExtraInfo(&e->info);
+}
+
+Quad_element_info* Time_loc_collection_tool::new_element(const Vu_rect&, const Shape_info& info) {
+  return info.item ? m_elements.add_row(*info.item) : nullptr;
+}
+
+CShape* Time_loc_collection_tool::find_shape(qItem* item) {
+  Quad_element_info* e = item ? m_elements.find_element(*item) : nullptr;
+  return e ? e->info.shape : nullptr;
+}
+
+void Time_loc_collection_tool::row_changed(qItem& item) {
+  m_elements.replace_row(item);
+  if (m_area) m_area->invalidate_visible_area(true);
+}
+
+void register_time_loc_chart(CGraphicsManager& graphics) {
+  RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CActivityLineShape(); },
+                            activity_line_draw_object);
+  graphics.add_collection_tool(time_loc_collection_tool_id,
+                               []() -> Shapes_collection_tool* { return new Time_loc_collection_tool(); });
+}

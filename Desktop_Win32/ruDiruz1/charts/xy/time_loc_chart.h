@@ -1,0 +1,107 @@
+// A time-location chart in a draw area: its manager (axes, the rows it
+// shows, how a moved activity is written back), the collection tool that
+// fills the area's quad index from the rows, and the activity line, the
+// shape an activity is drawn as: a line from its start date and location to
+// its end date and location, a diamond for a milestone.
+//
+// The line keeps no geometry of its own: it reads its activity's dates and
+// locations at every call, so a store change moves it without a reload. A
+// drag moves both ends by the same time and distance and writes the new
+// dates and locations through the manager in one step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/xy/xy_chart_elements.h"
+#include "platform/vudure/area_interfaces.h"
+#include "platform/vudure/shape.h"
+#include "platform/vudure/shape_manager.h"
+
+// Where an activity runs: its dates (packed) and locations.
+struct Activity_span {
+  vq_date start;
+  vq_date end;
+  double start_location = 0.0;
+  double end_location = 0.0;
+  bool milestone = false;
+  friend bool operator==(const Activity_span&, const Activity_span&) = default;
+};
+
+// The activity of a chart row: an "ActivityShape" row itself, else the
+// "Activity" of an activity row (kind 10); null for other rows.
+[[nodiscard]] kernel::qItem* activity_of_row(const kernel::qItem& row);
+// The span of a row's activity; false when it has none.
+bool read_activity_span(const kernel::qItem& row, Activity_span& out);
+
+inline constexpr std::int32_t activity_line_draw_object = 8010;
+inline constexpr std::int32_t time_loc_collection_tool_id = 1000;
+
+class CGraphicsManager;
+
+class CTimeLocChartManager : public CTimeLocShapeManager {
+public:
+  using Rows = std::function<std::vector<kernel::qItem*>()>;
+  using Span_writer = std::function<bool(kernel::qItem& item, const Activity_span& span)>;
+
+  CTimeLocChartManager();
+  // The chart's rows (its "ActivityShape" items and other "Shape_gr" rows).
+  void set_rows(Rows rows) { m_rows = std::move(rows); }
+  [[nodiscard]] std::vector<kernel::qItem*> rows() const { return m_rows ? m_rows() : std::vector<kernel::qItem*>{}; }
+  // Writes a moved activity's span (into the row's activity); false when the change was refused.
+  void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
+  bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
+  // The logical point of a date and a location.
+  [[nodiscard]] Vu_point logical_point(const vq_date& date, double location) const noexcept {
+    return TimeLoc2Draw(CTimeLocPoint(date, location));
+  }
+
+private:
+  Rows m_rows;
+  Span_writer m_writer;
+};
+
+class CActivityLineShape : public CShape {
+public:
+  CActivityLineShape() noexcept : CShape(10) {}
+  void Draw(Vu_canvas& dc, CDrawArea& area) override;
+  [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
+  [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
+  void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
+  [[nodiscard]] std::string GetTip(const CDrawArea& area, Vu_point logical) const override;
+  // Both ends in logical units; false when the shape has no activity or manager.
+  bool ends(Vu_point& start, Vu_point& end, Activity_span* span = nullptr) const;
+
+  static constexpr std::uint32_t line_color = 0x00A05020;
+  static constexpr std::uint32_t selected_color = 0x000000FF;
+};
+
+// Fills a time-location chart's area from its manager's rows.
+class Time_loc_collection_tool : public Shapes_collection_tool {
+public:
+  Time_loc_collection_tool();
+  ~Time_loc_collection_tool() override;
+  int reload() override;
+  void set_shape_manager(CEntityShapeManager* manager) override;
+  void set_draw_area(CDrawArea* area) override;
+  void add_shape(CShape* shape) override;
+  Quad_element_info* new_element(const Vu_rect& rect, const Shape_info& info) override;
+  CShape* find_shape(kernel::qItem* item) override;
+  // A row changed: its element is placed anew and the area drawn again.
+  void row_changed(kernel::qItem& item);
+  [[nodiscard]] Xy_chart_elements& elements() noexcept { return m_elements; }
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+private:
+  Time_loc_quad_unit_converter m_converter;
+  Xy_chart_elements m_elements{m_converter};
+  CTimeLocChartManager* m_manager = nullptr;
+  CDrawArea* m_area = nullptr;
+  std::string m_error;
+};
+
+// Registers the activity line and the chart's collection tool with a graphics manager.
+void register_time_loc_chart(CGraphicsManager& graphics);

@@ -1,0 +1,183 @@
+// A time-location chart in a draw area: activity lines drawn from their
+// dates and locations, found under the mouse through the quad index, dragged
+// by the mover (the store takes the new dates and locations in one step),
+// and following changes made elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart_types.h"
+#include "charts/xy/time_loc_chart.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/store/repository_source.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/tools.h"
+#include "support/recording_canvas.h"
+#include "support/scripted_pump.h"
+
+using kernel::Property_value;
+using kernel::qItem;
+
+namespace {
+
+const vq_date monday(2024, 3, 4);
+
+// One logical unit per 10 minutes along x from Monday 00:00 (144 a day), one
+// per metre down; ten logical units a pixel.
+struct Chart : ::testing::Test {
+  Chart() {
+    std::string error;
+    EXPECT_TRUE(kernel::store::compile_source(store, 0, chart_test::source(), "charts.kvs", error)) << error;
+    register_time_loc_chart(graphics);
+    graphics.AddTool(new CPointerTool());
+    graphics.AddTool(new CMoverTool());
+    graphics.SelectTool(standard_tool::pointer);
+    manager.set_time_axis(monday, 0.1, true);
+    manager.set_location_axis(0.0, 1.0);
+    manager.set_rows([this] {
+      std::vector<qItem*> rows;
+      for (qItem* item : store.items_of_layer(0))
+        if (item->GetType().GetName() == "ActivityShape") rows.push_back(item);
+      return rows;
+    });
+    manager.set_span_writer([this](qItem& item, const Activity_span& s) {
+      ++writes;
+      return store.set_property(item, "StartDate", day(s.start)) && store.set_property(item, "EndDate", day(s.end)) &&
+             store.set_property(item, "StartLoc", Property_value(s.start_location)) &&
+             store.set_property(item, "EndLoc", Property_value(s.end_location));
+    });
+    area.SetDensity(254);
+    area.SetPhysicalRect({0, 0, 400, 300});
+    area.SetLogDrawingRect({0, 0, 144 * 30, 4000});
+    area.SetShapeManager(&manager);
+    area.SetOutputDC(&canvas);
+    area.SetMessagePump(&pump);
+  }
+  static Property_value day(const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); }
+
+  qItem* activity(int from_day, int to_day, double from, double to) {
+    qItem* item = store.create_item(*store.GetEntityType("ActivityShape"));
+    store.set_property(*item, "ShapeKind", Property_value(std::int32_t{10}));
+    vq_date a = monday, b = monday;
+    a.AddDay(from_day);
+    b.AddDay(to_day);
+    store.set_property(*item, "StartDate", day(a));
+    store.set_property(*item, "EndDate", day(b));
+    store.set_property(*item, "StartLoc", Property_value(from));
+    store.set_property(*item, "EndLoc", Property_value(to));
+    return item;
+  }
+  std::vector<Recorded_draw> lines() const {
+    std::vector<Recorded_draw> v;
+    for (const Recorded_draw& c : canvas.calls)
+      if (c.kind == Recorded_draw::Kind::line && c.color == CActivityLineShape::line_color) v.push_back(c);
+    return v;
+  }
+  Time_loc_collection_tool& tool() { return *static_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
+
+  kernel::qStore store;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  CDrawArea area{&graphics};
+  Recording_canvas canvas;
+  Scripted_pump pump;
+  int writes = 0;
+};
+
+TEST_F(Chart, ActivitiesAreLinesBetweenTheirDatesAndLocations) {
+  activity(0, 2, 0, 600);      // (0, 0) to (288, 600) logical
+  activity(1, 3, 600, 1200);   // (144, 600) to (432, 1200)
+  activity(30, 35, 0, 600);    // beyond the visible part's right edge (4000 logical)
+  qItem* far = activity(300, 305, 3000, 3600);
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+  EXPECT_EQ(tool().elements().element_count(), 4u);
+  area.Draw();
+  const auto drawn = lines();
+  ASSERT_EQ(drawn.size(), 2u) << "the area draws the lines it shows";
+  std::vector<std::vector<Vu_point>> ends;
+  for (const auto& l : drawn) ends.push_back(l.points);
+  std::sort(ends.begin(), ends.end(), [](auto& a, auto& b) { return a[0].x < b[0].x; });
+  auto device = [&](Vu_point logical) { return area.AreaLP2Medium(logical); };
+  EXPECT_EQ(ends[0], (std::vector<Vu_point>{device({0, 0}), device({288, 600})}));
+  EXPECT_EQ(ends[1], (std::vector<Vu_point>{device({144, 600}), device({432, 1200})}));
+  EXPECT_EQ(ends[1][0], (Vu_point{14, 60}));
+  // shapes are made for the elements near the shown part only
+  EXPECT_LT(manager.shape_count(), 4u);
+  EXPECT_EQ(tool().find_shape(far), nullptr);
+}
+
+TEST_F(Chart, DraggingALineMovesTheActivityInTheStore) {
+  qItem* moved = activity(0, 2, 0, 600);
+  qItem* other = activity(5, 6, 1000, 1500);
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+  area.Draw();
+  // the middle of the first line: logical (144, 300), pixel (14, 30)
+  HitTestInfo info;
+  ASSERT_EQ(area.HitTest(144, 300, 0, hit_mode::shapes_only, info), hit_code::body);
+  ASSERT_NE(info.shape, nullptr);
+  EXPECT_EQ(info.shape->GetQItem(), moved);
+  EXPECT_EQ(area.HitTest(244, 300, 0, hit_mode::shapes_only, info), hit_code::none) << "9 pixels off the line";
+
+  // drag by 10 pixels right (100 logical: 1000 minutes) and 5 down (50 metres)
+  pump.move(20, 32).move(24, 35).up(24, 35);
+  area.OnLButtonDown(14, 30, vu_mouse::left);
+  EXPECT_EQ(writes, 1) << "one write for the gesture";
+  vq_date start = monday, end = monday;
+  start.AddMinute(1000);
+  end.AddDay(2);
+  end.AddMinute(1000);
+  Activity_span span;
+  ASSERT_TRUE(read_activity_span(*moved, span));
+  EXPECT_EQ(span.start, start);
+  EXPECT_EQ(span.end, end);
+  EXPECT_DOUBLE_EQ(span.start_location, 50);
+  EXPECT_DOUBLE_EQ(span.end_location, 650);
+  Activity_span untouched;
+  ASSERT_TRUE(read_activity_span(*other, untouched));
+  EXPECT_DOUBLE_EQ(untouched.start_location, 1000);
+
+  // the index finds the activity at its new place
+  std::vector<Quad_element_info*> found;
+  area.get_quad_index()->collect_in_rect({quad_date_x(start.GetData()), 50, quad_date_x(start.GetData()) + 10, 60},
+                                         found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->info.item, moved);
+  EXPECT_EQ(tool().elements().check(), "");
+}
+
+TEST_F(Chart, ChangesMadeElsewhereMoveTheLine) {
+  qItem* item = activity(0, 2, 0, 600);
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+  store.set_property(*item, "EndLoc", Property_value(2000.0));
+  tool().row_changed(*item);
+  canvas.calls.clear();
+  area.Draw();
+  const auto drawn = lines();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].points[1], area.AreaLP2Medium(Vu_point{288, 2000}));
+  EXPECT_EQ(drawn[0].points[1].y, 200);
+  std::vector<Quad_element_info*> found;
+  area.get_quad_index()->collect_in_rect({quad_date_x(monday.GetData()) + 1000, 1500, quad_date_x(monday.GetData()) + 1100, 1600},
+                                         found);
+  EXPECT_EQ(found.size(), 1u);
+  EXPECT_EQ(tool().elements().check(), "");
+}
+
+TEST_F(Chart, AChartWithoutItsTypesStaysEmpty) {
+  kernel::qStore bare;
+  std::string error;
+  ASSERT_TRUE(kernel::store::compile_source(bare, 0, "store repository \"b.vsr\"\ntype Thing 5\nend\n", "b.kvs", error));
+  qItem* thing = bare.create_item(*bare.GetEntityType("Thing"));
+  manager.set_rows([thing] { return std::vector<qItem*>{thing}; });
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id));
+  EXPECT_NE(tool().last_error().find("\"Shape_gr\""), std::string::npos) << tool().last_error();
+  EXPECT_EQ(area.get_quad_index(), nullptr);
+  area.Draw();
+  EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace

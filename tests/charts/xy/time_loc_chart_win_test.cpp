@@ -1,0 +1,185 @@
+// The sample road's time-location chart in a window under Wine: its pixels
+// (kept as a picture), and an activity line dragged with real mouse messages
+// moving the activity's dates and locations in the store.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/xy/time_loc_chart.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/tools.h"
+#include "platform/vudure/win/gdi_canvas.h"
+#include "support/window_png.h"
+
+using kernel::Property_value;
+using kernel::qItem;
+
+namespace {
+
+constexpr COLORREF line_rgb = CActivityLineShape::line_color;  // 0x00BBGGRR
+constexpr int width = 640, height = 400;
+
+// A window whose messages go to its draw area.
+class Chart_window {
+public:
+  explicit Chart_window(CGraphicsManager& graphics) : area(nullptr, &graphics) {
+    static const ATOM cls = [] {
+      WNDCLASSA wc{};
+      wc.style = CS_DBLCLKS;
+      wc.lpfnWndProc = &Chart_window::proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+      wc.lpszClassName = "TimeLocChartTestWindow";
+      return RegisterClassA(&wc);
+    }();
+    (void)cls;
+    window = CreateWindowExA(0, "TimeLocChartTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), this);
+    area.SetWindowHandle(window);
+    area.SetPhysicalRect({0, 0, width, height});
+  }
+  ~Chart_window() {
+    if (window) DestroyWindow(window);
+  }
+  Chart_window(const Chart_window&) = delete;
+  Chart_window& operator=(const Chart_window&) = delete;
+
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NCCREATE) {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(l);
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Chart_window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (self && self->area.GetWindowHandle() == hwnd && self->area.handle_message(msg, w, l, result)) return result;
+    return DefWindowProcA(hwnd, msg, w, l);
+  }
+  void drag(POINT from, POINT to) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    pump();
+  }
+  void pump() {
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  // What the area paints, drawn into a bitmap of the window's size.
+  std::unique_ptr<Memory_dc> picture() {
+    auto mem = std::make_unique<Memory_dc>(width, height);
+    mem->fill(RGB(255, 255, 255));
+    area.DrawOnPreparedDC(mem->dc());
+    return mem;
+  }
+
+  CWinArea area;
+  HWND window = nullptr;
+};
+
+int count_of(const Memory_dc& mem, COLORREF color) {
+  int n = 0;
+  for (int y = 0; y < mem.height(); ++y)
+    for (int x = 0; x < mem.width(); ++x) n += mem.pixel(x, y) == color;
+  return n;
+}
+
+// March to April 2024 across, the road's 3600 m down; ten logical units a pixel.
+struct Sample_chart : ::testing::Test {
+  Sample_chart() {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    EXPECT_TRUE(store) << error;
+    register_time_loc_chart(graphics);
+    graphics.AddTool(new CPointerTool());
+    graphics.AddTool(new CMoverTool());
+    graphics.SelectTool(standard_tool::pointer);
+    manager.set_time_axis(vq_date(2024, 3, 1), 6400.0 / (62 * 1440), true);
+    manager.set_location_axis(0.0, 1.0, 100);
+    manager.set_rows([this] {
+      std::vector<qItem*> rows;
+      for (qItem* item : store->items_of_layer(0))
+        if (item->GetType().GetName() == "Shape_gr") rows.push_back(item);
+      return rows;
+    });
+    manager.set_span_writer([this](qItem& activity, const Activity_span& s) {
+      const auto day = [](const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); };
+      return store->set_property(activity, "StartDate", day(s.start)) &&
+             store->set_property(activity, "EndDate", day(s.end)) &&
+             store->set_property(activity, "StartLoc", Property_value(s.start_location)) &&
+             store->set_property(activity, "EndLoc", Property_value(s.end_location));
+    });
+    window.area.SetDensity(254);
+    window.area.SetLogDrawingRect({0, 0, 6400, 4000});
+    window.area.SetShapeManager(&manager);
+  }
+  Vu_point device_of(const vq_date& date, double location) {
+    return window.area.AreaLP2Medium(manager.logical_point(date, location));
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  Chart_window window{graphics};
+};
+
+TEST_F(Sample_chart, TheRoadsActivitiesAreLinesAndAPictureIsKept) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(window.area.SetCollectionTool(time_loc_collection_tool_id));
+  auto mem = window.picture();
+  // every section's crews draw a line; the site clearing of section 1 runs from
+  // 4 March 0 m to 6 March 600 m
+  EXPECT_GT(count_of(*mem, line_rgb), 36 * 20);
+  const Vu_point a = device_of(vq_date(2024, 3, 4, 8, 0), 0);
+  const Vu_point b = device_of(vq_date(2024, 3, 6, 17, 0), 600);
+  const Vu_point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  int near_line = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) near_line += mem->pixel(middle.x + dx, middle.y + dy) == line_rgb;
+  EXPECT_GT(near_line, 0);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/time-location-chart.png";
+  EXPECT_TRUE(png_test::save_png(mem->dc(), mem->width(), mem->height(), file));
+}
+
+TEST_F(Sample_chart, ADraggedLineMovesItsActivity) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(window.area.SetCollectionTool(time_loc_collection_tool_id));
+  window.picture();
+  qItem* clearing = store->GetQItem("T_A11");
+  ASSERT_NE(clearing, nullptr);
+  Activity_span before;
+  ASSERT_TRUE(read_activity_span(*store->GetQItem("S_A11"), before));
+  const Vu_point a = device_of(before.start, before.start_location);
+  const Vu_point b = device_of(before.end, before.end_location);
+  const POINT from{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  window.drag(from, {from.x + 30, from.y + 20});
+  Activity_span after;
+  ASSERT_TRUE(read_activity_span(*store->GetQItem("S_A11"), after));
+  // 30 pixels are 300 logical units: 300 / (6400 / 89280) minutes; 20 pixels 200 m
+  const long minutes = (after.start - before.start).GetTotalMinutes();
+  EXPECT_NEAR(minutes, 300.0 * 62 * 1440 / 6400, 20);
+  EXPECT_EQ((after.end - before.end).GetTotalMinutes(), minutes) << "both ends by the same time";
+  EXPECT_NEAR(after.start_location - before.start_location, 200, 1);
+  EXPECT_NEAR(after.end_location - before.end_location, 200, 1);
+  // the line is drawn where the activity now is
+  auto mem = window.picture();
+  const Vu_point c = device_of(after.start, after.start_location);
+  const Vu_point d = device_of(after.end, after.end_location);
+  int near_line = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) near_line += mem->pixel((c.x + d.x) / 2 + dx, (c.y + d.y) / 2 + dy) != RGB(255, 255, 255);
+  EXPECT_GT(near_line, 0);
+}
+
+}  // namespace
