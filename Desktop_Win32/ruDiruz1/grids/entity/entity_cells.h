@@ -1,0 +1,92 @@
+// The sensor-bound cells of entity grids: each cell is a kernel client on
+// its row's store item whose value sensor follows the column's expression
+// (so a change made elsewhere repaints it at once) and whose edits go back
+// as "UserInput" through the column's destination, one transaction each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_factory_column.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/vqgrd/vq_grid.h"
+
+class CEntityGridCell : public vqgrd::CVQGridItem, public CFitClient {
+public:
+  static iSensor_class& sensor_class();
+  CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                  Viz_sensor_controller& controller);
+  [[nodiscard]] std::string GetText() override;
+  [[nodiscard]] bool IsEditable() const override;
+  bool CommitText(std::string_view text, std::string& error) override;
+  [[nodiscard]] variant value() { return sensor_get_value(0); }
+  // Writes the input through the destination; the error when refused.
+  bool write(const variant& input, std::string& error);
+  void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+
+protected:
+  std::int32_t m_type;
+  std::string m_destination;
+  bool m_read_only;
+};
+
+// Texts and numbers, and references with their drop-down of choices.
+class CEntityListGridItem : public CEntityGridCell {
+public:
+  CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                      Viz_sensor_controller& controller, bool choices);
+  [[nodiscard]] bool HasDropDown() const override { return m_choices_on; }
+  [[nodiscard]] std::vector<std::string> GetChoices() override;
+  [[nodiscard]] int GetChosenIndex() override;
+  bool Choose(int index, std::string& error) override;
+  bool CommitText(std::string_view text, std::string& error) override;
+
+private:
+  void load_choices();
+  bool m_choices_on;
+  bool m_allow_none;
+  std::string m_collection;
+  std::vector<kernel::qItem_ptr> m_items;  // the choices, "<none>" first when allowed
+  std::vector<std::string> m_texts;
+};
+
+class CEntityCheckGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+  [[nodiscard]] std::string GetText() override { return cell_whole_number(value()) ? "1" : "0"; }
+  bool OnClick(Vu_point p, const Vu_rect& cell) override;
+  bool OnKey(int key) override;
+  bool CommitText(std::string_view text, std::string& error) override;
+  [[nodiscard]] static Vu_rect mark_rect(const Vu_rect& cell) noexcept;
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+private:
+  bool toggle();
+  std::string m_error;
+};
+
+class CEntityDateGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  bool CommitText(std::string_view text, std::string& error) override;
+};
+
+// A colour shown as a swatch with its number; edited as the number.
+class CEntityPaletteGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+};
+
+// A cell that shows nothing and cannot be edited (a row of another type).
+class CEntityBlankGridItem final : public vqgrd::CVQGridItem {};
+
+// The cell a column gets for a row (the rules of cell_kind_of).
+[[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column,
+                                                                   kernel::qItem* row_item, bool read_only,
+                                                                   Viz_sensor_controller& controller);

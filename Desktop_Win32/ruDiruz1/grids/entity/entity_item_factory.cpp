@@ -1,0 +1,341 @@
+#include "grids/entity/entity_item_factory.h"
+
+#include <algorithm>
+
+#include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_cells.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_type.h"
+
+namespace {
+
+iSensor_id g_doc_port{CEntityItemFactory::doc_port_sensor};
+
+std::int32_t column_type_of_kind(kernel::Property_kind kind) {
+  switch (kind) {
+    case kernel::Property_kind::i32:
+      return column_type::integer;
+    case kernel::Property_kind::number:
+      return column_type::number;
+    case kernel::Property_kind::string:
+      return column_type::string;
+    case kernel::Property_kind::date:
+      return column_type::date;
+    case kernel::Property_kind::binary:
+      return column_type::binary;
+    case kernel::Property_kind::item_ref:
+      return column_type::reference;
+    case kernel::Property_kind::collection:
+      return column_type::collection;
+    default:
+      return column_type::text;
+  }
+}
+
+bool known_column_type(std::int32_t type) {
+  return (type >= 0 && type <= 10) || type == column_type::collection || type == column_type::reference;
+}
+
+// Whether items of one type can stand where the other is asked (either way).
+bool castable(const kernel::qType& a, const kernel::qType& b) {
+  for (const kernel::qType* t = &a; t; t = t->GetParent())
+    if (t == &b) return true;
+  for (const kernel::qType* t = &b; t; t = t->GetParent())
+    if (t == &a) return true;
+  return false;
+}
+
+std::string read_str(const kernel::qItem& item, const char* name) { return item.get_property_str(name); }
+std::int32_t read_i32(const kernel::qItem& item, const char* name) { return item.get_property_i32(name); }
+
+}  // namespace
+
+kernel::qItem* CEntityDocPort::item_at(int pos) const {
+  return pos >= 0 && pos < GetCount() ? m_items[static_cast<std::size_t>(pos)].get() : nullptr;
+}
+
+int CEntityDocPort::position_of(const kernel::qItem& item) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_items[static_cast<std::size_t>(i)].get() == &item) return i;
+  return -1;
+}
+
+iSensor_class& CEntityItemFactory::sensor_class() {
+  static iSensor_class c("CEntityItemFactory", nullptr, 1, 1);
+  static const bool registered = [] {
+    c.register_sensor(g_doc_port, 1, &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CEntityItemFactory::CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask)
+    : m_type(entity_type), m_property_mask(property_mask) {
+  sensor_set_sensor_class(&sensor_class());
+}
+
+CEntityItemFactory::~CEntityItemFactory() = default;
+
+void CEntityItemFactory::SetGridTypeItem(kernel::qItem* item) { m_grid_type = kernel::qItem_ptr(item); }
+
+void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
+  // "self.Member" of the listed type: the member's kind gives the cell type
+  if (!m_type) return;
+  std::string_view e = column.Expression;
+  if (e.starts_with("self.")) e.remove_prefix(5);
+  if (e.empty() || e.find_first_of(".( ") != std::string_view::npos) return;
+  long kind = 0, index = 0;
+  if (!m_type->Lookup(e, kind, index) || kind != kernel::member_kind::attribute) return;
+  const kernel::Property_def& p = m_type->property(static_cast<std::size_t>(index));
+  column.Type = column_type_of_kind(p.kind);
+  column.Flags &= ~(column_flag::reference | column_flag::allow_none);
+  if (p.kind == kernel::Property_kind::item_ref) {
+    column.Flags |= column_flag::reference;
+    if (p.flags & kernel::property_flag::none_allowed) column.Flags |= column_flag::allow_none;
+  }
+}
+
+void CEntityItemFactory::resolve_entity_type() {
+  // the listed type: the element type of the source's collection, else the first row's
+  if (m_type || m_source.empty()) return;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return;
+  std::vector<variant> elements;
+  std::string error, member;
+  kernel::qItem_ptr owner;
+  if (!basic->evaluate_elements({this, m_source, m_root.get()}, elements, error, &owner, &member)) return;
+  if (owner)
+    if (kernel::qCollection* collection = owner->get_collection(member)) m_type = collection->element_type();
+  if (!m_type && !elements.empty())
+    if (auto* first = dynamic_cast<kernel::qItem*>(elements.front().GetItem())) m_type = &first->GetType();
+}
+
+void CEntityItemFactory::LoadState() {
+  m_report = {};
+  resolve_entity_type();
+  if (!m_grid_type) {
+    if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
+    if (GetGrid()) GetGrid()->UpdateLayout();
+    return;
+  }
+  const kernel::qItem& grid = *m_grid_type;
+  if (grid.GetType().GetName() != "GridType")
+    m_report.problems.push_back("\"" + grid.GetDisplayText() + "\" is no grid definition");
+  if (kernel::qCollection* columns = grid.get_collection("Columns"); columns && columns->GetItemsNo() > 0) {
+    m_columns.clear();
+    for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
+      const kernel::qItem* c = columns->GetItemAtPos(i);
+      if (!c) continue;
+      CEntityFactoryColumn column(read_str(*c, "Name"), read_i32(*c, "Type"), read_i32(*c, "FldId"),
+                                  static_cast<std::uint32_t>(read_i32(*c, "Flags")), read_str(*c, "Expression"),
+                                  read_str(*c, "ExpressionDest"), read_str(*c, "IdxName"),
+                                  static_cast<std::int32_t>(c->GetId().number));
+      column.PresentationData = read_str(*c, "PresentationData");
+      column.PresentationType = read_i32(*c, "PresentationType");
+      column.Collection = read_str(*c, "Collection");
+      column.SelectAction = read_str(*c, "SelectAction");
+      column.NewDataAction = read_str(*c, "NewDataAction");
+      column.ComboColumns = read_str(*c, "ComboColumns");
+      column.MainColumn = read_str(*c, "MainColumn");
+      column.ComboItemsType = read_str(*c, "ComboItemsType");
+      column.ComboContext = read_i32(*c, "ComboContext");
+      const std::string label = "column " + std::to_string(i + 1);
+      if (column.Name.empty()) column.Name = "Column" + std::to_string(i + 1);
+      if (column.Expression.empty()) {
+        // shown blank and read-only rather than evaluating nothing
+        m_report.problems.push_back(label + " (" + column.Name + ") has no expression");
+        column.ExpressionDest.clear();
+        column.Expression = "\"\"";
+        column.StateExpression = "1";
+      }
+      if (!known_column_type(column.Type)) {
+        m_report.problems.push_back(label + " (" + column.Name + ") has the unknown type " +
+                                    std::to_string(column.Type) + "; shown as text");
+        column.Type = column_type::text;
+      }
+      if (column.ComboContext == 0) {
+        column.ComboContext = 4;
+        derive_type(column);
+      }
+      m_columns.put(std::move(column));
+    }
+  }
+  m_columns.clear_header_expressions();
+  if (kernel::qCollection* headers = grid.get_collection("Expressions")) {
+    for (std::int32_t i = 0; i < headers->GetItemsNo(); ++i) {
+      const kernel::qItem* h = headers->GetItemAtPos(i);
+      if (!h) continue;
+      const std::int32_t col = read_i32(*h, "Col"), row = read_i32(*h, "Row");
+      if (col < 0 || col >= m_columns.size() || row < 0) {
+        m_report.problems.push_back("the header expression at column " + std::to_string(col) + ", row " +
+                                    std::to_string(row) + " lies outside the grid");
+        continue;
+      }
+      if (m_columns.header_expression(col, row))
+        m_report.problems.push_back("two header expressions at column " + std::to_string(col) + ", row " +
+                                    std::to_string(row) + "; the last counts");
+      m_columns.set_header_expression(col, row, read_str(*h, "Expression"));
+    }
+  }
+  m_presets.clear();
+  if (kernel::qCollection* presets = grid.get_collection("Presets")) {
+    for (std::int32_t i = 0; i < presets->GetItemsNo(); ++i)
+      if (const kernel::qItem* p = presets->GetItemAtPos(i))
+        if (std::string text = read_str(*p, "Preset"); !text.empty()) m_presets.push_back(std::move(text));
+  }
+  m_active_preset = read_str(grid, "ActivePreset");
+  if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
+  if (GetGrid()) GetGrid()->UpdateLayout();
+}
+
+void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {
+  const std::string self = prefix.empty() ? "self" : prefix;
+  const std::int32_t type_id = type.GetName() == "EMPTY_TYPE" ? 0 : type.GetId();
+  if (m_columns.find_generated(type.GetId(), self) < 0) {
+    CEntityFactoryColumn item("Item", 0, type_id, column_flag::item_column, self, "", "", 0);
+    item.Caption = " ";
+    m_columns.put(std::move(item));
+  }
+  for (std::size_t i = 0; i < type.property_count(); ++i) {
+    const kernel::Property_def& p = type.property(i);
+    if (mask != -1 && !(static_cast<std::uint32_t>(mask) & (1u << (i % 32)))) continue;
+    const std::string expression = self + "." + p.name;
+    if (m_columns.find_generated(type.GetId(), expression) >= 0) continue;
+    if (p.kind == kernel::Property_kind::collection || p.kind == kernel::Property_kind::binary) continue;
+    CEntityFactoryColumn c(p.name, column_type_of_kind(p.kind), type.GetId(), column_flag::generated, expression, "",
+                           "", 0);
+    if (p.kind == kernel::Property_kind::item_ref) {
+      c.Flags |= column_flag::reference;
+      if (p.flags & kernel::property_flag::none_allowed) c.Flags |= column_flag::allow_none;
+    }
+    m_columns.put(std::move(c));
+  }
+}
+
+void CEntityItemFactory::SetDataSourceText(std::string expression) {
+  m_source = std::move(expression);
+  if (!m_source.empty()) SensorSetExpression_Idx(0, m_source + ".Count", false);
+}
+
+void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
+  m_root = kernel::qItem_ptr(item);
+  SetDataItem(item);
+}
+
+bool CEntityItemFactory::ReloadRows() {
+  m_error.clear();
+  std::vector<kernel::qItem_ptr> rows;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  bool ok = false;
+  if (basic && !m_source.empty()) {
+    std::vector<variant> elements;
+    ok = basic->evaluate_elements({this, m_source, m_root.get()}, elements, m_error);
+    for (const variant& e : elements)
+      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) rows.emplace_back(item);
+  } else if (!basic) {
+    m_error = "the grid has no Basic";
+  } else {
+    m_error = "the grid has no data source";
+  }
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->trim(true);
+  m_port.assign(std::move(rows));
+  if (m_sort_column >= 0) sort_rows();
+  if (!m_source.empty()) (void)sensor_get_value(0);  // follows the collection from now on
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return ok;
+}
+
+std::string CEntityItemFactory::GetColumnTitle(int col) {
+  if (m_columns.empty()) return "No properties";
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return {};
+  std::string title = c->Caption.empty() ? c->Name : c->Caption;
+  if (col == m_sort_column) title += m_sort_descending ? " v" : " ^";
+  return title;
+}
+
+int CEntityItemFactory::GetColumnSize(int col) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return 100;
+  if (c->Flags == column_flag::item_column) return 24;
+  return c->Type == column_type::check ? 50 : 110;
+}
+
+std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  kernel::qItem* item = m_port.item_at(row);
+  if (!c || !item) return std::make_unique<CEntityBlankGridItem>();
+  if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
+    const kernel::qType* wanted = nullptr;
+    for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
+      if (t->GetId() == c->FldId) wanted = t;
+    if (!wanted || !castable(item->GetType(), *wanted)) return std::make_unique<CEntityBlankGridItem>();
+  }
+  return make_entity_cell(*c, item, m_read_only, sensor_controller());
+}
+
+variant CEntityItemFactory::RowValue(int col, int row) {
+  CEntityFactoryColumn* c = m_columns.at(col);
+  kernel::qItem* item = m_port.item_at(row);
+  if (!c || !item) return {};
+  if (!c->RowSensors) c->RowSensors = std::make_shared<Row_sensor_cache>();
+  CEIFCacheObject* sensor = c->RowSensors->find(row);
+  if (!sensor || sensor->item() != item) {
+    sensor = c->RowSensors->create(row, item, c->Expression, sensor_controller());
+  }
+  return sensor->value();
+}
+
+void CEntityItemFactory::sort_rows() {
+  const int col = m_sort_column;
+  const int n = m_port.GetCount();
+  std::vector<std::pair<std::string, kernel::qItem_ptr>> keyed;
+  keyed.reserve(static_cast<std::size_t>(n));
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  for (int r = 0; r < n; ++r) {
+    kernel::qItem* item = m_port.item_at(r);
+    variant v;
+    std::string error;
+    if (c && basic) basic->evaluate({this, c->Expression, item}, v, error);
+    std::string key = cell_text(v);
+    // numbers sort by value: a fixed-width key
+    if (v.GetTypeCode() == variant::vt_long || v.GetTypeCode() == variant::vt_number) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%020.6f", v.to_double() + 1e12);
+      key = buf;
+    }
+    keyed.emplace_back(std::move(key), kernel::qItem_ptr(item));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+    return m_sort_descending ? b.first < a.first : a.first < b.first;
+  });
+  std::vector<kernel::qItem_ptr> rows;
+  for (auto& [key, item] : keyed) rows.push_back(std::move(item));
+  m_port.assign(std::move(rows));
+}
+
+void CEntityItemFactory::OnHeaderClick(int col) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return;
+  if (!c->OnHdrClick.empty()) {
+    RunStatement(c->OnHdrClick);
+    return;
+  }
+  m_sort_descending = m_sort_column == col && !m_sort_descending;
+  m_sort_column = col;
+  sort_rows();
+  if (GetGrid()) GetGrid()->RefreshContents();
+}
+
+void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->trim(false);
+}
+
+void CEntityItemFactory::OnSensor(std::int32_t index, std::int32_t, std::uint32_t, std::int32_t) {
+  // items came or went: the rows are read again
+  if (index == 0) ReloadRows();
+}

@@ -1,0 +1,114 @@
+// The item factory behind every entity grid: the column table read from the
+// grid's stored definition (or made from the listed type's properties), the
+// rows from its data source evaluated on the grid's item, and the
+// sensor-bound cell of every shown row and column. A change of the listed
+// collection reaches the grid through the factory's collection sensor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grids/entity/entity_factory_column.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/vqgrd/vq_grid.h"
+
+namespace kernel {
+class qItem;
+class qType;
+}  // namespace kernel
+
+// What loading a stored definition found wrong; the grid loads what it can.
+struct Grid_definition_report {
+  std::vector<std::string> problems;
+  [[nodiscard]] bool ok() const noexcept { return problems.empty(); }
+};
+
+// The rows of an entity grid: the store items its data source lists.
+class CEntityDocPort final : public vqgrd::CVQDocPort {
+public:
+  [[nodiscard]] int GetCount() const override { return static_cast<int>(m_items.size()); }
+  [[nodiscard]] kernel::qItem* item_at(int pos) const;
+  [[nodiscard]] int position_of(const kernel::qItem& item) const;
+  void assign(std::vector<kernel::qItem_ptr> items) { m_items = std::move(items); }
+
+private:
+  std::vector<kernel::qItem_ptr> m_items;
+};
+
+class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
+public:
+  static iSensor_class& sensor_class();
+  // Sensor ids of the factory's class.
+  static constexpr std::int32_t doc_port_sensor = 0, commands_sensor = 10, preset_sensor = 11;
+
+  CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask = -1);
+  ~CEntityItemFactory() override;
+
+  // --- the stored definition and the columns ---
+  void SetGridTypeItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* GetGridTypeItem() const noexcept { return m_grid_type.get(); }
+  // Reads the stored definition into the column table (replacing it); what
+  // was wrong in it is reported, never fatal.
+  void LoadState();
+  [[nodiscard]] const Grid_definition_report& load_report() const noexcept { return m_report; }
+  // Columns for every property of the entity type (and the item column).
+  void AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix);
+  [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
+  [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
+  void SetReadOnly(bool on) noexcept { m_read_only = on; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
+  [[nodiscard]] const std::vector<std::string>& presets() const noexcept { return m_presets; }
+  [[nodiscard]] const std::string& active_preset() const noexcept { return m_active_preset; }
+
+  // --- the rows ---
+  // The data source: an expression of the grid's item giving the listed items.
+  void SetDataSourceText(std::string expression);
+  [[nodiscard]] const std::string& GetDataSourceText() const noexcept { return m_source; }
+  // The grid's own item (the source is evaluated on it).
+  void SetRootItem(kernel::qItem* item);
+  // Evaluates the source anew and refreshes the grid; false with the error when it lists nothing.
+  bool ReloadRows();
+  [[nodiscard]] CEntityDocPort& doc_port() noexcept { return m_port; }
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+  // --- CVQItemFactory ---
+  [[nodiscard]] int GetColNumber() const override { return m_columns.size(); }
+  [[nodiscard]] int GetRowNumber() const override { return m_port.GetCount(); }
+  [[nodiscard]] std::string GetColumnTitle(int col) override;
+  [[nodiscard]] int GetColumnSize(int col) override;
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
+  void OnHeaderClick(int col) override;
+  void ScrollVTo(int top_row) override;
+
+  // The value of a column for a row through the column's row sensors.
+  [[nodiscard]] variant RowValue(int col, int row);
+
+  void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // Sort column (-1 none) and direction of the last header click.
+  [[nodiscard]] int sort_column() const noexcept { return m_sort_column; }
+  [[nodiscard]] bool sort_descending() const noexcept { return m_sort_descending; }
+
+private:
+  void derive_type(CEntityFactoryColumn& column);
+  void resolve_entity_type();
+  void sort_rows();
+
+  Entity_column_table m_columns;
+  const kernel::qType* m_type;
+  std::int32_t m_property_mask;
+  kernel::qItem_ptr m_grid_type;
+  kernel::qItem_ptr m_root;
+  std::string m_source;
+  CEntityDocPort m_port;
+  bool m_read_only = false;
+  std::vector<std::string> m_presets;
+  std::string m_active_preset;
+  Grid_definition_report m_report;
+  std::string m_error;
+  int m_sort_column = -1;
+  bool m_sort_descending = false;
+};
