@@ -53,9 +53,9 @@ TEST(Entity_column_table, ReplaceRemoveAndNameMap) {
 
 TEST(Entity_column_table, GeneratedColumnsAndPresets) {
   Entity_column_table t;
-  CEntityFactoryColumn a("A", 2, 110, column_flag::generated, "self.Name", "", "", 31);
+  CEntityFactoryColumn a("A", 2, 110, entity_column_flag::generated, "self.Name", "", "", 31);
   CEntityFactoryColumn b("B", 2, 110, 0, "self.Name", "", "", 32);
-  CEntityFactoryColumn c("C", 2, 120, column_flag::generated, "self.Name", "", "", 33);
+  CEntityFactoryColumn c("C", 2, 120, entity_column_flag::generated, "self.Name", "", "", 33);
   t.put(a);
   t.put(b);
   t.put(c);
@@ -65,7 +65,7 @@ TEST(Entity_column_table, GeneratedColumnsAndPresets) {
   EXPECT_EQ(t.position_to_preset(1), 32);
   EXPECT_EQ(t.preset_to_position(33), 2);
   EXPECT_EQ(t.preset_to_position(99), -1);
-  t.remove_of_type(110, column_flag::generated);  // B has no flag in the mask and stays
+  t.remove_of_type(110, entity_column_flag::generated);  // B has no flag in the mask and stays
   ASSERT_EQ(t.size(), 2);
   EXPECT_EQ(t.find("B"), 0);
   EXPECT_EQ(t.find("C"), 1);

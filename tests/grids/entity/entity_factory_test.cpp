@@ -67,7 +67,7 @@ TEST_F(Entity_factory, TheResourceGridShowsTheStoredColumnsAndTheProjectsResourc
   const char* titles[] = {"Name", "Kind", "Unit", "Rate", "Calendar", "Available"};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(f.GetColumnTitle(c), titles[c]);
   EXPECT_EQ(f.columns().at(4)->Type, column_type::reference);  // derived from self.Calendar
-  EXPECT_NE(f.columns().at(4)->Flags & column_flag::reference, 0u);
+  EXPECT_NE(f.columns().at(4)->Flags & entity_column_flag::reference, 0u);
   EXPECT_EQ(f.columns().at(4)->ComboContext, 4);
   ASSERT_EQ(f.GetRowNumber(), 5);
   EXPECT_EQ(cell(0, 0).GetText(), "General crew");
@@ -194,7 +194,7 @@ TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {
   grid.SetFactory(factory.get());
   factory->LoadState();
   ASSERT_GE(factory->GetColNumber(), 7);
-  EXPECT_EQ(factory->columns().at(0)->Flags, column_flag::item_column);
+  EXPECT_EQ(factory->columns().at(0)->Flags, entity_column_flag::item_column);
   EXPECT_EQ(factory->GetColumnTitle(0), " ");
   EXPECT_GE(factory->columns().find("Calendar"), 0);
   EXPECT_EQ(factory->columns().at(factory->columns().find("Calendar"))->Type, column_type::reference);

@@ -27,11 +27,11 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   kernel::qStore* store = document ? document->document_store() : nullptr;
   if (!store) return nullptr;
   CFitServer* owner = builder.GetOwnerServer();
-  kernel::qItem* page_item = owner ? owner->GetDocItem() : nullptr;
   auto factory = std::make_unique<CEntityItemFactory>(nullptr);
   factory->SetGridTypeItem(grid_type_item(*store, d.grid_type_item));
   factory->SetDataSourceText(d.value_expression);
-  factory->SetRootItem(page_item);
+  // the rows follow the page's item
+  if (owner) factory->link(owner, 0, 0);
   factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
   const RECT rc{d.left, d.top, d.right, d.bottom};

@@ -101,7 +101,7 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, ker
                                          Viz_sensor_controller& controller, bool choices)
     : CEntityGridCell(column, row_item, read_only, controller),
       m_choices_on(choices),
-      m_allow_none((column.Flags & column_flag::allow_none) != 0),
+      m_allow_none((column.Flags & entity_column_flag::allow_none) != 0),
       m_collection(column.Collection) {}
 
 void CEntityListGridItem::load_choices() {
@@ -231,7 +231,7 @@ void CEntityPaletteGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r,
 
 std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column, kernel::qItem* row_item,
                                                      bool read_only, Viz_sensor_controller& controller) {
-  const bool reference = column.Type == column_type::reference || (column.Flags & column_flag::reference);
+  const bool reference = column.Type == column_type::reference || (column.Flags & entity_column_flag::reference);
   switch (cell_kind_of(column.Type, column.PresentationType)) {
     case Cell_kind::palette:
       return std::make_unique<CEntityPaletteGridItem>(column, row_item, read_only, controller);

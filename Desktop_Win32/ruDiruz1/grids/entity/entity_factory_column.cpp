@@ -61,7 +61,7 @@ int Entity_column_table::find(std::string_view name) const {
 int Entity_column_table::find_generated(std::int32_t type_id, std::string_view expression) const {
   for (int i = size() - 1; i >= 0; --i) {
     const CEntityFactoryColumn& c = m_columns[static_cast<std::size_t>(i)];
-    if ((type_id == 0 || c.FldId == type_id) && c.Expression == expression && (c.Flags & column_flag::generated))
+    if ((type_id == 0 || c.FldId == type_id) && c.Expression == expression && (c.Flags & entity_column_flag::generated))
       return i;
   }
   return -1;

@@ -14,13 +14,13 @@
 
 #include "grids/entity/row_sensor_cache.h"
 
-namespace column_flag {
+namespace entity_column_flag {
 inline constexpr std::uint32_t generated = 0x04;
 inline constexpr std::uint32_t reference = 0x10;
 inline constexpr std::uint32_t allow_none = 0x20;
 inline constexpr std::uint32_t item_column = 0xC4;
 inline constexpr std::uint32_t icons_shown = 0x80;
-}  // namespace column_flag
+}  // namespace entity_column_flag
 
 // Cell-type codes of a column's values.
 namespace column_type {

@@ -10,6 +10,7 @@
 namespace {
 
 iSensor_id g_doc_port{CEntityItemFactory::doc_port_sensor};
+iSensor_id g_collection{CEntityItemFactory::collection_sensor};
 
 std::int32_t column_type_of_kind(kernel::Property_kind kind) {
   switch (kind) {
@@ -50,20 +51,22 @@ std::int32_t read_i32(const kernel::qItem& item, const char* name) { return item
 
 }  // namespace
 
-kernel::qItem* CEntityDocPort::item_at(int pos) const {
+kernel::qItem* Entity_row_port::item_at(int pos) const {
   return pos >= 0 && pos < GetCount() ? m_items[static_cast<std::size_t>(pos)].get() : nullptr;
 }
 
-int CEntityDocPort::position_of(const kernel::qItem& item) const {
+int Entity_row_port::position_of(const kernel::qItem& item) const {
   for (int i = 0; i < GetCount(); ++i)
     if (m_items[static_cast<std::size_t>(i)].get() == &item) return i;
   return -1;
 }
 
 iSensor_class& CEntityItemFactory::sensor_class() {
-  static iSensor_class c("CEntityItemFactory", nullptr, 1, 1);
+  static iSensor_class c("CEntityItemFactory", nullptr, 1, 2);
   static const bool registered = [] {
-    c.register_sensor(g_doc_port, 1, &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>);
+    auto h = &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>;
+    c.register_sensor(g_doc_port, 1, h);
+    c.register_sensor(g_collection, 0x488, h);
     return true;
   }();
   (void)registered;
@@ -89,10 +92,10 @@ void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
   if (!m_type->Lookup(e, kind, index) || kind != kernel::member_kind::attribute) return;
   const kernel::Property_def& p = m_type->property(static_cast<std::size_t>(index));
   column.Type = column_type_of_kind(p.kind);
-  column.Flags &= ~(column_flag::reference | column_flag::allow_none);
+  column.Flags &= ~(entity_column_flag::reference | entity_column_flag::allow_none);
   if (p.kind == kernel::Property_kind::item_ref) {
-    column.Flags |= column_flag::reference;
-    if (p.flags & kernel::property_flag::none_allowed) column.Flags |= column_flag::allow_none;
+    column.Flags |= entity_column_flag::reference;
+    if (p.flags & kernel::property_flag::none_allowed) column.Flags |= entity_column_flag::allow_none;
   }
 }
 
@@ -104,7 +107,7 @@ void CEntityItemFactory::resolve_entity_type() {
   std::vector<variant> elements;
   std::string error, member;
   kernel::qItem_ptr owner;
-  if (!basic->evaluate_elements({this, m_source, m_root.get()}, elements, error, &owner, &member)) return;
+  if (!basic->evaluate_elements({this, m_source, root()}, elements, error, &owner, &member)) return;
   if (owner)
     if (kernel::qCollection* collection = owner->get_collection(member)) m_type = collection->element_type();
   if (!m_type && !elements.empty())
@@ -193,7 +196,7 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
   const std::string self = prefix.empty() ? "self" : prefix;
   const std::int32_t type_id = type.GetName() == "EMPTY_TYPE" ? 0 : type.GetId();
   if (m_columns.find_generated(type.GetId(), self) < 0) {
-    CEntityFactoryColumn item("Item", 0, type_id, column_flag::item_column, self, "", "", 0);
+    CEntityFactoryColumn item("Item", 0, type_id, entity_column_flag::item_column, self, "", "", 0);
     item.Caption = " ";
     m_columns.put(std::move(item));
   }
@@ -203,11 +206,11 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
     const std::string expression = self + "." + p.name;
     if (m_columns.find_generated(type.GetId(), expression) >= 0) continue;
     if (p.kind == kernel::Property_kind::collection || p.kind == kernel::Property_kind::binary) continue;
-    CEntityFactoryColumn c(p.name, column_type_of_kind(p.kind), type.GetId(), column_flag::generated, expression, "",
+    CEntityFactoryColumn c(p.name, column_type_of_kind(p.kind), type.GetId(), entity_column_flag::generated, expression, "",
                            "", 0);
     if (p.kind == kernel::Property_kind::item_ref) {
-      c.Flags |= column_flag::reference;
-      if (p.flags & kernel::property_flag::none_allowed) c.Flags |= column_flag::allow_none;
+      c.Flags |= entity_column_flag::reference;
+      if (p.flags & kernel::property_flag::none_allowed) c.Flags |= entity_column_flag::allow_none;
     }
     m_columns.put(std::move(c));
   }
@@ -215,7 +218,15 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
 
 void CEntityItemFactory::SetDataSourceText(std::string expression) {
   m_source = std::move(expression);
-  if (!m_source.empty()) SensorSetExpression_Idx(0, m_source + ".Count", false);
+  // the grid's item (a page shows another) and the number of listed items
+  SensorSetExpression(doc_port_sensor, "self", false);
+  if (!m_source.empty()) SensorSetExpression(collection_sensor, m_source + ".Count", false);
+}
+
+kernel::qItem* CEntityItemFactory::root() const { return m_root ? m_root.get() : GetDocItem(); }
+
+void CEntityItemFactory::on_data_server_changed() {
+  if (!m_root && GetGrid()) ReloadRows();
 }
 
 void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
@@ -230,7 +241,7 @@ bool CEntityItemFactory::ReloadRows() {
   bool ok = false;
   if (basic && !m_source.empty()) {
     std::vector<variant> elements;
-    ok = basic->evaluate_elements({this, m_source, m_root.get()}, elements, m_error);
+    ok = basic->evaluate_elements({this, m_source, root()}, elements, m_error);
     for (const variant& e : elements)
       if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) rows.emplace_back(item);
   } else if (!basic) {
@@ -242,7 +253,9 @@ bool CEntityItemFactory::ReloadRows() {
     if (c.RowSensors) c.RowSensors->trim(true);
   m_port.assign(std::move(rows));
   if (m_sort_column >= 0) sort_rows();
-  if (!m_source.empty()) (void)sensor_get_value(0);  // follows the collection from now on
+  // follows the grid's item and the collection from now on
+  (void)SensorGetValue(doc_port_sensor);
+  if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
   if (GetGrid()) GetGrid()->RefreshContents();
   return ok;
 }
@@ -259,7 +272,7 @@ std::string CEntityItemFactory::GetColumnTitle(int col) {
 int CEntityItemFactory::GetColumnSize(int col) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   if (!c) return 100;
-  if (c->Flags == column_flag::item_column) return 24;
+  if (c->Flags == entity_column_flag::item_column) return 24;
   return c->Type == column_type::check ? 50 : 110;
 }
 
@@ -335,7 +348,7 @@ void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
     if (c.RowSensors) c.RowSensors->trim(false);
 }
 
-void CEntityItemFactory::OnSensor(std::int32_t index, std::int32_t, std::uint32_t, std::int32_t) {
-  // items came or went: the rows are read again
-  if (index == 0) ReloadRows();
+void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  // another item, or items came or went: the rows are read again
+  ReloadRows();
 }

@@ -28,7 +28,7 @@ struct Grid_definition_report {
 };
 
 // The rows of an entity grid: the store items its data source lists.
-class CEntityDocPort final : public vqgrd::CVQDocPort {
+class Entity_row_port final : public vqgrd::CVQDocPort {
 public:
   [[nodiscard]] int GetCount() const override { return static_cast<int>(m_items.size()); }
   [[nodiscard]] kernel::qItem* item_at(int pos) const;
@@ -43,7 +43,7 @@ class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
 public:
   static iSensor_class& sensor_class();
   // Sensor ids of the factory's class.
-  static constexpr std::int32_t doc_port_sensor = 0, commands_sensor = 10, preset_sensor = 11;
+  static constexpr std::int32_t doc_port_sensor = 0, collection_sensor = 1;
 
   CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask = -1);
   ~CEntityItemFactory() override;
@@ -68,11 +68,14 @@ public:
   // The data source: an expression of the grid's item giving the listed items.
   void SetDataSourceText(std::string expression);
   [[nodiscard]] const std::string& GetDataSourceText() const noexcept { return m_source; }
-  // The grid's own item (the source is evaluated on it).
+  // The grid's own item (the source is evaluated on it); without one, the
+  // item of the server the factory is linked to (its page's).
   void SetRootItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* root() const;
+  void on_data_server_changed() override;
   // Evaluates the source anew and refreshes the grid; false with the error when it lists nothing.
   bool ReloadRows();
-  [[nodiscard]] CEntityDocPort& doc_port() noexcept { return m_port; }
+  [[nodiscard]] Entity_row_port& doc_port() noexcept { return m_port; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
   // --- CVQItemFactory ---
@@ -103,7 +106,7 @@ private:
   kernel::qItem_ptr m_grid_type;
   kernel::qItem_ptr m_root;
   std::string m_source;
-  CEntityDocPort m_port;
+  Entity_row_port m_port;
   bool m_read_only = false;
   std::vector<std::string> m_presets;
   std::string m_active_preset;

@@ -103,7 +103,9 @@ BOOL CVQClassicGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
 
 void CVQClassicGrid::update_scroll_bar() {
   if (!m_hWnd) return;
-  SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL};
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
   si.nMin = 0;
   si.nMax = std::max(0, m_grid.GetRowNumber() - 1);
   si.nPage = static_cast<UINT>(m_grid.page_rows());
@@ -319,6 +321,15 @@ bool CVQClassicGrid::on_key(UINT key) {
 
 void CVQClassicGrid::on_char(UINT ch) {
   if (ch < 32 || ch == 127) return;
+  // typed ahead of the editor or the list opening: the character follows the first
+  if (m_editor) {
+    ::SendMessageA(m_editor, WM_CHAR, ch, 1);
+    return;
+  }
+  if (m_list) {
+    SearchDropDown(m_search + static_cast<char>(ch));
+    return;
+  }
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (!item || !item->IsEditable()) return;
   if (item->HasDropDown()) {
@@ -371,7 +382,9 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL: {
-      SCROLLINFO si{sizeof si, SIF_ALL};
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
       ::GetScrollInfo(m_hWnd, SB_VERT, &si);
       switch (LOWORD(wParam)) {
         case SB_LINEUP:
