@@ -8,6 +8,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/zoZE010/vq_date.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ protected:
     factory->LoadState();
     EXPECT_TRUE(factory->ReloadRows()) << factory->last_error();
     return *factory;
+  }
+  kernel::qItem* bad_column(kernel::qItem& grid_item) {
+    return grid_item.get_collection("Columns")->CreateNewElement();
   }
   vqgrd::CVQGridItem& cell(int col, int row) {
     vqgrd::CVQGridItem* c = grid.GetItem(col, row);
@@ -186,6 +190,45 @@ TEST_F(Entity_factory, BadDefinitionsAreReportedAndStillGiveAWorkingGrid) {
   EXPECT_FALSE(cell(2, 0).IsEditable());
   EXPECT_EQ(cell(1, 0).GetText(), "h");
   EXPECT_EQ(cell(3, 0).GetText(), "45");
+}
+
+TEST_F(Entity_factory, ADateCellRefusesATextThatIsNoDateAndKeepsTheStoredDate) {
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  kernel::qItem* dates = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    dates = store->create_item(*grid_type, "DateGrid");
+    struct Def {
+      const char* name;
+      std::int32_t type, presentation;
+      const char* expression;
+    };
+    for (const Def& d : {Def{"Start", 6, 0, "self.Start"}, Def{"Colour", 3, 1, "self.Duration"}}) {
+      kernel::qItem* c = bad_column(*dates);
+      store->set_property(*c, "Name", kernel::Property_value(d.name));
+      store->set_property(*c, "Type", kernel::Property_value(d.type));
+      store->set_property(*c, "PresentationType", kernel::Property_value(d.presentation));
+      store->set_property(*c, "Expression", kernel::Property_value(d.expression));
+      store->set_property(*c, "ComboContext", kernel::Property_value(4));
+    }
+  }
+  thread->commit_transaction(true, false);
+  open("DateGrid", "self.Activities");
+  kernel::qItem* first = factory->doc_port().item_at(0);
+  ASSERT_NE(first, nullptr);
+  auto* date = dynamic_cast<CEntityDateGridItem*>(&cell(0, 0));
+  ASSERT_NE(date, nullptr);
+  EXPECT_NE(dynamic_cast<CEntityPaletteGridItem*>(&cell(1, 0)), nullptr);
+  const double before = first->get_property_date("Start").days;
+  std::string error;
+  for (const char* bad : {"soon", "2024-02-30", "31.31.2024"}) {
+    EXPECT_FALSE(date->CommitText(bad, error)) << bad;
+    EXPECT_NE(error.find("not a date"), std::string::npos) << error;
+    EXPECT_EQ(first->get_property_date("Start").days, before) << "the stored date stays";
+  }
+  const vq_date later(2024, 5, 6, 0, 0);
+  EXPECT_TRUE(date->CommitText(std::string(later.GetString().view()), error)) << error;
+  EXPECT_EQ(date->GetText(), std::string(later.GetString().view()));
 }
 
 TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {
