@@ -98,3 +98,5 @@ void BM_OneStoreChangeReachesItsCell(benchmark::State& state) {
 BENCHMARK(BM_OneStoreChangeReachesItsCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
