@@ -33,9 +33,10 @@ protected:
     controller.attach(nullptr);
     server.attach(nullptr);
   }
-  CEntityItemFactory& open(const char* grid_type, const char* source = "self.Resources") {
+  CEntityItemFactory& open(const char* grid_type, const char* source = "self.Resources", const char* children = "") {
     factory = std::make_unique<CEntityItemFactory>(nullptr);
     factory->SetSensorController(&controller);
+    factory->SetTreeChildren(children);
     factory->SetGridTypeItem(grid_type ? store->GetQItem(grid_type) : nullptr);
     factory->SetDataSourceText(source);
     factory->SetRootItem(road);
@@ -229,6 +230,52 @@ TEST_F(Entity_factory, ADateCellRefusesATextThatIsNoDateAndKeepsTheStoredDate) {
   const vq_date later(2024, 5, 6, 0, 0);
   EXPECT_TRUE(date->CommitText(std::string(later.GetString().view()), error)) << error;
   EXPECT_EQ(date->GetText(), std::string(later.GetString().view()));
+}
+
+TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  ASSERT_TRUE(f.load_report().ok());
+  const int activities = road->get_collection("Activities")->GetItemsNo();
+  ASSERT_EQ(f.GetRowNumber(), activities);
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetText(), a11->GetDisplayText());
+  EXPECT_EQ(tree->state(), node_state::collapsed);
+  EXPECT_FALSE(tree->IsEditable()) << "the item itself, without a destination";
+  EXPECT_NE(dynamic_cast<CEntityDateGridItem*>(&cell(1, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<CEntityPaletteGridItem*>(&cell(3, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(4, 0)), nullptr) << "a cost column in an activity row";
+  kernel::qItem* m_open = store->GetQItem("M_Open");
+  const int milestone = f.doc_port().position_of(*m_open);
+  ASSERT_GE(milestone, 0);
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf) << "no costs: no box";
+
+  EXPECT_TRUE(tree->OnKey('+'));  // the grid's cells are made anew
+  ASSERT_EQ(f.GetRowNumber(), activities + 1);
+  const Entity_row_port::Row* child = f.doc_port().row(1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->item.get(), store->GetQItem("A11_C"));
+  EXPECT_EQ(child->depth, 1);
+  EXPECT_EQ(child->state, node_state::leaf);
+  EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(1, 1)), nullptr) << "an activity column in a cost row";
+  EXPECT_EQ(cell(4, 1).GetText(), store->GetQItem("CA_Labour")->GetDisplayText());
+  EXPECT_EQ(cell(5, 1).GetText(), "1080");
+  auto* child_tree = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 1));
+  ASSERT_NE(child_tree, nullptr);
+  EXPECT_EQ(child_tree->depth(), 1);
+  EXPECT_EQ(child_tree->box_rect({0, 0, 200, 18}).width(), 0) << "a leaf has no box";
+  EXPECT_EQ(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->state(), node_state::expanded);
+
+  // a click on the box closes it again; a click beside it does nothing
+  auto* again = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0));
+  const Vu_rect box = again->box_rect({0, 0, 200, 18});
+  EXPECT_FALSE(again->OnClick({150, 9}, {0, 0, 200, 18}));
+  EXPECT_TRUE(again->OnClick({box.left + 4, box.top + 4}, {0, 0, 200, 18}));
+  EXPECT_EQ(f.GetRowNumber(), activities);
+  EXPECT_FALSE(f.CollapseNode(0)) << "closed already";
+  EXPECT_FALSE(f.ExpandNode(milestone));
 }
 
 TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {

@@ -33,6 +33,8 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   // the rows follow the page's item
   if (owner) factory->link(owner, 0, 0);
   factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
+  // a tree grid: the children of a row's item
+  factory->SetTreeChildren(builder.presentation_text("_ppTreeChildren"));
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;

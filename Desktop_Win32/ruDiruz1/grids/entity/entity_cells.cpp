@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
 
@@ -227,6 +228,80 @@ void CEntityPaletteGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r,
   canvas.fill(swatch, rgb);
   canvas.frame(swatch, vqgrd::grid_colour::text);
   draw_text_cell(canvas, {swatch.right + 2, r.top, r.right, r.bottom}, focused, GetText());
+}
+
+namespace {
+bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == "this"; }
+}  // namespace
+
+CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                                         Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth,
+                                         int state)
+    : CEntityGridCell(column, row_item, read_only, controller),
+      m_factory(factory),
+      m_depth(depth),
+      m_state(state),
+      m_self(shows_self(column.Expression)) {
+  if (m_self) {
+    // the item itself: editable only through a destination of its own
+    m_destination = column.ExpressionDest;
+    SetEditable(!read_only && !m_destination.empty());
+  }
+}
+
+std::string CEntityTreeGridItem::GetText() {
+  if (!m_self) return CEntityGridCell::GetText();
+  kernel::qItem* item = GetDocItem();
+  return item ? item->GetDisplayText() : std::string();
+}
+
+Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const noexcept {
+  if (m_state == node_state::leaf) return {};
+  const int x = cell.left + 4 + m_depth * step;
+  const int y = (cell.top + cell.bottom) / 2 - 4;
+  return {x, y, x + 9, y + 9};
+}
+
+void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Vu_rect b = box_rect(r);
+  if (b.right > b.left) {
+    canvas.fill(b, vqgrd::grid_colour::window);
+    canvas.frame(b, vqgrd::grid_colour::disabled_text);
+    const int cy = (b.top + b.bottom) / 2, cx = (b.left + b.right) / 2;
+    canvas.line({b.left + 2, cy}, {b.right - 2, cy}, vqgrd::grid_colour::text);
+    if (m_state == node_state::collapsed) canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
+  }
+  const int left = r.left + 4 + m_depth * step + step - 4;
+  canvas.text({left, r.top, r.right - 3, r.bottom}, GetText(),
+              IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
+}
+
+bool CEntityTreeGridItem::OnClick(Vu_point p, const Vu_rect& cell) {
+  const Vu_rect b = box_rect({0, 0, cell.width(), cell.height()});
+  if (b.right <= b.left || !contains({b.left - 2, b.top - 2, b.right + 2, b.bottom + 2}, p)) return false;
+  // the grid makes its cells anew: nothing of this cell is used after the call
+  CEntityItemFactory& factory = m_factory;
+  const int r = row();
+  factory.ToggleNode(r);
+  return true;
+}
+
+bool CEntityTreeGridItem::OnKey(int key) {
+  CEntityItemFactory& factory = m_factory;
+  const int r = row();
+  switch (key) {
+    case '+':
+    case 0x6B:  // the keypad's plus
+    case 0x27:  // Right
+      return m_state == node_state::collapsed && factory.ExpandNode(r);
+    case '-':
+    case 0x6D:  // the keypad's minus
+    case 0x25:  // Left
+      return m_state == node_state::expanded && factory.CollapseNode(r);
+    default:
+      return false;
+  }
 }
 
 std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column, kernel::qItem* row_item,

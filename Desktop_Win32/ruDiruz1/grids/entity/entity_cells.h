@@ -15,6 +15,8 @@
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vqgrd/vq_grid.h"
 
+class CEntityItemFactory;
+
 class CEntityGridCell : public vqgrd::CVQGridItem, public CFitClient {
 public:
   static iSensor_class& sensor_class();
@@ -81,6 +83,31 @@ class CEntityPaletteGridItem final : public CEntityGridCell {
 public:
   using CEntityGridCell::CEntityGridCell;
   void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+};
+
+// The tree column of a tree grid: the row's depth as indentation, a box that
+// opens and closes the row's branch (a click on it, "+", "-", Right, Left),
+// and the row item's text. A column of "self" shows the item's display text
+// and is edited only through a destination of its own.
+class CEntityTreeGridItem final : public CEntityGridCell {
+public:
+  static constexpr int step = 19;  // indentation per level
+  CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                      Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth, int state);
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+  [[nodiscard]] std::string GetText() override;
+  bool OnClick(Vu_point p, const Vu_rect& cell) override;
+  bool OnKey(int key) override;
+  // The expand box in a cell's coordinates (empty for a leaf).
+  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
+  [[nodiscard]] int depth() const noexcept { return m_depth; }
+  [[nodiscard]] int state() const noexcept { return m_state; }
+
+private:
+  CEntityItemFactory& m_factory;
+  int m_depth;
+  int m_state;
+  bool m_self;
 };
 
 // A cell that shows nothing and cannot be edited (a row of another type).

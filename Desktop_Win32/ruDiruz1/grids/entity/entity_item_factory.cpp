@@ -52,13 +52,97 @@ std::int32_t read_i32(const kernel::qItem& item, const char* name) { return item
 }  // namespace
 
 kernel::qItem* Entity_row_port::item_at(int pos) const {
-  return pos >= 0 && pos < GetCount() ? m_items[static_cast<std::size_t>(pos)].get() : nullptr;
+  const Row* r = row(pos);
+  return r ? r->item.get() : nullptr;
+}
+
+const Entity_row_port::Row* Entity_row_port::row(int pos) const {
+  return pos >= 0 && pos < GetCount() ? &m_rows[static_cast<std::size_t>(pos)] : nullptr;
 }
 
 int Entity_row_port::position_of(const kernel::qItem& item) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (m_items[static_cast<std::size_t>(i)].get() == &item) return i;
+    if (m_rows[static_cast<std::size_t>(i)].item.get() == &item) return i;
   return -1;
+}
+
+void Entity_row_port::assign(std::vector<kernel::qItem_ptr> items) {
+  m_rows.clear();
+  m_rows.reserve(items.size());
+  for (kernel::qItem_ptr& item : items) m_rows.push_back({std::move(item), 0, node_state::leaf});
+}
+
+void Entity_row_port::insert_children(int pos, const std::vector<kernel::qItem_ptr>& children,
+                                      bool has_grandchildren_unknown) {
+  if (!row(pos)) return;
+  const int depth = m_rows[static_cast<std::size_t>(pos)].depth + 1;
+  std::vector<Row> added;
+  for (const kernel::qItem_ptr& c : children)
+    added.push_back({c, depth, has_grandchildren_unknown ? node_state::collapsed : node_state::leaf});
+  m_rows.insert(m_rows.begin() + pos + 1, added.begin(), added.end());
+  m_rows[static_cast<std::size_t>(pos)].state = node_state::expanded;
+}
+
+void Entity_row_port::remove_children(int pos) {
+  if (!row(pos)) return;
+  const int depth = m_rows[static_cast<std::size_t>(pos)].depth;
+  auto end = m_rows.begin() + pos + 1;
+  while (end != m_rows.end() && end->depth > depth) ++end;
+  m_rows.erase(m_rows.begin() + pos + 1, end);
+  m_rows[static_cast<std::size_t>(pos)].state = node_state::collapsed;
+}
+
+void Entity_row_port::set_state(int pos, int state) {
+  if (row(pos)) m_rows[static_cast<std::size_t>(pos)].state = state;
+}
+
+std::vector<kernel::qItem_ptr> CEntityItemFactory::evaluate_items(const std::string& expression, kernel::qItem* self,
+                                                                  bool* ok) {
+  std::vector<kernel::qItem_ptr> items;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  std::vector<variant> elements;
+  std::string error;
+  const bool done = basic && basic->evaluate_elements({this, expression, self}, elements, error);
+  if (ok) *ok = done;
+  for (const variant& e : elements)
+    if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) items.emplace_back(item);
+  return items;
+}
+
+std::vector<kernel::qItem_ptr> CEntityItemFactory::children_of(kernel::qItem& item) {
+  // an item whose type has no such member has no children
+  return evaluate_items(m_children, &item);
+}
+
+bool CEntityItemFactory::ExpandNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!is_tree() || !r || r->state != node_state::collapsed) return false;
+  const std::vector<kernel::qItem_ptr> children = children_of(*r->item);
+  if (children.empty()) {
+    m_port.set_state(row, node_state::leaf);
+  } else {
+    m_port.insert_children(row, children, true);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      // a child without children of its own shows no box
+      if (children_of(*children[i]).empty()) m_port.set_state(row + 1 + static_cast<int>(i), node_state::leaf);
+    }
+  }
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return !children.empty();
+}
+
+bool CEntityItemFactory::CollapseNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!r || r->state != node_state::expanded) return false;
+  m_port.remove_children(row);
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return true;
+}
+
+bool CEntityItemFactory::ToggleNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!r) return false;
+  return r->state == node_state::expanded ? CollapseNode(row) : ExpandNode(row);
 }
 
 iSensor_class& CEntityItemFactory::sensor_class() {
@@ -253,6 +337,9 @@ bool CEntityItemFactory::ReloadRows() {
     if (c.RowSensors) c.RowSensors->trim(true);
   m_port.assign(std::move(rows));
   if (m_sort_column >= 0) sort_rows();
+  if (is_tree())
+    for (int r = 0; r < m_port.GetCount(); ++r)
+      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
   // follows the grid's item and the collection from now on
   (void)SensorGetValue(doc_port_sensor);
   if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
@@ -280,6 +367,11 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
   const CEntityFactoryColumn* c = m_columns.at(col);
   kernel::qItem* item = m_port.item_at(row);
   if (!c || !item) return std::make_unique<CEntityBlankGridItem>();
+  if (col == 0 && is_tree()) {
+    const Entity_row_port::Row* r = m_port.row(row);
+    return std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
+                                                 r->state);
+  }
   if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;
     for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
@@ -303,6 +395,13 @@ variant CEntityItemFactory::RowValue(int col, int row) {
 
 void CEntityItemFactory::sort_rows() {
   const int col = m_sort_column;
+  if (is_tree()) {
+    // a tree sorts its first level; open branches close
+    std::vector<kernel::qItem_ptr> top;
+    for (const Entity_row_port::Row& r : m_port.rows())
+      if (r.depth == 0) top.push_back(r.item);
+    m_port.assign(std::move(top));
+  }
   const int n = m_port.GetCount();
   std::vector<std::pair<std::string, kernel::qItem_ptr>> keyed;
   keyed.reserve(static_cast<std::size_t>(n));
@@ -340,6 +439,9 @@ void CEntityItemFactory::OnHeaderClick(int col) {
   m_sort_descending = m_sort_column == col && !m_sort_descending;
   m_sort_column = col;
   sort_rows();
+  if (is_tree())
+    for (int r = 0; r < m_port.GetCount(); ++r)
+      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
   if (GetGrid()) GetGrid()->RefreshContents();
 }
 

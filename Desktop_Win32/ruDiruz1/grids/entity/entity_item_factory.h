@@ -27,16 +27,37 @@ struct Grid_definition_report {
   [[nodiscard]] bool ok() const noexcept { return problems.empty(); }
 };
 
-// The rows of an entity grid: the store items its data source lists.
+// Branch states of a tree row.
+namespace node_state {
+inline constexpr int leaf = 0;
+inline constexpr int expanded = 2;
+inline constexpr int collapsed = 4;
+}  // namespace node_state
+
+// The rows of an entity grid: the store items its data source lists, and in
+// a tree grid the children of the open rows below them, one level deeper.
 class Entity_row_port final : public vqgrd::CVQDocPort {
 public:
-  [[nodiscard]] int GetCount() const override { return static_cast<int>(m_items.size()); }
+  struct Row {
+    kernel::qItem_ptr item;
+    int depth = 0;
+    int state = node_state::leaf;
+  };
+  [[nodiscard]] int GetCount() const override { return static_cast<int>(m_rows.size()); }
   [[nodiscard]] kernel::qItem* item_at(int pos) const;
+  [[nodiscard]] const Row* row(int pos) const;
   [[nodiscard]] int position_of(const kernel::qItem& item) const;
-  void assign(std::vector<kernel::qItem_ptr> items) { m_items = std::move(items); }
+  void assign(std::vector<kernel::qItem_ptr> items);
+  void assign_rows(std::vector<Row> rows) { m_rows = std::move(rows); }
+  [[nodiscard]] const std::vector<Row>& rows() const noexcept { return m_rows; }
+  // The rows below `pos` one level deeper; the row becomes expanded.
+  void insert_children(int pos, const std::vector<kernel::qItem_ptr>& children, bool has_grandchildren_unknown);
+  // Removes the rows of the branch below `pos`; the row becomes collapsed.
+  void remove_children(int pos);
+  void set_state(int pos, int state);
 
 private:
-  std::vector<kernel::qItem_ptr> m_items;
+  std::vector<Row> m_rows;
 };
 
 class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
@@ -76,6 +97,13 @@ public:
   // Evaluates the source anew and refreshes the grid; false with the error when it lists nothing.
   bool ReloadRows();
   [[nodiscard]] Entity_row_port& doc_port() noexcept { return m_port; }
+  // A tree grid: the expression of a row item's children (empty: a flat grid).
+  void SetTreeChildren(std::string expression) { m_children = std::move(expression); }
+  [[nodiscard]] bool is_tree() const noexcept { return !m_children.empty(); }
+  // Opens or closes the branch of a row; false for a row without children.
+  bool ToggleNode(int row);
+  bool ExpandNode(int row);
+  bool CollapseNode(int row);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
   // --- CVQItemFactory ---
@@ -97,6 +125,9 @@ public:
 
 private:
   void derive_type(CEntityFactoryColumn& column);
+  [[nodiscard]] std::vector<kernel::qItem_ptr> children_of(kernel::qItem& item);
+  [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
+                                                             bool* ok = nullptr);
   void resolve_entity_type();
   void sort_rows();
 
@@ -106,6 +137,7 @@ private:
   kernel::qItem_ptr m_grid_type;
   kernel::qItem_ptr m_root;
   std::string m_source;
+  std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;
   std::vector<std::string> m_presets;

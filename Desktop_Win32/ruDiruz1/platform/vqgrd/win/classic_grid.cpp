@@ -275,6 +275,15 @@ LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wPar
 
 bool CVQClassicGrid::on_key(UINT key) {
   const bool alt = ::GetKeyState(VK_MENU) < 0;
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  if ((key == VK_LEFT || key == VK_RIGHT) && shift) {
+    // Shift with an arrow is the cell's (a tree row opens or closes)
+    vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+    if (item && item->OnKey(static_cast<int>(key))) {
+      m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
+      return true;
+    }
+  }
   switch (key) {
     case VK_UP:
       if (alt) return OpenDropDown();
@@ -313,7 +322,7 @@ bool CVQClassicGrid::on_key(UINT key) {
   }
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (item && item->OnKey(static_cast<int>(key))) {
-    item->InvalidateItem();
+    m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
     return true;
   }
   return false;
@@ -331,7 +340,12 @@ void CVQClassicGrid::on_char(UINT ch) {
     return;
   }
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
-  if (!item || !item->IsEditable()) return;
+  if (!item) return;
+  if ((ch == '+' || ch == '-') && item->OnKey(static_cast<int>(ch))) {
+    m_grid.InvalidateAll();
+    return;
+  }
+  if (!item->IsEditable()) return;
   if (item->HasDropDown()) {
     // a list cell: typing opens its choices and searches them
     if (OpenDropDown()) SearchDropDown(std::string(1, static_cast<char>(ch)));
