@@ -1,6 +1,7 @@
-// An entity grid on a page built from its stored definition under Wine: the
-// grid follows the page's item, "GetGrid" finds it by its name, and the
-// sample's resource grid as it shows is kept as a picture.
+// Entity grids on pages built from the sample's stored definitions under
+// Wine: the grids list the page item's collections, "GetGrid" finds one by
+// its name, a tree row opens with the mouse and keys, and the sample's
+// resource grid and lists page as they show are kept as pictures.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/page_basic_commands.h"
+#include "grids/entity/entity_cells.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
@@ -64,41 +66,24 @@ protected:
   std::unique_ptr<CDynPropertyPage> page;
 };
 
-TEST_F(Entity_grid_page, APagesGridIsFoundByGetGridAndTheResourceGridIsKeptAsAPicture) {
-  const kernel::qItem* definition = item("ResourceGrid");
+TEST_F(Entity_grid_page, TheSamplesResourceGridIsFoundByGetGridAndKeptAsAPicture) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectResources");
   ASSERT_NE(definition, nullptr);
-  kernel::CDialogDef d;
-  d.id = 5951;
-  d.name = "GridPage";
-  d.width = 600;
-  d.height = 300;
-  kernel::CControlDef g;
-  g.kind = 2;
-  g.id = 5952;
-  g.x = 4;
-  g.y = 4;
-  g.width = 590;
-  g.height = 290;
-  g.name = "Resources";
-  g.value_expression = "self.Resources";
-  g.grid_type_item = static_cast<std::int32_t>(definition->GetId().number);
-  d.controls.push_back(g);
-  std::string why;
-  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
-  page = std::make_unique<CDynPropertyPage>("Grid page", "Target");
+  page = std::make_unique<CDynPropertyPage>("Resources", "Target");
   page->SetDocument(&document);
-  page->SetDefinitionId(5951);
+  page->SetDefinitionId(definition->id);
   ASSERT_TRUE(page->CreatePage(&host));
   page->MoveWindow(0, 0, 640, 360);
   page->ShowWindow(SW_SHOW);
   page->ShowItem(item("Road"));
   settle();
-  auto* shown = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Resources"));
+  auto* shown = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
   ASSERT_NE(shown, nullptr) << page->last_error();
+  EXPECT_TRUE(shown->factory().load_report().ok());
   EXPECT_EQ(shown->factory().GetRowNumber(), 5);
 
-  std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Grid page");
-  std::vector<basic_value> args{basic_value::from_string("resources")};
+  std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Resources");
+  std::vector<basic_value> args{basic_value::from_string("resourcegrid")};
   basic_value result;
   ASSERT_TRUE(object->call_method("GetGrid", args, result));
   ASSERT_TRUE(result.is_object());
@@ -119,6 +104,53 @@ TEST_F(Entity_grid_page, APagesGridIsFoundByGetGridAndTheResourceGridIsKeptAsAPi
   EXPECT_EQ(pixels->pixel(title.left + 2, title.top + 3), RGB(0xE0, 0xE0, 0xE0));
   const Vu_rect name = shown->grid().cell_rect(0, 0);
   EXPECT_GT(pixel_test::count_where(*pixels, name, [](COLORREF c) { return pixel_test::dark(c); }), 0);
+}
+
+TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWithTheMouseAndKeys) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 660, 440);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  auto* activities = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
+  auto* accounts = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* locations = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_TRUE(activities && accounts && locations);
+  EXPECT_EQ(accounts->factory().GetRowNumber(), 3);
+  EXPECT_EQ(locations->factory().GetRowNumber(), 6);
+  const int rows = activities->factory().GetRowNumber();
+  ASSERT_GT(rows, 0);
+  ASSERT_TRUE(activities->factory().is_tree());
+  EXPECT_GE(activities->grid().page_rows(), 10) << "the grid keeps its height on the page";
+
+  // a click on the first row's box opens it: its cost comes below it
+  const Vu_rect cell = activities->grid().cell_rect(0, 0);
+  const Vu_point box{cell.left + 8, (cell.top + cell.bottom) / 2};
+  ::SendMessageA(activities->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  ::SendMessageA(activities->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  pump();
+  ASSERT_EQ(activities->factory().GetRowNumber(), rows + 1);
+  EXPECT_EQ(activities->factory().doc_port().item_at(1), item("A11_C"));
+  // "-" on the focused row closes it, "+" opens it
+  ::SetFocus(activities->m_hWnd);
+  ::PostMessageA(activities->m_hWnd, WM_CHAR, '-', 1);
+  pump();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows);
+  ::PostMessageA(activities->m_hWnd, WM_CHAR, '+', 1);
+  pump();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows + 1);
+
+  ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(page->m_hWnd);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/project-lists.png";
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
 }
 
 }  // namespace

@@ -275,6 +275,9 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   EXPECT_TRUE(again->OnClick({box.left + 4, box.top + 4}, {0, 0, 200, 18}));
   EXPECT_EQ(f.GetRowNumber(), activities);
   EXPECT_FALSE(f.CollapseNode(0)) << "closed already";
+  EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('+')) << "and opens again";
+  EXPECT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('-'));
   EXPECT_FALSE(f.ExpandNode(milestone));
 }
 

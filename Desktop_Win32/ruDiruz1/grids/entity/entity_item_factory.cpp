@@ -360,7 +360,15 @@ int CEntityItemFactory::GetColumnSize(int col) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   if (!c) return 100;
   if (c->Flags == entity_column_flag::item_column) return 24;
-  return c->Type == column_type::check ? 50 : 110;
+  switch (c->Type) {
+    case column_type::check:
+      return 50;
+    case column_type::integer:
+    case column_type::number:
+      return 70;
+    default:
+      return 110;
+  }
 }
 
 std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
@@ -451,6 +459,17 @@ void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
 }
 
 void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
-  // another item, or items came or went: the rows are read again
+  // another item, or items came or went: the rows are read again; the same
+  // items keep their rows (and open branches)
+  if (m_sort_column < 0 && !m_source.empty()) {
+    bool ok = false;
+    const std::vector<kernel::qItem_ptr> listed = evaluate_items(m_source, root(), &ok);
+    std::vector<const kernel::qItem*> shown;
+    for (const Entity_row_port::Row& r : m_port.rows())
+      if (r.depth == 0) shown.push_back(r.item.get());
+    bool same = ok && listed.size() == shown.size();
+    for (std::size_t i = 0; same && i < listed.size(); ++i) same = listed[i].get() == shown[i];
+    if (same) return;
+  }
   ReloadRows();
 }
