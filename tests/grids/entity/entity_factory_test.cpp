@@ -281,6 +281,23 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   EXPECT_FALSE(f.ExpandNode(milestone));
 }
 
+TEST_F(Entity_factory, AHeaderClickSortsByItsColumnAndTheTitleShowsTheDirectionInPlainCharacters) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  struct Case {
+    int col;
+    const char* title;
+    const char* first;
+  };
+  const Case cases[] = {{0, "Name ^", "Asphalt paver"}, {0, "Name v", "Inspector"}, {3, "Rate ^", "General crew"},
+                        {3, "Rate v", "Asphalt paver"}};
+  for (const Case& c : cases) {
+    f.OnHeaderClick(c.col);
+    EXPECT_EQ(f.GetColumnTitle(c.col), c.title);
+    EXPECT_EQ(cell(0, 0).GetText(), c.first) << c.title;
+  }
+  EXPECT_EQ(f.GetColumnTitle(0), "Name") << "only the sort column is marked";
+}
+
 TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {
   factory = std::make_unique<CEntityItemFactory>(store->resources().find_type("Resource"));
   factory->SetSensorController(&controller);
