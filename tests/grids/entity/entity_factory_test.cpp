@@ -5,6 +5,7 @@
 #include "../../platform/kernel/tree_data/sample_project.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/row_sensor_cache.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -296,6 +297,8 @@ TEST_F(Entity_factory, AHeaderClickSortsByItsColumnAndTheTitleShowsTheDirectionI
     EXPECT_EQ(cell(0, 0).GetText(), c.first) << c.title;
   }
   EXPECT_EQ(f.GetColumnTitle(0), "Name") << "only the sort column is marked";
+  const std::size_t in_use = Row_sensor_pool::instance().in_use();
+  EXPECT_EQ(in_use, 0u) << "a sort keeps no row sensor once the rows moved";
 }
 
 TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {

@@ -413,13 +413,10 @@ void CEntityItemFactory::sort_rows() {
   const int n = m_port.GetCount();
   std::vector<std::pair<std::string, kernel::qItem_ptr>> keyed;
   keyed.reserve(static_cast<std::size_t>(n));
-  const CEntityFactoryColumn* c = m_columns.at(col);
-  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
   for (int r = 0; r < n; ++r) {
     kernel::qItem* item = m_port.item_at(r);
-    variant v;
-    std::string error;
-    if (c && basic) basic->evaluate({this, c->Expression, item}, v, error);
+    // through the column's row sensors: only the rows around the last one stay cached
+    const variant v = RowValue(col, r);
     std::string key = cell_text(v);
     // numbers sort by value: a fixed-width key
     if (v.GetTypeCode() == variant::vt_long || v.GetTypeCode() == variant::vt_number) {
@@ -435,6 +432,8 @@ void CEntityItemFactory::sort_rows() {
   std::vector<kernel::qItem_ptr> rows;
   for (auto& [key, item] : keyed) rows.push_back(std::move(item));
   m_port.assign(std::move(rows));
+  // the rows moved: their sensors are made again when asked
+  if (CEntityFactoryColumn* c = m_columns.at(col); c && c->RowSensors) c->RowSensors->clear();
 }
 
 void CEntityItemFactory::OnHeaderClick(int col) {
