@@ -16,10 +16,13 @@
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "grids/entity/entity_cells.h"
+#include "grids/entity/entity_factory_column.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
@@ -81,6 +84,10 @@ TEST_F(Entity_grid_page, TheSamplesResourceGridIsFoundByGetGridAndKeptAsAPicture
   ASSERT_NE(shown, nullptr) << page->last_error();
   EXPECT_TRUE(shown->factory().load_report().ok());
   EXPECT_EQ(shown->factory().GetRowNumber(), 5);
+  ASSERT_NE(shown->factory().columns().at(4), nullptr);
+  EXPECT_EQ(shown->factory().columns().at(4)->Type, column_type::reference)
+      << "the calendar's type is derived once the page shows its item";
+  EXPECT_TRUE(shown->grid().GetItem(4, 0)->HasDropDown());
 
   std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Resources");
   std::vector<basic_value> args{basic_value::from_string("resourcegrid")};
@@ -151,6 +158,62 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   const char* dir = std::getenv("KAVRA_ARTIFACTS");
   const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/project-lists.png";
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
+}
+
+TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsAndStillShowsItsItems) {
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  kernel::qItem* bad = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    bad = store->create_item(*grid_type, "OddGrid");
+    for (const auto& [name, type] : {std::pair{"Name", 2}, std::pair{"Odd", 99}}) {
+      kernel::qItem* c = bad->get_collection("Columns")->CreateNewElement();
+      store->set_property(*c, "Name", kernel::Property_value(name));
+      store->set_property(*c, "Type", kernel::Property_value(type));
+      store->set_property(*c, "Expression", kernel::Property_value("self.Name"));
+    }
+  }
+  thread->commit_transaction(true, false);
+  kernel::CDialogDef d;
+  d.id = 5961;
+  d.name = "OddPage";
+  d.width = 400;
+  d.height = 200;
+  kernel::CControlDef g;
+  g.kind = 2;
+  g.id = 5962;
+  g.width = 380;
+  g.height = 180;
+  g.name = "Odd";
+  g.value_expression = "self.Locations";
+  g.grid_type_item = static_cast<std::int32_t>(bad->GetId().number);
+  d.controls.push_back(g);
+  kernel::CControlDef missing = g;
+  missing.id = 5963;
+  missing.name = "Missing";
+  missing.grid_type_item = 999999;
+  d.controls.push_back(missing);
+  std::string why;
+  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  page = std::make_unique<CDynPropertyPage>("Odd", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(5961);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  std::string problems;
+  for (const std::string& p : page->GetControlsBuilder().build_problems()) problems += p + "\n";
+  EXPECT_NE(problems.find("control 5962: column 2 (Odd) has the unknown type 99"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("control 5963: no grid definition 999999"), std::string::npos) << problems;
+  auto* odd = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Odd"));
+  auto* generated = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Missing"));
+  ASSERT_TRUE(odd && generated);
+  EXPECT_EQ(odd->factory().GetRowNumber(), 6);
+  EXPECT_EQ(odd->grid().GetItem(1, 0)->GetText(), "Section 1") << "shown as text";
+  EXPECT_EQ(generated->factory().GetColumnTitle(0), " ") << "the item column first";
+  EXPECT_GE(generated->factory().columns().find("Unit"), 0) << "the Location type's own columns";
+  EXPECT_EQ(generated->factory().GetRowNumber(), 6);
 }
 
 }  // namespace

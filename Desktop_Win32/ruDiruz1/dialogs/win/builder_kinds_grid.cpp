@@ -2,6 +2,7 @@
 // value expression lists on the page's item, its columns from the stored grid
 // definition the control names (or the listed type's properties).
 #include <memory>
+#include <string>
 
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
@@ -39,6 +40,12 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;
   grid->Open();
+  // a definition the grid could only partly read is listed with the build's problems
+  for (const std::string& problem : grid->factory().load_report().problems)
+    builder.note_problem("control " + std::to_string(d.id) + ": " + problem);
+  if (d.grid_type_item != 0 && !grid->factory().GetGridTypeItem())
+    builder.note_problem("control " + std::to_string(d.id) + ": no grid definition " +
+                         std::to_string(d.grid_type_item) + "; the columns are the listed type's");
   builder.File(std::move(grid), nullptr, d.id);
   return nullptr;
 }

@@ -320,6 +320,11 @@ void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
 
 bool CEntityItemFactory::ReloadRows() {
   m_error.clear();
+  if (!m_type && root()) {
+    // the listed type is known once the grid has its item: the columns are read for it
+    resolve_entity_type();
+    if (m_type) LoadState();
+  }
   std::vector<kernel::qItem_ptr> rows;
   auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
   bool ok = false;
