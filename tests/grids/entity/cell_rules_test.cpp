@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "grids/entity/cell_rules.h"
 #include "platform/zoZE010/vq_date.h"
 
@@ -63,6 +65,28 @@ TEST(Cell_rules, PrefixRangeOverSortedChoices) {
       EXPECT_EQ(r.end, c.end) << c.typed;
     }
   }
+}
+
+TEST(Cell_rules, ChoicesInTheirOrderMakeEachPrefixOneRun) {
+  // mixed case: a plain byte order would split the "a" choices around "B"
+  std::vector<std::string> choices{"abd", "Bcd", "<none>", "Abc", "b", "ABE"};
+  std::ranges::stable_sort(choices, choice_text_less);
+  EXPECT_EQ(choices, (std::vector<std::string>{"<none>", "Abc", "abd", "ABE", "b", "Bcd"}));
+  struct Case {
+    const char* typed;
+    int first, end;
+  };
+  const Case cases[] = {{"a", 1, 4}, {"AB", 1, 4}, {"b", 4, 6}, {"bc", 5, 6}, {"<", 0, 1}, {"c", -1, -1}};
+  for (const Case& c : cases) {
+    const Prefix_range r = prefix_range(choices, c.typed);
+    EXPECT_EQ(r.first, c.first) << c.typed;
+    if (!r.empty()) {
+      EXPECT_EQ(r.end, c.end) << c.typed;
+    }
+  }
+  EXPECT_FALSE(choice_text_less("abc", "ABC"));
+  EXPECT_FALSE(choice_text_less("ABC", "abc"));
+  EXPECT_TRUE(choice_text_less("ab", "abc"));
 }
 
 TEST(Typed_search, CompletesRefusesAndBacksUp) {

@@ -88,6 +88,12 @@ bool begins_with(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
+bool choice_text_less(std::string_view a, std::string_view b) noexcept {
+  return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 Prefix_range prefix_range(const std::vector<std::string>& sorted_choices, std::string_view typed) {
   Prefix_range r;
   for (int i = 0; i < static_cast<int>(sorted_choices.size()); ++i) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vqgrd/vq_grid.h"
 #include "platform/zoZE010/variant.h"
 
 enum class Cell_kind { value_list, right_value_list, palette, date, check, entity_list, tree };
@@ -35,27 +36,29 @@ enum class Cell_kind { value_list, right_value_list, palette, date, check, entit
 
 // The typed search over the choices of a list cell, in their order: the
 // range of choices whose text begins with the typed text (case ignored).
+// The order of choices for that search: by their texts, case ignored.
+[[nodiscard]] bool choice_text_less(std::string_view a, std::string_view b) noexcept;
 struct Prefix_range {
   int first = -1, end = -1;  // [first, end); first -1 when empty
   [[nodiscard]] bool empty() const noexcept { return first < 0; }
 };
 [[nodiscard]] Prefix_range prefix_range(const std::vector<std::string>& sorted_choices, std::string_view typed);
 
-class Typed_search {
+class Typed_search final : public vqgrd::iChoice_search {
 public:
   Typed_search(std::vector<std::string> choices, bool new_data_action)
       : m_choices(std::move(choices)), m_new_data(new_data_action) {}
   // A typed character: the text so far narrows the choices. Without a new-data
   // action a character that leaves no choice is refused (the text stays).
   // True when the character was taken.
-  bool type(char c);
-  void backspace();
-  [[nodiscard]] const std::string& typed() const noexcept { return m_typed; }
+  bool type(char c) override;
+  void backspace() override;
+  [[nodiscard]] const std::string& typed() const noexcept override { return m_typed; }
   // The current choice (-1 none) and the completion shown after the caret.
-  [[nodiscard]] int current() const noexcept { return m_current; }
-  [[nodiscard]] std::string completion() const;
+  [[nodiscard]] int current() const noexcept override { return m_current; }
+  [[nodiscard]] std::string completion() const override;
   // Up and Down through the choices from the current one.
-  void step(int by);
+  void step(int by) override;
 
 private:
   std::vector<std::string> m_choices;

@@ -1,7 +1,9 @@
 #include "grids/entity/entity_cells.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -102,6 +104,7 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, ker
                                          Viz_sensor_controller& controller, bool choices)
     : CEntityGridCell(column, row_item, read_only, controller),
       m_choices_on(choices),
+      m_new_data(!column.NewDataAction.empty()),
       m_allow_none((column.Flags & entity_column_flag::allow_none) != 0),
       m_collection(column.Collection) {}
 
@@ -128,12 +131,21 @@ void CEntityListGridItem::load_choices() {
     m_texts.emplace_back("<none>");
   }
   if (!ok) return;
+  std::vector<std::pair<std::string, kernel::qItem_ptr>> found;
   for (const variant& e : elements) {
     auto* item = dynamic_cast<kernel::qItem*>(e.GetItem());
-    if (!item) continue;
-    m_items.emplace_back(item);
-    m_texts.push_back(item->GetDisplayText());
+    if (item) found.emplace_back(item->GetDisplayText(), item);
   }
+  // in the order of their texts, so that typing narrows them to a run
+  std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return choice_text_less(a.first, b.first); });
+  for (auto& [text, item] : found) {
+    m_texts.push_back(std::move(text));
+    m_items.push_back(std::move(item));
+  }
+}
+
+std::unique_ptr<vqgrd::iChoice_search> CEntityListGridItem::BeginChoiceSearch(const std::vector<std::string>& choices) {
+  return std::make_unique<Typed_search>(choices, m_new_data);
 }
 
 std::vector<std::string> CEntityListGridItem::GetChoices() {

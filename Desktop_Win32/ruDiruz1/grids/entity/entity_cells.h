@@ -46,13 +46,19 @@ public:
   [[nodiscard]] int GetChosenIndex() override;
   bool Choose(int index, std::string& error) override;
   bool CommitText(std::string_view text, std::string& error) override;
+  // Typing narrows the choices to those that begin with the text, completes it
+  // from the first and refuses a character that leaves none, unless the column
+  // has a new-data action.
+  [[nodiscard]] std::unique_ptr<vqgrd::iChoice_search> BeginChoiceSearch(
+      const std::vector<std::string>& choices) override;
 
 private:
   void load_choices();
   bool m_choices_on;
+  bool m_new_data;
   bool m_allow_none;
   std::string m_collection;
-  std::vector<kernel::qItem_ptr> m_items;  // the choices, "<none>" first when allowed
+  std::vector<kernel::qItem_ptr> m_items;  // the choices by their texts, "<none>" first when allowed
   std::vector<std::string> m_texts;
 };
 

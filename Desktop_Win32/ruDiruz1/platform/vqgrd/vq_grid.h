@@ -40,6 +40,22 @@ inline constexpr std::uint32_t disabled_text = 0x808080;
 
 class CVQGrid;
 
+// The typed search over a cell's drop-down choices, in the list's order: the
+// text typed so far, the choice it picks and the completion shown after it.
+class iChoice_search {
+public:
+  virtual ~iChoice_search() = default;
+  // A typed character; false when refused (the text stays as it was).
+  virtual bool type(char c) = 0;
+  virtual void backspace() = 0;
+  // Up and Down through the choices from the current one.
+  virtual void step(int by) = 0;
+  [[nodiscard]] virtual const std::string& typed() const = 0;
+  // The current choice, -1 for none.
+  [[nodiscard]] virtual int current() const = 0;
+  [[nodiscard]] virtual std::string completion() const = 0;
+};
+
 // One cell. A cell draws itself into its rectangle and takes the clicks,
 // keys, typed text and drop-down choices the grid window hands it.
 class CVQGridItem {
@@ -74,6 +90,10 @@ public:
   virtual bool Choose(int /*index*/, std::string& error) {
     error = "the cell has no choices";
     return false;
+  }
+  // The typed search over the choices just listed; null: typing picks nothing.
+  [[nodiscard]] virtual std::unique_ptr<iChoice_search> BeginChoiceSearch(const std::vector<std::string>& /*choices*/) {
+    return nullptr;
   }
   // The button area of a drop-down cell (19 pixels at the right).
   [[nodiscard]] static Vu_rect button_rect(const Vu_rect& cell) noexcept;

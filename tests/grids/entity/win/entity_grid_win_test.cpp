@@ -1,6 +1,7 @@
 // The entity grid window over the sample's resource grid under Wine, with
 // real windows, mouse and keys: a typed cell edit is one undo step, a
-// reference is chosen from its drop-down with the keys and by typing, a check
+// reference is chosen from its drop-down with the keys and by typing (the
+// typed text is completed, a character that leaves no choice refused), a check
 // toggles with the mouse, the header sorts and the scroll bar moves by rows.
 #include <gtest/gtest.h>
 
@@ -165,6 +166,17 @@ TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping)
   EXPECT_STREQ(chosen, "WorkWeek") << "the list opens on the current choice";
   type("Si");  // typed search
   EXPECT_EQ(grid->search_text(), "Si");
+  EXPECT_EQ(grid->search_completion(), "xDay") << "the first choice that begins so completes the text";
+  type("q");  // nothing begins "Siq": the q is refused
+  EXPECT_EQ(grid->search_text(), "Si");
+  EXPECT_EQ(grid->search_completion(), "xDay");
+  ::SendMessageA(grid->drop_down(), LB_GETTEXT, ::SendMessageA(grid->drop_down(), LB_GETCURSEL, 0, 0),
+                 reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, "SixDay");
+  key(VK_BACK);
+  EXPECT_EQ(grid->search_text(), "S");
+  EXPECT_EQ(grid->search_completion(), "") << "Backspace does not complete";
+  type("i");
   key(VK_RETURN);
   EXPECT_EQ(grid->drop_down(), nullptr);
   EXPECT_EQ(crew->get_property_item("Calendar"), six);
@@ -182,6 +194,7 @@ TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping)
   click({cell.right - 5, (cell.top + cell.bottom) / 2});
   ASSERT_NE(grid->drop_down(), nullptr);
   type("Wo");
+  EXPECT_EQ(grid->search_completion(), "rkWeek");
   key(VK_RETURN);
   EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
 }

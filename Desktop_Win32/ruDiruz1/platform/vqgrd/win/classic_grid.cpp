@@ -121,6 +121,21 @@ void CVQClassicGrid::paint(HDC dc) {
   {
     Gdi_grid_canvas canvas(back.dc(), m_font);
     m_grid.Paint(canvas);
+    if (m_list && m_search && !m_search->typed().empty()) {
+      // the typed text, then its completion on the focus colour
+      const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+      const std::string typed = m_search->typed();
+      canvas.fill(r, vqgrd::grid_colour::window);
+      SIZE size{};
+      ::GetTextExtentPoint32A(back.dc(), typed.c_str(), static_cast<int>(typed.size()), &size);
+      const Vu_rect typed_rect{r.left + 3, r.top, std::min(r.right, r.left + 3 + static_cast<int>(size.cx)), r.bottom};
+      canvas.text(typed_rect, typed, vqgrd::grid_colour::text, 0);
+      const Vu_rect rest{typed_rect.right, r.top + 1, r.right, r.bottom - 1};
+      if (const std::string completion = m_search->completion(); !completion.empty() && rest.right > rest.left) {
+        canvas.fill(rest, vqgrd::grid_colour::focus);
+        canvas.text(rest, completion, vqgrd::grid_colour::text, 0);
+      }
+    }
   }
   ::BitBlt(dc, 0, 0, rc.right, rc.bottom, back.dc(), 0, 0, SRCCOPY);
 }
@@ -188,7 +203,7 @@ bool CVQClassicGrid::OpenDropDown() {
   ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(std::max(0, item->GetChosenIndex())), 0);
   m_list_proc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVQClassicGrid::child_proc)));
-  m_search.clear();
+  m_search = item->BeginChoiceSearch(choices);
   ::SetFocus(m_list);
   return true;
 }
@@ -203,19 +218,30 @@ bool CVQClassicGrid::CloseDropDown(bool choose) {
     ok = item && index >= 0 && item->Choose(index, m_error);
   }
   HWND list = std::exchange(m_list, nullptr);
-  m_search.clear();
+  m_search.reset();
   ::DestroyWindow(list);
   ::SetFocus(m_hWnd);
   m_grid.InvalidateAll();
   return ok;
 }
 
-void CVQClassicGrid::SearchDropDown(const std::string& prefix) {
-  if (!m_list) return;
-  m_search = prefix;
-  const int found = static_cast<int>(
-      ::SendMessageA(m_list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix.c_str())));
-  if (found >= 0) ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+bool CVQClassicGrid::SearchDropDown(char c) {
+  if (!m_list || !m_search) return false;
+  if (!m_search->type(c)) {
+    ::MessageBeep(MB_OK);
+    return false;
+  }
+  show_search();
+  return true;
+}
+
+void CVQClassicGrid::show_search() {
+  if (m_search && m_search->current() >= 0)
+    ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(m_search->current()), 0);
+  // the focused cell shows the typed text and its completion
+  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  const RECT rc{r.left, r.top, r.right, r.bottom};
+  ::InvalidateRect(m_hWnd, &rc, FALSE);
 }
 
 LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -239,17 +265,22 @@ LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wPar
         grid->CloseDropDown(true);
       return 0;
     }
-    if (!is_editor && wParam == VK_BACK) {
-      std::string s = grid->m_search;
-      if (!s.empty()) s.pop_back();
-      grid->SearchDropDown(s);
+    if (!is_editor && grid->m_search && wParam == VK_BACK) {
+      grid->m_search->backspace();
+      grid->show_search();
+      return 0;
+    }
+    if (!is_editor && grid->m_search && !grid->m_search->typed().empty() && (wParam == VK_UP || wParam == VK_DOWN)) {
+      // Up and Down walk the choices from the one the typed text picked
+      grid->m_search->step(wParam == VK_DOWN ? 1 : -1);
+      grid->show_search();
       return 0;
     }
   }
   if (message == WM_CHAR && (wParam == '\r' || wParam == 27 || wParam == '\t')) return 0;
   if (!is_editor && message == WM_CHAR && wParam >= 32) {
-    // typed search: the text so far picks the first choice it begins
-    grid->SearchDropDown(grid->m_search + static_cast<char>(wParam));
+    // typed search: the cell's search picks the choice the text begins
+    grid->SearchDropDown(static_cast<char>(wParam));
     return 0;
   }
   if (!is_editor && message == WM_LBUTTONDBLCLK) {
@@ -336,7 +367,7 @@ void CVQClassicGrid::on_char(UINT ch) {
     return;
   }
   if (m_list) {
-    SearchDropDown(m_search + static_cast<char>(ch));
+    SearchDropDown(static_cast<char>(ch));
     return;
   }
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
@@ -348,7 +379,7 @@ void CVQClassicGrid::on_char(UINT ch) {
   if (!item->IsEditable()) return;
   if (item->HasDropDown()) {
     // a list cell: typing opens its choices and searches them
-    if (OpenDropDown()) SearchDropDown(std::string(1, static_cast<char>(ch)));
+    if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
     return;
   }
   BeginEdit(std::string(1, static_cast<char>(ch)), false);

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/afx/afxwin.h"
@@ -39,9 +40,12 @@ public:
   bool CloseDropDown(bool choose);
   [[nodiscard]] HWND drop_down() const noexcept { return m_list; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
-  // Moves the drop-down's selection to the first choice that begins with the text.
-  void SearchDropDown(const std::string& prefix);
-  [[nodiscard]] const std::string& search_text() const noexcept { return m_search; }
+  // A character typed into the open drop-down: the cell's typed search picks
+  // the choice; false (with a beep) when the search refuses it.
+  bool SearchDropDown(char c);
+  // The text typed into the open drop-down and the completion shown after it.
+  [[nodiscard]] std::string search_text() const { return m_search ? m_search->typed() : std::string(); }
+  [[nodiscard]] std::string search_completion() const { return m_search ? m_search->completion() : std::string(); }
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -50,6 +54,7 @@ protected:
   bool on_key(UINT key);
   void on_char(UINT ch);
   void on_button_down(Vu_point p, bool twice);
+  void show_search();
 
 private:
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,5 +66,5 @@ private:
   WNDPROC m_list_proc = nullptr;
   HFONT m_font = nullptr;
   std::string m_error;
-  std::string m_search;
+  std::unique_ptr<vqgrd::iChoice_search> m_search;
 };
