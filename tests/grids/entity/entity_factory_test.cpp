@@ -342,4 +342,41 @@ TEST_F(Entity_factory, OnlyTheRowsInViewKeepCells) {
   (void)many;
 }
 
+TEST_F(Entity_factory, TheRowSelectActionRunsOnTheNewRowsItemOnlyWhenTheRowChangesOnAnActiveGrid) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  Viz_interpreter& basic = evaluator->interpreter();
+  f.SetActionOnRowSelect("picked = picked & Choice.Name & \"/\" & Element.Name & \"/\" & CStr(UserInput) & \";\"");
+  const std::string name1 = f.doc_port().item_at(1)->get_property_str("Name");
+  const std::string name3 = f.doc_port().item_at(3)->get_property_str("Name");
+  struct Step {
+    const char* what;
+    bool active, by_user;
+    int col, row;
+    std::string picked_after;  // all runs so far
+  };
+  const Step steps[] = {
+      {"inactive: nothing runs", false, false, 0, 1, ""},
+      {"another row", true, false, 0, 3, name3 + "/" + name3 + "/False;"},
+      {"the same row, another column", true, false, 2, 3, name3 + "/" + name3 + "/False;"},
+      {"by the user", true, true, 2, 1, name3 + "/" + name3 + "/False;" + name1 + "/" + name1 + "/True;"},
+  };
+  basic.SetValue("picked", basic_value::from_string(""));
+  basic.SetValue(vm_names::choice, basic_value::nothing());
+  for (const Step& s : steps) {
+    f.SetActive(s.active);
+    f.SetInUserInputProcessing(s.by_user);
+    grid.SetFocusCell(s.col, s.row);
+    EXPECT_EQ(grid.focus_row(), s.row) << s.what;
+    EXPECT_EQ(basic.GetValue("picked").to_string(), s.picked_after) << s.what << ": " << f.last_error();
+    const basic_value choice = basic.GetValue(vm_names::choice);
+    EXPECT_TRUE(choice.is_object() && !choice.object()) << s.what << ": Choice is restored";
+  }
+  // an action Basic refuses leaves the focus moved and the error told
+  f.SetInUserInputProcessing(false);
+  f.SetActionOnRowSelect("Call no_such_routine(Choice)");
+  grid.SetFocusCell(0, 4);
+  EXPECT_EQ(grid.focus_row(), 4);
+  EXPECT_FALSE(f.last_error().empty());
+}
+
 }  // namespace

@@ -272,6 +272,7 @@ void CEntityItemFactory::LoadState() {
         if (std::string text = read_str(*p, "Preset"); !text.empty()) m_presets.push_back(std::move(text));
   }
   m_active_preset = read_str(grid, "ActivePreset");
+  m_action_on_row_select = read_str(grid, "ActionOnRowSelect");
   if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
   if (GetGrid()) GetGrid()->UpdateLayout();
 }
@@ -298,6 +299,20 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
     }
     m_columns.put(std::move(c));
   }
+}
+
+void CEntityItemFactory::OnNewItemFocused(int row, int previous_row) {
+  if (!IsActive() || m_action_on_row_select.empty()) return;
+  kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;
+  kernel::qItem* previous =
+      previous_row >= 0 && previous_row < m_port.GetCount() ? m_port.item_at(previous_row) : nullptr;
+  if (item == previous) return;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return;
+  const variant by_user(GetInUserInputProcessing());
+  std::string error;
+  // the action's errors are Basic's: it reports them, the focus stays moved
+  if (!basic->run_on_choice({this, m_action_on_row_select, root(), &by_user}, item, error)) m_error = error;
 }
 
 void CEntityItemFactory::SetDataSourceText(std::string expression) {

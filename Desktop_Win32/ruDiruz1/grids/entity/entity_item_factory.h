@@ -114,6 +114,12 @@ public:
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
   void OnHeaderClick(int col) override;
   void ScrollVTo(int top_row) override;
+  // Runs the row-select action on the newly focused row's item while the grid is active.
+  void OnNewItemFocused(int row, int previous_row) override;
+  // Statements run when the focus moves to another row: Choice and Element
+  // hold the row's item, UserInput whether the user moved it.
+  void SetActionOnRowSelect(std::string statements) { m_action_on_row_select = std::move(statements); }
+  [[nodiscard]] const std::string& GetActionOnRowSelect() const noexcept { return m_action_on_row_select; }
 
   // The value of a column for a row through the column's row sensors.
   [[nodiscard]] variant RowValue(int col, int row);
@@ -142,6 +148,7 @@ private:
   bool m_read_only = false;
   std::vector<std::string> m_presets;
   std::string m_active_preset;
+  std::string m_action_on_row_select;
   Grid_definition_report m_report;
   std::string m_error;
   int m_sort_column = -1;

@@ -181,10 +181,12 @@ void CVQGrid::SetFocusCell(int col, int row) {
   row = std::clamp(row, 0, rows - 1);
   if (col == m_focus_col && row == m_focus_row) return;
   Invalidate(cell_rect(m_focus_col, m_focus_row));
+  const int previous_row = m_focus_row;
   m_focus_col = col;
   m_focus_row = row;
   EnsureVisible(row);
   Invalidate(cell_rect(col, row));
+  if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
 }
 
 void CVQGrid::Paint(iGrid_canvas& canvas) {

@@ -142,11 +142,21 @@ public:
   virtual void OnHeaderClick(int /*col*/) {}
   // The rows the grid shows changed their first row (scrolling).
   virtual void ScrollVTo(int /*top_row*/) {}
+  // The focus moved to another row (previous -1 when there was none).
+  virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
   void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }
   [[nodiscard]] CVQGrid* GetGrid() const noexcept { return m_grid; }
+  // Set while the grid shows (its page is the active one).
+  void SetActive(bool on) noexcept { m_active = on; }
+  [[nodiscard]] bool IsActive() const noexcept { return m_active; }
+  // Set while the grid window handles the user's keys and mouse.
+  void SetInUserInputProcessing(bool on) noexcept { m_in_user_input = on; }
+  [[nodiscard]] bool GetInUserInputProcessing() const noexcept { return m_in_user_input; }
 
 private:
   CVQGrid* m_grid = nullptr;
+  bool m_active = false;
+  bool m_in_user_input = false;
 };
 
 enum class Grid_part { none, header, cell };

@@ -244,4 +244,24 @@ TEST_F(Entity_grid_window, TheHeaderSortsAndTheScrollBarMovesByRows) {
   EXPECT_LE(grid->grid().live_item_count(), static_cast<std::size_t>((grid->grid().page_rows() + 1) * 6));
 }
 
+TEST_F(Entity_grid_window, TheRowSelectActionRunsWhenTheUserMovesToAnotherRowOfAShownGrid) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  Viz_interpreter& vm = basic->interpreter();
+  vm.SetValue("picked", basic_value::from_string(""));
+  grid->factory().SetActionOnRowSelect("picked = picked & Choice.Name & \"/\" & CStr(UserInput) & \";\"");
+  const std::string second = grid->factory().doc_port().item_at(1)->get_property_str("Name");
+  const std::string third = grid->factory().doc_port().item_at(2)->get_property_str("Name");
+  click(centre_of(0, 0));
+  EXPECT_EQ(vm.GetValue("picked").to_string(), "") << "the focus stayed on its row";
+  key(VK_DOWN);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;") << grid->factory().last_error();
+  // a hidden grid runs nothing; shown again it does, a move by the program not being the user's
+  grid->ShowWindow(SW_HIDE);
+  grid->grid().SetFocusCell(0, 0);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;");
+  grid->ShowWindow(SW_SHOW);
+  grid->grid().SetFocusCell(0, 2);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;" + third + "/False;");
+}
+
 }  // namespace

@@ -14,5 +14,7 @@ void CFitEntityGrid::Open() {
   m_factory->ReloadRows();
   grid().UpdateLayout();
   update_scroll_bar();
+  // a grid opened on the page in view runs its row-select action from now on
+  if (m_hWnd) m_factory->SetActive(::IsWindowVisible(m_hWnd) != FALSE);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/vudure/win/gdi_objects.h"
@@ -409,7 +410,27 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
 }
 
 LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // while the user's keys and mouse are handled the factory knows the focus
+  // moves at their hand; a grid that takes them shows
+  struct User_input {
+    vqgrd::CVQItemFactory* factory;
+    bool was = factory && factory->GetInUserInputProcessing();
+    ~User_input() {
+      if (factory) factory->SetInUserInputProcessing(was);
+    }
+  };
+  std::optional<User_input> user_input;
+  if (vqgrd::CVQItemFactory* factory = m_grid.GetFactory();
+      factory && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR ||
+                  message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+    user_input.emplace(User_input{factory});
+    factory->SetInUserInputProcessing(true);
+    factory->SetActive(::IsWindowVisible(m_hWnd) != FALSE);
+  }
   switch (message) {
+    case WM_SHOWWINDOW:
+      if (m_grid.GetFactory()) m_grid.GetFactory()->SetActive(wParam != 0 && ::IsWindowVisible(::GetParent(m_hWnd)));
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);
