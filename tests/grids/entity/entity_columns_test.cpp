@@ -75,6 +75,32 @@ TEST(Entity_column_table, GeneratedColumnsAndPresets) {
   EXPECT_EQ(t.header_expression(1, 2), nullptr);
 }
 
+TEST(Entity_column_table, AMovedColumnTakesItsHeaderExpressionsAndItsName) {
+  struct Case {
+    int from, to;
+    std::string order;  // the names after the move
+    int answer;
+  };
+  const Case cases[] = {
+      {3, 1, "adbc", 1}, {0, 2, "bcad", 2}, {1, 1, "abcd", 1}, {2, 9, "abdc", 3}, {4, 0, "abcd", -1},
+  };
+  for (const Case& c : cases) {
+    Entity_column_table t;
+    for (const char* n : {"a", "b", "c", "d"}) t.put(named(n));
+    for (int col = 0; col < 4; ++col) t.set_header_expression(col, 1, std::string(1, static_cast<char>('a' + col)));
+    EXPECT_EQ(t.move(c.from, c.to), c.answer) << c.from << "->" << c.to;
+    std::string order;
+    for (int i = 0; i < t.size(); ++i) {
+      order += t.at(i)->Name;
+      EXPECT_EQ(t.find(t.at(i)->Name), i) << c.from << "->" << c.to;
+      const std::string* header = t.header_expression(i, 1);
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(*header, t.at(i)->Name) << "the header cell follows its column";
+    }
+    EXPECT_EQ(order, c.order) << c.from << "->" << c.to;
+  }
+}
+
 TEST(Row_sensor_cache, TrimKeepsTheRowsAroundTheLastOne) {
   Row_sensor_cache centred;
   for (int r = 0; r < 101; ++r) centred.create(r * 10, nullptr, "1");  // rows 0..1000, last 1000

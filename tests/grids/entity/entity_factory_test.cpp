@@ -379,4 +379,38 @@ TEST_F(Entity_factory, TheRowSelectActionRunsOnTheNewRowsItemOnlyWhenTheRowChang
   EXPECT_FALSE(f.last_error().empty());
 }
 
+TEST_F(Entity_factory, NewColumnCommandsPutAColumnAtTheMenusColumn) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  const int before = f.GetColNumber();
+  struct Step {
+    int command, menu_column;
+    const char* name;
+    const char* shown;  // in every row; null: the row's item, as an empty expression shows
+  };
+  const Step steps[] = {
+      {entity_grid_command::new_text_column, 1, "NewColumn", "<Enter expression>"},
+      {entity_grid_command::new_text_column, 0, "NewColumn_1", "<Enter expression>"},
+      {entity_grid_command::new_expression_column, 99, "NewColumn_2", nullptr},
+  };
+  int added = 0;
+  for (const Step& s : steps) {
+    f.SetMenuColumn(s.menu_column);
+    EXPECT_EQ(f.OnCommand(s.command, 0), 1);
+    ++added;
+    ASSERT_EQ(f.GetColNumber(), before + added);
+    const int at = std::min(s.menu_column, f.GetColNumber() - 1);
+    EXPECT_EQ(f.GetColumnTitle(at), s.name);
+    EXPECT_EQ(f.columns().at(at)->Name, s.name);
+    for (int row = 0; row < f.GetRowNumber(); ++row)
+      EXPECT_EQ(cell(at, row).GetText(), s.shown ? s.shown : f.doc_port().item_at(row)->GetDisplayText())
+          << s.name << row;
+  }
+  // the stored columns kept their values beside the new ones
+  EXPECT_EQ(f.GetColumnTitle(1), "Name");
+  EXPECT_EQ(f.GetColumnTitle(2), "NewColumn");
+  EXPECT_EQ(cell(1, 0).GetText(), "General crew");
+  EXPECT_EQ(f.OnCommand(1, 0), 0) << "another command is not the factory's";
+  EXPECT_EQ(f.GetColNumber(), before + added);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "grids/entity/entity_factory_column.h"
 
+#include <algorithm>
+
 #include <cctype>
 
 std::string column_identifier(std::string_view name) {
@@ -46,6 +48,29 @@ void Entity_column_table::remove(int index) {
   m_names.erase(m_columns[static_cast<std::size_t>(index)].Name);
   m_columns.erase(m_columns.begin() + index);
   if (!last) rebuild_names();
+}
+
+int Entity_column_table::move(int from, int to) {
+  if (from < 0 || from >= size()) return -1;
+  to = std::clamp(to, 0, size() - 1);
+  if (from == to) return to;
+  const auto first = m_columns.begin();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else
+    std::rotate(first + to, first + from, first + from + 1);
+  // the column's index as it was, to as it is now
+  const auto moved = [&](int col) {
+    if (col == from) return to;
+    if (from < to && col > from && col <= to) return col - 1;
+    if (to < from && col >= to && col < from) return col + 1;
+    return col;
+  };
+  std::map<std::pair<int, int>, std::string> headers;
+  for (auto& [at, expression] : m_headers) headers[{moved(at.first), at.second}] = std::move(expression);
+  m_headers = std::move(headers);
+  rebuild_names();
+  return to;
 }
 
 void Entity_column_table::clear() {

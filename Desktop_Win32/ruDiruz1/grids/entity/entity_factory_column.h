@@ -96,6 +96,9 @@ public:
   // Answers the index.
   int put(CEntityFactoryColumn column, int index = -1);
   void remove(int index);
+  // Moves a record to another index, with its header and footer cell
+  // expressions; answers its index (-1 when from is outside the table).
+  int move(int from, int to);
   void clear();
   // -1 when absent.
   [[nodiscard]] int find(std::string_view name) const;

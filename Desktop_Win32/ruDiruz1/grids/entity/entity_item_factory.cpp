@@ -301,6 +301,33 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
   }
 }
 
+int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
+  switch (id) {
+    case entity_grid_command::new_text_column:
+      AddColumn("NewColumn", "\"<Enter expression>\"", "", 0);
+      return 1;
+    case entity_grid_command::new_expression_column:
+      AddColumn("NewColumn", "", "", entity_column_flag::generated);
+      return 1;
+    default:
+      return vqgrd::CVQItemFactory::OnCommand(id, param);
+  }
+}
+
+int CEntityItemFactory::AddColumn(const std::string& name, const std::string& expression,
+                                  const std::string& destination, std::uint32_t flags) {
+  const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
+  CEntityFactoryColumn column(name, column_type::string, type_id, flags, expression, destination, "", 0);
+  derive_type(column);
+  const int at = m_columns.move(m_columns.put(std::move(column)), m_menu_column);
+  if (m_sort_column >= at) ++m_sort_column;  // the columns from there moved right
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+  return at;
+}
+
 void CEntityItemFactory::OnNewItemFocused(int row, int previous_row) {
   if (!IsActive() || m_action_on_row_select.empty()) return;
   kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;

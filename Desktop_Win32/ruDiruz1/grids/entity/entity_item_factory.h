@@ -60,6 +60,12 @@ private:
   std::vector<Row> m_rows;
 };
 
+// Commands an entity grid's factory handles (OnCommand).
+namespace entity_grid_command {
+inline constexpr int new_text_column = 33013;        // a column showing "<Enter expression>"
+inline constexpr int new_expression_column = 33017;  // a column with an empty expression
+}  // namespace entity_grid_command
+
 class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
 public:
   static iSensor_class& sensor_class();
@@ -114,6 +120,13 @@ public:
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
   void OnHeaderClick(int col) override;
   void ScrollVTo(int top_row) override;
+  int OnCommand(int id, std::intptr_t param) override;
+  // A new column (its name made unique) put at the menu's column; answers its index.
+  int AddColumn(const std::string& name, const std::string& expression, const std::string& destination,
+                std::uint32_t flags);
+  // The column the last context menu was opened on (new columns go there).
+  void SetMenuColumn(int col) noexcept { m_menu_column = col; }
+  [[nodiscard]] int GetMenuColumn() const noexcept { return m_menu_column; }
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
@@ -149,6 +162,7 @@ private:
   std::vector<std::string> m_presets;
   std::string m_active_preset;
   std::string m_action_on_row_select;
+  int m_menu_column = 0;
   Grid_definition_report m_report;
   std::string m_error;
   int m_sort_column = -1;

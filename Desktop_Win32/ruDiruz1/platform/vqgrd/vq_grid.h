@@ -142,6 +142,8 @@ public:
   virtual void OnHeaderClick(int /*col*/) {}
   // The rows the grid shows changed their first row (scrolling).
   virtual void ScrollVTo(int /*top_row*/) {}
+  // A command of the grid's menus or of a script; 1 when handled.
+  virtual int OnCommand(int /*id*/, std::intptr_t /*param*/) { return 0; }
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
   void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }

@@ -264,4 +264,18 @@ TEST_F(Entity_grid_window, TheRowSelectActionRunsWhenTheUserMovesToAnotherRowOfA
   EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;" + third + "/False;");
 }
 
+TEST_F(Entity_grid_window, ANewColumnCommandShowsItsColumnAtTheMenusColumn) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const int before = grid->grid().GetColNumber();
+  grid->factory().SetMenuColumn(1);
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, MAKEWPARAM(entity_grid_command::new_text_column, 0), 0);
+  pump();
+  ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
+  EXPECT_EQ(grid->factory().GetColumnTitle(1), "NewColumn");
+  for (int row = 0; row < grid->factory().GetRowNumber(); ++row)
+    EXPECT_EQ(grid->grid().GetItem(1, row)->GetText(), "<Enter expression>");
+  EXPECT_GT(grid->grid().cell_rect(2, 0).left, grid->grid().cell_rect(1, 0).left) << "the columns after it moved right";
+  EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "General crew");
+}
+
 }  // namespace

@@ -428,6 +428,16 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     factory->SetActive(::IsWindowVisible(m_hWnd) != FALSE);
   }
   switch (message) {
+    case WM_COMMAND:
+      // a menu's or a script's command (child windows' notifications carry their window)
+      if (lParam == 0 && m_grid.GetFactory() &&
+          m_grid.GetFactory()->OnCommand(LOWORD(wParam), static_cast<std::intptr_t>(lParam))) {
+        m_grid.UpdateLayout();
+        update_scroll_bar();
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+      }
+      break;
     case WM_SHOWWINDOW:
       if (m_grid.GetFactory()) m_grid.GetFactory()->SetActive(wParam != 0 && ::IsWindowVisible(::GetParent(m_hWnd)));
       break;
