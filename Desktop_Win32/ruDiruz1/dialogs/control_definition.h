@@ -51,6 +51,7 @@ struct Control_definition {
   int kind = 0;
   long id = 0;
   std::uint32_t data_type_id = 0;
+  std::int32_t grid_type_item = 0;  // a grid: the number of its stored grid definition item; 0 none
   long master_id = 0;                            // the control whose server this one uses; 0 none
   int left = 0, top = 0, right = 0, bottom = 0;  // pixels of the dialog's client area
   std::uint32_t style = 0;                       // window styles beside WS_CHILD

@@ -28,6 +28,7 @@ Control_definition placed_definition(const kernel::CControlDef& s, Screen_dpi dp
   d.kind = s.kind;
   d.id = s.id;
   d.data_type_id = s.data_type_id;
+  d.grid_type_item = s.grid_type_item;
   d.master_id = s.master_id;
   const kernel::Def_rect r = s.GetRect();
   d.left = scale_96dpi(r.left, dpi.x);

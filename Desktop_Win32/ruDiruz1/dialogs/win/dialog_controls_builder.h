@@ -125,6 +125,8 @@ public:
   // What the last build gave up on (kinds without a routine, bad code), one
   // line each; empty when all went well.
   [[nodiscard]] const std::vector<std::string>& build_problems() const noexcept { return m_problems; }
+  // A kind's routine lists what it found wrong in its control's definition.
+  void note_problem(std::string problem) { m_problems.push_back(std::move(problem)); }
 
   // A spreadsheet control of the definition in `parent`, over the data of
   // `data_server` (null: none): configured from its "_pp" properties,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogs/win/dyn_property_page.h"
+#include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
 
@@ -57,6 +58,39 @@ private:
   std::string m_name;
 };
 
+// An entity grid of a page, found again by its page's window and its name at each use.
+class Page_grid_object final : public Basic_object {
+public:
+  Page_grid_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "CFitEntityGrid"; }
+  bool get_property(std::string_view name, basic_value& out) override {
+    if (basic_names_equal(name, "Name")) {
+      out = basic_value::from_string(m_name);
+      return true;
+    }
+    CFitEntityGrid* g = grid();
+    if (!g) return false;
+    if (basic_names_equal(name, "Count")) {
+      out = basic_value::from_int(g->factory().GetRowNumber());
+      return true;
+    }
+    if (basic_names_equal(name, "Columns")) {
+      out = basic_value::from_int(g->factory().GetColNumber());
+      return true;
+    }
+    return false;
+  }
+
+private:
+  [[nodiscard]] CFitEntityGrid* grid() const {
+    CDynPropertyPage* page = page_of(m_page);
+    CWnd* window = page ? page->GetControlsBuilder().FindControlByName(m_name) : nullptr;
+    return window && window->m_hWnd ? dynamic_cast<CFitEntityGrid*>(window) : nullptr;
+  }
+  HWND m_page;
+  std::string m_name;
+};
+
 class Page_object final : public Basic_object {
 public:
   Page_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
@@ -76,10 +110,14 @@ public:
     Dialog_controls_builder& builder = page->GetControlsBuilder();
     CWnd* found = builder.FindControlByName(args[0].raw_string());
     if (!found) return false;
-    // the page's controls hold no entity grid: every name fails as a grid
-    if (!control) return false;
     std::string stored = builder.ControlName(::GetDlgCtrlID(found->m_hWnd));
     if (stored.empty()) stored = args[0].raw_string();
+    if (!control) {
+      // "GetGrid": only an entity grid answers
+      if (!dynamic_cast<CFitEntityGrid*>(found)) return false;
+      result = basic_value::from_object(std::make_shared<Page_grid_object>(m_page, std::move(stored)));
+      return true;
+    }
     result = basic_value::from_object(std::make_shared<Page_control_object>(m_page, std::move(stored)));
     return true;
   }

@@ -137,6 +137,21 @@ bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& err
   }
 }
 
+bool Basic_sensor_evaluator::run_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, std::string& error) {
+  std::lock_guard lock(m_mutex);
+  // the variables are found again at the end: the run may have made others
+  struct Restore {
+    Store_vm& vm;
+    std::string_view name;
+    basic_value previous = *Store_vm_access::get_variable_ptr(vm, name);
+    ~Restore() { *Store_vm_access::get_variable_ptr(vm, name) = std::move(previous); }
+  } keep_choice{m_vm, vm_names::choice}, keep_element{m_vm, vm_names::element};
+  const basic_value chosen = choice ? basic_value::from_object(self_of(choice)) : basic_value::nothing();
+  *Store_vm_access::get_variable_ptr(m_vm, vm_names::choice) = chosen;
+  *Store_vm_access::get_variable_ptr(m_vm, vm_names::element) = chosen;
+  return run(what, error);
+}
+
 void Basic_sensor_evaluator::on_name_found(const kernel::qItem& item) {
   Sensor_read_scope::note_name(item);
   // An item of that name made or renamed in an earlier layer would be found instead.

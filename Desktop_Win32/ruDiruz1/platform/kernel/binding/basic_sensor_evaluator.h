@@ -37,6 +37,9 @@ public:
   // Runs the statements with self = what.data_item and UserInput = *what.user_input
   // (Empty again afterwards).
   bool run(const Sensor_evaluation& what, std::string& error) override;
+  // As run(), with the Basic variables Choice and Element holding the item
+  // (Nothing for null); both have their previous values again afterwards.
+  bool run_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, std::string& error);
   // The elements of the collection the expression gives, in its order.
   // false: Basic raised an error, the value is no collection, or an
   // element has no platform form. When the collection is a collection

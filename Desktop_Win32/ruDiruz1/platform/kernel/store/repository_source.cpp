@@ -494,6 +494,14 @@ public:
         continue;
       }
       long long number = 0;
+      if (key == "grid_type" && l.accept('@')) {
+        // a grid definition item of this file, defined above, by its name
+        const std::string grid_name(l.word());
+        const qItem* grid = m_store.find_named_item(m_origin, grid_name);
+        if (!grid || !l.at_end()) return fail(n, "grid_type @" + grid_name + ": no such item above");
+        c.grid_type_item = static_cast<std::int32_t>(grid->GetId().number);
+        continue;
+      }
       if (!read_number(l.word(), INT32_MIN, UINT32_MAX, number) || !l.at_end())
         return fail(n, key + " NUMBER is expected");
       const auto as_u32 = static_cast<std::uint32_t>(number);

@@ -1,0 +1,51 @@
+// The builder's routine for entity grids: a grid window over the items its
+// value expression lists on the page's item, its columns from the stored grid
+// definition the control names (or the listed type's properties).
+#include <memory>
+#include <string>
+
+#include "dialogs/win/builder_kinds.h"
+#include "dialogs/win/dialog_controls_builder.h"
+#include "grids/entity/win/fit_entity_grid.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+
+namespace {
+
+kernel::qItem* grid_type_item(kernel::qStore& store, std::int32_t number) {
+  if (number <= 0) return nullptr;
+  for (std::uint32_t origin = 0; origin < store.layer_count(); ++origin)
+    if (kernel::qItem* item = store.find_item({origin, static_cast<std::uint32_t>(number)});
+        item && item->GetType().GetName() == "GridType")
+      return item;
+  return nullptr;
+}
+
+}  // namespace
+
+CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  iStore_document* document = builder.GetDocument();
+  kernel::qStore* store = document ? document->document_store() : nullptr;
+  if (!store) return nullptr;
+  CFitServer* owner = builder.GetOwnerServer();
+  auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetGridTypeItem(grid_type_item(*store, d.grid_type_item));
+  factory->SetDataSourceText(d.value_expression);
+  // the rows follow the page's item
+  if (owner) factory->link(owner, 0, 0);
+  factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
+  // a tree grid: the children of a row's item
+  factory->SetTreeChildren(builder.presentation_text("_ppTreeChildren"));
+  auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+  const RECT rc{d.left, d.top, d.right, d.bottom};
+  if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;
+  grid->Open();
+  // a definition the grid could only partly read is listed with the build's problems
+  for (const std::string& problem : grid->factory().load_report().problems)
+    builder.note_problem("control " + std::to_string(d.id) + ": " + problem);
+  if (d.grid_type_item != 0 && !grid->factory().GetGridTypeItem())
+    builder.note_problem("control " + std::to_string(d.id) + ": no grid definition " +
+                         std::to_string(d.grid_type_item) + "; the columns are the listed type's");
+  builder.File(std::move(grid), nullptr, d.id);
+  return nullptr;
+}

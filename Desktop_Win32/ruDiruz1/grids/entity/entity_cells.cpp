@@ -1,0 +1,340 @@
+#include "grids/entity/entity_cells.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "grids/entity/entity_item_factory.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_item.h"
+
+namespace {
+
+iSensor_id g_value{0};
+iSensor_id g_state{1};
+
+bool is_number_type(std::int32_t type) {
+  return type == column_type::integer || type == column_type::number || type == 5;
+}
+
+// A typed number; nothing when the text is none.
+std::optional<variant> parse_number(std::string_view text, bool whole) {
+  std::string t(text);
+  const std::size_t b = t.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  t = t.substr(b, t.find_last_not_of(" \t") - b + 1);
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (errno != 0 || end != t.c_str() + t.size()) return std::nullopt;
+  if (whole) {
+    if (v != static_cast<double>(static_cast<long>(v)) || v < -2147483648.0 || v > 2147483647.0)
+      return std::nullopt;
+    return variant(static_cast<int>(v));
+  }
+  return variant(v);
+}
+
+}  // namespace
+
+iSensor_class& CEntityGridCell::sensor_class() {
+  static iSensor_class c("CEntityListGridItem", nullptr, 1, 2);
+  static const bool registered = [] {
+    auto h = &sensor_member_handler<CEntityGridCell, &CEntityGridCell::OnSensor>;
+    c.register_sensor(g_value, 0x448, h);
+    c.register_sensor(g_state, 0x48, h);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                                 Viz_sensor_controller& controller)
+    : m_type(column.Type), m_destination(column.destination()), m_read_only(read_only) {
+  sensor_set_sensor_class(&sensor_class());
+  SetSensorController(&controller);
+  SetDataItem(row_item);
+  if (is_number_type(column.Type)) SetAlignment(2);
+  if (column.AlignRight) SetAlignment(2);
+  SensorSetExpression_Idx(0, column.Expression.empty() ? "self" : column.Expression, true);
+  if (!column.StateExpression.empty()) SensorSetExpression_Idx(1, column.StateExpression, true);
+  SetEditable(!read_only && !m_destination.empty() && m_destination != "self" && m_destination != "this");
+}
+
+std::string CEntityGridCell::GetText() { return cell_text(value()); }
+
+bool CEntityGridCell::IsEditable() const {
+  if (!CVQGridItem::IsEditable()) return false;
+  // a state of 1 (disabled) or 2 (hidden) makes the cell read-only
+  if (get_sensors_container() && get_sensors_container()->get(1))
+    return cell_whole_number(const_cast<CEntityGridCell*>(this)->sensor_get_value(1)) == 0;
+  return true;
+}
+
+bool CEntityGridCell::write(const variant& input, std::string& error) {
+  if (!IsEditable()) {
+    error = "the cell cannot be edited";
+    return false;
+  }
+  if (!WriteUserInput(m_destination, input)) {
+    error = last_error().empty() ? "the value was not written" : last_error();
+    return false;
+  }
+  InvalidateItem();
+  return true;
+}
+
+bool CEntityGridCell::CommitText(std::string_view text, std::string& error) {
+  if (is_number_type(m_type)) {
+    const std::optional<variant> number = parse_number(text, m_type == column_type::integer);
+    if (!number) {
+      error = "\"" + std::string(text) + "\" is not a number";
+      return false;
+    }
+    return write(*number, error);
+  }
+  return write(variant(std::string(text).c_str()), error);
+}
+
+void CEntityGridCell::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
+
+CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                                         Viz_sensor_controller& controller, bool choices)
+    : CEntityGridCell(column, row_item, read_only, controller),
+      m_choices_on(choices),
+      m_new_data(!column.NewDataAction.empty()),
+      m_allow_none((column.Flags & entity_column_flag::allow_none) != 0),
+      m_collection(column.Collection) {}
+
+void CEntityListGridItem::load_choices() {
+  m_items.clear();
+  m_texts.clear();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return;
+  std::vector<variant> elements;
+  std::string error;
+  const std::string& own = m_destination;
+  Sensor_evaluation what{this, m_collection.empty() ? std::string_view(own) : std::string_view(m_collection),
+                         GetDocItem()};
+  bool ok = false;
+  if (m_collection.empty()) {
+    kernel::SPropertyInfo info;
+    ok = basic->evaluate_association(what, elements, info, error);
+    if (ok && (info.flags & kernel::property_flag::none_allowed)) m_allow_none = true;
+  } else {
+    ok = basic->evaluate_elements(what, elements, error);
+  }
+  if (m_allow_none) {
+    m_items.emplace_back(nullptr);
+    m_texts.emplace_back("<none>");
+  }
+  if (!ok) return;
+  std::vector<std::pair<std::string, kernel::qItem_ptr>> found;
+  for (const variant& e : elements) {
+    auto* item = dynamic_cast<kernel::qItem*>(e.GetItem());
+    if (item) found.emplace_back(item->GetDisplayText(), item);
+  }
+  // in the order of their texts, so that typing narrows them to a run
+  std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return choice_text_less(a.first, b.first); });
+  for (auto& [text, item] : found) {
+    m_texts.push_back(std::move(text));
+    m_items.push_back(std::move(item));
+  }
+}
+
+std::unique_ptr<vqgrd::iChoice_search> CEntityListGridItem::BeginChoiceSearch(const std::vector<std::string>& choices) {
+  return std::make_unique<Typed_search>(choices, m_new_data);
+}
+
+std::vector<std::string> CEntityListGridItem::GetChoices() {
+  load_choices();
+  return m_texts;
+}
+
+int CEntityListGridItem::GetChosenIndex() {
+  const variant v = value();
+  const auto* current = dynamic_cast<const kernel::qItem*>(v.GetItem());
+  for (std::size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].get() == current) return static_cast<int>(i);
+  return -1;
+}
+
+bool CEntityListGridItem::Choose(int index, std::string& error) {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_items.size()) {
+    error = "no such choice";
+    return false;
+  }
+  return write(variant::item(m_items[static_cast<std::size_t>(index)].get()), error);
+}
+
+bool CEntityListGridItem::CommitText(std::string_view text, std::string& error) {
+  if (!m_choices_on) return CEntityGridCell::CommitText(text, error);
+  // a reference takes the choice the text names
+  load_choices();
+  for (std::size_t i = 0; i < m_texts.size(); ++i)
+    if (m_texts[i] == text) return Choose(static_cast<int>(i), error);
+  error = "\"" + std::string(text) + "\" is none of the choices";
+  return false;
+}
+
+Vu_rect CEntityCheckGridItem::mark_rect(const Vu_rect& cell) noexcept {
+  const int size = std::min(13, std::max(0, cell.height() - 4));
+  const int x = (cell.left + cell.right - size) / 2, y = (cell.top + cell.bottom - size) / 2;
+  return {x, y, x + size, y + size};
+}
+
+void CEntityCheckGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Vu_rect m = mark_rect(r);
+  canvas.fill(m, vqgrd::grid_colour::window);
+  canvas.frame(m, IsEditable() ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text);
+  if (cell_whole_number(value())) {
+    // the tick: two strokes, three pixels thick
+    for (int i = 0; i < 3; ++i) {
+      canvas.line({m.left + 3, m.top + 5 + i}, {m.left + 5, m.top + 7 + i}, vqgrd::grid_colour::text);
+      canvas.line({m.left + 5, m.top + 7 + i}, {m.right - 3, m.top + 3 + i}, vqgrd::grid_colour::text);
+    }
+  }
+}
+
+bool CEntityCheckGridItem::toggle() {
+  m_error.clear();
+  return write(variant(toggled_check(value())), m_error);
+}
+
+bool CEntityCheckGridItem::OnClick(Vu_point p, const Vu_rect& cell) {
+  const Vu_rect m = mark_rect({0, 0, cell.width(), cell.height()});
+  if (!contains(m, p)) return false;
+  toggle();
+  return true;
+}
+
+bool CEntityCheckGridItem::OnKey(int key) {
+  if (key != ' ') return false;
+  toggle();
+  return true;
+}
+
+bool CEntityCheckGridItem::CommitText(std::string_view text, std::string& error) {
+  const bool on = !text.empty() && text != "0" && text != "False" && text != "false";
+  return write(variant(on), error);
+}
+
+bool CEntityDateGridItem::CommitText(std::string_view text, std::string& error) {
+  const std::optional<variant> date = parse_cell_date(text);
+  if (!date) {
+    // refused: the stored date stays as it was
+    error = "\"" + std::string(text) + "\" is not a date";
+    return false;
+  }
+  return write(*date, error);
+}
+
+void CEntityPaletteGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const long bgr = cell_whole_number(value());
+  const std::uint32_t rgb = static_cast<std::uint32_t>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+  const Vu_rect swatch{r.left + 3, r.top + 3, r.left + 3 + std::min(24, r.width() - 6), r.bottom - 3};
+  canvas.fill(swatch, rgb);
+  canvas.frame(swatch, vqgrd::grid_colour::text);
+  draw_text_cell(canvas, {swatch.right + 2, r.top, r.right, r.bottom}, focused, GetText());
+}
+
+namespace {
+bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == "this"; }
+}  // namespace
+
+CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                                         Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth,
+                                         int state)
+    : CEntityGridCell(column, row_item, read_only, controller),
+      m_factory(factory),
+      m_depth(depth),
+      m_state(state),
+      m_self(shows_self(column.Expression)) {
+  if (m_self) {
+    // the item itself: editable only through a destination of its own
+    m_destination = column.ExpressionDest;
+    SetEditable(!read_only && !m_destination.empty());
+  }
+}
+
+std::string CEntityTreeGridItem::GetText() {
+  if (!m_self) return CEntityGridCell::GetText();
+  kernel::qItem* item = GetDocItem();
+  return item ? item->GetDisplayText() : std::string();
+}
+
+Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const noexcept {
+  if (m_state == node_state::leaf) return {};
+  const int x = cell.left + 4 + m_depth * step;
+  const int y = (cell.top + cell.bottom) / 2 - 4;
+  return {x, y, x + 9, y + 9};
+}
+
+void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Vu_rect b = box_rect(r);
+  if (b.right > b.left) {
+    canvas.fill(b, vqgrd::grid_colour::window);
+    canvas.frame(b, vqgrd::grid_colour::disabled_text);
+    const int cy = (b.top + b.bottom) / 2, cx = (b.left + b.right) / 2;
+    canvas.line({b.left + 2, cy}, {b.right - 2, cy}, vqgrd::grid_colour::text);
+    if (m_state == node_state::collapsed) canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
+  }
+  const int left = r.left + 4 + m_depth * step + step - 4;
+  canvas.text({left, r.top, r.right - 3, r.bottom}, GetText(),
+              IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
+}
+
+bool CEntityTreeGridItem::OnClick(Vu_point p, const Vu_rect& cell) {
+  const Vu_rect b = box_rect({0, 0, cell.width(), cell.height()});
+  if (b.right <= b.left || !contains({b.left - 2, b.top - 2, b.right + 2, b.bottom + 2}, p)) return false;
+  // the grid makes its cells anew: nothing of this cell is used after the call
+  CEntityItemFactory& factory = m_factory;
+  const int r = row();
+  factory.ToggleNode(r);
+  return true;
+}
+
+bool CEntityTreeGridItem::OnKey(int key) {
+  CEntityItemFactory& factory = m_factory;
+  const int r = row();
+  switch (key) {
+    case '+':
+    case 0x6B:  // the keypad's plus
+    case 0x27:  // Right
+      return m_state == node_state::collapsed && factory.ExpandNode(r);
+    case '-':
+    case 0x6D:  // the keypad's minus
+    case 0x25:  // Left
+      return m_state == node_state::expanded && factory.CollapseNode(r);
+    default:
+      return false;
+  }
+}
+
+std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column, kernel::qItem* row_item,
+                                                     bool read_only, Viz_sensor_controller& controller) {
+  const bool reference = column.Type == column_type::reference || (column.Flags & entity_column_flag::reference);
+  switch (cell_kind_of(column.Type, column.PresentationType)) {
+    case Cell_kind::palette:
+      return std::make_unique<CEntityPaletteGridItem>(column, row_item, read_only, controller);
+    case Cell_kind::date:
+      return std::make_unique<CEntityDateGridItem>(column, row_item, read_only, controller);
+    case Cell_kind::check:
+      return std::make_unique<CEntityCheckGridItem>(column, row_item, read_only, controller);
+    case Cell_kind::right_value_list: {
+      auto cell = std::make_unique<CEntityListGridItem>(column, row_item, read_only, controller, false);
+      cell->SetAlignment(2);
+      return cell;
+    }
+    case Cell_kind::value_list:
+      return std::make_unique<CEntityListGridItem>(column, row_item, read_only, controller, !column.Collection.empty());
+    default:
+      return std::make_unique<CEntityListGridItem>(column, row_item, read_only, controller,
+                                                   reference || !column.Collection.empty());
+  }
+}

@@ -1,0 +1,125 @@
+// The sensor-bound cells of entity grids: each cell is a kernel client on
+// its row's store item whose value sensor follows the column's expression
+// (so a change made elsewhere repaints it at once) and whose edits go back
+// as "UserInput" through the column's destination, one transaction each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_factory_column.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/vqgrd/vq_grid.h"
+
+class CEntityItemFactory;
+
+class CEntityGridCell : public vqgrd::CVQGridItem, public CFitClient {
+public:
+  static iSensor_class& sensor_class();
+  CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                  Viz_sensor_controller& controller);
+  [[nodiscard]] std::string GetText() override;
+  [[nodiscard]] bool IsEditable() const override;
+  bool CommitText(std::string_view text, std::string& error) override;
+  [[nodiscard]] variant value() { return sensor_get_value(0); }
+  // Writes the input through the destination; the error when refused.
+  bool write(const variant& input, std::string& error);
+  void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+
+protected:
+  std::int32_t m_type;
+  std::string m_destination;
+  bool m_read_only;
+};
+
+// Texts and numbers, and references with their drop-down of choices.
+class CEntityListGridItem : public CEntityGridCell {
+public:
+  CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                      Viz_sensor_controller& controller, bool choices);
+  [[nodiscard]] bool HasDropDown() const override { return m_choices_on; }
+  [[nodiscard]] std::vector<std::string> GetChoices() override;
+  [[nodiscard]] int GetChosenIndex() override;
+  bool Choose(int index, std::string& error) override;
+  bool CommitText(std::string_view text, std::string& error) override;
+  // Typing narrows the choices to those that begin with the text, completes it
+  // from the first and refuses a character that leaves none, unless the column
+  // has a new-data action.
+  [[nodiscard]] std::unique_ptr<vqgrd::iChoice_search> BeginChoiceSearch(
+      const std::vector<std::string>& choices) override;
+
+private:
+  void load_choices();
+  bool m_choices_on;
+  bool m_new_data;
+  bool m_allow_none;
+  std::string m_collection;
+  std::vector<kernel::qItem_ptr> m_items;  // the choices by their texts, "<none>" first when allowed
+  std::vector<std::string> m_texts;
+};
+
+class CEntityCheckGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+  [[nodiscard]] std::string GetText() override { return cell_whole_number(value()) ? "1" : "0"; }
+  bool OnClick(Vu_point p, const Vu_rect& cell) override;
+  bool OnKey(int key) override;
+  bool CommitText(std::string_view text, std::string& error) override;
+  [[nodiscard]] static Vu_rect mark_rect(const Vu_rect& cell) noexcept;
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+private:
+  bool toggle();
+  std::string m_error;
+};
+
+class CEntityDateGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  bool CommitText(std::string_view text, std::string& error) override;
+};
+
+// A colour shown as a swatch with its number; edited as the number.
+class CEntityPaletteGridItem final : public CEntityGridCell {
+public:
+  using CEntityGridCell::CEntityGridCell;
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+};
+
+// The tree column of a tree grid: the row's depth as indentation, a box that
+// opens and closes the row's branch (a click on it, "+", "-", Right, Left),
+// and the row item's text. A column of "self" shows the item's display text
+// and is edited only through a destination of its own.
+class CEntityTreeGridItem final : public CEntityGridCell {
+public:
+  static constexpr int step = 19;  // indentation per level
+  CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                      Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth, int state);
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+  [[nodiscard]] std::string GetText() override;
+  bool OnClick(Vu_point p, const Vu_rect& cell) override;
+  bool OnKey(int key) override;
+  // The expand box in a cell's coordinates (empty for a leaf).
+  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
+  [[nodiscard]] int depth() const noexcept { return m_depth; }
+  [[nodiscard]] int state() const noexcept { return m_state; }
+
+private:
+  CEntityItemFactory& m_factory;
+  int m_depth;
+  int m_state;
+  bool m_self;
+};
+
+// A cell that shows nothing and cannot be edited (a row of another type).
+class CEntityBlankGridItem final : public vqgrd::CVQGridItem {};
+
+// The cell a column gets for a row (the rules of cell_kind_of).
+[[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column,
+                                                                   kernel::qItem* row_item, bool read_only,
+                                                                   Viz_sensor_controller& controller);

@@ -1,0 +1,521 @@
+#include "grids/entity/entity_item_factory.h"
+
+#include <algorithm>
+
+#include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_cells.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_type.h"
+
+namespace {
+
+iSensor_id g_doc_port{CEntityItemFactory::doc_port_sensor};
+iSensor_id g_collection{CEntityItemFactory::collection_sensor};
+
+std::int32_t column_type_of_kind(kernel::Property_kind kind) {
+  switch (kind) {
+    case kernel::Property_kind::i32:
+      return column_type::integer;
+    case kernel::Property_kind::number:
+      return column_type::number;
+    case kernel::Property_kind::string:
+      return column_type::string;
+    case kernel::Property_kind::date:
+      return column_type::date;
+    case kernel::Property_kind::binary:
+      return column_type::binary;
+    case kernel::Property_kind::item_ref:
+      return column_type::reference;
+    case kernel::Property_kind::collection:
+      return column_type::collection;
+    default:
+      return column_type::text;
+  }
+}
+
+bool known_column_type(std::int32_t type) {
+  return (type >= 0 && type <= 10) || type == column_type::collection || type == column_type::reference;
+}
+
+// Whether items of one type can stand where the other is asked (either way).
+bool castable(const kernel::qType& a, const kernel::qType& b) {
+  for (const kernel::qType* t = &a; t; t = t->GetParent())
+    if (t == &b) return true;
+  for (const kernel::qType* t = &b; t; t = t->GetParent())
+    if (t == &a) return true;
+  return false;
+}
+
+std::string read_str(const kernel::qItem& item, const char* name) { return item.get_property_str(name); }
+std::int32_t read_i32(const kernel::qItem& item, const char* name) { return item.get_property_i32(name); }
+
+}  // namespace
+
+kernel::qItem* Entity_row_port::item_at(int pos) const {
+  const Row* r = row(pos);
+  return r ? r->item.get() : nullptr;
+}
+
+const Entity_row_port::Row* Entity_row_port::row(int pos) const {
+  return pos >= 0 && pos < GetCount() ? &m_rows[static_cast<std::size_t>(pos)] : nullptr;
+}
+
+int Entity_row_port::position_of(const kernel::qItem& item) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_rows[static_cast<std::size_t>(i)].item.get() == &item) return i;
+  return -1;
+}
+
+void Entity_row_port::assign(std::vector<kernel::qItem_ptr> items) {
+  m_rows.clear();
+  m_rows.reserve(items.size());
+  for (kernel::qItem_ptr& item : items) m_rows.push_back({std::move(item), 0, node_state::leaf});
+}
+
+void Entity_row_port::insert_children(int pos, const std::vector<kernel::qItem_ptr>& children,
+                                      bool has_grandchildren_unknown) {
+  if (!row(pos)) return;
+  const int depth = m_rows[static_cast<std::size_t>(pos)].depth + 1;
+  std::vector<Row> added;
+  for (const kernel::qItem_ptr& c : children)
+    added.push_back({c, depth, has_grandchildren_unknown ? node_state::collapsed : node_state::leaf});
+  m_rows.insert(m_rows.begin() + pos + 1, added.begin(), added.end());
+  m_rows[static_cast<std::size_t>(pos)].state = node_state::expanded;
+}
+
+void Entity_row_port::remove_children(int pos) {
+  if (!row(pos)) return;
+  const int depth = m_rows[static_cast<std::size_t>(pos)].depth;
+  auto end = m_rows.begin() + pos + 1;
+  while (end != m_rows.end() && end->depth > depth) ++end;
+  m_rows.erase(m_rows.begin() + pos + 1, end);
+  m_rows[static_cast<std::size_t>(pos)].state = node_state::collapsed;
+}
+
+void Entity_row_port::set_state(int pos, int state) {
+  if (row(pos)) m_rows[static_cast<std::size_t>(pos)].state = state;
+}
+
+std::vector<kernel::qItem_ptr> CEntityItemFactory::evaluate_items(const std::string& expression, kernel::qItem* self,
+                                                                  bool* ok) {
+  std::vector<kernel::qItem_ptr> items;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  std::vector<variant> elements;
+  std::string error;
+  const bool done = basic && basic->evaluate_elements({this, expression, self}, elements, error);
+  if (ok) *ok = done;
+  for (const variant& e : elements)
+    if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) items.emplace_back(item);
+  return items;
+}
+
+std::vector<kernel::qItem_ptr> CEntityItemFactory::children_of(kernel::qItem& item) {
+  // an item whose type has no such member has no children
+  return evaluate_items(m_children, &item);
+}
+
+bool CEntityItemFactory::ExpandNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!is_tree() || !r || r->state != node_state::collapsed) return false;
+  const std::vector<kernel::qItem_ptr> children = children_of(*r->item);
+  if (children.empty()) {
+    m_port.set_state(row, node_state::leaf);
+  } else {
+    m_port.insert_children(row, children, true);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      // a child without children of its own shows no box
+      if (children_of(*children[i]).empty()) m_port.set_state(row + 1 + static_cast<int>(i), node_state::leaf);
+    }
+  }
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return !children.empty();
+}
+
+bool CEntityItemFactory::CollapseNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!r || r->state != node_state::expanded) return false;
+  m_port.remove_children(row);
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return true;
+}
+
+bool CEntityItemFactory::ToggleNode(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!r) return false;
+  return r->state == node_state::expanded ? CollapseNode(row) : ExpandNode(row);
+}
+
+iSensor_class& CEntityItemFactory::sensor_class() {
+  static iSensor_class c("CEntityItemFactory", nullptr, 1, 2);
+  static const bool registered = [] {
+    auto h = &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>;
+    c.register_sensor(g_doc_port, 1, h);
+    c.register_sensor(g_collection, 0x488, h);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CEntityItemFactory::CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask)
+    : m_type(entity_type), m_property_mask(property_mask) {
+  sensor_set_sensor_class(&sensor_class());
+}
+
+CEntityItemFactory::~CEntityItemFactory() = default;
+
+void CEntityItemFactory::SetGridTypeItem(kernel::qItem* item) { m_grid_type = kernel::qItem_ptr(item); }
+
+void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
+  // "self.Member" of the listed type: the member's kind gives the cell type
+  if (!m_type) return;
+  std::string_view e = column.Expression;
+  if (e.starts_with("self.")) e.remove_prefix(5);
+  if (e.empty() || e.find_first_of(".( ") != std::string_view::npos) return;
+  long kind = 0, index = 0;
+  if (!m_type->Lookup(e, kind, index) || kind != kernel::member_kind::attribute) return;
+  const kernel::Property_def& p = m_type->property(static_cast<std::size_t>(index));
+  column.Type = column_type_of_kind(p.kind);
+  column.Flags &= ~(entity_column_flag::reference | entity_column_flag::allow_none);
+  if (p.kind == kernel::Property_kind::item_ref) {
+    column.Flags |= entity_column_flag::reference;
+    if (p.flags & kernel::property_flag::none_allowed) column.Flags |= entity_column_flag::allow_none;
+  }
+}
+
+void CEntityItemFactory::resolve_entity_type() {
+  // the listed type: the element type of the source's collection, else the first row's
+  if (m_type || m_source.empty()) return;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return;
+  std::vector<variant> elements;
+  std::string error, member;
+  kernel::qItem_ptr owner;
+  if (!basic->evaluate_elements({this, m_source, root()}, elements, error, &owner, &member)) return;
+  if (owner)
+    if (kernel::qCollection* collection = owner->get_collection(member)) m_type = collection->element_type();
+  if (!m_type && !elements.empty())
+    if (auto* first = dynamic_cast<kernel::qItem*>(elements.front().GetItem())) m_type = &first->GetType();
+}
+
+void CEntityItemFactory::LoadState() {
+  m_report = {};
+  resolve_entity_type();
+  if (!m_grid_type) {
+    if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
+    if (GetGrid()) GetGrid()->UpdateLayout();
+    return;
+  }
+  const kernel::qItem& grid = *m_grid_type;
+  if (grid.GetType().GetName() != "GridType")
+    m_report.problems.push_back("\"" + grid.GetDisplayText() + "\" is no grid definition");
+  if (kernel::qCollection* columns = grid.get_collection("Columns"); columns && columns->GetItemsNo() > 0) {
+    m_columns.clear();
+    for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
+      const kernel::qItem* c = columns->GetItemAtPos(i);
+      if (!c) continue;
+      CEntityFactoryColumn column(read_str(*c, "Name"), read_i32(*c, "Type"), read_i32(*c, "FldId"),
+                                  static_cast<std::uint32_t>(read_i32(*c, "Flags")), read_str(*c, "Expression"),
+                                  read_str(*c, "ExpressionDest"), read_str(*c, "IdxName"),
+                                  static_cast<std::int32_t>(c->GetId().number));
+      column.PresentationData = read_str(*c, "PresentationData");
+      column.PresentationType = read_i32(*c, "PresentationType");
+      column.Collection = read_str(*c, "Collection");
+      column.SelectAction = read_str(*c, "SelectAction");
+      column.NewDataAction = read_str(*c, "NewDataAction");
+      column.ComboColumns = read_str(*c, "ComboColumns");
+      column.MainColumn = read_str(*c, "MainColumn");
+      column.ComboItemsType = read_str(*c, "ComboItemsType");
+      column.ComboContext = read_i32(*c, "ComboContext");
+      const std::string label = "column " + std::to_string(i + 1);
+      if (column.Name.empty()) column.Name = "Column" + std::to_string(i + 1);
+      if (column.Expression.empty()) {
+        // shown blank and read-only rather than evaluating nothing
+        m_report.problems.push_back(label + " (" + column.Name + ") has no expression");
+        column.ExpressionDest.clear();
+        column.Expression = "\"\"";
+        column.StateExpression = "1";
+      }
+      if (!known_column_type(column.Type)) {
+        m_report.problems.push_back(label + " (" + column.Name + ") has the unknown type " +
+                                    std::to_string(column.Type) + "; shown as text");
+        column.Type = column_type::text;
+      }
+      if (column.ComboContext == 0) {
+        column.ComboContext = 4;
+        derive_type(column);
+      }
+      m_columns.put(std::move(column));
+    }
+  }
+  m_columns.clear_header_expressions();
+  if (kernel::qCollection* headers = grid.get_collection("Expressions")) {
+    for (std::int32_t i = 0; i < headers->GetItemsNo(); ++i) {
+      const kernel::qItem* h = headers->GetItemAtPos(i);
+      if (!h) continue;
+      const std::int32_t col = read_i32(*h, "Col"), row = read_i32(*h, "Row");
+      if (col < 0 || col >= m_columns.size() || row < 0) {
+        m_report.problems.push_back("the header expression at column " + std::to_string(col) + ", row " +
+                                    std::to_string(row) + " lies outside the grid");
+        continue;
+      }
+      if (m_columns.header_expression(col, row))
+        m_report.problems.push_back("two header expressions at column " + std::to_string(col) + ", row " +
+                                    std::to_string(row) + "; the last counts");
+      m_columns.set_header_expression(col, row, read_str(*h, "Expression"));
+    }
+  }
+  m_presets.clear();
+  if (kernel::qCollection* presets = grid.get_collection("Presets")) {
+    for (std::int32_t i = 0; i < presets->GetItemsNo(); ++i)
+      if (const kernel::qItem* p = presets->GetItemAtPos(i))
+        if (std::string text = read_str(*p, "Preset"); !text.empty()) m_presets.push_back(std::move(text));
+  }
+  m_active_preset = read_str(grid, "ActivePreset");
+  m_action_on_row_select = read_str(grid, "ActionOnRowSelect");
+  if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
+  if (GetGrid()) GetGrid()->UpdateLayout();
+}
+
+void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {
+  const std::string self = prefix.empty() ? "self" : prefix;
+  const std::int32_t type_id = type.GetName() == "EMPTY_TYPE" ? 0 : type.GetId();
+  if (m_columns.find_generated(type.GetId(), self) < 0) {
+    CEntityFactoryColumn item("Item", 0, type_id, entity_column_flag::item_column, self, "", "", 0);
+    item.Caption = " ";
+    m_columns.put(std::move(item));
+  }
+  for (std::size_t i = 0; i < type.property_count(); ++i) {
+    const kernel::Property_def& p = type.property(i);
+    if (mask != -1 && !(static_cast<std::uint32_t>(mask) & (1u << (i % 32)))) continue;
+    const std::string expression = self + "." + p.name;
+    if (m_columns.find_generated(type.GetId(), expression) >= 0) continue;
+    if (p.kind == kernel::Property_kind::collection || p.kind == kernel::Property_kind::binary) continue;
+    CEntityFactoryColumn c(p.name, column_type_of_kind(p.kind), type.GetId(), entity_column_flag::generated, expression, "",
+                           "", 0);
+    if (p.kind == kernel::Property_kind::item_ref) {
+      c.Flags |= entity_column_flag::reference;
+      if (p.flags & kernel::property_flag::none_allowed) c.Flags |= entity_column_flag::allow_none;
+    }
+    m_columns.put(std::move(c));
+  }
+}
+
+int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
+  switch (id) {
+    case entity_grid_command::new_text_column:
+      AddColumn("NewColumn", "\"<Enter expression>\"", "", 0);
+      return 1;
+    case entity_grid_command::new_expression_column:
+      AddColumn("NewColumn", "", "", entity_column_flag::generated);
+      return 1;
+    default:
+      return vqgrd::CVQItemFactory::OnCommand(id, param);
+  }
+}
+
+int CEntityItemFactory::AddColumn(const std::string& name, const std::string& expression,
+                                  const std::string& destination, std::uint32_t flags) {
+  const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
+  CEntityFactoryColumn column(name, column_type::string, type_id, flags, expression, destination, "", 0);
+  derive_type(column);
+  const int at = m_columns.move(m_columns.put(std::move(column)), m_menu_column);
+  if (m_sort_column >= at) ++m_sort_column;  // the columns from there moved right
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+  return at;
+}
+
+void CEntityItemFactory::OnNewItemFocused(int row, int previous_row) {
+  if (!IsActive() || m_action_on_row_select.empty()) return;
+  kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;
+  kernel::qItem* previous =
+      previous_row >= 0 && previous_row < m_port.GetCount() ? m_port.item_at(previous_row) : nullptr;
+  if (item == previous) return;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return;
+  const variant by_user(GetInUserInputProcessing());
+  std::string error;
+  // the action's errors are Basic's: it reports them, the focus stays moved
+  if (!basic->run_on_choice({this, m_action_on_row_select, root(), &by_user}, item, error)) m_error = error;
+}
+
+void CEntityItemFactory::SetDataSourceText(std::string expression) {
+  m_source = std::move(expression);
+  // the grid's item (a page shows another) and the number of listed items
+  SensorSetExpression(doc_port_sensor, "self", false);
+  if (!m_source.empty()) SensorSetExpression(collection_sensor, m_source + ".Count", false);
+}
+
+kernel::qItem* CEntityItemFactory::root() const { return m_root ? m_root.get() : GetDocItem(); }
+
+void CEntityItemFactory::on_data_server_changed() {
+  if (!m_root && GetGrid()) ReloadRows();
+}
+
+void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
+  m_root = kernel::qItem_ptr(item);
+  SetDataItem(item);
+}
+
+bool CEntityItemFactory::ReloadRows() {
+  m_error.clear();
+  if (!m_type && root()) {
+    // the listed type is known once the grid has its item: the columns are read for it
+    resolve_entity_type();
+    if (m_type) LoadState();
+  }
+  std::vector<kernel::qItem_ptr> rows;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  bool ok = false;
+  if (basic && !m_source.empty()) {
+    std::vector<variant> elements;
+    ok = basic->evaluate_elements({this, m_source, root()}, elements, m_error);
+    for (const variant& e : elements)
+      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) rows.emplace_back(item);
+  } else if (!basic) {
+    m_error = "the grid has no Basic";
+  } else {
+    m_error = "the grid has no data source";
+  }
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->trim(true);
+  m_port.assign(std::move(rows));
+  if (m_sort_column >= 0) sort_rows();
+  if (is_tree())
+    for (int r = 0; r < m_port.GetCount(); ++r)
+      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+  // follows the grid's item and the collection from now on
+  (void)SensorGetValue(doc_port_sensor);
+  if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return ok;
+}
+
+std::string CEntityItemFactory::GetColumnTitle(int col) {
+  if (m_columns.empty()) return "No properties";
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return {};
+  std::string title = c->Caption.empty() ? c->Name : c->Caption;
+  if (col == m_sort_column) title += m_sort_descending ? " v" : " ^";
+  return title;
+}
+
+int CEntityItemFactory::GetColumnSize(int col) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return 100;
+  if (c->Flags == entity_column_flag::item_column) return 24;
+  switch (c->Type) {
+    case column_type::check:
+      return 50;
+    case column_type::integer:
+    case column_type::number:
+      return 70;
+    default:
+      return 110;
+  }
+}
+
+std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  kernel::qItem* item = m_port.item_at(row);
+  if (!c || !item) return std::make_unique<CEntityBlankGridItem>();
+  if (col == 0 && is_tree()) {
+    const Entity_row_port::Row* r = m_port.row(row);
+    return std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
+                                                 r->state);
+  }
+  if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
+    const kernel::qType* wanted = nullptr;
+    for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
+      if (t->GetId() == c->FldId) wanted = t;
+    if (!wanted || !castable(item->GetType(), *wanted)) return std::make_unique<CEntityBlankGridItem>();
+  }
+  return make_entity_cell(*c, item, m_read_only, sensor_controller());
+}
+
+variant CEntityItemFactory::RowValue(int col, int row) {
+  CEntityFactoryColumn* c = m_columns.at(col);
+  kernel::qItem* item = m_port.item_at(row);
+  if (!c || !item) return {};
+  if (!c->RowSensors) c->RowSensors = std::make_shared<Row_sensor_cache>();
+  CEIFCacheObject* sensor = c->RowSensors->find(row);
+  if (!sensor || sensor->item() != item) {
+    sensor = c->RowSensors->create(row, item, c->Expression, sensor_controller());
+  }
+  return sensor->value();
+}
+
+void CEntityItemFactory::sort_rows() {
+  const int col = m_sort_column;
+  if (is_tree()) {
+    // a tree sorts its first level; open branches close
+    std::vector<kernel::qItem_ptr> top;
+    for (const Entity_row_port::Row& r : m_port.rows())
+      if (r.depth == 0) top.push_back(r.item);
+    m_port.assign(std::move(top));
+  }
+  const int n = m_port.GetCount();
+  std::vector<std::pair<std::string, kernel::qItem_ptr>> keyed;
+  keyed.reserve(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    kernel::qItem* item = m_port.item_at(r);
+    // through the column's row sensors: only the rows around the last one stay cached
+    const variant v = RowValue(col, r);
+    std::string key = cell_text(v);
+    // numbers sort by value: a fixed-width key
+    if (v.GetTypeCode() == variant::vt_long || v.GetTypeCode() == variant::vt_number) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%020.6f", v.to_double() + 1e12);
+      key = buf;
+    }
+    keyed.emplace_back(std::move(key), kernel::qItem_ptr(item));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+    return m_sort_descending ? b.first < a.first : a.first < b.first;
+  });
+  std::vector<kernel::qItem_ptr> rows;
+  for (auto& [key, item] : keyed) rows.push_back(std::move(item));
+  m_port.assign(std::move(rows));
+  // the rows moved: their sensors are made again when asked
+  if (CEntityFactoryColumn* c = m_columns.at(col); c && c->RowSensors) c->RowSensors->clear();
+}
+
+void CEntityItemFactory::OnHeaderClick(int col) {
+  const CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return;
+  if (!c->OnHdrClick.empty()) {
+    RunStatement(c->OnHdrClick);
+    return;
+  }
+  m_sort_descending = m_sort_column == col && !m_sort_descending;
+  m_sort_column = col;
+  sort_rows();
+  if (is_tree())
+    for (int r = 0; r < m_port.GetCount(); ++r)
+      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+  if (GetGrid()) GetGrid()->RefreshContents();
+}
+
+void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->trim(false);
+}
+
+void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  // another item, or items came or went: the rows are read again; the same
+  // items keep their rows (and open branches)
+  if (m_sort_column < 0 && !m_source.empty()) {
+    bool ok = false;
+    const std::vector<kernel::qItem_ptr> listed = evaluate_items(m_source, root(), &ok);
+    std::vector<const kernel::qItem*> shown;
+    for (const Entity_row_port::Row& r : m_port.rows())
+      if (r.depth == 0) shown.push_back(r.item.get());
+    bool same = ok && listed.size() == shown.size();
+    for (std::size_t i = 0; same && i < listed.size(); ++i) same = listed[i].get() == shown[i];
+    if (same) return;
+  }
+  ReloadRows();
+}

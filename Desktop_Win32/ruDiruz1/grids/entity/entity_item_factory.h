@@ -1,0 +1,170 @@
+// The item factory behind every entity grid: the column table read from the
+// grid's stored definition (or made from the listed type's properties), the
+// rows from its data source evaluated on the grid's item, and the
+// sensor-bound cell of every shown row and column. A change of the listed
+// collection reaches the grid through the factory's collection sensor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grids/entity/entity_factory_column.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/vqgrd/vq_grid.h"
+
+namespace kernel {
+class qItem;
+class qType;
+}  // namespace kernel
+
+// What loading a stored definition found wrong; the grid loads what it can.
+struct Grid_definition_report {
+  std::vector<std::string> problems;
+  [[nodiscard]] bool ok() const noexcept { return problems.empty(); }
+};
+
+// Branch states of a tree row.
+namespace node_state {
+inline constexpr int leaf = 0;
+inline constexpr int expanded = 2;
+inline constexpr int collapsed = 4;
+}  // namespace node_state
+
+// The rows of an entity grid: the store items its data source lists, and in
+// a tree grid the children of the open rows below them, one level deeper.
+class Entity_row_port final : public vqgrd::CVQDocPort {
+public:
+  struct Row {
+    kernel::qItem_ptr item;
+    int depth = 0;
+    int state = node_state::leaf;
+  };
+  [[nodiscard]] int GetCount() const override { return static_cast<int>(m_rows.size()); }
+  [[nodiscard]] kernel::qItem* item_at(int pos) const;
+  [[nodiscard]] const Row* row(int pos) const;
+  [[nodiscard]] int position_of(const kernel::qItem& item) const;
+  void assign(std::vector<kernel::qItem_ptr> items);
+  void assign_rows(std::vector<Row> rows) { m_rows = std::move(rows); }
+  [[nodiscard]] const std::vector<Row>& rows() const noexcept { return m_rows; }
+  // The rows below `pos` one level deeper; the row becomes expanded.
+  void insert_children(int pos, const std::vector<kernel::qItem_ptr>& children, bool has_grandchildren_unknown);
+  // Removes the rows of the branch below `pos`; the row becomes collapsed.
+  void remove_children(int pos);
+  void set_state(int pos, int state);
+
+private:
+  std::vector<Row> m_rows;
+};
+
+// Commands an entity grid's factory handles (OnCommand).
+namespace entity_grid_command {
+inline constexpr int new_text_column = 33013;        // a column showing "<Enter expression>"
+inline constexpr int new_expression_column = 33017;  // a column with an empty expression
+}  // namespace entity_grid_command
+
+class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
+public:
+  static iSensor_class& sensor_class();
+  // Sensor ids of the factory's class.
+  static constexpr std::int32_t doc_port_sensor = 0, collection_sensor = 1;
+
+  CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask = -1);
+  ~CEntityItemFactory() override;
+
+  // --- the stored definition and the columns ---
+  void SetGridTypeItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* GetGridTypeItem() const noexcept { return m_grid_type.get(); }
+  // Reads the stored definition into the column table (replacing it); what
+  // was wrong in it is reported, never fatal.
+  void LoadState();
+  [[nodiscard]] const Grid_definition_report& load_report() const noexcept { return m_report; }
+  // Columns for every property of the entity type (and the item column).
+  void AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix);
+  [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
+  [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
+  void SetReadOnly(bool on) noexcept { m_read_only = on; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
+  [[nodiscard]] const std::vector<std::string>& presets() const noexcept { return m_presets; }
+  [[nodiscard]] const std::string& active_preset() const noexcept { return m_active_preset; }
+
+  // --- the rows ---
+  // The data source: an expression of the grid's item giving the listed items.
+  void SetDataSourceText(std::string expression);
+  [[nodiscard]] const std::string& GetDataSourceText() const noexcept { return m_source; }
+  // The grid's own item (the source is evaluated on it); without one, the
+  // item of the server the factory is linked to (its page's).
+  void SetRootItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* root() const;
+  void on_data_server_changed() override;
+  // Evaluates the source anew and refreshes the grid; false with the error when it lists nothing.
+  bool ReloadRows();
+  [[nodiscard]] Entity_row_port& doc_port() noexcept { return m_port; }
+  // A tree grid: the expression of a row item's children (empty: a flat grid).
+  void SetTreeChildren(std::string expression) { m_children = std::move(expression); }
+  [[nodiscard]] bool is_tree() const noexcept { return !m_children.empty(); }
+  // Opens or closes the branch of a row; false for a row without children.
+  bool ToggleNode(int row);
+  bool ExpandNode(int row);
+  bool CollapseNode(int row);
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+  // --- CVQItemFactory ---
+  [[nodiscard]] int GetColNumber() const override { return m_columns.size(); }
+  [[nodiscard]] int GetRowNumber() const override { return m_port.GetCount(); }
+  [[nodiscard]] std::string GetColumnTitle(int col) override;
+  [[nodiscard]] int GetColumnSize(int col) override;
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
+  void OnHeaderClick(int col) override;
+  void ScrollVTo(int top_row) override;
+  int OnCommand(int id, std::intptr_t param) override;
+  // A new column (its name made unique) put at the menu's column; answers its index.
+  int AddColumn(const std::string& name, const std::string& expression, const std::string& destination,
+                std::uint32_t flags);
+  // The column the last context menu was opened on (new columns go there).
+  void SetMenuColumn(int col) noexcept { m_menu_column = col; }
+  [[nodiscard]] int GetMenuColumn() const noexcept { return m_menu_column; }
+  // Runs the row-select action on the newly focused row's item while the grid is active.
+  void OnNewItemFocused(int row, int previous_row) override;
+  // Statements run when the focus moves to another row: Choice and Element
+  // hold the row's item, UserInput whether the user moved it.
+  void SetActionOnRowSelect(std::string statements) { m_action_on_row_select = std::move(statements); }
+  [[nodiscard]] const std::string& GetActionOnRowSelect() const noexcept { return m_action_on_row_select; }
+
+  // The value of a column for a row through the column's row sensors.
+  [[nodiscard]] variant RowValue(int col, int row);
+
+  void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // Sort column (-1 none) and direction of the last header click.
+  [[nodiscard]] int sort_column() const noexcept { return m_sort_column; }
+  [[nodiscard]] bool sort_descending() const noexcept { return m_sort_descending; }
+
+private:
+  void derive_type(CEntityFactoryColumn& column);
+  [[nodiscard]] std::vector<kernel::qItem_ptr> children_of(kernel::qItem& item);
+  [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
+                                                             bool* ok = nullptr);
+  void resolve_entity_type();
+  void sort_rows();
+
+  Entity_column_table m_columns;
+  const kernel::qType* m_type;
+  std::int32_t m_property_mask;
+  kernel::qItem_ptr m_grid_type;
+  kernel::qItem_ptr m_root;
+  std::string m_source;
+  std::string m_children;
+  Entity_row_port m_port;
+  bool m_read_only = false;
+  std::vector<std::string> m_presets;
+  std::string m_active_preset;
+  std::string m_action_on_row_select;
+  int m_menu_column = 0;
+  Grid_definition_report m_report;
+  std::string m_error;
+  int m_sort_column = -1;
+  bool m_sort_descending = false;
+};

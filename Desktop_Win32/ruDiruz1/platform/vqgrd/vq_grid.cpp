@@ -1,0 +1,214 @@
+#include "platform/vqgrd/vq_grid.h"
+
+#include <algorithm>
+
+namespace vqgrd {
+
+namespace {
+constexpr int button_width = 19;
+constexpr int text_margin = 3;
+}  // namespace
+
+void CVQGridItem::Draw(iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  draw_text_cell(canvas, r, focused, GetText());
+}
+
+void CVQGridItem::draw_text_cell(iGrid_canvas& canvas, const Vu_rect& r, bool focused, std::string_view text) {
+  canvas.fill(r, focused ? grid_colour::focus : grid_colour::window);
+  Vu_rect t{r.left + text_margin, r.top, r.right - text_margin, r.bottom};
+  if (HasDropDown() && focused) {
+    const Vu_rect b = button_rect(r);
+    t.right = b.left - 1;
+    canvas.fill(b, grid_colour::header);
+    canvas.frame(b, grid_colour::lines);
+    // the arrow: a small down-pointing wedge of lines
+    const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    for (int i = 0; i < 4; ++i) canvas.line({cx - 3 + i, cy - 1 + i}, {cx + 4 - i, cy - 1 + i}, grid_colour::text);
+  }
+  canvas.text(t, text, IsEditable() ? grid_colour::text : grid_colour::disabled_text, m_align);
+}
+
+Vu_rect CVQGridItem::button_rect(const Vu_rect& cell) noexcept {
+  return {std::max(cell.left, cell.right - button_width), cell.top, cell.right, cell.bottom};
+}
+
+void CVQGridItem::InvalidateItem() {
+  if (m_grid) m_grid->Invalidate(m_grid->cell_rect(m_col, m_row));
+}
+
+void CVQGrid::SetFactory(CVQItemFactory* factory) {
+  m_items.clear();
+  m_factory = factory;
+  if (m_factory) m_factory->SetGrid(this);
+  m_top = 0;
+  m_focus_col = m_focus_row = 0;
+  UpdateLayout();
+}
+
+void CVQGrid::SetClientSize(int width, int height) {
+  m_width = std::max(0, width);
+  m_height = std::max(0, height);
+  ScrollTo(m_top);
+}
+
+void CVQGrid::UpdateLayout() {
+  m_widths.clear();
+  if (!m_factory) return;
+  const int n = std::max(0, m_factory->GetColNumber());
+  for (int c = 0; c < n; ++c) m_widths.push_back(std::max(4, m_factory->GetColumnSize(c)));
+  m_row_height = std::clamp(m_factory->GetGridRowSize(), 8, 400);
+  m_items.clear();
+  ScrollTo(m_top);
+}
+
+int CVQGrid::GetRowNumber() const { return m_factory ? std::max(0, m_factory->GetRowNumber()) : 0; }
+
+int CVQGrid::column_width(int col) const {
+  return col >= 0 && col < GetColNumber() ? m_widths[static_cast<std::size_t>(col)] : 0;
+}
+
+void CVQGrid::set_column_width(int col, int width) {
+  if (col < 0 || col >= GetColNumber()) return;
+  m_widths[static_cast<std::size_t>(col)] = std::max(4, width);
+  InvalidateAll();
+}
+
+int CVQGrid::page_rows() const { return std::max(1, (m_height - header_height()) / m_row_height); }
+
+int CVQGrid::max_top_row() const { return std::max(0, GetRowNumber() - page_rows()); }
+
+void CVQGrid::ScrollTo(int top) {
+  top = std::clamp(top, 0, max_top_row());
+  if (top == m_top) return;
+  m_top = top;
+  drop_rows_out_of_view();
+  if (m_factory) m_factory->ScrollVTo(m_top);
+  if (on_scrolled) on_scrolled();
+  InvalidateAll();
+}
+
+void CVQGrid::EnsureVisible(int row) {
+  if (row < m_top)
+    ScrollTo(row);
+  else if (row >= m_top + page_rows())
+    ScrollTo(row - page_rows() + 1);
+}
+
+Vu_rect CVQGrid::header_rect(int col) const {
+  int x = 0;
+  for (int c = 0; c < col && c < GetColNumber(); ++c) x += m_widths[static_cast<std::size_t>(c)];
+  return {x, 0, x + column_width(col), header_height()};
+}
+
+Vu_rect CVQGrid::cell_rect(int col, int row) const {
+  const Vu_rect h = header_rect(col);
+  const int y = header_height() + (row - m_top) * m_row_height;
+  return {h.left, y, h.right, y + m_row_height};
+}
+
+Grid_hit CVQGrid::HitTest(Vu_point p) const {
+  Grid_hit hit;
+  if (p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height) return hit;
+  int x = 0, col = -1;
+  for (int c = 0; c < GetColNumber(); ++c) {
+    const int w = m_widths[static_cast<std::size_t>(c)];
+    if (p.x < x + w) {
+      col = c;
+      break;
+    }
+    x += w;
+  }
+  if (col < 0) return hit;
+  if (p.y < header_height()) {
+    hit.part = Grid_part::header;
+    hit.col = col;
+    hit.cell = header_rect(col);
+  } else {
+    const int row = m_top + (p.y - header_height()) / m_row_height;
+    if (row >= GetRowNumber()) return hit;
+    hit.part = Grid_part::cell;
+    hit.col = col;
+    hit.row = row;
+    hit.cell = cell_rect(col, row);
+  }
+  hit.in_cell = {p.x - hit.cell.left, p.y - hit.cell.top};
+  return hit;
+}
+
+CVQGridItem* CVQGrid::GetItem(int col, int row) {
+  if (!m_factory || col < 0 || col >= GetColNumber() || row < m_top || row >= GetRowNumber() ||
+      row >= m_top + page_rows() + 1)
+    return nullptr;
+  auto& slot = m_items[key(col, row)];
+  if (!slot) {
+    slot = m_factory->CreateCellItem(col, row);
+    if (!slot) {
+      m_items.erase(key(col, row));
+      return nullptr;
+    }
+    slot->SetGrid(this, col, row);
+  }
+  return slot.get();
+}
+
+void CVQGrid::RefreshContents() {
+  m_items.clear();
+  ScrollTo(m_top);
+  m_focus_row = std::clamp(m_focus_row, 0, std::max(0, GetRowNumber() - 1));
+  InvalidateAll();
+}
+
+void CVQGrid::RefreshRow(int row) {
+  for (int c = 0; c < GetColNumber(); ++c) m_items.erase(key(c, row));
+  Invalidate({0, cell_rect(0, row).top, m_width, cell_rect(0, row).bottom});
+}
+
+void CVQGrid::drop_rows_out_of_view() {
+  const int last = m_top + page_rows();
+  for (auto it = m_items.begin(); it != m_items.end();) {
+    const int row = static_cast<int>(it->first >> 32);
+    if (row < m_top || row > last)
+      it = m_items.erase(it);
+    else
+      ++it;
+  }
+}
+
+void CVQGrid::SetFocusCell(int col, int row) {
+  const int rows = GetRowNumber(), cols = GetColNumber();
+  if (rows == 0 || cols == 0) return;
+  col = std::clamp(col, 0, cols - 1);
+  row = std::clamp(row, 0, rows - 1);
+  if (col == m_focus_col && row == m_focus_row) return;
+  Invalidate(cell_rect(m_focus_col, m_focus_row));
+  const int previous_row = m_focus_row;
+  m_focus_col = col;
+  m_focus_row = row;
+  EnsureVisible(row);
+  Invalidate(cell_rect(col, row));
+  if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
+}
+
+void CVQGrid::Paint(iGrid_canvas& canvas) {
+  canvas.fill({0, 0, m_width, m_height}, grid_colour::window);
+  for (int c = 0; c < GetColNumber(); ++c) {
+    const Vu_rect h = header_rect(c);
+    if (h.left >= m_width) break;
+    canvas.fill(h, grid_colour::header);
+    canvas.frame(h, grid_colour::lines);
+    canvas.text({h.left + text_margin, h.top, h.right - text_margin, h.bottom},
+                m_factory ? m_factory->GetColumnTitle(c) : std::string(), grid_colour::text, 0);
+  }
+  const int rows = GetRowNumber();
+  for (int r = m_top; r < rows && r <= m_top + page_rows(); ++r) {
+    for (int c = 0; c < GetColNumber(); ++c) {
+      const Vu_rect cell = cell_rect(c, r);
+      if (cell.left >= m_width) break;
+      if (CVQGridItem* item = GetItem(c, r)) item->Draw(canvas, cell, c == m_focus_col && r == m_focus_row);
+      canvas.line({cell.left, cell.bottom - 1}, {cell.right, cell.bottom - 1}, grid_colour::lines);
+      canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
+    }
+  }
+}
+
+}  // namespace vqgrd

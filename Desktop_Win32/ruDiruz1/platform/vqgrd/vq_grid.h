@@ -1,0 +1,248 @@
+// Grids of cells over a row source: the item factory makes the cell of each
+// shown row and column, the grid lays out the header row and the rows,
+// scrolls by whole rows, hit-tests points, keeps the focused cell and paints
+// through a canvas. Only the cells of the rows in view are alive: a scroll
+// drops the cells that left the window and asks the factory for the new
+// ones, so memory follows the window, not the row count.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vudure/vudure_geometry.h"
+
+namespace vqgrd {
+
+// What the grid paints with: GDI in the window, a recording canvas in tests.
+class iGrid_canvas {
+public:
+  virtual ~iGrid_canvas() = default;
+  virtual void fill(const Vu_rect& r, std::uint32_t colour) = 0;
+  virtual void frame(const Vu_rect& r, std::uint32_t colour) = 0;
+  virtual void line(Vu_point from, Vu_point to, std::uint32_t colour) = 0;
+  // align: 0 left, 1 centre, 2 right; the text is clipped to the rectangle.
+  virtual void text(const Vu_rect& r, std::string_view text, std::uint32_t colour, int align) = 0;
+};
+
+namespace grid_colour {
+inline constexpr std::uint32_t window = 0xFFFFFF;
+inline constexpr std::uint32_t header = 0xE0E0E0;
+inline constexpr std::uint32_t lines = 0xC0C0C0;
+inline constexpr std::uint32_t text = 0x000000;
+inline constexpr std::uint32_t focus = 0xF0D8B0;  // the focused cell's background
+inline constexpr std::uint32_t disabled_text = 0x808080;
+}  // namespace grid_colour
+
+class CVQGrid;
+
+// The typed search over a cell's drop-down choices, in the list's order: the
+// text typed so far, the choice it picks and the completion shown after it.
+class iChoice_search {
+public:
+  virtual ~iChoice_search() = default;
+  // A typed character; false when refused (the text stays as it was).
+  virtual bool type(char c) = 0;
+  virtual void backspace() = 0;
+  // Up and Down through the choices from the current one.
+  virtual void step(int by) = 0;
+  [[nodiscard]] virtual const std::string& typed() const = 0;
+  // The current choice, -1 for none.
+  [[nodiscard]] virtual int current() const = 0;
+  [[nodiscard]] virtual std::string completion() const = 0;
+};
+
+// One cell. A cell draws itself into its rectangle and takes the clicks,
+// keys, typed text and drop-down choices the grid window hands it.
+class CVQGridItem {
+public:
+  CVQGridItem() = default;
+  CVQGridItem(const CVQGridItem&) = delete;
+  CVQGridItem& operator=(const CVQGridItem&) = delete;
+  virtual ~CVQGridItem() = default;
+
+  virtual void Draw(iGrid_canvas& canvas, const Vu_rect& r, bool focused);
+  // The text shown, and the one an in-place editor starts with.
+  [[nodiscard]] virtual std::string GetText() { return m_text; }
+  [[nodiscard]] virtual std::string GetEditText() { return GetText(); }
+  void SetText(std::string text) { m_text = std::move(text); }
+  [[nodiscard]] virtual bool IsEditable() const { return m_editable; }
+  void SetEditable(bool on) noexcept { m_editable = on; }
+  [[nodiscard]] int GetAlignment() const noexcept { return m_align; }
+  void SetAlignment(int align) noexcept { m_align = align; }
+  // Typed text written back; false with the error when refused.
+  virtual bool CommitText(std::string_view /*text*/, std::string& error) {
+    error = "the cell cannot be edited";
+    return false;
+  }
+  // A click inside the cell (cell-relative point); true when the cell took it.
+  virtual bool OnClick(Vu_point /*p*/, const Vu_rect& /*cell*/) { return false; }
+  // A key the window did not use (space, plus, minus...); true when taken.
+  virtual bool OnKey(int /*key*/) { return false; }
+  // A drop-down of choices: its texts, the one shown now and the write-back.
+  [[nodiscard]] virtual bool HasDropDown() const { return false; }
+  [[nodiscard]] virtual std::vector<std::string> GetChoices() { return {}; }
+  [[nodiscard]] virtual int GetChosenIndex() { return -1; }
+  virtual bool Choose(int /*index*/, std::string& error) {
+    error = "the cell has no choices";
+    return false;
+  }
+  // The typed search over the choices just listed; null: typing picks nothing.
+  [[nodiscard]] virtual std::unique_ptr<iChoice_search> BeginChoiceSearch(const std::vector<std::string>& /*choices*/) {
+    return nullptr;
+  }
+  // The button area of a drop-down cell (19 pixels at the right).
+  [[nodiscard]] static Vu_rect button_rect(const Vu_rect& cell) noexcept;
+
+  void SetGrid(CVQGrid* grid, int col, int row) noexcept {
+    m_grid = grid;
+    m_col = col;
+    m_row = row;
+  }
+  [[nodiscard]] CVQGrid* GetGrid() const noexcept { return m_grid; }
+  [[nodiscard]] int column() const noexcept { return m_col; }
+  [[nodiscard]] int row() const noexcept { return m_row; }
+  // Repaints the cell's rectangle.
+  void InvalidateItem();
+
+protected:
+  void draw_text_cell(iGrid_canvas& canvas, const Vu_rect& r, bool focused, std::string_view text);
+
+private:
+  std::string m_text;
+  bool m_editable = false;
+  int m_align = 0;
+  CVQGrid* m_grid = nullptr;
+  int m_col = -1, m_row = -1;
+};
+
+// The rows of a grid: how many there are. Subclasses hold what each row shows.
+class CVQDocPort {
+public:
+  virtual ~CVQDocPort() = default;
+  [[nodiscard]] virtual int GetCount() const = 0;
+};
+
+// What a grid asks of the program: columns, titles, widths and the cells.
+class CVQItemFactory {
+public:
+  virtual ~CVQItemFactory() = default;
+  [[nodiscard]] virtual int GetColNumber() const = 0;
+  [[nodiscard]] virtual int GetRowNumber() const = 0;
+  [[nodiscard]] virtual std::string GetColumnTitle(int col) = 0;
+  [[nodiscard]] virtual int GetColumnSize(int /*col*/) { return 100; }
+  [[nodiscard]] virtual int GetGridRowSize() { return 18; }
+  // The cell of a row and column, owned by the grid; null shows nothing.
+  [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateCellItem(int col, int row) = 0;
+  // A click on a column title.
+  virtual void OnHeaderClick(int /*col*/) {}
+  // The rows the grid shows changed their first row (scrolling).
+  virtual void ScrollVTo(int /*top_row*/) {}
+  // A command of the grid's menus or of a script; 1 when handled.
+  virtual int OnCommand(int /*id*/, std::intptr_t /*param*/) { return 0; }
+  // The focus moved to another row (previous -1 when there was none).
+  virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
+  void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }
+  [[nodiscard]] CVQGrid* GetGrid() const noexcept { return m_grid; }
+  // Set while the grid shows (its page is the active one).
+  void SetActive(bool on) noexcept { m_active = on; }
+  [[nodiscard]] bool IsActive() const noexcept { return m_active; }
+  // Set while the grid window handles the user's keys and mouse.
+  void SetInUserInputProcessing(bool on) noexcept { m_in_user_input = on; }
+  [[nodiscard]] bool GetInUserInputProcessing() const noexcept { return m_in_user_input; }
+
+private:
+  CVQGrid* m_grid = nullptr;
+  bool m_active = false;
+  bool m_in_user_input = false;
+};
+
+enum class Grid_part { none, header, cell };
+struct Grid_hit {
+  Grid_part part = Grid_part::none;
+  int col = -1, row = -1;
+  Vu_point in_cell{};  // the point relative to the cell's top left
+  Vu_rect cell{};
+};
+
+class CVQGrid {
+public:
+  CVQGrid() = default;
+  CVQGrid(const CVQGrid&) = delete;
+  CVQGrid& operator=(const CVQGrid&) = delete;
+  virtual ~CVQGrid() = default;
+
+  // The grid does not own its factory.
+  void SetFactory(CVQItemFactory* factory);
+  [[nodiscard]] CVQItemFactory* GetFactory() const noexcept { return m_factory; }
+  // The client area in pixels.
+  void SetClientSize(int width, int height);
+  [[nodiscard]] int client_width() const noexcept { return m_width; }
+  [[nodiscard]] int client_height() const noexcept { return m_height; }
+  // Column widths and the row height, asked of the factory anew.
+  void UpdateLayout();
+  [[nodiscard]] int GetColNumber() const noexcept { return static_cast<int>(m_widths.size()); }
+  [[nodiscard]] int GetRowNumber() const;
+  [[nodiscard]] int row_height() const noexcept { return m_row_height; }
+  [[nodiscard]] int header_height() const noexcept { return m_row_height + 2; }
+  [[nodiscard]] int column_width(int col) const;
+  void set_column_width(int col, int width);
+
+  // Scrolling by whole rows; the first row shown is clamped to the rows.
+  [[nodiscard]] int top_row() const noexcept { return m_top; }
+  void ScrollTo(int top);
+  void ScrollBy(int rows) { ScrollTo(m_top + rows); }
+  // Rows that fit the client area below the header (at least 1).
+  [[nodiscard]] int page_rows() const;
+  // The last first row that still fills the window.
+  [[nodiscard]] int max_top_row() const;
+  void EnsureVisible(int row);
+
+  [[nodiscard]] Vu_rect cell_rect(int col, int row) const;
+  [[nodiscard]] Vu_rect header_rect(int col) const;
+  [[nodiscard]] Grid_hit HitTest(Vu_point p) const;
+
+  // The cell of a shown row (made when first asked); null for a row out of view.
+  [[nodiscard]] CVQGridItem* GetItem(int col, int row);
+  [[nodiscard]] std::size_t live_item_count() const noexcept { return m_items.size(); }
+  // Drops every cell (the rows or columns changed); they are made again when shown.
+  void RefreshContents();
+  // Drops the cells of one row.
+  void RefreshRow(int row);
+
+  [[nodiscard]] int focus_col() const noexcept { return m_focus_col; }
+  [[nodiscard]] int focus_row() const noexcept { return m_focus_row; }
+  // Moves the focus (clamped to the grid) and scrolls it into view.
+  void SetFocusCell(int col, int row);
+  void MoveFocus(int dcol, int drow) { SetFocusCell(m_focus_col + dcol, m_focus_row + drow); }
+
+  void Paint(iGrid_canvas& canvas);
+
+  // Told of rectangles to repaint and of scrolling (the window sets these).
+  std::function<void(const Vu_rect&)> on_invalidate;
+  std::function<void()> on_scrolled;
+  void Invalidate(const Vu_rect& r) {
+    if (on_invalidate) on_invalidate(r);
+  }
+  void InvalidateAll() { Invalidate({0, 0, m_width, m_height}); }
+
+private:
+  void drop_rows_out_of_view();
+  [[nodiscard]] static std::uint64_t key(int col, int row) noexcept {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
+  }
+
+  CVQItemFactory* m_factory = nullptr;
+  int m_width = 0, m_height = 0;
+  std::vector<int> m_widths;
+  int m_row_height = 18;
+  int m_top = 0;
+  int m_focus_col = 0, m_focus_row = 0;
+  std::map<std::uint64_t, std::unique_ptr<CVQGridItem>> m_items;
+};
+
+}  // namespace vqgrd

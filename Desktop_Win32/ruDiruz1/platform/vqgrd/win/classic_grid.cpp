@@ -1,0 +1,517 @@
+#include "platform/vqgrd/win/classic_grid.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/vudure/win/gdi_objects.h"
+
+namespace {
+
+const bool g_grid_class = [] {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+  wc.lpfnWndProc = ::DefWindowProcA;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = classic_grid_class;
+  return AfxRegisterClass(wc) != FALSE;
+}();
+
+COLORREF colour_of(std::uint32_t rgb) {
+  // grid colours are 0xRRGGBB
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+class Gdi_grid_canvas final : public vqgrd::iGrid_canvas {
+public:
+  Gdi_grid_canvas(HDC dc, HFONT font) : m_dc(dc) {
+    m_old = ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+  }
+  ~Gdi_grid_canvas() override { ::SelectObject(m_dc, m_old); }
+  Gdi_grid_canvas(const Gdi_grid_canvas&) = delete;
+  Gdi_grid_canvas& operator=(const Gdi_grid_canvas&) = delete;
+  void fill(const Vu_rect& r, std::uint32_t colour) override {
+    const RECT rc{r.left, r.top, r.right, r.bottom};
+    ::SetBkColor(m_dc, colour_of(colour));
+    ::ExtTextOutA(m_dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+  }
+  void frame(const Vu_rect& r, std::uint32_t colour) override {
+    line({r.left, r.top}, {r.right - 1, r.top}, colour);
+    line({r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, colour);
+    line({r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, colour);
+    line({r.left, r.bottom - 1}, {r.left, r.top}, colour);
+  }
+  void line(Vu_point from, Vu_point to, std::uint32_t colour) override {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour_of(colour));
+    HGDIOBJ old = ::SelectObject(m_dc, pen);
+    ::MoveToEx(m_dc, from.x, from.y, nullptr);
+    ::LineTo(m_dc, to.x, to.y);
+    ::SelectObject(m_dc, old);
+    ::DeleteObject(pen);
+  }
+  void text(const Vu_rect& r, std::string_view text, std::uint32_t colour, int align) override {
+    RECT rc{r.left, r.top, r.right, r.bottom};
+    ::SetTextColor(m_dc, colour_of(colour));
+    const UINT h = align == 2 ? DT_RIGHT : align == 1 ? DT_CENTER : DT_LEFT;
+    ::DrawTextA(m_dc, text.data(), static_cast<int>(text.size()), &rc,
+                h | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+
+private:
+  HDC m_dc;
+  HGDIOBJ m_old;
+};
+
+CVQClassicGrid* owner_of(HWND child) {
+  CWnd* w = CWnd::FromHandlePermanent(::GetParent(child));
+  return dynamic_cast<CVQClassicGrid*>(w);
+}
+
+}  // namespace
+
+CVQClassicGrid::CVQClassicGrid() {
+  m_grid.on_invalidate = [this](const Vu_rect& r) {
+    if (!m_hWnd) return;
+    const RECT rc{r.left, r.top, r.right, r.bottom};
+    ::InvalidateRect(m_hWnd, &rc, FALSE);
+  };
+  m_grid.on_scrolled = [this] { update_scroll_bar(); };
+}
+
+CVQClassicGrid::~CVQClassicGrid() {
+  if (m_font) ::DeleteObject(m_font);
+}
+
+BOOL CVQClassicGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!CreateEx(WS_EX_CLIENTEDGE, classic_grid_class, "", style | WS_CHILD | WS_VSCROLL | WS_TABSTOP | WS_CLIPCHILDREN,
+                rect, parent, id))
+    return FALSE;
+  LOGFONTA lf{};
+  lf.lfHeight = -11;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
+  m_font = ::CreateFontIndirectA(&lf);
+  RECT rc{};
+  ::GetClientRect(m_hWnd, &rc);
+  m_grid.SetClientSize(rc.right, rc.bottom);
+  update_scroll_bar();
+  return TRUE;
+}
+
+void CVQClassicGrid::update_scroll_bar() {
+  if (!m_hWnd) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(0, m_grid.GetRowNumber() - 1);
+  si.nPage = static_cast<UINT>(m_grid.page_rows());
+  si.nPos = m_grid.top_row();
+  ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CVQClassicGrid::paint(HDC dc) {
+  RECT rc{};
+  ::GetClientRect(m_hWnd, &rc);
+  Memory_dc back(std::max(1L, rc.right), std::max(1L, rc.bottom));
+  if (!back.valid()) return;
+  {
+    Gdi_grid_canvas canvas(back.dc(), m_font);
+    m_grid.Paint(canvas);
+    if (m_list && m_search && !m_search->typed().empty()) {
+      // the typed text, then its completion on the focus colour
+      const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+      const std::string typed = m_search->typed();
+      canvas.fill(r, vqgrd::grid_colour::window);
+      SIZE size{};
+      ::GetTextExtentPoint32A(back.dc(), typed.c_str(), static_cast<int>(typed.size()), &size);
+      const Vu_rect typed_rect{r.left + 3, r.top, std::min(r.right, r.left + 3 + static_cast<int>(size.cx)), r.bottom};
+      canvas.text(typed_rect, typed, vqgrd::grid_colour::text, 0);
+      const Vu_rect rest{typed_rect.right, r.top + 1, r.right, r.bottom - 1};
+      if (const std::string completion = m_search->completion(); !completion.empty() && rest.right > rest.left) {
+        canvas.fill(rest, vqgrd::grid_colour::focus);
+        canvas.text(rest, completion, vqgrd::grid_colour::text, 0);
+      }
+    }
+  }
+  ::BitBlt(dc, 0, 0, rc.right, rc.bottom, back.dc(), 0, 0, SRCCOPY);
+}
+
+bool CVQClassicGrid::BeginEdit(const std::string& start_text, bool select_all) {
+  if (m_editor || m_list) return false;
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  if (!item || !item->IsEditable()) return false;
+  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  m_editor = ::CreateWindowExA(0, "EDIT", start_text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left,
+                               r.top, r.width() - 1, r.height() - 1, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(classic_grid_child::editor)),
+                               ::GetModuleHandleA(nullptr), nullptr);
+  if (!m_editor) return false;
+  ::SendMessageA(m_editor, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  m_editor_proc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(m_editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVQClassicGrid::child_proc)));
+  const int n = static_cast<int>(start_text.size());
+  ::SendMessageA(m_editor, EM_SETSEL, select_all ? 0 : n, n);
+  ::SetFocus(m_editor);
+  return true;
+}
+
+bool CVQClassicGrid::EndEdit(bool commit) {
+  if (!m_editor) return false;
+  m_error.clear();
+  if (commit) {
+    const int n = ::GetWindowTextLengthA(m_editor);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    ::GetWindowTextA(m_editor, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(n));
+    vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+    if (!item || !item->CommitText(text, m_error)) {
+      ::MessageBeep(MB_ICONWARNING);
+      return false;
+    }
+  }
+  HWND editor = std::exchange(m_editor, nullptr);
+  ::DestroyWindow(editor);
+  ::SetFocus(m_hWnd);
+  m_grid.InvalidateAll();
+  return true;
+}
+
+bool CVQClassicGrid::OpenDropDown() {
+  if (m_editor || m_list) return false;
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  if (!item || !item->IsEditable() || !item->HasDropDown()) return false;
+  const std::vector<std::string> choices = item->GetChoices();
+  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int rows = std::clamp(static_cast<int>(choices.size()), 1, 8);
+  int top = r.bottom;
+  const int height = rows * m_grid.row_height() + 4;
+  if (top + height > client.bottom && r.top - height >= 0) top = r.top - height;
+  m_list = ::CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
+                             r.left, top, std::max(r.width(), 120), height, m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(classic_grid_child::drop_down)),
+                             ::GetModuleHandleA(nullptr), nullptr);
+  if (!m_list) return false;
+  ::SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  ::SendMessageA(m_list, LB_SETITEMHEIGHT, 0, m_grid.row_height());
+  for (const std::string& c : choices) ::SendMessageA(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.c_str()));
+  ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(std::max(0, item->GetChosenIndex())), 0);
+  m_list_proc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVQClassicGrid::child_proc)));
+  m_search = item->BeginChoiceSearch(choices);
+  ::SetFocus(m_list);
+  return true;
+}
+
+bool CVQClassicGrid::CloseDropDown(bool choose) {
+  if (!m_list) return false;
+  m_error.clear();
+  bool ok = true;
+  if (choose) {
+    const int index = static_cast<int>(::SendMessageA(m_list, LB_GETCURSEL, 0, 0));
+    vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+    ok = item && index >= 0 && item->Choose(index, m_error);
+  }
+  HWND list = std::exchange(m_list, nullptr);
+  m_search.reset();
+  ::DestroyWindow(list);
+  ::SetFocus(m_hWnd);
+  m_grid.InvalidateAll();
+  return ok;
+}
+
+bool CVQClassicGrid::SearchDropDown(char c) {
+  if (!m_list || !m_search) return false;
+  if (!m_search->type(c)) {
+    ::MessageBeep(MB_OK);
+    return false;
+  }
+  show_search();
+  return true;
+}
+
+void CVQClassicGrid::show_search() {
+  if (m_search && m_search->current() >= 0)
+    ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(m_search->current()), 0);
+  // the focused cell shows the typed text and its completion
+  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  const RECT rc{r.left, r.top, r.right, r.bottom};
+  ::InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
+LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CVQClassicGrid* grid = owner_of(hwnd);
+  if (!grid) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  const bool is_editor = hwnd == grid->m_editor;
+  WNDPROC base = is_editor ? grid->m_editor_proc : grid->m_list_proc;
+  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  if (message == WM_KEYDOWN) {
+    if (wParam == VK_ESCAPE) {
+      if (is_editor)
+        grid->EndEdit(false);
+      else
+        grid->CloseDropDown(false);
+      return 0;
+    }
+    if (wParam == VK_RETURN || (wParam == VK_TAB && is_editor)) {
+      if (is_editor)
+        grid->EndEdit(true);
+      else
+        grid->CloseDropDown(true);
+      return 0;
+    }
+    if (!is_editor && grid->m_search && wParam == VK_BACK) {
+      grid->m_search->backspace();
+      grid->show_search();
+      return 0;
+    }
+    if (!is_editor && grid->m_search && !grid->m_search->typed().empty() && (wParam == VK_UP || wParam == VK_DOWN)) {
+      // Up and Down walk the choices from the one the typed text picked
+      grid->m_search->step(wParam == VK_DOWN ? 1 : -1);
+      grid->show_search();
+      return 0;
+    }
+  }
+  if (message == WM_CHAR && (wParam == '\r' || wParam == 27 || wParam == '\t')) return 0;
+  if (!is_editor && message == WM_CHAR && wParam >= 32) {
+    // typed search: the cell's search picks the choice the text begins
+    grid->SearchDropDown(static_cast<char>(wParam));
+    return 0;
+  }
+  if (!is_editor && message == WM_LBUTTONDBLCLK) {
+    ::CallWindowProcA(base, hwnd, WM_LBUTTONDOWN, wParam, lParam);
+    grid->CloseDropDown(true);
+    return 0;
+  }
+  if (message == WM_KILLFOCUS) {
+    const LRESULT r = ::CallWindowProcA(base, hwnd, message, wParam, lParam);
+    // leaving the editor writes it; leaving the list drops it
+    const HWND to = reinterpret_cast<HWND>(wParam);
+    if (to != hwnd && ::GetParent(to) != hwnd) {
+      if (is_editor && grid->m_editor == hwnd) {
+        if (!grid->EndEdit(true)) grid->EndEdit(false);
+      } else if (!is_editor && grid->m_list == hwnd) {
+        grid->CloseDropDown(false);
+      }
+    }
+    return r;
+  }
+  return ::CallWindowProcA(base, hwnd, message, wParam, lParam);
+}
+
+bool CVQClassicGrid::on_key(UINT key) {
+  const bool alt = ::GetKeyState(VK_MENU) < 0;
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  if ((key == VK_LEFT || key == VK_RIGHT) && shift) {
+    // Shift with an arrow is the cell's (a tree row opens or closes)
+    vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+    if (item && item->OnKey(static_cast<int>(key))) {
+      m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
+      return true;
+    }
+  }
+  switch (key) {
+    case VK_UP:
+      if (alt) return OpenDropDown();
+      m_grid.MoveFocus(0, -1);
+      return true;
+    case VK_DOWN:
+      if (alt) return OpenDropDown();
+      m_grid.MoveFocus(0, 1);
+      return true;
+    case VK_LEFT:
+      m_grid.MoveFocus(-1, 0);
+      return true;
+    case VK_RIGHT:
+      m_grid.MoveFocus(1, 0);
+      return true;
+    case VK_PRIOR:
+      m_grid.MoveFocus(0, -m_grid.page_rows());
+      return true;
+    case VK_NEXT:
+      m_grid.MoveFocus(0, m_grid.page_rows());
+      return true;
+    case VK_HOME:
+      m_grid.SetFocusCell(m_grid.focus_col(), 0);
+      return true;
+    case VK_END:
+      m_grid.SetFocusCell(m_grid.focus_col(), m_grid.GetRowNumber() - 1);
+      return true;
+    case VK_F2: {
+      vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+      return item && BeginEdit(item->GetEditText(), true);
+    }
+    case VK_F4:
+      return OpenDropDown();
+    default:
+      break;
+  }
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  if (item && item->OnKey(static_cast<int>(key))) {
+    m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
+    return true;
+  }
+  return false;
+}
+
+void CVQClassicGrid::on_char(UINT ch) {
+  if (ch < 32 || ch == 127) return;
+  // typed ahead of the editor or the list opening: the character follows the first
+  if (m_editor) {
+    ::SendMessageA(m_editor, WM_CHAR, ch, 1);
+    return;
+  }
+  if (m_list) {
+    SearchDropDown(static_cast<char>(ch));
+    return;
+  }
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  if (!item) return;
+  if ((ch == '+' || ch == '-') && item->OnKey(static_cast<int>(ch))) {
+    m_grid.InvalidateAll();
+    return;
+  }
+  if (!item->IsEditable()) return;
+  if (item->HasDropDown()) {
+    // a list cell: typing opens its choices and searches them
+    if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
+    return;
+  }
+  BeginEdit(std::string(1, static_cast<char>(ch)), false);
+}
+
+void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
+  ::SetFocus(m_hWnd);
+  const vqgrd::Grid_hit hit = m_grid.HitTest(p);
+  if (hit.part == vqgrd::Grid_part::header) {
+    if (m_grid.GetFactory()) m_grid.GetFactory()->OnHeaderClick(hit.col);
+    m_grid.InvalidateAll();
+    return;
+  }
+  if (hit.part != vqgrd::Grid_part::cell) return;
+  m_grid.SetFocusCell(hit.col, hit.row);
+  vqgrd::CVQGridItem* item = m_grid.GetItem(hit.col, hit.row);
+  if (!item) return;
+  if (item->HasDropDown() && item->IsEditable() && contains(vqgrd::CVQGridItem::button_rect(hit.cell), p)) {
+    OpenDropDown();
+    return;
+  }
+  if (item->OnClick(hit.in_cell, hit.cell)) {
+    m_grid.InvalidateAll();
+    return;
+  }
+  if (twice) BeginEdit(item->GetEditText(), true);
+}
+
+LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // while the user's keys and mouse are handled the factory knows the focus
+  // moves at their hand; a grid that takes them shows
+  struct User_input {
+    vqgrd::CVQItemFactory* factory;
+    bool was = factory && factory->GetInUserInputProcessing();
+    ~User_input() {
+      if (factory) factory->SetInUserInputProcessing(was);
+    }
+  };
+  std::optional<User_input> user_input;
+  if (vqgrd::CVQItemFactory* factory = m_grid.GetFactory();
+      factory && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR ||
+                  message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+    user_input.emplace(User_input{factory});
+    factory->SetInUserInputProcessing(true);
+    factory->SetActive(::IsWindowVisible(m_hWnd) != FALSE);
+  }
+  switch (message) {
+    case WM_COMMAND:
+      // a menu's or a script's command (child windows' notifications carry their window)
+      if (lParam == 0 && m_grid.GetFactory() &&
+          m_grid.GetFactory()->OnCommand(LOWORD(wParam), static_cast<std::intptr_t>(lParam))) {
+        m_grid.UpdateLayout();
+        update_scroll_bar();
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+      }
+      break;
+    case WM_SHOWWINDOW:
+      if (m_grid.GetFactory()) m_grid.GetFactory()->SetActive(wParam != 0 && ::IsWindowVisible(::GetParent(m_hWnd)));
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      paint(dc);
+      ::EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      m_grid.SetClientSize(LOWORD(lParam), HIWORD(lParam));
+      update_scroll_bar();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_VSCROLL: {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
+      ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+          m_grid.ScrollBy(-1);
+          break;
+        case SB_LINEDOWN:
+          m_grid.ScrollBy(1);
+          break;
+        case SB_PAGEUP:
+          m_grid.ScrollBy(-m_grid.page_rows());
+          break;
+        case SB_PAGEDOWN:
+          m_grid.ScrollBy(m_grid.page_rows());
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          m_grid.ScrollTo(si.nTrackPos);
+          break;
+        case SB_TOP:
+          m_grid.ScrollTo(0);
+          break;
+        case SB_BOTTOM:
+          m_grid.ScrollTo(m_grid.max_top_row());
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      m_grid.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+      return 0;
+    case WM_LBUTTONDOWN:
+      on_button_down({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      on_button_down({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, true);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (on_key(static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_CHAR:
+      on_char(static_cast<UINT>(wParam));
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      m_grid.Invalidate(m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row()));
+      return 0;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,70 @@
+// The grid window: paints its grid through a back buffer, scrolls it with
+// its scroll bar and the wheel, moves the focus with the mouse and the
+// arrow keys, edits the focused cell in place (F2, a typed character or a
+// double click; Enter writes, Escape drops), opens a cell's drop-down of
+// choices (F4, Alt+Down or its button; typed text moves to the first choice
+// it begins) and hands the keys it does not use to the focused cell.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/afx/afxwin.h"
+#include "platform/vqgrd/vq_grid.h"
+
+inline constexpr const char* classic_grid_class = "VQClassicGrid";
+
+// Ids of the child windows (the editor and the drop-down list).
+namespace classic_grid_child {
+inline constexpr int editor = 1;
+inline constexpr int drop_down = 2;
+}  // namespace classic_grid_child
+
+class CVQClassicGrid : public CWnd {
+public:
+  CVQClassicGrid();
+  ~CVQClassicGrid() override;
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  [[nodiscard]] vqgrd::CVQGrid& grid() noexcept { return m_grid; }
+
+  // In-place editing of the focused cell; false when it cannot be edited.
+  bool BeginEdit(const std::string& start_text, bool select_all);
+  // Writes the editor's text; false (the editor stays, the error kept) when refused.
+  bool EndEdit(bool commit);
+  [[nodiscard]] HWND editor() const noexcept { return m_editor; }
+  // The drop-down list of the focused cell; false when it has none.
+  bool OpenDropDown();
+  bool CloseDropDown(bool choose);
+  [[nodiscard]] HWND drop_down() const noexcept { return m_list; }
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // A character typed into the open drop-down: the cell's typed search picks
+  // the choice; false (with a beep) when the search refuses it.
+  bool SearchDropDown(char c);
+  // The text typed into the open drop-down and the completion shown after it.
+  [[nodiscard]] std::string search_text() const { return m_search ? m_search->typed() : std::string(); }
+  [[nodiscard]] std::string search_completion() const { return m_search ? m_search->completion() : std::string(); }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint(HDC dc);
+  void update_scroll_bar();
+  bool on_key(UINT key);
+  void on_char(UINT ch);
+  void on_button_down(Vu_point p, bool twice);
+  void show_search();
+
+private:
+  static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  vqgrd::CVQGrid m_grid;
+  HWND m_editor = nullptr;
+  HWND m_list = nullptr;
+  WNDPROC m_editor_proc = nullptr;
+  WNDPROC m_list_proc = nullptr;
+  HFONT m_font = nullptr;
+  std::string m_error;
+  std::unique_ptr<vqgrd::iChoice_search> m_search;
+};

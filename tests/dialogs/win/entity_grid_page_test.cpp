@@ -1,0 +1,219 @@
+// Entity grids on pages built from the sample's stored definitions under
+// Wine: the grids list the page item's collections, "GetGrid" finds one by
+// its name, a tree row opens with the mouse and keys, and the sample's
+// resource grid and lists page as they show are kept as pictures.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+
+#include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/page_basic_commands.h"
+#include "grids/entity/entity_cells.h"
+#include "grids/entity/entity_factory_column.h"
+#include "grids/entity/win/fit_entity_grid.h"
+#include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/basic/basic_value.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+class Entity_grid_page : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 720,
+                               420, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+  }
+  void TearDown() override {
+    page.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    Served_services::TearDown();
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  kernel::qItem* item(const char* name) { return store->GetQItem(name); }
+
+  Test_document document;
+  CWnd host;
+  std::unique_ptr<CDynPropertyPage> page;
+};
+
+TEST_F(Entity_grid_page, TheSamplesResourceGridIsFoundByGetGridAndKeptAsAPicture) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectResources");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Resources", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 640, 360);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  auto* shown = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  ASSERT_NE(shown, nullptr) << page->last_error();
+  EXPECT_TRUE(shown->factory().load_report().ok());
+  EXPECT_EQ(shown->factory().GetRowNumber(), 5);
+  ASSERT_NE(shown->factory().columns().at(4), nullptr);
+  EXPECT_EQ(shown->factory().columns().at(4)->Type, column_type::reference)
+      << "the calendar's type is derived once the page shows its item";
+  EXPECT_TRUE(shown->grid().GetItem(4, 0)->HasDropDown());
+
+  std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Resources");
+  std::vector<basic_value> args{basic_value::from_string("resourcegrid")};
+  basic_value result;
+  ASSERT_TRUE(object->call_method("GetGrid", args, result));
+  ASSERT_TRUE(result.is_object());
+  basic_value count;
+  ASSERT_TRUE(result.object()->get_property("Count", count));
+  EXPECT_EQ(count.to_int(), 5);
+  std::vector<basic_value> none{basic_value::from_string("NoSuchGrid")};
+  EXPECT_FALSE(object->call_method("GetGrid", none, result));
+
+  ::RedrawWindow(shown->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(shown->m_hWnd);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/resource-grid.png";
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
+  // the header row is grey, the first cell of a row holds ink
+  const Vu_rect title = shown->grid().header_rect(0);
+  EXPECT_EQ(pixels->pixel(title.left + 2, title.top + 3), RGB(0xE0, 0xE0, 0xE0));
+  const Vu_rect name = shown->grid().cell_rect(0, 0);
+  EXPECT_GT(pixel_test::count_where(*pixels, name, [](COLORREF c) { return pixel_test::dark(c); }), 0);
+}
+
+TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWithTheMouseAndKeys) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 660, 440);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  auto* activities = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
+  auto* accounts = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* locations = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_TRUE(activities && accounts && locations);
+  EXPECT_EQ(accounts->factory().GetRowNumber(), 3);
+  EXPECT_EQ(locations->factory().GetRowNumber(), 6);
+  const int rows = activities->factory().GetRowNumber();
+  ASSERT_GT(rows, 0);
+  ASSERT_TRUE(activities->factory().is_tree());
+  EXPECT_GE(activities->grid().page_rows(), 10) << "the grid keeps its height on the page";
+
+  // a click on the first row's box opens it: its cost comes below it
+  const Vu_rect cell = activities->grid().cell_rect(0, 0);
+  const Vu_point box{cell.left + 8, (cell.top + cell.bottom) / 2};
+  ::SendMessageA(activities->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  ::SendMessageA(activities->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  pump();
+  ASSERT_EQ(activities->factory().GetRowNumber(), rows + 1);
+  EXPECT_EQ(activities->factory().doc_port().item_at(1), item("A11_C"));
+  // "-" on the focused row closes it, "+" opens it
+  ::SetFocus(activities->m_hWnd);
+  ::PostMessageA(activities->m_hWnd, WM_CHAR, '-', 1);
+  pump();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows);
+  ::PostMessageA(activities->m_hWnd, WM_CHAR, '+', 1);
+  pump();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows + 1);
+
+  ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(page->m_hWnd);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/project-lists.png";
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
+}
+
+TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsAndStillShowsItsItems) {
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  kernel::qItem* bad = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    bad = store->create_item(*grid_type, "OddGrid");
+    for (const auto& [name, type] : {std::pair{"Name", 2}, std::pair{"Odd", 99}}) {
+      kernel::qItem* c = bad->get_collection("Columns")->CreateNewElement();
+      store->set_property(*c, "Name", kernel::Property_value(name));
+      store->set_property(*c, "Type", kernel::Property_value(type));
+      store->set_property(*c, "Expression", kernel::Property_value("self.Name"));
+    }
+  }
+  thread->commit_transaction(true, false);
+  kernel::CDialogDef d;
+  d.id = 5961;
+  d.name = "OddPage";
+  d.width = 400;
+  d.height = 200;
+  kernel::CControlDef g;
+  g.kind = 2;
+  g.id = 5962;
+  g.width = 380;
+  g.height = 180;
+  g.name = "Odd";
+  g.value_expression = "self.Locations";
+  g.grid_type_item = static_cast<std::int32_t>(bad->GetId().number);
+  d.controls.push_back(g);
+  kernel::CControlDef missing = g;
+  missing.id = 5963;
+  missing.name = "Missing";
+  missing.grid_type_item = 999999;
+  d.controls.push_back(missing);
+  std::string why;
+  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  page = std::make_unique<CDynPropertyPage>("Odd", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(5961);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  std::string problems;
+  for (const std::string& p : page->GetControlsBuilder().build_problems()) problems += p + "\n";
+  EXPECT_NE(problems.find("control 5962: column 2 (Odd) has the unknown type 99"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("control 5963: no grid definition 999999"), std::string::npos) << problems;
+  auto* odd = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Odd"));
+  auto* generated = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Missing"));
+  ASSERT_TRUE(odd && generated);
+  EXPECT_EQ(odd->factory().GetRowNumber(), 6);
+  EXPECT_EQ(odd->grid().GetItem(1, 0)->GetText(), "Section 1") << "shown as text";
+  EXPECT_EQ(generated->factory().GetColumnTitle(0), " ") << "the item column first";
+  EXPECT_GE(generated->factory().columns().find("Unit"), 0) << "the Location type's own columns";
+  EXPECT_EQ(generated->factory().GetRowNumber(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "grids/entity/entity_factory_column.h"
+#include "grids/entity/row_sensor_cache.h"
+
+namespace {
+
+CEntityFactoryColumn named(const std::string& name, std::uint32_t flags = 0, std::string expression = "self") {
+  return CEntityFactoryColumn(name, 2, 0, flags, std::move(expression), "", "", 0);
+}
+
+TEST(Entity_column_table, NamesBecomeUniqueIdentifiers) {
+  struct Case {
+    std::vector<std::string> put;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"a b", "a_b"}, {"a_b", "a_b_1"}},
+      {{"x", "x", "x"}, {"x", "x_1", "x_2"}},
+      {{"x_1", "x", "x"}, {"x_1", "x", "x_2"}},
+      {{"#-1", "?"}, {"__1", "_"}},
+  };
+  for (const Case& c : cases) {
+    Entity_column_table t;
+    for (const std::string& n : c.put) t.put(named(n));
+    ASSERT_EQ(t.size(), static_cast<int>(c.names.size()));
+    for (int i = 0; i < t.size(); ++i) {
+      EXPECT_EQ(t.at(i)->Name, c.names[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(t.find(c.names[static_cast<std::size_t>(i)]), i);
+    }
+  }
+}
+
+TEST(Entity_column_table, ReplaceRemoveAndNameMap) {
+  Entity_column_table t;
+  t.put(named("a"));
+  t.put(named("b"));
+  t.put(named("c"));
+  EXPECT_EQ(t.put(named("a"), 1), 1);  // b leaves the map first: "a" is taken by column 0
+  EXPECT_EQ(t.at(1)->Name, "a_1");
+  EXPECT_EQ(t.find("b"), -1);
+  t.remove(0);
+  EXPECT_EQ(t.find("a_1"), 0);
+  EXPECT_EQ(t.find("c"), 1);
+  EXPECT_EQ(t.find("a"), -1);
+  t.remove(7);  // outside: nothing
+  EXPECT_EQ(t.size(), 2);
+  EXPECT_EQ(t.at(5), nullptr);
+  EXPECT_EQ(t.put(named("far"), 4), 4);  // beyond the end: the table grows
+  EXPECT_EQ(t.size(), 5);
+  EXPECT_EQ(t.find("far"), 4);
+}
+
+TEST(Entity_column_table, GeneratedColumnsAndPresets) {
+  Entity_column_table t;
+  CEntityFactoryColumn a("A", 2, 110, entity_column_flag::generated, "self.Name", "", "", 31);
+  CEntityFactoryColumn b("B", 2, 110, 0, "self.Name", "", "", 32);
+  CEntityFactoryColumn c("C", 2, 120, entity_column_flag::generated, "self.Name", "", "", 33);
+  t.put(a);
+  t.put(b);
+  t.put(c);
+  EXPECT_EQ(t.find_generated(110, "self.Name"), 0);  // b is no generated column
+  EXPECT_EQ(t.find_generated(0, "self.Name"), 2);    // any type: the last
+  EXPECT_EQ(t.find_generated(110, "self.Code"), -1);
+  EXPECT_EQ(t.position_to_preset(1), 32);
+  EXPECT_EQ(t.preset_to_position(33), 2);
+  EXPECT_EQ(t.preset_to_position(99), -1);
+  t.remove_of_type(110, entity_column_flag::generated);  // B has no flag in the mask and stays
+  ASSERT_EQ(t.size(), 2);
+  EXPECT_EQ(t.find("B"), 0);
+  EXPECT_EQ(t.find("C"), 1);
+  t.set_header_expression(2, 1, "\"sum\"");
+  ASSERT_NE(t.header_expression(2, 1), nullptr);
+  EXPECT_EQ(*t.header_expression(2, 1), "\"sum\"");
+  EXPECT_EQ(t.header_expression(1, 2), nullptr);
+}
+
+TEST(Entity_column_table, AMovedColumnTakesItsHeaderExpressionsAndItsName) {
+  struct Case {
+    int from, to;
+    std::string order;  // the names after the move
+    int answer;
+  };
+  const Case cases[] = {
+      {3, 1, "adbc", 1}, {0, 2, "bcad", 2}, {1, 1, "abcd", 1}, {2, 9, "abdc", 3}, {4, 0, "abcd", -1},
+  };
+  for (const Case& c : cases) {
+    Entity_column_table t;
+    for (const char* n : {"a", "b", "c", "d"}) t.put(named(n));
+    for (int col = 0; col < 4; ++col) t.set_header_expression(col, 1, std::string(1, static_cast<char>('a' + col)));
+    EXPECT_EQ(t.move(c.from, c.to), c.answer) << c.from << "->" << c.to;
+    std::string order;
+    for (int i = 0; i < t.size(); ++i) {
+      order += t.at(i)->Name;
+      EXPECT_EQ(t.find(t.at(i)->Name), i) << c.from << "->" << c.to;
+      const std::string* header = t.header_expression(i, 1);
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(*header, t.at(i)->Name) << "the header cell follows its column";
+    }
+    EXPECT_EQ(order, c.order) << c.from << "->" << c.to;
+  }
+}
+
+TEST(Row_sensor_cache, TrimKeepsTheRowsAroundTheLastOne) {
+  Row_sensor_cache centred;
+  for (int r = 0; r < 101; ++r) centred.create(r * 10, nullptr, "1");  // rows 0..1000, last 1000
+  EXPECT_EQ(centred.size(), 101u);
+  centred.create(500, nullptr, "1");  // trims around 1000: 980..1000 stay, then 500 joins
+  EXPECT_EQ(centred.size(), 4u);
+  EXPECT_NE(centred.find(990), nullptr);
+  EXPECT_EQ(centred.find(970), nullptr);
+  EXPECT_NE(centred.find(500), nullptr);
+  EXPECT_EQ(centred.last_row(), 500);
+
+  Row_sensor_cache few;
+  for (int r : {1, 2, 3}) few.create(r, nullptr, "1");
+  few.create(900, nullptr, "1");
+  few.trim(true);  // forced: rows far from 900 go, 900 stays
+  EXPECT_EQ(few.size(), 1u);
+  EXPECT_NE(few.find(900), nullptr);
+
+  Row_sensor_cache shifted;
+  for (int r : {1, 5, 9}) shifted.create(r, nullptr, "1");
+  shifted.shift(5, 2);
+  EXPECT_NE(shifted.find(1), nullptr);
+  EXPECT_NE(shifted.find(7), nullptr);
+  EXPECT_NE(shifted.find(11), nullptr);
+  EXPECT_EQ(shifted.find(5), nullptr);
+}
+
+TEST(Row_sensor_pool, ASecondReturnIsRefusedAndNoObjectIsHandedOutTwice) {
+  Row_sensor_pool& pool = Row_sensor_pool::instance();
+  const std::size_t before = pool.in_use();
+  const std::size_t refused = pool.refused_returns();
+  CEIFCacheObject* a = pool.take();
+  EXPECT_EQ(pool.in_use(), before + 1);
+  EXPECT_TRUE(pool.give_back(a));
+  EXPECT_FALSE(pool.give_back(a));  // the double return
+  EXPECT_EQ(pool.refused_returns(), refused + 1);
+  EXPECT_EQ(pool.in_use(), before);
+  CEIFCacheObject* b = pool.take();
+  CEIFCacheObject* c = pool.take();
+  EXPECT_NE(b, c);
+  CEIFCacheObject stranger;
+  EXPECT_FALSE(pool.give_back(&stranger));  // none of the pool's
+  pool.give_back(b);
+  pool.give_back(c);
+  EXPECT_EQ(pool.in_use(), before);
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The entity item factory over the sample project: the resource grid's stored
+// definition, its rows, its cells' values and edits, and bad definitions.
+#include <gtest/gtest.h>
+
+#include "../../platform/kernel/tree_data/sample_project.h"
+#include "grids/entity/entity_cells.h"
+#include "grids/entity/entity_item_factory.h"
+#include "grids/entity/row_sensor_cache.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/zoZE010/vq_date.h"
+
+namespace {
+
+class Entity_factory : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_NE(store, nullptr) << error;
+    server.attach(store.get());
+    thread = server.allocate_qthread("0", 2, nullptr);
+    server.set_main_thread(thread);
+    evaluator = std::make_unique<Basic_sensor_evaluator>(*store);
+    controller.attach(&server);
+    controller.set_evaluator(evaluator.get());
+    road = store->GetQItem("Road");
+    ASSERT_NE(road, nullptr);
+  }
+  void TearDown() override {
+    grid.SetFactory(nullptr);
+    factory.reset();
+    controller.attach(nullptr);
+    server.attach(nullptr);
+  }
+  CEntityItemFactory& open(const char* grid_type, const char* source = "self.Resources", const char* children = "") {
+    factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetSensorController(&controller);
+    factory->SetTreeChildren(children);
+    factory->SetGridTypeItem(grid_type ? store->GetQItem(grid_type) : nullptr);
+    factory->SetDataSourceText(source);
+    factory->SetRootItem(road);
+    grid.SetFactory(factory.get());
+    grid.SetClientSize(600, 200);
+    factory->LoadState();
+    EXPECT_TRUE(factory->ReloadRows()) << factory->last_error();
+    return *factory;
+  }
+  kernel::qItem* bad_column(kernel::qItem& grid_item) {
+    return grid_item.get_collection("Columns")->CreateNewElement();
+  }
+  vqgrd::CVQGridItem& cell(int col, int row) {
+    vqgrd::CVQGridItem* c = grid.GetItem(col, row);
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  kernel::Store_server server;
+  qThread* thread = nullptr;
+  Viz_sensor_controller controller;
+  std::unique_ptr<Basic_sensor_evaluator> evaluator;
+  kernel::qItem* road = nullptr;
+  vqgrd::CVQGrid grid;
+  std::unique_ptr<CEntityItemFactory> factory;
+};
+
+TEST_F(Entity_factory, TheResourceGridShowsTheStoredColumnsAndTheProjectsResources) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  EXPECT_TRUE(f.load_report().ok());
+  ASSERT_EQ(f.GetColNumber(), 6);
+  const char* titles[] = {"Name", "Kind", "Unit", "Rate", "Calendar", "Available"};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(f.GetColumnTitle(c), titles[c]);
+  EXPECT_EQ(f.columns().at(4)->Type, column_type::reference);  // derived from self.Calendar
+  EXPECT_NE(f.columns().at(4)->Flags & entity_column_flag::reference, 0u);
+  EXPECT_EQ(f.columns().at(4)->ComboContext, 4);
+  ASSERT_EQ(f.GetRowNumber(), 5);
+  EXPECT_EQ(cell(0, 0).GetText(), "General crew");
+  EXPECT_EQ(cell(3, 2).GetText(), "120");
+  EXPECT_EQ(cell(4, 0).GetText(), "WorkWeek");  // the item's display text
+  EXPECT_NE(dynamic_cast<CEntityCheckGridItem*>(&cell(5, 0)), nullptr);
+  EXPECT_EQ(cell(5, 0).GetText(), "1");
+  EXPECT_EQ(cell(3, 0).GetAlignment(), 2);
+}
+
+TEST_F(Entity_factory, EditsAreWrittenBackOrRefusedWithTheValueKept) {
+  open("ResourceGrid");
+  kernel::qItem* crew = store->GetQItem("R_Crew1");
+  struct Case {
+    int col;
+    const char* typed;
+    bool taken;
+  };
+  const Case cases[] = {{3, "50.25", true}, {3, "fifty", false}, {1, "2", true},
+                        {1, "1.5", false},  {0, "Main crew", true}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(cell(c.col, 0).CommitText(c.typed, error), c.taken) << c.typed << ": " << error;
+    if (!c.taken) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_DOUBLE_EQ(crew->get_property_num("Rate"), 50.25);
+  EXPECT_EQ(crew->get_property_i32("Kind"), 2);
+  EXPECT_EQ(crew->GetName().empty() ? crew->get_property_str("Name") : crew->get_property_str("Name"), "Main crew");
+}
+
+TEST_F(Entity_factory, ACheckTogglesAndAReferenceIsChosenFromItsList) {
+  open("ResourceGrid");
+  kernel::qItem* crew = store->GetQItem("R_Crew1");
+  auto* check = dynamic_cast<CEntityCheckGridItem*>(&cell(5, 0));
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->OnKey(' '));
+  EXPECT_EQ(crew->get_property_num("Availability"), 0.0) << check->last_error();
+  EXPECT_TRUE(check->OnKey(' '));
+  EXPECT_EQ(crew->get_property_num("Availability"), 1.0);
+
+  vqgrd::CVQGridItem& calendar = cell(4, 0);
+  ASSERT_TRUE(calendar.HasDropDown());
+  const std::vector<std::string> choices = calendar.GetChoices();
+  ASSERT_FALSE(choices.empty());
+  EXPECT_NE(std::find(choices.begin(), choices.end(), "WorkWeek"), choices.end());
+  ASSERT_GE(calendar.GetChosenIndex(), 0);
+  EXPECT_EQ(choices[static_cast<std::size_t>(calendar.GetChosenIndex())], "WorkWeek");
+  std::string error;
+  EXPECT_FALSE(calendar.CommitText("No such calendar", error));
+  EXPECT_NE(crew->get_property_item("Calendar"), nullptr);
+}
+
+TEST_F(Entity_factory, AStoreChangeReachesItsCellAndNewItemsReachTheRows) {
+  open("ResourceGrid");
+  vqgrd::CVQGridItem& name = cell(0, 1);
+  int repaints = 0;
+  grid.on_invalidate = [&](const Vu_rect&) { ++repaints; };
+  kernel::qItem* crew2 = store->GetQItem("R_Crew2");
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*crew2, "Name", kernel::Property_value("Second crew"));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_GT(repaints, 0);
+  EXPECT_EQ(name.GetText(), "Second crew");
+
+  {
+    kernel::Store_write_scope scope(*thread);
+    road->get_collection("Resources")->CreateNewElement("R_New");
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_EQ(factory->GetRowNumber(), 6);
+}
+
+TEST_F(Entity_factory, BadDefinitionsAreReportedAndStillGiveAWorkingGrid) {
+  const kernel::qType* column_type = store->resources().find_type("GridColumn");
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  const kernel::qType* header_type = store->resources().find_type("GridExpression");
+  ASSERT_TRUE(column_type && grid_type && header_type);
+  kernel::qItem* bad = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    bad = store->create_item(*grid_type, "BadGrid");
+    kernel::qCollection* columns = bad->get_collection("Columns");
+    struct Def {
+      const char* name;
+      std::int32_t type;
+      const char* expression;
+    };
+    for (const Def& d : {Def{"Name", 2, "self.Name"}, Def{"Odd", 77, "self.Unit"}, Def{"Empty", 2, ""},
+                         Def{"Name", 2, "self.Rate"}}) {
+      kernel::qItem* c = columns->CreateNewElement();
+      store->set_property(*c, "Name", kernel::Property_value(d.name));
+      store->set_property(*c, "Type", kernel::Property_value(d.type));
+      store->set_property(*c, "Expression", kernel::Property_value(d.expression));
+      store->set_property(*c, "ComboContext", kernel::Property_value(4));
+    }
+    for (const auto& [col, row] : {std::pair{9, 1}, std::pair{1, 1}, std::pair{1, 1}}) {
+      kernel::qItem* h = bad->get_collection("Expressions")->CreateNewElement();
+      store->set_property(*h, "Col", kernel::Property_value(col));
+      store->set_property(*h, "Row", kernel::Property_value(row));
+      store->set_property(*h, "Expression", kernel::Property_value("\"x\""));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("BadGrid");
+  EXPECT_EQ(f.load_report().problems.size(), 4u);  // unknown type, no expression, out of range, twice
+  ASSERT_EQ(f.GetColNumber(), 4);
+  EXPECT_EQ(f.columns().at(1)->Type, column_type::text);
+  EXPECT_EQ(f.columns().at(3)->Name, "Name_1");
+  EXPECT_EQ(cell(2, 0).GetText(), "");
+  EXPECT_FALSE(cell(2, 0).IsEditable());
+  EXPECT_EQ(cell(1, 0).GetText(), "h");
+  EXPECT_EQ(cell(3, 0).GetText(), "45");
+}
+
+TEST_F(Entity_factory, ADateCellRefusesATextThatIsNoDateAndKeepsTheStoredDate) {
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  kernel::qItem* dates = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    dates = store->create_item(*grid_type, "DateGrid");
+    struct Def {
+      const char* name;
+      std::int32_t type, presentation;
+      const char* expression;
+    };
+    for (const Def& d : {Def{"Start", 6, 0, "self.Start"}, Def{"Colour", 3, 1, "self.Duration"}}) {
+      kernel::qItem* c = bad_column(*dates);
+      store->set_property(*c, "Name", kernel::Property_value(d.name));
+      store->set_property(*c, "Type", kernel::Property_value(d.type));
+      store->set_property(*c, "PresentationType", kernel::Property_value(d.presentation));
+      store->set_property(*c, "Expression", kernel::Property_value(d.expression));
+      store->set_property(*c, "ComboContext", kernel::Property_value(4));
+    }
+  }
+  thread->commit_transaction(true, false);
+  open("DateGrid", "self.Activities");
+  kernel::qItem* first = factory->doc_port().item_at(0);
+  ASSERT_NE(first, nullptr);
+  auto* date = dynamic_cast<CEntityDateGridItem*>(&cell(0, 0));
+  ASSERT_NE(date, nullptr);
+  EXPECT_NE(dynamic_cast<CEntityPaletteGridItem*>(&cell(1, 0)), nullptr);
+  const double before = first->get_property_date("Start").days;
+  std::string error;
+  for (const char* bad : {"soon", "2024-02-30", "31.31.2024"}) {
+    EXPECT_FALSE(date->CommitText(bad, error)) << bad;
+    EXPECT_NE(error.find("not a date"), std::string::npos) << error;
+    EXPECT_EQ(first->get_property_date("Start").days, before) << "the stored date stays";
+  }
+  const vq_date later(2024, 5, 6, 0, 0);
+  EXPECT_TRUE(date->CommitText(std::string(later.GetString().view()), error)) << error;
+  EXPECT_EQ(date->GetText(), std::string(later.GetString().view()));
+}
+
+TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  ASSERT_TRUE(f.load_report().ok());
+  const int activities = road->get_collection("Activities")->GetItemsNo();
+  ASSERT_EQ(f.GetRowNumber(), activities);
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetText(), a11->GetDisplayText());
+  EXPECT_EQ(tree->state(), node_state::collapsed);
+  EXPECT_FALSE(tree->IsEditable()) << "the item itself, without a destination";
+  EXPECT_NE(dynamic_cast<CEntityDateGridItem*>(&cell(1, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<CEntityPaletteGridItem*>(&cell(3, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(4, 0)), nullptr) << "a cost column in an activity row";
+  kernel::qItem* m_open = store->GetQItem("M_Open");
+  const int milestone = f.doc_port().position_of(*m_open);
+  ASSERT_GE(milestone, 0);
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf) << "no costs: no box";
+
+  EXPECT_TRUE(tree->OnKey('+'));  // the grid's cells are made anew
+  ASSERT_EQ(f.GetRowNumber(), activities + 1);
+  const Entity_row_port::Row* child = f.doc_port().row(1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->item.get(), store->GetQItem("A11_C"));
+  EXPECT_EQ(child->depth, 1);
+  EXPECT_EQ(child->state, node_state::leaf);
+  EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(1, 1)), nullptr) << "an activity column in a cost row";
+  EXPECT_EQ(cell(4, 1).GetText(), store->GetQItem("CA_Labour")->GetDisplayText());
+  EXPECT_EQ(cell(5, 1).GetText(), "1080");
+  auto* child_tree = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 1));
+  ASSERT_NE(child_tree, nullptr);
+  EXPECT_EQ(child_tree->depth(), 1);
+  EXPECT_EQ(child_tree->box_rect({0, 0, 200, 18}).width(), 0) << "a leaf has no box";
+  EXPECT_EQ(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->state(), node_state::expanded);
+
+  // a click on the box closes it again; a click beside it does nothing
+  auto* again = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0));
+  const Vu_rect box = again->box_rect({0, 0, 200, 18});
+  EXPECT_FALSE(again->OnClick({150, 9}, {0, 0, 200, 18}));
+  EXPECT_TRUE(again->OnClick({box.left + 4, box.top + 4}, {0, 0, 200, 18}));
+  EXPECT_EQ(f.GetRowNumber(), activities);
+  EXPECT_FALSE(f.CollapseNode(0)) << "closed already";
+  EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('+')) << "and opens again";
+  EXPECT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('-'));
+  EXPECT_FALSE(f.ExpandNode(milestone));
+}
+
+TEST_F(Entity_factory, AHeaderClickSortsByItsColumnAndTheTitleShowsTheDirectionInPlainCharacters) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  struct Case {
+    int col;
+    const char* title;
+    const char* first;
+  };
+  const Case cases[] = {{0, "Name ^", "Asphalt paver"}, {0, "Name v", "Inspector"}, {3, "Rate ^", "General crew"},
+                        {3, "Rate v", "Asphalt paver"}};
+  for (const Case& c : cases) {
+    f.OnHeaderClick(c.col);
+    EXPECT_EQ(f.GetColumnTitle(c.col), c.title);
+    EXPECT_EQ(cell(0, 0).GetText(), c.first) << c.title;
+  }
+  EXPECT_EQ(f.GetColumnTitle(0), "Name") << "only the sort column is marked";
+  const std::size_t in_use = Row_sensor_pool::instance().in_use();
+  EXPECT_EQ(in_use, 0u) << "a sort keeps no row sensor once the rows moved";
+}
+
+TEST_F(Entity_factory, WithoutADefinitionTheTypesPropertiesBecomeColumns) {
+  factory = std::make_unique<CEntityItemFactory>(store->resources().find_type("Resource"));
+  factory->SetSensorController(&controller);
+  grid.SetFactory(factory.get());
+  factory->LoadState();
+  ASSERT_GE(factory->GetColNumber(), 7);
+  EXPECT_EQ(factory->columns().at(0)->Flags, entity_column_flag::item_column);
+  EXPECT_EQ(factory->GetColumnTitle(0), " ");
+  EXPECT_GE(factory->columns().find("Calendar"), 0);
+  EXPECT_EQ(factory->columns().at(factory->columns().find("Calendar"))->Type, column_type::reference);
+  CEntityItemFactory empty(nullptr);
+  EXPECT_EQ(empty.GetColumnTitle(0), "No properties");
+}
+
+TEST_F(Entity_factory, OnlyTheRowsInViewKeepCells) {
+  std::string error;
+  kernel::qItem* many = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = 0; i < 300; ++i) resources->CreateNewElement();
+    many = road;
+  }
+  thread->commit_transaction(true, false);
+  open("ResourceGrid");
+  ASSERT_EQ(factory->GetRowNumber(), 305);
+  const int page = grid.page_rows();
+  for (int top = 0; top < 290; top += 7) {
+    grid.ScrollTo(top);
+    for (int r = top; r < top + page; ++r)
+      for (int c = 0; c < grid.GetColNumber(); ++c) (void)grid.GetItem(c, r);
+    EXPECT_LE(grid.live_item_count(), static_cast<std::size_t>((page + 1) * grid.GetColNumber()));
+  }
+  const vqgrd::Grid_hit hit = grid.HitTest({5, grid.header_height() + grid.row_height() * 2 + 1});
+  EXPECT_EQ(hit.part, vqgrd::Grid_part::cell);
+  EXPECT_EQ(hit.row, grid.top_row() + 2);
+  EXPECT_EQ(hit.col, 0);
+  EXPECT_EQ(grid.HitTest({5, 3}).part, vqgrd::Grid_part::header);
+  (void)many;
+}
+
+TEST_F(Entity_factory, TheRowSelectActionRunsOnTheNewRowsItemOnlyWhenTheRowChangesOnAnActiveGrid) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  Viz_interpreter& basic = evaluator->interpreter();
+  f.SetActionOnRowSelect("picked = picked & Choice.Name & \"/\" & Element.Name & \"/\" & CStr(UserInput) & \";\"");
+  const std::string name1 = f.doc_port().item_at(1)->get_property_str("Name");
+  const std::string name3 = f.doc_port().item_at(3)->get_property_str("Name");
+  struct Step {
+    const char* what;
+    bool active, by_user;
+    int col, row;
+    std::string picked_after;  // all runs so far
+  };
+  const Step steps[] = {
+      {"inactive: nothing runs", false, false, 0, 1, ""},
+      {"another row", true, false, 0, 3, name3 + "/" + name3 + "/False;"},
+      {"the same row, another column", true, false, 2, 3, name3 + "/" + name3 + "/False;"},
+      {"by the user", true, true, 2, 1, name3 + "/" + name3 + "/False;" + name1 + "/" + name1 + "/True;"},
+  };
+  basic.SetValue("picked", basic_value::from_string(""));
+  basic.SetValue(vm_names::choice, basic_value::nothing());
+  for (const Step& s : steps) {
+    f.SetActive(s.active);
+    f.SetInUserInputProcessing(s.by_user);
+    grid.SetFocusCell(s.col, s.row);
+    EXPECT_EQ(grid.focus_row(), s.row) << s.what;
+    EXPECT_EQ(basic.GetValue("picked").to_string(), s.picked_after) << s.what << ": " << f.last_error();
+    const basic_value choice = basic.GetValue(vm_names::choice);
+    EXPECT_TRUE(choice.is_object() && !choice.object()) << s.what << ": Choice is restored";
+  }
+  // an action Basic refuses leaves the focus moved and the error told
+  f.SetInUserInputProcessing(false);
+  f.SetActionOnRowSelect("Call no_such_routine(Choice)");
+  grid.SetFocusCell(0, 4);
+  EXPECT_EQ(grid.focus_row(), 4);
+  EXPECT_FALSE(f.last_error().empty());
+}
+
+TEST_F(Entity_factory, NewColumnCommandsPutAColumnAtTheMenusColumn) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  const int before = f.GetColNumber();
+  struct Step {
+    int command, menu_column;
+    const char* name;
+    const char* shown;  // in every row; null: the row's item, as an empty expression shows
+  };
+  const Step steps[] = {
+      {entity_grid_command::new_text_column, 1, "NewColumn", "<Enter expression>"},
+      {entity_grid_command::new_text_column, 0, "NewColumn_1", "<Enter expression>"},
+      {entity_grid_command::new_expression_column, 99, "NewColumn_2", nullptr},
+  };
+  int added = 0;
+  for (const Step& s : steps) {
+    f.SetMenuColumn(s.menu_column);
+    EXPECT_EQ(f.OnCommand(s.command, 0), 1);
+    ++added;
+    ASSERT_EQ(f.GetColNumber(), before + added);
+    const int at = std::min(s.menu_column, f.GetColNumber() - 1);
+    EXPECT_EQ(f.GetColumnTitle(at), s.name);
+    EXPECT_EQ(f.columns().at(at)->Name, s.name);
+    for (int row = 0; row < f.GetRowNumber(); ++row)
+      EXPECT_EQ(cell(at, row).GetText(), s.shown ? s.shown : f.doc_port().item_at(row)->GetDisplayText())
+          << s.name << row;
+  }
+  // the stored columns kept their values beside the new ones
+  EXPECT_EQ(f.GetColumnTitle(1), "Name");
+  EXPECT_EQ(f.GetColumnTitle(2), "NewColumn");
+  EXPECT_EQ(cell(1, 0).GetText(), "General crew");
+  EXPECT_EQ(f.OnCommand(1, 0), 0) << "another command is not the factory's";
+  EXPECT_EQ(f.GetColNumber(), before + added);
+}
+
+}  // namespace

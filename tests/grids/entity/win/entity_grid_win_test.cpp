@@ -1,0 +1,281 @@
+// The entity grid window over the sample's resource grid under Wine, with
+// real windows, mouse and keys: a typed cell edit is one undo step, a
+// reference is chosen from its drop-down with the keys and by typing (the
+// typed text is completed, a character that leaves no choice refused), a check
+// toggles with the mouse, the header sorts and the scroll bar moves by rows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grids/entity/entity_cells.h"
+#include "grids/entity/win/fit_entity_grid.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+class Entity_grid_window : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "grids", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 720,
+                               420, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+  }
+  void TearDown() override {
+    grid.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    Served_services::TearDown();
+  }
+  void open_grid() {
+    auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetGridTypeItem(store->GetQItem("ResourceGrid"));
+    factory->SetDataSourceText("self.Resources");
+    factory->SetRootItem(store->GetQItem("Road"));
+    grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+    ASSERT_TRUE(grid->Create(WS_VISIBLE, RECT{0, 0, 680, 360}, &host, 100));
+    grid->Open();
+    pump();
+  }
+  [[nodiscard]] Vu_point centre_of(int col, int row) {
+    const Vu_rect r = grid->grid().cell_rect(col, row);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void click(Vu_point p, bool twice = false) {
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, at);
+    if (twice) {
+      ::SendMessageA(grid->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, at);
+    }
+    pump();
+  }
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  static void type(const char* text) {
+    for (const char* c = text; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    pump();
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  kernel::qItem* item(const char* name) { return store->GetQItem(name); }
+  // A second calendar, so that a reference has a choice to make.
+  kernel::qItem* add_calendar(const char* name) {
+    const kernel::qType* type = store->resources().find_type("Calendar");
+    kernel::qItem* made = nullptr;
+    {
+      kernel::Store_write_scope scope(*thread);
+      made = store->create_item(*type, name);
+      store->set_property(*made, "Name", kernel::Property_value(name));
+    }
+    thread->commit_transaction(true, false);
+    return made;
+  }
+
+  Test_document document;
+  CWnd host;
+  std::unique_ptr<CFitEntityGrid> grid;
+};
+
+TEST_F(Entity_grid_window, ATypedEditIsOneUndoStepAndARefusedOneKeepsTheEditorAndTheValue) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  ASSERT_EQ(grid->factory().GetRowNumber(), 5);
+  kernel::qItem* crew = item("R_Crew1");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(3, 0));  // Rate of the first resource
+  EXPECT_EQ(grid->grid().focus_col(), 3);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  type("52");
+  ASSERT_NE(grid->editor(), nullptr) << "a typed character starts the editor";
+  EXPECT_EQ(::GetFocus(), grid->editor());
+  EXPECT_DOUBLE_EQ(crew->get_property_num("Rate"), 45.0) << "nothing is written while typing";
+  key(VK_RETURN);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_DOUBLE_EQ(crew->get_property_num("Rate"), 52.0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(3, 0)->GetText(), "52");
+  thread->undo();
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(3, 0)->GetText(), "45") << "the undo shows at once";
+
+  // not a number: the editor stays with its text, the value is kept
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  ::SetWindowTextA(grid->editor(), "lots");
+  key(VK_RETURN);
+  EXPECT_NE(grid->editor(), nullptr);
+  EXPECT_NE(grid->last_error().find("not a number"), std::string::npos) << grid->last_error();
+  EXPECT_DOUBLE_EQ(crew->get_property_num("Rate"), 45.0);
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->editor(), nullptr);
+
+  // a double click edits the name; arrows move the focus
+  click(centre_of(0, 1), true);
+  ASSERT_NE(grid->editor(), nullptr);
+  ::SetWindowTextA(grid->editor(), "Base crew B");
+  key(VK_RETURN);
+  EXPECT_EQ(item("R_Crew2")->get_property_str("Name"), "Base crew B");
+  key(VK_DOWN);
+  key(VK_RIGHT);
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  EXPECT_EQ(grid->grid().focus_col(), 1);
+}
+
+TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping) {
+  kernel::qItem* six = add_calendar("SixDay");
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qItem* crew = item("R_Crew1");
+  click(centre_of(4, 0));  // Calendar
+  key(VK_F4);
+  ASSERT_NE(grid->drop_down(), nullptr);
+  EXPECT_EQ(::GetFocus(), grid->drop_down());
+  const int count = static_cast<int>(::SendMessageA(grid->drop_down(), LB_GETCOUNT, 0, 0));
+  EXPECT_GE(count, 2);
+  char chosen[64]{};
+  ::SendMessageA(grid->drop_down(), LB_GETTEXT, ::SendMessageA(grid->drop_down(), LB_GETCURSEL, 0, 0),
+                 reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, "WorkWeek") << "the list opens on the current choice";
+  type("Si");  // typed search
+  EXPECT_EQ(grid->search_text(), "Si");
+  EXPECT_EQ(grid->search_completion(), "xDay") << "the first choice that begins so completes the text";
+  type("q");  // nothing begins "Siq": the q is refused
+  EXPECT_EQ(grid->search_text(), "Si");
+  EXPECT_EQ(grid->search_completion(), "xDay");
+  ::SendMessageA(grid->drop_down(), LB_GETTEXT, ::SendMessageA(grid->drop_down(), LB_GETCURSEL, 0, 0),
+                 reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, "SixDay");
+  key(VK_BACK);
+  EXPECT_EQ(grid->search_text(), "S");
+  EXPECT_EQ(grid->search_completion(), "") << "Backspace does not complete";
+  type("i");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->drop_down(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(4, 0)->GetText(), "SixDay");
+
+  // typing on the cell opens the list and searches it; Escape leaves the value
+  type("W");
+  ASSERT_NE(grid->drop_down(), nullptr);
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->drop_down(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+  // the button at the right opens it too; a double click on a choice takes it
+  const Vu_rect cell = grid->grid().cell_rect(4, 0);
+  click({cell.right - 5, (cell.top + cell.bottom) / 2});
+  ASSERT_NE(grid->drop_down(), nullptr);
+  type("Wo");
+  EXPECT_EQ(grid->search_completion(), "rkWeek");
+  key(VK_RETURN);
+  EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
+}
+
+TEST_F(Entity_grid_window, ACheckTogglesWithTheMouseAndTheSpaceBar) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qItem* paver = item("R_Paver");
+  const int row = grid->factory().doc_port().position_of(*paver);
+  ASSERT_GE(row, 0);
+  click(centre_of(5, row));
+  EXPECT_EQ(paver->get_property_num("Availability"), 0.0);
+  key(VK_SPACE);
+  EXPECT_EQ(paver->get_property_num("Availability"), 1.0);
+  // a click beside the mark only moves the focus
+  const Vu_rect cell = grid->grid().cell_rect(5, row);
+  click({cell.left + 2, cell.top + 2});
+  EXPECT_EQ(paver->get_property_num("Availability"), 1.0);
+}
+
+TEST_F(Entity_grid_window, TheHeaderSortsAndTheScrollBarMovesByRows) {
+  kernel::qItem* road = item("Road");
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = 0; i < 60; ++i) {
+      kernel::qItem* r = resources->CreateNewElement();
+      store->set_property(*r, "Name", kernel::Property_value("Extra " + std::to_string(100 + i)));
+    }
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  ASSERT_EQ(grid->factory().GetRowNumber(), 65);
+  click({10, 5});  // the Name title: sorted by name
+  EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "Asphalt paver");
+  click({10, 5});  // again: the other way
+  EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "Inspector");
+  ::SendMessageA(grid->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(grid->grid().top_row(), 1);
+  ::SendMessageA(grid->m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(grid->grid().top_row(), grid->grid().max_top_row());
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ::GetScrollInfo(grid->m_hWnd, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, grid->grid().top_row());
+  EXPECT_EQ(si.nMax, 64);
+  EXPECT_LE(grid->grid().live_item_count(), static_cast<std::size_t>((grid->grid().page_rows() + 1) * 6));
+}
+
+TEST_F(Entity_grid_window, TheRowSelectActionRunsWhenTheUserMovesToAnotherRowOfAShownGrid) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  Viz_interpreter& vm = basic->interpreter();
+  vm.SetValue("picked", basic_value::from_string(""));
+  grid->factory().SetActionOnRowSelect("picked = picked & Choice.Name & \"/\" & CStr(UserInput) & \";\"");
+  const std::string second = grid->factory().doc_port().item_at(1)->get_property_str("Name");
+  const std::string third = grid->factory().doc_port().item_at(2)->get_property_str("Name");
+  click(centre_of(0, 0));
+  EXPECT_EQ(vm.GetValue("picked").to_string(), "") << "the focus stayed on its row";
+  key(VK_DOWN);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;") << grid->factory().last_error();
+  // a hidden grid runs nothing; shown again it does, a move by the program not being the user's
+  grid->ShowWindow(SW_HIDE);
+  grid->grid().SetFocusCell(0, 0);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;");
+  grid->ShowWindow(SW_SHOW);
+  grid->grid().SetFocusCell(0, 2);
+  EXPECT_EQ(vm.GetValue("picked").to_string(), second + "/True;" + third + "/False;");
+}
+
+TEST_F(Entity_grid_window, ANewColumnCommandShowsItsColumnAtTheMenusColumn) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const int before = grid->grid().GetColNumber();
+  grid->factory().SetMenuColumn(1);
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, MAKEWPARAM(entity_grid_command::new_text_column, 0), 0);
+  pump();
+  ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
+  EXPECT_EQ(grid->factory().GetColumnTitle(1), "NewColumn");
+  for (int row = 0; row < grid->factory().GetRowNumber(); ++row)
+    EXPECT_EQ(grid->grid().GetItem(1, row)->GetText(), "<Enter expression>");
+  EXPECT_GT(grid->grid().cell_rect(2, 0).left, grid->grid().cell_rect(1, 0).left) << "the columns after it moved right";
+  EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "General crew");
+}
+
+}  // namespace
