@@ -150,6 +150,26 @@ TEST_F(Entity_grid_window, ATypedEditIsOneUndoStepAndARefusedOneKeepsTheEditorAn
   EXPECT_EQ(grid->grid().focus_col(), 1);
 }
 
+// Text outside ASCII goes into the store as UTF-8 and comes back into the
+// next editor as the same characters.
+TEST_F(Entity_grid_window, ANameOutsideAsciiIsStoredInUtf8AndEditedAgainAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const std::wstring typed = L"\u00c9quipe B \u20ac";
+  click(centre_of(0, 1), true);
+  ASSERT_NE(grid->editor(), nullptr);
+  ::SetWindowTextW(grid->editor(), typed.c_str());
+  key(VK_RETURN);
+  EXPECT_EQ(grid->editor(), nullptr) << grid->last_error();
+  EXPECT_EQ(item("R_Crew2")->get_property_str("Name"), "\xC3\x89quipe B \xE2\x82\xAC");
+  settle();
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  wchar_t shown[64]{};
+  ::GetWindowTextW(grid->editor(), shown, 64);
+  EXPECT_EQ(std::wstring(shown), typed);
+  key(VK_ESCAPE);
+}
+
 TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping) {
   kernel::qItem* six = add_calendar("SixDay");
   ASSERT_NO_FATAL_FAILURE(open_grid());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vudure/win/gdi_objects.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ public:
     RECT rc{r.left, r.top, r.right, r.bottom};
     ::SetTextColor(m_dc, colour_of(colour));
     const UINT h = align == 2 ? DT_RIGHT : align == 1 ? DT_CENTER : DT_LEFT;
-    ::DrawTextA(m_dc, text.data(), static_cast<int>(text.size()), &rc,
+    const std::wstring wide = viz_os::wide_text(text);
+    ::DrawTextW(m_dc, wide.data(), static_cast<int>(wide.size()), &rc,
                 h | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
 
@@ -146,15 +148,16 @@ bool CVQClassicGrid::BeginEdit(const std::string& start_text, bool select_all) {
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (!item || !item->IsEditable()) return false;
   const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
-  m_editor = ::CreateWindowExA(0, "EDIT", start_text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left,
+  m_editor = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left,
                                r.top, r.width() - 1, r.height() - 1, m_hWnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(classic_grid_child::editor)),
                                ::GetModuleHandleA(nullptr), nullptr);
   if (!m_editor) return false;
   ::SendMessageA(m_editor, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  AfxSetWindowText(m_editor, start_text.c_str());
   m_editor_proc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(m_editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVQClassicGrid::child_proc)));
-  const int n = static_cast<int>(start_text.size());
+  const int n = ::GetWindowTextLengthW(m_editor);  // characters, not bytes
   ::SendMessageA(m_editor, EM_SETSEL, select_all ? 0 : n, n);
   ::SetFocus(m_editor);
   return true;
@@ -164,10 +167,7 @@ bool CVQClassicGrid::EndEdit(bool commit) {
   if (!m_editor) return false;
   m_error.clear();
   if (commit) {
-    const int n = ::GetWindowTextLengthA(m_editor);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    ::GetWindowTextA(m_editor, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    const std::string text = AfxGetWindowText(m_editor);
     vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
     if (!item || !item->CommitText(text, m_error)) {
       ::MessageBeep(MB_ICONWARNING);
@@ -200,7 +200,7 @@ bool CVQClassicGrid::OpenDropDown() {
   if (!m_list) return false;
   ::SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
   ::SendMessageA(m_list, LB_SETITEMHEIGHT, 0, m_grid.row_height());
-  for (const std::string& c : choices) ::SendMessageA(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.c_str()));
+  for (const std::string& c : choices) AfxSendTextMessage(m_list, LB_ADDSTRING, 0, c);
   ::SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(std::max(0, item->GetChosenIndex())), 0);
   m_list_proc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVQClassicGrid::child_proc)));
