@@ -92,6 +92,9 @@ BOOL AfxEnsureWndClasses();
 // characters; DefWindowProcA as the procedure stands for DefWindowProcW. TRUE when
 // it is registered, now or before.
 BOOL AfxRegisterClass(const WNDCLASSA& wc);
+// A global class of the program's own controls, with DefWindowProc as procedure (the
+// control's object subclasses each window); TRUE when it is registered, now or before.
+BOOL AfxRegisterControlClass(LPCSTR lpszName, UINT nStyle, HBRUSH hbrBackground, HCURSOR hCursor);
 // A class with DefWindowProc as window procedure; the name is made from the arguments.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                            HICON hIcon = nullptr);

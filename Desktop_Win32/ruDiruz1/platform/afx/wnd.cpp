@@ -171,6 +171,17 @@ BOOL RegisterOne(LPCSTR name, UINT style, HBRUSH brush, HICON icon) {
 }
 }  // namespace
 
+BOOL AfxRegisterControlClass(LPCSTR lpszName, UINT nStyle, HBRUSH hbrBackground, HCURSOR hCursor) {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | nStyle;
+  wc.lpfnWndProc = ::DefWindowProcA;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.hCursor = hCursor;
+  wc.hbrBackground = hbrBackground;
+  wc.lpszClassName = lpszName;
+  return AfxRegisterClass(wc);
+}
+
 BOOL AfxRegisterClass(const WNDCLASSA& wc) {
   const std::wstring name = viz_os::wide_text(wc.lpszClassName);
   WNDCLASSW wide{};

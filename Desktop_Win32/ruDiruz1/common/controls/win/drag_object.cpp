@@ -26,15 +26,8 @@ Set_layered layered_function() {
 }  // namespace
 
 bool register_drag_object_class() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    if (::GetClassInfoA(AfxGetInstanceHandle(), drag_object_class, &wc)) return true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.lpszClassName = drag_object_class;
-    return AfxRegisterClass(wc) != FALSE;
-  }();
+  static const bool registered =
+      AfxRegisterControlClass(drag_object_class, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr, nullptr) != FALSE;
   return registered;
 }
 

@@ -3,17 +3,10 @@
 #include "platform/kernel/binding/sensor_class.h"
 
 bool register_picture_control_class() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    if (::GetClassInfoA(AfxGetInstanceHandle(), picture_control_class, &wc)) return true;
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    wc.lpszClassName = picture_control_class;
-    return AfxRegisterClass(wc) != FALSE;
-  }();
+  static const bool registered =
+      AfxRegisterControlClass(picture_control_class, CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)),
+                              ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
   return registered;
 }
 

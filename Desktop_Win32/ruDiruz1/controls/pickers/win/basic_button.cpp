@@ -16,15 +16,8 @@
 namespace {
 
 bool register_class(const char* name, int background) {
-  WNDCLASSA wc{};
-  if (::GetClassInfoA(AfxGetInstanceHandle(), name, &wc)) return true;
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hInstance = AfxGetInstanceHandle();
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
-  wc.lpszClassName = name;
-  return AfxRegisterClass(wc) != FALSE;
+  return AfxRegisterControlClass(name, CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1)),
+                                 ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
 }
 
 Part_rect to_part(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }

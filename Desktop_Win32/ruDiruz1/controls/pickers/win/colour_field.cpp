@@ -13,15 +13,8 @@
 namespace {
 
 bool register_class(const char* name) {
-  WNDCLASSA wc{};
-  if (::GetClassInfoA(AfxGetInstanceHandle(), name, &wc)) return true;
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hInstance = AfxGetInstanceHandle();
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-  wc.lpszClassName = name;
-  return AfxRegisterClass(wc) != FALSE;
+  return AfxRegisterControlClass(name, CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)),
+                                 ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
 }
 
 COLORREF as_colorref(std::uint32_t c) { return static_cast<COLORREF>(c & 0x00FFFFFF); }

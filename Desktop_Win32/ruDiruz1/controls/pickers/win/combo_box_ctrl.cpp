@@ -19,16 +19,9 @@ constexpr const char* editor_owner_property = "Kavra.ComboEditor";
 }  // namespace
 
 bool register_combo_box_class() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    if (::GetClassInfoA(AfxGetInstanceHandle(), Combo_box_ctrl::window_class, &wc)) return true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15));
-    wc.lpszClassName = Combo_box_ctrl::window_class;
-    return AfxRegisterClass(wc) != FALSE;
-  }();
+  static const bool registered =
+      AfxRegisterControlClass(Combo_box_ctrl::window_class, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15)), nullptr) != FALSE;
   return registered;
 }
 

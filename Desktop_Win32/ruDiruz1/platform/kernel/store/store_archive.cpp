@@ -13,6 +13,13 @@ using store::Store_file_kind;
 
 namespace {
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Where a project's repositories are looked for: beside it, then in the given folder or,
+// without one, where the settings keep the repositories.
+std::vector<std::string> repository_folders_of(const std::string& path, const std::string& repository_folder) {
+  return {store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
+}
+
 }  // namespace
 
 Store_archive::Store_archive(store::File_system* files)
@@ -149,13 +156,10 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   }
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
   if (!check.ok()) return fail(open_failed, check_failure_text(check, path));
-  // Without a folder of its own the open looks where the settings keep the repositories.
-  const std::vector<std::string> folders = {
-      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
-
-  auto staging = std::make_unique<qStore>();
-  std::vector<std::string> chain;
+  const std::vector<std::string> folders = repository_folders_of(path, repository_folder);
   if (as_base) {
+    auto staging = std::make_unique<qStore>();
+    std::vector<std::string> chain;
     // Keep the base repositories already open, re-read from their files.
     for (std::size_t l = 1; l < m_store->layer_count(); ++l) {
       const Store_layer& old = m_store->layer(l);
@@ -165,19 +169,29 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
     install(std::move(staging), m_path, false);
     return open_loaded;
   }
+  return load_project(path, bytes.bytes(), info, folders, nullptr);
+}
+
+int Store_archive::load_project(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const store::Header_info& info, const std::vector<std::string>& folders,
+                                const std::function<bool(qStore&, std::string&)>& finish) {
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
   std::vector<std::string> uses;
-  auto r = store::read_checked_uses(bytes.bytes(), path, uses);
+  auto r = store::read_checked_uses(bytes, path, uses);
   if (!r.ok()) return fail(open_failed, r.error);
   for (auto& u : uses)
     if (!load_repository(*staging, u, folders, chain)) return open_failed;
   Store_layer& doc = staging->layer(0);
   doc.name = store::file_name_of(path);
   doc.path = path;
-  r = store::read_checked_store_file(*staging, bytes.bytes(), path, info, 0);
+  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
   if (!r.ok()) return fail(open_failed, r.error);
+  std::string error;
+  if (finish && !finish(*staging, error)) return fail(open_failed, quoted(path) + ": " + error);
   words.doc_type = static_cast<std::uint32_t>(info.kind);
   install(std::move(staging), path, true);
-  m_file_bytes = bytes.bytes().size();
+  m_file_bytes = bytes.size();
   return open_loaded;
 }
 
@@ -211,26 +225,7 @@ int Store_archive::open_bytes(const std::string& path, std::span<const std::uint
   store::Read_result check = store::check_header(bytes, path, &kind, info);
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
   if (!check.ok()) return fail(open_failed, check_failure_text(check, path));
-  const std::vector<std::string> folders = {
-      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
-  auto staging = std::make_unique<qStore>();
-  std::vector<std::string> chain;
-  std::vector<std::string> uses;
-  auto r = store::read_checked_uses(bytes, path, uses);
-  if (!r.ok()) return fail(open_failed, r.error);
-  for (auto& u : uses)
-    if (!load_repository(*staging, u, folders, chain)) return open_failed;
-  Store_layer& doc = staging->layer(0);
-  doc.name = store::file_name_of(path);
-  doc.path = path;
-  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
-  if (!r.ok()) return fail(open_failed, r.error);
-  std::string error;
-  if (finish && !finish(*staging, error)) return fail(open_failed, quoted(path) + ": " + error);
-  words.doc_type = static_cast<std::uint32_t>(info.kind);
-  install(std::move(staging), path, true);
-  m_file_bytes = bytes.size();
-  return open_loaded;
+  return load_project(path, bytes, info, repository_folders_of(path, repository_folder), finish);
 }
 
 int Store_archive::convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {

@@ -117,6 +117,10 @@ public:
 
 private:
   int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
+  // A project's bytes, checked header `info`, read over its repositories into a new store that
+  // replaces the open one once `finish` (if any) has agreed.
+  int load_project(const std::string& path, std::span<const std::uint8_t> bytes, const store::Header_info& info,
+                   const std::vector<std::string>& folders, const std::function<bool(qStore&, std::string&)>& finish);
   bool load_repository(qStore& staging, const std::string& name, const std::vector<std::string>& folders,
                        std::vector<std::string>& chain);
   void install(std::unique_ptr<qStore> store, const std::string& path, bool has_document);
