@@ -5,10 +5,6 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 
-namespace {
-std::string window_text(HWND window) { return AfxGetWindowText(window); }
-}  // namespace
-
 // --- CAddModifyDlg ---
 
 INT_PTR CAddModifyDlg::DoModal() {
@@ -30,7 +26,7 @@ BOOL CAddModifyDlg::OnInitDialog() {
 }
 
 void CAddModifyDlg::OnOK() {
-  m_strValue = window_text(::GetDlgItem(m_hWnd, IDC_ADD_MODIFY_VALUE));
+  m_strValue = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_ADD_MODIFY_VALUE));
   CDialog::OnOK();
 }
 
@@ -80,7 +76,7 @@ BOOL CTypeSelectingDlg::OnInitDialog() {
 }
 
 void CTypeSelectingDlg::OnOK() {
-  m_strPath = window_text(::GetDlgItem(m_hWnd, IDC_TYPE_PATH));
+  m_strPath = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_TYPE_PATH));
   HWND list = ::GetDlgItem(m_hWnd, IDC_TYPE_LIST);
   const LRESULT at = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
   m_nSelectedTypeId = at == LB_ERR ? -1 : static_cast<std::int32_t>(::SendMessageA(list, LB_GETITEMDATA, at, 0));

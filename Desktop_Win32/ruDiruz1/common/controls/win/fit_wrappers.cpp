@@ -11,8 +11,6 @@ constexpr std::uint32_t plain(std::uint32_t command) noexcept { return command &
 
 bool is_report_key(WPARAM key) noexcept { return key == VK_RETURN || (key >= VK_F1 && key <= VK_F12); }
 
-std::string text_of(HWND window) { return AfxGetWindowText(window); }
-
 void take_focus_at_end(HWND window) {
   ::SetFocus(window);
   const int length = ::GetWindowTextLengthA(window);
@@ -53,7 +51,7 @@ BOOL CFitTextEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
   return w && SubclassWindow(w);
 }
 
-std::string CFitTextEdit::WindowText() const { return m_hWnd ? text_of(m_hWnd) : std::string(); }
+std::string CFitTextEdit::WindowText() const { return m_hWnd ? AfxGetWindowText(m_hWnd) : std::string(); }
 
 void CFitTextEdit::PreSubclassWindow() { bind_to_page(true); }
 
@@ -97,7 +95,7 @@ void CFitTextEdit::refresh_value() {
   if (!m_hWnd || !m_pInfo) return;
   std::string text;
   if (!GetStringData(text, -1)) return;  // a value that cannot be read leaves the text
-  if (text != text_of(m_hWnd)) show_text(text);
+  if (text != AfxGetWindowText(m_hWnd)) show_text(text);
 }
 
 void CFitTextEdit::refresh_state() {
@@ -109,8 +107,8 @@ void CFitTextEdit::refresh_state() {
 
 void CFitTextEdit::CommitText() {
   if (m_nUpdating || !m_pInfo || !m_hWnd) return;
-  if (!SetData(variant(text_of(m_hWnd).c_str()), -1)) return;  // the typed text stays; last_error says why
-  m_strLastText = text_of(m_hWnd);
+  if (!SetData(variant(AfxGetWindowText(m_hWnd).c_str()), -1)) return;  // the typed text stays; last_error says why
+  m_strLastText = AfxGetWindowText(m_hWnd);
 }
 
 bool CFitTextEdit::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
@@ -150,7 +148,7 @@ LRESULT CFitTextEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       ::SendMessageA(m_hWnd, EM_SETSEL, 0, -1);
       ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
-      m_strLastText = text_of(m_hWnd);
+      m_strLastText = AfxGetWindowText(m_hWnd);
       return r;
     }
     case WM_KEYDOWN: {
@@ -207,13 +205,13 @@ void CBasicFitTextEdit::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t
   const variant v = SensorGetValue(value_sensor.id);
   std::string text;
   if (!v.IsEmpty() && !v.IsFlagOn(variant::null_flag)) text = v.to_string().str();
-  if (text != text_of(m_hWnd)) show_text(text);
+  if (text != AfxGetWindowText(m_hWnd)) show_text(text);
   m_strLastText = text;
 }
 
 void CBasicFitTextEdit::CommitText() {
   if (m_nUpdating || !m_pInfo || !m_hWnd || m_strTarget.empty()) return;
-  const std::string text = text_of(m_hWnd);
+  const std::string text = AfxGetWindowText(m_hWnd);
   if (text == m_strLastText) return;
   if (RunStatement(CommitStatement(text))) m_strLastText = text;
 }
@@ -336,7 +334,7 @@ bool CFitComboBox::WriteValue() {
   if (at >= 0) {
     text = AfxGetComboBoxText(m_hWnd, static_cast<WPARAM>(at));
   } else {
-    text = text_of(m_hWnd);
+    text = AfxGetWindowText(m_hWnd);
   }
   return SetData(variant(text.c_str()), -1);
 }
