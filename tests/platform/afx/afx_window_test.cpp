@@ -1,7 +1,10 @@
 // Windows through the thunk: message maps, command routing, update UI and lifetimes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,63 @@ TEST_F(WindowTest, EmbeddedObjectDestroysItsWindowAndTempWrappersAreFreed) {
   AfxDeleteTempMaps();
   EXPECT_TRUE(IsWindow(raw));  // a wrapper never destroys the window
   DestroyWindow(raw);
+}
+
+// When its thread ends, fills freshly taken blocks of about a framework state's size
+// with a pattern, so that a destructor running on storage already given back reads
+// that pattern. A thread_local object with a destructor on purpose: on mingw those
+// run after the thread's thread_local storage is freed.
+struct Freed_storage_scribbler {
+  Freed_storage_scribbler() = default;
+  Freed_storage_scribbler(const Freed_storage_scribbler&) = delete;
+  Freed_storage_scribbler& operator=(const Freed_storage_scribbler&) = delete;
+  ~Freed_storage_scribbler() {
+    std::vector<void*> blocks;
+    for (std::size_t size = 16; size <= sizeof(AFX_THREAD_STATE) + 256; size += 8) {
+      for (int i = 0; i < 4; ++i) {
+        void* block = std::malloc(size);
+        if (!block) continue;
+        std::memset(block, 0xA5, size);
+        blocks.push_back(block);
+      }
+    }
+    for (void* block : blocks) std::free(block);
+  }
+};
+
+TEST_F(WindowTest, AThreadEndingWithTemporariesFreesItsOwnStateAndLeavesOthersAlone) {
+  HWND raw = CreateWindowExA(0, "STATIC", "raw", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(raw, nullptr);
+  HMENU menu = ::CreatePopupMenu();
+  CWnd* mine = CWnd::FromHandle(raw);
+  AFX_THREAD_STATE* main_state = AfxGetThreadState();
+  for (int round = 0; round < 3; ++round) {
+    AFX_THREAD_STATE* thread_state = nullptr;
+    CWnd* theirs = nullptr;
+    HWND seen = nullptr;
+    std::thread worker([&] {
+      // Temporaries made and never cleaned up: no idle step runs on this thread.
+      theirs = CWnd::FromHandle(raw);
+      seen = theirs->m_hWnd;
+      (void)CWnd::FromHandle(::GetDesktopWindow());
+      (void)CMenu::FromHandle(menu);
+      thread_state = AfxGetThreadState();
+      thread_local Freed_storage_scribbler scribbler;
+      (void)&scribbler;
+    });
+    worker.join();
+    EXPECT_EQ(seen, raw);
+    EXPECT_NE(theirs, mine);
+    EXPECT_NE(thread_state, main_state);
+  }
+  EXPECT_EQ(AfxGetThreadState(), main_state);
+  EXPECT_EQ(CWnd::FromHandle(raw), mine);
+  EXPECT_EQ(mine->m_hWnd, raw);
+  AfxDeleteTempMaps();
+  EXPECT_TRUE(IsWindow(raw));
+  EXPECT_TRUE(IsMenu(menu));  // the thread's wrapper let go of it
+  DestroyWindow(raw);
+  DestroyMenu(menu);
 }
 
 // ---- command routing: view -> document -> template, then frame, then application ----

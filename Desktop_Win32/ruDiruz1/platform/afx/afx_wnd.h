@@ -52,8 +52,14 @@ struct AFX_SIZEPARENTPARAMS {
   BOOL bStretch;
 };
 
-// Per-thread framework state.
+// Per-thread framework state: made at the thread's first use, freed when it ends
+// (with the temporary wrappers it still holds).
 struct AFX_THREAD_STATE {
+  AFX_THREAD_STATE() = default;
+  AFX_THREAD_STATE(const AFX_THREAD_STATE&) = delete;
+  AFX_THREAD_STATE& operator=(const AFX_THREAD_STATE&) = delete;
+  ~AFX_THREAD_STATE();
+
   CWnd* m_pWndInit = nullptr;        // object waiting for the window being created
   HWND m_hWndInit = nullptr;         // that window, once the creation hook saw it
   WNDPROC m_pfnInitSuper = nullptr;  // its window procedure before subclassing

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/thread_object.h"
 
 #include <cstdio>
 #include <vector>
@@ -20,8 +21,26 @@ const char AFX_MDIFRAME_CLASS[] = "AfxMDIFrame";
 const char AFX_CONTROLBAR_CLASS[] = "AfxControlBar";
 
 AFX_THREAD_STATE* AfxGetThreadState() {
-  thread_local AFX_THREAD_STATE state;
-  return &state;
+  // Not a thread_local object: mingw frees those before their destructors run.
+  static Per_thread_object<AFX_THREAD_STATE> states;
+  return &states.get();
+}
+
+// A thread ended outside a message loop's idle step still holds temporaries.
+AFX_THREAD_STATE::~AFX_THREAD_STATE() {
+  for (auto& [h, p] : m_temporaryWnd) {
+    p->m_hWnd = nullptr;
+    delete p;
+  }
+  for (auto& [h, p] : m_temporaryMenu) {
+    p->Detach();
+    delete p;
+  }
+  for (auto& [h, p] : m_temporaryDC) {
+    p->Detach();
+    delete p;
+  }
+  if (m_hHookCbt) ::UnhookWindowsHookEx(m_hHookCbt);
 }
 
 namespace {
