@@ -32,6 +32,9 @@ public:
     return *fresh.release();
   }
 
+  // The calling thread's object when it has made one, else null; makes none.
+  T* find() const noexcept { return static_cast<T*>(pthread_getspecific(key_)); }
+
 private:
   static void destroy(void* p) { delete static_cast<T*>(p); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "platform/viz_os/thread_object.h"
 
 CShape::~CShape() {
   if (m_manager) m_manager->RemoveShape(this, false);
@@ -107,8 +108,8 @@ struct Update_lock {
 };
 
 Update_lock& update_lock() {
-  thread_local Update_lock lock;
-  return lock;
+  static Per_thread_object<Update_lock> locks;
+  return locks.get();
 }
 
 void request(CDrawArea* area, const Vu_rect& r, bool erase) {

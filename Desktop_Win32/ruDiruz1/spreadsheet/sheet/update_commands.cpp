@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/viz_os/thread_object.h"
+
 namespace {
 
 struct Live_targets {
@@ -245,8 +247,8 @@ std::vector<const Update_content_commands*> Thread_update_queue::pending() const
 }
 
 Thread_update_queue& thread_update_queue() {
-  thread_local Thread_update_queue queue;
-  return queue;
+  static Per_thread_object<Thread_update_queue> queues;
+  return queues.get();
 }
 
 bool Assistance_targets::is_active(const User_assistance_interface* target) const noexcept {
@@ -263,8 +265,8 @@ void Assistance_targets::remove(const User_assistance_interface* target) noexcep
 }
 
 Assistance_targets& thread_assistance_targets() {
-  thread_local Assistance_targets targets;
-  return targets;
+  static Per_thread_object<Assistance_targets> targets;
+  return targets.get();
 }
 
 std::vector<std::uint32_t> update_command_codes(const Update_content_commands& batch) {

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
+#include "platform/viz_os/thread_object.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/table_cell_source.h"
 

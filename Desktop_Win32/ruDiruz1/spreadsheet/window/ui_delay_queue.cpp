@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/viz_os/thread_object.h"
+
 std::uint32_t ui_tick_count() noexcept {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -71,6 +73,6 @@ void Ui_delay_queue::wake() {
 }
 
 Ui_delay_queue& thread_delay_queue() {
-  thread_local Ui_delay_queue queue;
-  return queue;
+  static Per_thread_object<Ui_delay_queue> queues;
+  return queues.get();
 }

@@ -8,30 +8,41 @@
 
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/viz_os/thread_object.h"
 
 Viz_sensor_controller viz_sensor_controller;
 
 namespace {
 
-// The dependencies being recorded by the evaluations running on this thread,
+using Recording_frames = std::vector<std::vector<Sensor_dependency>*>;
+
+// The dependencies being recorded by the evaluations running on each thread,
 // innermost last.
-thread_local std::vector<std::vector<Sensor_dependency>*> t_frames;
+Per_thread_object<Recording_frames>& frames_of_threads() {
+  static Per_thread_object<Recording_frames> frames;
+  return frames;
+}
 // The frames being recorded on all threads. A read sees its own thread's
-// frames counted here, so with none anywhere it needs no look at t_frames
-// (a thread-local that some platforms reach only through a locked call).
+// frames counted here, so with none anywhere it needs no look at its own
+// (reached through a locked call on some platforms).
 std::atomic<int> g_recording_frames{0};
 
-bool recording_here() noexcept { return g_recording_frames.load(std::memory_order_relaxed) != 0 && !t_frames.empty(); }
+// The innermost frame of this thread, or null when it records nothing.
+std::vector<Sensor_dependency>* recording_here() noexcept {
+  if (g_recording_frames.load(std::memory_order_relaxed) == 0) return nullptr;
+  const Recording_frames* frames = frames_of_threads().find();
+  return frames && !frames->empty() ? frames->back() : nullptr;
+}
 
 class Recording_frame {
 public:
   explicit Recording_frame(std::vector<Sensor_dependency>& into) {
-    t_frames.push_back(&into);
+    frames_of_threads().get().push_back(&into);
     g_recording_frames.fetch_add(1, std::memory_order_relaxed);
   }
   ~Recording_frame() {
     g_recording_frames.fetch_sub(1, std::memory_order_relaxed);
-    t_frames.pop_back();
+    frames_of_threads().get().pop_back();
   }
   Recording_frame(const Recording_frame&) = delete;
   Recording_frame& operator=(const Recording_frame&) = delete;
@@ -86,7 +97,7 @@ std::vector<CFitClient*> data_path(CFitClient& client, const kernel::qItem* item
 }  // namespace
 
 void Sensor_read_scope::note(const Sensor_dependency& dependency) {
-  if (recording_here()) t_frames.back()->push_back(dependency);
+  if (std::vector<Sensor_dependency>* frame = recording_here()) frame->push_back(dependency);
 }
 
 bool Sensor_read_scope::active() noexcept { return recording_here(); }
@@ -621,6 +632,6 @@ void Viz_sensor_controller::type_property_changed(const kernel::qType& type, std
 }
 
 void Viz_sensor_controller::on_property_read(const kernel::qItem& item, std::size_t property) {
-  if (recording_here())
-    t_frames.back()->push_back({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
+  if (std::vector<Sensor_dependency>* frame = recording_here())
+    frame->push_back({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
 }
