@@ -280,6 +280,62 @@ TEST_F(Gantt_column, BarsFoldedUnderACollapsedGroupFollowTheirDatesAndTheRowsAbo
   }
 }
 
+// Emptied as a refreshing frame empties it, the table keeps no bar, not even
+// those folded under a collapsed group, and the knob keeps nothing for any
+// entry; a date changed while it is empty is where the rows filled again show
+// their bars.
+TEST_F(Gantt_column, EmptiedContentsTakeEveryBarAndRowRecordAlongAndTheRefilledRowsShowTheStore) {
+  open();
+  auto* p = table.presenter();
+  int group = -1;
+  for (int r = 1; r < p->visible_rows() && group < 0; ++r)
+    if (p->row(r).item.is_group_entry()) group = r;
+  ASSERT_GT(group, 0);
+  std::vector<const qItem*> members;
+  for (int r = group + 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+    members.push_back(p->row(r).item.item);
+  ASSERT_GT(members.size(), 1u);
+  Index_cursor at = p->row(group).cursor;
+  ASSERT_TRUE(table.contract()->data_set->collapse(at));
+  for (const qItem* m : members) ASSERT_NE(bar_of(m), nullptr) << m->GetDisplayText();
+  ASSERT_GT(count(knob_template::bar), members.size());
+  Tree_graphic_rows& graphic_rows = *table.contract()->graphic_rows;
+  std::vector<const Tree_data_item*> entries;
+  for (int r = 0; r < p->visible_rows(); ++r) entries.push_back(p->row(r).cursor.item());
+  ASSERT_NE(graphic_rows.memo(*p->row(group).cursor.item()), nullptr);
+
+  p->clear_contents(0x1);
+  EXPECT_EQ(p->visible_rows(), 0);
+  EXPECT_EQ(count(knob_template::bar), 0u);
+  for (const Tree_data_item* e : entries) EXPECT_EQ(graphic_rows.memo(*e), nullptr);
+
+  qItem* a = const_cast<qItem*>(members.front());
+  const q_date finish = a->get_property_date("Finish");
+  edit([&] { store->set_property(*a, "Finish", Property_value(q_date{finish.days + 4})); });
+  EXPECT_EQ(count(knob_template::bar), 0u);
+  p->rebuild_rows(0);
+  ASSERT_GT(p->visible_rows(), group);
+  // one bar for each activity shown or folded under the group, none for others
+  for (int r = 0; r < p->visible_rows(); ++r) {
+    if (!p->row(r).item.is_group_entry()) {
+      EXPECT_NE(bar_of(p->row(r).item.item), nullptr) << r;
+    }
+  }
+  for (CShape* s : shapes_of(nullptr, knob_template::bar))
+    EXPECT_TRUE(row_of(s->GetQItem()) >= 0 || std::ranges::find(members, s->GetQItem()) != members.end())
+        << s->GetQItem()->GetDisplayText();
+  vq_date moved;
+  ASSERT_TRUE(vq_date_from_serial(finish.days + 4, moved));
+  ASSERT_NE(bar_of(a), nullptr);
+  EXPECT_EQ(bar_of(a)->GetRect(nullptr, false).right, manager()->time_to_logical(moved));
+  for (const qItem* m : members) {
+    ASSERT_NE(bar_of(m), nullptr) << m->GetDisplayText();
+    const Vu_rect r = bar_of(m)->GetRect(nullptr, false);
+    EXPECT_GE(r.top, row_top(group)) << m->GetDisplayText();
+    EXPECT_LE(r.bottom, row_top(group) + p->row(group).height) << m->GetDisplayText();
+  }
+}
+
 // Scrolled a little at a time, down and back up, every shown activity's bar
 // lies in its row as the others do: the rows scrolled in above and below the
 // shown ones and those that stayed keep one origin.

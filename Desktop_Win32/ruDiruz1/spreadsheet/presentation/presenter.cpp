@@ -137,10 +137,12 @@ Presenter::~Data_set_spreadsheet_presenter_with_sensors() {
 
 // The first half of destruction: the rows, the sheet's links, the data set's rows.
 void Presenter::detach() {
-  if (m_matrix && m_sheet && m_rows->size() > 0) {
+  if (m_matrix && m_sheet && (m_rows->size() > 0 || knob())) {
+    Index_hold hold(*this, index());
     Operation_scope context(*this, cf::no_update);
     while (m_rows->size() > 0) remove_first_row(context, false);
     context.reset_row_extents();
+    refresh_all_row_subtrees(context);
   }
   if (m_sheet) {
     m_sheet->clear_selected_index_entry();

@@ -605,6 +605,9 @@ private:
   void change_row_height(Presenter_update_context& context, int row, int old, int height);
   void store_row_height(int row, int height);
   void reset_rows(Presenter_update_context& c);
+  // The knob lets go of what it keeps for every shown entry and the rows folded
+  // under it (the caller holds the index).
+  void refresh_all_row_subtrees(Presenter_update_context& c);
   void scroll_to_current_entry(Presenter_update_context& c);
   void show_entry_outside_window(Presenter_update_context& c, const kernel::Index_cursor& entry);
   void rebuild_from_entry(Presenter_update_context& c, const kernel::Index_cursor& entry);

@@ -399,6 +399,17 @@ void Presenter::reset_rows(Presenter_update_context& c) {
   c.reset_row_extents();
 }
 
+void Presenter::refresh_all_row_subtrees(Presenter_update_context&) {
+  Spreadsheet_manipulator_knob* k = knob();
+  Index_set* idx = index();
+  if (!k || !idx || idx->count() == 0) return;
+  Index_cursor at;
+  for (bool more = first_shown(at); more; more = next_shown(at, at)) {
+    Index_cursor row = at;
+    (void)k->refresh_row_subtree(row, 1);
+  }
+}
+
 void Presenter::fill_rows_from(Presenter_update_context& c, const Index_cursor& entry) {
   Index_cursor start;
   if (!entry.points_somewhere()) return;
@@ -1039,6 +1050,7 @@ void Presenter::clear_contents(std::uint32_t what) {
     Operation_scope context(*this, (what & 0x2) ? (cf::no_update | cf::knob_state) : cf::no_update);
     if (!(m_sheet->selection_flags & selection_flag::no_part)) context_clear_selection(true);
     reset_rows(context);
+    if (what & 0xD) refresh_all_row_subtrees(context);
   }
 }
 

@@ -39,8 +39,8 @@ namespace {
 
 // The thread's frames with an open presentation.
 std::vector<Spreadsheet_frame*>& open_frames() {
-  thread_local std::vector<Spreadsheet_frame*> frames;
-  return frames;
+  static Per_thread_object<std::vector<Spreadsheet_frame*>> frames;
+  return frames.get();
 }
 
 void forget_open_frame(const Spreadsheet_frame* frame) { std::erase(open_frames(), frame); }
@@ -133,14 +133,16 @@ int Spreadsheet_frame::refresh(std::uint32_t kind) {
   if (!old || !m_library || !m_store) return 0;
   m_table.save_top_row_path();
   const std::shared_ptr<kernel::iData_set> old_rows = old->data_set;
+  const long top = m_table.top_row();
+  const long current = m_table.current_row();
   // the host's settings carry over; the parts of the kind are resolved again
   evaluate_preset_name(old->root.get());
   Contract_ptr contract = m_table.derive_contract(kind);
   if (!contract) return 0;
+  // the old rows go, and with them what the knob keeps for each
+  if (Data_set_spreadsheet_presenter_with_sensors* presenter = m_table.presenter()) presenter->clear_contents(kind);
   apply_expression_set(*contract, false);
   contract->set_preset_name(m_preset_name);
-  const long top = m_table.top_row();
-  const long current = m_table.current_row();
   const int rows = attach(contract, top);
   // the row current before stays current, unless the rows started at an item they found
   if (current >= 0 && !selected_start_item(m_table)) m_table.set_current_row(current);
