@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/tree_data/tree_graphic_rows.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
@@ -682,6 +683,29 @@ TEST_F(Activity_frame, TheContentShownStartsTheContractsPendingAnimation) {
   EXPECT_TRUE(job->is_closed());
   EXPECT_EQ(old->pending_animation, nullptr);
   EXPECT_EQ(frame.table().contract()->pending_animation, nullptr);
+}
+
+// A refresh empties the old presentation first: the Gantt knob lets go of what
+// it kept for each of the old rows (their records and bars), and the new rows
+// get theirs afresh where the old rows stood.
+TEST_F(Activity_frame, ARefreshLetsTheGanttKnobDropTheRecordsOfTheOldRows) {
+  frame.close_presentation();
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  const Presentation_contract* old = frame.table().contract();
+  ASSERT_TRUE(old && old->graphic_rows);
+  // kept here to be looked at: the contract lets go of its rows when it goes
+  const std::shared_ptr<kernel::Tree_graphic_rows> old_rows = old->graphic_rows;
+  ASSERT_GT(old_rows->memo_count(), 0u);
+  frame.table().set_current_row(3);
+  const long rows = frame.table().total_rows();
+  frame.refresh();
+  EXPECT_EQ(old_rows->memo_count(), 0u);
+  const Presentation_contract* now = frame.table().contract();
+  ASSERT_NE(now, nullptr);
+  ASSERT_TRUE(now->graphic_rows);
+  EXPECT_GT(now->graphic_rows->memo_count(), 0u);
+  EXPECT_EQ(frame.table().total_rows(), rows);
+  EXPECT_EQ(frame.table().current_row(), 3);
 }
 
 TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {
