@@ -42,6 +42,16 @@ ON_UPDATE_COMMAND_UI(ID_CHECK_IN_ALL_DATA, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_GET_LATEST_VERSION, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_UNDO_CHECK_OUT, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_CHANGE_PASSWORD, OnUpdateDataControl)
+ON_COMMAND(ID_REFRESH_STATUS, OnRefreshStatus)
+ON_UPDATE_COMMAND_UI(ID_REFRESH_STATUS, OnUpdateDataControl)
+ON_COMMAND(ID_WORK_OFFLINE, OnWorkOffline)
+ON_UPDATE_COMMAND_UI(ID_WORK_OFFLINE, OnUpdateWorkOffline)
+ON_COMMAND(ID_DISCONNECT_FROM_DB, OnDisconnectFromDB)
+ON_UPDATE_COMMAND_UI(ID_DISCONNECT_FROM_DB, OnUpdateDisconnectFromDB)
+ON_COMMAND(ID_DATABASE_SETTINGS, OnDatabaseSettings)
+ON_UPDATE_COMMAND_UI(ID_DATABASE_SETTINGS, OnUpdateDatabaseSettings)
+ON_COMMAND(ID_RELOGIN, OnRelogin)
+ON_UPDATE_COMMAND_UI(ID_RELOGIN, OnUpdateRelogin)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
@@ -404,6 +414,14 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 void CZeriVidDoc::OnLateIdle() {
   // a check-out answer given for all items ends here
   if (m_check_out_guard) m_check_out_guard->forget_answer();
+  // a save asked for by going offline
+  if (IsFlagSet(save_requested)) {
+    SetFlag(save_requested, false);
+    const bool build = IsFlagSet(build_outstanding);
+    SetFlag(build_outstanding, false);
+    DoFileSave();
+    SetFlag(build_outstanding, build);
+  }
   spreadsheet_interface.repaint_dirty_ranges_and_reset();
 }
 
