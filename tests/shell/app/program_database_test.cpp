@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/kernel/database/odbc_link.h"
 #include "platform/kernel/database/sql_text.h"
@@ -213,6 +214,62 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   ASSERT_TRUE(reader.open(archive, project, windows_path(build_folder() + "/bin"))) << reader.error();
   EXPECT_EQ(archive.store().item_count(0), file.store().item_count(0));
   EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
+}
+
+// Work offline commits what the session holds and saves the project file marked
+// offline at the next idle step; going online again takes the login from the user.
+// "Database options" then shows the access mode and its rule over the check-in box.
+TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
+  Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+
+  ::PostMessageA(main, WM_COMMAND, ID_WORK_OFFLINE, 0);
+  ASSERT_TRUE(wait_trace("working offline")) << trace_text();
+  EXPECT_EQ(week_in_database(), "Edited week") << "what was held is committed on going offline";
+  // the late idle step saves the file, which now opens offline
+  bool saved_offline = false;
+  for (int i = 0; i < 200 && !saved_offline; ++i) {
+    kernel::Store_archive file;
+    saved_offline = file.open(bound, windows_path(build_folder() + "/bin"), 0) == kernel::open_loaded &&
+                    works_offline(file.store());
+    if (!saved_offline) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(saved_offline) << trace_text();
+
+  ::PostMessageA(main, WM_COMMAND, ID_WORK_OFFLINE, 0);
+  HWND login = p.wait_dialog(1246);
+  ASSERT_NE(login, nullptr) << trace_text();
+  char user[64] = {};
+  ::SendMessageA(::GetDlgItem(login, 1245), WM_GETTEXT, sizeof(user), reinterpret_cast<LPARAM>(user));
+  EXPECT_STREQ(user, "alice") << "the last login is offered";
+  ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("alice-Pass1"));
+  ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("back online as alice")) << trace_text();
+
+  ::PostMessageA(main, WM_COMMAND, ID_DATABASE_SETTINGS, 0);
+  HWND options = p.wait_dialog(1259);
+  ASSERT_NE(options, nullptr) << trace_text();
+  char status[512] = {};
+  ::SendMessageA(::GetDlgItem(options, 1242), WM_GETTEXT, sizeof(status), reinterpret_cast<LPARAM>(status));
+  EXPECT_NE(std::string(status).find("Database path: Server=127.0.0.1;Port="), std::string::npos) << status;
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1004), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1259)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1260)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(options, 1007)));
+  ::SendMessageA(::GetDlgItem(options, 1006), BM_CLICK, 0, 0);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(options, 1259))) << "the local mode lets check-in be disabled";
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1259), BST_UNCHECKED);
+  ::SendMessageA(::GetDlgItem(options, 1004), BM_CLICK, 0, 0);
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1259), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1259)));
+  ::SendMessageA(::GetDlgItem(options, 1253), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
+  ::PostMessageA(options, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database options: mode 0, cache 100")) << trace_text();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
 }
 
 }  // namespace

@@ -412,16 +412,16 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 }
 
 void CZeriVidDoc::OnLateIdle() {
-  // a check-out answer given for all items ends here
-  if (m_check_out_guard) m_check_out_guard->forget_answer();
   // a save asked for by going offline
-  if (IsFlagSet(save_requested)) {
+  if (!IsDebugModeLocked() && IsFlagSet(save_requested)) {
     SetFlag(save_requested, false);
     const bool build = IsFlagSet(build_outstanding);
     SetFlag(build_outstanding, false);
     DoFileSave();
     SetFlag(build_outstanding, build);
   }
+  // a check-out answer given for all items ends here
+  if (m_check_out_guard) m_check_out_guard->forget_answer();
   spreadsheet_interface.repaint_dirty_ranges_and_reset();
 }
 
