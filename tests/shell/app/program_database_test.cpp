@@ -272,4 +272,33 @@ TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
   EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
 }
 
+// Disconnect from DB: the project goes into a plain project file of the user's
+// choice with the edits in memory, and names no database any more.
+TEST_F(KavraDatabase, DisconnectIntoAPlainProjectFile) {
+  Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  const std::string plain = dir + "\\plain.vsp";
+  ::PostMessageA(main, WM_COMMAND, ID_DISCONNECT_FROM_DB, 0);
+  HWND dialog = p.wait_window_if(
+      "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+      20s);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  HWND field = ::GetDlgItem(dialog, 0x480) ? ::GetDlgItem(dialog, 0x480) : ::GetDlgItem(dialog, 0x47c);
+  ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("disconnected from the database into")) << trace_text();
+  for (int tries = 0; tries < 200 && !file_exists(plain); ++tries) std::this_thread::sleep_for(50ms);
+  close_unsaved(p);
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(plain, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  EXPECT_FALSE(binding_of(file.store())) << "a plain project file";
+  kernel::qItem* week = file.store().GetQItem("WorkWeek");
+  ASSERT_NE(week, nullptr);
+  EXPECT_EQ(week->get_property_str("Name"), "Edited week") << "the edit in memory went into the file";
+  EXPECT_NE(week_in_database(), "Edited week") << "and was never committed";
+}
+
 }  // namespace
