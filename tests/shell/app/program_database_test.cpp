@@ -301,4 +301,51 @@ TEST_F(KavraDatabase, DisconnectIntoAPlainProjectFile) {
   EXPECT_NE(week_in_database(), "Edited week") << "and was never committed";
 }
 
+// Logging in again (not in Windows login mode): a refused password keeps the
+// login there is; another login takes over the check-outs held.
+TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry><entry key=\"WindowsMode\" value=\"0\"></entry></set></section>"
+                              "</RUDiruzEnvironment>"));
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  const auto log_in = [&](const char* user, const char* password) {
+    ::PostMessageA(main, WM_COMMAND, ID_RELOGIN, 0);
+    HWND login = p.wait_dialog(1246);
+    ASSERT_NE(login, nullptr) << trace_text();
+    ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user));
+    ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+    ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(log_in("bob", "wrong"));
+  ASSERT_TRUE(wait_trace("login again refused: ")) << trace_text();
+  HWND box = p.wait_dialog(IDOK);
+  ASSERT_NE(box, nullptr);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(log_in("bob", "bob-Pass1"));
+  ASSERT_TRUE(wait_trace("logged in again as bob")) << trace_text();
+
+  Database_project other;
+  ASSERT_TRUE(other.connect(binding, "alice", "alice-Pass1")) << other.error();
+  kernel::Store_archive archive;
+  ASSERT_TRUE(other.open(archive, bound, windows_path(build_folder() + "/bin"))) << other.error();
+  kernel::qItem* week = archive.store().GetQItem("WorkWeek");
+  ASSERT_NE(week, nullptr);
+  EXPECT_FALSE(other.check_out(week->GetId().number));
+  EXPECT_NE(other.error().find("checked out by bob"), std::string::npos) << other.error();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find("bob-Pass1"), std::string::npos) << "the trace never holds a password";
+}
+
 }  // namespace
