@@ -247,7 +247,8 @@ TEST_F(DatabaseProject, OfflineChangesSurviveTheFileAndGoBackOnline) {
   qItem* made_online = s.create_item(*s.GetEntityType("Thing"), "made online");
   ASSERT_NE(made_online, nullptr);
   const std::uint32_t made_online_number = made_online->GetId().number;
-  ASSERT_TRUE(a.go_offline(s, guard.new_items(s))) << a.error();
+  ASSERT_TRUE(a.go_offline(s, guard.pending_items(s))) << a.error();
+  EXPECT_TRUE(a.error().empty()) << a.error();
   EXPECT_FALSE(a.connected());
   EXPECT_TRUE(works_offline(s));
   ASSERT_TRUE(b.get_latest(theirs.store())) << b.error();
@@ -344,6 +345,51 @@ TEST_F(DatabaseProject, ReloginKeepsTheCheckOutsAndDetachLeavesAPlainProject) {
   EXPECT_FALSE(binding_of(mine.store()));
   EXPECT_FALSE(works_offline(mine.store()));
   EXPECT_TRUE(b.check_out(number)) << "the check-outs went with the connection";
+}
+
+// The server drops the session while an item is checked out with a change: going
+// offline still works and keeps the change, which going online takes back.
+TEST_F(DatabaseProject, LostConnectionGoesOfflineKeepingTheChanges) {
+  Store_archive mine, theirs;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  Check_out_guard guard(a, [](const qItem&) { return Check_out_guard::Answer{Ask_end::yes, true}; }, nullptr);
+  mine.set_write_guard(&guard);
+  guard.reset(mine.store());
+  qStore& s = mine.store();
+  qItem* first = named(s, "activity 0");
+  ASSERT_TRUE(s.set_property(*first, "Label", Property_value(std::string("unsaved when the server went"))));
+
+  database::Db_connect_info info;
+  info.port = binding.port;
+  info.database = "postgres";
+  info.user = env("KAVRA_PG_USER");
+  info.password = env("KAVRA_PG_PASSWORD");
+  database::Odbc_link admin;
+  ASSERT_TRUE(admin.connect(*database::odbc_connection_string(info)));
+  ASSERT_TRUE(admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
+
+  EXPECT_FALSE(a.check_in_all(s, guard.pending_items(s))) << "the connection is gone";
+  // a change while the connection is gone is noted too
+  qItem* second = named(s, "activity 1");
+  ASSERT_TRUE(s.set_property(*second, "Label", Property_value(std::string("after the loss"))));
+  ASSERT_TRUE(a.go_offline(s, guard.pending_items(s)));
+  EXPECT_NE(a.error().find("checked in after going online"), std::string::npos) << a.error();
+  EXPECT_TRUE(works_offline(s));
+  std::vector<std::uint32_t> changed = offline_changes(s);
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{first->GetId().number, second->GetId().number}));
+  EXPECT_EQ(first->get_property_str("Label"), "unsaved when the server went");
+
+  ASSERT_TRUE(a.go_online(s, "alice", "alice-Pass1")) << a.error();
+  guard.reset(s);
+  ASSERT_TRUE(a.check_in_all(s, guard.pending_items(s))) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  ASSERT_TRUE(b.open(theirs, path, folder.path().string())) << b.error();
+  EXPECT_EQ(named(theirs.store(), "activity 0")->get_property_str("Label"), "unsaved when the server went");
+  EXPECT_EQ(named(theirs.store(), "activity 1")->get_property_str("Label"), "after the loss");
+  mine.set_write_guard(nullptr);
 }
 
 }  // namespace

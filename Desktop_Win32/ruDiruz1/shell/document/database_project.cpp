@@ -287,16 +287,23 @@ bool Database_project::check_in_all(const kernel::qStore& store, const std::vect
   return true;
 }
 
-bool Database_project::go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& made_here) {
-  if (!connected()) {
+bool Database_project::go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& pending) {
+  if (!binding_of(store) || works_offline(store)) {
     m_error = "The project is not connected to its database";
     return false;
   }
-  if (!check_in_all(store, made_here)) return false;
+  const bool was_connected = connected();
+  const bool committed = was_connected && check_in_all(store, pending);
+  const std::string why = was_connected ? m_error : "the connection to the database server was lost";
   m_store.disconnect();
+  // changes noted while the connection was lost stay noted
   store.set_layer_option(0, option_offline, "1");
-  store.set_layer_option(0, option_offline_items, "");
   store.set_layer_option(0, option_local_from, std::to_string(store.layer(0).next_number));
+  m_error.clear();
+  if (!committed) {
+    for (const std::uint32_t number : pending) note_offline_change(store, number);
+    m_error = "The changes were not checked in (" + why + "); they are checked in after going online";
+  }
   return true;
 }
 
@@ -401,11 +408,18 @@ std::vector<std::uint32_t> Check_out_guard::new_items(const kernel::qStore& stor
   return numbers;
 }
 
+std::vector<std::uint32_t> Check_out_guard::pending_items(const kernel::qStore& store) const {
+  std::vector<std::uint32_t> numbers = new_items(store);
+  numbers.insert(numbers.end(), m_held.begin(), m_held.end());
+  return numbers;
+}
+
 bool Check_out_guard::may_change(const kernel::qItem& item) {
   const std::uint32_t number = item.GetId().number;
   if (!m_project.connected()) {
-    // offline: the change is taken back to the database when going online
-    if (m_store && works_offline(*m_store)) note_offline_change(*m_store, number);
+    // offline, or the connection was lost: the change is taken back to the
+    // database when going online
+    if (m_store && binding_of(*m_store)) note_offline_change(*m_store, number);
     return true;
   }
   if (!m_known.contains(number) || m_held.contains(number)) return true;

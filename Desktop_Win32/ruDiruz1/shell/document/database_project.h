@@ -78,9 +78,10 @@ public:
   // Commits every item this session holds and those it made (`made_here`), then
   // releases them (Check In all data).
   bool check_in_all(const kernel::qStore& store, const std::vector<std::uint32_t>& made_here = {});
-  // Work offline: commits what check_in_all would, then closes the connection and
-  // marks the project offline. False, still online, when the commit is refused.
-  bool go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& made_here);
+  // Work offline: commits `pending` (the items held and made here), closes the
+  // connection and marks the project offline. When the commit fails (the server
+  // went away) they are kept as changes made offline and error() says so.
+  bool go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& pending);
   // Back online under the login: the items changed offline are checked out again
   // (refused, staying offline, while another login holds one of them) and what
   // others committed meanwhile is read, except for those items.
@@ -127,6 +128,8 @@ public:
   bool may_change(const kernel::qItem& item) override;
   // Items of layer 0 made in this session and never checked in.
   [[nodiscard]] std::vector<std::uint32_t> new_items(const kernel::qStore& store) const;
+  // Those and the items this session holds, as it knows them without asking the database.
+  [[nodiscard]] std::vector<std::uint32_t> pending_items(const kernel::qStore& store) const;
   void forget_answer() noexcept { m_flags &= ~doc_flag_check_out_remembered; }
   [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
   // Items checked in or given back: asked about again.

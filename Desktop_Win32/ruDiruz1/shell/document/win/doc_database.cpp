@@ -420,15 +420,19 @@ void CZeriVidDoc::OnWorkOffline() {
     m_services.archive.words.doc_type &= ~doc_type_offline;
     trace_line("back online as " + user);
   } else {
-    const std::vector<std::uint32_t> made = m_check_out_guard ? m_check_out_guard->new_items(store)
-                                                              : std::vector<std::uint32_t>{};
-    if (!m_database.go_offline(store, made)) {
+    const std::vector<std::uint32_t> pending = m_check_out_guard ? m_check_out_guard->pending_items(store)
+                                                                 : std::vector<std::uint32_t>{};
+    if (!m_database.go_offline(store, pending)) {
       trace_line("not offline: " + m_database.error());
       AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
       return;
     }
     m_services.archive.words.doc_type |= doc_type_offline;
     trace_line("working offline");
+    if (!m_database.error().empty()) {
+      trace_line(m_database.error());
+      if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONWARNING);
+    }
   }
   if (m_check_out_guard) m_check_out_guard->reset(store);
   // the late idle step saves the project file
