@@ -1,10 +1,12 @@
 #pragma once
 // The small dialogs of a database project: the login ("This program is password
-// protected."), the check-out question ("Version control") and the password change.
+// protected."), the check-out question ("Version control"), the password change
+// and the two "Database options".
 //
 // The login dialog (`CLoginDlg`, template 327, edits 1245 user and 1246 password),
-// the check-out question (`CSSAskDialog`, template 326) and the change-password
-// dialog (`CModifyPassDlg`).
+// the check-out question (`CSSAskDialog`, template 326), the change-password
+// dialog (`CModifyPassDlg`) and the database options of the project
+// (`CDbSettingDialog`, template 321) and of the user (`CUserDbSettingDialog`, 24588).
 
 #include <memory>
 #include <string>
