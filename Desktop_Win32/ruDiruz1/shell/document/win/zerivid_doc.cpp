@@ -26,6 +26,8 @@ ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
 ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
+ON_COMMAND(ID_SAVE_AS_TEMPLATE, OnSaveAsTemplate)
+ON_UPDATE_COMMAND_UI(ID_SAVE_AS_TEMPLATE, OnUpdateSaveAsTemplate)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
 ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
@@ -370,6 +372,13 @@ std::string CZeriVidDoc::default_project_path() const {
 std::string CZeriVidDoc::default_repository_path() const {
   const CVQApp* app = vq_app();
   return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
+}
+
+std::string CZeriVidDoc::default_template_path() const {
+  const CVQApp* app = vq_app();
+  std::string path = app ? std::string(app->GetDefaultTemplatePath()) : std::string();
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path;
 }
 
 std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document_name_for_save_as, {}); }

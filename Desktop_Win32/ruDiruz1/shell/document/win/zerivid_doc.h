@@ -395,6 +395,8 @@ protected:
   afx_msg void OnUpdateRelogin(CCmdUI* pCmdUI);
   afx_msg void OnRefreshStatus() {}
   afx_msg void OnShowOldTypePages();
+  afx_msg void OnSaveAsTemplate();
+  afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
@@ -434,6 +436,7 @@ private:
   bool keeps_workspace() const override { return true; }
   std::string default_project_path() const override;
   std::string default_repository_path() const override;
+  std::string default_template_path() const override;
   std::string take_name_for_save_as() override;
   bool close_instead_of_conversion() const override;
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
