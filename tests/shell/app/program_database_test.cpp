@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/kernel/database/odbc_link.h"
 #include "platform/kernel/database/sql_text.h"
@@ -213,6 +214,138 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   ASSERT_TRUE(reader.open(archive, project, windows_path(build_folder() + "/bin"))) << reader.error();
   EXPECT_EQ(archive.store().item_count(0), file.store().item_count(0));
   EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
+}
+
+// Work offline commits what the session holds and saves the project file marked
+// offline at the next idle step; going online again takes the login from the user.
+// "Database options" then shows the access mode and its rule over the check-in box.
+TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
+  Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+
+  ::PostMessageA(main, WM_COMMAND, ID_WORK_OFFLINE, 0);
+  ASSERT_TRUE(wait_trace("working offline")) << trace_text();
+  EXPECT_EQ(week_in_database(), "Edited week") << "what was held is committed on going offline";
+  // the late idle step saves the file, which now opens offline
+  bool saved_offline = false;
+  for (int i = 0; i < 200 && !saved_offline; ++i) {
+    kernel::Store_archive file;
+    saved_offline = file.open(bound, windows_path(build_folder() + "/bin"), 0) == kernel::open_loaded &&
+                    works_offline(file.store());
+    if (!saved_offline) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(saved_offline) << trace_text();
+
+  ::PostMessageA(main, WM_COMMAND, ID_WORK_OFFLINE, 0);
+  HWND login = p.wait_dialog(1246);
+  ASSERT_NE(login, nullptr) << trace_text();
+  char user[64] = {};
+  ::SendMessageA(::GetDlgItem(login, 1245), WM_GETTEXT, sizeof(user), reinterpret_cast<LPARAM>(user));
+  EXPECT_STREQ(user, "alice") << "the last login is offered";
+  ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("alice-Pass1"));
+  ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("back online as alice")) << trace_text();
+
+  ::PostMessageA(main, WM_COMMAND, ID_DATABASE_SETTINGS, 0);
+  HWND options = p.wait_dialog(1259);
+  ASSERT_NE(options, nullptr) << trace_text();
+  char status[512] = {};
+  ::SendMessageA(::GetDlgItem(options, 1242), WM_GETTEXT, sizeof(status), reinterpret_cast<LPARAM>(status));
+  EXPECT_NE(std::string(status).find("Database path: Server=127.0.0.1;Port="), std::string::npos) << status;
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1004), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1259)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1260)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(options, 1007)));
+  ::SendMessageA(::GetDlgItem(options, 1006), BM_CLICK, 0, 0);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(options, 1259))) << "the local mode lets check-in be disabled";
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1259), BST_UNCHECKED);
+  ::SendMessageA(::GetDlgItem(options, 1004), BM_CLICK, 0, 0);
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1259), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options, 1259)));
+  ::SendMessageA(::GetDlgItem(options, 1253), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
+  ::PostMessageA(options, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database options: mode 0, cache 100")) << trace_text();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
+}
+
+// Disconnect from DB: the project goes into a plain project file of the user's
+// choice with the edits in memory, and names no database any more.
+TEST_F(KavraDatabase, DisconnectIntoAPlainProjectFile) {
+  Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  const std::string plain = dir + "\\plain.vsp";
+  ::PostMessageA(main, WM_COMMAND, ID_DISCONNECT_FROM_DB, 0);
+  HWND dialog = p.wait_window_if(
+      "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+      20s);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  HWND field = ::GetDlgItem(dialog, 0x480) ? ::GetDlgItem(dialog, 0x480) : ::GetDlgItem(dialog, 0x47c);
+  ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("disconnected from the database into")) << trace_text();
+  for (int tries = 0; tries < 200 && !file_exists(plain); ++tries) std::this_thread::sleep_for(50ms);
+  close_unsaved(p);
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(plain, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  EXPECT_FALSE(binding_of(file.store())) << "a plain project file";
+  kernel::qItem* week = file.store().GetQItem("WorkWeek");
+  ASSERT_NE(week, nullptr);
+  EXPECT_EQ(week->get_property_str("Name"), "Edited week") << "the edit in memory went into the file";
+  EXPECT_NE(week_in_database(), "Edited week") << "and was never committed";
+}
+
+// Logging in again (not in Windows login mode): a refused password keeps the
+// login there is; another login takes over the check-outs held.
+TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry><entry key=\"WindowsMode\" value=\"0\"></entry></set></section>"
+                              "</RUDiruzEnvironment>"));
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  const auto log_in = [&](const char* user, const char* password) {
+    ::PostMessageA(main, WM_COMMAND, ID_RELOGIN, 0);
+    HWND login = p.wait_dialog(1246);
+    ASSERT_NE(login, nullptr) << trace_text();
+    ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user));
+    ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+    ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(log_in("bob", "wrong"));
+  ASSERT_TRUE(wait_trace("login again refused: ")) << trace_text();
+  HWND box = p.wait_dialog(IDOK);
+  ASSERT_NE(box, nullptr);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(log_in("bob", "bob-Pass1"));
+  ASSERT_TRUE(wait_trace("logged in again as bob")) << trace_text();
+
+  Database_project other;
+  ASSERT_TRUE(other.connect(binding, "alice", "alice-Pass1")) << other.error();
+  kernel::Store_archive archive;
+  ASSERT_TRUE(other.open(archive, bound, windows_path(build_folder() + "/bin"))) << other.error();
+  kernel::qItem* week = archive.store().GetQItem("WorkWeek");
+  ASSERT_NE(week, nullptr);
+  EXPECT_FALSE(other.check_out(week->GetId().number));
+  EXPECT_NE(other.error().find("checked out by bob"), std::string::npos) << other.error();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find("bob-Pass1"), std::string::npos) << "the trace never holds a password";
 }
 
 }  // namespace

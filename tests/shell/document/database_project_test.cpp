@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -223,6 +224,172 @@ TEST_F(DatabaseProject, GuardAsksOnceChecksOutAndRefusesWhatAnotherLoginHolds) {
   EXPECT_EQ(their_first->get_property_i32("Count"), 2);
   mine.set_write_guard(nullptr);
   theirs.set_write_guard(nullptr);
+}
+
+// Work offline and back online: what this login held is committed on going
+// offline; changes made offline, also across a save and reopen of the project
+// file, are checked out again on going online and committed at check-in, while
+// what others committed meanwhile is read.
+TEST_F(DatabaseProject, OfflineChangesSurviveTheFileAndGoBackOnline) {
+  Store_archive mine, theirs;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  ASSERT_TRUE(b.open(theirs, path, folder.path().string())) << b.error();
+  Check_out_guard guard(a, [](const qItem&) { return Check_out_guard::Answer{Ask_end::yes, true}; }, nullptr);
+  mine.set_write_guard(&guard);
+  guard.reset(mine.store());
+
+  qStore& s = mine.store();
+  qItem* first = named(s, "activity 0");
+  ASSERT_TRUE(s.set_property(*first, "Label", Property_value(std::string("before offline"))));
+  qItem* made_online = s.create_item(*s.GetEntityType("Thing"), "made online");
+  ASSERT_NE(made_online, nullptr);
+  const std::uint32_t made_online_number = made_online->GetId().number;
+  ASSERT_TRUE(a.go_offline(s, guard.pending_items(s))) << a.error();
+  EXPECT_TRUE(a.error().empty()) << a.error();
+  EXPECT_FALSE(a.connected());
+  EXPECT_TRUE(works_offline(s));
+  ASSERT_TRUE(b.get_latest(theirs.store())) << b.error();
+  EXPECT_EQ(named(theirs.store(), "activity 0")->get_property_str("Label"), "before offline");
+  EXPECT_NE(theirs.store().find_item({0, made_online_number}), nullptr) << "new items are checked in too";
+
+  // offline: changed without a question, then the file is saved and reopened
+  ASSERT_TRUE(s.set_property(*named(s, "activity 1"), "Label", Property_value(std::string("offline edit"))));
+  const std::string offline_path = (folder.path() / "offline.vsp").string();
+  mine.set_write_guard(nullptr);
+  ASSERT_EQ(mine.save(offline_path, 0, 0), save_done) << mine.last_error();
+  Store_archive reopened;
+  ASSERT_EQ(reopened.open(offline_path, folder.path().string(), 0), open_loaded) << reopened.last_error();
+  qStore& r = reopened.store();
+  EXPECT_TRUE(works_offline(r));
+  Database_project c;
+  Check_out_guard offline_guard(c, nullptr, nullptr);
+  reopened.set_write_guard(&offline_guard);
+  offline_guard.reset(r);
+  qItem* made_offline = r.create_item(*r.GetEntityType("Thing"), "made offline");
+  ASSERT_NE(made_offline, nullptr);
+  const std::uint32_t made_offline_number = made_offline->GetId().number;
+  ASSERT_TRUE(r.set_property(*named(r, "activity 0"), "Count", Property_value(std::int32_t{7})));
+
+  // meanwhile bob commits another item
+  qItem* their_third = named(theirs.store(), "activity 2");
+  ASSERT_TRUE(b.check_out(their_third->GetId().number));
+  theirs.store().set_property(*their_third, "Label", Property_value(std::string("bob's")));
+  ASSERT_TRUE(b.check_in_all(theirs.store())) << b.error();
+
+  EXPECT_FALSE(c.go_online(r, "alice", "wrong"));
+  EXPECT_TRUE(works_offline(r)) << "a refused login stays offline";
+  ASSERT_TRUE(c.go_online(r, "alice", "alice-Pass1")) << c.error();
+  EXPECT_FALSE(works_offline(r));
+  EXPECT_EQ(named(r, "activity 2")->get_property_str("Label"), "bob's");
+  EXPECT_EQ(named(r, "activity 1")->get_property_str("Label"), "offline edit") << "kept over the database's copy";
+  std::vector<std::uint32_t> held = c.held_items();
+  std::sort(held.begin(), held.end());
+  const std::vector<std::uint32_t> expected_held{named(r, "activity 0")->GetId().number,
+                                                 named(r, "activity 1")->GetId().number, made_offline_number};
+  EXPECT_EQ(held, expected_held);
+  EXPECT_FALSE(b.check_out(named(r, "activity 1")->GetId().number)) << "held by alice now";
+  ASSERT_TRUE(c.check_in_all(r)) << c.error();
+  ASSERT_TRUE(b.get_latest(theirs.store())) << b.error();
+  EXPECT_EQ(named(theirs.store(), "activity 1")->get_property_str("Label"), "offline edit");
+  EXPECT_EQ(named(theirs.store(), "activity 0")->get_property_i32("Count"), 7);
+  EXPECT_NE(theirs.store().find_item({0, made_offline_number}), nullptr);
+  reopened.set_write_guard(nullptr);
+}
+
+TEST_F(DatabaseProject, GoingOnlineWaitsWhileAnotherLoginHoldsAnItemChangedOffline) {
+  Store_archive mine, theirs;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  ASSERT_TRUE(b.open(theirs, path, folder.path().string())) << b.error();
+  Check_out_guard guard(a, nullptr, nullptr);
+  mine.set_write_guard(&guard);
+  guard.reset(mine.store());
+  ASSERT_TRUE(a.go_offline(mine.store(), {}));
+  qItem* second = named(mine.store(), "activity 1");
+  ASSERT_TRUE(mine.store().set_property(*second, "Label", Property_value(std::string("offline"))));
+  ASSERT_TRUE(b.check_out(second->GetId().number));
+
+  EXPECT_FALSE(a.go_online(mine.store(), "alice", "alice-Pass1"));
+  EXPECT_NE(a.error().find("checked out by bob"), std::string::npos) << a.error();
+  EXPECT_FALSE(a.connected());
+  EXPECT_TRUE(works_offline(mine.store()));
+  EXPECT_EQ(second->get_property_str("Label"), "offline");
+  ASSERT_TRUE(b.undo_check_out());
+  EXPECT_TRUE(a.go_online(mine.store(), "alice", "alice-Pass1")) << a.error();
+  mine.set_write_guard(nullptr);
+}
+
+TEST_F(DatabaseProject, ReloginKeepsTheCheckOutsAndDetachLeavesAPlainProject) {
+  Store_archive mine;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  const std::uint32_t number = named(mine.store(), "activity 0")->GetId().number;
+  ASSERT_TRUE(a.check_out(number));
+
+  EXPECT_FALSE(a.relogin("alice", "wrong"));
+  EXPECT_TRUE(a.connected()) << "the old login stays";
+  EXPECT_FALSE(a.relogin("", ""));
+  ASSERT_TRUE(a.relogin("alice", "alice-Pass1")) << a.error();
+  EXPECT_EQ(a.held_items(), std::vector<std::uint32_t>{number});
+  EXPECT_FALSE(b.check_out(number));
+
+  a.detach(mine.store());
+  EXPECT_FALSE(a.connected());
+  EXPECT_FALSE(binding_of(mine.store()));
+  EXPECT_FALSE(works_offline(mine.store()));
+  EXPECT_TRUE(b.check_out(number)) << "the check-outs went with the connection";
+}
+
+// The server drops the session while an item is checked out with a change: going
+// offline still works and keeps the change, which going online takes back.
+TEST_F(DatabaseProject, LostConnectionGoesOfflineKeepingTheChanges) {
+  Store_archive mine, theirs;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  Check_out_guard guard(a, [](const qItem&) { return Check_out_guard::Answer{Ask_end::yes, true}; }, nullptr);
+  mine.set_write_guard(&guard);
+  guard.reset(mine.store());
+  qStore& s = mine.store();
+  qItem* first = named(s, "activity 0");
+  ASSERT_TRUE(s.set_property(*first, "Label", Property_value(std::string("unsaved when the server went"))));
+
+  database::Db_connect_info info;
+  info.port = binding.port;
+  info.database = "postgres";
+  info.user = env("KAVRA_PG_USER");
+  info.password = env("KAVRA_PG_PASSWORD");
+  database::Odbc_link admin;
+  ASSERT_TRUE(admin.connect(*database::odbc_connection_string(info)));
+  ASSERT_TRUE(admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
+
+  EXPECT_FALSE(a.check_in_all(s, guard.pending_items(s))) << "the connection is gone";
+  // a change while the connection is gone is noted too
+  qItem* second = named(s, "activity 1");
+  ASSERT_TRUE(s.set_property(*second, "Label", Property_value(std::string("after the loss"))));
+  ASSERT_TRUE(a.go_offline(s, guard.pending_items(s)));
+  EXPECT_NE(a.error().find("checked in after going online"), std::string::npos) << a.error();
+  EXPECT_TRUE(works_offline(s));
+  std::vector<std::uint32_t> changed = offline_changes(s);
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{first->GetId().number, second->GetId().number}));
+  EXPECT_EQ(first->get_property_str("Label"), "unsaved when the server went");
+
+  ASSERT_TRUE(a.go_online(s, "alice", "alice-Pass1")) << a.error();
+  guard.reset(s);
+  ASSERT_TRUE(a.check_in_all(s, guard.pending_items(s))) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1"));
+  ASSERT_TRUE(b.open(theirs, path, folder.path().string())) << b.error();
+  EXPECT_EQ(named(theirs.store(), "activity 0")->get_property_str("Label"), "unsaved when the server went");
+  EXPECT_EQ(named(theirs.store(), "activity 1")->get_property_str("Label"), "after the loss");
+  mine.set_write_guard(nullptr);
 }
 
 }  // namespace

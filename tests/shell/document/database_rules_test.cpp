@@ -146,4 +146,30 @@ TEST(ProposedProjectFile, PathElseTitleCutAtItsFirstSeparator) {
   for (const Case& c : cases) EXPECT_EQ(proposed_project_file(c.path, c.title), c.expected) << c.title;
 }
 
+TEST(Disconnect, FileChoiceByExtensionAndRefusedTargets) {
+  const struct {
+    const char* path;
+    const char* file;
+    const char* filter;
+  } cases[] = {
+      {"C:\\plans\\north.vsp", "*.vsp", "Project Files (*.vsp)|*.vsp|Template Files (*.vst)|*.vst||"},
+      {"base.vsr", "*.vsr", "Repository Files (*.vsr) |*.vsr||"},
+      {"t.vst", "*.vst", "*"},
+      {"C:\\a.b\\noext", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const Disconnect_file_choice choice = disconnect_file_choice(c.path);
+    EXPECT_EQ(choice.file_name, c.file) << c.path;
+    EXPECT_EQ(choice.filter, c.filter) << c.path;
+  }
+  EXPECT_EQ(disconnect_target_refusal("C:\\p\\a.vsp", "C:\\p\\a.vsp", false),
+            "Can not overwrite file connected to database.\nPlease try again.");
+  EXPECT_EQ(disconnect_target_refusal("C:\\p\\b.vsp", "C:\\p\\a.vsp", true), "File is read only. Cannot continue");
+  EXPECT_FALSE(disconnect_target_refusal("C:\\p\\b.vsp", "C:\\p\\a.vsp", false));
+  EXPECT_EQ(unchecked_new_items_text(3),
+            "There are 3 new items in memory which have not beed checked in.\n"
+            "Can not continue. Please check in all items first.");
+}
+
 }  // namespace

@@ -917,3 +917,60 @@ TEST_F(ArchiveSave, DamagedProjectIsNamedAndNothingCloses) {
 }
 
 }  // namespace
+
+// Save As Template asks in the template folder, saves under the new name as a
+// Save As does and puts the old name back when the save fails.
+TEST(ProjectSave, SaveAsTemplate) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> answer;
+    int result;
+    bool saved;
+    const char* path_after;
+  };
+  const Case cases[] = {
+      {"saved", "C:\\Templates\\plan.vst", kernel::save_done, true, "C:\\Templates\\plan.vst"},
+      {"cancelled", std::nullopt, kernel::save_done, false, "C:\\p\\plan.vsp"},
+      {"cannot write", "C:\\Templates\\plan.vst", kernel::save_cannot_write, false, "C:\\p\\plan.vsp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording_document_host host;
+    host.path = "C:\\p\\plan.vsp";
+    host.save_name = c.answer;
+    Scripted_store store;
+    store.save_result = c.result;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.SaveAsTemplate(), c.saved);
+    ASSERT_EQ(host.dialog_filters.size(), 1u);
+    EXPECT_EQ(host.dialog_filters[0], "vst|Templete Files (*.vst) |*.vst|||C:\\Templates\\*.vst");
+    EXPECT_EQ(host.path, c.path_after);
+    if (!c.answer) {
+      EXPECT_TRUE(store.calls.empty());
+      continue;
+    }
+    EXPECT_EQ(store.calls.at(0),
+              "save:C:\\Templates\\plan.vst:0:" + std::to_string(kernel::archive_option::save_as));
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "mru"), host.calls.end());
+    EXPECT_EQ(host.messages.empty(), c.saved);
+  }
+}
+
+// The template written is a project file a new project can be opened from.
+TEST_F(ArchiveSave, SaveAsTemplateWritesATemplateThatOpens) {
+  open_and_change();
+  Project_document_rules rules(host, store);
+  host.save_name = (dir / "plan.vst").string();
+  ASSERT_TRUE(rules.SaveAsTemplate()) << archive.last_error();
+  EXPECT_EQ(host.path, (dir / "plan.vst").string());
+  EXPECT_EQ(bytes_of(dir / "plan.vsp"), bytes_of(sample));  // the project file is untouched
+
+  kernel::Store_archive again{&files};
+  Store_service service2;
+  Kernel_document_store store2{again, service2};
+  Recording_document_host host2;
+  host2.repository_folder = bin.string();
+  Project_document_rules rules2(host2, store2);
+  ASSERT_TRUE(rules2.OnOpenDocument((dir / "plan.vst").string())) << again.last_error();
+  EXPECT_NE(again.store().GetQItem("Renamed by the test"), nullptr);
+}

@@ -98,6 +98,7 @@ public:
   bool keeps_workspace() const override { return workspace; }
   std::string default_project_path() const override { return "C:\\Projects\\"; }
   std::string default_repository_path() const override { return repository_folder; }
+  std::string default_template_path() const override { return "C:\\Templates\\"; }
   std::string take_name_for_save_as() override { return std::exchange(name_for_save_as, {}); }
   bool close_instead_of_conversion() const override { return close_on_conversion; }
   std::uint32_t tick_count() const override { return 1000; }

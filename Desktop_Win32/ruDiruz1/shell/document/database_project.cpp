@@ -1,6 +1,7 @@
 #include "shell/document/database_project.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/kernel/object_model/q_item.h"
@@ -15,6 +16,21 @@ constexpr std::string_view option_server = "DbServer";
 constexpr std::string_view option_port = "DbPort";
 constexpr std::string_view option_database = "DbDatabase";
 constexpr std::string_view option_project = "DbProject";
+constexpr std::string_view option_offline = "DbOffline";
+constexpr std::string_view option_offline_items = "DbOfflineItems";
+constexpr std::string_view option_local_from = "DbLocalFrom";
+
+std::vector<std::uint32_t> numbers_of(std::string_view text) {
+  std::vector<std::uint32_t> numbers;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    std::uint32_t value = 0;
+    const auto [stop, ec] = std::from_chars(text.data(), text.data() + end, value);
+    if (ec == std::errc() && stop == text.data() + end) numbers.push_back(value);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return numbers;
+}
 
 bool same_key(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -126,8 +142,30 @@ bool bind_to_database(kernel::qStore& store, const Db_binding& binding) {
 }
 
 void unbind_from_database(kernel::qStore& store) {
-  for (std::string_view key : {option_driver, option_server, option_port, option_database, option_project})
+  for (std::string_view key : {option_driver, option_server, option_port, option_database, option_project,
+                               option_offline, option_offline_items, option_local_from})
     store.set_layer_option(0, key, "");
+}
+
+bool works_offline(const kernel::qStore& store) { return store.layer_option(0, option_offline) == "1"; }
+
+std::vector<std::uint32_t> offline_changes(const kernel::qStore& store) {
+  std::set<std::uint32_t> numbers;
+  for (const std::uint32_t number : numbers_of(store.layer_option(0, option_offline_items))) numbers.insert(number);
+  const std::vector<std::uint32_t> from = numbers_of(store.layer_option(0, option_local_from));
+  if (!from.empty())
+    for (const kernel::qItem* item : store.items_of_layer(0))
+      if (item->GetId().number >= from[0]) numbers.insert(item->GetId().number);
+  return {numbers.begin(), numbers.end()};
+}
+
+void note_offline_change(kernel::qStore& store, std::uint32_t number) {
+  std::string list = store.layer_option(0, option_offline_items);
+  for (const std::uint32_t known : numbers_of(list))
+    if (known == number) return;
+  if (!list.empty()) list += ' ';
+  list += std::to_string(number);
+  store.set_layer_option(0, option_offline_items, list);
 }
 
 bool Database_project::connect(const Db_binding& binding, const std::string& user, const std::string& password) {
@@ -228,11 +266,13 @@ bool Database_project::check_out(std::uint32_t number) {
 
 std::vector<std::uint32_t> Database_project::held_items() { return m_store.held_items(m_binding.project); }
 
-bool Database_project::check_in_all(const kernel::qStore& store) {
+bool Database_project::check_in_all(const kernel::qStore& store, const std::vector<std::uint32_t>& made_here) {
   m_error.clear();
   std::vector<const kernel::qItem*> items;
   std::vector<std::uint32_t> deleted;
-  for (const std::uint32_t number : held_items()) {
+  std::set<std::uint32_t> numbers(made_here.begin(), made_here.end());
+  for (const std::uint32_t number : held_items()) numbers.insert(number);
+  for (const std::uint32_t number : numbers) {
     const kernel::qItem* item = store.find_item({0, number});
     if (item && !item->is_deleted()) {
       items.push_back(item);
@@ -245,6 +285,85 @@ bool Database_project::check_in_all(const kernel::qStore& store) {
     return false;
   }
   return true;
+}
+
+bool Database_project::go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& pending) {
+  if (!binding_of(store) || works_offline(store)) {
+    m_error = "The project is not connected to its database";
+    return false;
+  }
+  const bool was_connected = connected();
+  const bool committed = was_connected && check_in_all(store, pending);
+  const std::string why = was_connected ? m_error : "the connection to the database server was lost";
+  m_store.disconnect();
+  // changes noted while the connection was lost stay noted
+  store.set_layer_option(0, option_offline, "1");
+  store.set_layer_option(0, option_local_from, std::to_string(store.layer(0).next_number));
+  m_error.clear();
+  if (!committed) {
+    for (const std::uint32_t number : pending) note_offline_change(store, number);
+    m_error = "The changes were not checked in (" + why + "); they are checked in after going online";
+  }
+  return true;
+}
+
+bool Database_project::go_online(kernel::qStore& store, const std::string& user, const std::string& password) {
+  m_error.clear();
+  const std::optional<Db_binding> binding = binding_of(store);
+  if (!binding) {
+    m_error = "The project is not bound to a database";
+    return false;
+  }
+  if (!connect(*binding, user, password)) return false;
+  const std::vector<std::uint32_t> changed = offline_changes(store);
+  const auto stay_offline = [this](std::string why) {
+    m_store.disconnect();
+    m_error = std::move(why);
+    return false;
+  };
+  for (const std::uint32_t number : changed) {
+    const std::string holder = m_store.holder_of(m_binding.project, number);
+    if (!holder.empty())
+      return stay_offline("Item " + std::to_string(number) + " changed offline is checked out by " + holder);
+  }
+  for (const std::uint32_t number : changed)
+    if (!check_out(number)) return stay_offline(m_error);
+  // what others committed, except for the items changed here, which this session now holds
+  std::vector<kernel::database::Item_change> changes;
+  if (!m_store.refresh(m_binding.project, changes)) return stay_offline(m_store.last_error());
+  std::erase_if(changes, [&changed](const kernel::database::Item_change& c) {
+    return std::find(changed.begin(), changed.end(), c.number) != changed.end();
+  });
+  kernel::iStore_write_guard* guard = store.write_guard();
+  store.set_write_guard(nullptr);
+  const bool applied = kernel::database::apply_item_changes(store, changes, m_error);
+  store.set_write_guard(guard);
+  if (!applied) return stay_offline("The latest version does not fit the project: " + m_error);
+  store.set_layer_option(0, option_offline, "");
+  store.set_layer_option(0, option_offline_items, "");
+  store.set_layer_option(0, option_local_from, "");
+  return true;
+}
+
+bool Database_project::relogin(const std::string& user, const std::string& password) {
+  m_error.clear();
+  if (user.empty()) {
+    m_error = "A database login needs a user name";
+    return false;
+  }
+  const std::vector<std::uint32_t> held = held_items();
+  if (!m_store.relogin(user, password)) {
+    m_error = m_store.last_error();
+    return false;
+  }
+  for (const std::uint32_t number : held)
+    if (!check_out(number)) return false;
+  return true;
+}
+
+void Database_project::detach(kernel::qStore& store) {
+  unbind_from_database(store);
+  m_store.disconnect();
 }
 
 bool Database_project::undo_check_out() {
@@ -274,16 +393,36 @@ std::string check_out_question(const kernel::qItem& item) {
          std::to_string(item.GetId().number) + ") \nis read only. \nDo you want to check the item out?";
 }
 
-void Check_out_guard::reset(const kernel::qStore& store) {
+void Check_out_guard::reset(kernel::qStore& store) {
+  m_store = &store;
   m_known.clear();
   for (const kernel::qItem* item : store.items_of_layer(0)) m_known.insert(item->GetId().number);
   m_held.clear();
   for (const std::uint32_t number : m_project.held_items()) m_held.insert(number);
 }
 
+std::vector<std::uint32_t> Check_out_guard::new_items(const kernel::qStore& store) const {
+  std::vector<std::uint32_t> numbers;
+  for (const kernel::qItem* item : store.items_of_layer(0))
+    if (!m_known.contains(item->GetId().number) && !item->is_deleted()) numbers.push_back(item->GetId().number);
+  return numbers;
+}
+
+std::vector<std::uint32_t> Check_out_guard::pending_items(const kernel::qStore& store) const {
+  std::vector<std::uint32_t> numbers = new_items(store);
+  numbers.insert(numbers.end(), m_held.begin(), m_held.end());
+  return numbers;
+}
+
 bool Check_out_guard::may_change(const kernel::qItem& item) {
   const std::uint32_t number = item.GetId().number;
-  if (!m_project.connected() || !m_known.contains(number) || m_held.contains(number)) return true;
+  if (!m_project.connected()) {
+    // offline, or the connection was lost: the change is taken back to the
+    // database when going online
+    if (m_store && binding_of(*m_store)) note_offline_change(*m_store, number);
+    return true;
+  }
+  if (!m_known.contains(number) || m_held.contains(number)) return true;
   bool check_out = false;
   if (const std::optional<bool> remembered = remembered_check_out(m_flags)) {
     check_out = *remembered;

@@ -45,6 +45,15 @@ bool bind_to_database(kernel::qStore& store, const Db_binding& binding);
 // Removes it: the project becomes a plain project file.
 void unbind_from_database(kernel::qStore& store);
 
+// Whether a bound project works offline; kept in its layer options with the
+// items changed while offline, so a project file saved offline opens offline.
+[[nodiscard]] bool works_offline(const kernel::qStore& store);
+// The items to take back to the database when going online: those changed or
+// deleted while offline and those made since the project went offline.
+[[nodiscard]] std::vector<std::uint32_t> offline_changes(const kernel::qStore& store);
+// Records an item changed while offline.
+void note_offline_change(kernel::qStore& store, std::uint32_t number);
+
 class Database_project {
 public:
   // Logs in to the bound database; false with error().
@@ -66,8 +75,23 @@ public:
 
   // Checks an item out for this login; false with error() naming its holder.
   bool check_out(std::uint32_t number);
-  // Commits every item this session holds and releases them (Check In all data).
-  bool check_in_all(const kernel::qStore& store);
+  // Commits every item this session holds and those it made (`made_here`), then
+  // releases them (Check In all data).
+  bool check_in_all(const kernel::qStore& store, const std::vector<std::uint32_t>& made_here = {});
+  // Work offline: commits `pending` (the items held and made here), closes the
+  // connection and marks the project offline. When the commit fails (the server
+  // went away) they are kept as changes made offline and error() says so.
+  bool go_offline(kernel::qStore& store, const std::vector<std::uint32_t>& pending);
+  // Back online under the login: the items changed offline are checked out again
+  // (refused, staying offline, while another login holds one of them) and what
+  // others committed meanwhile is read, except for those items.
+  bool go_online(kernel::qStore& store, const std::string& user, const std::string& password);
+  // Logs in again as `user`; the items held stay checked out under the new login.
+  // The old login stays when the new one is refused.
+  bool relogin(const std::string& user, const std::string& password);
+  // Disconnection into a project file: the binding and the offline marks go from
+  // the project and the connection is closed.
+  void detach(kernel::qStore& store);
   // Releases this session's check-outs without committing (Undo Check Out).
   bool undo_check_out();
   // Applies what others committed since the last open or refresh (Get latest version).
@@ -100,8 +124,12 @@ public:
 
   // The items the database holds now (after an open or a get latest) and those this
   // session holds.
-  void reset(const kernel::qStore& store);
+  void reset(kernel::qStore& store);
   bool may_change(const kernel::qItem& item) override;
+  // Items of layer 0 made in this session and never checked in.
+  [[nodiscard]] std::vector<std::uint32_t> new_items(const kernel::qStore& store) const;
+  // Those and the items this session holds, as it knows them without asking the database.
+  [[nodiscard]] std::vector<std::uint32_t> pending_items(const kernel::qStore& store) const;
   void forget_answer() noexcept { m_flags &= ~doc_flag_check_out_remembered; }
   [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
   // Items checked in or given back: asked about again.
@@ -111,6 +139,7 @@ private:
   Database_project& m_project;
   Ask m_ask;
   Report m_report;
+  kernel::qStore* m_store = nullptr;
   std::set<std::uint32_t> m_known;
   std::set<std::uint32_t> m_held;
   std::uint32_t m_flags = 0;

@@ -65,3 +65,24 @@ std::string proposed_project_file(const std::string& path, const std::string& ti
   if (!path.empty()) return path;
   return title.substr(0, title.find_first_of(" #%;/\\")) + ".vsp";
 }
+
+Disconnect_file_choice disconnect_file_choice(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  if (extension == "vsp") return {"*.vsp", "Project Files (*.vsp)|*.vsp|Template Files (*.vst)|*.vst||"};
+  if (extension == "vsr") return {"*.vsr", "Repository Files (*.vsr) |*.vsr||"};
+  if (extension == "vst") return {"*.vst", "*"};
+  return {};
+}
+
+std::optional<std::string> disconnect_target_refusal(const std::string& chosen, const std::string& current,
+                                                     bool read_only) {
+  if (chosen == current) return std::string("Can not overwrite file connected to database.\nPlease try again.");
+  if (read_only) return std::string("File is read only. Cannot continue");
+  return std::nullopt;
+}
+
+std::string unchecked_new_items_text(std::size_t count) {
+  return "There are " + std::to_string(count) + " new items in memory which have not beed checked in.\n" +
+         "Can not continue. Please check in all items first.";
+}

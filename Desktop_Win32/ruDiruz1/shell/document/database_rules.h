@@ -46,3 +46,16 @@ struct Db_setting_sources {
 // The project file a new database's project is saved as: the document's path, else
 // its title cut before its first of " #%;/\\", with ".vsp" after it.
 [[nodiscard]] std::string proposed_project_file(const std::string& path, const std::string& title);
+
+// Disconnection into a project file: the file name and filter the save dialog
+// starts with, chosen by the extension of the project's path.
+struct Disconnect_file_choice {
+  std::string file_name, filter;
+};
+[[nodiscard]] Disconnect_file_choice disconnect_file_choice(const std::string& path);
+// Why the chosen file cannot take the project (the file connected to the
+// database itself, or a read-only one); nullopt when it can.
+[[nodiscard]] std::optional<std::string> disconnect_target_refusal(const std::string& chosen, const std::string& current,
+                                                                  bool read_only);
+// The refusal while items made in memory are not checked in.
+[[nodiscard]] std::string unchecked_new_items_text(std::size_t count);

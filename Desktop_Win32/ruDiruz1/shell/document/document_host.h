@@ -56,6 +56,8 @@ public:
   [[nodiscard]] virtual bool keeps_workspace() const = 0;     // store flag 0x1000
   [[nodiscard]] virtual std::string default_project_path() const = 0;
   [[nodiscard]] virtual std::string default_repository_path() const = 0;
+  // The application's template folder, ending in a backslash.
+  [[nodiscard]] virtual std::string default_template_path() const = 0;
   // document_name_for_save_as: taken once, then empty.
   virtual std::string take_name_for_save_as() = 0;
   [[nodiscard]] virtual bool close_instead_of_conversion() const = 0;

@@ -40,6 +40,9 @@ public:
   bool Save();
   // File Save As (57604, 33086).
   bool SaveAs();
+  // File Save As Template (33085): the project under a ".vst" name asked for in
+  // the template folder; the document takes that name.
+  bool SaveAsTemplate();
   // MFC's write (archive result 11 and repositories).
   bool OnSaveDocument(const std::string& path);
   // Saves under a path, or asks for one when it is empty (DoSave): the project's

@@ -94,6 +94,18 @@ bool Project_document_rules::SaveAs() {
   return SaveResultReport(result, name, old_path, old_title);
 }
 
+bool Project_document_rules::SaveAsTemplate() {
+  if (!may_save()) return false;
+  const std::string old_path = m_host->path_name();
+  const std::string old_title = m_host->document_title();
+  auto name = m_host->ask_save_name("vst", template_file_filter, m_host->default_template_path() + "*.vst");
+  if (!name) return false;
+  m_host->set_path_name(*name, true);
+  const int result = save_through_archive(*name, true);
+  m_host->write_recent_file_list();
+  return SaveResultReport(result, *name, old_path, old_title);
+}
+
 bool Project_document_rules::DoSave(const std::string& path, bool replace) {
   // The question for a name needs someone to answer it.
   if (path.empty() && m_host->headless()) {

@@ -6,6 +6,8 @@
 // String resources 14 and 13: the file-dialog filters of projects and templates.
 inline constexpr const char* kavra_file_filter = "Kavra Files (*.vsp)|*.vsp|Kavra Template Files (*.vst)|*.vst||";
 inline constexpr const char* project_file_filter_value = "Project Files (*.vsp)|*.vsp|Template Files (*.vst)|*.vst||";
+// String resource 6: the filter of Save As Template.
+inline constexpr const char* template_file_filter = "Templete Files (*.vst) |*.vst||";
 
 // The first filter unless it is empty.
 std::string choose_project_file_filter(const std::string& kavra_filter, const std::string& fallback_filter);

@@ -190,9 +190,13 @@ bool Odbc_link::execute(std::string_view sql, const std::vector<Sql_param>& para
       std::string value;
       bool null = false;
       char chunk[8192];
+      std::vector<char> rest;
       for (;;) {
+        // once the driver told the length left, the rest comes in one piece
+        char* buffer = rest.empty() ? chunk : rest.data();
+        const std::size_t size = rest.empty() ? sizeof chunk : rest.size();
         SQLLEN got = 0;
-        const SQLRETURN g = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), kind, chunk, sizeof chunk, &got);
+        const SQLRETURN g = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), kind, buffer, static_cast<SQLLEN>(size), &got);
         if (g == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(g)) return fail();
         if (got == SQL_NULL_DATA) {
@@ -200,11 +204,17 @@ bool Odbc_link::execute(std::string_view sql, const std::vector<Sql_param>& para
           break;
         }
         // text chunks end with a NUL the driver adds; binary ones do not
-        const std::size_t room = kind == SQL_C_CHAR ? sizeof chunk - 1 : sizeof chunk;
-        const std::size_t n = (got == SQL_NO_TOTAL || static_cast<std::size_t>(got) > room) ? room
-                                                                                             : static_cast<std::size_t>(got);
-        value.append(chunk, n);
+        const std::size_t room = kind == SQL_C_CHAR ? size - 1 : size;
+        const bool more = got == SQL_NO_TOTAL || static_cast<std::size_t>(got) > room;
+        const std::size_t n = more ? room : static_cast<std::size_t>(got);
+        value.append(buffer, n);
         if (g == SQL_SUCCESS) break;
+        if (more && got != SQL_NO_TOTAL) {
+          // `got` counts from this call's start: what is left after the n taken
+          const std::size_t left = static_cast<std::size_t>(got) - n;
+          value.reserve(value.size() + left);
+          rest.assign(left + (kind == SQL_C_CHAR ? 1 : 0), '\0');
+        }
       }
       if (!null) row[static_cast<std::size_t>(c - 1)] = std::move(value);
     }

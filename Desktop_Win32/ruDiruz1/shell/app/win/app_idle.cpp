@@ -196,7 +196,7 @@ public:
   }
   void documents_late_idle() override {
     note("late_idle");
-    if (m_app.GetProjectDocument()) spreadsheet_interface.repaint_dirty_ranges_and_reset();
+    if (CZeriVidDoc* doc = m_app.GetProjectDocument()) doc->OnLateIdle();
   }
   void framework_on_idle(long count) override {
     note("mfc_idle");

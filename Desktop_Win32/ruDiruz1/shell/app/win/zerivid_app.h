@@ -132,6 +132,7 @@ public:
   [[nodiscard]] Shell_services& Services() noexcept { return *m_services; }
 
   [[nodiscard]] bool GetMakeBackup() const override { return m_appSettings.make_backup; }
+  [[nodiscard]] bool IsWindowsMode() const override { return m_bWindowsMode != FALSE; }
   [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
   [[nodiscard]] bool IsReviveMode() const noexcept { return m_bRevive; }
   BOOL TakeChangeDbFlag() { return std::exchange(m_bChangeDatabase, FALSE); }

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "assistance/user_informer.h"
+#include "platform/viz_os/file_names.h"
 
 #include "dialogs/win/database_dialogs.h"
 #include "dialogs/win/db_select_dialog.h"
@@ -177,6 +181,7 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
   }
   if (!created) return;
   InstallCheckOutGuard();
+  LoadDBSettings();
   trace_line("database project created: " + binding.project + " in " + binding.database);
   if (!DoSave(path.c_str(), TRUE)) AfxMessageBox(text_save_document_failed, MB_OK);
 }
@@ -196,6 +201,12 @@ void CZeriVidDoc::attach_database(const std::string& path) {
   CloseDatabaseProject();
   const std::optional<Db_binding> binding = binding_of(m_services.archive.store());
   if (!binding) return;
+  if (works_offline(m_services.archive.store())) {
+    // saved while offline: it stays so until the user goes online
+    InstallCheckOutGuard();
+    trace_line("database project opened offline: " + binding->project);
+    return;
+  }
   std::string user, password;
   const iDocument_application* app = get_document_application();
   bool have_login = app && app->CommandLineLogin(user, password);
@@ -230,6 +241,7 @@ void CZeriVidDoc::attach_database(const std::string& path) {
     return;
   }
   InstallCheckOutGuard();
+  LoadDBSettings();
   trace_line("database project opened: " + binding->project + " as " + m_database.store().login() + ", " +
              std::to_string(m_services.archive.store().item_count(0)) + " items");
 }
@@ -239,12 +251,16 @@ void CZeriVidDoc::OnUpdateDataControl(CCmdUI* pCmdUI) { pCmdUI->Enable(m_databas
 void CZeriVidDoc::OnCheckInAllData() {
   if (!m_database.connected()) return;
   commit_pending_edits();
-  if (!m_database.check_in_all(m_services.archive.store())) {
+  kernel::qStore& store = m_services.archive.store();
+  const std::vector<std::uint32_t> made = m_check_out_guard ? m_check_out_guard->new_items(store)
+                                                            : std::vector<std::uint32_t>{};
+  if (!m_database.check_in_all(store, made)) {
     trace_line("check in refused: " + m_database.error());
     AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
     return;
   }
-  if (m_check_out_guard) m_check_out_guard->released();
+  // what was made here is the database's now
+  if (m_check_out_guard) m_check_out_guard->reset(store);
   trace_line("checked in");
 }
 
@@ -296,4 +312,282 @@ bool CZeriVidDoc::ChangePassword() {
     trace_line("password change: " + std::string(text));
     return result == kernel::database::Password_change::changed;
   }
+}
+
+// --- online and offline, disconnection, settings, login again ---
+
+namespace {
+
+// The calling store thread's interaction mode is 2 while a database command runs.
+class Interaction_mode {
+public:
+  explicit Interaction_mode(qThread* thread) : m_state(thread ? thread->store_state : nullptr) {
+    if (m_state) {
+      m_mode = m_state->mode.load();
+      m_state->mode = 2;
+    }
+  }
+  ~Interaction_mode() {
+    if (m_state) m_state->mode = m_mode;
+  }
+  Interaction_mode(const Interaction_mode&) = delete;
+  Interaction_mode& operator=(const Interaction_mode&) = delete;
+
+private:
+  kernel::qThread_store_state* m_state;
+  std::uint16_t m_mode = 0;
+};
+
+struct Wait_cursor {
+  Wait_cursor() { AfxGetApp()->BeginWaitCursor(); }
+  ~Wait_cursor() { AfxGetApp()->EndWaitCursor(); }
+  Wait_cursor(const Wait_cursor&) = delete;
+  Wait_cursor& operator=(const Wait_cursor&) = delete;
+};
+
+// Document type bits the database commands clear and test.
+constexpr std::uint32_t doc_type_database = 0x10;
+constexpr std::uint32_t doc_type_switchable = 0x20;
+constexpr std::uint32_t doc_type_item_states = 0x80;
+constexpr std::uint32_t doc_type_offline = 0x100;
+constexpr std::uint32_t doc_type_names_explicit = 0x1000;
+constexpr std::uint32_t doc_type_check_in_disabled = 0x2000;
+constexpr std::uint32_t connection_disconnected = 0x280001;
+
+std::optional<std::uint32_t> registry_dword(HKEY key, const char* name) {
+  DWORD value = 0, size = sizeof(value), type = 0;
+  if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> ini_number(CAbstractIniSettings* settings, const char* key) {
+  int value = 0;
+  if (!settings || !settings->IsParsed() || !settings->GetInt("", key, value) || value < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string windows_name(BOOL (*read)(LPWSTR, LPDWORD)) {
+  wchar_t buffer[256] = {};
+  DWORD size = 256;
+  if (!read(buffer, &size)) return {};
+  return viz_os::utf8_text(std::wstring(buffer));
+}
+
+BOOL WINAPI read_user_name(LPWSTR buffer, LPDWORD size) { return ::GetUserNameW(buffer, size); }
+BOOL WINAPI read_computer_name(LPWSTR buffer, LPDWORD size) { return ::GetComputerNameW(buffer, size); }
+
+}  // namespace
+
+bool CZeriVidDoc::IsBoundToDatabase() const {
+  return binding_of(const_cast<CZeriVidDoc*>(this)->m_services.archive.store()).has_value();
+}
+
+bool CZeriVidDoc::IsWorkingOffline() const {
+  return IsBoundToDatabase() && works_offline(const_cast<CZeriVidDoc*>(this)->m_services.archive.store());
+}
+
+void CZeriVidDoc::OnUpdateWorkOffline(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(IsBoundToDatabase() ? TRUE : FALSE);
+  pCmdUI->SetCheck(IsWorkingOffline() ? 1 : 0);
+}
+
+void CZeriVidDoc::OnWorkOffline() {
+  if (!IsBoundToDatabase()) return;
+  if (IsFlagSet(build_outstanding)) {
+    AfxMessageBox("Switching online/offline without Build is impossible", MB_OK);
+    return;
+  }
+  Interaction_mode mode(m_services.store.main_thread());
+  commit_pending_edits();
+  kernel::qStore& store = m_services.archive.store();
+  if (works_offline(store)) {
+    SetFlag(back_online_clears, false);
+    std::string user = m_database.store().login(), password;
+    bool online = false;
+    for (int tries = 0; !online && tries < 3; ++tries) {
+      if (!AskDatabaseLogin(user, password)) break;
+      online = m_database.go_online(store, user, password);
+      std::fill(password.begin(), password.end(), '\0');
+      if (!online) {
+        trace_line("not back online: " + m_database.error());
+        AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+      }
+    }
+    if (!online) return;
+    LoadDBSettings();
+    m_services.archive.words.doc_type &= ~doc_type_offline;
+    trace_line("back online as " + user);
+  } else {
+    const std::vector<std::uint32_t> pending = m_check_out_guard ? m_check_out_guard->pending_items(store)
+                                                                 : std::vector<std::uint32_t>{};
+    if (!m_database.go_offline(store, pending)) {
+      trace_line("not offline: " + m_database.error());
+      AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+      return;
+    }
+    m_services.archive.words.doc_type |= doc_type_offline;
+    trace_line("working offline");
+    if (!m_database.error().empty()) {
+      trace_line(m_database.error());
+      if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONWARNING);
+    }
+  }
+  if (m_check_out_guard) m_check_out_guard->reset(store);
+  // the late idle step saves the project file
+  SetFlag(save_requested, true);
+}
+
+void CZeriVidDoc::OnUpdateDisconnectFromDB(CCmdUI* pCmdUI) { pCmdUI->Enable(IsBoundToDatabase() ? TRUE : FALSE); }
+
+void CZeriVidDoc::OnDisconnectFromDB() {
+  if (!IsBoundToDatabase() || headless()) return;
+  Wait_cursor wait;
+  commit_pending_edits();
+  kernel::qStore& store = m_services.archive.store();
+  if (m_database.connected() && m_check_out_guard) {
+    informer.StartProgress("Preparing to disconnect...", "Verifying items state...", 0,
+                           static_cast<int>(store.resources().types().size()), 800, 0xFFDCAE,
+                           static_cast<long>(0x80000000), static_cast<long>(0x80000000));
+    const std::vector<std::uint32_t> made = m_check_out_guard->new_items(store);
+    informer.StopProgress();
+    if (!made.empty()) {
+      AfxMessageBox(unchecked_new_items_text(made.size()).c_str(), MB_ICONWARNING);
+      return;
+    }
+  }
+  const std::string current = static_cast<LPCSTR>(GetPathName());
+  const Disconnect_file_choice choice = disconnect_file_choice(current);
+  const std::size_t dot = current.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : current.substr(dot + 1);
+  CFileDialog dialog(FALSE, extension.empty() ? nullptr : extension.c_str(),
+                     choice.file_name.empty() ? nullptr : choice.file_name.c_str(),
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
+                     choice.filter.empty() ? nullptr : choice.filter.c_str(), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return;
+  const std::string chosen = static_cast<LPCSTR>(dialog.GetPathName());
+  const DWORD attributes = ::GetFileAttributesW(viz_os::wide_text(chosen).c_str());
+  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (const std::optional<std::string> refusal = disconnect_target_refusal(chosen, current, read_only)) {
+    AfxMessageBox(refusal->c_str(), MB_ICONWARNING);
+    return;
+  }
+  SetPathName(chosen.c_str(), TRUE);
+  m_services.archive.set_write_guard(nullptr);
+  m_check_out_guard.reset();
+  m_database.detach(store);
+  kernel::Store_archive_words& words = m_services.archive.words;
+  words.doc_type &= ~(doc_type_item_states | doc_type_offline | doc_type_database | doc_type_switchable);
+  words.connection_state = connection_disconnected;
+  trace_line("disconnected from the database into " + chosen);
+  if (!DoSave(chosen.c_str(), TRUE)) AfxMessageBox(text_save_document_failed, MB_OK);
+}
+
+Db_options_source CZeriVidDoc::GetDbOptionsSource() const {
+  Db_options_source source;
+  CZeriVidDoc& self = *const_cast<CZeriVidDoc*>(this);
+  if (const std::optional<Db_binding> binding = binding_of(self.m_services.archive.store())) {
+    source.engine = binding->driver;
+    source.database_path = "Server=" + binding->server + ";Port=" + std::to_string(binding->port) +
+                           ";Database=" + binding->database + ";Project=" + binding->project;
+    source.synchronized = works_offline(self.m_services.archive.store());
+  }
+  const std::uint32_t type = self.m_services.archive.words.doc_type;
+  source.names_explicit = (type & doc_type_names_explicit) != 0;
+  source.check_in_disabled = (type & doc_type_check_in_disabled) != 0;
+  source.user_name = m_strCurrentUserName.empty() ? windows_name(read_user_name) : m_strCurrentUserName;
+  source.computer_name = m_strCurrentComputerName.empty() ? windows_name(read_computer_name) : m_strCurrentComputerName;
+  source.refresh_rate_ms = m_nItemRefreshRate;
+  return source;
+}
+
+void CZeriVidDoc::OnUpdateDatabaseSettings(CCmdUI* pCmdUI) { pCmdUI->Enable(IsBoundToDatabase() ? TRUE : FALSE); }
+
+void CZeriVidDoc::OnDatabaseSettings() {
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
+    if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
+  CDbSettingDialog dialog(GetDbOptionsSource(), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return;
+  const Db_options& chosen = dialog.Result();
+  if (chosen.refresh_rate_s > 0)
+    if (iDocument_frame* frame = get_document_frame())
+      frame->KillDatabaseTimers(0, static_cast<int>(chosen.refresh_rate_s * 1000),
+                                static_cast<int>(chosen.refresh_rate_s * 2000));
+  std::uint32_t& type = m_services.archive.words.doc_type;
+  type = chosen.use_current_names ? (type & ~doc_type_names_explicit) : (type | doc_type_names_explicit);
+  type = chosen.check_in_disabled ? (type | doc_type_check_in_disabled) : (type & ~doc_type_check_in_disabled);
+  if (!chosen.use_current_names) {
+    m_strCurrentComputerName = chosen.computer_name;
+    m_strCurrentUserName = chosen.user_name;
+  }
+  trace_line("database options: mode " + std::to_string(chosen.access_mode) + ", cache " +
+             std::to_string(chosen.cache_size) + (chosen.use_current_names ? "" : ", names set"));
+}
+
+void CZeriVidDoc::ShowUserDBSettings() {
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
+    if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
+  CUserDbSettingDialog dialog(GetDbOptionsSource(), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return;
+  m_nItemRefreshRate = user_refresh_rate_ms(dialog.Result().refresh_rate_s);
+  if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText("Saving project file");
+  SaveDBSettings();
+  DoFileSave();
+}
+
+bool CZeriVidDoc::LoadDBSettings() {
+  Db_setting_sources sources;
+  if (HKEY key = AfxGetApp() ? AfxGetApp()->GetAppRegistryKey() : nullptr) {
+    sources.registry_cache = registry_dword(key, "DB cache size");
+    sources.registry_buffer = registry_dword(key, "DB buffer size");
+    ::RegCloseKey(key);
+  }
+  CAbstractIniSettings* settings = GetIniSettings();
+  sources.ini_cache = ini_number(settings, "CacheSize");
+  sources.ini_lock_timeout_ms = ini_number(settings, "DBEraseOldLocksTimeout");
+  sources.ini_buffer = ini_number(settings, "ReadBuffer");
+  const kernel::database::Db_settings resolved = resolve_db_settings(sources, m_nDbBufferSize);
+  m_database.store().apply_settings(resolved);
+  m_nDbBufferSize = resolved.buffer_size;
+  if (iDocument_frame* frame = get_document_frame()) frame->KillDatabaseTimers(60000, 5000, 10000);
+  if (m_nItemRefreshRate <= 5000) m_nItemRefreshRate = 20000;
+  return true;
+}
+
+bool CZeriVidDoc::SaveDBSettings() {
+  HKEY key = AfxGetApp() ? AfxGetApp()->GetAppRegistryKey() : nullptr;
+  if (!key) return false;
+  const DWORD buffer = m_nDbBufferSize;
+  // the cache size stored is a fixed one, not the one in use
+  const DWORD cache = 50000;
+  ::RegSetValueExA(key, "DB buffer size", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&buffer), sizeof(buffer));
+  ::RegSetValueExA(key, "DB cache size", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&cache), sizeof(cache));
+  ::RegCloseKey(key);
+  return true;
+}
+
+void CZeriVidDoc::OnUpdateRelogin(CCmdUI* pCmdUI) {
+  const iDocument_application* app = get_document_application();
+  pCmdUI->Enable(app && !app->IsWindowsMode() ? TRUE : FALSE);
+}
+
+void CZeriVidDoc::OnRelogin() {
+  const iDocument_application* app = get_document_application();
+  if (!app || app->IsWindowsMode() || !m_database.connected()) return;
+  std::string user = m_database.store().login(), password;
+  if (!AskDatabaseLogin(user, password)) return;
+  const bool ok = m_database.relogin(user, password);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!ok) {
+    trace_line("login again refused: " + m_database.error());
+    AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    return;
+  }
+  LoadDBSettings();
+  if (m_check_out_guard) m_check_out_guard->reset(m_services.archive.store());
+  RefreshUserInterface(false);
+  if (iDocument_frame* frame = get_document_frame()) frame->RefreshDesktopList();
+  if (CFrameWnd* main = get_document_main_frame_wnd()) main->RecalcLayout(TRUE);
+  trace_line("logged in again as " + user);
 }

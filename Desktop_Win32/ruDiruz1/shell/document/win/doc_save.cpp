@@ -92,3 +92,11 @@ void CZeriVidDoc::SaveWorkspace(const std::string& path) {
 void CZeriVidDoc::OnFileSaveCommand() { Save(); }
 
 void CZeriVidDoc::OnFileSaveAsCommand() { SaveAs(); }
+
+void CZeriVidDoc::OnSaveAsTemplate() { m_rules.SaveAsTemplate(); }
+
+// A database project is not made into a template.
+void CZeriVidDoc::OnUpdateSaveAsTemplate(CCmdUI* pCmdUI) {
+  constexpr std::uint32_t doc_type_database = 0x10;
+  pCmdUI->Enable((m_services.archive.words.doc_type & doc_type_database) ? FALSE : TRUE);
+}

@@ -51,6 +51,8 @@ public:
   virtual void ActivateDocumentFrame(const CZeriVidDoc& doc) {}
   // The desktop list shows and hides the document's frames itself.
   [[nodiscard]] virtual bool DesktopRestoresWindows() const { return false; }
+  // The database timers (131, 133, 134), each killed when its value is positive.
+  virtual void KillDatabaseTimers(int a, int b, int c) {}
 };
 
 // A project view's child frame as the document restores it from the workspace
@@ -80,6 +82,8 @@ public:
   // The database login the command line gave ("user", "password"), for the
   // project it opens; false when it gave none.
   virtual bool CommandLineLogin(std::string& user, std::string& password) const { return false; }
+  // "WindowsMode": the Windows login is the project's; nobody logs in again.
+  [[nodiscard]] virtual bool IsWindowsMode() const { return true; }
 };
 
 // The main window as the document's frame; null before it exists or when it is not one.

@@ -26,6 +26,8 @@ ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
 ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
+ON_COMMAND(ID_SAVE_AS_TEMPLATE, OnSaveAsTemplate)
+ON_UPDATE_COMMAND_UI(ID_SAVE_AS_TEMPLATE, OnUpdateSaveAsTemplate)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
 ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
@@ -42,6 +44,16 @@ ON_UPDATE_COMMAND_UI(ID_CHECK_IN_ALL_DATA, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_GET_LATEST_VERSION, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_UNDO_CHECK_OUT, OnUpdateDataControl)
 ON_UPDATE_COMMAND_UI(ID_CHANGE_PASSWORD, OnUpdateDataControl)
+ON_COMMAND(ID_REFRESH_STATUS, OnRefreshStatus)
+ON_UPDATE_COMMAND_UI(ID_REFRESH_STATUS, OnUpdateDataControl)
+ON_COMMAND(ID_WORK_OFFLINE, OnWorkOffline)
+ON_UPDATE_COMMAND_UI(ID_WORK_OFFLINE, OnUpdateWorkOffline)
+ON_COMMAND(ID_DISCONNECT_FROM_DB, OnDisconnectFromDB)
+ON_UPDATE_COMMAND_UI(ID_DISCONNECT_FROM_DB, OnUpdateDisconnectFromDB)
+ON_COMMAND(ID_DATABASE_SETTINGS, OnDatabaseSettings)
+ON_UPDATE_COMMAND_UI(ID_DATABASE_SETTINGS, OnUpdateDatabaseSettings)
+ON_COMMAND(ID_RELOGIN, OnRelogin)
+ON_UPDATE_COMMAND_UI(ID_RELOGIN, OnUpdateRelogin)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
@@ -362,6 +374,13 @@ std::string CZeriVidDoc::default_repository_path() const {
   return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
 }
 
+std::string CZeriVidDoc::default_template_path() const {
+  const CVQApp* app = vq_app();
+  std::string path = app ? std::string(app->GetDefaultTemplatePath()) : std::string();
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path;
+}
+
 std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document_name_for_save_as, {}); }
 
 bool CZeriVidDoc::close_instead_of_conversion() const { return g_bCloseInsteadOfConversion; }
@@ -402,6 +421,14 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 }
 
 void CZeriVidDoc::OnLateIdle() {
+  // a save asked for by going offline
+  if (!IsDebugModeLocked() && IsFlagSet(save_requested)) {
+    SetFlag(save_requested, false);
+    const bool build = IsFlagSet(build_outstanding);
+    SetFlag(build_outstanding, false);
+    DoFileSave();
+    SetFlag(build_outstanding, build);
+  }
   // a check-out answer given for all items ends here
   if (m_check_out_guard) m_check_out_guard->forget_answer();
   spreadsheet_interface.repaint_dirty_ranges_and_reset();

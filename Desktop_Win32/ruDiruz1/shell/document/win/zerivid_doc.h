@@ -41,6 +41,7 @@
 #include "platform/zoZE010/vq_memory.h"
 #include "script/system_objects/operation_statistics.h"
 #include "script/system_objects/store_operation_source.h"
+#include "dialogs/database_options.h"
 #include "shell/document/database_project.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
@@ -319,6 +320,25 @@ public:
   void InstallCheckOutGuard();
   // The login dialog; false when cancelled or nobody watches the run.
   bool AskDatabaseLogin(std::string& user, std::string& password);
+  // The project keeps the binding to a database (online or offline).
+  [[nodiscard]] bool IsBoundToDatabase() const;
+  [[nodiscard]] bool IsWorkingOffline() const;
+  // Cache size and lock time-out from the registry and the ini file, applied to
+  // the connection; the item refresh rate raised to 20 s when it is 5 s or less.
+  bool LoadDBSettings();
+  // "DB buffer size" and "DB cache size" into the registry; false without a registry key.
+  bool SaveDBSettings();
+  // The user's "Database options": the refresh rate, then the project is saved.
+  void ShowUserDBSettings();
+  [[nodiscard]] Db_options_source GetDbOptionsSource() const;
+  [[nodiscard]] long GetItemRefreshRate() const noexcept { return m_nItemRefreshRate; }
+  [[nodiscard]] const std::string& GetCurrentUserName() const noexcept { return m_strCurrentUserName; }
+  [[nodiscard]] const std::string& GetCurrentComputerName() const noexcept { return m_strCurrentComputerName; }
+  [[nodiscard]] std::uint32_t GetDbBufferSize() const noexcept { return m_nDbBufferSize; }
+  // Document flags of the database commands.
+  static constexpr std::uint32_t save_requested = 0x1;
+  static constexpr std::uint32_t build_outstanding = 0x800;
+  static constexpr std::uint32_t back_online_clears = 0x4000;
 
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
@@ -365,7 +385,18 @@ protected:
   afx_msg void OnUndoCheckOut();
   afx_msg void OnChangePasswordCommand() { ChangePassword(); }
   afx_msg void OnUpdateDataControl(CCmdUI* pCmdUI);
+  afx_msg void OnWorkOffline();
+  afx_msg void OnUpdateWorkOffline(CCmdUI* pCmdUI);
+  afx_msg void OnDisconnectFromDB();
+  afx_msg void OnUpdateDisconnectFromDB(CCmdUI* pCmdUI);
+  afx_msg void OnDatabaseSettings();
+  afx_msg void OnUpdateDatabaseSettings(CCmdUI* pCmdUI);
+  afx_msg void OnRelogin();
+  afx_msg void OnUpdateRelogin(CCmdUI* pCmdUI);
+  afx_msg void OnRefreshStatus() {}
   afx_msg void OnShowOldTypePages();
+  afx_msg void OnSaveAsTemplate();
+  afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
@@ -405,6 +436,7 @@ private:
   bool keeps_workspace() const override { return true; }
   std::string default_project_path() const override;
   std::string default_repository_path() const override;
+  std::string default_template_path() const override;
   std::string take_name_for_save_as() override;
   bool close_instead_of_conversion() const override;
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
@@ -478,6 +510,11 @@ private:
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
   Database_project m_database;
+  // Under these names the project is edited; set in "Database options" when not
+  // the current ones.
+  std::string m_strCurrentUserName, m_strCurrentComputerName;
+  long m_nItemRefreshRate = 60000;
+  std::uint32_t m_nDbBufferSize = 500;
   std::unique_ptr<Check_out_guard> m_check_out_guard;
   std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;

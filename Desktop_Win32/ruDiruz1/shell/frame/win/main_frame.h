@@ -162,6 +162,7 @@ public:
   void ReloadUserBars() override;
   void ReloadPropertySheetPages(const CZeriVidDoc& doc) override;
   [[nodiscard]] bool DesktopRestoresWindows() const override;
+  void KillDatabaseTimers(int a, int b, int c) override { KillFrameTimers(a, b, c); }
   void HidePanel(int serverType) override { PanelHide(serverType); }
   void SaveUserBars(CZeriVidDoc* pDoc);
   [[nodiscard]] std::vector<CEntityPropertySheet*> PropertySheetBars() const;
