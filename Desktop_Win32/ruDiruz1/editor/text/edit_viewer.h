@@ -48,4 +48,10 @@ public:
   virtual void SetMessageText(const char* /*text*/) {}
   // Tells the host that the text changed (the document marks itself modified).
   virtual void NotifyTextChanged() {}
+  // Whether the text is drawn in the lexer's token colours (the Basic editor
+  // indents and comments blocks only then).
+  [[nodiscard]] virtual bool IsSyntaxColouring() const { return false; }
+  // The go-to-line dialog of the host, opened with a number; the number
+  // entered, or -1 when it was cancelled.
+  [[nodiscard]] virtual int AskLineNumber(int /*initial*/) { return -1; }
 };

@@ -1,9 +1,13 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
+#include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/basic/basic_exeption.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ bool g_asking_edit_right = false;
 }  // namespace
 
 // The engine asks its control before the first change of a UserInput collection.
-class CVQEditTextCtrl::Bound_editor : public Ascii_editor {
+class CVQEditTextCtrl::Bound_editor : public CBasicEditor {
 public:
   explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
   bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
@@ -53,6 +57,7 @@ CVQEditTextCtrl::CVQEditTextCtrl(const iSensor_class* subclass)
   (void)g_edit_text_ctrl_class;
   (void)g_edit_text_sensors;
   editor().set_user_input_runner(this);
+  basic_editor().set_editor_kind(2);
 }
 
 CVQEditTextCtrl::~CVQEditTextCtrl() {
@@ -145,11 +150,29 @@ bool CVQEditTextCtrl::CommitPendingInput() {
   try {
     editor().end_user_input();
     m_sCommitError.clear();
+    CheckModuleText();
     return true;
   } catch (const std::exception& e) {
     // The text waits in the editor to be mended; the user reads why once the focus has settled.
     m_sCommitError = edit_box_rules::user_message(e.what());
     if (m_sCommitError.empty()) m_sCommitError = "The text was not taken.";
+    if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
+    return false;
+  }
+}
+
+bool CVQEditTextCtrl::CheckModuleText() {
+  if (basic_editor().get_editor_kind() != 1) return true;
+  try {
+    (void)compile_basic_module("", editor().get_text_bytes());
+    return true;
+  } catch (const basic_exeption& e) {
+    if (e.line() > 0) {
+      const Edit_text_buffer& text = editor().get_text_buffer();
+      if (const SEditTextPart* line = text.line_at(std::min(e.line(), text.line_count()) - 1))
+        editor().set_caret_offset(text.line_start(line));
+    }
+    m_sCommitError = e.line() > 0 ? "Line " + std::to_string(e.line()) + ": " + e.GetErrComment() : e.GetErrComment();
     if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
     return false;
   }

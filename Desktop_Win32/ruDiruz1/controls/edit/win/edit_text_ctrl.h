@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/controls/fit_dlg_control.h"
+#include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 
 inline constexpr const char* vq_edit_text_ctrl_class = "VQEditTextCtrl";
@@ -37,6 +38,9 @@ public:
   [[nodiscard]] int GetTrackingKind() const noexcept { return m_nTrackingKind; }
   void SetReadOnly(bool on) noexcept { m_bReadOnly = on; }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_bReadOnly; }
+  // The Basic editor of the control: kind 2 (embedded) unless the builder
+  // makes it a module editor (kind 1), whose committed text is compiled.
+  [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
   // The value (text) expression.
   void LoadInvariantsLayout(const std::string& expression);
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -55,6 +59,10 @@ public:
   // last_commit_error says why) when the store refused it.
   bool CommitPendingInput();
   [[nodiscard]] const std::string& last_commit_error() const noexcept { return m_sCommitError; }
+  // A module editor's text after its commit: compiled; a failure puts the
+  // caret on the line it names and tells the user ("Line N: why").
+  // True when the text compiles (or the editor is no module editor).
+  bool CheckModuleText();
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();

@@ -1,0 +1,36 @@
+// CBasicEditor: the editor engine for Basic code. Enter keeps the line's
+// indentation, Tab and Shift+Tab indent and outdent the selected lines,
+// Ctrl+' and Ctrl+Shift+' comment and uncomment them (each one undo step),
+// and F2 walks the bookmarks of the text's workspace entry.
+#pragma once
+
+#include "editor/text/ascii_editor.h"
+
+class CBasicEditor : public Ascii_editor {
+public:
+  CBasicEditor() = default;
+
+  // 1 a Basic module editor, 2 an editor embedded in a control or a cell.
+  void set_editor_kind(int kind) noexcept { m_kind = kind; }
+  [[nodiscard]] int get_editor_kind() const noexcept { return m_kind; }
+
+  bool new_line(int mask) override;
+  void insert_tab(int mask) override;
+  void quote_key(int mask) override;
+  bool on_key_down(int key, int repeat, int mask) override;
+
+  // Line -1 is the caret's row; the flag turns an existing bookmark off.
+  void set_bookmark(int line, bool flag);
+  // The next (or previous) bookmark row, wrapping round; bookmarks beyond
+  // the text are dropped on the way.
+  void go_to_bookmark(bool forward);
+  // Puts one tab (or removes one leading tab) on every selected line.
+  void indent_lines(bool indent) { prefix_lines('\t', indent); }
+  // Puts one apostrophe (or removes one leading apostrophe) on every selected line.
+  void comment_lines(bool comment) { prefix_lines('\'', comment); }
+
+private:
+  [[nodiscard]] bool colouring() const;
+  void prefix_lines(char ch, bool add);
+  int m_kind = 1;
+};
