@@ -63,6 +63,8 @@ TEST_F(Basic, EnterKeepsTheLeadingTabsOfTheCaretsLine) {
       {"\t\tIf a", 5, true, "\t\tIf \n\t\t\ta"},  // two tabs and inside: three
       {"\tx = 1", 6, false, "\tx = 1\n"},       // no colouring: never
       {"x = 1", 5, true, "x = 1\n"},            // no tabs
+      {"x = 1", 2, true, "x \n\t= 1"},          // no tabs, inside a statement: one
+      {"x = 1", 0, true, "\nx = 1"},            // at the start: none
   };
   for (const Enter_case& c : cases) {
     SCOPED_TRACE(c.text + std::string(" @") + std::to_string(c.caret));
@@ -168,6 +170,64 @@ TEST_F(Basic, GoToLineTakesTheNumberOfTheDialog) {
   viewer.answer = -1;
   key('G', caret_mask::ctrl);
   EXPECT_EQ(editor.get_caret().row(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+struct Source_case {
+  const char* text;
+  bool found;
+  const char* module;
+  int line;
+};
+
+TEST(MessageSource, AMessageLineNamesItsModuleAndLine) {
+  const Source_case cases[] = {
+      {"SampleTools, line 4: Expected Then", true, "SampleTools", 4},
+      {"Error in KavraGantt, line 120: Type mismatch", true, "KavraGantt", 120},
+      {"line 4: no module", false, "", 0},
+      {"Module1, line x: no number", false, "", 0},
+      {"Module1, line 0: no line", false, "", 0},
+      {", line 3", false, "", 0},
+      {"9lives, line 3", false, "", 0},
+      {"a, line 3 and b, line 5", true, "a", 3},
+      {"Mod_2, line 99999999999", true, "Mod_2", 999999999},
+      {"", false, "", 0},
+  };
+  for (const Source_case& c : cases) {
+    std::string module;
+    int line = 0;
+    EXPECT_EQ(find_message_source(c.text, module, line), c.found) << c.text;
+    if (!c.found) continue;
+    EXPECT_EQ(module, c.module) << c.text;
+    EXPECT_EQ(line, c.line) << c.text;
+  }
+}
+
+TEST(MessageSource, ADoubleClickOnAMessageLineOpensTheSourceElseSelectsTheWord) {
+  struct Opening : CBasicEditor {
+    std::string module;
+    int line = 0;
+    bool open_message_source(const std::string& m, int l) override {
+      module = m;
+      line = l;
+      return true;
+    }
+  } editor;
+  const std::string text = "x = 1\nSampleTools, line 4: Expected Then";
+  editor.insert_text(text.data(), 0, static_cast<int>(text.size()));
+  editor.get_caret().set_position(8, 1, 0);
+  editor.on_lbutton_dblclk(0, 0, 0);
+  EXPECT_EQ(editor.module, "SampleTools");
+  EXPECT_EQ(editor.line, 4);
+  EXPECT_FALSE(editor.get_caret().has_selection());
+  editor.module.clear();
+  editor.get_caret().set_position(0, 0, 0);
+  editor.on_lbutton_dblclk(0, 0, 0);
+  EXPECT_EQ(editor.module, "");
+  EXPECT_TRUE(editor.get_caret().has_selection());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/edit/win/windowless_statics.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "platform/kernel/binding/store_document.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   control->SetBuilderText(name);
   control->editor().set_workspace_name(vq_string(name.c_str()));
   control->SetDocument(document);
+  control->editor().set_edit_workspace(document ? document->edit_workspace() : nullptr);
   control->SetDefinitionTexts(d.target_expression, d.value_expression);
   control->LoadInvariantsLayout(d.value_expression);
   const RECT rect{d.left, d.top, d.right, d.bottom};

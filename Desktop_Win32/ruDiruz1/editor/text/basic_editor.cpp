@@ -7,6 +7,40 @@
 #include "editor/text/edit_viewer.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
+bool find_message_source(std::string_view text, std::string& module, int& line) {
+  constexpr std::string_view marker = ", line ";
+  for (std::size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+    std::size_t digits = at + marker.size();
+    int number = 0;
+    std::size_t end = digits;
+    while (end < text.size() && end - digits < 9 && std::isdigit(static_cast<unsigned char>(text[end])))
+      number = number * 10 + (text[end++] - '0');
+    if (end == digits || number <= 0) continue;
+    std::size_t start = at;
+    while (start > 0) {
+      const auto c = static_cast<unsigned char>(text[start - 1]);
+      if (!std::isalnum(c) && c != '_') break;
+      --start;
+    }
+    if (start == at || std::isdigit(static_cast<unsigned char>(text[start]))) continue;
+    module.assign(text.substr(start, at - start));
+    line = number;
+    return true;
+  }
+  return false;
+}
+
+bool CBasicEditor::on_double_click_word() {
+  int column = 0;
+  const SEditTextPart* part = get_text_buffer().find(get_caret().offset(), &column);
+  if (!part) return false;
+  std::string module;
+  int line = 0;
+  if (!find_message_source(std::string_view(part->text, static_cast<std::size_t>(part->length)), module, line))
+    return false;
+  return open_message_source(module, line);
+}
+
 bool CBasicEditor::colouring() const { return get_viewer() && get_viewer()->IsSyntaxColouring(); }
 
 bool CBasicEditor::new_line(int mask) {

@@ -4,7 +4,14 @@
 // and F2 walks the bookmarks of the text's workspace entry.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "editor/text/ascii_editor.h"
+
+// The source a message line names, as Basic errors give it:
+// "Module, line 12: why". False when the text names none.
+[[nodiscard]] bool find_message_source(std::string_view text, std::string& module, int& line);
 
 class CBasicEditor : public Ascii_editor {
 public:
@@ -28,6 +35,11 @@ public:
   void indent_lines(bool indent) { prefix_lines('\t', indent); }
   // Puts one apostrophe (or removes one leading apostrophe) on every selected line.
   void comment_lines(bool comment) { prefix_lines('\'', comment); }
+
+  // A double click on a line that names a source opens it there.
+  bool on_double_click_word() override;
+  // Opens a module at a line (1-based); false when it is not found.
+  virtual bool open_message_source(const std::string& /*module*/, int /*line*/) { return false; }
 
 private:
   [[nodiscard]] bool colouring() const;

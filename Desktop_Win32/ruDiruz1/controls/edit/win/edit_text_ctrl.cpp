@@ -7,6 +7,8 @@
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
 #include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/basic/basic_exeption.h"
 
 namespace {
@@ -31,6 +33,13 @@ class CVQEditTextCtrl::Bound_editor : public CBasicEditor {
 public:
   explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
   bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
+  bool open_message_source(const std::string& module, int line) override {
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    if (!document) return false;
+    // what any text control collects is written back before another text shows
+    if (!CVQEditTextCtrl::EndActiveUserInput()) return true;
+    return document->OpenModuleSource(module, line);
+  }
   CVQEditTextCtrl* m_owner;
 };
 
@@ -87,6 +96,12 @@ std::string CVQEditTextCtrl::GetText() {
   }
 }
 
+std::string CVQEditTextCtrl::GetWorkspaceKey() const {
+  const kernel::qItem* item = GetDocItem();
+  if (!item) return m_sWorkspaceKey;
+  return m_sWorkspaceKey + "#" + std::to_string(item->GetId().origin) + "." + std::to_string(item->GetId().number);
+}
+
 const std::string& CVQEditTextCtrl::GetCommitStatement() {
   if (m_sCommitStatement.empty()) m_sCommitStatement = m_sDefinition1.empty() ? m_sDefinition2 : m_sDefinition1;
   if (!m_sCommitStatement.empty() && m_sCommitStatement.find("UserInput") == std::string::npos)
@@ -102,14 +117,18 @@ void CVQEditTextCtrl::LoadText() {
     if (item == m_pCurrentItem) return;  // the user's text stays
     if (!CommitPendingInput()) return;
   }
-  m_pCurrentItem = item;
   const std::string text = GetText();
+  // the same text of the same item: caret, view and undo steps stay
+  if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
+  m_pCurrentItem = item;
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
   content.workspace_name = vq_string(GetWorkspaceKey().c_str());
   content.force_reload = true;
   editor().set_content(content);
+  // the steps recorded were made on the text replaced
+  editor().get_text_buffer().free_undo_queue();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -161,18 +180,27 @@ bool CVQEditTextCtrl::CommitPendingInput() {
   }
 }
 
+void CVQEditTextCtrl::move_to_line(int line) {
+  const Edit_text_buffer& text = editor().get_text_buffer();
+  if (const SEditTextPart* part = text.line_at(std::clamp(line, 1, std::max(text.line_count(), 1)) - 1))
+    editor().set_caret_offset(text.line_start(part));
+}
+
+void CVQEditTextCtrl::GoToLine(int line) {
+  if (!window_exists()) return;
+  ::SetFocus(m_hWnd);
+  move_to_line(line);
+}
+
 bool CVQEditTextCtrl::CheckModuleText() {
   if (basic_editor().get_editor_kind() != 1) return true;
   try {
-    (void)compile_basic_module("", editor().get_text_bytes());
+    const kernel::qItem* item = GetDocItem();
+    (void)compile_basic_module(item ? std::string(item->GetName()) : std::string(), editor().get_text_bytes());
     return true;
   } catch (const basic_exeption& e) {
-    if (e.line() > 0) {
-      const Edit_text_buffer& text = editor().get_text_buffer();
-      if (const SEditTextPart* line = text.line_at(std::min(e.line(), text.line_count()) - 1))
-        editor().set_caret_offset(text.line_start(line));
-    }
-    m_sCommitError = e.line() > 0 ? "Line " + std::to_string(e.line()) + ": " + e.GetErrComment() : e.GetErrComment();
+    if (e.line() > 0) move_to_line(e.line());
+    m_sCommitError = e.what();
     if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
     return false;
   }

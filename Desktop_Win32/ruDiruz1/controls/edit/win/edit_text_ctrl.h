@@ -52,7 +52,9 @@ public:
   // The first statement string, else the second; "=UserInput" is appended
   // once to the one kept when it does not name UserInput.
   [[nodiscard]] const std::string& GetCommitStatement();
-  [[nodiscard]] std::string GetWorkspaceKey() const { return m_sWorkspaceKey; }
+  // The builder's name for the text, and the item's id: each item's text
+  // has an undo queue of its own in the document's edit workspace.
+  [[nodiscard]] std::string GetWorkspaceKey() const;
   // Asked before the first change; `reloaded` tells whether the text was read again.
   bool RequestEditRight(bool* reloaded = nullptr);
   // Commits what waits in this control's editor; false (the text kept,
@@ -60,9 +62,12 @@ public:
   bool CommitPendingInput();
   [[nodiscard]] const std::string& last_commit_error() const noexcept { return m_sCommitError; }
   // A module editor's text after its commit: compiled; a failure puts the
-  // caret on the line it names and tells the user ("Line N: why").
+  // caret on the line it names and tells the user ("Module, line N: why").
   // True when the text compiles (or the editor is no module editor).
   bool CheckModuleText();
+  // Puts the caret at the start of a line (1-based; past the end: the last
+  // line), gives the control the focus and shows the line.
+  void GoToLine(int line);
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();
@@ -86,6 +91,7 @@ private:
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
+  void move_to_line(int line);
 
   std::string m_sWorkspaceKey = "Document.txt";
   std::string m_sCommitStatement;
