@@ -132,7 +132,9 @@ TEST_F(KavraBasicEditor, TheModuleIsEditedWithKeysAndSavedWithTheProject) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();
   ASSERT_NO_FATAL_FAILURE(open_module(p));
-  EXPECT_TRUE(position_becomes("Ln 1, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  // the click put the caret into the first line, the pane shows where
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 1, Col "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
 
   // Ctrl+G asks for a line and goes there.
   press({VK_CONTROL, 'G'});

@@ -320,7 +320,8 @@ void Edit_text_window::load_text(const std::string& text) {
 void Edit_text_window::set_status(std::string text) {
   m_status = std::move(text);
   if (on_status) on_status(m_status);
-  else if (CFrameWnd* frame = main_frame())
+  // the position pane follows the editor that has the focus
+  else if (CFrameWnd* frame = main_frame(); frame && m_hWnd && ::GetFocus() == m_hWnd)
     if (auto* bar = dynamic_cast<CStatusBar*>(frame->GetMessageBar())) bar->SetPaneText(1, m_status.c_str());
 }
 
@@ -384,7 +385,10 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_LBUTTONDBLCLK: m_editor->on_lbutton_dblclk(static_cast<int>(wParam), x, y); return 0;
     case WM_MOUSEMOVE: m_editor->on_mouse_move(static_cast<int>(wParam & MK_LBUTTON), x, y); return 0;
-    case WM_SETFOCUS: ::InvalidateRect(m_hWnd, nullptr, FALSE); return 0;
+    case WM_SETFOCUS:
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      if (!m_status.empty()) set_status(m_status);
+      return 0;
     case WM_KILLFOCUS: m_editor->on_kill_focus(); return 0;
     case WM_SIZE:
       m_editor->ensure_line_layout();

@@ -77,7 +77,8 @@ public:
   void load_text(const std::string& text);
 
   // Called with "Ln r, Col c" after every caret move; without it the text
-  // goes to the position pane of the main frame's status bar.
+  // goes to the position pane of the main frame's status bar while the
+  // window has the focus (and again when it gets it).
   std::function<void(const std::string&)> on_status;
   // Called with the status line's message ("Incremental Search: ...", or
   // empty); without it the message goes to the main frame's status line.

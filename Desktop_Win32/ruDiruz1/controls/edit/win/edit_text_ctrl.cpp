@@ -201,7 +201,7 @@ bool CVQEditTextCtrl::CheckModuleText() {
   } catch (const basic_exeption& e) {
     if (e.line() > 0) move_to_line(e.line());
     m_sCommitError = e.what();
-    if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
+    if (window_exists()) ::PostMessageA(m_hWnd, refused_message, compile_error, 0);
     return false;
   }
 }
@@ -303,6 +303,8 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         const std::string why = m_sCommitError;
         m_sCommitError.clear();
         AfxMessageBox(why.c_str(), MB_OK | MB_ICONWARNING);
+        // back to the line the compiler named
+        if (wParam == compile_error && window_exists()) ::SetFocus(m_hWnd);
       }
       return 0;
     default: break;

@@ -21,6 +21,8 @@ public:
   static iSensor_class& sensor_class();
   static iSensor_id text_sensor;
   static constexpr UINT refused_message = WM_USER + 66;
+  // The refusal's kind (its wParam): the store refused the text, or the text written back does not compile.
+  static constexpr WPARAM store_refused = 0, compile_error = 1;
   // The data server's command asking for the right to edit.
   static constexpr std::uint32_t edit_right_call = 0x6000;
   // The face's query whether the right is already held.

@@ -236,6 +236,7 @@ CVQEditTextCtrl* first_text_control(CWnd* page) {
       page->m_hWnd,
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
+        if (!::IsWindowVisible(window)) return TRUE;
         s->found = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(window));
         return s->found ? FALSE : TRUE;
       },
@@ -294,14 +295,20 @@ void CZeriVidDoc::ProcessGotoQueue() {
   const int line = m_nPendingGotoLine;
   m_nPendingGotoLine = -1;
   m_nPendingGotoPage = 0;
-  if (line > 0)
-    if (CVQEditTextCtrl* text = first_text_control(explorer->GetActivePage())) text->GoToLine(line);
+  if (line > 0) {
+    CVQEditTextCtrl* text = first_text_control(explorer);
+    trace_line("source line " + std::to_string(line) + (text ? ": shown" : ": no text control"));
+    if (text) text->GoToLine(line);
+  }
 }
 
 bool CZeriVidDoc::OpenModuleSource(std::string_view module, int line) {
   kernel::qStore* store = document_store();
   kernel::qItem* item = store ? store->GetQItem(module) : nullptr;
-  if (!item || item->GetType().GetName() != kernel::Basic_store::module_type) return false;
+  if (!item || item->GetType().GetName() != kernel::Basic_store::module_type) {
+    trace_line("source line: no module " + std::string(module));
+    return false;
+  }
   m_nPendingGotoLine = line;
   m_nPendingGotoPage = 1;
   FocusItem(item);
