@@ -18,6 +18,12 @@ public:
     asked = initial;
     return answer;
   }
+  std::vector<std::string> listed;
+  int chosen = -1;
+  int ChooseFromList(const std::vector<std::string>& names, int, int) override {
+    listed = names;
+    return chosen;
+  }
 };
 
 struct Basic : ::testing::Test {
@@ -156,6 +162,29 @@ TEST_F(Basic, F2WalksTheBookmarksRoundAndDropsThoseBeyondTheText) {
   editor.go_to_row(5);
   key(editor_key::f2);
   EXPECT_EQ(editor.get_caret().row(), 5);
+}
+
+TEST_F(Basic, CtrlSpaceListsTheProceduresThatCompleteTheWordAndInsertsTheChoice) {
+  load("Function SectionLength(a, b)\nEnd Function\nSub Setup\nEnd Sub\nFunction Other()\nEnd Function\nx = se");
+  caret(editor.get_text_buffer().size() - 1);
+  viewer.chosen = 0;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_EQ(viewer.listed, (std::vector<std::string>{"SectionLength", "Setup"}));
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = SectionLength");
+  // one undo takes the whole name back, the word typed stays
+  key('Z', caret_mask::ctrl);
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
+  // cancelled, or nothing to offer: the text stays
+  viewer.chosen = -1;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
+  load("x = zz");
+  caret(6);
+  viewer.listed.clear();
+  viewer.chosen = 0;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_TRUE(viewer.listed.empty());
+  EXPECT_EQ(text(), "x = zz");
 }
 
 TEST_F(Basic, GoToLineTakesTheNumberOfTheDialog) {

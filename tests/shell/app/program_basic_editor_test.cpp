@@ -180,6 +180,30 @@ TEST_F(KavraBasicEditor, TheModuleIsEditedWithKeysAndSavedWithTheProject) {
   EXPECT_EQ(saved_source(sample), module_text + "Function Twice(x)\n\tTwice = x * 2\nEnd Function\n");
 }
 
+TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsTheChoice) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_END});
+  text(L"x = sec");
+  press({VK_CONTROL, VK_SPACE});
+  HWND list = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return list != nullptr;
+  })) << trace_text();
+  // the sample's module has the one procedure beginning so
+  EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+  keys({VK_RETURN});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  text(L"(1, 2)");
+  EXPECT_TRUE(position_becomes("Ln 9, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  EXPECT_EQ(saved_source(sample), module_text + "x = SectionLength(1, 2)");
+}
+
 TEST_F(KavraBasicEditor, ACompileErrorOfTheTextWrittenBackShowsItsLine) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();

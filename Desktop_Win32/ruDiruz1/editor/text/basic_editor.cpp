@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "editor/text/basic_proc_scanner.h"
 #include "editor/text/edit_viewer.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
@@ -190,4 +191,52 @@ bool CBasicEditor::on_key_down(int key, int repeat, int mask) {
   if (ctrl) set_bookmark(-1, true);
   else go_to_bookmark(!shift);
   return true;
+}
+
+std::vector<std::string> CBasicEditor::completion_names() { return catalogue_procedure_names(get_text_bytes()); }
+
+std::vector<std::string> CBasicEditor::completions(std::string& word) {
+  word.clear();
+  int column = 0;
+  const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
+  if (!line) return {};
+  column = std::clamp(column, 0, line->length);
+  int start = column;
+  while (start > 0 && (std::isalnum(static_cast<unsigned char>(line->text[start - 1])) || line->text[start - 1] == '_'))
+    --start;
+  word.assign(line->text + start, static_cast<std::size_t>(column - start));
+  const auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string prefix = folded(word);
+  std::vector<std::string> names;
+  for (std::string& name : completion_names())
+    if (folded(name).rfind(prefix, 0) == 0 &&
+        std::none_of(names.begin(), names.end(), [&](const std::string& n) { return folded(n) == folded(name); }))
+      names.push_back(std::move(name));
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  return names;
+}
+
+void CBasicEditor::assist_key(int mode) {
+  if (mode != 0 || !get_viewer() || is_incremental_search()) return;
+  std::string word;
+  const std::vector<std::string> names = completions(word);
+  if (names.empty()) return;
+  const Edit_caret& caret = get_caret();
+  const int chosen = get_viewer()->ChooseFromList(names, caret.x(), caret.y() + get_row_height());
+  if (chosen < 0 || chosen >= static_cast<int>(names.size())) return;
+  if (!is_in_user_input() && !may_modify()) return;
+  Edit_text_buffer& text = get_text_buffer();
+  text.close_undo_step();
+  const bool was_group = text.set_group_undo(true);
+  // the word typed so far is replaced by the name
+  get_caret().set_anchor(get_caret().offset() - static_cast<int>(word.size()));
+  if (word.empty()) get_caret().set_anchor(-1);
+  const std::string& name = names[static_cast<std::size_t>(chosen)];
+  for (std::size_t i = 0; i < name.size(); ++i) type_char(name[i], 0, i + 1 == name.size());
+  text.set_group_undo(was_group);
+  text.close_undo_step();
+  begin_user_input();
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/text/ascii_editor.h"
 
@@ -35,6 +36,15 @@ public:
   void indent_lines(bool indent) { prefix_lines('\t', indent); }
   // Puts one apostrophe (or removes one leading apostrophe) on every selected line.
   void comment_lines(bool comment) { prefix_lines('\'', comment); }
+
+  // Ctrl+Space: the names that complete the word before the caret, in a list
+  // of the viewer; the one chosen replaces the word (one undo step).
+  void assist_key(int mode) override;
+  // The names offered: the procedures of the text's own catalogue and of
+  // those the embedding adds.
+  [[nodiscard]] virtual std::vector<std::string> completion_names();
+  // The word before the caret and the names it begins, sorted, once each.
+  [[nodiscard]] std::vector<std::string> completions(std::string& word);
 
   // A double click on a line that names a source opens it there.
   bool on_double_click_word() override;

@@ -317,6 +317,57 @@ void Edit_text_window::load_text(const std::string& text) {
   m_editor->set_content(content);
 }
 
+int Gdi_edit_viewer::ChooseFromList(const std::vector<std::string>& names, int x, int y) {
+  if (!m_window.m_hWnd || names.empty()) return -1;
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  const int rows = std::min(static_cast<int>(names.size()), 8);
+  HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
+  HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
+                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 220,
+                                rows * (m_char_height + 2) + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!list) return -1;
+  ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  for (const std::string& name : names) {
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), n);
+    ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+  ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+  ::ShowWindow(list, SW_SHOW);
+  ::SetFocus(list);
+  int chosen = -1;
+  bool done = false;
+  MSG msg;
+  while (!done && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd == list && msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_TAB)) {
+      chosen = static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0));
+      done = true;
+      continue;
+    }
+    if (msg.hwnd == list && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      done = true;
+      continue;
+    }
+    // a click outside the list cancels it
+    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_RBUTTONDOWN) &&
+        msg.hwnd != list)
+      done = true;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+    if (msg.hwnd == list && msg.message == WM_LBUTTONDBLCLK) {
+      chosen = static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0));
+      done = true;
+    }
+    if (!done && ::GetFocus() != list) done = true;
+  }
+  if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+  ::DestroyWindow(list);
+  ::SetFocus(m_window.m_hWnd);
+  return chosen == LB_ERR ? -1 : chosen;
+}
+
 void Edit_text_window::set_status(std::string text) {
   m_status = std::move(text);
   if (on_status) on_status(m_status);

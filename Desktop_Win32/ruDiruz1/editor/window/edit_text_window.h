@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/text/ascii_editor.h"
 #include "editor/text/edit_viewer.h"
@@ -44,6 +45,9 @@ public:
   [[nodiscard]] bool IsSyntaxColouring() const override { return m_colouring; }
   // "Go to line...": a modal dialog over the window's top-level window.
   [[nodiscard]] int AskLineNumber(int initial) override;
+  // A list popped up under the caret: Enter or a double click chooses, Esc
+  // or a click elsewhere cancels.
+  [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
 
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);

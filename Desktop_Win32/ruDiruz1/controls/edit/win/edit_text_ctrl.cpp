@@ -6,7 +6,9 @@
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
+#include "editor/text/basic_proc_scanner.h"
 #include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -33,6 +35,21 @@ class CVQEditTextCtrl::Bound_editor : public CBasicEditor {
 public:
   explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
   bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
+  // the procedures of this text and of every module of the document
+  std::vector<std::string> completion_names() override {
+    std::vector<std::string> names = CBasicEditor::completion_names();
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    kernel::qStore* store = document ? document->document_store() : nullptr;
+    const kernel::qType* type = store ? store->GetEntityType(std::string(kernel::Basic_store::module_type)) : nullptr;
+    const kernel::qCollection* modules = type ? type->GetQAllItemCollection() : nullptr;
+    const kernel::qItem* own = m_owner ? m_owner->GetDocItem() : nullptr;
+    for (std::int32_t i = 0; modules && i < modules->GetItemsNo(); ++i) {
+      const kernel::qItem* module = modules->GetItemAtPos(i);
+      if (!module || module == own) continue;
+      for (std::string& name : catalogue_procedure_names(module->get_property_str("Source"))) names.push_back(std::move(name));
+    }
+    return names;
+  }
   bool open_message_source(const std::string& module, int line) override {
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return false;
