@@ -26,8 +26,8 @@ TEST(ProcedureCatalogue, HeadersGroupsAndDescriptions) {
   const Catalogue_case cases[] = {
       {"no procedures, grouped", "x = 1\n", 15, true, false, "[---- OTHERS -----]\n\r"},
       {"no procedures, plain", "x = 1\n", 15, false, false, ""},
-      {"sorted by header, blanks kept", "Sub  Zed(a,  b)\nEnd Sub\nFunction alpha()\nEnd Function\n", 15, false, false,
-       "   Function alpha()\n\r   Sub  Zed(a,  b)\n\r"},
+      {"sorted by header, inner blanks kept", "Sub  Zed(a,  b)\nEnd Sub\nFunction alpha()\nEnd Function\n", 15, false, false,
+       "   Function alpha()\n\r   Sub Zed(a,  b)\n\r"},
       {"two groups, not among the others", "'[Tools][Dates]\nSub A()\nEnd Sub\nSub B()\nEnd Sub\n", 15, true, false,
        "[Dates]\n\r   Sub A()\n\r[Tools]\n\r   Sub A()\n\r[---- OTHERS -----]\n\r   Sub B()\n\r"},
       {"only the first group comment counts", "'[One]\n'[Two]\nSub A()\nEnd Sub\n", 15, true, false,
