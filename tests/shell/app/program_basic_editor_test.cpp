@@ -204,6 +204,29 @@ TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsThe
   EXPECT_EQ(saved_source(sample), module_text + "x = SectionLength(1, 2)");
 }
 
+TEST_F(KavraBasicEditor, IncrementalSearchFindsTheTextInAnyCaseAndF3FindsItAgain) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_CONTROL, 'I'});
+  text(L"FROMKM -");
+  // Esc ends the search on the match; End then shows its line: the first
+  // match in any case, line 6's "fromKm - toKm"
+  keys({VK_ESCAPE});
+  keys({VK_END});
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 6, "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+  // F3 searches again for the same text, from the top
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_F3});
+  keys({VK_ESCAPE});
+  keys({VK_END});
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 6, "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
 TEST_F(KavraBasicEditor, ACompileErrorOfTheTextWrittenBackShowsItsLine) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();
