@@ -129,7 +129,8 @@ TEST_F(Text_editor_control, TypedTextGoesToTheStoreWhenTheUserLeavesInOneUndoabl
   EXPECT_STREQ(class_name, "VQEditTextCtrl");
   EXPECT_EQ(find_fit_dlg_control_by_id(1), text);
   EXPECT_EQ(text_of(*text), old_name);
-  EXPECT_EQ(text->GetWorkspaceKey(), "editor dialog");
+  // the builder's name and the item's id: each item's text has its own undo queue
+  EXPECT_EQ(text->GetWorkspaceKey().rfind("editor dialog#", 0), 0u) << text->GetWorkspaceKey();
 
   ::SetFocus(text->m_hWnd);
   pump();

@@ -108,6 +108,7 @@ TEST(ProjectPaste, CodeBesideAnActivityIsRefusedAndNothingRunsAtTheNextOpen) {
     std::unique_ptr<qStore> project = kernel_test::load_sample_project(error);
     ASSERT_TRUE(project) << error;
     const std::vector<std::string> calendars = names_of_type(*project, "Calendar");
+    const std::vector<std::string> modules = names_of_type(*project, "sysModule");
     const std::size_t items = project->item_count(0);
     Clipboard_dnd_contract contract;
     contract.formats[clipboard_format_store_data] = bytes;
@@ -131,7 +132,10 @@ TEST(ProjectPaste, CodeBesideAnActivityIsRefusedAndNothingRunsAtTheNextOpen) {
       if (std::find(calendars.begin(), calendars.end(), name) == calendars.end()) new_calendars.push_back(name);
     EXPECT_EQ(new_calendars, c.calendars_added);
     EXPECT_EQ(names_of_type(*reopened, "sysDocumentProgram"), c.programs_kept);
-    EXPECT_EQ(names_of_type(*reopened, "sysModule"), c.modules_kept);
+    std::vector<std::string> new_modules;
+    for (const std::string& name : names_of_type(*reopened, "sysModule"))
+      if (std::find(modules.begin(), modules.end(), name) == modules.end()) new_modules.push_back(name);
+    EXPECT_EQ(new_modules, c.modules_kept);
     // the open of the saved project runs its programs: none changes the road
     Project_basic basic;
     for (const std::string& code : document_programs(*reopened, document_program::opened))

@@ -1,6 +1,8 @@
 // The builder's kinds for static texts and edit boxes.
 #include "dialogs/win/builder_kinds_text.h"
 
+#include <cstdlib>
+
 #include "controls/edit/win/date_combo.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
@@ -8,6 +10,7 @@
 #include "controls/edit/win/windowless_statics.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "platform/kernel/binding/store_document.h"
 
 namespace {
 
@@ -102,6 +105,7 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   control->SetBuilderText(name);
   control->editor().set_workspace_name(vq_string(name.c_str()));
   control->SetDocument(document);
+  control->editor().set_edit_workspace(document ? document->edit_workspace() : nullptr);
   control->SetDefinitionTexts(d.target_expression, d.value_expression);
   control->LoadInvariantsLayout(d.value_expression);
   const RECT rect{d.left, d.top, d.right, d.bottom};
@@ -110,6 +114,10 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
                            static_cast<int>(d.id), &parent);
   if (c.run_presentation_operation) c.run_presentation_operation();
   control->SetDefaultAction(presentation_text(c, d, "_ppDefaultAction"));
+  // a Basic module's text: its editor compiles what it writes back
+  const std::int32_t system_kind =
+      c.presentation_int ? c.presentation_int("_ppSysCtrlKind") : std::atoi(d.property("_ppSysCtrlKind").c_str());
+  if (system_kind == 2) control->basic_editor().set_editor_kind(1);
   return control;
 }
 

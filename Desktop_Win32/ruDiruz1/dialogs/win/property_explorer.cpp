@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -161,7 +162,9 @@ std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
   std::vector<std::uint32_t> numbers;
   for (kernel::qItem* item : items) {
     const Collection_places::Of_type& type = places.of(*item);
-    if ((!type.places.empty() || type.names_rows) && !item->GetName().empty()) {
+    // the project's Basic modules are listed too: their page is the module's editor
+    const bool module = item->GetType().GetName() == kernel::Basic_store::module_type;
+    if ((!type.places.empty() || type.names_rows || module) && !item->GetName().empty()) {
       listed.push_back(item);
       numbers.push_back(item->GetId().number);
     }

@@ -95,8 +95,8 @@ public:
   void type_char(char ch, int mask, bool notify);
   void delete_char(int mask, bool notify);
   void backspace(int mask);
-  bool new_line(int mask);
-  void insert_tab(int mask);
+  virtual bool new_line(int mask);
+  virtual void insert_tab(int mask);
   virtual void quote_key(int mask);
   void copy();
   void cut();
@@ -135,10 +135,13 @@ public:
   [[nodiscard]] static const vq_string& search_text();
   // Puts the caret at the start of a row and scrolls it into view.
   void go_to_row(int row);
+  // Ctrl+G: asks the host for a line number (1 and below: the first row,
+  // beyond the text: the last) and goes to its row.
+  void go_to_line_dialog();
 
   // Messages forwarded by the host. Key codes are virtual-key codes; the mask
   // is built by the host from the key state (1 Ctrl, 2 Shift, 4 Alt).
-  bool on_key_down(int key, int repeat, int mask);
+  virtual bool on_key_down(int key, int repeat, int mask);
   void on_char(int ch, int mask);
   void on_lbutton_down(int flags, int x, int y);
   void on_lbutton_up(int flags, int x, int y);
@@ -212,7 +215,7 @@ private:
 namespace editor_key {
 inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, page_up = 33, page_down = 34, end = 35,
                      home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
-                     f12 = 123, apostrophe = 222;
+                     f2 = 113, f9 = 120, f12 = 123, apostrophe = 222;
 }  // namespace editor_key
 
 [[nodiscard]] Ascii_editor* get_current_input_editor() noexcept;

@@ -528,6 +528,10 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
       if (!exactly_ctrl) return false;
       start_incremental_search(true, false, true);
       return true;
+    case 'G':
+      if (!exactly_ctrl) return false;
+      go_to_line_dialog();
+      return true;
     case editor_key::f3:
       if (ctrl) {
         if (!m_caret.has_selection()) select_word_at_caret();

@@ -115,3 +115,10 @@ void Ascii_editor::go_to_row(int row) {
   if (m_viewer) m_viewer->EnsureCaretVisible();
   notify_host(0);
 }
+
+void Ascii_editor::go_to_line_dialog() {
+  if (!m_viewer) return;
+  int number = m_viewer->AskLineNumber(m_caret.row() + 1);
+  if (number < 0) return;
+  go_to_row(number >= 2 ? number - 1 : 0);
+}

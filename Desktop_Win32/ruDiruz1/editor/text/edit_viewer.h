@@ -4,6 +4,9 @@
 // four characters); the syntax viewer of the window code overrides it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct Edit_rect {
   int left = 0;
   int top = 0;
@@ -48,4 +51,14 @@ public:
   virtual void SetMessageText(const char* /*text*/) {}
   // Tells the host that the text changed (the document marks itself modified).
   virtual void NotifyTextChanged() {}
+  // Whether the text is drawn in the lexer's token colours (the Basic editor
+  // indents and comments blocks only then).
+  [[nodiscard]] virtual bool IsSyntaxColouring() const { return false; }
+  // The go-to-line dialog of the host, opened with a number; the number
+  // entered, or -1 when it was cancelled.
+  [[nodiscard]] virtual int AskLineNumber(int /*initial*/) { return -1; }
+  // The completion list at a point of the text area; the index chosen, or -1.
+  [[nodiscard]] virtual int ChooseFromList(const std::vector<std::string>& /*names*/, int /*x*/, int /*y*/) {
+    return -1;
+  }
 };

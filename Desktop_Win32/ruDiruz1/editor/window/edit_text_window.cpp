@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/text/line_iterator.h"
 #include "editor/window/win32_text_clipboard.h"
@@ -18,6 +19,96 @@ const bool g_edit_text_class = [] {
 }();
 
 COLORREF colour(Edit_colour c) { return static_cast<COLORREF>(c); }
+
+CFrameWnd* main_frame() { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
+
+// The go-to-line dialog's template, made in memory: "Go to line...", a
+// prompt, the number field 1240, OK and Cancel.
+constexpr int go_to_line_field = 1240;
+
+struct Template_writer {
+  std::vector<WORD> words;
+  void align() {
+    if (words.size() % 2) words.push_back(0);
+  }
+  void text(const wchar_t* s) {
+    do words.push_back(static_cast<WORD>(*s));
+    while (*s++);
+  }
+  void dword(DWORD value) {
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+  }
+  void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD class_atom, const wchar_t* caption) {
+    align();
+    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    for (short v : {x, y, cx, cy}) words.push_back(static_cast<WORD>(v));
+    words.push_back(id);
+    words.push_back(0xFFFF);
+    words.push_back(class_atom);
+    text(caption);
+    words.push_back(0);
+  }
+};
+
+std::vector<WORD> go_to_line_template() {
+  Template_writer t;
+  t.dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  t.dword(0);
+  t.words.push_back(4);
+  for (short v : {0, 0, 186, 46}) t.words.push_back(static_cast<WORD>(v));
+  t.words.push_back(0);  // no menu
+  t.words.push_back(0);  // the dialog class
+  t.text(L"Go to line...");
+  t.words.push_back(8);
+  t.text(L"MS Sans Serif");
+  t.item(SS_LEFT, 7, 9, 60, 8, 0xFFFF, 0x0082, L"Enter line number");
+  t.item(ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP, 70, 7, 50, 12, go_to_line_field, 0x0081, L"");
+  t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 6, 50, 14, IDOK, 0x0080, L"OK");
+  t.item(BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14, IDCANCEL, 0x0080, L"Cancel");
+  return t.words;
+}
+
+struct Go_to_line_state {
+  int number = 0;
+};
+
+INT_PTR CALLBACK go_to_line_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<Go_to_line_state*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      state = reinterpret_cast<Go_to_line_state*>(lParam);
+      ::SetDlgItemInt(dialog, go_to_line_field, static_cast<UINT>(state->number), FALSE);
+      HWND field = ::GetDlgItem(dialog, go_to_line_field);
+      ::SendMessageW(field, EM_SETSEL, 0, -1);
+      ::SetFocus(field);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        BOOL read = FALSE;
+        const UINT number = ::GetDlgItemInt(dialog, go_to_line_field, &read, FALSE);
+        if (!read) {
+          // not a number: the dialog stays, as a data exchange refusing it
+          ::MessageBeep(MB_ICONEXCLAMATION);
+          ::SetFocus(::GetDlgItem(dialog, go_to_line_field));
+          return TRUE;
+        }
+        state->number = static_cast<int>(std::min<UINT>(number, 0x7FFFFFFF));
+        ::EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    default: break;
+  }
+  return FALSE;
+}
 }  // namespace
 
 // Viewer -------------------------------------------------------------------------
@@ -92,6 +183,18 @@ void Gdi_edit_viewer::NotifyTextChanged() {
 
 void Gdi_edit_viewer::SetMessageText(const char* text) {
   if (m_window.on_message) m_window.on_message(text ? text : "");
+  else if (CFrameWnd* frame = main_frame()) frame->SetMessageText(text ? text : "");
+}
+
+int Gdi_edit_viewer::AskLineNumber(int initial) {
+  const std::vector<WORD> words = go_to_line_template();
+  HWND owner = m_window.m_hWnd ? ::GetAncestor(m_window.m_hWnd, GA_ROOT) : nullptr;
+  Go_to_line_state state{initial};
+  const INT_PTR chosen = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr),
+                                                   reinterpret_cast<const DLGTEMPLATE*>(words.data()), owner,
+                                                   go_to_line_proc, reinterpret_cast<LPARAM>(&state));
+  if (m_window.m_hWnd) ::SetFocus(m_window.m_hWnd);
+  return chosen == IDOK ? state.number : -1;
 }
 
 void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
@@ -214,9 +317,63 @@ void Edit_text_window::load_text(const std::string& text) {
   m_editor->set_content(content);
 }
 
+int Gdi_edit_viewer::ChooseFromList(const std::vector<std::string>& names, int x, int y) {
+  if (!m_window.m_hWnd || names.empty()) return -1;
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  const int rows = std::min(static_cast<int>(names.size()), 8);
+  HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
+  HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
+                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 220,
+                                rows * (m_char_height + 2) + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!list) return -1;
+  ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  for (const std::string& name : names) {
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), n);
+    ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+  ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+  ::ShowWindow(list, SW_SHOW);
+  ::SetFocus(list);
+  int chosen = -1;
+  bool done = false;
+  MSG msg;
+  while (!done && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd == list && msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_TAB)) {
+      chosen = static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0));
+      done = true;
+      continue;
+    }
+    if (msg.hwnd == list && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      done = true;
+      continue;
+    }
+    // a click outside the list cancels it
+    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_RBUTTONDOWN) &&
+        msg.hwnd != list)
+      done = true;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+    if (msg.hwnd == list && msg.message == WM_LBUTTONDBLCLK) {
+      chosen = static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0));
+      done = true;
+    }
+    if (!done && ::GetFocus() != list) done = true;
+  }
+  if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+  ::DestroyWindow(list);
+  ::SetFocus(m_window.m_hWnd);
+  return chosen == LB_ERR ? -1 : chosen;
+}
+
 void Edit_text_window::set_status(std::string text) {
   m_status = std::move(text);
   if (on_status) on_status(m_status);
+  // the position pane follows the editor that has the focus
+  else if (CFrameWnd* frame = main_frame(); frame && m_hWnd && ::GetFocus() == m_hWnd)
+    if (auto* bar = dynamic_cast<CStatusBar*>(frame->GetMessageBar())) bar->SetPaneText(1, m_status.c_str());
 }
 
 int Edit_text_window::key_mask(LPARAM flags) {
@@ -279,7 +436,10 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_LBUTTONDBLCLK: m_editor->on_lbutton_dblclk(static_cast<int>(wParam), x, y); return 0;
     case WM_MOUSEMOVE: m_editor->on_mouse_move(static_cast<int>(wParam & MK_LBUTTON), x, y); return 0;
-    case WM_SETFOCUS: ::InvalidateRect(m_hWnd, nullptr, FALSE); return 0;
+    case WM_SETFOCUS:
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      if (!m_status.empty()) set_status(m_status);
+      return 0;
     case WM_KILLFOCUS: m_editor->on_kill_focus(); return 0;
     case WM_SIZE:
       m_editor->ensure_line_layout();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/text/ascii_editor.h"
 #include "editor/text/edit_viewer.h"
@@ -41,6 +42,12 @@ public:
   void Invalidate(int flag) override;
   void NotifyTextChanged() override;
   void SetMessageText(const char* text) override;
+  [[nodiscard]] bool IsSyntaxColouring() const override { return m_colouring; }
+  // "Go to line...": a modal dialog over the window's top-level window.
+  [[nodiscard]] int AskLineNumber(int initial) override;
+  // A list popped up under the caret: Enter or a double click chooses, Esc
+  // or a click elsewhere cancels.
+  [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
 
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
@@ -73,9 +80,12 @@ public:
   // Loads a text: not undoable, caret at the start.
   void load_text(const std::string& text);
 
-  // Called with "Ln r, Col c" after every caret move.
+  // Called with "Ln r, Col c" after every caret move; without it the text
+  // goes to the position pane of the main frame's status bar while the
+  // window has the focus (and again when it gets it).
   std::function<void(const std::string&)> on_status;
-  // Called with the status line's message ("Incremental Search: ...", or empty).
+  // Called with the status line's message ("Incremental Search: ...", or
+  // empty); without it the message goes to the main frame's status line.
   std::function<void(const std::string&)> on_message;
   // Called after the first change of the text and every later one.
   std::function<void()> on_changed;

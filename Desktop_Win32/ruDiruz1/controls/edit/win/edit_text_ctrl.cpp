@@ -1,9 +1,17 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
+#include "editor/text/basic_proc_scanner.h"
+#include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/basic/basic_exeption.h"
 
 namespace {
 
@@ -23,10 +31,32 @@ bool g_asking_edit_right = false;
 }  // namespace
 
 // The engine asks its control before the first change of a UserInput collection.
-class CVQEditTextCtrl::Bound_editor : public Ascii_editor {
+class CVQEditTextCtrl::Bound_editor : public CBasicEditor {
 public:
   explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
   bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
+  // the procedures of this text and of every module of the document
+  std::vector<std::string> completion_names() override {
+    std::vector<std::string> names = CBasicEditor::completion_names();
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    kernel::qStore* store = document ? document->document_store() : nullptr;
+    const kernel::qType* type = store ? store->GetEntityType(std::string(kernel::Basic_store::module_type)) : nullptr;
+    const kernel::qCollection* modules = type ? type->GetQAllItemCollection() : nullptr;
+    const kernel::qItem* own = m_owner ? m_owner->GetDocItem() : nullptr;
+    for (std::int32_t i = 0; modules && i < modules->GetItemsNo(); ++i) {
+      const kernel::qItem* module = modules->GetItemAtPos(i);
+      if (!module || module == own) continue;
+      for (std::string& name : catalogue_procedure_names(module->get_property_str("Source"))) names.push_back(std::move(name));
+    }
+    return names;
+  }
+  bool open_message_source(const std::string& module, int line) override {
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    if (!document) return false;
+    // what any text control collects is written back before another text shows
+    if (!CVQEditTextCtrl::EndActiveUserInput()) return true;
+    return document->OpenModuleSource(module, line);
+  }
   CVQEditTextCtrl* m_owner;
 };
 
@@ -53,6 +83,7 @@ CVQEditTextCtrl::CVQEditTextCtrl(const iSensor_class* subclass)
   (void)g_edit_text_ctrl_class;
   (void)g_edit_text_sensors;
   editor().set_user_input_runner(this);
+  basic_editor().set_editor_kind(2);
 }
 
 CVQEditTextCtrl::~CVQEditTextCtrl() {
@@ -82,6 +113,12 @@ std::string CVQEditTextCtrl::GetText() {
   }
 }
 
+std::string CVQEditTextCtrl::GetWorkspaceKey() const {
+  const kernel::qItem* item = GetDocItem();
+  if (!item) return m_sWorkspaceKey;
+  return m_sWorkspaceKey + "#" + std::to_string(item->GetId().origin) + "." + std::to_string(item->GetId().number);
+}
+
 const std::string& CVQEditTextCtrl::GetCommitStatement() {
   if (m_sCommitStatement.empty()) m_sCommitStatement = m_sDefinition1.empty() ? m_sDefinition2 : m_sDefinition1;
   if (!m_sCommitStatement.empty() && m_sCommitStatement.find("UserInput") == std::string::npos)
@@ -97,14 +134,18 @@ void CVQEditTextCtrl::LoadText() {
     if (item == m_pCurrentItem) return;  // the user's text stays
     if (!CommitPendingInput()) return;
   }
-  m_pCurrentItem = item;
   const std::string text = GetText();
+  // the same text of the same item: caret, view and undo steps stay
+  if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
+  m_pCurrentItem = item;
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
   content.workspace_name = vq_string(GetWorkspaceKey().c_str());
   content.force_reload = true;
   editor().set_content(content);
+  // the steps recorded were made on the text replaced
+  editor().get_text_buffer().free_undo_queue();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -145,12 +186,39 @@ bool CVQEditTextCtrl::CommitPendingInput() {
   try {
     editor().end_user_input();
     m_sCommitError.clear();
+    CheckModuleText();
     return true;
   } catch (const std::exception& e) {
     // The text waits in the editor to be mended; the user reads why once the focus has settled.
     m_sCommitError = edit_box_rules::user_message(e.what());
     if (m_sCommitError.empty()) m_sCommitError = "The text was not taken.";
     if (window_exists()) ::PostMessageA(m_hWnd, refused_message, 0, 0);
+    return false;
+  }
+}
+
+void CVQEditTextCtrl::move_to_line(int line) {
+  const Edit_text_buffer& text = editor().get_text_buffer();
+  if (const SEditTextPart* part = text.line_at(std::clamp(line, 1, std::max(text.line_count(), 1)) - 1))
+    editor().set_caret_offset(text.line_start(part));
+}
+
+void CVQEditTextCtrl::GoToLine(int line) {
+  if (!window_exists()) return;
+  ::SetFocus(m_hWnd);
+  move_to_line(line);
+}
+
+bool CVQEditTextCtrl::CheckModuleText() {
+  if (basic_editor().get_editor_kind() != 1) return true;
+  try {
+    const kernel::qItem* item = GetDocItem();
+    (void)compile_basic_module(item ? std::string(item->GetName()) : std::string(), editor().get_text_bytes());
+    return true;
+  } catch (const basic_exeption& e) {
+    if (e.line() > 0) move_to_line(e.line());
+    m_sCommitError = e.what();
+    if (window_exists()) ::PostMessageA(m_hWnd, refused_message, compile_error, 0);
     return false;
   }
 }
@@ -252,6 +320,8 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         const std::string why = m_sCommitError;
         m_sCommitError.clear();
         AfxMessageBox(why.c_str(), MB_OK | MB_ICONWARNING);
+        // back to the line the compiler named
+        if (wParam == compile_error && window_exists()) ::SetFocus(m_hWnd);
       }
       return 0;
     default: break;

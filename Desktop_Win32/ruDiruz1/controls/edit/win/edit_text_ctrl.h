@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/controls/fit_dlg_control.h"
+#include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 
 inline constexpr const char* vq_edit_text_ctrl_class = "VQEditTextCtrl";
@@ -20,6 +21,8 @@ public:
   static iSensor_class& sensor_class();
   static iSensor_id text_sensor;
   static constexpr UINT refused_message = WM_USER + 66;
+  // The refusal's kind (its wParam): the store refused the text, or the text written back does not compile.
+  static constexpr WPARAM store_refused = 0, compile_error = 1;
   // The data server's command asking for the right to edit.
   static constexpr std::uint32_t edit_right_call = 0x6000;
   // The face's query whether the right is already held.
@@ -37,6 +40,9 @@ public:
   [[nodiscard]] int GetTrackingKind() const noexcept { return m_nTrackingKind; }
   void SetReadOnly(bool on) noexcept { m_bReadOnly = on; }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_bReadOnly; }
+  // The Basic editor of the control: kind 2 (embedded) unless the builder
+  // makes it a module editor (kind 1), whose committed text is compiled.
+  [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
   // The value (text) expression.
   void LoadInvariantsLayout(const std::string& expression);
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -48,13 +54,22 @@ public:
   // The first statement string, else the second; "=UserInput" is appended
   // once to the one kept when it does not name UserInput.
   [[nodiscard]] const std::string& GetCommitStatement();
-  [[nodiscard]] std::string GetWorkspaceKey() const { return m_sWorkspaceKey; }
+  // The builder's name for the text, and the item's id: each item's text
+  // has an undo queue of its own in the document's edit workspace.
+  [[nodiscard]] std::string GetWorkspaceKey() const;
   // Asked before the first change; `reloaded` tells whether the text was read again.
   bool RequestEditRight(bool* reloaded = nullptr);
   // Commits what waits in this control's editor; false (the text kept,
   // last_commit_error says why) when the store refused it.
   bool CommitPendingInput();
   [[nodiscard]] const std::string& last_commit_error() const noexcept { return m_sCommitError; }
+  // A module editor's text after its commit: compiled; a failure puts the
+  // caret on the line it names and tells the user ("Module, line N: why").
+  // True when the text compiles (or the editor is no module editor).
+  bool CheckModuleText();
+  // Puts the caret at the start of a line (1-based; past the end: the last
+  // line), gives the control the focus and shows the line.
+  void GoToLine(int line);
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();
@@ -78,6 +93,7 @@ private:
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
+  void move_to_line(int line);
 
   std::string m_sWorkspaceKey = "Document.txt";
   std::string m_sCommitStatement;

@@ -1,5 +1,6 @@
 #include "platform/kernel/basic/edit_workspace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -78,4 +79,11 @@ SDocWorkspace* CEditWorkspace::AddDocWorkspace(const vq_string& name) {
 
 void CEditWorkspace::TextLinesChanged(const vq_string& name, int line, int delta, int marked_line, int position_class) {
   m_changes.push_back({std::string(name.c_str()), line, delta, marked_line, position_class});
+}
+
+void SDocWorkspace::SetBookmark(int line, bool flag) {
+  if (line < 0) return;
+  auto found = std::find(bookmarks.begin(), bookmarks.end(), static_cast<long>(line));
+  if (found == bookmarks.end()) bookmarks.push_back(line);
+  else if (flag) bookmarks.erase(found);
 }

@@ -56,6 +56,12 @@ public:
   [[nodiscard]] bool IsRedoQueueEmpty() const noexcept { return current ? current->next == nullptr : first == nullptr; }
   [[nodiscard]] int step_count() const noexcept { return m_steps; }
 
+  // A bookmark on a row: flag true turns it over (the editor's key), false
+  // sets it (the find dialog marking every row it finds).
+  void SetBookmark(int line, bool flag);
+  // The rows with a bookmark, in the order they were set.
+  std::vector<long> bookmarks;
+
   SUndoQueueElem* first = nullptr;
   SUndoQueueElem* last = nullptr;
   SUndoQueueElem* current = nullptr;

@@ -17,6 +17,8 @@ class qStore;
 class qType;
 }  // namespace kernel
 
+class CEditWorkspace;
+
 class iStore_document : public iDocument_services {
 public:
   virtual ~iStore_document() = default;
@@ -30,6 +32,11 @@ public:
   // Brings the item up in the document's window (its explorer shows it);
   // false when the document shows no items.
   virtual bool ShowItem(kernel::qItem& /*item*/) { return false; }
+  // Shows a Basic module's text with its editor's caret on a line (1-based);
+  // false when the document has no module of that name.
+  virtual bool OpenModuleSource(std::string_view /*module*/, int /*line*/) { return false; }
+  // The undo queues of the texts edited in the document's windows (null: none).
+  [[nodiscard]] virtual CEditWorkspace* edit_workspace() { return nullptr; }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "assistance/progress_popup_rules.h"
+#include "controls/edit/win/edit_text_ctrl.h"
 #include "assistance/user_informer.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
@@ -30,6 +31,8 @@ BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
 }
 
 void CZeriVidDoc::commit_pending_edits() {
+  // what a text control collects is written back first
+  (void)CVQEditTextCtrl::EndActiveUserInput();
   POSITION pos = GetFirstViewPosition();
   while (pos)
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();

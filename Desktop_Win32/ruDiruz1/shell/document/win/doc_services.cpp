@@ -4,8 +4,10 @@
 #include <ctime>
 #include <memory>
 
+#include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/history.h"
 #include "dialogs/win/property_explorer.h"
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -223,6 +225,27 @@ bool CZeriVidDoc::GotoItem(CFitServer* item, bool, bool keep_queued) {
   return true;
 }
 
+namespace {
+
+CVQEditTextCtrl* first_text_control(CWnd* page) {
+  if (!page || !page->m_hWnd) return nullptr;
+  struct Search {
+    CVQEditTextCtrl* found = nullptr;
+  } search;
+  ::EnumChildWindows(
+      page->m_hWnd,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (!::IsWindowVisible(window)) return TRUE;
+        s->found = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(window));
+        return s->found ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
 void CZeriVidDoc::GotoStoreItem(kernel::qItem& item) {
   counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(*document_store(), item);
   GotoItem(communicator.get(), false, false);
@@ -268,7 +291,26 @@ void CZeriVidDoc::ProcessGotoQueue() {
     activator.multi_selection = false;
   }
   explorer->ShowServer(0, last, 0);
-  // the caret of a text control for a pending page and line: no text control shows a page here
+  // a pending source line: the first text control of the page shown takes the caret there
+  const int line = m_nPendingGotoLine;
   m_nPendingGotoLine = -1;
   m_nPendingGotoPage = 0;
+  if (line > 0) {
+    CVQEditTextCtrl* text = first_text_control(explorer);
+    trace_line("source line " + std::to_string(line) + (text ? ": shown" : ": no text control"));
+    if (text) text->GoToLine(line);
+  }
+}
+
+bool CZeriVidDoc::OpenModuleSource(std::string_view module, int line) {
+  kernel::qStore* store = document_store();
+  kernel::qItem* item = store ? store->GetQItem(module) : nullptr;
+  if (!item || item->GetType().GetName() != kernel::Basic_store::module_type) {
+    trace_line("source line: no module " + std::string(module));
+    return false;
+  }
+  m_nPendingGotoLine = line;
+  m_nPendingGotoPage = 1;
+  FocusItem(item);
+  return true;
 }

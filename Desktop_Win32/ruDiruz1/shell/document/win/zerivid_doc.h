@@ -47,6 +47,7 @@
 #include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
 #include "shell/document/error_reporters.h"
+#include "platform/kernel/basic/edit_workspace.h"
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 #include "shell/document/project_presentations.h"
@@ -238,6 +239,9 @@ public:
     GotoStoreItem(item);
     return true;
   }
+  // The module's page in the explorer, its text control's caret on the line.
+  bool OpenModuleSource(std::string_view module, int line) override;
+  CEditWorkspace* edit_workspace() override { return &m_editWorkspace; }
   // The repository-defined pages of an item; `flag`, `name` and `extra` are the
   // build's nesting level, caption prefix and caption map.
   virtual void BuildTypePages(kernel::qItem* item, CPagesSet& requests, kernel::qItem* type_item, int flag,
@@ -360,6 +364,7 @@ public:
   BOOL m_bShowHiddenProps = FALSE;
   BOOL m_bOldInterface = FALSE;
   UINT m_nNextBarId = 60000;
+  CEditWorkspace m_editWorkspace;
   int m_nPendingGotoLine = -1;
   int m_nPendingGotoPage = 0;
   CString m_strAppName;

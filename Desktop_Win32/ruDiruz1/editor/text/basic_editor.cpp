@@ -1,0 +1,242 @@
+#include "editor/text/basic_editor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "editor/text/basic_proc_scanner.h"
+#include "editor/text/edit_viewer.h"
+#include "platform/kernel/basic/edit_workspace.h"
+
+bool find_message_source(std::string_view text, std::string& module, int& line) {
+  constexpr std::string_view marker = ", line ";
+  for (std::size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+    std::size_t digits = at + marker.size();
+    int number = 0;
+    std::size_t end = digits;
+    while (end < text.size() && end - digits < 9 && std::isdigit(static_cast<unsigned char>(text[end])))
+      number = number * 10 + (text[end++] - '0');
+    if (end == digits || number <= 0) continue;
+    std::size_t start = at;
+    while (start > 0) {
+      const auto c = static_cast<unsigned char>(text[start - 1]);
+      if (!std::isalnum(c) && c != '_') break;
+      --start;
+    }
+    if (start == at || std::isdigit(static_cast<unsigned char>(text[start]))) continue;
+    module.assign(text.substr(start, at - start));
+    line = number;
+    return true;
+  }
+  return false;
+}
+
+bool CBasicEditor::on_double_click_word() {
+  int column = 0;
+  const SEditTextPart* part = get_text_buffer().find(get_caret().offset(), &column);
+  if (!part) return false;
+  std::string module;
+  int line = 0;
+  if (!find_message_source(std::string_view(part->text, static_cast<std::size_t>(part->length)), module, line))
+    return false;
+  return open_message_source(module, line);
+}
+
+bool CBasicEditor::colouring() const { return get_viewer() && get_viewer()->IsSyntaxColouring(); }
+
+bool CBasicEditor::new_line(int mask) {
+  (void)mask;
+  if (is_single_line()) return true;
+  if (is_incremental_search()) {
+    set_incremental_search(false, true, false, true);
+    return true;
+  }
+  if (!is_in_user_input() && !may_modify()) return true;
+  Edit_text_buffer& text = get_text_buffer();
+  int tabs = 0;
+  if (colouring()) {
+    int column = 0;
+    if (const SEditTextPart* line = text.find(get_caret().offset(), &column)) {
+      column = std::clamp(column, 0, line->length);
+      while (tabs < column && line->text[tabs] == '\t') ++tabs;
+      if (column < line->length && tabs < column &&
+          !std::isspace(static_cast<unsigned char>(line->text[column])))
+        ++tabs;
+    }
+  }
+  text.close_undo_step();
+  bool was_group = text.set_group_undo(true);
+  type_char('\n', 0, tabs == 0);
+  for (int i = 0; i < tabs; ++i) type_char('\t', 0, i == tabs - 1);
+  text.set_group_undo(was_group);
+  begin_user_input();
+  return true;
+}
+
+void CBasicEditor::insert_tab(int mask) {
+  Edit_caret& caret = get_caret();
+  if (is_incremental_search()) {
+    if (!caret.keeps_anchor()) caret.set_anchor(-1);
+    set_incremental_search(false, true, false, true);
+    return;
+  }
+  if (!is_in_user_input() && !may_modify()) return;
+  get_text_buffer().close_undo_step();
+  if (caret.has_selection() && colouring() &&
+      row_of_offset(caret.offset(), false) != row_of_offset(caret.anchor(), false)) {
+    indent_lines((mask & caret_mask::extend) == 0);
+    return;
+  }
+  type_char('\t', 0, true);
+  begin_user_input();
+}
+
+void CBasicEditor::quote_key(int mask) {
+  if (is_incremental_search()) {
+    set_search_text(vq_string(std::string(search_text().c_str()) + "'"));
+    search_step(true);
+    return;
+  }
+  if (!is_in_user_input() && !may_modify()) return;
+  get_text_buffer().close_undo_step();
+  if (get_caret().has_selection() && colouring()) comment_lines((mask & caret_mask::extend) == 0);
+  else type_char('\'', 0, true);
+  begin_user_input();
+}
+
+void CBasicEditor::prefix_lines(char ch, bool add) {
+  Edit_text_buffer& text = get_text_buffer();
+  Edit_caret& caret = get_caret();
+  if (text.is_empty()) return;
+  const bool keep_anchor = caret.keeps_anchor();
+  const int low = std::min(caret.offset(), caret.anchor() < 0 ? caret.offset() : caret.anchor());
+  const int high = std::max(caret.offset(), caret.anchor());
+  int first_index = 0;
+  int last_index = 0;
+  int high_column = 0;
+  SEditTextPart* first = text.find(low, nullptr, &first_index);
+  SEditTextPart* last = text.find(high, &high_column, &last_index);
+  if (high_column == 0 && last_index > first_index) {
+    last = last->previous;
+    --last_index;
+  }
+  const int start = text.line_start(first);
+  bool was_group = text.set_group_undo(true);
+  if (!keep_anchor) caret.set_anchor(-1);
+  int caret_at = start;
+  if (add) {
+    int running = start;
+    for (SEditTextPart* line = first;; line = line->next) {
+      bool typed = line->length > 0;
+      if (typed) text.insert_chars(ch, 1, running);
+      running += line->length_with_end();
+      if (line == last) break;
+    }
+    caret_at = running;
+  } else {
+    int end = text.line_start(last) + last->length;
+    for (SEditTextPart* line = last;; line = line->previous) {
+      if (line->length > 0 && line->text[0] == ch) {
+        text.delete_range(text.line_start(line), -1);
+        --end;
+      }
+      if (line == first) break;
+    }
+    caret_at = end;
+  }
+  text.set_group_undo(was_group);
+  text.close_undo_step();
+  clear_row_breaks();
+  ensure_line_layout();
+  const int last_position = std::max(0, text.size() - 1);
+  caret_at = std::clamp(caret_at, 0, last_position);
+  caret.set_position(caret_at, row_of_offset(caret_at, false), 0);
+  if (!keep_anchor) caret.set_anchor(std::clamp(start, -1, last_position));
+  if (get_viewer()) get_viewer()->EnsureCaretVisible();
+  notify_host(0);
+}
+
+void CBasicEditor::set_bookmark(int line, bool flag) {
+  CEditWorkspace* workspace = get_edit_workspace();
+  SDocWorkspace* entry = workspace ? workspace->GetDocWorkspace(get_workspace_name()) : nullptr;
+  if (!entry) return;
+  entry->SetBookmark(line == -1 ? get_caret().row() : line, flag);
+  notify_host(1);
+}
+
+void CBasicEditor::go_to_bookmark(bool forward) {
+  CEditWorkspace* workspace = get_edit_workspace();
+  SDocWorkspace* entry = workspace ? workspace->GetDocWorkspace(get_workspace_name()) : nullptr;
+  if (!entry) return;
+  const long row = get_caret().row();
+  const long last_row = row_count() - 1;
+  std::erase_if(entry->bookmarks, [last_row](long mark) { return mark > last_row; });
+  long after = LONG_MAX, before = LONG_MIN, lowest = LONG_MAX, highest = LONG_MIN;
+  for (long mark : entry->bookmarks) {
+    if (mark > row) after = std::min(after, mark), highest = std::max(highest, mark);
+    if (mark < row) before = std::max(before, mark), lowest = std::min(lowest, mark);
+  }
+  long target = -1;
+  if (forward) target = after != LONG_MAX ? after : lowest != LONG_MAX ? lowest : -1;
+  else target = before != LONG_MIN ? before : highest != LONG_MIN ? highest : -1;
+  if (target >= 0) go_to_row(static_cast<int>(target));
+  notify_host(1);
+}
+
+bool CBasicEditor::on_key_down(int key, int repeat, int mask) {
+  if (Ascii_editor::on_key_down(key, repeat, mask)) return true;
+  if (key != editor_key::f2) return false;
+  const bool ctrl = (mask & caret_mask::ctrl) != 0;
+  const bool shift = (mask & caret_mask::extend) != 0;
+  if (ctrl) set_bookmark(-1, true);
+  else go_to_bookmark(!shift);
+  return true;
+}
+
+std::vector<std::string> CBasicEditor::completion_names() { return catalogue_procedure_names(get_text_bytes()); }
+
+std::vector<std::string> CBasicEditor::completions(std::string& word) {
+  word.clear();
+  int column = 0;
+  const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
+  if (!line) return {};
+  column = std::clamp(column, 0, line->length);
+  int start = column;
+  while (start > 0 && (std::isalnum(static_cast<unsigned char>(line->text[start - 1])) || line->text[start - 1] == '_'))
+    --start;
+  word.assign(line->text + start, static_cast<std::size_t>(column - start));
+  const auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string prefix = folded(word);
+  std::vector<std::string> names;
+  for (std::string& name : completion_names())
+    if (folded(name).rfind(prefix, 0) == 0 &&
+        std::none_of(names.begin(), names.end(), [&](const std::string& n) { return folded(n) == folded(name); }))
+      names.push_back(std::move(name));
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  return names;
+}
+
+void CBasicEditor::assist_key(int mode) {
+  if (mode != 0 || !get_viewer() || is_incremental_search()) return;
+  std::string word;
+  const std::vector<std::string> names = completions(word);
+  if (names.empty()) return;
+  const Edit_caret& caret = get_caret();
+  const int chosen = get_viewer()->ChooseFromList(names, caret.x(), caret.y() + get_row_height());
+  if (chosen < 0 || chosen >= static_cast<int>(names.size())) return;
+  if (!is_in_user_input() && !may_modify()) return;
+  Edit_text_buffer& text = get_text_buffer();
+  text.close_undo_step();
+  const bool was_group = text.set_group_undo(true);
+  // the word typed so far is replaced by the name
+  get_caret().set_anchor(get_caret().offset() - static_cast<int>(word.size()));
+  if (word.empty()) get_caret().set_anchor(-1);
+  const std::string& name = names[static_cast<std::size_t>(chosen)];
+  for (std::size_t i = 0; i < name.size(); ++i) type_char(name[i], 0, i + 1 == name.size());
+  text.set_group_undo(was_group);
+  text.close_undo_step();
+  begin_user_input();
+}

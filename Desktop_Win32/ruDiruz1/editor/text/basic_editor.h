@@ -1,0 +1,58 @@
+// CBasicEditor: the editor engine for Basic code. Enter keeps the line's
+// indentation, Tab and Shift+Tab indent and outdent the selected lines,
+// Ctrl+' and Ctrl+Shift+' comment and uncomment them (each one undo step),
+// and F2 walks the bookmarks of the text's workspace entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/text/ascii_editor.h"
+
+// The source a message line names, as Basic errors give it:
+// "Module, line 12: why". False when the text names none.
+[[nodiscard]] bool find_message_source(std::string_view text, std::string& module, int& line);
+
+class CBasicEditor : public Ascii_editor {
+public:
+  CBasicEditor() = default;
+
+  // 1 a Basic module editor, 2 an editor embedded in a control or a cell.
+  void set_editor_kind(int kind) noexcept { m_kind = kind; }
+  [[nodiscard]] int get_editor_kind() const noexcept { return m_kind; }
+
+  bool new_line(int mask) override;
+  void insert_tab(int mask) override;
+  void quote_key(int mask) override;
+  bool on_key_down(int key, int repeat, int mask) override;
+
+  // Line -1 is the caret's row; the flag turns an existing bookmark off.
+  void set_bookmark(int line, bool flag);
+  // The next (or previous) bookmark row, wrapping round; bookmarks beyond
+  // the text are dropped on the way.
+  void go_to_bookmark(bool forward);
+  // Puts one tab (or removes one leading tab) on every selected line.
+  void indent_lines(bool indent) { prefix_lines('\t', indent); }
+  // Puts one apostrophe (or removes one leading apostrophe) on every selected line.
+  void comment_lines(bool comment) { prefix_lines('\'', comment); }
+
+  // Ctrl+Space: the names that complete the word before the caret, in a list
+  // of the viewer; the one chosen replaces the word (one undo step).
+  void assist_key(int mode) override;
+  // The names offered: the procedures of the text's own catalogue and of
+  // those the embedding adds.
+  [[nodiscard]] virtual std::vector<std::string> completion_names();
+  // The word before the caret and the names it begins, sorted, once each.
+  [[nodiscard]] std::vector<std::string> completions(std::string& word);
+
+  // A double click on a line that names a source opens it there.
+  bool on_double_click_word() override;
+  // Opens a module at a line (1-based); false when it is not found.
+  virtual bool open_message_source(const std::string& /*module*/, int /*line*/) { return false; }
+
+private:
+  [[nodiscard]] bool colouring() const;
+  void prefix_lines(char ch, bool add);
+  int m_kind = 1;
+};

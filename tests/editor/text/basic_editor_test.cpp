@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/text/basic_editor.h"
+#include "editor_fixture.h"
+
+namespace {
+
+class Colour_viewer : public Test_viewer {
+public:
+  bool colouring = true;
+  int asked = -1;
+  int answer = -1;
+  bool IsSyntaxColouring() const override { return colouring; }
+  int AskLineNumber(int initial) override {
+    asked = initial;
+    return answer;
+  }
+  std::vector<std::string> listed;
+  int chosen = -1;
+  int ChooseFromList(const std::vector<std::string>& names, int, int) override {
+    listed = names;
+    return chosen;
+  }
+};
+
+struct Basic : ::testing::Test {
+  CEditWorkspace workspace;
+  Colour_viewer viewer;
+  CBasicEditor editor;
+
+  Basic() {
+    editor.set_viewer(&viewer);
+    editor.set_edit_workspace(&workspace);
+    editor.set_workspace_name("Module1");
+  }
+  void load(const std::string& text) {
+    Edit_text_buffer& buffer = editor.get_text_buffer();
+    buffer.set_undo_recording(false);
+    buffer.reset();
+    editor.insert_text(text.data(), 0, static_cast<int>(text.size()));
+    buffer.set_undo_recording(true);
+    editor.ensure_line_layout();
+    editor.get_caret().reset();
+  }
+  void caret(int offset, int anchor = -1) {
+    editor.get_caret().set_position(offset, editor.row_of_offset(offset, false), 0);
+    editor.get_caret().set_anchor(anchor);
+  }
+  void key(int code, int mask = 0) { editor.on_key_down(code, 1, mask); }
+  std::string text() { return editor.get_text_bytes(); }
+};
+
+struct Enter_case {
+  const char* text;
+  int caret;
+  bool colouring;
+  const char* expected;
+};
+
+TEST_F(Basic, EnterKeepsTheLeadingTabsOfTheCaretsLine) {
+  const Enter_case cases[] = {
+      {"\tx = 1", 6, true, "\tx = 1\n\t"},      // at the end: one tab
+      {"\tx = 1", 2, true, "\tx\n\t = 1"},       // inside, before a blank: one
+      {"\tx = 1", 1, true, "\t\n\tx = 1"},      // right after the tab: one
+      {"\tx = 1", 3, true, "\tx \n\t\t= 1"},     // inside, before a letter: two
+      {"\t\tIf a", 5, true, "\t\tIf \n\t\t\ta"},  // two tabs and inside: three
+      {"\tx = 1", 6, false, "\tx = 1\n"},       // no colouring: never
+      {"x = 1", 5, true, "x = 1\n"},            // no tabs
+      {"x = 1", 2, true, "x \n\t= 1"},          // no tabs, inside a statement: one
+      {"x = 1", 0, true, "\nx = 1"},            // at the start: none
+  };
+  for (const Enter_case& c : cases) {
+    SCOPED_TRACE(c.text + std::string(" @") + std::to_string(c.caret));
+    viewer.colouring = c.colouring;
+    load(c.text);
+    caret(c.caret);
+    key(editor_key::enter);
+    EXPECT_EQ(text(), c.expected);
+    // One undo takes the line end and its tabs back.
+    key('Z', caret_mask::ctrl);
+    EXPECT_EQ(text(), c.text);
+  }
+}
+
+struct Prefix_case {
+  const char* name;
+  const char* text;
+  int caret;
+  int anchor;
+  int key;
+  int mask;
+  const char* expected;
+};
+
+TEST_F(Basic, BlockIndentAndCommentAreOneUndoStepEach) {
+  const int ctrl = caret_mask::ctrl, shift = caret_mask::extend;
+  const Prefix_case cases[] = {
+      {"indent two lines", "a\nb\nc", 0, 3, editor_key::tab, 0, "\ta\n\tb\nc"},
+      {"end at column 0 leaves that line", "a\nb\nc", 0, 4, editor_key::tab, 0, "\ta\n\tb\nc"},
+      {"empty lines are not prefixed", "a\n\nb", 0, 4, editor_key::apostrophe, ctrl, "'a\n\n'b"},
+      {"outdent one tab a line", "\t\ta\nb\n\tc", 0, 8, editor_key::tab, shift, "\ta\nb\nc"},
+      {"uncomment keeps a second apostrophe", "''a\n'b\nc", 7, 0, editor_key::apostrophe, ctrl | shift,
+       "'a\nb\nc"},
+      {"one row: tab replaces the selection", "abc\nd", 0, 2, editor_key::tab, 0, "\tc\nd"},
+      {"one row: comment takes the whole line", "abc\nd", 0, 2, editor_key::apostrophe, ctrl, "'abc\nd"},
+  };
+  for (const Prefix_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.text);
+    caret(c.caret, c.anchor);
+    key(c.key, c.mask);
+    EXPECT_EQ(text(), c.expected);
+    key('Z', caret_mask::ctrl);
+    EXPECT_EQ(text(), c.text);
+    key('Z', caret_mask::ctrl | caret_mask::extend);
+    EXPECT_EQ(text(), c.expected);
+  }
+}
+
+TEST_F(Basic, AfterABlockIndentTheSelectionCoversTheWholeLines) {
+  load("ab\ncd\nef");
+  caret(4, 1);
+  key(editor_key::tab);
+  EXPECT_EQ(text(), "\tab\n\tcd\nef");
+  EXPECT_EQ(editor.get_caret().anchor(), 0);
+  EXPECT_EQ(editor.get_caret().offset(), 8);  // the start of "ef"
+}
+
+TEST_F(Basic, WithoutColouringTabAndApostropheTypeTheirCharacter) {
+  viewer.colouring = false;
+  load("ab\ncd");
+  caret(0, 4);
+  key(editor_key::apostrophe, caret_mask::ctrl);
+  EXPECT_EQ(text(), "'d");
+}
+
+TEST_F(Basic, F2WalksTheBookmarksRoundAndDropsThoseBeyondTheText) {
+  load("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11");
+  // The entry exists once the text has a workspace entry.
+  SDocWorkspace* entry = editor.get_doc_workspace();
+  ASSERT_NE(entry, nullptr);
+  editor.go_to_row(3);
+  key(editor_key::f2, caret_mask::ctrl);
+  editor.go_to_row(10);
+  key(editor_key::f2, caret_mask::ctrl);
+  entry->bookmarks.push_back(40);  // beyond the text
+  EXPECT_EQ(editor.get_caret().row(), 10);
+  key(editor_key::f2);
+  EXPECT_EQ(editor.get_caret().row(), 3);
+  EXPECT_EQ(entry->bookmarks, (std::vector<long>{3, 10}));
+  key(editor_key::f2, caret_mask::extend);
+  EXPECT_EQ(editor.get_caret().row(), 10);
+  key(editor_key::f2);
+  EXPECT_EQ(editor.get_caret().row(), 3);
+  // Ctrl+F2 again on a bookmark takes it away: F2 then has nowhere to go.
+  key(editor_key::f2, caret_mask::ctrl);
+  editor.go_to_row(10);
+  key(editor_key::f2, caret_mask::ctrl);
+  editor.go_to_row(5);
+  key(editor_key::f2);
+  EXPECT_EQ(editor.get_caret().row(), 5);
+}
+
+TEST_F(Basic, CtrlSpaceListsTheProceduresThatCompleteTheWordAndInsertsTheChoice) {
+  load("Function SectionLength(a, b)\nEnd Function\nSub Setup\nEnd Sub\nFunction Other()\nEnd Function\nx = se");
+  caret(editor.get_text_buffer().size() - 1);
+  viewer.chosen = 0;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_EQ(viewer.listed, (std::vector<std::string>{"SectionLength", "Setup"}));
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = SectionLength");
+  // one undo takes the whole name back, the word typed stays
+  key('Z', caret_mask::ctrl);
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
+  // cancelled, or nothing to offer: the text stays
+  viewer.chosen = -1;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
+  load("x = zz");
+  caret(6);
+  viewer.listed.clear();
+  viewer.chosen = 0;
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_TRUE(viewer.listed.empty());
+  EXPECT_EQ(text(), "x = zz");
+}
+
+TEST_F(Basic, GoToLineTakesTheNumberOfTheDialog) {
+  load("a\nb\nc\nd");
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {3, 2}, {99, 3}};
+  for (auto [number, row] : cases) {
+    viewer.answer = number;
+    key('G', caret_mask::ctrl);
+    EXPECT_EQ(editor.get_caret().row(), row) << number;
+  }
+  EXPECT_EQ(viewer.asked, 3);  // it opens with the caret's line
+  viewer.answer = -1;
+  key('G', caret_mask::ctrl);
+  EXPECT_EQ(editor.get_caret().row(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+struct Source_case {
+  const char* text;
+  bool found;
+  const char* module;
+  int line;
+};
+
+TEST(MessageSource, AMessageLineNamesItsModuleAndLine) {
+  const Source_case cases[] = {
+      {"SampleTools, line 4: Expected Then", true, "SampleTools", 4},
+      {"Error in KavraGantt, line 120: Type mismatch", true, "KavraGantt", 120},
+      {"line 4: no module", false, "", 0},
+      {"Module1, line x: no number", false, "", 0},
+      {"Module1, line 0: no line", false, "", 0},
+      {", line 3", false, "", 0},
+      {"9lives, line 3", false, "", 0},
+      {"a, line 3 and b, line 5", true, "a", 3},
+      {"Mod_2, line 99999999999", true, "Mod_2", 999999999},
+      {"", false, "", 0},
+  };
+  for (const Source_case& c : cases) {
+    std::string module;
+    int line = 0;
+    EXPECT_EQ(find_message_source(c.text, module, line), c.found) << c.text;
+    if (!c.found) continue;
+    EXPECT_EQ(module, c.module) << c.text;
+    EXPECT_EQ(line, c.line) << c.text;
+  }
+}
+
+TEST(MessageSource, ADoubleClickOnAMessageLineOpensTheSourceElseSelectsTheWord) {
+  struct Opening : CBasicEditor {
+    std::string module;
+    int line = 0;
+    bool open_message_source(const std::string& m, int l) override {
+      module = m;
+      line = l;
+      return true;
+    }
+  } editor;
+  const std::string text = "x = 1\nSampleTools, line 4: Expected Then";
+  editor.insert_text(text.data(), 0, static_cast<int>(text.size()));
+  editor.get_caret().set_position(8, 1, 0);
+  editor.on_lbutton_dblclk(0, 0, 0);
+  EXPECT_EQ(editor.module, "SampleTools");
+  EXPECT_EQ(editor.line, 4);
+  EXPECT_FALSE(editor.get_caret().has_selection());
+  editor.module.clear();
+  editor.get_caret().set_position(0, 0, 0);
+  editor.on_lbutton_dblclk(0, 0, 0);
+  EXPECT_EQ(editor.module, "");
+  EXPECT_TRUE(editor.get_caret().has_selection());
+}
+
+}  // namespace

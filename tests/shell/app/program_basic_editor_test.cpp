@@ -1,0 +1,279 @@
+// The sample's Basic module in the real kavra.exe: the explorer shows it in
+// its editor; keys and the mouse edit it there; what is written back is
+// saved with the project, compiled, and a compile error puts the caret on
+// its line; a message line naming a module's line opens it there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/store/store_archive.h"
+#include "support/kavra_process.h"
+#include "support/program_queue.h"
+#include "support/screen_input.h"
+#include "support/status_bar_text.h"
+#include "support/tree_view.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+const std::string module_text =
+    "' Small helpers of the sample project.\n"
+    "Function SectionLength(fromKm, toKm)\n"
+    "\tIf toKm > fromKm Then\n"
+    "\t\tSectionLength = toKm - fromKm\n"
+    "\tElse\n"
+    "\t\tSectionLength = fromKm - toKm\n"
+    "\tEnd If\n"
+    "End Function\n";
+
+HWND visible_descendant(HWND parent, const char* class_name) {
+  struct Search {
+    const char* name;
+    HWND found = nullptr;
+  } search{class_name};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == s->name && ::IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string static_texts(HWND box) {
+  std::string texts;
+  ::EnumChildWindows(
+      box,
+      [](HWND w, LPARAM data) -> BOOL {
+        char name[16] = {}, text[512] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == "Static" && ::GetWindowTextA(w, text, sizeof text) > 0)
+          *reinterpret_cast<std::string*>(data) += text;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+class KavraBasicEditor : public Kavra_program {
+protected:
+  // The sample open, its module's page shown from the explorer's tree and
+  // the editor clicked into on its first line.
+  void open_module(Kavra_process& p) {
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    HWND frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM node = nullptr;
+    for (const auto& [text, item] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
+      if (text == "SampleTools") node = item;
+    ASSERT_NE(node, nullptr) << "the module is listed in the explorer";
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(frame, "VQEditTextCtrl")) != nullptr; }))
+        << trace_text();
+    bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
+    ASSERT_NE(bar, nullptr);
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    input.emplace(main);
+    ASSERT_TRUE(input->joined());
+    click_at(120, 6);
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; })) << "the click gives the editor the focus";
+  }
+  void click_at(int x, int y) {
+    POINT at{x, y};
+    ::ClientToScreen(editor, &at);
+    click_screen(at);
+    settle();
+  }
+  void settle() { ASSERT_TRUE(input && input->taken()) << trace_text(); }
+  void keys(std::initializer_list<WORD> k) {
+    press(k);
+    settle();
+  }
+  void text(std::wstring_view t) {
+    type_characters(t);
+    settle();
+  }
+  bool position_becomes(const std::string& expected) {
+    return wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1) == expected; }, 5s);
+  }
+  // The module's text in a saved project.
+  std::string saved_source(const std::string& path) {
+    kernel::Store_archive archive;
+    if (archive.open(path, windows_path(build_folder() + "/bin"), 0) != kernel::open_loaded) return "<not opened>";
+    const kernel::qItem* item = archive.store().GetQItem("SampleTools");
+    return item ? item->get_property_str("Source") : "<no module>";
+  }
+
+  HWND main = nullptr, tree = nullptr, editor = nullptr, bar = nullptr;
+  DWORD pid = 0;
+  std::optional<Joined_input> input;
+};
+
+TEST_F(KavraBasicEditor, TheModuleIsEditedWithKeysAndSavedWithTheProject) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  // the click put the caret into the first line, the pane shows where
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 1, Col "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+
+  // Ctrl+G asks for a line and goes there.
+  press({VK_CONTROL, 'G'});
+  HWND go_to = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    go_to = find_process_window(p.id(), "#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return go_to != nullptr;
+  })) << trace_text();
+  char caption[64] = {};
+  ::GetWindowTextA(go_to, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Go to line...");
+  text(L"3");
+  keys({VK_RETURN});
+  EXPECT_TRUE(position_becomes("Ln 3, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+
+  // The end of the text: a new function, Enter keeping the indentation.
+  keys({VK_CONTROL, VK_END});
+  EXPECT_TRUE(position_becomes("Ln 9, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  text(L"Function Twice(x)");
+  keys({VK_RETURN});
+  keys({VK_TAB});
+  text(L"Twice = x * 2");
+  keys({VK_RETURN});
+  EXPECT_TRUE(position_becomes("Ln 11, Col 2")) << "Enter keeps the tab";
+  keys({VK_BACK});
+  text(L"End Function");
+  keys({VK_RETURN});
+  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  // Typing undone by Ctrl+Z, and done again by Ctrl+Shift+Z
+  text(L"zz");
+  EXPECT_TRUE(position_becomes("Ln 12, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  keys({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  keys({VK_CONTROL, VK_SHIFT, 'Z'});
+  EXPECT_TRUE(position_becomes("Ln 12, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  keys({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+
+  // Saved: the text is written back to the module first.
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  EXPECT_EQ(saved_source(sample), module_text + "Function Twice(x)\n\tTwice = x * 2\nEnd Function\n");
+}
+
+TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsTheChoice) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_END});
+  text(L"x = sec");
+  press({VK_CONTROL, VK_SPACE});
+  HWND list = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return list != nullptr;
+  })) << trace_text();
+  // the sample's module has the one procedure beginning so
+  EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+  keys({VK_RETURN});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  text(L"(1, 2)");
+  EXPECT_TRUE(position_becomes("Ln 9, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  EXPECT_EQ(saved_source(sample), module_text + "x = SectionLength(1, 2)");
+}
+
+TEST_F(KavraBasicEditor, IncrementalSearchFindsTheTextInAnyCaseAndF3FindsItAgain) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_CONTROL, 'I'});
+  text(L"FROMKM -");
+  // Esc ends the search on the match; End then shows its line: the first
+  // match in any case, line 6's "fromKm - toKm"
+  keys({VK_ESCAPE});
+  keys({VK_END});
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 6, "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+  // F3 searches again for the same text, from the top
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_F3});
+  keys({VK_ESCAPE});
+  keys({VK_END});
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 6, "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
+TEST_F(KavraBasicEditor, ACompileErrorOfTheTextWrittenBackShowsItsLine) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  // Line 4 loses its closing statement's partner: "End If" on line 7 is left alone.
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_DOWN});
+  keys({VK_DOWN});
+  text(L"x = (");
+  // Leaving the editor writes the text back; it does not compile.
+  RECT r{};
+  ::GetClientRect(tree, &r);
+  POINT at{r.right - 10, r.bottom - 10};
+  ::ClientToScreen(tree, &at);
+  click_screen(at);
+  HWND box = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    box = find_process_window(p.id(), "#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return box != nullptr;
+  })) << trace_text();
+  const std::string why = static_texts(box);
+  EXPECT_NE(why.find("SampleTools, line 3"), std::string::npos) << why;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(position_becomes("Ln 3, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
+TEST_F(KavraBasicEditor, ADoubleClickOnAMessageLineGoesToTheLineItNames) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_RETURN});
+  keys({VK_UP});
+  text(L"' SampleTools, line 6: look here");
+  EXPECT_TRUE(position_becomes("Ln 1, Col 33")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  // a double click on the first line
+  POINT at{60, 6};
+  ::ClientToScreen(editor, &at);
+  wait_out_double_click(at);
+  INPUT in[5] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP)};
+  ::SendInput(5, in, sizeof(INPUT));
+  settle();
+  EXPECT_TRUE(position_becomes("Ln 6, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1) << trace_text();
+  close_unsaved(p);
+}
+
+}  // namespace
