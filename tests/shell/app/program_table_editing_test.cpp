@@ -350,6 +350,55 @@ TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStor
   close_unsaved(p);
 }
 
+// A section's group row selected in the table makes its location the
+// Target: the Planning panel shows the sample's page of a location, one grid
+// each of the project's resources, cost accounts and locations. A location
+// renamed in its grid with the mouse and keys goes to the store: the saved
+// project keeps the new name.
+TEST_F(KavraTableEditing, TheLocationsPageInThePlanningPanelShowsTheProjectsGridsAndEditsThem) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  constexpr int resource_grid = 6402, account_grid = 6404, location_grid = 6406;
+  HWND grid = nullptr;
+  const auto shown = [&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    grid = visible_descendant_with_id(main, location_grid);
+    return grid && visible_descendant_with_id(main, resource_grid) && visible_descendant_with_id(main, account_grid);
+  };
+  // the rows from the top: the first section's group row comes first
+  for (int at = 44; at < 44 + 5 * 20 && !grid; at += 20) {
+    click(60, at);
+    (void)wait_until(shown, std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(wait_until(shown)) << "the panel shows no page of a location\n" << trace_text();
+  HWND panel = grid;
+  while (panel && window_text(panel) != "Planning") panel = ::GetParent(panel);
+  ASSERT_NE(panel, nullptr) << "the grids are not in the Planning panel";
+
+  // the first location's name: a click, F2, the new name and Enter
+  to_front();
+  const POINT name{40, 29};  // below the 20-pixel title row, in the first 18-pixel row
+  mouse_at(grid, name);
+  settle();
+  mouse_at(grid, name, MOUSEEVENTF_LEFTDOWN);
+  mouse_at(grid, name, MOUSEEVENTF_LEFTUP);
+  settle();
+  typed({VK_F2});
+  type_characters(L"Bridge");
+  settle();
+  typed({VK_RETURN});
+
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  kernel::Store_archive archive;
+  ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded);
+  const kernel::qCollection* locations = archive.store().GetQItem("Road")->get_collection("Locations");
+  ASSERT_NE(locations, nullptr);
+  ASSERT_NE(locations->GetItemAtPos(0), nullptr);
+  EXPECT_EQ(locations->GetItemAtPos(0)->get_property_str("Name"), "Bridge");
+}
+
 TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));

@@ -20,6 +20,7 @@ namespace kernel {
 class qItem;
 class qType;
 }  // namespace kernel
+class Viz_interpreter;
 
 // What loading a stored definition found wrong; the grid loads what it can.
 struct Grid_definition_report {
@@ -62,9 +63,16 @@ private:
 
 // Commands an entity grid's factory handles (OnCommand).
 namespace entity_grid_command {
-inline constexpr int new_text_column = 33013;        // a column showing "<Enter expression>"
-inline constexpr int new_expression_column = 33017;  // a column with an empty expression
+inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column;  // showing "<Enter expression>"
+inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
 }  // namespace entity_grid_command
+
+// The row a context menu counts as opened on, from the grid row under it (0
+// the title row, then the extra header rows, the data rows and the footer
+// rows) with h extra header rows of which f are footer rows: a header row
+// itself; any data row the row after the last extra header row; a footer
+// row its place among the footer expressions' rows.
+[[nodiscard]] int context_menu_row(int grid_row, int header_rows, int footer_rows, int grid_row_count) noexcept;
 
 class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
 public:
@@ -90,6 +98,13 @@ public:
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
   [[nodiscard]] const std::vector<std::string>& presets() const noexcept { return m_presets; }
   [[nodiscard]] const std::string& active_preset() const noexcept { return m_active_preset; }
+  // Runs presentation code on a column: "_ppReset" first when asked (and the
+  // repository defines it), then the code, then the column's "_pp" variables
+  // are read into the record. Without code nothing is read. What the code
+  // raises is kept in last_error(); the variables are read as they are.
+  void ApplyPresentationCode(CEntityFactoryColumn& column, const std::string* code, bool reset_first);
+  // The presentation type of a presentation name; -1 when it names none.
+  [[nodiscard]] static std::int32_t GetPresentationType(std::string_view name);
 
   // --- the rows ---
   // The data source: an expression of the grid's item giving the listed items.
@@ -127,6 +142,10 @@ public:
   // The column the last context menu was opened on (new columns go there).
   void SetMenuColumn(int col) noexcept { m_menu_column = col; }
   [[nodiscard]] int GetMenuColumn() const noexcept { return m_menu_column; }
+  [[nodiscard]] int GetMenuRow() const noexcept { return m_menu_row; }
+  // Keeps where the menu was opened, then the grid's entries.
+  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                        bool by_mouse) override;
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
@@ -144,6 +163,11 @@ public:
 
 private:
   void derive_type(CEntityFactoryColumn& column);
+  [[nodiscard]] Viz_interpreter* interpreter();
+  void run_presentation_reset(Viz_interpreter& vm);
+  // The code a type registers for presenting one of its properties (a call of
+  // the method's procedure); "" when it registers none.
+  [[nodiscard]] static std::string property_presentation_code(const kernel::qType& type, std::size_t property);
   [[nodiscard]] std::vector<kernel::qItem_ptr> children_of(kernel::qItem& item);
   [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
                                                              bool* ok = nullptr);
@@ -163,6 +187,7 @@ private:
   std::string m_active_preset;
   std::string m_action_on_row_select;
   int m_menu_column = 0;
+  int m_menu_row = 0;
   Grid_definition_report m_report;
   std::string m_error;
   int m_sort_column = -1;

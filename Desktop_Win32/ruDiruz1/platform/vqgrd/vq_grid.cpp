@@ -211,4 +211,11 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
   }
 }
 
+bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,
+                                      bool /*by_mouse*/) {
+  menu.push_back({grid_menu_command::new_column, "Insert column"});
+  menu.push_back({grid_menu_command::new_text_column, "Insert text column"});
+  return true;
+}
+
 }  // namespace vqgrd

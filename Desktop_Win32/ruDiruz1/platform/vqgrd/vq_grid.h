@@ -127,6 +127,21 @@ public:
   [[nodiscard]] virtual int GetCount() const = 0;
 };
 
+struct Grid_hit;
+
+// An entry of a grid's context menu: the command it sends and its text; a
+// command of 0 is a separator.
+struct Grid_menu_entry {
+  int id = 0;
+  std::string text;
+};
+
+// Commands of the grid's own context menu, handled by its factory.
+namespace grid_menu_command {
+inline constexpr int new_text_column = 33013;
+inline constexpr int new_column = 33017;
+}  // namespace grid_menu_command
+
 // What a grid asks of the program: columns, titles, widths and the cells.
 class CVQItemFactory {
 public:
@@ -144,6 +159,9 @@ public:
   virtual void ScrollVTo(int /*top_row*/) {}
   // A command of the grid's menus or of a script; 1 when handled.
   virtual int OnCommand(int /*id*/, std::intptr_t /*param*/) { return 0; }
+  // The context menu opened on a cell or title (by the mouse) or at the
+  // focused cell (by the keys): the grid's own entries; false: no menu.
+  virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
   void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }

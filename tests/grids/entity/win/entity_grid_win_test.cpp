@@ -298,4 +298,40 @@ TEST_F(Entity_grid_window, ANewColumnCommandShowsItsColumnAtTheMenusColumn) {
   EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "General crew");
 }
 
+// A right click on a cell opens the grid's context menu; its first entry,
+// chosen with the keys, puts a new column at the clicked column.
+TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const int before = grid->grid().GetColNumber();
+  static std::vector<std::string> shown;
+  shown.clear();
+  // the menu runs its own loop: a timer of this thread reads it and chooses
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (!menu || !::IsWindowVisible(menu)) return;
+    ::KillTimer(nullptr, id);
+    if (auto* h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0)))
+      for (int i = 0; i < ::GetMenuItemCount(h); ++i) {
+        char text[64]{};
+        ::GetMenuStringA(h, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        shown.emplace_back(text);
+      }
+    ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+    ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+  });
+  ASSERT_NE(timer, 0u);
+  const Vu_point at = centre_of(2, 1);
+  POINT screen{at.x, at.y};
+  ::ClientToScreen(grid->m_hWnd, &screen);
+  ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(screen.x, screen.y));
+  ::KillTimer(nullptr, timer);
+  pump();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column"}));
+  ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
+  EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
+  EXPECT_EQ(grid->factory().GetColumnTitle(3), "Unit");
+  EXPECT_EQ(grid->grid().GetItem(2, 0)->GetText(), grid->factory().doc_port().item_at(0)->GetDisplayText())
+      << "an empty expression shows the row's item";
+}
+
 }  // namespace
