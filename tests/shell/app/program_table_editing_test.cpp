@@ -350,30 +350,54 @@ TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStor
   close_unsaved(p);
 }
 
-// A section's group row selected in the table makes its location the
-// Target: the Planning panel shows the sample's page of a location, one grid
-// each of the project's resources, cost accounts and locations. A location
-// renamed in its grid with the mouse and keys goes to the store: the saved
-// project keeps the new name.
+// A location chosen in the explorer's tree (the project's node, its
+// locations, the first one) becomes the Target: the Planning panel shows the
+// sample's page of a location, one grid each of the project's resources, cost
+// accounts and locations. A location renamed in its grid with the mouse and
+// keys goes to the store: the saved project keeps the new name.
 TEST_F(KavraTableEditing, TheLocationsPageInThePlanningPanelShowsTheProjectsGridsAndEditsThem) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND tree = tree_view_test::find_descendant(main, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto child_named = [&](HTREEITEM parent, const std::string& name, std::string& listed) -> HTREEITEM {
+    listed.clear();
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), parent)) {
+      listed += "[" + text + "]";
+      if (name.empty() || text.find(name) != std::string::npos) return node;
+    }
+    return nullptr;
+  };
+  std::string listed;
+  HTREEITEM road = child_named(nullptr, "Road", listed);
+  ASSERT_NE(road, nullptr) << listed;
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(road));
+  HTREEITEM group = child_named(road, "Locations", listed);
+  ASSERT_NE(group, nullptr) << listed;
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
+  HTREEITEM location = child_named(group, "", listed);
+  ASSERT_NE(location, nullptr) << "no location below " << listed;
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(location));
+  struct Find {
+    HWND found = nullptr;
+  } planning;
+  ::EnumChildWindows(
+      main,
+      [](HWND w, LPARAM l) {
+        if (window_text(w) != "Planning") return TRUE;
+        reinterpret_cast<Find*>(l)->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&planning));
+  HWND panel = planning.found;
+  ASSERT_NE(panel, nullptr) << "no Planning panel";
   constexpr int resource_grid = 6402, account_grid = 6404, location_grid = 6406;
   HWND grid = nullptr;
-  const auto shown = [&] {
+  ASSERT_TRUE(wait_until([&] {
     ::PostMessageA(main, WM_NULL, 0, 0);
-    grid = visible_descendant_with_id(main, location_grid);
-    return grid && visible_descendant_with_id(main, resource_grid) && visible_descendant_with_id(main, account_grid);
-  };
-  // the rows from the top: the first section's group row comes first
-  for (int at = 44; at < 44 + 5 * 20 && !grid; at += 20) {
-    click(60, at);
-    (void)wait_until(shown, std::chrono::seconds(3));
-  }
-  ASSERT_TRUE(wait_until(shown)) << "the panel shows no page of a location\n" << trace_text();
-  HWND panel = grid;
-  while (panel && window_text(panel) != "Planning") panel = ::GetParent(panel);
-  ASSERT_NE(panel, nullptr) << "the grids are not in the Planning panel";
+    grid = visible_descendant_with_id(panel, location_grid);
+    return grid && visible_descendant_with_id(panel, resource_grid) && visible_descendant_with_id(panel, account_grid);
+  })) << "the panel shows no page of a location\n" << trace_text();
 
   // the first location's name: a click, F2, the new name and Enter
   to_front();
