@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
 
@@ -439,8 +440,13 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
       ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(e.id), text.c_str());
     }
   }
-  const int chosen = static_cast<int>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  int chosen = 0;
+  {
+    // the menu's own loop runs nested in the main window's
+    const Main_frame_nesting_scope nesting;
+    chosen = static_cast<int>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  }
   ::DestroyMenu(menu);
   if (chosen > 0) ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return true;
