@@ -610,4 +610,44 @@ TEST_F(Entity_factory, AStoredColumnTakesItsPropertysPresentationAfterTheReset) 
   resource->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(unit)), "");
 }
 
+// What a cell paints: its fills and the colours of its texts.
+class Colour_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override { fills.push_back(colour); }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t colour, int) override { inks.push_back(colour); }
+  std::vector<std::uint32_t> fills, inks;
+};
+
+// The grid's text and background colour expressions, evaluated on each row's
+// item: equipment rows in blue on yellow, labour rows in the grid's colours;
+// an expression that fails leaves the grid's colours.
+TEST_F(Entity_factory, TheRowsColourExpressionsColourTheirCells) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  f.SetTextColorExpression("IIf(self.Kind = 1, 16711680, 0)");
+  f.SetBkgColorExpression("IIf(self.Kind = 1, 65535, 16777215)");
+  grid.RefreshContents();
+  const Vu_rect r{0, 0, 100, 18};
+  for (int row = 0; row < f.GetRowNumber(); ++row) {
+    const bool equipment = f.doc_port().item_at(row)->get_property_i32("Kind") == 1;
+    SCOPED_TRACE(row);
+    Colour_canvas painted;
+    cell(0, row).Draw(painted, r, false);
+    ASSERT_FALSE(painted.fills.empty());
+    ASSERT_FALSE(painted.inks.empty());
+    // Basic's colours are blue, green, red from the high byte down; the canvas's the other way
+    EXPECT_EQ(painted.fills.front(), equipment ? 0xFFFF00u : 0xFFFFFFu);
+    EXPECT_EQ(painted.inks.back(), equipment ? 0x0000FFu : 0x000000u);
+  }
+  // failing: the grid's colours
+  f.SetTextColorExpression("self.NoSuchMember");
+  f.SetBkgColorExpression("1 / 0");
+  grid.RefreshContents();
+  Colour_canvas painted;
+  cell(0, 0).Draw(painted, r, false);
+  EXPECT_EQ(painted.fills.front(), vqgrd::grid_colour::window);
+  EXPECT_EQ(painted.inks.back(), vqgrd::grid_colour::text);
+}
+
 }  // namespace

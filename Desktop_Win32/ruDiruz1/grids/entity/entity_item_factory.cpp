@@ -489,22 +489,42 @@ int CEntityItemFactory::GetColumnSize(int col) {
   }
 }
 
+std::optional<long> CEntityItemFactory::row_long(const std::string& expression, kernel::qItem& item) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (expression.empty() || !basic) return std::nullopt;
+  variant value;
+  std::string error;
+  if (!basic->evaluate({this, expression, &item}, value, error)) return std::nullopt;
+  return cell_whole_number(value);
+}
+
 std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   kernel::qItem* item = m_port.item_at(row);
   if (!c || !item) return std::make_unique<CEntityBlankGridItem>();
+  std::unique_ptr<vqgrd::CVQGridItem> cell;
+  bool blank = false;
   if (col == 0 && is_tree()) {
     const Entity_row_port::Row* r = m_port.row(row);
-    return std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
+    cell = std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
                                                  r->state);
-  }
-  if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
+  } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;
     for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
       if (t->GetId() == c->FldId) wanted = t;
-    if (!wanted || !castable(item->GetType(), *wanted)) return std::make_unique<CEntityBlankGridItem>();
+    if (!wanted || !castable(item->GetType(), *wanted)) {
+      cell = std::make_unique<CEntityBlankGridItem>();
+      blank = true;
+    }
   }
-  return make_entity_cell(*c, item, m_read_only, sensor_controller());
+  if (!cell) cell = make_entity_cell(*c, item, m_read_only, sensor_controller());
+  // the row's colours; a failed evaluation leaves the grid's
+  if (!blank)
+    if (const std::optional<long> ink = row_long(m_text_colour, *item))
+      cell->SetFontColor(canvas_colour(*ink));
+  if (const std::optional<long> paper = row_long(m_bkg_colour, *item))
+    cell->SetUniformColor(canvas_colour(*paper));
+  return cell;
 }
 
 variant CEntityItemFactory::RowValue(int col, int row) {

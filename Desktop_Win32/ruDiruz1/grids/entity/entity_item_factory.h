@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,13 @@ public:
   void SetActionOnRowSelect(std::string statements) { m_action_on_row_select = std::move(statements); }
   [[nodiscard]] const std::string& GetActionOnRowSelect() const noexcept { return m_action_on_row_select; }
 
+  // Expressions of every row's item giving its cells' text colour and
+  // background colour (colour values); empty: the grid's colours.
+  void SetTextColorExpression(std::string expression) { m_text_colour = std::move(expression); }
+  void SetBkgColorExpression(std::string expression) { m_bkg_colour = std::move(expression); }
+  [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
+  [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
+
   // The value of a column for a row through the column's row sensors.
   [[nodiscard]] variant RowValue(int col, int row);
 
@@ -172,6 +180,8 @@ private:
   [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
                                                              bool* ok = nullptr);
   void resolve_entity_type();
+  // A grid-level expression evaluated on a row's item as a long; none when it fails.
+  [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();
 
   Entity_column_table m_columns;
@@ -186,6 +196,7 @@ private:
   std::vector<std::string> m_presets;
   std::string m_active_preset;
   std::string m_action_on_row_select;
+  std::string m_text_colour, m_bkg_colour;
   int m_menu_column = 0;
   int m_menu_row = 0;
   Grid_definition_report m_report;

@@ -74,6 +74,15 @@ public:
   void SetEditable(bool on) noexcept { m_editable = on; }
   [[nodiscard]] int GetAlignment() const noexcept { return m_align; }
   void SetAlignment(int align) noexcept { m_align = align; }
+  // The colour of the cell's text and of its background; unset, the grid's.
+  void SetFontColor(std::uint32_t colour) noexcept {
+    m_font_colour = colour;
+    m_has_font_colour = true;
+  }
+  void SetUniformColor(std::uint32_t colour) noexcept {
+    m_uniform_colour = colour;
+    m_has_uniform_colour = true;
+  }
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
@@ -116,6 +125,8 @@ private:
   std::string m_text;
   bool m_editable = false;
   int m_align = 0;
+  bool m_has_font_colour = false, m_has_uniform_colour = false;
+  std::uint32_t m_font_colour = 0, m_uniform_colour = 0;
   CVQGrid* m_grid = nullptr;
   int m_col = -1, m_row = -1;
 };
