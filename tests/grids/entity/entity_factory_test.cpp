@@ -650,4 +650,39 @@ TEST_F(Entity_factory, TheRowsColourExpressionsColourTheirCells) {
   EXPECT_EQ(painted.inks.back(), vqgrd::grid_colour::text);
 }
 
+// An item put into the listed collection among the others gets its row
+// there: the cached row sensors of the rows from there on move one row
+// with their items (2, 3 and 4 become 2, 4 and 5); another change reads the
+// rows anew.
+TEST_F(Entity_factory, AnItemPutInAmongTheRowsMovesTheCachedSensorsAfterIt) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetRowNumber(), 5);
+  for (int row : {2, 3, 4}) (void)f.RowValue(0, row);
+  Row_sensor_cache& cache = *f.columns().at(0)->RowSensors;
+  CEIFCacheObject* at2 = cache.find(2);
+  CEIFCacheObject* at3 = cache.find(3);
+  CEIFCacheObject* at4 = cache.find(4);
+  ASSERT_TRUE(at2 && at3 && at4);
+  kernel::qItem* fourth = f.doc_port().item_at(3);
+  kernel::qItem* made = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    made = resources->CreateNewElement("R_Put");
+    store->set_property(*made, "Name", kernel::Property_value("Roller"));
+    ASSERT_TRUE(resources->move(resources->GetItemsNo() - 1, 3));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  ASSERT_EQ(f.GetRowNumber(), 6);
+  EXPECT_EQ(f.doc_port().item_at(3), made);
+  EXPECT_EQ(f.doc_port().item_at(4), fourth);
+  EXPECT_EQ(cache.find(2), at2);
+  EXPECT_EQ(cache.find(3), nullptr);
+  EXPECT_EQ(cache.find(4), at3);
+  EXPECT_EQ(cache.find(5), at4);
+  EXPECT_EQ(f.RowValue(0, 4).to_string(), fourth->get_property_str("Name")) << "the moved sensor is the item's";
+  EXPECT_EQ(cell(0, 3).GetText(), "Roller");
+}
+
 }  // namespace

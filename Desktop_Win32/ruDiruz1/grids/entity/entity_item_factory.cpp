@@ -607,6 +607,27 @@ void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std
     bool same = ok && listed.size() == shown.size();
     for (std::size_t i = 0; same && i < listed.size(); ++i) same = listed[i].get() == shown[i];
     if (same) return;
+    // one item more in a flat grid, the others in their order: its row goes in
+    if (ok && !is_tree() && listed.size() == shown.size() + 1) {
+      std::size_t at = 0;
+      while (at < shown.size() && listed[at].get() == shown[at]) ++at;
+      bool rest = true;
+      for (std::size_t i = at; rest && i < shown.size(); ++i) rest = listed[i + 1].get() == shown[i];
+      if (rest) {
+        InsertRow(static_cast<int>(at), listed[at].get());
+        return;
+      }
+    }
   }
   ReloadRows();
+}
+
+void CEntityItemFactory::InsertRow(int row, kernel::qItem* item) {
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->shift(row, 1);
+  std::vector<Entity_row_port::Row> rows = m_port.rows();
+  row = std::clamp(row, 0, static_cast<int>(rows.size()));
+  rows.insert(rows.begin() + row, Entity_row_port::Row{kernel::qItem_ptr(item), 0, node_state::leaf});
+  m_port.assign_rows(std::move(rows));
+  if (GetGrid()) GetGrid()->RefreshContents();
 }

@@ -165,6 +165,9 @@ public:
   [[nodiscard]] variant RowValue(int col, int row);
 
   void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // A row for the item put in at a row: the cached row sensors of that row
+  // and those after it move one row on, so they stay with their items.
+  void InsertRow(int row, kernel::qItem* item);
   // Sort column (-1 none) and direction of the last header click.
   [[nodiscard]] int sort_column() const noexcept { return m_sort_column; }
   [[nodiscard]] bool sort_descending() const noexcept { return m_sort_descending; }
