@@ -294,6 +294,14 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   settle();
   ASSERT_NE(sheet->GetPage(0), nullptr);
   EXPECT_EQ(sheet->GetPage(0)->GetDefinitionId(), 5001);
+  // the location again, then the panel lets go of it as the store goes: its grids go
+  kernel::focus_activator.activated_item = item("L1")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  ASSERT_NE(sheet->GetPage(0)->GetControlsBuilder().FindControlByName("LocationGrid"), nullptr);
+  sheet->LeaveActivePage(0x10000);
+  EXPECT_EQ(sheet->GetPage(0)->GetControlsBuilder().FindControlByName("LocationGrid"), nullptr)
+      << "no grid keeps the store's items";
   kernel::focus_activator.activated_item = before;
   frame->DestroyWindow();
   pump();
