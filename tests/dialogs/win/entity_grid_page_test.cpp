@@ -14,7 +14,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
+#include "dialogs/win/property_explorer.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_factory_column.h"
 #include "grids/entity/win/fit_entity_grid.h"
@@ -24,6 +26,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -214,6 +217,111 @@ TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsA
   EXPECT_EQ(generated->factory().GetColumnTitle(0), " ") << "the item column first";
   EXPECT_GE(generated->factory().columns().find("Unit"), 0) << "the Location type's own columns";
   EXPECT_EQ(generated->factory().GetRowNumber(), 6);
+}
+
+// A location as the Target of a panel (a property-sheet bar): the panel's
+// page is the sample's page of a location, whose three grids list its
+// project's resources, cost accounts and locations and edit them in place;
+// an activity as the Target shows the activity's page again. The explorer
+// shows the same page for a location.
+TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExplorer) {
+  install_dynamic_page_lookup();  // as the program does at start-up
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("LocationPage");
+  ASSERT_NE(definition, nullptr);
+  const kernel::SUserPageInfo* info = definition_page_of(*item("L1"), page_creator::entity_sheet);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->definition_id, definition->id);
+  EXPECT_TRUE(page_wanted(*info, page_creator::explorer));
+
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 520, 720}));
+  Multi_tab_ctrl_info tabs;
+  auto* sheet = new CEntityPropertySheet(tabs, &document, 0xE902);
+  ASSERT_TRUE(sheet->Create(frame, 0xE902, "Planning"));
+  sheet->SetWindowPos(nullptr, 0, 0, 340, 560, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Activity", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  const kernel::Item_id before = kernel::focus_activator.activated_item;
+  kernel::focus_activator.activated_item = item("L1")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  CDynPropertyPage* shown = sheet->GetPage(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetDefinitionId(), definition->id);
+  auto* resources = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  auto* accounts = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* locations = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_TRUE(resources && accounts && locations) << shown->last_error();
+  EXPECT_TRUE(shown->GetControlsBuilder().build_problems().empty());
+  EXPECT_EQ(resources->factory().GetRowNumber(), 5);
+  EXPECT_EQ(accounts->factory().GetRowNumber(), 3);
+  EXPECT_EQ(locations->factory().GetRowNumber(), 6);
+  for (CFitEntityGrid* g : {resources, accounts, locations}) {
+    RECT r{};
+    ::GetClientRect(g->m_hWnd, &r);
+    EXPECT_GE(r.bottom, 3 * g->grid().row_height()) << "each grid shows rows on the page";
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
+  }
+
+  // a location renamed in its grid: typed, Enter writes it to the store
+  kernel::qItem* first = locations->factory().doc_port().item_at(0);
+  ASSERT_NE(first, nullptr);
+  const Vu_rect cell = locations->grid().cell_rect(0, 0);
+  const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ::SendMessageA(locations->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageA(locations->m_hWnd, WM_LBUTTONUP, 0, at);
+  pump();
+  ::SendMessageA(locations->m_hWnd, WM_KEYDOWN, VK_F2, 1);
+  ASSERT_NE(locations->editor(), nullptr);
+  ::SetWindowTextA(locations->editor(), "Bridge");
+  ::SendMessageA(locations->editor(), WM_KEYDOWN, VK_RETURN, 1);
+  pump();
+  settle();
+  EXPECT_EQ(first->get_property_str("Name"), "Bridge");
+  EXPECT_EQ(locations->grid().GetItem(0, 0)->GetText(), "Bridge");
+
+  ::RedrawWindow(sheet->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(sheet->m_hWnd);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/location-page.png";
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
+
+  // an activity as the Target: its own page
+  kernel::focus_activator.activated_item = item("A11")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  ASSERT_NE(sheet->GetPage(0), nullptr);
+  EXPECT_EQ(sheet->GetPage(0)->GetDefinitionId(), 5001);
+  // the location again, then the panel lets go of it as the store goes: its grids go
+  kernel::focus_activator.activated_item = item("L1")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  ASSERT_NE(sheet->GetPage(0)->GetControlsBuilder().FindControlByName("LocationGrid"), nullptr);
+  sheet->LeaveActivePage(0x10000);
+  EXPECT_EQ(sheet->GetPage(0)->GetControlsBuilder().FindControlByName("LocationGrid"), nullptr)
+      << "no grid keeps the store's items";
+  kernel::focus_activator.activated_item = before;
+  frame->DestroyWindow();
+  pump();
+
+  // the explorer: its one page shows as the explorer's page, without tabs
+  CVQPropertyExplorer explorer;
+  ASSERT_TRUE(explorer.Create(&host, 7, &document, store.get()));
+  explorer.MoveWindow(0, 0, 620, 560);
+  explorer.ShowItem(item("L2"));
+  settle();
+  EXPECT_EQ(explorer.GetItemPageCount(), 0);
+  CDynPropertyPage* own = explorer.GetPropertyPage();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(explorer.GetActivePage(), own);
+  EXPECT_EQ(own->GetDefinitionId(), definition->id);
+  auto* listed = dynamic_cast<CFitEntityGrid*>(own->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->factory().GetRowNumber(), 6);
+  EXPECT_TRUE(::IsWindowVisible(listed->m_hWnd));
+  explorer.DestroyWindow();
 }
 
 }  // namespace

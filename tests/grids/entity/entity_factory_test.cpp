@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/kernel/tree_data/sample_project.h"
+#include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
 #include "grids/entity/row_sensor_cache.h"
+#include "platform/kernel/basic/basic_value.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
@@ -411,6 +415,274 @@ TEST_F(Entity_factory, NewColumnCommandsPutAColumnAtTheMenusColumn) {
   EXPECT_EQ(cell(1, 0).GetText(), "General crew");
   EXPECT_EQ(f.OnCommand(1, 0), 0) << "another command is not the factory's";
   EXPECT_EQ(f.GetColNumber(), before + added);
+}
+
+// The row a context menu counts as opened on, among extra header, data and
+// footer rows (h extra header rows of which f are footer rows).
+TEST(Entity_context_menu, TheMenusRowCountsHeaderDataAndFooterRows) {
+  struct Case {
+    int grid_row, h, f, rows, menu_row;
+  } cases[] = {
+      {0, 0, 0, 6, 0},   // the title row
+      {3, 0, 0, 6, 1},   // any data row: after the (no) header rows
+      {2, 3, 1, 12, 2},  // an extra header row itself
+      {5, 3, 1, 12, 3},  // a data row with 2 header rows and 1 footer row
+      {11, 3, 1, 12, 4}, // the footer row: the last row of expressions
+      {10, 4, 2, 12, 4}, // the first of two footer rows
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(context_menu_row(c.grid_row, c.h, c.f, c.rows), c.menu_row) << c.grid_row << " " << c.h << " " << c.f;
+}
+
+// The context menu opened on a cell keeps its column for the new-column
+// commands, which are its entries; opened by the keys it counts from the first
+// column; on no column at all a new column is appended.
+TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  vqgrd::Grid_hit hit = grid.HitTest({grid.cell_rect(3, 1).left + 4, grid.cell_rect(3, 1).top + 4});
+  ASSERT_EQ(hit.part, vqgrd::Grid_part::cell);
+  ASSERT_TRUE(f.BuildContextMenu(menu, hit, true));
+  std::vector<int> ids;
+  for (const auto& e : menu) {
+    ids.push_back(e.id);
+    EXPECT_FALSE(e.text.empty());
+  }
+  EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column}));
+  EXPECT_EQ(f.GetMenuColumn(), 3);
+  EXPECT_EQ(f.GetMenuRow(), 1);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::new_text_column, 0), 1);
+  EXPECT_EQ(f.GetColumnTitle(3), "NewColumn");
+  EXPECT_EQ(f.GetColumnTitle(4), "Rate");
+
+  menu.clear();
+  ASSERT_TRUE(f.BuildContextMenu(menu, vqgrd::Grid_hit{}, false));
+  EXPECT_EQ(f.GetMenuColumn(), 0);
+  EXPECT_EQ(f.GetMenuRow(), 1);
+  menu.clear();
+  ASSERT_TRUE(f.BuildContextMenu(menu, vqgrd::Grid_hit{}, true));
+  EXPECT_EQ(f.GetMenuColumn(), f.GetColNumber());
+  EXPECT_EQ(f.OnCommand(entity_grid_command::new_expression_column, 0), 1);
+  EXPECT_EQ(f.GetColumnTitle(f.GetColNumber() - 1), "NewColumn_1") << "appended";
+}
+
+// Presentation code run on a column: each "_pp" variable's rule, one case a
+// row. Every case starts from the same record and from unset variables.
+TEST_F(Entity_factory, PresentationCodeWritesEachVariableByItsRule) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  Viz_interpreter& vm = evaluator->interpreter();
+  vm.runtime().load_module("ResetAll",
+                           "Function _ppReset()\n"
+                           "  _ppType = 0 : _ppAlignRight = 0 : _ppCollection = \"\"\n"
+                           "  _ppSelectAction = \"\" : _ppAllowNone = 0 : _ppComboWidth = 0\n"
+                           "  _ppComboHeight = 0 : _ppUserPaletteMode = 0 : _ppLockPaletteMode = 0\n"
+                           "  _ppCtrlFormat = \"\" : _ppComboContext = 0\n"
+                           "  _ppReset = 1\n"
+                           "End Function\n");
+  CEntityFactoryColumn start("C", column_type::text, 0, 0, "self.Name", "", "", 0);
+  start.Collection = "self.Before";
+  start.Flags = entity_column_flag::allow_none;
+  start.ComboContext = 4;
+  struct Case {
+    const char* code;
+    std::int32_t presentation, type;
+    std::uint32_t allow_none;  // the flag afterwards
+    std::uint32_t palette;
+    std::int32_t width, height;
+    const char* collection;
+    bool right;
+  } cases[] = {
+      {"_ppType = 10", 10, column_type::check, 0x20, 0, 0, 0, "self.Before", false},
+      {"_ppType = 11 : _ppAlignRight = 1", 11, column_type::date, 0x20, 0, 0, 0, "self.Before", true},
+      // a pattern always allows "<none>", whatever _ppAllowNone says
+      {"_ppType = 8 : _ppAllowNone = -1", 8, column_type::text, 0x20, 0, 0, 0, "self.Before", false},
+      // "1" as a text counts as 1: the palette variables are read
+      {"_ppType = \"1\" : _ppUserPaletteMode = 1", 1, column_type::integer, 0x20, 2, 0, 0, "self.Before", false},
+      {"_ppType = 1 : _ppLockPaletteMode = 1", 1, column_type::integer, 0x20, 1, 0, 0, "self.Before", false},
+      // without _ppType 1 the palette variables are not read
+      {"_ppUserPaletteMode = 1", 0, column_type::text, 0x20, 0, 0, 0, "self.Before", false},
+      {"_ppAllowNone = -1", 0, column_type::text, 0, 0, 0, 0, "self.Before", false},
+      {"_ppAllowNone = 0", 0, column_type::text, 0x20, 0, 0, 0, "self.Before", false},
+      {"_ppComboWidth = 300", 0, column_type::text, 0x20, 0, 300, 0, "self.Before", false},
+      {"_ppComboHeight = 80 : _ppComboWidth = 120", 0, column_type::text, 0x20, 0, 120, 80, "self.Before", false},
+      // an empty text leaves the field as it was
+      {"_ppCollection = \"\"", 0, column_type::text, 0x20, 0, 0, 0, "self.Before", false},
+      {"_ppCollection = \"self.Project.Calendars\"", 0, column_type::text, 0x20, 0, 0, 0, "self.Project.Calendars",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CEntityFactoryColumn column = start;
+    const std::string code = c.code;
+    f.ApplyPresentationCode(column, &code, true);
+    EXPECT_EQ(column.PresentationType, c.presentation);
+    EXPECT_EQ(column.Type, c.type);
+    EXPECT_EQ(column.Flags & entity_column_flag::allow_none, c.allow_none);
+    EXPECT_EQ(column.PaletteModes, c.palette);
+    EXPECT_EQ(column.ComboWidth, c.width);
+    EXPECT_EQ(column.ComboHeight, c.height);
+    EXPECT_EQ(column.Collection, c.collection);
+    EXPECT_EQ(column.AlignRight, c.right);
+    EXPECT_EQ(column.ComboContext, 4);
+  }
+
+  // without the reset the variables of the run before stay
+  CEntityFactoryColumn column = start;
+  const std::string first = "_ppSelectAction = \"self.Chosen = 1\"", second = "_ppCollection = \"self.Other\"";
+  f.ApplyPresentationCode(column, &first, true);
+  column = start;
+  f.ApplyPresentationCode(column, &second, false);
+  EXPECT_EQ(column.Collection, "self.Other");
+  EXPECT_EQ(column.SelectAction, "self.Chosen = 1") << "left from the run before";
+  // with it they are gone; no code with the reset still resets and reads nothing
+  column = start;
+  f.ApplyPresentationCode(column, nullptr, true);
+  EXPECT_EQ(vm.GetValue("_ppSelectAction").to_string(), "");
+  EXPECT_EQ(column.Collection, "self.Before");
+  EXPECT_EQ(column.Flags, start.Flags);
+  // code that fails: what it set before the error is read
+  column = start;
+  const std::string failing = "_ppCtrlFormat = \">\" : _ppComboWidth = 1 / 0";
+  f.ApplyPresentationCode(column, &failing, true);
+  EXPECT_EQ(column.FormatStr, ">");
+  EXPECT_FALSE(f.last_error().empty());
+}
+
+// The strict integer reading of a presentation variable, and presentation
+// names: an object never reads as its address.
+TEST_F(Entity_factory, PresentationVariablesReadStrictlyAndNamesMapToTypes) {
+  struct Value_case {
+    basic_value value;
+    std::int32_t expected;
+  } values[] = {
+      {basic_value(), 0},
+      {basic_value::null(), 0},
+      {basic_value::from_int(12), 12},
+      {basic_value::from_string(""), 0},
+      {basic_value::from_string("42"), 42},
+      {basic_value::from_string(" 7 rows"), 7},
+      {basic_value::from_number(3.9), 3},
+      {basic_value::from_number(-3.9), -3},
+      {basic_value::from_span(2.5), 2},
+      {basic_value::from_date(45000.0), 0},
+      {basic_value::nothing(), 0},
+  };
+  for (const Value_case& c : values) EXPECT_EQ(presentation_strict_int(c.value), c.expected) << c.value.type_name();
+  Viz_interpreter& vm = evaluator->interpreter();
+  vm.EvaluateCode("Set _ppType = Road");
+  EXPECT_EQ(presentation_strict_int(vm.GetValue("_ppType")), 0) << "a store item is no number";
+
+  const std::pair<const char*, std::int32_t> names[] = {
+      {"TXT", 0}, {"COL", 1}, {"SL", 5},  {"AF", 6},    {"PAT", 8},   {"SLE", 9},
+      {"WINLINE", 12}, {"SLF", 20}, {"TXTX", -1}, {"", -1}, {"S", -1},
+  };
+  for (const auto& [name, type] : names) EXPECT_EQ(CEntityItemFactory::GetPresentationType(name), type) << name;
+  // a name inside a longer text: only its own characters count, the text is left as it was
+  const std::string text = "SLF,SL";
+  EXPECT_EQ(CEntityItemFactory::GetPresentationType(std::string_view(text).substr(0, 2)), 5);
+  EXPECT_EQ(text, "SLF,SL");
+}
+
+// A property's presentation operation, registered by the listed type, runs
+// when the grid derives its column's type: the stored "Unit" column gets
+// its format; the next column starts from reset variables.
+TEST_F(Entity_factory, AStoredColumnTakesItsPropertysPresentationAfterTheReset) {
+  Viz_interpreter& vm = evaluator->interpreter();
+  vm.runtime().load_module("PresentedUnits",
+                           "Function PresentUnit()\n  _ppCtrlFormat = \">\"\n  _ppAlignRight = 1\n"
+                           "  PresentUnit = 1\nEnd Function\n"
+                           "Function _ppReset()\n  _ppCtrlFormat = \"\"\n  _ppAlignRight = 0\n  _ppReset = 1\n"
+                           "End Function\n");
+  kernel::qType* resource = store->GetEntityType("Resource");
+  ASSERT_NE(resource, nullptr);
+  ASSERT_TRUE(resource->add_method({"PresentUnit", "PresentUnit", ""}));
+  const int unit = resource->get_property_index("Unit");
+  ASSERT_GE(unit, 0);
+  resource->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(unit)), "PresentUnit");
+  CEntityItemFactory& f = open("ResourceGrid");
+  const int u = f.columns().find("Unit"), r = f.columns().find("Rate");
+  ASSERT_GE(u, 0);
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(f.columns().at(u)->FormatStr, ">");
+  EXPECT_TRUE(f.columns().at(u)->AlignRight);
+  EXPECT_EQ(f.columns().at(r)->FormatStr, "");
+  EXPECT_FALSE(f.columns().at(r)->AlignRight);
+  resource->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(unit)), "");
+}
+
+// What a cell paints: its fills and the colours of its texts.
+class Colour_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override { fills.push_back(colour); }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t colour, int) override { inks.push_back(colour); }
+  std::vector<std::uint32_t> fills, inks;
+};
+
+// The grid's text and background colour expressions, evaluated on each row's
+// item: equipment rows in blue on yellow, labour rows in the grid's colours;
+// an expression that fails leaves the grid's colours.
+TEST_F(Entity_factory, TheRowsColourExpressionsColourTheirCells) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  f.SetTextColorExpression("IIf(self.Kind = 1, 16711680, 0)");
+  f.SetBkgColorExpression("IIf(self.Kind = 1, 65535, 16777215)");
+  grid.RefreshContents();
+  const Vu_rect r{0, 0, 100, 18};
+  for (int row = 0; row < f.GetRowNumber(); ++row) {
+    const bool equipment = f.doc_port().item_at(row)->get_property_i32("Kind") == 1;
+    SCOPED_TRACE(row);
+    Colour_canvas painted;
+    cell(0, row).Draw(painted, r, false);
+    ASSERT_FALSE(painted.fills.empty());
+    ASSERT_FALSE(painted.inks.empty());
+    // Basic's colours are blue, green, red from the high byte down; the canvas's the other way
+    EXPECT_EQ(painted.fills.front(), equipment ? 0xFFFF00u : 0xFFFFFFu);
+    EXPECT_EQ(painted.inks.back(), equipment ? 0x0000FFu : 0x000000u);
+  }
+  // failing: the grid's colours
+  f.SetTextColorExpression("self.NoSuchMember");
+  f.SetBkgColorExpression("1 / 0");
+  grid.RefreshContents();
+  Colour_canvas painted;
+  cell(0, 0).Draw(painted, r, false);
+  EXPECT_EQ(painted.fills.front(), vqgrd::grid_colour::window);
+  EXPECT_EQ(painted.inks.back(), vqgrd::grid_colour::text);
+}
+
+// An item put into the listed collection among the others gets its row
+// there: the cached row sensors of the rows from there on move one row
+// with their items (2, 3 and 4 become 2, 4 and 5); another change reads the
+// rows anew.
+TEST_F(Entity_factory, AnItemPutInAmongTheRowsMovesTheCachedSensorsAfterIt) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetRowNumber(), 5);
+  for (int row : {2, 3, 4}) (void)f.RowValue(0, row);
+  Row_sensor_cache& cache = *f.columns().at(0)->RowSensors;
+  CEIFCacheObject* at2 = cache.find(2);
+  CEIFCacheObject* at3 = cache.find(3);
+  CEIFCacheObject* at4 = cache.find(4);
+  ASSERT_TRUE(at2 && at3 && at4);
+  kernel::qItem* fourth = f.doc_port().item_at(3);
+  kernel::qItem* made = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    made = resources->CreateNewElement("R_Put");
+    store->set_property(*made, "Name", kernel::Property_value("Roller"));
+    ASSERT_TRUE(resources->move(resources->GetItemsNo() - 1, 3));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  ASSERT_EQ(f.GetRowNumber(), 6);
+  EXPECT_EQ(f.doc_port().item_at(3), made);
+  EXPECT_EQ(f.doc_port().item_at(4), fourth);
+  EXPECT_EQ(cache.find(2), at2);
+  EXPECT_EQ(cache.find(3), nullptr);
+  EXPECT_EQ(cache.find(4), at3);
+  EXPECT_EQ(cache.find(5), at4);
+  EXPECT_EQ(f.RowValue(0, 4).to_string(), fourth->get_property_str("Name")) << "the moved sensor is the item's";
+  EXPECT_EQ(cell(0, 3).GetText(), "Roller");
 }
 
 }  // namespace

@@ -350,6 +350,79 @@ TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStor
   close_unsaved(p);
 }
 
+// A location chosen in the explorer's tree (the project's node, its
+// locations, the first one) becomes the Target: the Planning panel shows the
+// sample's page of a location, one grid each of the project's resources, cost
+// accounts and locations. A location renamed in its grid with the mouse and
+// keys goes to the store: the saved project keeps the new name.
+TEST_F(KavraTableEditing, TheLocationsPageInThePlanningPanelShowsTheProjectsGridsAndEditsThem) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND tree = tree_view_test::find_descendant(main, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto child_named = [&](HTREEITEM parent, const std::string& name, std::string& listed) -> HTREEITEM {
+    listed.clear();
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), parent)) {
+      listed += "[" + text + "]";
+      if (name.empty() || text.find(name) != std::string::npos) return node;
+    }
+    return nullptr;
+  };
+  std::string listed;
+  HTREEITEM road = child_named(nullptr, "Road", listed);
+  ASSERT_NE(road, nullptr) << listed;
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(road));
+  HTREEITEM group = child_named(road, "Locations", listed);
+  ASSERT_NE(group, nullptr) << listed;
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
+  HTREEITEM location = child_named(group, "", listed);
+  ASSERT_NE(location, nullptr) << "no location below " << listed;
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(location));
+  struct Find {
+    HWND found = nullptr;
+  } planning;
+  ::EnumChildWindows(
+      main,
+      [](HWND w, LPARAM l) {
+        if (window_text(w) != "Planning") return TRUE;
+        reinterpret_cast<Find*>(l)->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&planning));
+  HWND panel = planning.found;
+  ASSERT_NE(panel, nullptr) << "no Planning panel";
+  constexpr int resource_grid = 6402, account_grid = 6404, location_grid = 6406;
+  HWND grid = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    grid = visible_descendant_with_id(panel, location_grid);
+    return grid && visible_descendant_with_id(panel, resource_grid) && visible_descendant_with_id(panel, account_grid);
+  })) << "the panel shows no page of a location\n" << trace_text();
+
+  // the first location's name: a click, F2, the new name and Enter
+  to_front();
+  const POINT name{40, 29};  // below the 20-pixel title row, in the first 18-pixel row
+  mouse_at(grid, name);
+  settle();
+  mouse_at(grid, name, MOUSEEVENTF_LEFTDOWN);
+  mouse_at(grid, name, MOUSEEVENTF_LEFTUP);
+  settle();
+  typed({VK_F2});
+  type_characters(L"Bridge");
+  settle();
+  typed({VK_RETURN});
+
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  kernel::Store_archive archive;
+  ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded);
+  const kernel::qCollection* locations = archive.store().GetQItem("Road")->get_collection("Locations");
+  ASSERT_NE(locations, nullptr);
+  ASSERT_NE(locations->GetItemAtPos(0), nullptr);
+  EXPECT_EQ(locations->GetItemAtPos(0)->get_property_str("Name"), "Bridge");
+}
+
 TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));

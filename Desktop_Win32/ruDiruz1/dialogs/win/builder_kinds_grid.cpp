@@ -36,6 +36,9 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
   // a tree grid: the children of a row's item
   factory->SetTreeChildren(builder.presentation_text("_ppTreeChildren"));
+  // every row's colours, evaluated on its item
+  factory->SetTextColorExpression(builder.presentation_text("_ppTextColorExpression"));
+  factory->SetBkgColorExpression(builder.presentation_text("_ppBkgColorExpression"));
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;

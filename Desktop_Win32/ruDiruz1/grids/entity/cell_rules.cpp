@@ -135,3 +135,8 @@ void Typed_search::step(int by) {
   if (m_choices.empty() || m_current < 0) return;
   m_current = std::clamp(m_current + by, 0, static_cast<int>(m_choices.size()) - 1);
 }
+
+std::uint32_t canvas_colour(long colour) noexcept {
+  const auto c = static_cast<std::uint32_t>(colour);
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}

@@ -234,8 +234,7 @@ bool CEntityDateGridItem::CommitText(std::string_view text, std::string& error) 
 
 void CEntityPaletteGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
-  const long bgr = cell_whole_number(value());
-  const std::uint32_t rgb = static_cast<std::uint32_t>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+  const std::uint32_t rgb = canvas_colour(cell_whole_number(value()));
   const Vu_rect swatch{r.left + 3, r.top + 3, r.left + 3 + std::min(24, r.width() - 6), r.bottom - 3};
   canvas.fill(swatch, rgb);
   canvas.frame(swatch, vqgrd::grid_colour::text);

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "grids/entity/cell_rules.h"
+#include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_type.h"
 
@@ -166,7 +169,47 @@ CEntityItemFactory::~CEntityItemFactory() = default;
 
 void CEntityItemFactory::SetGridTypeItem(kernel::qItem* item) { m_grid_type = kernel::qItem_ptr(item); }
 
+Viz_interpreter* CEntityItemFactory::interpreter() {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  return basic ? &basic->interpreter() : nullptr;
+}
+
+void CEntityItemFactory::run_presentation_reset(Viz_interpreter& vm) {
+  if (!vm.runtime().find_procedure("_ppReset")) return;
+  try {
+    vm.EvaluateCode("_ppReset");
+  } catch (const basic_exeption& e) {
+    m_error = e.what();
+  }
+}
+
+std::string CEntityItemFactory::property_presentation_code(const kernel::qType& type, std::size_t property) {
+  const std::string* operation = type.FindOperation(kernel::qType::presentation_key(property));
+  if (!operation || operation->empty()) return {};
+  const kernel::Method_def* method = type.find_method(*operation);
+  return method && !method->procedure.empty() ? method->procedure : *operation;
+}
+
+void CEntityItemFactory::ApplyPresentationCode(CEntityFactoryColumn& column, const std::string* code,
+                                               bool reset_first) {
+  Viz_interpreter* vm = interpreter();
+  if (!vm) return;
+  if (reset_first) run_presentation_reset(*vm);
+  if (!code) return;
+  try {
+    if (!code->empty()) vm->EvaluateCode(*code);
+  } catch (const basic_exeption& e) {
+    // the variables are read as the code left them
+    m_error = e.what();
+  }
+  read_column_presentation(*vm, column);
+}
+
+std::int32_t CEntityItemFactory::GetPresentationType(std::string_view name) { return presentation_type_of(name); }
+
 void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
+  // the presentation variables start unset
+  if (Viz_interpreter* vm = interpreter()) run_presentation_reset(*vm);
   // "self.Member" of the listed type: the member's kind gives the cell type
   if (!m_type) return;
   std::string_view e = column.Expression;
@@ -181,6 +224,9 @@ void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
     column.Flags |= entity_column_flag::reference;
     if (p.flags & kernel::property_flag::none_allowed) column.Flags |= entity_column_flag::allow_none;
   }
+  // the property's own presentation, without a second reset
+  const std::string code = property_presentation_code(*m_type, static_cast<std::size_t>(index));
+  ApplyPresentationCode(column, code.empty() ? nullptr : &code, false);
 }
 
 void CEntityItemFactory::resolve_entity_type() {
@@ -297,6 +343,9 @@ void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int
       c.Flags |= entity_column_flag::reference;
       if (p.flags & kernel::property_flag::none_allowed) c.Flags |= entity_column_flag::allow_none;
     }
+    // the property's presentation, from unset variables
+    const std::string code = property_presentation_code(type, i);
+    ApplyPresentationCode(c, code.empty() ? nullptr : &code, true);
     m_columns.put(std::move(c));
   }
 }
@@ -312,6 +361,28 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
     default:
       return vqgrd::CVQItemFactory::OnCommand(id, param);
   }
+}
+
+int context_menu_row(int grid_row, int header_rows, int footer_rows, int grid_row_count) noexcept {
+  if (grid_row <= header_rows - footer_rows) return grid_row;
+  if (footer_rows < grid_row_count - grid_row) return header_rows - footer_rows + 1;
+  return grid_row + header_rows - grid_row_count + 2;
+}
+
+bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                                          bool by_mouse) {
+  if (!vqgrd::CVQItemFactory::BuildContextMenu(menu, where, by_mouse)) return false;
+  // the grid shows the title row above the data rows, no extra header or footer rows
+  constexpr int header_rows = 0, footer_rows = 0;
+  if (by_mouse) {
+    m_menu_column = where.col >= 0 ? where.col : m_columns.size();
+    const int grid_row = where.part == vqgrd::Grid_part::cell ? where.row + header_rows + 1 : 0;
+    m_menu_row = context_menu_row(grid_row, header_rows, footer_rows, header_rows + 1 + GetRowNumber());
+  } else {
+    m_menu_row = header_rows + 1;
+    m_menu_column = 0;
+  }
+  return true;
 }
 
 int CEntityItemFactory::AddColumn(const std::string& name, const std::string& expression,
@@ -418,22 +489,42 @@ int CEntityItemFactory::GetColumnSize(int col) {
   }
 }
 
+std::optional<long> CEntityItemFactory::row_long(const std::string& expression, kernel::qItem& item) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (expression.empty() || !basic) return std::nullopt;
+  variant value;
+  std::string error;
+  if (!basic->evaluate({this, expression, &item}, value, error)) return std::nullopt;
+  return cell_whole_number(value);
+}
+
 std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   kernel::qItem* item = m_port.item_at(row);
   if (!c || !item) return std::make_unique<CEntityBlankGridItem>();
+  std::unique_ptr<vqgrd::CVQGridItem> cell;
+  bool blank = false;
   if (col == 0 && is_tree()) {
     const Entity_row_port::Row* r = m_port.row(row);
-    return std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
+    cell = std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
                                                  r->state);
-  }
-  if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
+  } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;
     for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
       if (t->GetId() == c->FldId) wanted = t;
-    if (!wanted || !castable(item->GetType(), *wanted)) return std::make_unique<CEntityBlankGridItem>();
+    if (!wanted || !castable(item->GetType(), *wanted)) {
+      cell = std::make_unique<CEntityBlankGridItem>();
+      blank = true;
+    }
   }
-  return make_entity_cell(*c, item, m_read_only, sensor_controller());
+  if (!cell) cell = make_entity_cell(*c, item, m_read_only, sensor_controller());
+  // the row's colours; a failed evaluation leaves the grid's
+  if (!blank)
+    if (const std::optional<long> ink = row_long(m_text_colour, *item))
+      cell->SetFontColor(canvas_colour(*ink));
+  if (const std::optional<long> paper = row_long(m_bkg_colour, *item))
+    cell->SetUniformColor(canvas_colour(*paper));
+  return cell;
 }
 
 variant CEntityItemFactory::RowValue(int col, int row) {
@@ -516,6 +607,27 @@ void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std
     bool same = ok && listed.size() == shown.size();
     for (std::size_t i = 0; same && i < listed.size(); ++i) same = listed[i].get() == shown[i];
     if (same) return;
+    // one item more in a flat grid, the others in their order: its row goes in
+    if (ok && !is_tree() && listed.size() == shown.size() + 1) {
+      std::size_t at = 0;
+      while (at < shown.size() && listed[at].get() == shown[at]) ++at;
+      bool rest = true;
+      for (std::size_t i = at; rest && i < shown.size(); ++i) rest = listed[i + 1].get() == shown[i];
+      if (rest) {
+        InsertRow(static_cast<int>(at), listed[at].get());
+        return;
+      }
+    }
   }
   ReloadRows();
+}
+
+void CEntityItemFactory::InsertRow(int row, kernel::qItem* item) {
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->shift(row, 1);
+  std::vector<Entity_row_port::Row> rows = m_port.rows();
+  row = std::clamp(row, 0, static_cast<int>(rows.size()));
+  rows.insert(rows.begin() + row, Entity_row_port::Row{kernel::qItem_ptr(item), 0, node_state::leaf});
+  m_port.assign_rows(std::move(rows));
+  if (GetGrid()) GetGrid()->RefreshContents();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ namespace kernel {
 class qItem;
 class qType;
 }  // namespace kernel
+class Viz_interpreter;
 
 // What loading a stored definition found wrong; the grid loads what it can.
 struct Grid_definition_report {
@@ -62,9 +64,16 @@ private:
 
 // Commands an entity grid's factory handles (OnCommand).
 namespace entity_grid_command {
-inline constexpr int new_text_column = 33013;        // a column showing "<Enter expression>"
-inline constexpr int new_expression_column = 33017;  // a column with an empty expression
+inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column;  // showing "<Enter expression>"
+inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
 }  // namespace entity_grid_command
+
+// The row a context menu counts as opened on, from the grid row under it (0
+// the title row, then the extra header rows, the data rows and the footer
+// rows) with h extra header rows of which f are footer rows: a header row
+// itself; any data row the row after the last extra header row; a footer
+// row its place among the footer expressions' rows.
+[[nodiscard]] int context_menu_row(int grid_row, int header_rows, int footer_rows, int grid_row_count) noexcept;
 
 class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
 public:
@@ -90,6 +99,13 @@ public:
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
   [[nodiscard]] const std::vector<std::string>& presets() const noexcept { return m_presets; }
   [[nodiscard]] const std::string& active_preset() const noexcept { return m_active_preset; }
+  // Runs presentation code on a column: "_ppReset" first when asked (and the
+  // repository defines it), then the code, then the column's "_pp" variables
+  // are read into the record. Without code nothing is read. What the code
+  // raises is kept in last_error(); the variables are read as they are.
+  void ApplyPresentationCode(CEntityFactoryColumn& column, const std::string* code, bool reset_first);
+  // The presentation type of a presentation name; -1 when it names none.
+  [[nodiscard]] static std::int32_t GetPresentationType(std::string_view name);
 
   // --- the rows ---
   // The data source: an expression of the grid's item giving the listed items.
@@ -127,6 +143,10 @@ public:
   // The column the last context menu was opened on (new columns go there).
   void SetMenuColumn(int col) noexcept { m_menu_column = col; }
   [[nodiscard]] int GetMenuColumn() const noexcept { return m_menu_column; }
+  [[nodiscard]] int GetMenuRow() const noexcept { return m_menu_row; }
+  // Keeps where the menu was opened, then the grid's entries.
+  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                        bool by_mouse) override;
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
@@ -134,20 +154,37 @@ public:
   void SetActionOnRowSelect(std::string statements) { m_action_on_row_select = std::move(statements); }
   [[nodiscard]] const std::string& GetActionOnRowSelect() const noexcept { return m_action_on_row_select; }
 
+  // Expressions of every row's item giving its cells' text colour and
+  // background colour (colour values); empty: the grid's colours.
+  void SetTextColorExpression(std::string expression) { m_text_colour = std::move(expression); }
+  void SetBkgColorExpression(std::string expression) { m_bkg_colour = std::move(expression); }
+  [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
+  [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
+
   // The value of a column for a row through the column's row sensors.
   [[nodiscard]] variant RowValue(int col, int row);
 
   void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // A row for the item put in at a row: the cached row sensors of that row
+  // and those after it move one row on, so they stay with their items.
+  void InsertRow(int row, kernel::qItem* item);
   // Sort column (-1 none) and direction of the last header click.
   [[nodiscard]] int sort_column() const noexcept { return m_sort_column; }
   [[nodiscard]] bool sort_descending() const noexcept { return m_sort_descending; }
 
 private:
   void derive_type(CEntityFactoryColumn& column);
+  [[nodiscard]] Viz_interpreter* interpreter();
+  void run_presentation_reset(Viz_interpreter& vm);
+  // The code a type registers for presenting one of its properties (a call of
+  // the method's procedure); "" when it registers none.
+  [[nodiscard]] static std::string property_presentation_code(const kernel::qType& type, std::size_t property);
   [[nodiscard]] std::vector<kernel::qItem_ptr> children_of(kernel::qItem& item);
   [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
                                                              bool* ok = nullptr);
   void resolve_entity_type();
+  // A grid-level expression evaluated on a row's item as a long; none when it fails.
+  [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();
 
   Entity_column_table m_columns;
@@ -162,7 +199,9 @@ private:
   std::vector<std::string> m_presets;
   std::string m_active_preset;
   std::string m_action_on_row_select;
+  std::string m_text_colour, m_bkg_colour;
   int m_menu_column = 0;
+  int m_menu_row = 0;
   Grid_definition_report m_report;
   std::string m_error;
   int m_sort_column = -1;

@@ -14,7 +14,7 @@ void CVQGridItem::Draw(iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
 }
 
 void CVQGridItem::draw_text_cell(iGrid_canvas& canvas, const Vu_rect& r, bool focused, std::string_view text) {
-  canvas.fill(r, focused ? grid_colour::focus : grid_colour::window);
+  canvas.fill(r, focused ? grid_colour::focus : m_has_uniform_colour ? m_uniform_colour : grid_colour::window);
   Vu_rect t{r.left + text_margin, r.top, r.right - text_margin, r.bottom};
   if (HasDropDown() && focused) {
     const Vu_rect b = button_rect(r);
@@ -25,7 +25,10 @@ void CVQGridItem::draw_text_cell(iGrid_canvas& canvas, const Vu_rect& r, bool fo
     const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
     for (int i = 0; i < 4; ++i) canvas.line({cx - 3 + i, cy - 1 + i}, {cx + 4 - i, cy - 1 + i}, grid_colour::text);
   }
-  canvas.text(t, text, IsEditable() ? grid_colour::text : grid_colour::disabled_text, m_align);
+  const std::uint32_t ink = m_has_font_colour ? m_font_colour
+                            : IsEditable()     ? grid_colour::text
+                                               : grid_colour::disabled_text;
+  canvas.text(t, text, ink, m_align);
 }
 
 Vu_rect CVQGridItem::button_rect(const Vu_rect& cell) noexcept {
@@ -209,6 +212,13 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
     }
   }
+}
+
+bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,
+                                      bool /*by_mouse*/) {
+  menu.push_back({grid_menu_command::new_column, "Insert column"});
+  menu.push_back({grid_menu_command::new_text_column, "Insert text column"});
+  return true;
 }
 
 }  // namespace vqgrd

@@ -74,6 +74,15 @@ public:
   void SetEditable(bool on) noexcept { m_editable = on; }
   [[nodiscard]] int GetAlignment() const noexcept { return m_align; }
   void SetAlignment(int align) noexcept { m_align = align; }
+  // The colour of the cell's text and of its background; unset, the grid's.
+  void SetFontColor(std::uint32_t colour) noexcept {
+    m_font_colour = colour;
+    m_has_font_colour = true;
+  }
+  void SetUniformColor(std::uint32_t colour) noexcept {
+    m_uniform_colour = colour;
+    m_has_uniform_colour = true;
+  }
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
@@ -116,6 +125,8 @@ private:
   std::string m_text;
   bool m_editable = false;
   int m_align = 0;
+  bool m_has_font_colour = false, m_has_uniform_colour = false;
+  std::uint32_t m_font_colour = 0, m_uniform_colour = 0;
   CVQGrid* m_grid = nullptr;
   int m_col = -1, m_row = -1;
 };
@@ -126,6 +137,21 @@ public:
   virtual ~CVQDocPort() = default;
   [[nodiscard]] virtual int GetCount() const = 0;
 };
+
+struct Grid_hit;
+
+// An entry of a grid's context menu: the command it sends and its text; a
+// command of 0 is a separator.
+struct Grid_menu_entry {
+  int id = 0;
+  std::string text;
+};
+
+// Commands of the grid's own context menu, handled by its factory.
+namespace grid_menu_command {
+inline constexpr int new_text_column = 33013;
+inline constexpr int new_column = 33017;
+}  // namespace grid_menu_command
 
 // What a grid asks of the program: columns, titles, widths and the cells.
 class CVQItemFactory {
@@ -144,6 +170,9 @@ public:
   virtual void ScrollVTo(int /*top_row*/) {}
   // A command of the grid's menus or of a script; 1 when handled.
   virtual int OnCommand(int /*id*/, std::intptr_t /*param*/) { return 0; }
+  // The context menu opened on a cell or title (by the mouse) or at the
+  // focused cell (by the keys): the grid's own entries; false: no menu.
+  virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
   void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }

@@ -14,6 +14,7 @@
 
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/win/fit_entity_grid.h"
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "support/message_pump.h"
@@ -296,6 +297,56 @@ TEST_F(Entity_grid_window, ANewColumnCommandShowsItsColumnAtTheMenusColumn) {
     EXPECT_EQ(grid->grid().GetItem(1, row)->GetText(), "<Enter expression>");
   EXPECT_GT(grid->grid().cell_rect(2, 0).left, grid->grid().cell_rect(1, 0).left) << "the columns after it moved right";
   EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), "General crew");
+}
+
+// A right click on a cell opens the grid's context menu, nested in the main
+// window's loop while it runs; its first entry, chosen with the keys, puts a
+// new column at the clicked column.
+TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const int before = grid->grid().GetColNumber();
+  static std::vector<std::string> shown;
+  static int nesting = 0, nesting_while_open = -1;
+  shown.clear();
+  nesting = 0;
+  const User_dialog_frame_services kept = user_dialog_frame_services();
+  User_dialog_frame_services counting;
+  counting.enter_nesting = [] { ++nesting; };
+  counting.leave_nesting = [] {
+    if (nesting > 0) --nesting;
+  };
+  set_user_dialog_frame_services(counting);
+  // the menu runs its own loop: a timer of this thread reads it and chooses
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (!menu || !::IsWindowVisible(menu)) return;
+    ::KillTimer(nullptr, id);
+    nesting_while_open = nesting;
+    if (auto* h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0)))
+      for (int i = 0; i < ::GetMenuItemCount(h); ++i) {
+        char text[64]{};
+        ::GetMenuStringA(h, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        shown.emplace_back(text);
+      }
+    ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+    ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+  });
+  ASSERT_NE(timer, 0u);
+  const Vu_point at = centre_of(2, 1);
+  POINT screen{at.x, at.y};
+  ::ClientToScreen(grid->m_hWnd, &screen);
+  ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(screen.x, screen.y));
+  ::KillTimer(nullptr, timer);
+  pump();
+  set_user_dialog_frame_services(kept);
+  EXPECT_EQ(nesting_while_open, 1);
+  EXPECT_EQ(nesting, 0) << "left when the menu closed";
+  EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column"}));
+  ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
+  EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
+  EXPECT_EQ(grid->factory().GetColumnTitle(3), "Unit");
+  EXPECT_EQ(grid->grid().GetItem(2, 0)->GetText(), grid->factory().doc_port().item_at(0)->GetDisplayText())
+      << "an empty expression shows the row's item";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
 
@@ -409,6 +410,48 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   if (twice) BeginEdit(item->GetEditText(), true);
 }
 
+bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
+  vqgrd::CVQItemFactory* factory = m_grid.GetFactory();
+  if (!factory) return false;
+  const bool by_mouse = at != -1;
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  vqgrd::Grid_hit hit;
+  if (by_mouse) {
+    POINT client = screen;
+    ::ScreenToClient(m_hWnd, &client);
+    hit = m_grid.HitTest({client.x, client.y});
+  } else {
+    hit.part = vqgrd::Grid_part::cell;
+    hit.col = m_grid.focus_col();
+    hit.row = m_grid.focus_row();
+    hit.cell = m_grid.cell_rect(hit.col, hit.row);
+    screen = {hit.cell.left, hit.cell.bottom};
+    ::ClientToScreen(m_hWnd, &screen);
+  }
+  std::vector<vqgrd::Grid_menu_entry> entries;
+  if (!factory->BuildContextMenu(entries, hit, by_mouse) || entries.empty()) return false;
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return false;
+  for (const vqgrd::Grid_menu_entry& e : entries) {
+    if (e.id == 0) {
+      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    } else {
+      const std::wstring text = viz_os::wide_text(e.text);
+      ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(e.id), text.c_str());
+    }
+  }
+  int chosen = 0;
+  {
+    // the menu's own loop runs nested in the main window's
+    const Main_frame_nesting_scope nesting;
+    chosen = static_cast<int>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  }
+  ::DestroyMenu(menu);
+  if (chosen > 0) ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  return true;
+}
+
 LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // while the user's keys and mouse are handled the factory knows the focus
   // moves at their hand; a grid that takes them shows
@@ -437,6 +480,9 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return 0;
       }
+      break;
+    case WM_CONTEXTMENU:
+      if (ShowContextMenu(lParam)) return 0;
       break;
     case WM_SHOWWINDOW:
       if (m_grid.GetFactory()) m_grid.GetFactory()->SetActive(wParam != 0 && ::IsWindowVisible(::GetParent(m_hWnd)));

@@ -3,7 +3,8 @@
 // arrow keys, edits the focused cell in place (F2, a typed character or a
 // double click; Enter writes, Escape drops), opens a cell's drop-down of
 // choices (F4, Alt+Down or its button; typed text moves to the first choice
-// it begins) and hands the keys it does not use to the focused cell.
+// it begins), shows its factory's context menu and hands the keys it does
+// not use to the focused cell.
 #pragma once
 
 #include <windows.h>
@@ -46,6 +47,10 @@ public:
   // The text typed into the open drop-down and the completion shown after it.
   [[nodiscard]] std::string search_text() const { return m_search ? m_search->typed() : std::string(); }
   [[nodiscard]] std::string search_completion() const { return m_search ? m_search->completion() : std::string(); }
+  // The context menu at a screen point (-1, -1: opened by the keys, at the
+  // focused cell) with the factory's entries; the chosen command goes to the
+  // factory. False when the factory gives no menu.
+  bool ShowContextMenu(LPARAM at);
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

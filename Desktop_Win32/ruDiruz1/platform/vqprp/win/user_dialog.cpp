@@ -48,23 +48,19 @@ User_dialog_frame_services& frame_services() {
   return services;
 }
 
-// The main window's nesting counter for the duration of a modal run.
-class Nesting {
-public:
-  Nesting() {
-    if (frame_services().enter_nesting) frame_services().enter_nesting();
-  }
-  ~Nesting() {
-    if (frame_services().leave_nesting) frame_services().leave_nesting();
-  }
-  Nesting(const Nesting&) = delete;
-  Nesting& operator=(const Nesting&) = delete;
-};
 
 }  // namespace
 
 void set_user_dialog_frame_services(const User_dialog_frame_services& services) { frame_services() = services; }
 const User_dialog_frame_services& user_dialog_frame_services() { return frame_services(); }
+
+Main_frame_nesting_scope::Main_frame_nesting_scope() {
+  if (frame_services().enter_nesting) frame_services().enter_nesting();
+}
+
+Main_frame_nesting_scope::~Main_frame_nesting_scope() {
+  if (frame_services().leave_nesting) frame_services().leave_nesting();
+}
 
 int screen_pixels_per_inch(bool vertical) {
   static const std::array<int, 2> dpi = [] {
@@ -129,7 +125,7 @@ bool CUserDialog::PrepareDefinition(const std::string& name, const std::string& 
 int CUserDialog::CreateFromDefinitionEx(const std::string& name, const std::string& caption, CFitServer* item,
                                         bool resizable, bool maximized, int buttons) {
   if (!PrepareDefinition(name, caption, item)) return m_nModalResult;
-  const Nesting nesting;
+  const Main_frame_nesting_scope nesting;
   m_bModalRun = true;
   m_bResizable = resizable;
   m_bMaximized = maximized;

@@ -70,6 +70,16 @@ struct User_dialog_frame_services {
 void set_user_dialog_frame_services(const User_dialog_frame_services& services);
 [[nodiscard]] const User_dialog_frame_services& user_dialog_frame_services();
 
+// The main window's nesting counter, raised while the scope lives: a modal
+// dialog, drop-down or menu runs inside one and leaves it on every path out.
+class Main_frame_nesting_scope {
+public:
+  Main_frame_nesting_scope();
+  ~Main_frame_nesting_scope();
+  Main_frame_nesting_scope(const Main_frame_nesting_scope&) = delete;
+  Main_frame_nesting_scope& operator=(const Main_frame_nesting_scope&) = delete;
+};
+
 namespace standard_buttons {
 inline constexpr int close = 0x1;
 inline constexpr int ok = 0x2;

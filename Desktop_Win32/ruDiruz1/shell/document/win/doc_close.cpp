@@ -96,6 +96,7 @@ public:
     // Nothing may read the store once it is gone: the views' tables, presenters and
     // sensors go first, and the document no longer names the project's file.
     m_doc.ReleaseViews();
+    if (iDocument_frame* frame = get_document_frame()) frame->ReleasePropertySheetPages();
     m_doc.ForgetPathName();
     {
       Store_replacement replacing(m_doc.Services().store, archive());

@@ -47,6 +47,9 @@ public:
   virtual void HideToolBar(bool viewTreeAvailable) = 0;
   // Every property-sheet bar reloads its pages, except the document's own user bars.
   virtual void ReloadPropertySheetPages(const CZeriVidDoc& doc) = 0;
+  // The store goes: the pages of the property-sheet bars let go of the items
+  // they show, and the controls their definitions made go with them.
+  virtual void ReleasePropertySheetPages() {}
   // Brings the document's child frame to the top and makes the document active.
   virtual void ActivateDocumentFrame(const CZeriVidDoc& doc) {}
   // The desktop list shows and hides the document's frames itself.

@@ -529,6 +529,10 @@ void CMainFrame::ReloadPropertySheetPages(const CZeriVidDoc& doc) {
     if (!doc.IsDocumentUserBar(sheet)) sheet->ReloadPages();
 }
 
+void CMainFrame::ReleasePropertySheetPages() {
+  for (CEntityPropertySheet* sheet : PropertySheetBars()) sheet->LeaveActivePage(0x10000);
+}
+
 void CMainFrame::SaveUserBars(CZeriVidDoc* pDoc) {
   if (!pDoc) return;
   for (CEntityPropertySheet* sheet : PropertySheetBars())

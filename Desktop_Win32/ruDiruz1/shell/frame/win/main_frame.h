@@ -161,6 +161,7 @@ public:
   void RemoveUserBarsOutsidePreset();
   void ReloadUserBars() override;
   void ReloadPropertySheetPages(const CZeriVidDoc& doc) override;
+  void ReleasePropertySheetPages() override;
   [[nodiscard]] bool DesktopRestoresWindows() const override;
   void KillDatabaseTimers(int a, int b, int c) override { KillFrameTimers(a, b, c); }
   void HidePanel(int serverType) override { PanelHide(serverType); }
