@@ -183,6 +183,12 @@ void Time_loc_collection_tool::row_changed(qItem& item) {
   if (m_area) m_area->invalidate_visible_area(true);
 }
 
+bool Time_loc_collection_tool::drop_row(kernel::Item_id row) {
+  if (!m_elements.drop_row(row)) return false;
+  if (m_area) m_area->invalidate_visible_area(true);
+  return true;
+}
+
 void register_time_loc_chart(CGraphicsManager& graphics) {
   RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CActivityLineShape(); },
                             activity_line_draw_object);

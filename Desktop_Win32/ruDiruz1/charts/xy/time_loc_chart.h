@@ -92,6 +92,8 @@ public:
   CShape* find_shape(kernel::qItem* item) override;
   // A row changed: its element is placed anew and the area drawn again.
   void row_changed(kernel::qItem& item);
+  // A row left the chart: its element and shape go; false when it had none.
+  bool drop_row(kernel::Item_id row);
   [[nodiscard]] Xy_chart_elements& elements() noexcept { return m_elements; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
