@@ -34,7 +34,18 @@ CGraphicsManager& chart_graphics() {
   return graphics;
 }
 
+std::function<void(const std::string&)>& chart_trace() {
+  static std::function<void(const std::string&)> trace;
+  return trace;
+}
+
+void trace(const std::string& line) {
+  if (chart_trace()) chart_trace()(line);
+}
+
 }  // namespace
+
+void set_chart_trace(std::function<void(const std::string&)> trace) { chart_trace() = std::move(trace); }
 
 // --- the area ---
 
@@ -297,13 +308,21 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   m_pServer = sensor_controller().server();
   if (m_pServer) m_pServer->add_change_listener(follower);
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  Time_loc_collection_tool* tool = chart_tool();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  trace("time-location chart shown: " + item->GetName() + ", " +
+        std::to_string(tool ? tool->elements().element_count() : 0) + " rows, " + std::to_string(client.right) + "x" +
+        std::to_string(client.bottom) + (m_strError.empty() ? std::string() : ", " + m_strError));
 }
 
 void CKavraDrawingCtrl::OnFollowChanges() {
   Time_loc_collection_tool* tool = chart_tool();
   qItem* chart = m_pShown;
   if (!m_pFollower || !tool || !chart) return;
-  m_nFollowed += m_pFollower->apply(*tool, chart->store());
+  const std::size_t changed = m_pFollower->apply(*tool, chart->store());
+  m_nFollowed += changed;
+  if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
 }
 
 LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class Store_server;
 }
 
 inline constexpr char drawing_control_class[] = "VQDrawingControl";
+
+// Where the chart controls tell what they showed and followed (the program's
+// trace); none by default.
+void set_chart_trace(std::function<void(const std::string&)> trace);
 
 // The draw area inside a drawing control's window.
 class CDrawingControlArea : public CWinArea {
