@@ -272,12 +272,14 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   m_strError.clear();
   m_nFollowed = 0;
   if (!item || item->GetType().get_property_index("LocationFrom") < 0) {
+    manager->set_chart_item(nullptr);
     manager->set_rows({});
     m_pArea->SetCollectionTool(time_loc_collection_tool_id);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return;
   }
   layout(*item);
+  manager->set_chart_item(item);
   kernel::qStore* store = &item->store();
   const kernel::Item_id chart = item->GetId();
   m_pFollower = std::make_unique<Time_loc_change_follower>(chart);
