@@ -186,6 +186,18 @@ TEST_F(Followed_chart, RowsThatJoinOrLeaveTheChartAreAddedAndDropped) {
   EXPECT_EQ(road->placed(), reloaded());
 }
 
+TEST_F(Followed_chart, AChangeOfTheChartsOwnAxesAsksForANewLayout) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  EXPECT_FALSE(road->follower->take_chart_changed());
+  store->set_property(*road->chart, "LocationTo", Property_value(4000.0));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(road->follower->take_chart_changed());
+  EXPECT_FALSE(road->follower->take_chart_changed()) << "asked once";
+  EXPECT_EQ(road->follower->apply(road->tool(), *store), 0u) << "no row changed";
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
 TEST_F(Followed_chart, ADeletedActivityTakesItsLineAway) {
   ASSERT_TRUE(store);
   ASSERT_TRUE(road->fill());

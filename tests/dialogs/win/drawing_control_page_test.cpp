@@ -177,6 +177,14 @@ TEST_F(Chart_page, ChangesThroughTheStoreAndBasicMoveAddAndDropLines) {
   for (const Quad_element_info* e : elements.elements())
     EXPECT_TRUE(e->info.item && e->info.item->GetId() != a12) << "the deleted row has no element";
   EXPECT_EQ(elements.check(), "");
+  // the chart's own axis lengthened: laid out anew, the same place lower in metres' terms
+  const vq_date day(2024, 3, 5);
+  const std::int32_t y3600 = chart->chart_manager()->logical_point(day, 3600).y;
+  edit([&] { store->set_property(*store->GetQItem("RoadChart"), "LocationTo", Property_value(7200.0)); });
+  pump();
+  EXPECT_LT(chart->chart_manager()->logical_point(day, 3600).y, y3600);
+  EXPECT_EQ(chart->chart_manager()->logical_point(day, 7200).y, y3600) << "the new end is at the old one's place";
+  EXPECT_EQ(chart->chart_tool()->elements().element_count(), rows);
   // a change to something the chart does not show wakes nothing
   const std::size_t followed = chart->followed_changes();
   edit([&] { store->set_property(*store->GetQItem("Road"), "Name", Property_value(std::string("Ring road"))); });

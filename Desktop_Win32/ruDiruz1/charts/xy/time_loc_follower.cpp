@@ -111,7 +111,11 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
     std::lock_guard lock(m_mutex);
     const Item_id id = item.GetId();
     const std::string_view name = property_name(item, property);
-    if (is_row_type(item) && name == chart_property) {
+    if (id == m_chart) {
+      m_chart_changed = true;
+      // waiting like a row's change, so the chart's thread is told
+      note(row_change::replace, id);
+    } else if (is_row_type(item) && name == chart_property) {
       if (refers_to_chart(new_value)) {
         note(row_change::add, id);
         map_activity(id, activity_of_row(item) != &item ? activity_of_row(item) : nullptr);
@@ -139,6 +143,11 @@ void Time_loc_change_follower::on_change_run(bool open) {
   if (!open) wake_if_waiting();
 }
 
+bool Time_loc_change_follower::take_chart_changed() {
+  std::lock_guard lock(m_mutex);
+  return std::exchange(m_chart_changed, false);
+}
+
 std::vector<Time_loc_change_follower::Change> Time_loc_change_follower::take() {
   std::lock_guard lock(m_mutex);
   std::vector<Change> out = std::move(m_pending);
@@ -151,6 +160,7 @@ std::vector<Time_loc_change_follower::Change> Time_loc_change_follower::take() {
 std::size_t Time_loc_change_follower::apply(Time_loc_collection_tool& tool, kernel::qStore& store) {
   std::size_t changed = 0;
   for (const Change& c : take()) {
+    if (c.row == m_chart) continue;  // the chart's own item: laid out anew by its window
     qItem* row = store.find_item(c.row);
     const bool belongs = row && is_chart_row(*row);
     if (c.code == row_change::drop || !belongs) {

@@ -52,6 +52,9 @@ public:
   [[nodiscard]] std::vector<Change> take();
   // The waiting changes applied to the chart's tool; answers how many rows changed.
   std::size_t apply(Time_loc_collection_tool& tool, kernel::qStore& store);
+  // Whether the chart's own item changed (its axes) since last asked: the
+  // chart is then laid out and filled anew.
+  [[nodiscard]] bool take_chart_changed();
 
   // --- iStore_change_listener ---
   void on_item_deleted(kernel::qItem& item) override;
@@ -75,4 +78,5 @@ private:
   std::map<kernel::Item_id, kernel::Item_id> m_activity_of;   // row -> activity
   int m_run_depth = 0;
   bool m_woken = false;
+  bool m_chart_changed = false;
 };

@@ -229,6 +229,7 @@ std::unique_ptr<CShapeManager> CKavraDrawingCtrl::CreateShapeManager() {
 void CKavraDrawingCtrl::stop_following() {
   if (m_pServer && m_pFollower) m_pServer->remove_change_listener(m_pFollower.get());
   m_pServer = nullptr;
+  m_pStore = nullptr;
   m_pFollower.reset();
 }
 
@@ -281,6 +282,7 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   layout(*item);
   manager->set_chart_item(item);
   kernel::qStore* store = &item->store();
+  m_pStore = store;
   const kernel::Item_id chart = item->GetId();
   m_pFollower = std::make_unique<Time_loc_change_follower>(chart);
   Time_loc_change_follower* follower = m_pFollower.get();
@@ -320,9 +322,15 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
 
 void CKavraDrawingCtrl::OnFollowChanges() {
   Time_loc_collection_tool* tool = chart_tool();
-  qItem* chart = m_pShown;
-  if (!m_pFollower || !tool || !chart) return;
-  const std::size_t changed = m_pFollower->apply(*tool, chart->store());
+  if (!m_pFollower || !tool || !m_pStore) return;
+  if (m_pFollower->take_chart_changed()) {
+    // its axes changed: laid out and filled anew
+    (void)m_pFollower->take();
+    trace("time-location chart laid out anew");
+    ShowItem(m_pShown);
+    return;
+  }
+  const std::size_t changed = m_pFollower->apply(*tool, *m_pStore);
   m_nFollowed += changed;
   if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
 }

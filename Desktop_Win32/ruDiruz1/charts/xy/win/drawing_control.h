@@ -23,8 +23,9 @@ class CDrawingControl;
 class iStore_document;
 
 namespace kernel {
+class qStore;
 class Store_server;
-}
+}  // namespace kernel
 
 inline constexpr char drawing_control_class[] = "VQDrawingControl";
 
@@ -169,6 +170,7 @@ private:
 
   std::unique_ptr<Time_loc_change_follower> m_pFollower;
   kernel::Store_server* m_pServer = nullptr;
+  kernel::qStore* m_pStore = nullptr;  // the store of the chart shown
   std::size_t m_nFollowed = 0;
   std::string m_strError;
 };
