@@ -73,10 +73,10 @@ struct Chart_selection : ::testing::Test {
   Time_loc_collection_tool& tool() { return *static_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
   Quad_element_info& element(const char* row) { return *tool().elements().find_element(*store->GetQItem(row)); }
   CShape* shape(const char* row) { return area.add_shape(element(row)); }
-  bool marked(const char* row) { return XY_selector::is_marked(element(row)); }
+  bool marked(const char* row) { return Xy_selector::is_marked(element(row)); }
   std::size_t marks() {
     std::size_t n = 0;
-    for (const Quad_element_info* e : tool().elements().elements()) n += XY_selector::is_marked(*e);
+    for (const Quad_element_info* e : tool().elements().elements()) n += Xy_selector::is_marked(*e);
     return n;
   }
 

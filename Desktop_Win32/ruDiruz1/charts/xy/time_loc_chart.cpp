@@ -201,5 +201,5 @@ void register_time_loc_chart(CGraphicsManager& graphics) {
                             activity_line_draw_object);
   graphics.add_collection_tool(time_loc_collection_tool_id,
                                []() -> Shapes_collection_tool* { return new Time_loc_collection_tool(); });
-  graphics.add_custom_tool(time_loc_selector_id, [] { return new XY_selector(); });
+  graphics.add_custom_tool(time_loc_selector_id, [] { return new Xy_selector(); });
 }

@@ -56,9 +56,9 @@ std::vector<qItem*> selected_items() {
 
 }  // namespace
 
-bool XY_selector::is_marked(const Quad_element_info& element) noexcept { return (element.draw_flags & mark) != 0; }
+bool Xy_selector::is_marked(const Quad_element_info& element) noexcept { return (element.draw_flags & mark) != 0; }
 
-void XY_selector::set_marks(CDrawArea* area, bool on) {
+void Xy_selector::set_marks(CDrawArea* area, bool on) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart || !focus_activator.is_active_container(&chart->container())) return;
   for (const qItem* item : selected_items())
@@ -66,11 +66,11 @@ void XY_selector::set_marks(CDrawArea* area, bool on) {
       e->draw_flags = static_cast<std::uint8_t>(on ? e->draw_flags | mark : e->draw_flags & ~mark);
 }
 
-void XY_selector::clear_marks(CDrawArea* area) { set_marks(area, false); }
+void Xy_selector::clear_marks(CDrawArea* area) { set_marks(area, false); }
 
-void XY_selector::show_marks(CDrawArea* area, bool on) { set_marks(area, on); }
+void Xy_selector::show_marks(CDrawArea* area, bool on) { set_marks(area, on); }
 
-void XY_selector::clear_all(CDrawArea* area) {
+void Xy_selector::clear_all(CDrawArea* area) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (chart && !focus_activator.selection) {
     // no selection set: the marks are the selection
@@ -82,7 +82,7 @@ void XY_selector::clear_all(CDrawArea* area) {
   if (Time_loc_collection_tool* chart = chart_of(area)) focus_activator.clear_selection(&chart->container(), tick(area));
 }
 
-bool XY_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) {
+bool Xy_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart || !shape) return false;
   Xy_chart_container& container = chart->container();
@@ -104,7 +104,7 @@ bool XY_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t fla
   return true;
 }
 
-bool XY_selector::select_single(CDrawArea* area, qItem* item, std::uint32_t flags) {
+bool Xy_selector::select_single(CDrawArea* area, qItem* item, std::uint32_t flags) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart || !item) return false;
   clear_all(area);
@@ -119,7 +119,7 @@ bool XY_selector::select_single(CDrawArea* area, qItem* item, std::uint32_t flag
   return true;
 }
 
-bool XY_selector::unselect_shape(CDrawArea* area, CShape* shape) {
+bool Xy_selector::unselect_shape(CDrawArea* area, CShape* shape) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart || !shape) return false;
   Quad_element_info* e = element_of(*chart, shape->GetQItem());
@@ -131,7 +131,7 @@ bool XY_selector::unselect_shape(CDrawArea* area, CShape* shape) {
   return true;
 }
 
-bool XY_selector::select_all(CDrawArea* area) {
+bool Xy_selector::select_all(CDrawArea* area) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart) return false;
   clear_all(area);
@@ -149,12 +149,12 @@ bool XY_selector::select_all(CDrawArea* area) {
   return true;
 }
 
-bool XY_selector::clear_selection(CDrawArea* area) {
+bool Xy_selector::clear_selection(CDrawArea* area) {
   clear_all(area);
   return true;
 }
 
-bool XY_selector::select_area_item(CDrawArea* area) {
+bool Xy_selector::select_area_item(CDrawArea* area) {
   Time_loc_collection_tool* chart = chart_of(area);
   if (!chart || !focus_activator.selection || focus_activator.pending_item()) return false;
   qItem* item = chart->chart_item();
@@ -162,7 +162,7 @@ bool XY_selector::select_area_item(CDrawArea* area) {
   return focus_activator.select_item(item, &chart->container(), kernel::focus_select::activate, tick(area));
 }
 
-bool XY_selector::delete_selected(CDrawArea* area) {
+bool Xy_selector::delete_selected(CDrawArea* area) {
   Time_loc_collection_tool* chart = chart_of(area);
   // another container's selection is not this chart's to delete
   if (!chart || !focus_activator.is_active_container(&chart->container())) return false;

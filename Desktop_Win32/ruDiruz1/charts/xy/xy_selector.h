@@ -30,7 +30,7 @@ private:
   int m_cleared = 0;
 };
 
-class XY_selector : public Area_shapes_selector {
+class Xy_selector : public Area_shapes_selector {
 public:
   bool select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) override;
   bool select_single(CDrawArea* area, kernel::qItem* item, std::uint32_t flags) override;
