@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
 
@@ -125,6 +126,10 @@ Time_loc_collection_tool::~Time_loc_collection_tool() {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
   }
+  if (m_area && m_area->get_selector() == m_area->GetGraphicsManager().get_custom_tool(time_loc_selector_id))
+    m_area->set_selector(0);
+  // the selection made in this chart's container is the chart's no more
+  if (kernel::iSelection_set* set = kernel::focus_activator.selection) set->forget_container(&m_container);
 }
 
 void Time_loc_collection_tool::set_shape_manager(CEntityShapeManager* manager) {
@@ -135,6 +140,8 @@ void Time_loc_collection_tool::set_shape_manager(CEntityShapeManager* manager) {
 void Time_loc_collection_tool::set_draw_area(CDrawArea* area) {
   m_area = area;
   m_elements.set_draw_area(area);
+  // the chart's selection goes through its own selector
+  if (area) area->set_selector(time_loc_selector_id);
 }
 
 int Time_loc_collection_tool::reload() {
@@ -183,9 +190,16 @@ void Time_loc_collection_tool::row_changed(qItem& item) {
   if (m_area) m_area->invalidate_visible_area(true);
 }
 
+bool Time_loc_collection_tool::drop_row(kernel::Item_id row) {
+  if (!m_elements.drop_row(row)) return false;
+  if (m_area) m_area->invalidate_visible_area(true);
+  return true;
+}
+
 void register_time_loc_chart(CGraphicsManager& graphics) {
   RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CActivityLineShape(); },
                             activity_line_draw_object);
   graphics.add_collection_tool(time_loc_collection_tool_id,
                                []() -> Shapes_collection_tool* { return new Time_loc_collection_tool(); });
+  graphics.add_custom_tool(time_loc_selector_id, [] { return new Xy_selector(); });
 }

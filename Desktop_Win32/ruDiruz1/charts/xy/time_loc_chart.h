@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "charts/xy/xy_chart_elements.h"
+#include "charts/xy/xy_selector.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/shape.h"
 #include "platform/vudure/shape_manager.h"
@@ -54,6 +55,9 @@ public:
   // Writes a moved activity's span (into the row's activity); false when the change was refused.
   void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
   bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
+  // The chart's own item (a "tl_Project"); null for none.
+  void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
+  [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
   // The logical point of a date and a location.
   [[nodiscard]] Vu_point logical_point(const vq_date& date, double location) const noexcept {
     return TimeLoc2Draw(CTimeLocPoint(date, location));
@@ -62,6 +66,7 @@ public:
 private:
   Rows m_rows;
   Span_writer m_writer;
+  kernel::qItem* m_chart = nullptr;
 };
 
 class CActivityLineShape : public CShape {
@@ -92,7 +97,12 @@ public:
   CShape* find_shape(kernel::qItem* item) override;
   // A row changed: its element is placed anew and the area drawn again.
   void row_changed(kernel::qItem& item);
+  // A row left the chart: its element and shape go; false when it had none.
+  bool drop_row(kernel::Item_id row);
   [[nodiscard]] Xy_chart_elements& elements() noexcept { return m_elements; }
+  // The container the chart's selection is made in.
+  [[nodiscard]] Xy_chart_container& container() noexcept { return m_container; }
+  [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_manager ? m_manager->chart_item() : nullptr; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 private:
@@ -101,7 +111,8 @@ private:
   CTimeLocChartManager* m_manager = nullptr;
   CDrawArea* m_area = nullptr;
   std::string m_error;
+  Xy_chart_container m_container;
 };
 
-// Registers the activity line and the chart's collection tool with a graphics manager.
+// Registers the activity line, the chart's collection tool and its selector with a graphics manager.
 void register_time_loc_chart(CGraphicsManager& graphics);

@@ -226,6 +226,17 @@ bool Xy_chart_elements::drop_row(const qItem& item) {
   return true;
 }
 
+bool Xy_chart_elements::drop_row(kernel::Item_id row) {
+  auto it = m_by_item.find(row);
+  if (it == m_by_item.end()) return false;
+  Quad_element_info* e = it->second;
+  // the item is not read again: it may be gone
+  m_by_item.erase(it);
+  e->info.item = nullptr;
+  drop_element(*e);
+  return true;
+}
+
 void Xy_chart_elements::replace_row(qItem& item) {
   if (!m_symbols) return;
   Quad_element_info* e = find_element(item);

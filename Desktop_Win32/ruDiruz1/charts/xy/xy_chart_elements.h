@@ -57,6 +57,8 @@ public:
   Quad_element_info* add_row(kernel::qItem& item, std::uint8_t entry = row_entry::shape);
   // The row's element is taken out and dropped; false when it has none.
   bool drop_row(const kernel::qItem& item);
+  // The same by the row's id, for a row the store has let go already.
+  bool drop_row(kernel::Item_id row);
   // The row's extent is computed again and the element placed anew (made
   // when it had none, dropped when it has nothing to place).
   void replace_row(kernel::qItem& item);

@@ -499,7 +499,13 @@ void CDrawArea::add_observer(IDrawAreaObserver* observer) {
 
 void CDrawArea::remove_observer(IDrawAreaObserver* observer) { std::erase(m_observers, observer); }
 
+bool CDrawArea::IsPointInScrollZone(std::int32_t, std::int32_t, long& zone) {
+  zone = 0;
+  return false;
+}
+
 void CDrawArea::notify(int code, std::intptr_t data) {
+  if (OnAreaEvent(code, data, 0)) return;
   for (IDrawAreaObserver* o : std::vector<IDrawAreaObserver*>(m_observers)) o->OnEvent(this, code, data);
 }
 

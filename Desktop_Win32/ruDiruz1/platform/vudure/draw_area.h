@@ -205,7 +205,14 @@ public:
   // Redraws every area of the manager.
   void UpdateGlobal(bool erase, int mode, const Vu_rect* medium);
   // Link shapes follow the shapes they join.
-  void SetLinks();
+  virtual void SetLinks();
+  // Whether a window point (device pixels) is in a zone a gesture scrolls
+  // from (zone 5 left, 6 right, 7 top, 8 bottom); none by default.
+  virtual bool IsPointInScrollZone(std::int32_t x, std::int32_t y, long& zone);
+  // A gesture rests in a scroll zone; nothing by default.
+  virtual void OnAutoScroll(long zone, long amount) {}
+  // An event of the area, before its observers hear of it; true when taken.
+  virtual bool OnAreaEvent(int code, std::intptr_t first, std::intptr_t second) { return false; }
   void __UpdateStretching();
   // What is waiting to be redrawn (device pixels), emptied by the taking.
   [[nodiscard]] Vu_rect take_invalid_rect() noexcept;

@@ -126,6 +126,11 @@ int CTool::RunMessageLoop() {
     OnLoopEvent(m);
     switch (m.kind) {
       case Tool_message::Kind::mouse_move:
+        // a gesture resting at the area's edge asks it to scroll
+        if (CDrawArea* area = GetArea()) {
+          long zone = 0;
+          if (area->IsPointInScrollZone(m.x, m.y, zone)) area->OnAutoScroll(zone, 0);
+        }
         OnMouseMove(m.x, m.y, true);
         break;
       case Tool_message::Kind::lbutton_down:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "charts/xy/win/drawing_control.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
@@ -258,6 +259,7 @@ LRESULT Activity_table_page::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void install_explorer_pages() {
+  set_chart_trace([](const std::string& line) { trace_line(line); });
   set_explorer_page_factory([](CVQPropertyExplorer&, kernel::qItem& item, CWnd* parent) -> CWnd* {
     CMainFrame* frame = get_main_frame();
     CZeriVidDoc* doc = frame ? frame->GetActiveDoc() : nullptr;

@@ -1,0 +1,175 @@
+#include "charts/xy/time_loc_follower.h"
+
+#include <utility>
+
+#include "charts/xy/time_loc_chart.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
+
+using kernel::Item_id;
+using kernel::qItem;
+
+namespace {
+
+constexpr std::string_view chart_property = "TimeLocationProject";
+
+std::string_view property_name(const qItem& item, std::size_t property) {
+  const kernel::qType& type = item.GetType();
+  return property < type.property_count() ? std::string_view(type.property(property).name) : std::string_view();
+}
+
+}  // namespace
+
+Time_loc_change_follower::Time_loc_change_follower(Item_id chart) : m_chart(chart) {}
+
+void Time_loc_change_follower::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(m_mutex);
+  m_wake = std::move(wake);
+}
+
+bool Time_loc_change_follower::is_row_type(const qItem& item) {
+  return item.GetType().get_property_index(chart_property) >= 0;
+}
+
+bool Time_loc_change_follower::refers_to_chart(const kernel::Property_value& value) const noexcept {
+  const Item_id* id = value.as_item_ref();
+  return id && *id == m_chart;
+}
+
+bool Time_loc_change_follower::is_chart_row(const qItem& item) const {
+  if (item.is_deleted() || !is_row_type(item)) return false;
+  const qItem* chart = item.get_property_item(chart_property);
+  return chart && chart->GetId() == m_chart;
+}
+
+void Time_loc_change_follower::map_activity(Item_id row, const qItem* activity) {
+  if (auto old = m_activity_of.find(row); old != m_activity_of.end()) {
+    auto [from, to] = m_rows_of.equal_range(old->second);
+    for (auto it = from; it != to; ++it)
+      if (it->second == row) {
+        m_rows_of.erase(it);
+        break;
+      }
+    m_activity_of.erase(old);
+  }
+  if (!activity) return;
+  m_activity_of.emplace(row, activity->GetId());
+  m_rows_of.emplace(activity->GetId(), row);
+}
+
+void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
+  std::lock_guard lock(m_mutex);
+  m_rows_of.clear();
+  m_activity_of.clear();
+  for (const qItem* row : rows)
+    if (const qItem* activity = row ? activity_of_row(*row) : nullptr; activity && activity != row)
+      map_activity(row->GetId(), activity);
+}
+
+void Time_loc_change_follower::note(int code, Item_id row) {
+  if (auto listed = m_listed.find(row); listed != m_listed.end()) {
+    int& was = m_pending[listed->second].code;
+    // an add stays an add when the new row changes again
+    if (!(was == row_change::add && code == row_change::replace)) was = code;
+    return;
+  }
+  m_listed.emplace(row, m_pending.size());
+  m_pending.push_back({code, row});
+}
+
+void Time_loc_change_follower::wake_if_waiting() {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_run_depth > 0 || m_woken || m_pending.empty() || !m_wake) return;
+    m_woken = true;
+    wake = m_wake;
+  }
+  wake();
+}
+
+void Time_loc_change_follower::on_item_deleted(qItem& item) {
+  {
+    std::lock_guard lock(m_mutex);
+    const Item_id id = item.GetId();
+    if (is_row_type(item) && refers_to_chart(item.raw_property(static_cast<std::size_t>(
+                                 item.GetType().get_property_index(chart_property))))) {
+      note(row_change::drop, id);
+      map_activity(id, nullptr);
+    } else {
+      // an activity going: its rows lose their activity (reported as changes of theirs)
+      auto [from, to] = m_rows_of.equal_range(id);
+      for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
+    }
+  }
+  wake_if_waiting();
+}
+
+void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t property, const kernel::Property_value& old_value,
+                                                   const kernel::Property_value& new_value) {
+  {
+    std::lock_guard lock(m_mutex);
+    const Item_id id = item.GetId();
+    const std::string_view name = property_name(item, property);
+    if (id == m_chart) {
+      m_chart_changed = true;
+      // waiting like a row's change, so the chart's thread is told
+      note(row_change::replace, id);
+    } else if (is_row_type(item) && name == chart_property) {
+      if (refers_to_chart(new_value)) {
+        note(row_change::add, id);
+        map_activity(id, activity_of_row(item) != &item ? activity_of_row(item) : nullptr);
+      } else if (refers_to_chart(old_value)) {
+        note(row_change::drop, id);
+        map_activity(id, nullptr);
+      }
+    } else if (is_row_type(item) && is_chart_row(item)) {
+      note(row_change::replace, id);
+      if (name == "Activity" || name == "ShapeKind")
+        map_activity(id, activity_of_row(item) != &item ? activity_of_row(item) : nullptr);
+    }
+    // the activity a row draws: its dates and locations
+    auto [from, to] = m_rows_of.equal_range(id);
+    for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
+  }
+  wake_if_waiting();
+}
+
+void Time_loc_change_follower::on_change_run(bool open) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_run_depth += open ? 1 : (m_run_depth > 0 ? -1 : 0);
+  }
+  if (!open) wake_if_waiting();
+}
+
+bool Time_loc_change_follower::take_chart_changed() {
+  std::lock_guard lock(m_mutex);
+  return std::exchange(m_chart_changed, false);
+}
+
+std::vector<Time_loc_change_follower::Change> Time_loc_change_follower::take() {
+  std::lock_guard lock(m_mutex);
+  std::vector<Change> out = std::move(m_pending);
+  m_pending.clear();
+  m_listed.clear();
+  m_woken = false;
+  return out;
+}
+
+std::size_t Time_loc_change_follower::apply(Time_loc_collection_tool& tool, kernel::qStore& store) {
+  std::size_t changed = 0;
+  for (const Change& c : take()) {
+    if (c.row == m_chart) continue;  // the chart's own item: laid out anew by its window
+    qItem* row = store.find_item(c.row);
+    const bool belongs = row && is_chart_row(*row);
+    if (c.code == row_change::drop || !belongs) {
+      changed += tool.drop_row(c.row) ? 1 : 0;
+      continue;
+    }
+    // an add for a row the chart shows already places it anew, never twice
+    tool.row_changed(*row);
+    ++changed;
+  }
+  return changed;
+}

@@ -1,0 +1,82 @@
+// Store changes that concern one time-location chart, gathered as the store
+// reports them (on whatever thread changes it) and applied to the chart's
+// elements later, on the chart's own thread: a row that joins the chart is
+// added, one that leaves it or is deleted is dropped, and a row whose own
+// values or whose activity's dates and locations changed is placed anew.
+// A row is listed once however often it changed; the last code wins over an
+// earlier one except that a drop followed by an add is an add.
+//
+// The chart's rows are its "Shape_gr" items whose "TimeLocationProject" is
+// the chart's item (and "ActivityShape" items, which are their own activity).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/object_model/q_store.h"
+
+class Time_loc_collection_tool;
+
+// What a change does to a row of the chart.
+namespace row_change {
+inline constexpr int add = 1;
+inline constexpr int drop = 2;
+inline constexpr int replace = 4;
+}  // namespace row_change
+
+class Time_loc_change_follower : public kernel::iStore_change_listener {
+public:
+  struct Change {
+    int code = 0;
+    kernel::Item_id row;
+    friend bool operator==(const Change&, const Change&) = default;
+  };
+
+  // `chart` is the chart's own item (a "tl_Project").
+  explicit Time_loc_change_follower(kernel::Item_id chart);
+  // Told, on the changing thread, when changes start waiting (once until the
+  // next apply); a run of changes tells it at its close.
+  void set_wake(std::function<void()> wake);
+  // The rows the chart was filled from: which activity each row draws.
+  void reset(const std::vector<kernel::qItem*>& rows);
+  // Whether a row belongs to the chart.
+  [[nodiscard]] bool is_chart_row(const kernel::qItem& item) const;
+
+  // The waiting changes, taken (the follower forgets them).
+  [[nodiscard]] std::vector<Change> take();
+  // The waiting changes applied to the chart's tool; answers how many rows changed.
+  std::size_t apply(Time_loc_collection_tool& tool, kernel::qStore& store);
+  // Whether the chart's own item changed (its axes) since last asked: the
+  // chart is then laid out and filled anew.
+  [[nodiscard]] bool take_chart_changed();
+
+  // --- iStore_change_listener ---
+  void on_item_deleted(kernel::qItem& item) override;
+  void on_property_changed(kernel::qItem& item, std::size_t property, const kernel::Property_value& old_value,
+                           const kernel::Property_value& new_value) override;
+  void on_change_run(bool open) override;
+
+private:
+  void note(int code, kernel::Item_id row);  // the mutex held
+  void wake_if_waiting();
+  void map_activity(kernel::Item_id row, const kernel::qItem* activity);  // the mutex held
+  [[nodiscard]] static bool is_row_type(const kernel::qItem& item);
+  [[nodiscard]] bool refers_to_chart(const kernel::Property_value& value) const noexcept;
+
+  kernel::Item_id m_chart;
+  std::function<void()> m_wake;
+  mutable std::mutex m_mutex;
+  std::vector<Change> m_pending;
+  std::map<kernel::Item_id, std::size_t> m_listed;           // row -> its place in m_pending
+  std::multimap<kernel::Item_id, kernel::Item_id> m_rows_of;  // activity -> rows
+  std::map<kernel::Item_id, kernel::Item_id> m_activity_of;   // row -> activity
+  int m_run_depth = 0;
+  bool m_woken = false;
+  bool m_chart_changed = false;
+};

@@ -1,0 +1,341 @@
+#include "charts/xy/win/drawing_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kernel/binding/sensors.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/vudure/graphics_manager.h"
+
+using kernel::qItem;
+
+namespace {
+
+bool register_drawing_control_class() {
+  static const bool registered =
+      AfxRegisterControlClass(drawing_control_class, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(13)), ::LoadCursor(nullptr, IDC_ARROW)) !=
+      FALSE;
+  return registered;
+}
+
+// The chart's shape and collection tool, registered once with the shared graphics manager.
+CGraphicsManager& chart_graphics() {
+  CGraphicsManager& graphics = Graph_resources::get_instance().GetGraphicsManager();
+  static const bool registered = [&graphics] {
+    register_time_loc_chart(graphics);
+    return true;
+  }();
+  (void)registered;
+  return graphics;
+}
+
+std::function<void(const std::string&)>& chart_trace() {
+  static std::function<void(const std::string&)> trace;
+  return trace;
+}
+
+void trace(const std::string& line) {
+  if (chart_trace()) chart_trace()(line);
+}
+
+}  // namespace
+
+void set_chart_trace(std::function<void(const std::string&)> trace) { chart_trace() = std::move(trace); }
+
+// --- the area ---
+
+CDrawingControlArea::CDrawingControlArea(HWND window, CGraphicsManager* graphics) : CWinArea(window, graphics) {}
+
+CDrawingControlArea::~CDrawingControlArea() = default;
+
+void CDrawingControlArea::SetLinks() {
+  if (m_pControl && m_pControl->IsRelinkSuppressed()) return;
+  if (m_pControl) {
+    m_pControl->LinkAreaClient();
+    ++m_pControl->m_nRelinks;
+  }
+  CWinArea::SetLinks();
+}
+
+bool is_in_scroll_zone(POINT point, const RECT& client, int width, long& zone) {
+  zone = 0;
+  if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom) return false;
+  if (point.x < client.left + width)
+    zone = 5;
+  else if (point.x >= client.right - width)
+    zone = 6;
+  else if (point.y < client.top + width)
+    zone = 7;
+  else if (point.y >= client.bottom - width)
+    zone = 8;
+  return zone != 0;
+}
+
+bool CDrawingControlArea::IsPointInScrollZone(std::int32_t x, std::int32_t y, long& zone) {
+  zone = 0;
+  if (!m_pControl || !m_pControl->m_hWnd) return false;
+  const Vu_point logical = Medium2AreaLP(Vu_point{x, y});
+  Vu_rect inner = GetLogDrawingRect();
+  inner.left += 4;
+  inner.top += 4;
+  inner.right -= 4;
+  inner.bottom -= 4;
+  if (logical.x < inner.left || logical.x >= inner.right || logical.y < inner.top || logical.y >= inner.bottom)
+    return false;
+  RECT client{};
+  ::GetClientRect(m_pControl->m_hWnd, &client);
+  return is_in_scroll_zone(POINT{x, y}, client, 4, zone);
+}
+
+void CDrawingControlArea::OnAutoScroll(long zone, long amount) {
+  if (m_pControl) m_pControl->OnAutoScroll(zone, amount);
+}
+
+bool CDrawingControlArea::OnAreaEvent(int code, std::intptr_t, std::intptr_t) {
+  if (code != area_event::quad_index_changed || !m_pControl) return false;
+  m_pControl->OnAreaEvent200();
+  return true;
+}
+
+// --- the drawing control ---
+
+CDrawingControl::CDrawingControl() = default;
+
+CDrawingControl::~CDrawingControl() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CDrawingControl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!register_drawing_control_class()) return FALSE;
+  if (!CWnd::CreateEx(WS_EX_STATICEDGE, drawing_control_class, "", style | WS_CHILD, rect, parent, id)) return FALSE;
+  m_pArea = std::make_unique<CDrawingControlArea>(m_hWnd, &chart_graphics());
+  m_pArea->SetControl(this);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_pArea->SetPhysicalRect({0, 0, client.right, client.bottom});
+  return TRUE;
+}
+
+void CDrawingControl::OnAreaEvent200() {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (m_pArea) m_pArea->SetPhysicalRect({0, 0, LOWORD(lParam), HIWORD(lParam)});
+      OnSized(LOWORD(lParam), HIWORD(lParam));
+      break;
+    case wm_follow_changes:
+      OnFollowChanges();
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      break;
+    case WM_DESTROY:
+      // the area draws into the window no more
+      if (m_pArea) m_pArea->SetWindowHandle(nullptr);
+      break;
+    default:
+      break;
+  }
+  LRESULT result = 0;
+  if (m_pArea && m_pArea->GetWindowHandle() && m_pArea->handle_message(message, wParam, lParam, result)) return result;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// --- the entity drawing control ---
+
+CEntityDrawingCtrl::CEntityDrawingCtrl() = default;
+
+CEntityDrawingCtrl::~CEntityDrawingCtrl() {
+  // the area goes with the window, before the manager it shows
+  if (m_hWnd) DestroyWindow();
+  if (m_pArea) m_pArea->SetShapeManager(nullptr);
+  m_pArea.reset();
+}
+
+BOOL CEntityDrawingCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!CDrawingControl::Create(style, rect, parent, id)) return FALSE;
+  m_pManager = CreateShapeManager();
+  if (m_pManager) m_pArea->SetShapeManager(m_pManager.get());
+  return TRUE;
+}
+
+void CEntityDrawingCtrl::SetOptionFlag(int which, bool value) noexcept {
+  if (which >= 0 && which < 2) m_bOptions[which] = value;
+}
+
+void CEntityDrawingCtrl::SetModeBits(bool first, bool second, bool third) noexcept {
+  m_nModeBits = (first ? 1u : 0u) | (second ? 2u : 0u) | (third ? 4u : 0u);
+}
+
+std::unique_ptr<CShapeManager> CEntityDrawingCtrl::CreateShapeManager() { return std::make_unique<CEntityShapeManager>(); }
+
+qItem* CEntityDrawingCtrl::ShownItem() const { return GetDocItem(); }
+
+void CEntityDrawingCtrl::Refresh() {
+  if (!m_hWnd || !m_pArea) return;
+  qItem* item = ShownItem();
+  m_pShown = item;
+  ShowItem(item);
+}
+
+void CEntityDrawingCtrl::OnSensorValid(int mode) {
+  CFitDlgControl::OnSensorValid(mode);
+  if (ShownItem() != m_pShown) Refresh();
+}
+
+void CEntityDrawingCtrl::on_data_server_changed() {
+  CFitDlgControl::on_data_server_changed();
+  Refresh();
+}
+
+void CEntityDrawingCtrl::OnSized(int cx, int cy) {
+  if (cx > 0 && cy > 0) Refresh();
+}
+
+// --- the time-location chart control ---
+
+CKavraDrawingCtrl::CKavraDrawingCtrl() = default;
+
+CKavraDrawingCtrl::~CKavraDrawingCtrl() {
+  stop_following();
+  if (m_hWnd) DestroyWindow();
+  if (m_pArea) m_pArea->SetShapeManager(nullptr);
+  m_pArea.reset();
+}
+
+CTimeLocChartManager* CKavraDrawingCtrl::chart_manager() const noexcept {
+  return dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+}
+
+Time_loc_collection_tool* CKavraDrawingCtrl::chart_tool() const noexcept {
+  return m_pArea ? dynamic_cast<Time_loc_collection_tool*>(m_pArea->get_collection_tool()) : nullptr;
+}
+
+std::unique_ptr<CShapeManager> CKavraDrawingCtrl::CreateShapeManager() {
+  return std::make_unique<CTimeLocChartManager>();
+}
+
+void CKavraDrawingCtrl::stop_following() {
+  if (m_pServer && m_pFollower) m_pServer->remove_change_listener(m_pFollower.get());
+  m_pServer = nullptr;
+  m_pStore = nullptr;
+  m_pFollower.reset();
+}
+
+void CKavraDrawingCtrl::layout(qItem& chart) {
+  CTimeLocChartManager& manager = *chart_manager();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int width = std::max<int>(client.right - 2 * margin_pixels, 1);
+  const int height = std::max<int>(client.bottom - 2 * margin_pixels, 1);
+  // ten logical units a pixel
+  m_pArea->SetDensity(254);
+  const std::int32_t logical_width = width * 10, logical_height = height * 10;
+  const std::int32_t margin = margin_pixels * 10;
+  m_pArea->SetLogDrawingRect({0, 0, logical_width + 2 * margin, logical_height + 2 * margin});
+  m_pArea->SetLogTopLeft({0, 0});
+  // dates across: the project's start to its finish, a day more on each side
+  vq_date start(2024, 1, 1), finish(2024, 12, 31);
+  if (const qItem* project = chart.get_property_item("Project")) {
+    vq_date a, b;
+    if (vq_date_from_serial(project->get_property_date("Start").days, a) &&
+        vq_date_from_serial(project->get_property_date("Finish").days, b) && a < b) {
+      start = a;
+      finish = b;
+    }
+  }
+  start.AddDay(-1);
+  finish.AddDay(1);
+  const double minutes = std::max<double>(static_cast<double>((finish - start).GetTotalMinutes()), 1.0);
+  manager.set_time_axis(start, logical_width / minutes, true, margin);
+  // locations down: from "LocationFrom" to "LocationTo"
+  const double from = chart.get_property_num("LocationFrom");
+  double to = chart.get_property_num("LocationTo");
+  if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
+  manager.set_location_axis(from, logical_height / (to - from), margin);
+}
+
+void CKavraDrawingCtrl::ShowItem(qItem* item) {
+  stop_following();
+  CTimeLocChartManager* manager = chart_manager();
+  if (!manager || !m_pArea) return;
+  m_strError.clear();
+  m_nFollowed = 0;
+  if (!item || item->GetType().get_property_index("LocationFrom") < 0) {
+    manager->set_chart_item(nullptr);
+    manager->set_rows({});
+    m_pArea->SetCollectionTool(time_loc_collection_tool_id);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return;
+  }
+  layout(*item);
+  manager->set_chart_item(item);
+  kernel::qStore* store = &item->store();
+  m_pStore = store;
+  const kernel::Item_id chart = item->GetId();
+  m_pFollower = std::make_unique<Time_loc_change_follower>(chart);
+  Time_loc_change_follower* follower = m_pFollower.get();
+  manager->set_rows([store, follower] {
+    std::vector<qItem*> rows;
+    for (qItem* row : store->items_of_layer(0))
+      if (follower->is_chart_row(*row)) rows.push_back(row);
+    return rows;
+  });
+  manager->set_span_writer([store](qItem& activity, const Activity_span& s) {
+    const auto day = [](const vq_date& d) { return kernel::Property_value(kernel::q_date{vq_date_to_serial(d)}); };
+    // the gesture's writes are taken back by one undo
+    kernel::Undo_section undo(kernel::current_calling_thread());
+    return store->set_property(activity, "StartDate", day(s.start)) && store->set_property(activity, "EndDate", day(s.end)) &&
+           store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
+           store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
+  });
+  if (!m_pArea->SetCollectionTool(time_loc_collection_tool_id)) {
+    m_strError = "no collection tool for the chart";
+  } else if (Time_loc_collection_tool* tool = chart_tool(); tool && !tool->last_error().empty()) {
+    m_strError = tool->last_error();
+  }
+  follower->reset(manager->rows());
+  // the store's changes come on whatever thread makes them; the window's own applies them
+  const HWND window = m_hWnd;
+  follower->set_wake([window] { ::PostMessageA(window, wm_follow_changes, 0, 0); });
+  m_pServer = sensor_controller().server();
+  if (m_pServer) m_pServer->add_change_listener(follower);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  Time_loc_collection_tool* tool = chart_tool();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  trace("time-location chart shown: " + item->GetName() + ", " +
+        std::to_string(tool ? tool->elements().element_count() : 0) + " rows, " + std::to_string(client.right) + "x" +
+        std::to_string(client.bottom) + (m_strError.empty() ? std::string() : ", " + m_strError));
+}
+
+void CKavraDrawingCtrl::OnFollowChanges() {
+  Time_loc_collection_tool* tool = chart_tool();
+  if (!m_pFollower || !tool || !m_pStore) return;
+  if (m_pFollower->take_chart_changed()) {
+    // its axes changed: laid out and filled anew
+    (void)m_pFollower->take();
+    trace("time-location chart laid out anew");
+    ShowItem(m_pShown);
+    return;
+  }
+  const std::size_t changed = m_pFollower->apply(*tool, *m_pStore);
+  m_nFollowed += changed;
+  if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
+}
+
+LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) stop_following();
+  return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
+}

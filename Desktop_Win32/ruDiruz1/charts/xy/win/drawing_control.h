@@ -1,0 +1,176 @@
+// The drawing controls of repository pages: a window of class
+// "VQDrawingControl" holding a draw area over a shape manager the control
+// makes. `CEntityDrawingCtrl` is bound like any page control and shows the
+// page's item; `CKavraDrawingCtrl` shows a time-location chart ("tl_Project")
+// and follows the store's changes of the chart's rows and activities without
+// a reload.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "charts/xy/time_loc_chart.h"
+#include "charts/xy/time_loc_follower.h"
+#include "common/controls/fit_dlg_control.h"
+#include "platform/afx/afxwin.h"
+#include "platform/vudure/win/gdi_canvas.h"
+
+class CDrawingControl;
+class iStore_document;
+
+namespace kernel {
+class qStore;
+class Store_server;
+}  // namespace kernel
+
+inline constexpr char drawing_control_class[] = "VQDrawingControl";
+
+// Where the chart controls tell what they showed and followed (the program's
+// trace); none by default.
+void set_chart_trace(std::function<void(const std::string&)> trace);
+
+// The draw area inside a drawing control's window.
+class CDrawingControlArea : public CWinArea {
+public:
+  CDrawingControlArea(HWND window, CGraphicsManager* graphics);
+  ~CDrawingControlArea() override;
+  // The owning control; the control sets it right after making the area.
+  void SetControl(CDrawingControl* control) noexcept { m_pControl = control; }
+  [[nodiscard]] CDrawingControl* GetControl() const noexcept { return m_pControl; }
+
+  // Nothing while the control suppresses relinking; else the control relinks
+  // its data client first.
+  void SetLinks() override;
+  // Only inside the drawing rectangle shrunk by 4, then within 4 pixels of
+  // the control's client edges.
+  bool IsPointInScrollZone(std::int32_t x, std::int32_t y, long& zone) override;
+  void OnAutoScroll(long zone, long amount) override;
+  // Event 200 goes to the control.
+  bool OnAreaEvent(int code, std::intptr_t first, std::intptr_t second) override;
+
+private:
+  CDrawingControl* m_pControl = nullptr;
+};
+
+// Which edge zone of a client rectangle a point is in (5 left, 6 right, 7 top,
+// 8 bottom); false when none.
+bool is_in_scroll_zone(POINT point, const RECT& client, int width, long& zone);
+
+class CDrawingControl : public CWnd {
+public:
+  CDrawingControl();
+  ~CDrawingControl() override;
+
+  // The window (with its area) as a child of `parent`.
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  [[nodiscard]] CDrawingControlArea* GetArea() const noexcept { return m_pArea.get(); }
+
+  // Relinks the control's data client to its area (nothing here).
+  virtual void LinkAreaClient() {}
+  virtual void OnAutoScroll(long zone, long amount) {}
+  // The area's quad index changed: the area is drawn again.
+  virtual void OnAreaEvent200();
+  void SetSuppressRelink(bool on) noexcept { m_bSuppressRelink = on; }
+  [[nodiscard]] bool IsRelinkSuppressed() const noexcept { return m_bSuppressRelink; }
+  [[nodiscard]] int relinks() const noexcept { return m_nRelinks; }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The client size changed (also once after creation).
+  virtual void OnSized(int cx, int cy) {}
+  // Posted to the window from any thread: work waiting for the window's thread.
+  static constexpr UINT wm_follow_changes = WM_APP + 0x2D1;
+  virtual void OnFollowChanges() {}
+
+  std::unique_ptr<CDrawingControlArea> m_pArea;
+  bool m_bSuppressRelink = false;
+  int m_nRelinks = 0;
+  friend class CDrawingControlArea;
+};
+
+class CEntityDrawingCtrl : public CDrawingControl, public CFitDlgControl {
+public:
+  CEntityDrawingCtrl();
+  ~CEntityDrawingCtrl() override;
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
+  // The document the control shows (also its bound part's).
+  void SetDocument(iStore_document* document) { CFitDlgControl::SetDocument(document); }
+  void SetShapeManagerTypeName(std::string name) { m_strManagerType = std::move(name); }
+  [[nodiscard]] const std::string& GetShapeManagerTypeName() const noexcept { return m_strManagerType; }
+  void SetSecondaryName(std::string name) { m_strSecondary = std::move(name); }
+  [[nodiscard]] const std::string& GetSecondaryName() const noexcept { return m_strSecondary; }
+  void SetOptionFlag(int which, bool value) noexcept;
+  [[nodiscard]] bool GetOptionFlag(int which) const noexcept { return which >= 0 && which < 2 && m_bOptions[which]; }
+  void SetModeBits(bool first, bool second, bool third) noexcept;
+  [[nodiscard]] unsigned GetModeBits() const noexcept { return m_nModeBits; }
+  void SetExtraOption(bool on) noexcept { m_bExtraOption = on; }
+  [[nodiscard]] bool GetExtraOption() const noexcept { return m_bExtraOption; }
+  void SetMasterFlag(bool on) noexcept { m_bMaster = on; }
+  [[nodiscard]] bool GetMasterFlag() const noexcept { return m_bMaster; }
+
+  // The item the control shows: the item of the page it is bound to.
+  [[nodiscard]] kernel::qItem* ShownItem() const;
+  // Shows the page's item now (again).
+  void Refresh();
+
+  // --- CFitDlgControl ---
+  void OnSensorValid(int mode) override;
+  void on_data_server_changed() override;
+
+protected:
+  // The manager the window's area shows; made with the window.
+  virtual std::unique_ptr<CShapeManager> CreateShapeManager();
+  // The item to show (null: none) with the area sized to the client.
+  virtual void ShowItem(kernel::qItem* item) {}
+  void OnSized(int cx, int cy) override;
+
+  std::unique_ptr<CShapeManager> m_pManager;
+  kernel::qItem* m_pShown = nullptr;
+
+private:
+  std::string m_strManagerType;
+  std::string m_strSecondary;
+  bool m_bOptions[2] = {false, false};
+  unsigned m_nModeBits = 0;
+  bool m_bExtraOption = false;
+  bool m_bMaster = false;
+};
+
+// The time-location chart of a "tl_Project" item: dates across from its
+// project's start to its finish, locations down from "LocationFrom" to
+// "LocationTo", a line per activity of its "Shape_gr" rows.
+class CKavraDrawingCtrl : public CEntityDrawingCtrl {
+public:
+  CKavraDrawingCtrl();
+  ~CKavraDrawingCtrl() override;
+
+  [[nodiscard]] CTimeLocChartManager* chart_manager() const noexcept;
+  [[nodiscard]] Time_loc_collection_tool* chart_tool() const noexcept;
+  // Rows re-placed, added or dropped after store changes since the chart was filled.
+  [[nodiscard]] std::size_t followed_changes() const noexcept { return m_nFollowed; }
+  // The error of the last fill, empty when it succeeded.
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strError; }
+
+  static constexpr int margin_pixels = 16;
+
+protected:
+  std::unique_ptr<CShapeManager> CreateShapeManager() override;
+  void ShowItem(kernel::qItem* item) override;
+  void OnFollowChanges() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  void stop_following();
+  void layout(kernel::qItem& chart);
+
+  std::unique_ptr<Time_loc_change_follower> m_pFollower;
+  kernel::Store_server* m_pServer = nullptr;
+  kernel::qStore* m_pStore = nullptr;  // the store of the chart shown
+  std::size_t m_nFollowed = 0;
+  std::string m_strError;
+};

@@ -1,0 +1,212 @@
+// The sample road's chart following the store's change stream: a change of
+// an activity's dates or locations re-places its line, rows that join or
+// leave the chart are added and dropped, and the chart after the changes is
+// the chart a full reload gives.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "charts/xy/time_loc_chart.h"
+#include "charts/xy/time_loc_follower.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+#include "support/recording_canvas.h"
+
+using kernel::Property_value;
+using kernel::qItem;
+
+namespace {
+
+using Placed = std::map<std::string, std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>>;
+
+// March and April 2024 across, the road's 3600 m down.
+struct Road_chart {
+  explicit Road_chart(kernel::qStore& s) : store(s) {
+    register_time_loc_chart(graphics);
+    manager.set_time_axis(vq_date(2024, 3, 1), 6400.0 / (62 * 1440), true);
+    manager.set_location_axis(0.0, 1.0, 100);
+    chart = store.GetQItem("RoadChart");
+    follower = std::make_unique<Time_loc_change_follower>(chart->GetId());
+    manager.set_rows([this] {
+      std::vector<qItem*> rows;
+      for (qItem* item : store.items_of_layer(0))
+        if (follower->is_chart_row(*item)) rows.push_back(item);
+      return rows;
+    });
+    area.SetDensity(254);
+    area.SetPhysicalRect({0, 0, 640, 400});
+    area.SetLogDrawingRect({0, 0, 6400, 4000});
+    area.SetShapeManager(&manager);
+    area.SetOutputDC(&canvas);
+  }
+  bool fill() {
+    if (!area.SetCollectionTool(time_loc_collection_tool_id)) return false;
+    follower->reset(manager.rows());
+    return tool().last_error().empty();
+  }
+  Time_loc_collection_tool& tool() { return *static_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
+  // Every element's item and quad rectangle.
+  Placed placed() {
+    Placed out;
+    for (const Quad_element_info* e : tool().elements().elements())
+      out[e->info.item ? e->info.item->GetName() : "?"] = {e->rect.left, e->rect.top, e->rect.right, e->rect.bottom};
+    return out;
+  }
+  Vu_rect rect_of(const char* row) {
+    const Quad_element_info* e = tool().elements().find_element(*store.GetQItem(row));
+    return e ? e->rect : Vu_rect{};
+  }
+
+  kernel::qStore& store;
+  qItem* chart = nullptr;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  CDrawArea area{&graphics};
+  Recording_canvas canvas;
+  std::unique_ptr<Time_loc_change_follower> follower;
+};
+
+struct Followed_chart : ::testing::Test {
+  Followed_chart() {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    EXPECT_TRUE(store) << error;
+    if (!store) return;
+    server.attach(store.get());
+    road = std::make_unique<Road_chart>(*store);
+    server.add_change_listener(road->follower.get());
+    road->follower->set_wake([this] { ++wakes; });
+  }
+  ~Followed_chart() override {
+    if (road) server.remove_change_listener(road->follower.get());
+    server.attach(nullptr);
+  }
+  static Property_value day(int y, int m, int d) {
+    return Property_value(kernel::q_date{vq_date_to_serial(vq_date(y, m, d, 8, 0))});
+  }
+  // The chart another window would show now: filled from the store afresh.
+  Placed reloaded() {
+    Road_chart fresh(*store);
+    EXPECT_TRUE(fresh.fill());
+    return fresh.placed();
+  }
+  qItem* new_row(const char* name, qItem* chart) {
+    qItem* a = store->create_item(*store->GetEntityType("tl_Activity"), std::string("T_") + name);
+    store->set_property(*a, "StartDate", day(2024, 4, 2));
+    store->set_property(*a, "EndDate", day(2024, 4, 9));
+    store->set_property(*a, "StartLoc", Property_value(1000.0));
+    store->set_property(*a, "EndLoc", Property_value(1800.0));
+    qItem* row = store->create_item(*store->GetEntityType("Shape_gr"), name);
+    store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+    store->set_property(*row, "Activity", Property_value(a->GetId()));
+    if (chart) store->set_property(*row, "TimeLocationProject", Property_value(chart->GetId()));
+    return row;
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  kernel::Store_server server;
+  std::unique_ptr<Road_chart> road;
+  int wakes = 0;
+};
+
+TEST_F(Followed_chart, AnActivitysNewLocationMovesItsLineWithoutAReload) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  const std::size_t count = road->tool().elements().element_count();
+  const Vu_rect before = road->rect_of("S_A11");
+  ASSERT_TRUE(store->set_property(*store->GetQItem("T_A11"), "EndLoc", Property_value(1500.0)));
+  EXPECT_EQ(wakes, 1) << "the chart's window is told once";
+  EXPECT_EQ(road->rect_of("S_A11"), before) << "nothing moves before the chart's thread applies it";
+  EXPECT_EQ(road->follower->apply(road->tool(), *store), 1u);
+  const Vu_rect after = road->rect_of("S_A11");
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.bottom - after.top, 1500) << "from 0 m to 1500 m";
+  EXPECT_EQ(road->tool().elements().element_count(), count);
+  EXPECT_EQ(road->tool().elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+  // the line is drawn to its new end
+  road->area.Draw();
+  bool drawn = false;
+  const Vu_point end = road->area.AreaLP2Medium(road->manager.logical_point(vq_date(2024, 3, 6, 17, 0), 1500));
+  for (const Recorded_draw& c : road->canvas.calls)
+    if (c.kind == Recorded_draw::Kind::line && c.points.size() == 2 && c.points[1] == end) drawn = true;
+  EXPECT_TRUE(drawn);
+}
+
+TEST_F(Followed_chart, ARunOfChangesWakesOnceAtItsCloseAndListsEachRowOnce) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  server.open_change_run();
+  qItem* a11 = store->GetQItem("T_A11");
+  store->set_property(*a11, "StartLoc", Property_value(100.0));
+  store->set_property(*a11, "EndLoc", Property_value(700.0));
+  store->set_property(*store->GetQItem("T_A12"), "StartDate", day(2024, 3, 8));
+  EXPECT_EQ(wakes, 0) << "not while the run is open";
+  server.close_change_run();
+  EXPECT_EQ(wakes, 1);
+  const auto changes = road->follower->take();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0], (Time_loc_change_follower::Change{row_change::replace, store->GetQItem("S_A11")->GetId()}));
+  EXPECT_EQ(changes[1], (Time_loc_change_follower::Change{row_change::replace, store->GetQItem("S_A12")->GetId()}));
+  // taken: the next change wakes again
+  store->set_property(*a11, "EndLoc", Property_value(800.0));
+  EXPECT_EQ(wakes, 2);
+}
+
+TEST_F(Followed_chart, RowsThatJoinOrLeaveTheChartAreAddedAndDropped) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  const std::size_t count = road->tool().elements().element_count();
+  // a new row made and given its activity and chart in one run: one element, not two
+  server.open_change_run();
+  new_row("S_New", road->chart);
+  store->set_property(*store->GetQItem("T_S_New"), "EndLoc", Property_value(2000.0));
+  server.close_change_run();
+  road->follower->apply(road->tool(), *store);
+  EXPECT_EQ(road->tool().elements().element_count(), count + 1);
+  EXPECT_EQ(road->rect_of("S_New").bottom - road->rect_of("S_New").top, 1000) << "1000 m to 2000 m";
+  // a row deleted, another moved to no chart, one of no chart given to another
+  ASSERT_TRUE(store->delete_item(*store->GetQItem("S_A12")));
+  store->set_property(*store->GetQItem("S_A13"), "TimeLocationProject", Property_value(kernel::Item_id{}));
+  qItem* other_chart = store->create_item(*store->GetEntityType("tl_Project"), "OtherChart");
+  new_row("S_Elsewhere", other_chart);
+  road->follower->apply(road->tool(), *store);
+  EXPECT_EQ(road->tool().elements().element_count(), count - 1);
+  EXPECT_EQ(road->tool().elements().find_element(*store->GetQItem("S_A13")), nullptr);
+  EXPECT_EQ(road->tool().elements().find_element(*store->GetQItem("S_Elsewhere")), nullptr);
+  EXPECT_EQ(road->tool().elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
+TEST_F(Followed_chart, AChangeOfTheChartsOwnAxesAsksForANewLayout) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  EXPECT_FALSE(road->follower->take_chart_changed());
+  store->set_property(*road->chart, "LocationTo", Property_value(4000.0));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(road->follower->take_chart_changed());
+  EXPECT_FALSE(road->follower->take_chart_changed()) << "asked once";
+  EXPECT_EQ(road->follower->apply(road->tool(), *store), 0u) << "no row changed";
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
+TEST_F(Followed_chart, ADeletedActivityTakesItsLineAway) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  const std::size_t count = road->tool().elements().element_count();
+  ASSERT_TRUE(store->delete_item(*store->GetQItem("T_A14")));
+  road->follower->apply(road->tool(), *store);
+  EXPECT_EQ(road->tool().elements().element_count(), count - 1);
+  EXPECT_EQ(road->tool().elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
+}  // namespace

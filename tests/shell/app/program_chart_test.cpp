@@ -1,0 +1,70 @@
+// The sample's time-location chart in the real kavra.exe: brought up in the
+// explorer by Basic's GotoItem, it shows its page with the chart control,
+// and a line dragged with the real mouse is followed from the store's
+// change stream (the project is then changed and asks to be saved on closing).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
+#include "support/kavra_process.h"
+#include "support/program_queue.h"
+#include "support/screen_input.h"
+#include "support/tree_view.h"
+
+namespace {
+
+using namespace kavra_test;
+
+// The chart's layout: 16 pixels of margin around a plot whose width holds
+// the project's dates with a day more on either side, and whose height holds
+// the chart's locations.
+constexpr int margin = 16;
+
+// Where the sample road's site clearing (4 March 8:00 at 0 m to 6 March 17:00
+// at 600 m) runs half-way, in a chart of that client size; the plot runs from
+// 3 March to 1 May (59 days) across and 0 to 3600 m down.
+POINT middle_of_clearing(const RECT& client) {
+  const double width = client.right - 2 * margin, height = client.bottom - 2 * margin;
+  const double minutes = (1920.0 + 5340.0) / 2, metres = 300.0;
+  return {margin + static_cast<LONG>(minutes * width / (59.0 * 1440)), margin + static_cast<LONG>(metres * height / 3600)};
+}
+
+class KavraChart : public Kavra_program {};
+
+// GotoItem brings the chart up in the explorer: its page holds the chart
+// control with a line per activity; the clearing's line dragged with the
+// real mouse writes its activity, and the chart follows the store's change.
+TEST_F(KavraChart, TheRoadsChartOpensFromBasicAndFollowsALineDraggedWithTheMouse) {
+  Kavra_process p(exe, "\"" + sample + "\" /e \"x = system.GotoItem(RoadChart, 0, 0, 0)\"", trace);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  HWND chart = nullptr;
+  for (int i = 0; i < 200 && !(chart = tree_view_test::find_descendant(frame, "VQDrawingControl")); ++i)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(wait_until([&] { return ::IsWindowVisible(chart) != FALSE; }));
+  RECT area{};
+  ::GetClientRect(chart, &area);
+  ASSERT_GT(area.right, 4 * margin);
+  ASSERT_GT(area.bottom, 4 * margin);
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  ASSERT_TRUE(wait_trace("idle:"));
+
+  POINT from = middle_of_clearing(area), to{from.x + 40, from.y + 30};
+  ::ClientToScreen(chart, &from);
+  ::ClientToScreen(chart, &to);
+  drag_screen(from, {{from.x + 10, from.y + 8}, {from.x + 25, from.y + 18}}, to);
+  EXPECT_TRUE(wait_trace("time-location chart followed: 1 rows")) << trace_text();
+  EXPECT_TRUE(p.running());
+  // the moved activity is a change of the project
+  close_unsaved(p);
+}
+
+}  // namespace
