@@ -95,3 +95,198 @@ TEST_F(Presets_editor, SavedPresetsStayOnlyWhenApplied) {
   EXPECT_TRUE(saved().empty());
   EXPECT_EQ(header.find(component_kind::columns_preset), working);
 }
+
+// --- tree levels ---
+
+namespace {
+
+struct Tree_levels : Presets_editor {
+  Auto_collector_instructions instructions;
+  void SetUp() override {
+    Presets_editor::SetUp();
+    instructions.key = "tree";
+    instructions.flags = component_flags::present;
+    instructions.definition.group_by = {"Location"};
+    instructions.definition.group_items = {"self.Location"};
+    instructions.definition.order_by = {{"Name", false}, {"Start", true}};  // the group level, the item rows
+    contract.collector_instructions = &instructions;
+  }
+  int run_simple(std::function<bool(Column_editor&)> act) {
+    Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+  const Auto_collector_instructions* stored() {
+    return static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  }
+};
+
+}  // namespace
+
+TEST_F(Tree_levels, EveryLevelPropertyReadsBackAsItsFieldKeepsIt) {
+  struct Case {
+    const char* name;
+    variant written;
+    variant read;  // what reads back, as an integer or a text
+  };
+  const Case cases[] = {
+      {"Expression set index", variant("12ab"), variant(12)},
+      {"Expression set index", variant(), variant(0)},
+      {"Expression set index", variant(-1), variant(65535)},
+      {"Reference", variant(65537), variant(1)},
+      {"Reference", variant(vq_date()), variant(0)},
+      {"Order by", variant("Start"), variant("Start")},
+      {"Group by", variant("Type"), variant("Type")},
+      {"Filter", variant("Duration > 2"), variant("Duration > 2")},
+      {"Order direction", variant(-1), variant(-1)},
+      {"Show summary lines", variant(5), variant(1)},
+      {"Show summary lines", variant(0), variant(0)},
+      {"Display to level", variant(70000), variant(4464)},
+      {"User tag", variant(300), variant(44)},
+  };
+  run([&](Column_editor& e) {
+    EXPECT_EQ(e.tree_levels().size(), 1u);
+    for (const Case& c : cases) {
+      e.value_to_expression_set(c.name, c.written, 0);
+      const variant got = e.expression_set_to_value(c.name, 0);
+      EXPECT_EQ(got.GetTypeCode(), c.read.GetTypeCode()) << c.name;
+      EXPECT_EQ(std::string(got.to_string().c_str()), std::string(c.read.to_string().c_str())) << c.name;
+    }
+    // the flag is one bit among the others
+    EXPECT_EQ(e.tree_levels()[0].flags, 0u);
+    e.value_to_expression_set("Show summary lines", variant(5), 0);
+    EXPECT_EQ(e.tree_levels()[0].flags, Tree_preview_item::show_summary_lines);
+    // a column's property name, and a level not there, give and change nothing
+    const Tree_preview_item before = e.tree_levels()[0];
+    EXPECT_TRUE(e.expression_set_to_value("Caption", 0).IsEmpty());
+    e.value_to_expression_set("Caption", variant("x"), 0);
+    EXPECT_TRUE(e.expression_set_to_value("Group by", 1).IsEmpty());
+    e.value_to_expression_set("Group by", variant("x"), 1);
+    EXPECT_EQ(e.tree_levels()[0], before);
+    return false;
+  });
+}
+
+TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
+  const auto edit = [](Column_editor& e) {
+    EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_EQ(std::string(e.expression_set_to_value("Group by", 0).to_string().c_str()), "Location");
+    EXPECT_TRUE(e.add_tree_level(0));
+    e.value_to_expression_set("Group by", variant("Type"), 1);
+    e.value_to_expression_set("Order direction", variant(1), 1);
+    EXPECT_TRUE(e.move_tree_level(1, -1));  // Type first
+    EXPECT_FALSE(e.move_tree_level(0, -1));
+  };
+  // cancelled: no trace
+  EXPECT_EQ(run_simple([&](Column_editor& e) {
+              edit(e);
+              return false;
+            }),
+            column_editor_outcome::none);
+  EXPECT_EQ(stored(), nullptr);
+  // applied: the table regroups from the new instructions
+  EXPECT_EQ(run_simple([&](Column_editor& e) {
+              edit(e);
+              return true;
+            }),
+            column_editor_outcome::collection);
+  const Auto_collector_instructions* compiled = stored();
+  ASSERT_NE(compiled, nullptr);
+  EXPECT_EQ(compiled->definition.group_by, (std::vector<std::string>{"Type", "Location"}));
+  EXPECT_EQ(compiled->definition.group_items, (std::vector<std::string>{"", "self.Location"}));
+  EXPECT_EQ(compiled->definition.order_by,
+            (std::vector<Level_order>{{"", true}, {"Name", false}, {"Start", true}}));  // item rows' order last
+  // a level deleted leaves the item rows' order in place
+  EXPECT_EQ(run_simple([](Column_editor& e) {
+              EXPECT_TRUE(e.delete_tree_level(0));
+              EXPECT_FALSE(e.delete_tree_level(5));
+              return true;
+            }),
+            column_editor_outcome::collection);
+  EXPECT_TRUE(stored()->definition.group_by.empty());
+  EXPECT_EQ(stored()->definition.order_by, (std::vector<Level_order>{{"Start", true}}));
+  // columns only: the collection is not touched
+  EXPECT_EQ(run_simple([](Column_editor& e) { return e.set_visible(0, false); }), column_editor_outcome::columns);
+}
+
+TEST_F(Presets_editor, WithoutInstructionsThereAreNoTreeLevels) {
+  run([](Column_editor& e) {
+    EXPECT_FALSE(e.has_tree_levels());
+    EXPECT_FALSE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_FALSE(e.set_list_mode(3));
+    EXPECT_FALSE(e.add_tree_level(0));
+    EXPECT_EQ(e.list_mode(), column_list_mode::columns);
+    EXPECT_TRUE(e.property_choices(false, -1, 0).empty());
+    return false;
+  });
+}
+
+// --- choice lists ---
+
+TEST_F(Tree_levels, ChoiceListsOfferTheNamesTheSelectionTakes) {
+  EXPECT_EQ(Column_editor::value_choices("Gantt summary column"),
+            (std::vector<std::string_view>{"None", "Start coordinate", "End coordinate"}));
+  EXPECT_EQ(Column_editor::value_choices("Combo force none"),
+            (std::vector<std::string_view>{"Default", "Always show <none>", "Never show <none>"}));
+  const std::vector<std::string_view> types = Column_editor::value_choices("Cell type");
+  ASSERT_EQ(types.size(), 21u);
+  EXPECT_EQ(types.front(), "TEXT");
+  EXPECT_EQ(types.back(), "CONDITIONAL CIRCLE");
+  EXPECT_EQ(Column_editor::value_choices("Type"), types);
+  EXPECT_TRUE(Column_editor::value_choices("Width").empty());
+  EXPECT_TRUE(Column_editor::value_choices("type ").empty());
+  run([](Column_editor& e) {
+    EXPECT_EQ(e.property_choices(false, 0, -1),
+              (std::vector<std::string_view>{"Caption", "Width", "Type", "Visible", "Show icon", "Display group name"}));
+    EXPECT_EQ(e.property_choices(false, 0, 0).size(), 78u);
+    EXPECT_EQ(e.property_choices(true, -1, -1).size(), 118u);
+    EXPECT_EQ(e.property_choices(false, -1, 0).size(), 9u);  // the level's
+    EXPECT_TRUE(e.property_choices(false, -1, 1).empty());   // no such level
+    return false;
+  });
+}
+
+// --- refresh commands ---
+
+namespace {
+
+struct Recorder : User_assistance_interface {
+  std::vector<std::vector<std::uint32_t>> batches;
+  std::vector<int> shifts;  // the row shifts of column changes, in order
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+    batches.push_back(update_command_codes(*batch));
+    for (const Update_content_command* c = batch->chain.first(); c; c = c->next)
+      if (c->kind == column_editor_command::column_list) shifts.push_back(static_cast<const Column_knob_command*>(c)->row_shift);
+  }
+};
+
+}  // namespace
+
+TEST_F(Tree_levels, ListRefreshesWaitOnTheQueueAndMergePerList) {
+  Recorder columns, templates, properties;
+  run([&](Column_editor& e) {
+    e.set_list_targets(&columns, &templates, &properties);
+    (void)thread_update_queue().deliver_pending();
+    EXPECT_TRUE(e.move(0, 1));  // column change, shift 1
+    EXPECT_TRUE(e.move(2, -1));  // shift -1
+    e.queue_template_change(nullptr, nullptr, 0);
+    EXPECT_TRUE(columns.batches.empty());  // nothing until the queue is served
+    const std::vector<const Update_content_commands*> pending = thread_update_queue().pending();
+    EXPECT_EQ(pending.size(), 2u);  // one per list
+    EXPECT_EQ(thread_update_queue().deliver_pending(), 2u);
+    EXPECT_EQ(columns.batches, (std::vector<std::vector<std::uint32_t>>{
+                                   {column_editor_command::column_list, column_editor_command::column_list}}));
+    EXPECT_EQ(columns.shifts, (std::vector<int>{1, -1}));  // older first
+    EXPECT_EQ(templates.batches.size(), 1u);
+    EXPECT_TRUE(properties.batches.empty());
+    // a column shown or hidden refreshes both lists; the property command names the column
+    EXPECT_TRUE(e.set_visible(0, false));
+    EXPECT_EQ(thread_update_queue().deliver_pending(), 2u);
+    EXPECT_EQ(properties.batches.size(), 1u);
+    e.destroy();  // the lists go: nothing is posted to them any more
+    e.queue_column_change(nullptr, 0, 0, 0);
+    EXPECT_TRUE(thread_update_queue().pending().empty());
+    return false;
+  });
+}

@@ -2478,7 +2478,12 @@ std::vector<std::string> list_items(HWND dialog) {
   return out;
 }
 
-void press(HWND dialog, int button) { ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+// The editor's lists refill when its refresh commands come off the update
+// queue (message 874): the actions below let them through before answering.
+void press(HWND dialog, int button) {
+  ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0);
+  pump();
+}
 
 // What a thread timer does with the dialog of that caption (the preset name
 // dialog, a message box) once it shows over the setup dialog.
@@ -2518,6 +2523,7 @@ void choose(HWND dialog, int list, int row) {
   ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, list)));
+  pump();
 }
 
 // The row of the property list whose name is `name`, -1 when none.
