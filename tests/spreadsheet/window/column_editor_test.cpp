@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "spreadsheet/window/column_editor.h"
@@ -289,4 +290,43 @@ TEST_F(Tree_levels, ListRefreshesWaitOnTheQueueAndMergePerList) {
     EXPECT_TRUE(thread_update_queue().pending().empty());
     return false;
   });
+}
+
+TEST_F(Presets_editor, NewAndDeletedColumnsReachThePresetOnlyWhenApplied) {
+  const auto names = [](const Column_editor& e) {
+    std::vector<std::string> out;
+    for (const Column_editor_entry& c : e.columns()) out.push_back(c.name);
+    return out;
+  };
+  const auto preset_names = [&] {
+    std::vector<std::string> out;
+    for (const Column_definition_record& c :
+         static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset))->columns)
+      out.push_back(c.name);
+    return out;
+  };
+  const auto edit = [&](Column_editor& e) {
+    EXPECT_TRUE(e.new_column(0));  // after the first: "C1"
+    EXPECT_TRUE(e.new_column(-1));  // appended: "C4"
+    EXPECT_EQ(names(e), (std::vector<std::string>{"Name", "C1", "Start", "Finish", "C4"}));
+    int kind = 0;
+    EXPECT_EQ(e.column_property(4, "Width", -1, kind).to_long(), 2000);
+    EXPECT_EQ(std::string(e.column_property(4, "Type", -1, kind).to_string().c_str()), "TEXT");
+    EXPECT_TRUE(e.delete_column(2));  // Start
+    EXPECT_FALSE(e.delete_column(9));
+    EXPECT_EQ(names(e), (std::vector<std::string>{"Name", "C1", "Finish", "C4"}));
+  };
+  run([&](Column_editor& e) {
+    edit(e);
+    return false;
+  });
+  EXPECT_EQ(preset_names(), (std::vector<std::string>{"Name", "Start", "Finish"}));
+  EXPECT_EQ(run([&](Column_editor& e) {
+              edit(e);
+              return true;
+            }),
+            column_editor_outcome::columns);
+  std::vector<std::string> stored = preset_names();
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, (std::vector<std::string>{"C1", "C4", "Finish", "Name"}));
 }

@@ -391,6 +391,32 @@ bool Column_editor::move(std::size_t column, int by) {
   return true;
 }
 
+bool Column_editor::new_column(int selected) {
+  if (!m_preset) return false;
+  const std::size_t at = selected < 0 ? m_columns.size() : std::min(static_cast<std::size_t>(selected) + 1, m_columns.size());
+  kernel::Column_definition_record column;
+  column.visible = true;
+  column.width = 2000;
+  column.type = kernel::Cell_type::text;
+  column.name = "C" + std::to_string(at);
+  m_preset->columns.push_back(column);
+  m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, true});
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  return true;
+}
+
+bool Column_editor::delete_column(std::size_t column) {
+  if (!m_preset || column >= m_columns.size()) return false;
+  if (const kernel::Column_definition_record* c = preset_column(column))
+    m_preset->columns.erase(m_preset->columns.begin() + (c - m_preset->columns.data()));
+  m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, 0);
+  queue_property_change(nullptr, listed_column(std::min(column, m_columns.empty() ? 0 : m_columns.size() - 1)), -1, 0);
+  return true;
+}
+
 int Column_editor::run_modal() {
   if (m_running || !m_window || !m_presentation || m_preset_key.empty()) return column_editor_outcome::none;
   m_running = true;

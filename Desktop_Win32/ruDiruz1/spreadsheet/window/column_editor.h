@@ -146,6 +146,11 @@ public:
   bool set_visible(std::size_t column, bool visible);
   // Moves a column by `by` places (clamped to the list); false when it stays.
   bool move(std::size_t column, int by);
+  // A new text column "C<n>" after the selected one (appended when none is,
+  // -1), n the place it takes; false without a preset.
+  bool new_column(int selected);
+  // Removes the listed column; false for one that is not there.
+  bool delete_column(std::size_t column);
 
   // A property of a listed column by its display name, on an expression set
   // (-1: the definitions of every set); value_kind as the property transfer

@@ -2942,6 +2942,99 @@ TEST_F(Input_control, SetupWritesColumnPropertiesAndSettingsByNameThatOkShowsAnd
   EXPECT_EQ(listed, (std::vector<std::string>{"1", "0", ""}));
 }
 
+// The setup dialog's tree levels: the sample's activity table groups by
+// location; a level added with F3 and grouped by name nests a group per
+// activity under each location once OK is pressed, Delete takes the levels
+// away, and Cancel leaves the grouping as it was.
+TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto groups = [&] {
+    int n = 0;
+    for (int r = 0; r < table().rows().row_count(); ++r) n += table().presenter()->row(r).item.is_group_entry() ? 1 : 0;
+    return n;
+  };
+  const auto key_in_list = [](HWND dialog, WPARAM key) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, key, 1);
+    ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    pump();
+  };
+  const int locations = groups();
+  ASSERT_GT(locations, 0);
+  const int activities = table().rows().row_count() - locations;
+
+  struct Seen {
+    std::vector<std::string> columns, levels, after_add, after_cancel_edit;
+    std::string mode_text, group_row, back_text;
+    bool add_enabled_for_columns = true, add_enabled_for_levels = false;
+  } seen;
+  setup([&](HWND dialog) {
+    seen.columns = list_items(dialog);
+    seen.add_enabled_for_columns = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_LEVEL_ADD)) != FALSE;
+    press(dialog, IDC_LIST_MODE);
+    seen.levels = list_items(dialog);
+    seen.mode_text = dialog_text(dialog, IDC_LIST_MODE);
+    seen.add_enabled_for_levels = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_LEVEL_ADD)) != FALSE;
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    seen.group_row = property_list_text(dialog, "Group by");
+    set_property(dialog, "Group by", "Name");
+    seen.after_cancel_edit = list_items(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(seen.columns, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
+  EXPECT_FALSE(seen.add_enabled_for_columns);
+  EXPECT_TRUE(seen.add_enabled_for_levels);
+  EXPECT_EQ(seen.mode_text, "Columns");
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name"}));
+  EXPECT_EQ(seen.group_row, "Group by\tself.Location.Name");
+  EXPECT_EQ(seen.after_cancel_edit, (std::vector<std::string>{"Level 1: Name"}));
+  EXPECT_EQ(groups(), locations);  // cancelled: grouped as before
+
+  // F3 adds a level after the chosen one; grouped by name, OK
+  setup([&](HWND dialog) {
+    press(dialog, IDC_LIST_MODE);
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    key_in_list(dialog, VK_F3);
+    seen.after_add = list_items(dialog);
+    set_property(dialog, "Group by", "Name");
+    seen.levels = list_items(dialog);
+    press(dialog, IDC_LIST_MODE);
+    seen.back_text = dialog_text(dialog, IDC_LIST_MODE);
+    seen.columns = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(seen.after_add, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: (no grouping)"}));
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: Name"}));
+  EXPECT_EQ(seen.back_text, "Tree levels");
+  EXPECT_EQ(seen.columns.size(), 4u);
+  // a group of its own for every activity, under its location
+  EXPECT_EQ(groups(), locations + activities);
+  EXPECT_EQ(table().rows().row_count(), locations + 2 * activities);
+
+  // Delete takes both levels away: the activities alone
+  setup([&](HWND dialog) {
+    press(dialog, IDC_LIST_MODE);
+    seen.levels = list_items(dialog);
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    key_in_list(dialog, VK_DELETE);
+    key_in_list(dialog, VK_DELETE);
+    seen.after_add = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: Name"}));
+  EXPECT_TRUE(seen.after_add.empty());
+  EXPECT_EQ(groups(), 0);
+  EXPECT_EQ(table().rows().row_count(), activities);
+}
+
 // --- the pop-up editors ---
 
 // A table of the road's activities with a date, a colour and a pattern

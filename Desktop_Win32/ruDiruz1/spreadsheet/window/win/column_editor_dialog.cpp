@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/win/preset_name_dialog.h"
@@ -65,6 +67,7 @@ BOOL Column_editor_dialog::OnInitDialog() {
   CDialog::OnInitDialog();
   (void)install_update_queue_window();  // the lists' refreshes come off the queue
   m_editor.set_list_targets(&m_column_target, nullptr, &m_property_target);
+  ::SetWindowSubclass(::GetDlgItem(m_hWnd, IDC_COLUMN_LIST), &list_keys, 1, reinterpret_cast<DWORD_PTR>(this));
   fill(0);
   show_list_mode();
   fill_presets({});
@@ -320,22 +323,24 @@ void Column_editor_dialog::OnLevelDelete() {
   if (at >= 0) (void)m_editor.delete_tree_level(static_cast<std::size_t>(at));
 }
 
-BOOL Column_editor_dialog::PreTranslateMessage(MSG* message) {
-  // Delete and F3 in the list act on its levels
-  if (message->message == WM_KEYDOWN && message->hwnd == ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST) &&
-      m_editor.list_mode() == column_list_mode::tree_levels) {
-    if (message->wParam == VK_DELETE) {
-      OnLevelDelete();
-      return TRUE;
-    }
-    if (message->wParam == VK_F3) {
-      OnLevelAdd();
-      return TRUE;
-    }
+LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                                DWORD_PTR data) {
+  // Delete removes the chosen column or level, F3 adds one after it
+  auto* self = reinterpret_cast<Column_editor_dialog*>(data);
+  if (message == WM_KEYDOWN && (wparam == VK_DELETE || wparam == VK_F3)) {
+    Column_editor& editor = self->m_editor;
+    const int at = self->selected();
+    if (editor.list_mode() == column_list_mode::tree_levels)
+      (wparam == VK_DELETE ? self->OnLevelDelete() : self->OnLevelAdd());
+    else if (wparam == VK_F3)
+      (void)editor.new_column(at);
+    else if (at >= 0)
+      (void)editor.delete_column(static_cast<std::size_t>(at));
+    return 0;
   }
-  return CDialog::PreTranslateMessage(message);
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(list, &list_keys, 1);
+  return ::DefSubclassProc(list, message, wparam, lparam);
 }
-
 int Column_editor_dialog::selected() const {
   HWND list = ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST);
   return list ? static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)) : LB_ERR;

@@ -9,7 +9,8 @@
 // name, a tab and its value: Set writes the typed or chosen value into the
 // chosen row, the value box offering the names of an enumerated property.
 // "Tree levels" switches the list to the presentation's tree levels (added,
-// moved and deleted, Delete and F3 in the list too) and back. The lists
+// moved and deleted) and back; in the list Delete removes the chosen column
+// or level and F3 adds one after it. The lists
 // refill when the editor's refresh commands reach them through the thread's
 // update queue.
 #pragma once
@@ -36,7 +37,6 @@ public:
   // levels, the level) at that place.
   [[nodiscard]] static std::vector<std::string> property_rows(const Column_editor& editor, bool settings,
                                                               int column);
-  BOOL PreTranslateMessage(MSG* message) override;
 
 protected:
   BOOL OnInitDialog() override;
@@ -65,6 +65,8 @@ private:
       if (batch && refill) refill(*batch);
     }
   };
+  static LRESULT CALLBACK list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                    DWORD_PTR data);
   void on_column_commands(const Update_content_commands& batch);
   void on_property_commands(const Update_content_commands& batch);
   // Lists the editor's columns or levels with the given one selected.
