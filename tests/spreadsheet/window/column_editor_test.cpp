@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "spreadsheet/window/column_editor.h"
 
@@ -111,6 +112,10 @@ struct Tree_levels : Presets_editor {
     instructions.definition.group_items = {"self.Location"};
     instructions.definition.order_by = {{"Name", false}, {"Start", true}};  // the group level, the item rows
     contract.collector_instructions = &instructions;
+    // the group rows show the group's value, the item rows the name
+    preset.columns[0].expressions = {
+        {{-1, 7}, "every level"}, {{0, column_expr::source}, "=group"}, {{1, column_expr::source}, "Name"}};
+    preset.level_count = 2;
   }
   int run_simple(std::function<bool(Column_editor&)> act) {
     Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
@@ -198,6 +203,14 @@ TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
   EXPECT_EQ(compiled->definition.group_items, (std::vector<std::string>{"", "self.Location"}));
   EXPECT_EQ(compiled->definition.order_by,
             (std::vector<Level_order>{{"", true}, {"Name", false}, {"Start", true}}));  // item rows' order last
+  // the columns' expression sets follow the levels: the new level shows as the one it was added after
+  const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(columns, nullptr);
+  const std::map<std::pair<int, int>, std::string> sets = {
+      {{-1, 7}, "every level"}, {{0, column_expr::source}, "=group"}, {{1, column_expr::source}, "=group"},
+      {{2, column_expr::source}, "Name"}};
+  EXPECT_EQ(columns->columns.at(0).expressions, sets);
+  EXPECT_EQ(columns->level_count, 3);
   // a level deleted leaves the item rows' order in place
   EXPECT_EQ(run_simple([](Column_editor& e) {
               EXPECT_TRUE(e.delete_tree_level(0));

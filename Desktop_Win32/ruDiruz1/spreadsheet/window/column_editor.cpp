@@ -1,6 +1,8 @@
 #include "spreadsheet/window/column_editor.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <utility>
 
 #include "spreadsheet/window/column_editor_properties.h"
@@ -35,6 +37,7 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
     Tree_preview_item level;
     level.reference = static_cast<std::uint16_t>(i);
     level.expression_set_index = static_cast<std::uint16_t>(i);
+    level.origin = static_cast<std::int32_t>(i);
     level.group_by = d.group_by[i];
     if (i < d.order_by.size()) {
       level.order_by = d.order_by[i].expression;
@@ -138,14 +141,17 @@ void Column_editor::value_to_expression_set(std::string_view name, variant value
 
 bool Column_editor::add_tree_level(std::size_t at) {
   if (!m_instructions) return false;
+  // a copy of the level there: its rows show as that level's do
   Tree_preview_item level;
   if (at < m_levels.size()) {
     level = m_levels[at];
     level.group_by.clear();
     level.order_by.clear();
     level.filter.clear();
+  } else if (!m_levels.empty()) {
+    level.expression_set_index = m_levels.back().expression_set_index;
   }
-  level.expression_set_index = static_cast<std::uint16_t>(m_levels.size());
+  level.origin = -1;
   level.reference = static_cast<std::uint16_t>(m_levels.size());
   const std::size_t to = at < m_levels.size() ? at + 1 : m_levels.size();
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(to), std::move(level));
@@ -191,8 +197,9 @@ std::optional<kernel::Auto_collector_instructions> Column_editor::compiled_instr
     d.group_by.push_back(level.group_by);
     d.order_by.push_back({level.order_by, level.order_direction != 0});
     // a level keeps its group item when it came from that level
-    group_items.push_back(level.reference < old_levels && level.reference < m_instructions->definition.group_items.size()
-                              ? m_instructions->definition.group_items[level.reference]
+    const auto origin = static_cast<std::size_t>(level.origin);
+    group_items.push_back(level.origin >= 0 && origin < m_instructions->definition.group_items.size()
+                              ? m_instructions->definition.group_items[origin]
                               : std::string());
   }
   d.group_items = std::move(group_items);
@@ -228,6 +235,32 @@ std::vector<std::string_view> Column_editor::property_choices(bool settings, int
     for (const int i : n::reduced_column_properties) out.push_back(n::column_property_names[static_cast<std::size_t>(i)]);
   }
   return out;
+}
+
+void Column_editor::compile_expression_sets(kernel::Column_preset_definition& preset) const {
+  if (!m_instructions) return;
+  const int old_items = static_cast<int>(m_instructions->definition.group_by.size());
+  const int new_items = static_cast<int>(m_levels.size());
+  // where each new set takes its expressions from
+  std::vector<int> from;
+  for (const Tree_preview_item& level : m_levels) from.push_back(level.expression_set_index);
+  from.push_back(old_items);  // the item rows
+  for (kernel::Column_definition_record& c : preset.columns) {
+    std::map<std::pair<int, int>, std::string> expressions;
+    std::map<int, kernel::Cell_type> types;
+    for (const auto& [key, text] : c.expressions)
+      if (key.first < 0) expressions.emplace(key, text);  // every level's
+    for (int set = 0; set <= new_items; ++set) {
+      const int source = from[static_cast<std::size_t>(set)];
+      for (auto it = c.expressions.lower_bound({source, INT_MIN}); it != c.expressions.end() && it->first.first == source;
+           ++it)
+        expressions[{set, it->first.second}] = it->second;
+      if (const auto t = c.set_cell_types.find(source); t != c.set_cell_types.end()) types[set] = t->second;
+    }
+    c.expressions = std::move(expressions);
+    c.set_cell_types = std::move(types);
+  }
+  preset.level_count = new_items + 1;
 }
 
 namespace {
@@ -471,8 +504,9 @@ void Column_editor::apply_settings() {
 }
 
 void Column_editor::apply() {
-  if (m_loaded || m_properties_changed) {
-    const kernel::Column_preset_definition preset = edited_preset();
+  if (m_loaded || m_properties_changed || m_levels_changed) {
+    kernel::Column_preset_definition preset = edited_preset();
+    if (m_levels_changed) compile_expression_sets(preset);
     kernel::header_put(*m_presentation, preset);
     // the widths as edited, over any the user dragged before
     kernel::Column_width_component widths;

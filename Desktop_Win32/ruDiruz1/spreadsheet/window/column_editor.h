@@ -69,6 +69,8 @@ struct Tree_preview_item {
   std::uint16_t display_to_level = 0;
   std::uint32_t flags = 0;
   std::uint8_t user_tag = 0;
+  // the level of the opening instructions it was built from, -1 for a new one
+  std::int32_t origin = -1;
   void set_flag(std::uint32_t flag, bool on) noexcept { flags = on ? flags | flag : flags & ~flag; }
   friend bool operator==(const Tree_preview_item&, const Tree_preview_item&) = default;
 };
@@ -203,6 +205,9 @@ public:
   bool move_tree_level(std::size_t at, int by);
   // The collector instructions as the levels now are.
   [[nodiscard]] std::optional<kernel::Auto_collector_instructions> compiled_instructions() const;
+  // The columns' expression sets in the order of the levels: level k takes
+  // the set its "Expression set index" names, the item rows the item rows'.
+  void compile_expression_sets(kernel::Column_preset_definition& preset) const;
 
   // The windows of the three lists, which take the refresh commands; null
   // for a list that is not there.

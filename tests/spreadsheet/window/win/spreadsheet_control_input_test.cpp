@@ -2753,6 +2753,7 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
     HWND combo = ::GetDlgItem(dialog, IDC_PRESET_NAME);
     ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRESET_NAME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    pump();  // the list refills off the update queue
     items = list_items(dialog);
     press(dialog, IDOK);
   });
@@ -2960,6 +2961,7 @@ TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
     for (int r = 0; r < table().rows().row_count(); ++r) n += table().presenter()->row(r).item.is_group_entry() ? 1 : 0;
     return n;
   };
+  const auto is_group = [&](int r) { return table().presenter()->row(r).item.is_group_entry(); };
   const auto key_in_list = [](HWND dialog, WPARAM key) {
     HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
     ::SetFocus(list);
@@ -2967,9 +2969,10 @@ TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
     ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
     pump();
   };
-  const int locations = groups();
-  ASSERT_GT(locations, 0);
-  const int activities = table().rows().row_count() - locations;
+  ASSERT_TRUE(is_group(0));
+  ASSERT_FALSE(is_group(1));
+  const std::string location = table().cell_text(0, 0);
+  const long total = table().total_rows();
 
   struct Seen {
     std::vector<std::string> columns, levels, after_add, after_cancel_edit;
@@ -2996,7 +2999,8 @@ TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
   EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name"}));
   EXPECT_EQ(seen.group_row, "Group by\tself.Location.Name");
   EXPECT_EQ(seen.after_cancel_edit, (std::vector<std::string>{"Level 1: Name"}));
-  EXPECT_EQ(groups(), locations);  // cancelled: grouped as before
+  EXPECT_EQ(table().total_rows(), total);  // cancelled: grouped as before
+  EXPECT_TRUE(is_group(0) && !is_group(1));
 
   // F3 adds a level after the chosen one; grouped by name, OK
   setup([&](HWND dialog) {
@@ -3016,8 +3020,14 @@ TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
   EXPECT_EQ(seen.back_text, "Tree levels");
   EXPECT_EQ(seen.columns.size(), 4u);
   // a group of its own for every activity, under its location
-  EXPECT_EQ(groups(), locations + activities);
-  EXPECT_EQ(table().rows().row_count(), locations + 2 * activities);
+  EXPECT_GT(table().total_rows(), total);
+  EXPECT_TRUE(pump_until([&] {
+    paint();
+    return !table().cell_text(0, 2).empty();
+  })) << "the regrouped rows show no text";
+  EXPECT_TRUE(is_group(0) && is_group(1) && !is_group(2));
+  EXPECT_EQ(table().cell_text(0, 0), location);
+  EXPECT_EQ(table().cell_text(0, 2), table().cell_text(0, 1));  // the name's group over the activity
 
   // Delete takes both levels away: the activities alone
   setup([&](HWND dialog) {
@@ -3032,7 +3042,10 @@ TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
   EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: Name"}));
   EXPECT_TRUE(seen.after_add.empty());
   EXPECT_EQ(groups(), 0);
-  EXPECT_EQ(table().rows().row_count(), activities);
+  EXPECT_LT(table().total_rows(), total);
+  EXPECT_FALSE(is_group(0));
+  kernel::qCollection& all = *store->GetQItem("Road")->get_collection("Activities");
+  EXPECT_EQ(table().total_rows(), all.GetItemsNo());
 }
 
 // --- the pop-up editors ---
@@ -4389,3 +4402,49 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 
 }  // namespace
 
+
+// Delete in the setup dialog's column list removes the chosen column and F3
+// adds a text column after it; OK shows them in the table, Cancel drops them.
+TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto key_in_list = [](HWND dialog, WPARAM key) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, key, 1);
+    ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  std::vector<std::string> after_delete, after_add;
+  const auto edit = [&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    key_in_list(dialog, VK_DELETE);
+    after_delete = list_items(dialog);
+    key_in_list(dialog, VK_F3);
+    after_add = list_items(dialog);
+  };
+  setup([&](HWND dialog) {
+    edit(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(after_delete, (std::vector<std::string>{"Name", "Finish", "Duration"}));
+  EXPECT_EQ(after_add, (std::vector<std::string>{"Name", "Finish", "C2", "Duration"}));
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  setup([&](HWND dialog) {
+    edit(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(first_line(), "Name\tFinish\tC2\tDuration\t");
+}
