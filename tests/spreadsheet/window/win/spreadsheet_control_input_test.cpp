@@ -4448,3 +4448,68 @@ TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
   });
   EXPECT_EQ(first_line(), "Name\tFinish\tC2\tDuration\t");
 }
+
+// The value box of an enumerated property offers its names: a column's
+// "Type" lists the cell types, a name picked there and Set shows in the
+// property list; Escape in the column list cancels the dialog.
+TEST_F(Input_control, SetupOffersTheNamesOfAnEnumeratedPropertyAndEscapeCancels) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto choices = [](HWND dialog) {
+    std::vector<std::string> out;
+    const auto n = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[64]{};
+      ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const std::string before = first_line();
+  struct Seen {
+    std::vector<std::string> types, width_choices;
+    std::string type_row;
+    bool closed = false;
+  } seen;
+  UINT_PTR late_timer = 0;
+  g_on_dialog = [&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    choose(dialog, IDC_PROPERTY_LIST, property_row(dialog, "Width"));
+    seen.width_choices = choices(dialog);
+    choose(dialog, IDC_PROPERTY_LIST, property_row(dialog, "Type"));
+    seen.types = choices(dialog);
+    const auto date = ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>("DATE"));
+    ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_SETCURSEL, static_cast<WPARAM>(date), 0);
+    press(dialog, IDC_PROPERTY_SET);
+    seen.type_row = property_list_text(dialog, "Type");
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
+    ::PostMessageA(list, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    // should Escape not end it, the dialog is closed after a while all the same
+    g_on_dialog = [&](HWND late) {
+      seen.closed = false;
+      press(late, IDCANCEL);
+    };
+    seen.closed = true;
+    late_timer = ::SetTimer(nullptr, 0, 2000, &act_on_dialog);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);  // returns once Escape ended it
+  ::KillTimer(nullptr, timer);
+  if (late_timer) ::KillTimer(nullptr, late_timer);
+  g_on_dialog = nullptr;
+  EXPECT_TRUE(seen.closed) << "Escape did not end the dialog";
+  pump();
+  paint();
+  EXPECT_TRUE(seen.width_choices.empty());
+  ASSERT_EQ(seen.types.size(), 21u);
+  EXPECT_EQ(seen.types.front(), "TEXT");
+  EXPECT_EQ(seen.types.back(), "CONDITIONAL CIRCLE");
+  EXPECT_EQ(seen.type_row, "Type\tDATE");
+  EXPECT_EQ(first_line(), before);  // cancelled: the table as it was
+}

@@ -67,7 +67,8 @@ BOOL Column_editor_dialog::OnInitDialog() {
   CDialog::OnInitDialog();
   (void)install_update_queue_window();  // the lists' refreshes come off the queue
   m_editor.set_list_targets(&m_column_target, nullptr, &m_property_target);
-  ::SetWindowSubclass(::GetDlgItem(m_hWnd, IDC_COLUMN_LIST), &list_keys, 1, reinterpret_cast<DWORD_PTR>(this));
+  for (const int id : {IDC_COLUMN_LIST, IDC_PROPERTY_LIST})
+    ::SetWindowSubclass(::GetDlgItem(m_hWnd, id), &list_keys, 1, reinterpret_cast<DWORD_PTR>(this));
   fill(0);
   show_list_mode();
   fill_presets({});
@@ -327,7 +328,12 @@ LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM
                                                 DWORD_PTR data) {
   // Delete removes the chosen column or level, F3 adds one after it
   auto* self = reinterpret_cast<Column_editor_dialog*>(data);
-  if (message == WM_KEYDOWN && (wparam == VK_DELETE || wparam == VK_F3)) {
+  // Escape cancels the editor also where no dialog manager sees the key first
+  if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
+    self->OnCancel();
+    return 0;
+  }
+  if (message == WM_KEYDOWN && (wparam == VK_DELETE || wparam == VK_F3) && ::GetDlgCtrlID(list) == IDC_COLUMN_LIST) {
     Column_editor& editor = self->m_editor;
     const int at = self->selected();
     if (editor.list_mode() == column_list_mode::tree_levels)

@@ -10,7 +10,7 @@
 // chosen row, the value box offering the names of an enumerated property.
 // "Tree levels" switches the list to the presentation's tree levels (added,
 // moved and deleted) and back; in the list Delete removes the chosen column
-// or level and F3 adds one after it. The lists
+// or level, F3 adds one after it and Escape cancels. The lists
 // refill when the editor's refresh commands reach them through the thread's
 // update queue.
 #pragma once
