@@ -343,3 +343,35 @@ TEST_F(Presets_editor, NewAndDeletedColumnsReachThePresetOnlyWhenApplied) {
   std::sort(stored.begin(), stored.end());
   EXPECT_EQ(stored, (std::vector<std::string>{"C1", "C4", "Finish", "Name"}));
 }
+
+// Presets saved in a base repository's copy of the presentation are offered
+// and loaded too, after the presentation's own.
+TEST(Column_editor_presets, TheBaseRepositoriesPresetsAreOfferedAfterThePresentations) {
+  Presentation_library library;
+  std::string error;
+  ASSERT_TRUE(library.add_stored("p", "settings\n", error));
+  ASSERT_TRUE(library.add_stored("p", "settings\n", error));
+  Presentation_header* header = library.get_presentation(Presentation_signature_string("p"));
+  Presentation_header* base = library.init_iterator_for_base_repositories_iteration(header->signature()).at(0);
+  Column_preset_definition preset;
+  preset.flags = component_flags::present;
+  for (const char* n : {"Name", "Start"}) {
+    Column_definition_record c;
+    c.name = n;
+    preset.columns.push_back(c);
+  }
+  header_put(*header, preset);
+  Column_preset_definition shared = preset;
+  shared.columns.pop_back();
+  (void)store_column_preset_copy(*base, shared, "shared");
+  ASSERT_TRUE(save_named_column_preset(*header, preset, "own", error));
+  Presentation_contract contract;
+  contract.preset = &preset;
+  Column_editor editor(header, "tree", Source_kind::store_collection, contract, nullptr);
+  EXPECT_EQ(editor.preset_names(), std::vector<std::string>{"own"});
+  editor.set_library(&library);
+  EXPECT_EQ(editor.preset_names(), (std::vector<std::string>{"own", "shared"}));
+  ASSERT_TRUE(editor.load_preset("shared"));
+  ASSERT_EQ(editor.columns().size(), 1u);
+  EXPECT_EQ(editor.columns()[0].name, "Name");
+}

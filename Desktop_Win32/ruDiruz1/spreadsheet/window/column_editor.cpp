@@ -307,13 +307,13 @@ void Column_editor::queue_property_change(const Tree_preview_item* level,
 
 std::vector<std::string> Column_editor::preset_names() const {
   if (!m_presentation || !m_preset) return {};
-  return kernel::saved_column_preset_names(*m_presentation, nullptr, m_preset_key);
+  return kernel::saved_column_preset_names(*m_presentation, m_library, m_preset_key);
 }
 
 bool Column_editor::load_preset(const std::string& name) {
   if (!m_presentation || !m_preset) return false;
   std::unique_ptr<kernel::Column_preset_definition> saved =
-      kernel::load_named_column_preset(*m_presentation, nullptr, m_preset_key, name);
+      kernel::load_named_column_preset(*m_presentation, m_library, m_preset_key, name);
   if (!saved) return false;
   saved->entry_name.clear();
   m_preset = std::move(*saved);

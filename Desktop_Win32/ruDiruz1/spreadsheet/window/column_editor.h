@@ -140,6 +140,8 @@ public:
   Column_editor& operator=(const Column_editor&) = delete;
 
   void set_window(iColumn_editor_window* window) noexcept { m_window = window; }
+  // The library whose base repositories' saved presets are offered too (null: the presentation's only).
+  void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
   [[nodiscard]] bool running() const noexcept { return m_running; }
   [[nodiscard]] const std::string& tree_key() const noexcept { return m_tree_key; }
@@ -176,7 +178,7 @@ public:
   // level's; a column's on an expression set; its six own ones without one.
   [[nodiscard]] std::vector<std::string_view> property_choices(bool settings, int column, int set) const;
 
-  // The presentation's saved presets, by name.
+  // The saved presets, by name: the presentation's, then those of its base repositories.
   [[nodiscard]] std::vector<std::string> preset_names() const;
   // Makes the saved preset of that name the edited one; false, with nothing
   // changed, when there is none.
@@ -284,6 +286,7 @@ private:
   User_assistance_interface* m_template_target = nullptr;
   User_assistance_interface* m_property_target = nullptr;
   iColumn_editor_window* m_window = nullptr;
+  const kernel::Presentation_library* m_library = nullptr;
   bool m_running = false;
 };
 
