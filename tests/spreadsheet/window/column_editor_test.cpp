@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "spreadsheet/window/column_editor.h"
 
@@ -94,4 +96,282 @@ TEST_F(Presets_editor, SavedPresetsStayOnlyWhenApplied) {
   });
   EXPECT_TRUE(saved().empty());
   EXPECT_EQ(header.find(component_kind::columns_preset), working);
+}
+
+// --- tree levels ---
+
+namespace {
+
+struct Tree_levels : Presets_editor {
+  Auto_collector_instructions instructions;
+  void SetUp() override {
+    Presets_editor::SetUp();
+    instructions.key = "tree";
+    instructions.flags = component_flags::present;
+    instructions.definition.group_by = {"Location"};
+    instructions.definition.group_items = {"self.Location"};
+    instructions.definition.order_by = {{"Name", false}, {"Start", true}};  // the group level, the item rows
+    contract.collector_instructions = &instructions;
+    // the group rows show the group's value, the item rows the name
+    preset.columns[0].expressions = {
+        {{-1, 7}, "every level"}, {{0, column_expr::source}, "=group"}, {{1, column_expr::source}, "Name"}};
+    preset.level_count = 2;
+  }
+  int run_simple(std::function<bool(Column_editor&)> act) {
+    Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+  const Auto_collector_instructions* stored() {
+    return static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  }
+};
+
+}  // namespace
+
+TEST_F(Tree_levels, EveryLevelPropertyReadsBackAsItsFieldKeepsIt) {
+  struct Case {
+    const char* name;
+    variant written;
+    variant read;  // what reads back, as an integer or a text
+  };
+  const Case cases[] = {
+      {"Expression set index", variant("12ab"), variant(12)},
+      {"Expression set index", variant(), variant(0)},
+      {"Expression set index", variant(-1), variant(65535)},
+      {"Reference", variant(65537), variant(1)},
+      {"Reference", variant(vq_date()), variant(0)},
+      {"Order by", variant("Start"), variant("Start")},
+      {"Group by", variant("Type"), variant("Type")},
+      {"Filter", variant("Duration > 2"), variant("Duration > 2")},
+      {"Order direction", variant(-1), variant(-1)},
+      {"Show summary lines", variant(5), variant(1)},
+      {"Show summary lines", variant(0), variant(0)},
+      {"Display to level", variant(70000), variant(4464)},
+      {"User tag", variant(300), variant(44)},
+  };
+  run([&](Column_editor& e) {
+    EXPECT_EQ(e.tree_levels().size(), 1u);
+    for (const Case& c : cases) {
+      e.value_to_expression_set(c.name, c.written, 0);
+      const variant got = e.expression_set_to_value(c.name, 0);
+      EXPECT_EQ(got.GetTypeCode(), c.read.GetTypeCode()) << c.name;
+      EXPECT_EQ(std::string(got.to_string().c_str()), std::string(c.read.to_string().c_str())) << c.name;
+    }
+    // the flag is one bit among the others
+    EXPECT_EQ(e.tree_levels()[0].flags, 0u);
+    e.value_to_expression_set("Show summary lines", variant(5), 0);
+    EXPECT_EQ(e.tree_levels()[0].flags, Tree_preview_item::show_summary_lines);
+    // a column's property name, and a level not there, give and change nothing
+    const Tree_preview_item before = e.tree_levels()[0];
+    EXPECT_TRUE(e.expression_set_to_value("Caption", 0).IsEmpty());
+    e.value_to_expression_set("Caption", variant("x"), 0);
+    EXPECT_TRUE(e.expression_set_to_value("Group by", 1).IsEmpty());
+    e.value_to_expression_set("Group by", variant("x"), 1);
+    EXPECT_EQ(e.tree_levels()[0], before);
+    return false;
+  });
+}
+
+TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
+  const auto edit = [](Column_editor& e) {
+    EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_EQ(std::string(e.expression_set_to_value("Group by", 0).to_string().c_str()), "Location");
+    EXPECT_TRUE(e.add_tree_level(0));
+    e.value_to_expression_set("Group by", variant("Type"), 1);
+    e.value_to_expression_set("Order direction", variant(1), 1);
+    EXPECT_TRUE(e.move_tree_level(1, -1));  // Type first
+    EXPECT_FALSE(e.move_tree_level(0, -1));
+  };
+  // cancelled: no trace
+  EXPECT_EQ(run_simple([&](Column_editor& e) {
+              edit(e);
+              return false;
+            }),
+            column_editor_outcome::none);
+  EXPECT_EQ(stored(), nullptr);
+  // applied: the table regroups from the new instructions
+  EXPECT_EQ(run_simple([&](Column_editor& e) {
+              edit(e);
+              return true;
+            }),
+            column_editor_outcome::collection);
+  const Auto_collector_instructions* compiled = stored();
+  ASSERT_NE(compiled, nullptr);
+  EXPECT_EQ(compiled->definition.group_by, (std::vector<std::string>{"Type", "Location"}));
+  EXPECT_EQ(compiled->definition.group_items, (std::vector<std::string>{"", "self.Location"}));
+  EXPECT_EQ(compiled->definition.order_by,
+            (std::vector<Level_order>{{"", true}, {"Name", false}, {"Start", true}}));  // item rows' order last
+  // the columns' expression sets follow the levels: the new level shows as the one it was added after
+  const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(columns, nullptr);
+  const std::map<std::pair<int, int>, std::string> sets = {
+      {{-1, 7}, "every level"}, {{0, column_expr::source}, "=group"}, {{1, column_expr::source}, "=group"},
+      {{2, column_expr::source}, "Name"}};
+  EXPECT_EQ(columns->columns.at(0).expressions, sets);
+  EXPECT_EQ(columns->level_count, 3);
+  // a level deleted leaves the item rows' order in place
+  EXPECT_EQ(run_simple([](Column_editor& e) {
+              EXPECT_TRUE(e.delete_tree_level(0));
+              EXPECT_FALSE(e.delete_tree_level(5));
+              return true;
+            }),
+            column_editor_outcome::collection);
+  EXPECT_TRUE(stored()->definition.group_by.empty());
+  EXPECT_EQ(stored()->definition.order_by, (std::vector<Level_order>{{"Start", true}}));
+  // columns only: the collection is not touched
+  EXPECT_EQ(run_simple([](Column_editor& e) { return e.set_visible(0, false); }), column_editor_outcome::columns);
+}
+
+TEST_F(Presets_editor, WithoutInstructionsThereAreNoTreeLevels) {
+  run([](Column_editor& e) {
+    EXPECT_FALSE(e.has_tree_levels());
+    EXPECT_FALSE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_FALSE(e.set_list_mode(3));
+    EXPECT_FALSE(e.add_tree_level(0));
+    EXPECT_EQ(e.list_mode(), column_list_mode::columns);
+    EXPECT_TRUE(e.property_choices(false, -1, 0).empty());
+    return false;
+  });
+}
+
+// --- choice lists ---
+
+TEST_F(Tree_levels, ChoiceListsOfferTheNamesTheSelectionTakes) {
+  EXPECT_EQ(Column_editor::value_choices("Gantt summary column"),
+            (std::vector<std::string_view>{"None", "Start coordinate", "End coordinate"}));
+  EXPECT_EQ(Column_editor::value_choices("Combo force none"),
+            (std::vector<std::string_view>{"Default", "Always show <none>", "Never show <none>"}));
+  const std::vector<std::string_view> types = Column_editor::value_choices("Cell type");
+  ASSERT_EQ(types.size(), 21u);
+  EXPECT_EQ(types.front(), "TEXT");
+  EXPECT_EQ(types.back(), "CONDITIONAL CIRCLE");
+  EXPECT_EQ(Column_editor::value_choices("Type"), types);
+  EXPECT_TRUE(Column_editor::value_choices("Width").empty());
+  EXPECT_TRUE(Column_editor::value_choices("type ").empty());
+  run([](Column_editor& e) {
+    EXPECT_EQ(e.property_choices(false, 0, -1),
+              (std::vector<std::string_view>{"Caption", "Width", "Type", "Visible", "Show icon", "Display group name"}));
+    EXPECT_EQ(e.property_choices(false, 0, 0).size(), 78u);
+    EXPECT_EQ(e.property_choices(true, -1, -1).size(), 118u);
+    EXPECT_EQ(e.property_choices(false, -1, 0).size(), 9u);  // the level's
+    EXPECT_TRUE(e.property_choices(false, -1, 1).empty());   // no such level
+    return false;
+  });
+}
+
+// --- refresh commands ---
+
+namespace {
+
+struct Recorder : User_assistance_interface {
+  std::vector<std::vector<std::uint32_t>> batches;
+  std::vector<int> shifts;  // the row shifts of column changes, in order
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+    batches.push_back(update_command_codes(*batch));
+    for (const Update_content_command* c = batch->chain.first(); c; c = c->next)
+      if (c->kind == column_editor_command::column_list) shifts.push_back(static_cast<const Column_knob_command*>(c)->row_shift);
+  }
+};
+
+}  // namespace
+
+TEST_F(Tree_levels, ListRefreshesWaitOnTheQueueAndMergePerList) {
+  Recorder columns, templates, properties;
+  run([&](Column_editor& e) {
+    e.set_list_targets(&columns, &templates, &properties);
+    (void)thread_update_queue().deliver_pending();
+    EXPECT_TRUE(e.move(0, 1));  // column change, shift 1
+    EXPECT_TRUE(e.move(2, -1));  // shift -1
+    e.queue_template_change(nullptr, nullptr, 0);
+    EXPECT_TRUE(columns.batches.empty());  // nothing until the queue is served
+    const std::vector<const Update_content_commands*> pending = thread_update_queue().pending();
+    EXPECT_EQ(pending.size(), 2u);  // one per list
+    EXPECT_EQ(thread_update_queue().deliver_pending(), 2u);
+    EXPECT_EQ(columns.batches, (std::vector<std::vector<std::uint32_t>>{
+                                   {column_editor_command::column_list, column_editor_command::column_list}}));
+    EXPECT_EQ(columns.shifts, (std::vector<int>{1, -1}));  // older first
+    EXPECT_EQ(templates.batches.size(), 1u);
+    EXPECT_TRUE(properties.batches.empty());
+    // a column shown or hidden refreshes both lists; the property command names the column
+    EXPECT_TRUE(e.set_visible(0, false));
+    EXPECT_EQ(thread_update_queue().deliver_pending(), 2u);
+    EXPECT_EQ(properties.batches.size(), 1u);
+    e.destroy();  // the lists go: nothing is posted to them any more
+    e.queue_column_change(nullptr, 0, 0, 0);
+    EXPECT_TRUE(thread_update_queue().pending().empty());
+    return false;
+  });
+}
+
+TEST_F(Presets_editor, NewAndDeletedColumnsReachThePresetOnlyWhenApplied) {
+  const auto names = [](const Column_editor& e) {
+    std::vector<std::string> out;
+    for (const Column_editor_entry& c : e.columns()) out.push_back(c.name);
+    return out;
+  };
+  const auto preset_names = [&] {
+    std::vector<std::string> out;
+    for (const Column_definition_record& c :
+         static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset))->columns)
+      out.push_back(c.name);
+    return out;
+  };
+  const auto edit = [&](Column_editor& e) {
+    EXPECT_TRUE(e.new_column(0));  // after the first: "C1"
+    EXPECT_TRUE(e.new_column(-1));  // appended: "C4"
+    EXPECT_EQ(names(e), (std::vector<std::string>{"Name", "C1", "Start", "Finish", "C4"}));
+    int kind = 0;
+    EXPECT_EQ(e.column_property(4, "Width", -1, kind).to_long(), 2000);
+    EXPECT_EQ(std::string(e.column_property(4, "Type", -1, kind).to_string().c_str()), "TEXT");
+    EXPECT_TRUE(e.delete_column(2));  // Start
+    EXPECT_FALSE(e.delete_column(9));
+    EXPECT_EQ(names(e), (std::vector<std::string>{"Name", "C1", "Finish", "C4"}));
+  };
+  run([&](Column_editor& e) {
+    edit(e);
+    return false;
+  });
+  EXPECT_EQ(preset_names(), (std::vector<std::string>{"Name", "Start", "Finish"}));
+  EXPECT_EQ(run([&](Column_editor& e) {
+              edit(e);
+              return true;
+            }),
+            column_editor_outcome::columns);
+  std::vector<std::string> stored = preset_names();
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, (std::vector<std::string>{"C1", "C4", "Finish", "Name"}));
+}
+
+// Presets saved in a base repository's copy of the presentation are offered
+// and loaded too, after the presentation's own.
+TEST(Column_editor_presets, TheBaseRepositoriesPresetsAreOfferedAfterThePresentations) {
+  Presentation_library library;
+  std::string error;
+  ASSERT_TRUE(library.add_stored("p", "settings\n", error));
+  ASSERT_TRUE(library.add_stored("p", "settings\n", error));
+  Presentation_header* header = library.get_presentation(Presentation_signature_string("p"));
+  Presentation_header* base = library.init_iterator_for_base_repositories_iteration(header->signature()).at(0);
+  Column_preset_definition preset;
+  preset.flags = component_flags::present;
+  for (const char* n : {"Name", "Start"}) {
+    Column_definition_record c;
+    c.name = n;
+    preset.columns.push_back(c);
+  }
+  header_put(*header, preset);
+  Column_preset_definition shared = preset;
+  shared.columns.pop_back();
+  (void)store_column_preset_copy(*base, shared, "shared");
+  ASSERT_TRUE(save_named_column_preset(*header, preset, "own", error));
+  Presentation_contract contract;
+  contract.preset = &preset;
+  Column_editor editor(header, "tree", Source_kind::store_collection, contract, nullptr);
+  EXPECT_EQ(editor.preset_names(), std::vector<std::string>{"own"});
+  editor.set_library(&library);
+  EXPECT_EQ(editor.preset_names(), (std::vector<std::string>{"own", "shared"}));
+  ASSERT_TRUE(editor.load_preset("shared"));
+  ASSERT_EQ(editor.columns().size(), 1u);
+  EXPECT_EQ(editor.columns()[0].name, "Name");
 }

@@ -1,6 +1,8 @@
 #include "spreadsheet/window/column_editor.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <utility>
 
 #include "spreadsheet/window/column_editor_properties.h"
@@ -27,23 +29,305 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
   }
   for (const kernel::Column_definition_record& c : contract.preset->columns)
     m_columns.push_back({c.name, c.is_visible()});
+  if (!contract.collector_instructions) return;
+  m_instructions = *contract.collector_instructions;
+  // one level per group level, in grouping order
+  const kernel::iTree_definition& d = m_instructions->definition;
+  for (std::size_t i = 0; i < d.group_by.size(); ++i) {
+    Tree_preview_item level;
+    level.reference = static_cast<std::uint16_t>(i);
+    level.expression_set_index = static_cast<std::uint16_t>(i);
+    level.origin = static_cast<std::int32_t>(i);
+    level.group_by = d.group_by[i];
+    if (i < d.order_by.size()) {
+      level.order_by = d.order_by[i].expression;
+      level.order_direction = d.order_by[i].descending ? 1 : 0;
+    }
+    m_levels.push_back(std::move(level));
+  }
+}
+
+bool Column_editor::set_list_mode(int mode) {
+  if (mode != column_list_mode::columns && mode != column_list_mode::tree_levels) return false;
+  if (mode == column_list_mode::tree_levels && !m_instructions) return false;
+  if (mode == m_list_mode) return true;
+  m_list_mode = mode;
+  if (mode == column_list_mode::columns) {
+    queue_column_change(nullptr, 0, 0, 0);
+    queue_property_change(nullptr, listed_column(0), -1, 0);
+  } else {
+    queue_template_change(nullptr, nullptr, 0);
+    queue_column_change(collector_instructions(), 0, 0, 0);
+    queue_property_change(nullptr, nullptr, -1, 0);
+  }
+  return true;
+}
+
+namespace {
+
+enum class Level_field { set_index, reference, order_by, group_by, filter, direction, summary, to_level, tag };
+
+}  // namespace
+
+variant Column_editor::expression_set_to_value(std::string_view name, int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_levels.size()) return {};
+  const int field = column_editor_names::find_name(column_editor_names::expression_set_property_names, name);
+  if (field < 0) return {};
+  const Tree_preview_item& level = m_levels[static_cast<std::size_t>(index)];
+  switch (static_cast<Level_field>(field)) {
+    case Level_field::set_index:
+      return variant(static_cast<int>(level.expression_set_index));
+    case Level_field::reference:
+      return variant(static_cast<int>(level.reference));
+    case Level_field::order_by:
+      return variant(level.order_by.c_str());
+    case Level_field::group_by:
+      return variant(level.group_by.c_str());
+    case Level_field::filter:
+      return variant(level.filter.c_str());
+    case Level_field::direction:
+      return variant(static_cast<int>(level.order_direction));
+    case Level_field::summary:
+      return variant((level.flags & Tree_preview_item::show_summary_lines) != 0 ? 1 : 0);
+    case Level_field::to_level:
+      return variant(static_cast<int>(level.display_to_level));
+    case Level_field::tag:
+      return variant(static_cast<int>(level.user_tag));
+  }
+  return {};
+}
+
+void Column_editor::value_to_expression_set(std::string_view name, variant value, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_levels.size()) return;
+  const int field = column_editor_names::find_name(column_editor_names::expression_set_property_names, name);
+  if (field < 0) return;
+  Tree_preview_item& level = m_levels[static_cast<std::size_t>(index)];
+  // to_long is lenient: a null value, a date or a memory block give 0, a text its leading integer
+  const long n = value.to_long();
+  const auto text = [&value] { return value.IsEmpty() ? std::string() : std::string(value.to_string().c_str()); };
+  switch (static_cast<Level_field>(field)) {
+    case Level_field::set_index:
+      level.expression_set_index = static_cast<std::uint16_t>(n);
+      break;
+    case Level_field::reference:
+      level.reference = static_cast<std::uint16_t>(n);
+      break;
+    case Level_field::order_by:
+      level.order_by = text();
+      break;
+    case Level_field::group_by:
+      level.group_by = text();
+      break;
+    case Level_field::filter:
+      level.filter = text();
+      break;
+    case Level_field::direction:
+      level.order_direction = static_cast<std::int32_t>(n);
+      break;
+    case Level_field::summary:
+      level.set_flag(Tree_preview_item::show_summary_lines, n != 0);
+      break;
+    case Level_field::to_level:
+      level.display_to_level = static_cast<std::uint16_t>(n);
+      break;
+    case Level_field::tag:
+      level.user_tag = static_cast<std::uint8_t>(n);
+      break;
+  }
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, 0);
+  queue_property_change(&level, nullptr, -1, 16);
+}
+
+bool Column_editor::add_tree_level(std::size_t at) {
+  if (!m_instructions) return false;
+  // a copy of the level there: its rows show as that level's do
+  Tree_preview_item level;
+  if (at < m_levels.size()) {
+    level = m_levels[at];
+    level.group_by.clear();
+    level.order_by.clear();
+    level.filter.clear();
+  } else if (!m_levels.empty()) {
+    level.expression_set_index = m_levels.back().expression_set_index;
+  }
+  level.origin = -1;
+  level.reference = static_cast<std::uint16_t>(m_levels.size());
+  const std::size_t to = at < m_levels.size() ? at + 1 : m_levels.size();
+  m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(to), std::move(level));
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, static_cast<int>(to) - static_cast<int>(at));
+  return true;
+}
+
+bool Column_editor::delete_tree_level(std::size_t at) {
+  if (at >= m_levels.size()) return false;
+  m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, at > 0 && at == m_levels.size() ? -1 : 0);
+  queue_property_change(nullptr, nullptr, -1, 0);
+  return true;
+}
+
+bool Column_editor::move_tree_level(std::size_t at, int by) {
+  if (at >= m_levels.size()) return false;
+  const auto last = static_cast<long long>(m_levels.size()) - 1;
+  const auto to = static_cast<std::size_t>(std::clamp(static_cast<long long>(at) + by, 0LL, last));
+  if (to == at) return false;
+  Tree_preview_item moved = std::move(m_levels[at]);
+  m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
+  m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, static_cast<int>(to) - static_cast<int>(at));
+  return true;
+}
+
+std::optional<kernel::Auto_collector_instructions> Column_editor::compiled_instructions() const {
+  if (!m_instructions) return std::nullopt;
+  kernel::Auto_collector_instructions out = *m_instructions;
+  kernel::iTree_definition& d = out.definition;
+  const std::size_t old_levels = d.group_by.size();
+  // the item rows keep their order after the group levels
+  std::optional<kernel::Level_order> item_order;
+  if (old_levels < d.order_by.size()) item_order = d.order_by[old_levels];
+  d.group_by.clear();
+  d.order_by.clear();
+  std::vector<std::string> group_items;
+  for (const Tree_preview_item& level : m_levels) {
+    d.group_by.push_back(level.group_by);
+    d.order_by.push_back({level.order_by, level.order_direction != 0});
+    // a level keeps its group item when it came from that level
+    const auto origin = static_cast<std::size_t>(level.origin);
+    group_items.push_back(level.origin >= 0 && origin < m_instructions->definition.group_items.size()
+                              ? m_instructions->definition.group_items[origin]
+                              : std::string());
+  }
+  d.group_items = std::move(group_items);
+  if (item_order) d.order_by.push_back(*item_order);
+  out.entry_name.clear();
+  return out;
+}
+
+std::vector<std::string_view> Column_editor::value_choices(std::string_view property) {
+  namespace n = column_editor_names;
+  std::vector<std::string_view> out;
+  if (n::names_equal(property, "Gantt summary column")) {
+    out.assign(n::coordinate_role_names.begin(), n::coordinate_role_names.end());
+  } else if (n::names_equal(property, "Combo force none")) {
+    out.assign(n::none_forcing_names.begin(), n::none_forcing_names.end());
+  } else if (n::names_equal(property, "Type") || n::names_equal(property, "Cell type")) {
+    out.assign(n::cell_type_names.begin() + 1, n::cell_type_names.end());
+  }
+  return out;
+}
+
+std::vector<std::string_view> Column_editor::property_choices(bool settings, int column, int set) const {
+  namespace n = column_editor_names;
+  std::vector<std::string_view> out;
+  if (settings) {
+    for (const int i : n::spreadsheet_setting_display_order) out.push_back(n::spreadsheet_setting_names[static_cast<std::size_t>(i)]);
+  } else if (column < 0) {
+    if (set >= 0 && static_cast<std::size_t>(set) < m_levels.size())
+      out.assign(n::expression_set_property_names.begin(), n::expression_set_property_names.end());
+  } else if (set >= 0) {
+    for (const int i : n::column_property_display_order) out.push_back(n::column_property_names[static_cast<std::size_t>(i)]);
+  } else {
+    for (const int i : n::reduced_column_properties) out.push_back(n::column_property_names[static_cast<std::size_t>(i)]);
+  }
+  return out;
+}
+
+void Column_editor::compile_expression_sets(kernel::Column_preset_definition& preset) const {
+  if (!m_instructions) return;
+  const int old_items = static_cast<int>(m_instructions->definition.group_by.size());
+  const int new_items = static_cast<int>(m_levels.size());
+  // where each new set takes its expressions from
+  std::vector<int> from;
+  for (const Tree_preview_item& level : m_levels) from.push_back(level.expression_set_index);
+  from.push_back(old_items);  // the item rows
+  for (kernel::Column_definition_record& c : preset.columns) {
+    std::map<std::pair<int, int>, std::string> expressions;
+    std::map<int, kernel::Cell_type> types;
+    for (const auto& [key, text] : c.expressions)
+      if (key.first < 0) expressions.emplace(key, text);  // every level's
+    for (int set = 0; set <= new_items; ++set) {
+      const int source = from[static_cast<std::size_t>(set)];
+      for (auto it = c.expressions.lower_bound({source, INT_MIN}); it != c.expressions.end() && it->first.first == source;
+           ++it)
+        expressions[{set, it->first.second}] = it->second;
+      if (const auto t = c.set_cell_types.find(source); t != c.set_cell_types.end()) types[set] = t->second;
+    }
+    c.expressions = std::move(expressions);
+    c.set_cell_types = std::move(types);
+  }
+  preset.level_count = new_items + 1;
+}
+
+namespace {
+
+void post_to_list(User_assistance_interface* target, std::unique_ptr<Update_content_command> command) {
+  if (!target) return;  // no list shows it: nothing would take the batch
+  Thread_update_queue& queue = thread_update_queue();
+  queue.post(std::make_unique<Update_content_commands>(std::move(command), target));
+  queue.wake();
+}
+
+}  // namespace
+
+void Column_editor::queue_column_change(const kernel::Auto_collector_instructions* instructions, int flags,
+                                        int column_shift, int row_shift) {
+  auto command = std::make_unique<Column_knob_command>();
+  command->preset = working_preset();
+  command->instructions = instructions;
+  command->flags = flags;
+  command->column_shift = column_shift;
+  command->row_shift = row_shift;
+  post_to_list(m_column_target, std::move(command));
+}
+
+void Column_editor::queue_template_change(const void* source, const kernel::Column_templates_definition* templates,
+                                          int flags) {
+  auto command = std::make_unique<Template_list_command>();
+  command->templates = templates;
+  command->source = source;
+  command->flags = flags;
+  post_to_list(m_template_target, std::move(command));
+}
+
+void Column_editor::queue_property_change(const Tree_preview_item* level,
+                                          const kernel::Column_definition_record* column, int expression_set,
+                                          int flags) {
+  auto command = std::make_unique<Property_list_command>();
+  command->column = column;
+  command->expression_set = expression_set;
+  command->level = level;
+  command->flags = flags;
+  post_to_list(m_property_target, std::move(command));
 }
 
 std::vector<std::string> Column_editor::preset_names() const {
   if (!m_presentation || !m_preset) return {};
-  return kernel::saved_column_preset_names(*m_presentation, nullptr, m_preset_key);
+  return kernel::saved_column_preset_names(*m_presentation, m_library, m_preset_key);
 }
 
 bool Column_editor::load_preset(const std::string& name) {
   if (!m_presentation || !m_preset) return false;
   std::unique_ptr<kernel::Column_preset_definition> saved =
-      kernel::load_named_column_preset(*m_presentation, nullptr, m_preset_key, name);
+      kernel::load_named_column_preset(*m_presentation, m_library, m_preset_key, name);
   if (!saved) return false;
   saved->entry_name.clear();
   m_preset = std::move(*saved);
   m_loaded = true;
   m_columns.clear();
   for (const kernel::Column_definition_record& c : m_preset->columns) m_columns.push_back({c.name, c.is_visible()});
+  if (m_list_mode == column_list_mode::tree_levels) {
+    queue_template_change(nullptr, nullptr, 0);
+    queue_column_change(collector_instructions(), 0, 0, 0);
+    queue_property_change(nullptr, nullptr, -1, 0);
+  } else {
+    queue_column_change(nullptr, 0, 0, 0);
+    queue_property_change(nullptr, listed_column(0), -1, 0);
+  }
   return true;
 }
 
@@ -102,6 +386,8 @@ bool Column_editor::set_column_property(std::size_t column, std::string_view nam
   m_columns[column].name = c->name;  // a new caption
   m_columns[column].visible = c->is_visible();
   m_properties_changed = true;
+  queue_column_change(m_list_mode == column_list_mode::tree_levels ? collector_instructions() : nullptr, 1, 0, 0);
+  queue_property_change(nullptr, c, set, 16);
   return true;
 }
 
@@ -119,7 +405,10 @@ bool Column_editor::set_setting(std::string_view name, const variant& value) {
 bool Column_editor::set_visible(std::size_t column, bool visible) {
   if (column >= m_columns.size() || m_columns[column].visible == visible) return false;
   m_columns[column].visible = visible;
-  if (kernel::Column_definition_record* c = preset_column(column)) c->visible = visible;
+  kernel::Column_definition_record* c = preset_column(column);
+  if (c) c->visible = visible;
+  queue_column_change(nullptr, 1, 0, 0);
+  queue_property_change(nullptr, c, -1, 0);
   return true;
 }
 
@@ -131,12 +420,40 @@ bool Column_editor::move(std::size_t column, int by) {
   Column_editor_entry moved = std::move(m_columns[column]);
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+  queue_column_change(nullptr, 1, 0, static_cast<int>(to) - static_cast<int>(column));
+  return true;
+}
+
+bool Column_editor::new_column(int selected) {
+  if (!m_preset) return false;
+  const std::size_t at = selected < 0 ? m_columns.size() : std::min(static_cast<std::size_t>(selected) + 1, m_columns.size());
+  kernel::Column_definition_record column;
+  column.visible = true;
+  column.width = 2000;
+  column.type = kernel::Cell_type::text;
+  column.name = "C" + std::to_string(at);
+  m_preset->columns.push_back(column);
+  m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, true});
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  return true;
+}
+
+bool Column_editor::delete_column(std::size_t column) {
+  if (!m_preset || column >= m_columns.size()) return false;
+  if (const kernel::Column_definition_record* c = preset_column(column))
+    m_preset->columns.erase(m_preset->columns.begin() + (c - m_preset->columns.data()));
+  m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, 0);
+  queue_property_change(nullptr, listed_column(std::min(column, m_columns.empty() ? 0 : m_columns.size() - 1)), -1, 0);
   return true;
 }
 
 int Column_editor::run_modal() {
   if (m_running || !m_window || !m_presentation || m_preset_key.empty()) return column_editor_outcome::none;
   m_running = true;
+  m_levels_changed = false;
   ++g_modal_loops;
   // presets saved or deleted while it runs are put back unless it applies
   const kernel::Stored_content_snapshot stored(*m_presentation);
@@ -164,6 +481,7 @@ int Column_editor::run_modal() {
 }
 
 void Column_editor::destroy() {
+  set_list_targets(nullptr, nullptr, nullptr);
   m_window = nullptr;
   m_columns.clear();
 }
@@ -186,8 +504,9 @@ void Column_editor::apply_settings() {
 }
 
 void Column_editor::apply() {
-  if (m_loaded || m_properties_changed) {
-    const kernel::Column_preset_definition preset = edited_preset();
+  if (m_loaded || m_properties_changed || m_levels_changed) {
+    kernel::Column_preset_definition preset = edited_preset();
+    if (m_levels_changed) compile_expression_sets(preset);
     kernel::header_put(*m_presentation, preset);
     // the widths as edited, over any the user dragged before
     kernel::Column_width_component widths;
@@ -206,4 +525,8 @@ void Column_editor::apply() {
   }
   kernel::header_put(*m_presentation, order);
   kernel::header_put(*m_presentation, shown);
+  if (m_levels_changed) {
+    if (const std::optional<kernel::Auto_collector_instructions> compiled = compiled_instructions())
+      kernel::put_auto_collector_instructions(*m_presentation, *compiled);
+  }
 }

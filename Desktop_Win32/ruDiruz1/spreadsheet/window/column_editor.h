@@ -16,8 +16,12 @@
 // reason) and deletes a saved one without touching the working preset (`saved_column_preset_names`,
 // `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
 // deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
-// it back when the editor is cancelled or closed, so Cancel leaves no trace. Column properties and
-// templates are not edited. Every property of a column and of the general settings is read and
+// it back when the editor is cancelled or closed, so Cancel leaves no trace. Templates are not
+// edited. The tree levels of the presentation's collector instructions are listed in the second
+// list mode, read and written by property name, added, moved and deleted, and compiled into new
+// instructions on apply, which regroups the table. The editor never refills its lists itself: it
+// posts a refresh command for each list on the thread's update queue, where a pending one for the
+// same list merges with the newer. Every property of a column and of the general settings is read and
 // written by its display name (`column_property`, `set_column_property`, `setting`,
 // `set_setting`) on the working copies of the preset and the settings, which apply puts into the
 // presentation (with the widths written, so the table shows them at once); cancel leaves both as
@@ -25,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +38,7 @@
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/presentation/presentation_contract.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 // The modal loops of column editors now running; the spreadsheet's
 // column-header menu stays empty while there is one.
@@ -49,6 +55,65 @@ inline constexpr int collection = 2;
 }  // namespace column_editor_outcome
 
 class Column_editor;
+
+// One tree level of the edited presentation, as the editor holds it while it
+// runs: built from the collector instructions, compiled back on apply.
+struct Tree_preview_item {
+  static constexpr std::uint32_t show_summary_lines = 4;
+  std::uint16_t reference = 0;
+  std::uint16_t expression_set_index = 0;
+  std::string order_by;
+  std::string group_by;
+  std::string filter;
+  std::int32_t order_direction = 0;  // 0 ascending, else descending
+  std::uint16_t display_to_level = 0;
+  std::uint32_t flags = 0;
+  std::uint8_t user_tag = 0;
+  // the level of the opening instructions it was built from, -1 for a new one
+  std::int32_t origin = -1;
+  void set_flag(std::uint32_t flag, bool on) noexcept { flags = on ? flags | flag : flags & ~flag; }
+  friend bool operator==(const Tree_preview_item&, const Tree_preview_item&) = default;
+};
+
+// The refresh commands of the editor's three lists, posted on the thread's
+// update queue to the list's window.
+namespace column_editor_command {
+inline constexpr std::uint32_t property_list = 0x20001031;
+inline constexpr std::uint32_t template_list = 0x20001032;
+inline constexpr std::uint32_t column_list = 0x20001033;
+}  // namespace column_editor_command
+
+struct Column_knob_command final : Update_content_command {
+  Column_knob_command() noexcept : Update_content_command(column_editor_command::column_list) {}
+  const kernel::Column_preset_definition* preset = nullptr;
+  // the instructions whose levels to show (tree levels), null for the columns
+  const kernel::Auto_collector_instructions* instructions = nullptr;
+  std::int32_t flags = 0;
+  std::int32_t column_shift = 0;  // added to the selected column after the refill
+  std::int32_t row_shift = 0;     // added to the selected row after the refill
+};
+
+struct Template_list_command final : Update_content_command {
+  Template_list_command() noexcept : Update_content_command(column_editor_command::template_list) {}
+  const kernel::Column_templates_definition* templates = nullptr;
+  const void* source = nullptr;  // the type whose attributes to list, or null
+  std::int32_t flags = 0;
+};
+
+struct Property_list_command final : Update_content_command {
+  Property_list_command() noexcept : Update_content_command(column_editor_command::property_list) {}
+  const kernel::Column_definition_record* column = nullptr;
+  std::int32_t expression_set = -1;
+  const Tree_preview_item* level = nullptr;
+  const kernel::General_spreadsheet_presentation_settings* settings = nullptr;
+  std::int32_t flags = 0;
+};
+
+// What the editor's list shows.
+namespace column_list_mode {
+inline constexpr int columns = 1;
+inline constexpr int tree_levels = 2;
+}  // namespace column_list_mode
 
 // The window of an editor: shows it modally and answers true when it ended
 // with its apply-and-close command.
@@ -75,6 +140,8 @@ public:
   Column_editor& operator=(const Column_editor&) = delete;
 
   void set_window(iColumn_editor_window* window) noexcept { m_window = window; }
+  // The library whose base repositories' saved presets are offered too (null: the presentation's only).
+  void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
   [[nodiscard]] bool running() const noexcept { return m_running; }
   [[nodiscard]] const std::string& tree_key() const noexcept { return m_tree_key; }
@@ -83,6 +150,11 @@ public:
   bool set_visible(std::size_t column, bool visible);
   // Moves a column by `by` places (clamped to the list); false when it stays.
   bool move(std::size_t column, int by);
+  // A new text column "C<n>" after the selected one (appended when none is,
+  // -1), n the place it takes; false without a preset.
+  bool new_column(int selected);
+  // Removes the listed column; false for one that is not there.
+  bool delete_column(std::size_t column);
 
   // A property of a listed column by its display name, on an expression set
   // (-1: the definitions of every set); value_kind as the property transfer
@@ -98,7 +170,15 @@ public:
   [[nodiscard]] variant setting(std::string_view name, int& value_kind) const;
   bool set_setting(std::string_view name, const variant& value);
 
-  // The presentation's saved presets, by name.
+  // The names a property's value is chosen from: the coordinate roles, the
+  // none forcings or the cell types ("TEXT" on, the empty type left out);
+  // none for a property without a value list.
+  [[nodiscard]] static std::vector<std::string_view> value_choices(std::string_view property);
+  // The property names offered for the selection: every setting; a tree
+  // level's; a column's on an expression set; its six own ones without one.
+  [[nodiscard]] std::vector<std::string_view> property_choices(bool settings, int column, int set) const;
+
+  // The saved presets, by name: the presentation's, then those of its base repositories.
   [[nodiscard]] std::vector<std::string> preset_names() const;
   // Makes the saved preset of that name the edited one; false, with nothing
   // changed, when there is none.
@@ -110,6 +190,56 @@ public:
   // columns stay as they are.
   bool delete_preset(const std::string& name);
 
+  // The list shown: columns or tree levels; false for a mode it has not or
+  // tree levels without collector instructions.
+  [[nodiscard]] int list_mode() const noexcept { return m_list_mode; }
+  bool set_list_mode(int mode);
+  [[nodiscard]] const std::vector<Tree_preview_item>& tree_levels() const noexcept { return m_levels; }
+  [[nodiscard]] bool has_tree_levels() const noexcept { return m_instructions.has_value(); }
+  // A tree level's property by its display name; no value for a name of none.
+  [[nodiscard]] variant expression_set_to_value(std::string_view name, int index) const;
+  // Writes it; nothing changes for a name of none or a level not there.
+  void value_to_expression_set(std::string_view name, variant value, int index);
+  // A new level after `at` (at the end for a place past the list), a copy of
+  // the level there without its grouping; false without instructions.
+  bool add_tree_level(std::size_t at);
+  bool delete_tree_level(std::size_t at);
+  bool move_tree_level(std::size_t at, int by);
+  // The collector instructions as the levels now are.
+  [[nodiscard]] std::optional<kernel::Auto_collector_instructions> compiled_instructions() const;
+  // The columns' expression sets in the order of the levels: level k takes
+  // the set its "Expression set index" names, the item rows the item rows'.
+  void compile_expression_sets(kernel::Column_preset_definition& preset) const;
+
+  // The windows of the three lists, which take the refresh commands; null
+  // for a list that is not there.
+  void set_list_targets(User_assistance_interface* columns, User_assistance_interface* templates,
+                        User_assistance_interface* properties) noexcept {
+    m_column_target = columns;
+    m_template_target = templates;
+    m_property_target = properties;
+  }
+  [[nodiscard]] const kernel::Column_preset_definition* working_preset() const noexcept {
+    return m_preset ? &*m_preset : nullptr;
+  }
+  [[nodiscard]] const kernel::General_spreadsheet_presentation_settings* working_settings() const noexcept {
+    return m_settings ? &*m_settings : nullptr;
+  }
+  // The column of the working preset that the list shows at a place.
+  [[nodiscard]] const kernel::Column_definition_record* listed_column(std::size_t column) const {
+    return const_cast<Column_editor*>(this)->preset_column(column);
+  }
+  // Refreshes of the lists, merged while they wait.
+  void queue_column_change(const kernel::Auto_collector_instructions* instructions, int flags, int column_shift,
+                           int row_shift);
+  void queue_template_change(const void* source, const kernel::Column_templates_definition* templates, int flags);
+  virtual void queue_property_change(const Tree_preview_item* level, const kernel::Column_definition_record* column,
+                                     int expression_set, int flags);
+  // The instructions the list shows in tree-level mode (the working copy).
+  [[nodiscard]] const kernel::Auto_collector_instructions* collector_instructions() const noexcept {
+    return m_instructions ? &*m_instructions : nullptr;
+  }
+
   // Runs the window modally: 0 when the editor runs already, has no window or
   // presentation, or was not ended with apply; else the outcome, the changes
   // written into the presentation first.
@@ -119,8 +249,9 @@ public:
 
 protected:
   [[nodiscard]] virtual int applied_outcome() const noexcept {
-    return m_owner ? column_editor_outcome::collection : column_editor_outcome::columns;
+    return m_owner || m_levels_changed ? column_editor_outcome::collection : column_editor_outcome::columns;
   }
+  [[nodiscard]] bool levels_changed() const noexcept { return m_levels_changed; }
 
 private:
   void apply();
@@ -146,7 +277,16 @@ private:
   // apply, so that the table shows them at once.
   kernel::General_spreadsheet_presentation_settings* m_live_settings = nullptr;
   bool m_presets_changed = false;  // saved or deleted during this run
+  // The working copy of the collector instructions and its tree levels.
+  std::optional<kernel::Auto_collector_instructions> m_instructions;
+  std::vector<Tree_preview_item> m_levels;
+  bool m_levels_changed = false;
+  int m_list_mode = column_list_mode::columns;
+  User_assistance_interface* m_column_target = nullptr;
+  User_assistance_interface* m_template_target = nullptr;
+  User_assistance_interface* m_property_target = nullptr;
   iColumn_editor_window* m_window = nullptr;
+  const kernel::Presentation_library* m_library = nullptr;
   bool m_running = false;
 };
 
@@ -159,5 +299,7 @@ public:
       : Column_editor(presentation, std::move(tree_key), source_kind, contract, nullptr) {}
 
 protected:
-  [[nodiscard]] int applied_outcome() const noexcept override { return column_editor_outcome::columns; }
+  [[nodiscard]] int applied_outcome() const noexcept override {
+    return levels_changed() ? column_editor_outcome::collection : column_editor_outcome::columns;
+  }
 };

@@ -118,6 +118,7 @@ bool Spreadsheet_frame::open_setup() {
   if (!m_table.presenter() || !contract || !m_host) return false;
   const Spreadsheet_table::Column_setup_target target = m_table.column_setup_target();
   Simple_column_editor editor(target.presentation, target.tree_key, target.source_kind, *contract);
+  editor.set_library(target.library);
   editor.set_window(m_host->column_editor_window());
   const int outcome = editor.run_modal();
   editor.destroy();
@@ -135,6 +136,7 @@ bool Spreadsheet_frame::default_chart_setup() {
   const Spreadsheet_table::Column_setup_target target = m_table.column_setup_target();
   if (!target.pattern || !target.presentation) return true;  // no pattern to edit
   Column_editor editor(target.pattern, target.tree_key, target.source_kind, *contract, target.presentation);
+  editor.set_library(target.library);
   editor.set_window(m_host->column_editor_window());
   const int outcome = editor.run_modal();
   editor.destroy();

@@ -269,6 +269,7 @@ public:
     kernel::Presentation_header* pattern = nullptr;
     std::string tree_key;
     Source_kind source_kind = Source_kind::unresolved;
+    const kernel::Presentation_library* library = nullptr;  // whose base repositories hold presets too
   };
   [[nodiscard]] Column_setup_target column_setup_target();
   // Copies the collection instructions that the pattern hands on for the

@@ -2478,7 +2478,12 @@ std::vector<std::string> list_items(HWND dialog) {
   return out;
 }
 
-void press(HWND dialog, int button) { ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+// The editor's lists refill when its refresh commands come off the update
+// queue (message 874): the actions below let them through before answering.
+void press(HWND dialog, int button) {
+  ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0);
+  pump();
+}
 
 // What a thread timer does with the dialog of that caption (the preset name
 // dialog, a message box) once it shows over the setup dialog.
@@ -2518,6 +2523,7 @@ void choose(HWND dialog, int list, int row) {
   ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, list)));
+  pump();
 }
 
 // The row of the property list whose name is `name`, -1 when none.
@@ -2747,6 +2753,7 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
     HWND combo = ::GetDlgItem(dialog, IDC_PRESET_NAME);
     ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRESET_NAME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    pump();  // the list refills off the update queue
     items = list_items(dialog);
     press(dialog, IDOK);
   });
@@ -2934,6 +2941,111 @@ TEST_F(Input_control, SetupWritesColumnPropertiesAndSettingsByNameThatOkShowsAnd
   });
   EXPECT_EQ(asked, "Are you sure to delete preset?");
   EXPECT_EQ(listed, (std::vector<std::string>{"1", "0", ""}));
+}
+
+// The setup dialog's tree levels: the sample's activity table groups by
+// location; a level added with F3 and grouped by name nests a group per
+// activity under each location once OK is pressed, Delete takes the levels
+// away, and Cancel leaves the grouping as it was.
+TEST_F(Input_control, SetupTreeLevelsRegroupTheTableOnOkAndCancelLeavesThem) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto groups = [&] {
+    int n = 0;
+    for (int r = 0; r < table().rows().row_count(); ++r) n += table().presenter()->row(r).item.is_group_entry() ? 1 : 0;
+    return n;
+  };
+  const auto is_group = [&](int r) { return table().presenter()->row(r).item.is_group_entry(); };
+  const auto key_in_list = [](HWND dialog, WPARAM key) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, key, 1);
+    ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    pump();
+  };
+  ASSERT_TRUE(is_group(0));
+  ASSERT_FALSE(is_group(1));
+  const std::string location = table().cell_text(0, 0);
+  const long total = table().total_rows();
+
+  struct Seen {
+    std::vector<std::string> columns, levels, after_add, after_cancel_edit;
+    std::string mode_text, group_row, back_text;
+    bool add_enabled_for_columns = true, add_enabled_for_levels = false;
+  } seen;
+  setup([&](HWND dialog) {
+    seen.columns = list_items(dialog);
+    seen.add_enabled_for_columns = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_LEVEL_ADD)) != FALSE;
+    press(dialog, IDC_LIST_MODE);
+    seen.levels = list_items(dialog);
+    seen.mode_text = dialog_text(dialog, IDC_LIST_MODE);
+    seen.add_enabled_for_levels = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_LEVEL_ADD)) != FALSE;
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    seen.group_row = property_list_text(dialog, "Group by");
+    set_property(dialog, "Group by", "Name");
+    seen.after_cancel_edit = list_items(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(seen.columns, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
+  EXPECT_FALSE(seen.add_enabled_for_columns);
+  EXPECT_TRUE(seen.add_enabled_for_levels);
+  EXPECT_EQ(seen.mode_text, "Columns");
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name"}));
+  EXPECT_EQ(seen.group_row, "Group by\tself.Location.Name");
+  EXPECT_EQ(seen.after_cancel_edit, (std::vector<std::string>{"Level 1: Name"}));
+  EXPECT_EQ(table().total_rows(), total);  // cancelled: grouped as before
+  EXPECT_TRUE(is_group(0) && !is_group(1));
+
+  // F3 adds a level after the chosen one; grouped by name, OK
+  setup([&](HWND dialog) {
+    press(dialog, IDC_LIST_MODE);
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    key_in_list(dialog, VK_F3);
+    seen.after_add = list_items(dialog);
+    set_property(dialog, "Group by", "Name");
+    seen.levels = list_items(dialog);
+    press(dialog, IDC_LIST_MODE);
+    seen.back_text = dialog_text(dialog, IDC_LIST_MODE);
+    seen.columns = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(seen.after_add, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: (no grouping)"}));
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: Name"}));
+  EXPECT_EQ(seen.back_text, "Tree levels");
+  EXPECT_EQ(seen.columns.size(), 4u);
+  // a group of its own for every activity, under its location
+  EXPECT_GT(table().total_rows(), total);
+  EXPECT_TRUE(pump_until([&] {
+    paint();
+    return !table().cell_text(0, 2).empty();
+  })) << "the regrouped rows show no text";
+  EXPECT_TRUE(is_group(0) && is_group(1) && !is_group(2));
+  EXPECT_EQ(table().cell_text(0, 0), location);
+  EXPECT_EQ(table().cell_text(0, 2), table().cell_text(0, 1));  // the name's group over the activity
+
+  // Delete takes both levels away: the activities alone
+  setup([&](HWND dialog) {
+    press(dialog, IDC_LIST_MODE);
+    seen.levels = list_items(dialog);
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    key_in_list(dialog, VK_DELETE);
+    key_in_list(dialog, VK_DELETE);
+    seen.after_add = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(seen.levels, (std::vector<std::string>{"Level 1: self.Location.Name", "Level 2: Name"}));
+  EXPECT_TRUE(seen.after_add.empty());
+  EXPECT_EQ(groups(), 0);
+  EXPECT_LT(table().total_rows(), total);
+  EXPECT_FALSE(is_group(0));
+  kernel::qCollection& all = *store->GetQItem("Road")->get_collection("Activities");
+  EXPECT_EQ(table().total_rows(), all.GetItemsNo());
 }
 
 // --- the pop-up editors ---
@@ -4290,3 +4402,114 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 
 }  // namespace
 
+
+// Delete in the setup dialog's column list removes the chosen column and F3
+// adds a text column after it; OK shows them in the table, Cancel drops them.
+TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto key_in_list = [](HWND dialog, WPARAM key) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, key, 1);
+    ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  std::vector<std::string> after_delete, after_add;
+  const auto edit = [&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    key_in_list(dialog, VK_DELETE);
+    after_delete = list_items(dialog);
+    key_in_list(dialog, VK_F3);
+    after_add = list_items(dialog);
+  };
+  setup([&](HWND dialog) {
+    edit(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(after_delete, (std::vector<std::string>{"Name", "Finish", "Duration"}));
+  EXPECT_EQ(after_add, (std::vector<std::string>{"Name", "Finish", "C2", "Duration"}));
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  setup([&](HWND dialog) {
+    edit(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(first_line(), "Name\tFinish\tC2\tDuration\t");
+}
+
+// The value box of an enumerated property offers its names: a column's
+// "Type" lists the cell types, a name picked there and Set shows in the
+// property list; Escape in the column list cancels the dialog.
+TEST_F(Input_control, SetupOffersTheNamesOfAnEnumeratedPropertyAndEscapeCancels) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto choices = [](HWND dialog) {
+    std::vector<std::string> out;
+    const auto n = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[64]{};
+      ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const std::string before = first_line();
+  struct Seen {
+    std::vector<std::string> types, width_choices;
+    std::string type_row;
+    bool closed = false;
+  } seen;
+  UINT_PTR late_timer = 0;
+  g_on_dialog = [&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    choose(dialog, IDC_PROPERTY_LIST, property_row(dialog, "Width"));
+    seen.width_choices = choices(dialog);
+    choose(dialog, IDC_PROPERTY_LIST, property_row(dialog, "Type"));
+    seen.types = choices(dialog);
+    const auto date = ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>("DATE"));
+    ::SendDlgItemMessageA(dialog, IDC_PROPERTY_VALUE, CB_SETCURSEL, static_cast<WPARAM>(date), 0);
+    press(dialog, IDC_PROPERTY_SET);
+    seen.type_row = property_list_text(dialog, "Type");
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
+    ::PostMessageA(list, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    // should Escape not end it, the dialog is closed after a while all the same
+    g_on_dialog = [&](HWND late) {
+      seen.closed = false;
+      press(late, IDCANCEL);
+    };
+    seen.closed = true;
+    late_timer = ::SetTimer(nullptr, 0, 2000, &act_on_dialog);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);  // returns once Escape ended it
+  ::KillTimer(nullptr, timer);
+  if (late_timer) ::KillTimer(nullptr, late_timer);
+  g_on_dialog = nullptr;
+  EXPECT_TRUE(seen.closed) << "Escape did not end the dialog";
+  pump();
+  paint();
+  EXPECT_TRUE(seen.width_choices.empty());
+  ASSERT_EQ(seen.types.size(), 21u);
+  EXPECT_EQ(seen.types.front(), "TEXT");
+  EXPECT_EQ(seen.types.back(), "CONDITIONAL CIRCLE");
+  EXPECT_EQ(seen.type_row, "Type\tDATE");
+  EXPECT_EQ(first_line(), before);  // cancelled: the table as it was
+}

@@ -1,8 +1,13 @@
 #include "spreadsheet/window/win/column_editor_dialog.h"
 
+#include <algorithm>
+
+#include <commctrl.h>
+
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/win/preset_name_dialog.h"
+#include "spreadsheet/window/win/update_queue_window.h"
 
 namespace {
 
@@ -25,7 +30,16 @@ std::string list_text(HWND list, int at) { return at < 0 ? std::string() : AfxGe
 }  // namespace
 
 Column_editor_dialog::Column_editor_dialog(Column_editor& editor, CWnd* parent)
-    : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor) {}
+    : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor) {
+  m_column_target.refill = [this](const Update_content_commands& batch) { on_column_commands(batch); };
+  m_property_target.refill = [this](const Update_content_commands& batch) { on_property_commands(batch); };
+}
+
+Column_editor_dialog::~Column_editor_dialog() {
+  m_editor.set_list_targets(nullptr, nullptr, nullptr);
+  thread_update_queue().forget_target(&m_column_target);
+  thread_update_queue().forget_target(&m_property_target);
+}
 
 BEGIN_MESSAGE_MAP(Column_editor_dialog, CDialog)
 ON_BN_CLICKED(IDC_COLUMN_SHOW, on_show)
@@ -40,6 +54,9 @@ ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
 ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
 ON_BN_CLICKED(IDC_PROPERTY_SET, OnPropertySet)
 ON_BN_CLICKED(IDC_SHOW_SETTINGS, OnShowSettings)
+ON_BN_CLICKED(IDC_LIST_MODE, OnListMode)
+ON_BN_CLICKED(IDC_LEVEL_ADD, OnLevelAdd)
+ON_BN_CLICKED(IDC_LEVEL_DELETE, OnLevelDelete)
 END_MESSAGE_MAP()
 
 std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) {
@@ -48,16 +65,31 @@ std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) 
 
 BOOL Column_editor_dialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  (void)install_update_queue_window();  // the lists' refreshes come off the queue
+  m_editor.set_list_targets(&m_column_target, nullptr, &m_property_target);
+  for (const int id : {IDC_COLUMN_LIST, IDC_PROPERTY_LIST})
+    ::SetWindowSubclass(::GetDlgItem(m_hWnd, id), &list_keys, 1, reinterpret_cast<DWORD_PTR>(this));
   fill(0);
+  show_list_mode();
   fill_presets({});
   fill_properties(-1);
   if (!m_editor.has_settings()) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_SHOW_SETTINGS), FALSE);
   return TRUE;
 }
 
+std::string Column_editor_dialog::level_text(const Tree_preview_item& level, std::size_t index) {
+  return "Level " + std::to_string(index + 1) + ": " + (level.group_by.empty() ? "(no grouping)" : level.group_by);
+}
+
 std::vector<std::string> Column_editor_dialog::property_rows(const Column_editor& editor, bool settings, int column) {
   std::vector<std::string> rows;
   if (!settings && column < 0) return rows;
+  if (!settings && editor.list_mode() == column_list_mode::tree_levels) {
+    for (std::string_view name : editor.property_choices(false, -1, column))
+      rows.push_back(std::string(name) + '\t' +
+                     property_value_text(editor.expression_set_to_value(name, column), property_value_kind::plain));
+    return rows;
+  }
   for (std::string_view name : settings ? setting_list() : column_property_list()) {
     int kind = 0;
     const variant value = settings ? editor.setting(name, kind)
@@ -110,7 +142,12 @@ void Column_editor_dialog::OnPropertyChosen() {
   if (at < 0) return;
   const std::string text = list_text(list, at);
   const std::size_t tab = text.find('\t');
-  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE), tab == std::string::npos ? "" : text.c_str() + tab + 1);
+  HWND value = ::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE);
+  ::SendMessageA(value, CB_RESETCONTENT, 0, 0);
+  if (m_editor.list_mode() == column_list_mode::columns || m_settings_shown)
+    for (std::string_view choice : Column_editor::value_choices(text.substr(0, tab)))
+      AfxSendTextMessage(value, CB_ADDSTRING, 0, std::string(choice));
+  AfxSetWindowText(value, tab == std::string::npos ? "" : text.c_str() + tab + 1);
 }
 
 void Column_editor_dialog::OnPropertySet() {
@@ -121,6 +158,15 @@ void Column_editor_dialog::OnPropertySet() {
   }
   const std::string typed = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE));
   const int column = selected();
+  if (!m_settings_shown && m_editor.list_mode() == column_list_mode::tree_levels) {
+    if (column < 0) {
+      say("Choose a level first.");
+      return;
+    }
+    say({});
+    m_editor.value_to_expression_set(name, variant(typed.c_str()), column);  // the lists refresh
+    return;
+  }
   int kind = 0;
   (void)(m_settings_shown ? m_editor.setting(name, kind)
                           : m_editor.column_property(static_cast<std::size_t>(column < 0 ? 0 : column), name, -1,
@@ -138,13 +184,8 @@ void Column_editor_dialog::OnPropertySet() {
     return;
   }
   say({});
-  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
-  const int row = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
-  if (!m_settings_shown) {
-    // the caption or visibility may show in the column list
-    fill(column);
-  }
-  fill_properties(row);
+  // a column's lists refresh through the editor's commands
+  if (m_settings_shown) fill_properties(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0)));
 }
 
 void Column_editor_dialog::fill_presets(const std::string& text) {
@@ -172,8 +213,7 @@ void Column_editor_dialog::on_preset_chosen() {
     return;
   }
   say({});
-  fill(0);
-  fill_properties(-1);
+  m_settings_shown = false;
 }
 
 void Column_editor_dialog::OnPresetSaveAs() {
@@ -221,13 +261,92 @@ void Column_editor_dialog::fill(int selected) {
   HWND list = ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST);
   if (!list) return;
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const Column_editor_entry& c : m_editor.columns()) {
-    const std::string text = entry_text(c);
-    AfxSendTextMessage(list, LB_ADDSTRING, 0, text);
+  int count = 0;
+  if (m_editor.list_mode() == column_list_mode::tree_levels) {
+    for (const Tree_preview_item& level : m_editor.tree_levels())
+      AfxSendTextMessage(list, LB_ADDSTRING, 0, level_text(level, static_cast<std::size_t>(count++)));
+  } else {
+    for (const Column_editor_entry& c : m_editor.columns()) {
+      AfxSendTextMessage(list, LB_ADDSTRING, 0, entry_text(c));
+      ++count;
+    }
   }
-  if (!m_editor.columns().empty()) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  if (count > 0) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(std::clamp(selected, 0, count - 1)), 0);
 }
 
+void Column_editor_dialog::on_column_commands(const Update_content_commands& batch) {
+  const int before = selected();
+  int at = before < 0 ? 0 : before;
+  bool refill = false;
+  for (const Update_content_command* c = batch.chain.first(); c; c = c->next) {
+    if (c->kind != column_editor_command::column_list) continue;
+    const auto& change = static_cast<const Column_knob_command&>(*c);
+    // a list shown anew starts at its first entry
+    at = (change.flags & 1) != 0 ? at + change.row_shift : change.row_shift;
+    refill = true;
+  }
+  if (!refill) return;
+  fill(at);
+  if (selected() != before) fill_properties(-1);
+}
+
+void Column_editor_dialog::on_property_commands(const Update_content_commands& batch) {
+  bool refill = false;
+  for (const Update_content_command* c = batch.chain.first(); c; c = c->next)
+    refill = refill || c->kind == column_editor_command::property_list;
+  if (!refill || m_settings_shown) return;
+  fill_properties(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0)));
+}
+
+void Column_editor_dialog::show_list_mode() {
+  const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+  AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_LIST_MODE), levels ? "Columns" : "Tree levels");
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_LIST_MODE), m_editor.has_tree_levels() ? TRUE : FALSE);
+  for (const int id : {IDC_LEVEL_ADD, IDC_LEVEL_DELETE}) ::EnableWindow(::GetDlgItem(m_hWnd, id), levels ? TRUE : FALSE);
+  for (const int id : {IDC_COLUMN_SHOW, IDC_COLUMN_HIDE}) ::EnableWindow(::GetDlgItem(m_hWnd, id), levels ? FALSE : TRUE);
+}
+
+void Column_editor_dialog::OnListMode() {
+  const int mode = m_editor.list_mode() == column_list_mode::tree_levels ? column_list_mode::columns
+                                                                         : column_list_mode::tree_levels;
+  if (!m_editor.set_list_mode(mode)) return;
+  m_settings_shown = false;
+  show_list_mode();
+}
+
+void Column_editor_dialog::OnLevelAdd() {
+  const int at = selected();
+  (void)m_editor.add_tree_level(at < 0 ? m_editor.tree_levels().size() : static_cast<std::size_t>(at));
+}
+
+void Column_editor_dialog::OnLevelDelete() {
+  const int at = selected();
+  if (at >= 0) (void)m_editor.delete_tree_level(static_cast<std::size_t>(at));
+}
+
+LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                                DWORD_PTR data) {
+  // Delete removes the chosen column or level, F3 adds one after it
+  auto* self = reinterpret_cast<Column_editor_dialog*>(data);
+  // Escape cancels the editor also where no dialog manager sees the key first
+  if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
+    self->OnCancel();
+    return 0;
+  }
+  if (message == WM_KEYDOWN && (wparam == VK_DELETE || wparam == VK_F3) && ::GetDlgCtrlID(list) == IDC_COLUMN_LIST) {
+    Column_editor& editor = self->m_editor;
+    const int at = self->selected();
+    if (editor.list_mode() == column_list_mode::tree_levels)
+      (wparam == VK_DELETE ? self->OnLevelDelete() : self->OnLevelAdd());
+    else if (wparam == VK_F3)
+      (void)editor.new_column(at);
+    else if (at >= 0)
+      (void)editor.delete_column(static_cast<std::size_t>(at));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(list, &list_keys, 1);
+  return ::DefSubclassProc(list, message, wparam, lparam);
+}
 int Column_editor_dialog::selected() const {
   HWND list = ::GetDlgItem(m_hWnd, IDC_COLUMN_LIST);
   return list ? static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
@@ -235,16 +354,16 @@ int Column_editor_dialog::selected() const {
 
 void Column_editor_dialog::show_selected(bool visible) {
   const int at = selected();
-  if (at < 0 || !m_editor.set_visible(static_cast<std::size_t>(at), visible)) return;
-  fill(at);
-  fill_properties(-1);
+  if (at >= 0) (void)m_editor.set_visible(static_cast<std::size_t>(at), visible);  // the lists refresh
 }
 
 void Column_editor_dialog::move_selected(int by) {
   const int at = selected();
-  if (at < 0 || !m_editor.move(static_cast<std::size_t>(at), by)) return;
-  fill(at + by);
-  fill_properties(-1);
+  if (at < 0) return;
+  if (m_editor.list_mode() == column_list_mode::tree_levels)
+    (void)m_editor.move_tree_level(static_cast<std::size_t>(at), by);
+  else
+    (void)m_editor.move(static_cast<std::size_t>(at), by);
 }
 
 void Column_editor_dialog::on_show() { show_selected(true); }

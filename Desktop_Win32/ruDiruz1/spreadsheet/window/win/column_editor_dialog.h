@@ -6,9 +6,16 @@
 // once the user confirms it; OK applies and closes, Cancel closes and
 // puts the presets back. Beside them the properties of the chosen column (or,
 // after "Spreadsheet settings", of the general settings), one row each, its
-// name, a tab and its value: Set writes the typed value into the chosen row.
+// name, a tab and its value: Set writes the typed or chosen value into the
+// chosen row, the value box offering the names of an enumerated property.
+// "Tree levels" switches the list to the presentation's tree levels (added,
+// moved and deleted) and back; in the list Delete removes the chosen column
+// or level, F3 adds one after it and Escape cancels. The lists
+// refill when the editor's refresh commands reach them through the thread's
+// update queue.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +25,16 @@
 class Column_editor_dialog : public CDialog {
 public:
   Column_editor_dialog(Column_editor& editor, CWnd* parent);
+  ~Column_editor_dialog() override;
+  Column_editor_dialog(const Column_editor_dialog&) = delete;
+  Column_editor_dialog& operator=(const Column_editor_dialog&) = delete;
 
   // The list's text of a column: its name, " (hidden)" after a hidden one.
   [[nodiscard]] static std::string entry_text(const Column_editor_entry& column);
-  // The property rows: of the settings, else of the column at that place.
+  // The list's text of a tree level.
+  [[nodiscard]] static std::string level_text(const Tree_preview_item& level, std::size_t index);
+  // The property rows: of the settings, else of the column (or, listing tree
+  // levels, the level) at that place.
   [[nodiscard]] static std::vector<std::string> property_rows(const Column_editor& editor, bool settings,
                                                               int column);
 
@@ -39,15 +52,31 @@ protected:
   afx_msg void OnPropertyChosen();
   afx_msg void OnPropertySet();
   afx_msg void OnShowSettings();
+  afx_msg void OnListMode();
+  afx_msg void OnLevelAdd();
+  afx_msg void OnLevelDelete();
   DECLARE_MESSAGE_MAP()
 
 private:
-  // Lists the editor's columns with the given one selected.
+  // A list's window as the update queue addresses it.
+  struct List_target final : User_assistance_interface {
+    std::function<void(const Update_content_commands&)> refill;
+    void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+      if (batch && refill) refill(*batch);
+    }
+  };
+  static LRESULT CALLBACK list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                    DWORD_PTR data);
+  void on_column_commands(const Update_content_commands& batch);
+  void on_property_commands(const Update_content_commands& batch);
+  // Lists the editor's columns or levels with the given one selected.
   void fill(int selected);
   [[nodiscard]] int selected() const;
   void show_selected(bool visible);
   void move_selected(int by);
   void fill_presets(const std::string& text);
+  // The mode button's text and the buttons that act in the mode shown.
+  void show_list_mode();
   [[nodiscard]] std::string preset_text() const;
   void say(const std::string& text);
   // Lists the properties shown now, the given row chosen.
@@ -55,6 +84,8 @@ private:
   [[nodiscard]] std::string chosen_property() const;
   Column_editor& m_editor;
   bool m_settings_shown = false;
+  List_target m_column_target;
+  List_target m_property_target;
 };
 
 // Shows an editor's dialog over the window it was made for.
