@@ -159,6 +159,31 @@ TEST_F(KavraShell, SaveAsFromTheMenuWritesTheNewNameAndGoesOnWithIt) {
   close_and_wait(p);
 }
 
+// File > Save As Template writes the project as a template under the name chosen
+// and the document goes on under it; the project file stays as it was.
+TEST_F(KavraShell, SaveAsTemplateFromTheMenuWritesTheTemplate) {
+  const std::string project = sample_copy("first.vsp");
+  const std::string before = read_bytes(project);
+  const std::string target = dir + "\\plan.vst";
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_SAVE_AS_TEMPLATE, 0);
+  HWND dialog = wait_file_dialog(p);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  choose_file(dialog, target);
+  ASSERT_TRUE(wait_trace("save as template: " + target + " ok", 30s)) << shown_dialogs(p) << trace_text();
+  EXPECT_TRUE(file_exists(target));
+  EXPECT_EQ(read_bytes(project), before);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND child = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(window_text(child).find("plan"), std::string::npos) << window_text(child);
+  close_and_wait(p);
+}
+
 // The text of a window as it holds it: wide, whatever the code page.
 std::wstring wide_window_text(HWND w) {
   wchar_t text[512] = {};

@@ -96,10 +96,10 @@ void CZeriVidDoc::OnFileSaveCommand() { Save(); }
 
 void CZeriVidDoc::OnFileSaveAsCommand() { SaveAs(); }
 
-void CZeriVidDoc::OnSaveAsTemplate() { m_rules.SaveAsTemplate(); }
+void CZeriVidDoc::OnSaveAsTemplate() {
+  const bool saved = m_rules.SaveAsTemplate();
+  trace_line(std::string("save as template: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+}
 
 // A database project is not made into a template.
-void CZeriVidDoc::OnUpdateSaveAsTemplate(CCmdUI* pCmdUI) {
-  constexpr std::uint32_t doc_type_database = 0x10;
-  pCmdUI->Enable((m_services.archive.words.doc_type & doc_type_database) ? FALSE : TRUE);
-}
+void CZeriVidDoc::OnUpdateSaveAsTemplate(CCmdUI* pCmdUI) { pCmdUI->Enable(IsBoundToDatabase() ? FALSE : TRUE); }
