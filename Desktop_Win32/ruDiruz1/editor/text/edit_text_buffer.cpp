@@ -189,6 +189,16 @@ int Edit_text_buffer::line_start(const SEditTextPart* target) const noexcept {
 
 SDocWorkspace* Edit_text_buffer::workspace() const { return m_editor ? m_editor->get_doc_workspace() : nullptr; }
 
+// A step stands for one character, so a run of them is recorded as that many
+// steps of one undo group: undo takes the whole run away.
+void Edit_text_buffer::record_fill_steps(int position, int count, char ch) {
+  for (int i = 0; i < count; ++i) {
+    bool was = i > 0 ? set_group_undo(true) : m_group_undo;
+    record_undo_step(1, position + i, 1, nullptr, ch, true);
+    set_group_undo(was);
+  }
+}
+
 void Edit_text_buffer::insert_chars(char ch, int count, int position) {
   if (count <= 0) return;
   bool line_end = ch == '\n' || ch == '\r';
@@ -196,7 +206,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     m_first = m_last = new_fill_line(line_end ? '\n' : ch, line_end ? 0 : count, SEditTextPart::new_line_flags);
     m_size = m_first->length + 1;
     m_line_count = 1;
-    record_undo_step(1, 0, count, nullptr, ch, true);
+    record_fill_steps(0, count, ch);
     return;
   }
   if (line_end && position < m_size) {
@@ -228,7 +238,6 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     }
     return;
   }
-  int before = m_size;
   if (position < m_size) {
     int column = 0;
     SEditTextPart* line = find(position, &column);
@@ -238,7 +247,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     std::memset(line->text + column, ch, static_cast<std::size_t>(count));
     line->length += count;
     m_size += count;
-    record_undo_step(1, position, count, nullptr, ch, true);
+    record_fill_steps(position, count, ch);
     return;
   }
   if (!m_last->has_line_end() || m_last->length > 0) {
@@ -252,7 +261,8 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     ++m_size;
   }
   m_size += count;
-  record_undo_step(1, before, count, nullptr, ch, true);
+  // the run ends the last line
+  record_fill_steps(line_start(m_last) + m_last->length - count, count, ch);
 }
 
 void Edit_text_buffer::insert_line(const char* text, int length, int position) {

@@ -110,6 +110,7 @@ private:
   SEditTextPart* new_fill_line(char ch, int count, std::uint32_t flags);
   void link_after(SEditTextPart* after, SEditTextPart* line) noexcept;
   void insert_text_at(const char* text, int length, int position);
+  void record_fill_steps(int position, int count, char ch);
   [[nodiscard]] SDocWorkspace* workspace() const;
 
   SEditTextPart* m_first = nullptr;

@@ -177,7 +177,7 @@ bool CVQEditTextCtrl::RequestEditRight(bool* reloaded) {
 void CVQEditTextCtrl::run(const vq_string& command, const vq_string& text) {
   if (command.GetLength() == 0) return;
   if (!RunWithUserInput(std::string_view(command.c_str(), static_cast<std::size_t>(command.GetLength())),
-                        variant(text.c_str())))
+                        variant(text)))
     throw std::runtime_error(last_error().empty() ? "The text was not taken." : last_error());
 }
 
