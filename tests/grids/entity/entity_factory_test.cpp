@@ -686,3 +686,110 @@ TEST_F(Entity_factory, AnItemPutInAmongTheRowsMovesTheCachedSensorsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Preset_case {
+  const char* what;
+  std::vector<const char*> presets;
+  const char* active;
+  std::vector<const char*> titles;  // the columns shown, in order
+  std::vector<int> widths;          // their widths (0: not checked)
+  std::vector<const char*> problems;  // a text each reported problem holds
+};
+
+}  // namespace
+
+TEST_F(Entity_factory, StoredPresetsChooseTheColumnsTheirOrderAndWidths) {
+  const char* all[] = {"Name", "Kind", "Unit", "Rate", "Calendar", "Available"};
+  const std::vector<Preset_case> cases = {
+      {"no active preset", {"Short: Rate, Name"}, "", {all, all + 6}, {110, 0, 110, 70, 110, 50}, {}},
+      {"chosen", {"Wide: Name=200", "Short: Rate=90, Name"}, "Short", {"Rate", "Name"}, {90, 110}, {}},
+      {"by id", {"Ids: RG_UNIT_ID, Name=60"}, "Ids", {"Unit", "Name"}, {110, 60}, {}},
+      {"missing column", {"P: Name, Nope, Unit"}, "P", {"Name", "Unit"}, {}, {"\"Nope\", which the grid has not"}},
+      {"column twice", {"P: Rate, Name, Rate=300"}, "P", {"Rate", "Name"}, {70, 110}, {"\"Rate\" twice"}},
+      {"no column it names", {"P: Nope"}, "P", {all, all + 6}, {}, {"Nope", "every column shows"}},
+      {"no name", {": Name"}, "", {all, all + 6}, {}, {"no name"}},
+      {"no colon", {"Name Rate"}, "Name Rate", {all, all + 6}, {}, {"no \":\"", "which it has not"}},
+      {"bad width", {"P: Name=wide"}, "P", {all, all + 6}, {}, {"\"wide\", not 4 to 4000", "which it has not"}},
+      {"empty column", {"P: Name,,Rate"}, "P", {all, all + 6}, {}, {"empty column", "which it has not"}},
+      {"no columns", {"P:"}, "P", {all, all + 6}, {}, {"names no column", "which it has not"}},
+      {"unknown active", {"P: Name"}, "Ghost", {all, all + 6}, {}, {"\"Ghost\", which it has not"}},
+  };
+  kernel::qItem* grid_item = store->GetQItem("ResourceGrid");
+  ASSERT_NE(grid_item, nullptr);
+  const std::string unit_id = std::to_string(store->GetQItem("RG_Unit")->GetId().number);
+  const kernel::qType* preset_type = store->resources().find_type("GridPreset");
+  ASSERT_NE(preset_type, nullptr);
+  for (const Preset_case& t : cases) {
+    SCOPED_TRACE(t.what);
+    {
+      kernel::Store_write_scope scope(*thread);
+      kernel::qCollection* presets = grid_item->get_collection("Presets");
+      presets->RemoveAllElements();
+      for (const char* text : t.presets) {
+        std::string preset = text;
+        if (const auto at = preset.find("RG_UNIT_ID"); at != std::string::npos) preset.replace(at, 10, unit_id);
+        kernel::qItem* p = presets->CreateNewElement();
+        store->set_property(*p, "Preset", kernel::Property_value(preset));
+      }
+      store->set_property(*grid_item, "ActivePreset", kernel::Property_value(t.active));
+    }
+    thread->commit_transaction(true, false);
+    CEntityItemFactory& f = open("ResourceGrid");
+    ASSERT_EQ(f.GetColNumber(), static_cast<int>(t.titles.size()));
+    ASSERT_EQ(grid.GetColNumber(), f.GetColNumber());
+    for (int c = 0; c < f.GetColNumber(); ++c) {
+      EXPECT_EQ(f.GetColumnTitle(c), t.titles[static_cast<std::size_t>(c)]);
+      if (static_cast<std::size_t>(c) < t.widths.size() && t.widths[static_cast<std::size_t>(c)]) {
+        EXPECT_EQ(grid.column_width(c), t.widths[static_cast<std::size_t>(c)]);
+      }
+    }
+    std::string reported;
+    for (const std::string& p : f.load_report().problems) reported += p + "\n";
+    EXPECT_EQ(f.load_report().problems.size(), t.problems.size()) << reported;
+    for (const char* p : t.problems) EXPECT_NE(reported.find(p), std::string::npos) << p << " in:\n" << reported;
+    // the grid still works: the first shown column's cells are its items' values
+    const std::string first = f.GetColumnTitle(0);
+    EXPECT_EQ(cell(0, 0).GetText(), first == "Rate" ? "45" : first == "Unit" ? "h" : "General crew");
+  }
+}
+
+TEST_F(Entity_factory, ThePresetSwitchesInTheRunningGridAndNewColumnsShow) {
+  kernel::qItem* grid_item = store->GetQItem("ResourceGrid");
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* presets = grid_item->get_collection("Presets");
+    for (const char* text : {"Short: Rate, Name=150", "Unit: Unit=80"}) {
+      kernel::qItem* p = presets->CreateNewElement();
+      store->set_property(*p, "Preset", kernel::Property_value(text));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetColNumber(), 6);
+  EXPECT_TRUE(f.SelectPreset("Short"));
+  EXPECT_EQ(f.GetPresetName(), "Short");
+  ASSERT_EQ(grid.GetColNumber(), 2);
+  EXPECT_EQ(grid.column_width(1), 150);
+  EXPECT_EQ(cell(0, 2).GetText(), "120");
+  EXPECT_EQ(cell(1, 0).GetText(), "General crew");
+  EXPECT_TRUE(f.SelectPreset("Unit"));
+  ASSERT_EQ(grid.GetColNumber(), 1);
+  EXPECT_EQ(grid.column_width(0), 80);
+  EXPECT_EQ(cell(0, 0).GetText(), "h");
+  // an unknown name keeps the preset shown
+  EXPECT_FALSE(f.SelectPreset("Ghost"));
+  EXPECT_NE(f.last_error().find("Ghost"), std::string::npos);
+  EXPECT_EQ(f.GetPresetName(), "Unit");
+  ASSERT_EQ(grid.GetColNumber(), 1);
+  // a column inserted from the menu shows beside the preset's columns
+  vqgrd::Grid_hit where;
+  where.part = vqgrd::Grid_part::header;
+  where.col = 1;
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  ASSERT_TRUE(f.BuildContextMenu(menu, where, true));
+  ASSERT_EQ(f.OnCommand(entity_grid_command::new_text_column, 0), 1);
+  ASSERT_EQ(grid.GetColNumber(), 2);
+  EXPECT_EQ(f.GetColumnTitle(1), "NewColumn");
+}

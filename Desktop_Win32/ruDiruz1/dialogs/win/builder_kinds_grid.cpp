@@ -39,6 +39,9 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   // every row's colours, evaluated on its item
   factory->SetTextColorExpression(builder.presentation_text("_ppTextColorExpression"));
   factory->SetBkgColorExpression(builder.presentation_text("_ppBkgColorExpression"));
+  // the preset shown follows its expression; command 1 applies it again
+  factory->SetPresetExpression(builder.presentation_text("_ppPresetExpression"));
+  factory->SetCommandsExpression(builder.presentation_text("_ppCommandsExpression"));
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;

@@ -1,6 +1,7 @@
 #include "grids/entity/entity_item_factory.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
@@ -14,6 +15,8 @@ namespace {
 
 iSensor_id g_doc_port{CEntityItemFactory::doc_port_sensor};
 iSensor_id g_collection{CEntityItemFactory::collection_sensor};
+iSensor_id g_commands{CEntityItemFactory::commands_sensor};
+iSensor_id g_preset{CEntityItemFactory::preset_sensor};
 
 std::int32_t column_type_of_kind(kernel::Property_kind kind) {
   switch (kind) {
@@ -154,6 +157,8 @@ iSensor_class& CEntityItemFactory::sensor_class() {
     auto h = &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>;
     c.register_sensor(g_doc_port, 1, h);
     c.register_sensor(g_collection, 0x488, h);
+    c.register_sensor(g_commands, 8, &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnCommandsSensor>);
+    c.register_sensor(g_preset, 8, &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnPresetSensor>);
     return true;
   }();
   (void)registered;
@@ -246,6 +251,7 @@ void CEntityItemFactory::resolve_entity_type() {
 
 void CEntityItemFactory::LoadState() {
   m_report = {};
+  m_shown_columns = -1;
   resolve_entity_type();
   if (!m_grid_type) {
     if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
@@ -311,13 +317,24 @@ void CEntityItemFactory::LoadState() {
       m_columns.set_header_expression(col, row, read_str(*h, "Expression"));
     }
   }
-  m_presets.clear();
+  RemoveAllPresets();
   if (kernel::qCollection* presets = grid.get_collection("Presets")) {
-    for (std::int32_t i = 0; i < presets->GetItemsNo(); ++i)
-      if (const kernel::qItem* p = presets->GetItemAtPos(i))
-        if (std::string text = read_str(*p, "Preset"); !text.empty()) m_presets.push_back(std::move(text));
+    for (std::int32_t i = 0; i < presets->GetItemsNo(); ++i) {
+      const kernel::qItem* p = presets->GetItemAtPos(i);
+      if (!p) continue;
+      const std::string text = read_str(*p, "Preset");
+      std::string error;
+      if (!text.empty() && !SetPresetString(text, read_i32(*p, "Type"), error))
+        m_report.problems.push_back(error + "; not offered");
+    }
   }
-  m_active_preset = read_str(grid, "ActivePreset");
+  if (const std::string active = read_str(grid, "ActivePreset"); !active.empty()) {
+    if (const int i = FindPreset(active); i >= 0)
+      ReadPreset(i);
+    else
+      m_report.problems.push_back("the grid opens with the preset \"" + active +
+                                  "\", which it has not; every column shows");
+  }
   m_action_on_row_select = read_str(grid, "ActionOnRowSelect");
   if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
   if (GetGrid()) GetGrid()->UpdateLayout();
@@ -375,7 +392,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   // the grid shows the title row above the data rows, no extra header or footer rows
   constexpr int header_rows = 0, footer_rows = 0;
   if (by_mouse) {
-    m_menu_column = where.col >= 0 ? where.col : m_columns.size();
+    m_menu_column = where.col >= 0 ? where.col : GetColNumber();
     const int grid_row = where.part == vqgrd::Grid_part::cell ? where.row + header_rows + 1 : 0;
     m_menu_row = context_menu_row(grid_row, header_rows, footer_rows, header_rows + 1 + GetRowNumber());
   } else {
@@ -390,13 +407,87 @@ int CEntityItemFactory::AddColumn(const std::string& name, const std::string& ex
   const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
   CEntityFactoryColumn column(name, column_type::string, type_id, flags, expression, destination, "", 0);
   derive_type(column);
-  const int at = m_columns.move(m_columns.put(std::move(column)), m_menu_column);
+  int at = m_columns.move(m_columns.put(std::move(column)), m_menu_column);
   if (m_sort_column >= at) ++m_sort_column;  // the columns from there moved right
+  if (m_shown_columns >= 0) {
+    // a preset hides the columns after the shown ones: the new one shows
+    if (at > m_shown_columns) at = m_columns.move(at, m_shown_columns);
+    ++m_shown_columns;
+  }
   if (vqgrd::CVQGrid* grid = GetGrid()) {
     grid->UpdateLayout();
     grid->RefreshContents();
   }
   return at;
+}
+
+void CEntityItemFactory::ApplyPreset(const vqgrd::Grid_preset& preset) {
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  for (int i = 0; i < m_columns.size(); ++i) m_columns.at(i)->PresetWidth = 0;
+  int next = 0;
+  for (const vqgrd::Grid_preset_column& wanted : preset.columns) {
+    // a number is the stored column's id, anything else its name
+    std::int32_t id = 0;
+    const auto [end, ec] = std::from_chars(wanted.key.data(), wanted.key.data() + wanted.key.size(), id);
+    int pos = ec == std::errc{} && end == wanted.key.data() + wanted.key.size() ? m_columns.preset_to_position(id)
+                                                                               : m_columns.find(wanted.key);
+    if (pos < 0) {
+      m_report.problems.push_back("the preset \"" + preset.name + "\" names the column \"" + wanted.key +
+                                  "\", which the grid has not");
+      continue;
+    }
+    if (pos < next) {
+      m_report.problems.push_back("the preset \"" + preset.name + "\" names the column \"" + wanted.key +
+                                  "\" twice; the first counts");
+      continue;
+    }
+    pos = m_columns.move(pos, next++);
+    if (wanted.width > 0) m_columns.at(pos)->PresetWidth = wanted.width;
+  }
+  if (next == 0) {
+    m_report.problems.push_back("the preset \"" + preset.name + "\" names none of the grid's columns; every column shows");
+    m_shown_columns = -1;
+  } else {
+    m_shown_columns = next;
+  }
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+}
+
+bool CEntityItemFactory::SelectPreset(const std::string& name) {
+  if (name.empty() || name == GetPresetName()) return true;
+  const int i = FindPreset(name);
+  if (i < 0) {
+    m_error = "the grid has no preset \"" + name + "\"";
+    return false;
+  }
+  return ReadPreset(i);
+}
+
+void CEntityItemFactory::SetPresetExpression(const std::string& expression) {
+  SensorSetExpression(preset_sensor, expression, false);
+}
+
+void CEntityItemFactory::SetCommandsExpression(const std::string& expression) {
+  SensorSetExpression(commands_sensor, expression, false);
+}
+
+void CEntityItemFactory::UpdatePresetFromExpression() {
+  if (SensorGetExpression(preset_sensor).empty()) return;
+  (void)SelectPreset(cell_text(SensorGetValue(preset_sensor)));
+}
+
+void CEntityItemFactory::OnPresetSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  UpdatePresetFromExpression();
+  ReloadRows();
+}
+
+void CEntityItemFactory::OnCommandsSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (SensorGetExpression(commands_sensor).empty()) return;
+  if (cell_whole_number(SensorGetValue(commands_sensor)) == 1) {
+    UpdatePresetFromExpression();
+    ReloadRows();
+  }
 }
 
 void CEntityItemFactory::OnNewItemFocused(int row, int previous_row) {
@@ -458,6 +549,9 @@ bool CEntityItemFactory::ReloadRows() {
   if (is_tree())
     for (int r = 0; r < m_port.GetCount(); ++r)
       m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+  // the preset the grid's item names, and its commands, followed from now on
+  UpdatePresetFromExpression();
+  if (!SensorGetExpression(commands_sensor).empty()) (void)SensorGetValue(commands_sensor);
   // follows the grid's item and the collection from now on
   (void)SensorGetValue(doc_port_sensor);
   if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
@@ -477,6 +571,7 @@ std::string CEntityItemFactory::GetColumnTitle(int col) {
 int CEntityItemFactory::GetColumnSize(int col) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   if (!c) return 100;
+  if (c->PresetWidth > 0) return c->PresetWidth;
   if (c->Flags == entity_column_flag::item_column) return 24;
   switch (c->Type) {
     case column_type::check:

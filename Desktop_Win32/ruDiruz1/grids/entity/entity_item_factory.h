@@ -5,6 +5,7 @@
 // collection reaches the grid through the factory's collection sensor.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,7 +80,7 @@ class CEntityItemFactory : public vqgrd::CVQItemFactory, public CFitClient {
 public:
   static iSensor_class& sensor_class();
   // Sensor ids of the factory's class.
-  static constexpr std::int32_t doc_port_sensor = 0, collection_sensor = 1;
+  static constexpr std::int32_t doc_port_sensor = 0, collection_sensor = 1, commands_sensor = 10, preset_sensor = 11;
 
   CEntityItemFactory(const kernel::qType* entity_type, std::int32_t property_mask = -1);
   ~CEntityItemFactory() override;
@@ -97,8 +98,16 @@ public:
   [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
   void SetReadOnly(bool on) noexcept { m_read_only = on; }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
-  [[nodiscard]] const std::vector<std::string>& presets() const noexcept { return m_presets; }
-  [[nodiscard]] const std::string& active_preset() const noexcept { return m_active_preset; }
+  // The stored preset named shown: its columns in its order and widths, the
+  // others hidden. A name differing from the current preset's is applied;
+  // false with last_error() when no preset has it.
+  bool SelectPreset(const std::string& name);
+  // The expression naming the preset to show, evaluated on the grid's item
+  // (followed: a new value switches the preset), and the expression of the
+  // grid's commands (1: the preset again and every row reread).
+  void SetPresetExpression(const std::string& expression);
+  void SetCommandsExpression(const std::string& expression);
+  void ApplyPreset(const vqgrd::Grid_preset& preset) override;
   // Runs presentation code on a column: "_ppReset" first when asked (and the
   // repository defines it), then the code, then the column's "_pp" variables
   // are read into the record. Without code nothing is read. What the code
@@ -129,7 +138,10 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
   // --- CVQItemFactory ---
-  [[nodiscard]] int GetColNumber() const override { return m_columns.size(); }
+  // Without a preset every column shows; with one, the columns it names (first in the table).
+  [[nodiscard]] int GetColNumber() const override {
+    return m_shown_columns < 0 ? m_columns.size() : std::min(m_shown_columns, m_columns.size());
+  }
   [[nodiscard]] int GetRowNumber() const override { return m_port.GetCount(); }
   [[nodiscard]] std::string GetColumnTitle(int col) override;
   [[nodiscard]] int GetColumnSize(int col) override;
@@ -165,6 +177,9 @@ public:
   [[nodiscard]] variant RowValue(int col, int row);
 
   void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnPresetSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnCommandsSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void UpdatePresetFromExpression();
   // A row for the item put in at a row: the cached row sensors of that row
   // and those after it move one row on, so they stay with their items.
   void InsertRow(int row, kernel::qItem* item);
@@ -196,8 +211,7 @@ private:
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;
-  std::vector<std::string> m_presets;
-  std::string m_active_preset;
+  int m_shown_columns = -1;
   std::string m_action_on_row_select;
   std::string m_text_colour, m_bkg_colour;
   int m_menu_column = 0;

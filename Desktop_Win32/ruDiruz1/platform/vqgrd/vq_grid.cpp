@@ -1,6 +1,7 @@
 #include "platform/vqgrd/vq_grid.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace vqgrd {
 
@@ -219,6 +220,102 @@ bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const 
   menu.push_back({grid_menu_command::new_column, "Insert column"});
   menu.push_back({grid_menu_command::new_text_column, "Insert text column"});
   return true;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool parse_grid_preset(std::string_view text, Grid_preset& preset, std::string& error) {
+  preset = {};
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    error = "the preset \"" + std::string(trimmed(text)) + "\" has no \":\" after its name";
+    return false;
+  }
+  preset.name = std::string(trimmed(text.substr(0, colon)));
+  if (preset.name.empty()) {
+    error = "a preset has no name";
+    return false;
+  }
+  std::string_view rest = text.substr(colon + 1);
+  while (!trimmed(rest).empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view entry = trimmed(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    Grid_preset_column column;
+    if (const std::size_t eq = entry.find('='); eq != std::string_view::npos) {
+      const std::string_view width = trimmed(entry.substr(eq + 1));
+      int value = 0;
+      const auto [end, ec] = std::from_chars(width.data(), width.data() + width.size(), value);
+      if (ec != std::errc{} || end != width.data() + width.size() || value < 4 || value > 4000) {
+        error = "the preset \"" + preset.name + "\" gives the width \"" + std::string(width) + "\", not 4 to 4000";
+        return false;
+      }
+      column.width = value;
+      entry = trimmed(entry.substr(0, eq));
+    }
+    if (entry.empty()) {
+      error = "the preset \"" + preset.name + "\" has an empty column";
+      return false;
+    }
+    column.key = std::string(entry);
+    preset.columns.push_back(std::move(column));
+  }
+  if (preset.columns.empty()) {
+    error = "the preset \"" + preset.name + "\" names no column";
+    return false;
+  }
+  return true;
+}
+
+void CVQItemFactory::RemoveAllPresets() noexcept {
+  m_presets.clear();
+  m_preset_name.clear();
+}
+
+bool CVQItemFactory::SetPresetString(std::string_view text, std::int32_t type, std::string& error) {
+  Grid_preset preset;
+  if (!parse_grid_preset(text, preset, error)) return false;
+  preset.type = type;
+  if (const int i = FindPreset(preset.name); i >= 0)
+    m_presets[static_cast<std::size_t>(i)] = std::move(preset);
+  else
+    m_presets.push_back(std::move(preset));
+  return true;
+}
+
+int CVQItemFactory::FindPreset(std::string_view name) const {
+  for (std::size_t i = 0; i < m_presets.size(); ++i)
+    if (m_presets[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool CVQItemFactory::ReadPreset(int index) {
+  if (index < 0 || index >= static_cast<int>(m_presets.size())) return false;
+  const Grid_preset preset = m_presets[static_cast<std::size_t>(index)];
+  ApplyPreset(preset);
+  m_preset_name = preset.name;
+  m_preset_changed = true;
+  if (m_grid) {
+    m_grid->UpdateLayout();
+    m_grid->RefreshContents();
+  }
+  return true;
+}
+
+bool CVQItemFactory::isPresetChanged(bool reset) noexcept {
+  const bool changed = m_preset_changed;
+  if (reset) m_preset_changed = false;
+  return changed;
 }
 
 }  // namespace vqgrd

@@ -153,6 +153,20 @@ inline constexpr int new_text_column = 33013;
 inline constexpr int new_column = 33017;
 }  // namespace grid_menu_command
 
+// A stored preset: its name and the columns it shows, in order, each named by
+// its preset id (a number) or its name, with a width (-1: the factory's own).
+struct Grid_preset_column {
+  std::string key;
+  int width = -1;
+};
+struct Grid_preset {
+  std::string name;
+  std::int32_t type = 0;
+  std::vector<Grid_preset_column> columns;
+};
+// Reads "Name: col[=width], col[=width]..."; false with the problem when malformed.
+bool parse_grid_preset(std::string_view text, Grid_preset& preset, std::string& error);
+
 // What a grid asks of the program: columns, titles, widths and the cells.
 class CVQItemFactory {
 public:
@@ -175,6 +189,19 @@ public:
   virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
+  // Puts the preset's columns, order and widths into the factory's columns.
+  virtual void ApplyPreset(const Grid_preset& /*preset*/) {}
+  // --- presets ---
+  void RemoveAllPresets() noexcept;
+  // Registers a preset text; false with the problem when it is malformed.
+  bool SetPresetString(std::string_view text, std::int32_t type, std::string& error);
+  [[nodiscard]] int FindPreset(std::string_view name) const;  // -1 when none has the name
+  [[nodiscard]] const std::vector<Grid_preset>& GetPresets() const noexcept { return m_presets; }
+  // Applies the preset at the index (ApplyPreset) and makes it the current one; false outside the list.
+  bool ReadPreset(int index);
+  [[nodiscard]] const std::string& GetPresetName() const noexcept { return m_preset_name; }
+  // True once a preset was applied since the last reset.
+  [[nodiscard]] bool isPresetChanged(bool reset) noexcept;
   void SetGrid(CVQGrid* grid) noexcept { m_grid = grid; }
   [[nodiscard]] CVQGrid* GetGrid() const noexcept { return m_grid; }
   // Set while the grid shows (its page is the active one).
@@ -185,6 +212,9 @@ public:
   [[nodiscard]] bool GetInUserInputProcessing() const noexcept { return m_in_user_input; }
 
 private:
+  std::vector<Grid_preset> m_presets;
+  std::string m_preset_name;
+  bool m_preset_changed = false;
   CVQGrid* m_grid = nullptr;
   bool m_active = false;
   bool m_in_user_input = false;
