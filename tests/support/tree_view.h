@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,29 @@ inline std::vector<std::pair<std::string, HTREEITEM>> remote_nodes_below(HWND tr
   }
   ::CloseHandle(process);
   return nodes;
+}
+
+// The screen rectangle of a node's text in a tree of another process (empty
+// when the node is not visible).
+inline RECT remote_item_screen_rect(HWND tree, DWORD process_id, HTREEITEM node) {
+  RECT out{};
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return out;
+  if (void* remote = ::VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    RECT in{};
+    static_assert(sizeof(HTREEITEM) <= sizeof(RECT));
+    std::memcpy(&in, &node, sizeof node);
+    if (::WriteProcessMemory(process, remote, &in, sizeof in, nullptr) &&
+        ::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote)) &&
+        ::ReadProcessMemory(process, remote, &out, sizeof out, nullptr)) {
+      ::MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&out), 2);
+    } else {
+      out = RECT{};
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return out;
 }
 
 // The first window of a class below `parent`, at any depth.

@@ -1,5 +1,6 @@
-// The sample's time-location chart in the real kavra.exe: brought up in the
-// explorer by Basic's GotoItem, it shows its page with the chart control,
+// The sample's time-location chart in the real kavra.exe: chosen in the
+// explorer's tree under its project's charts with the real mouse and keys, it
+// shows its page with the chart control,
 // and a line dragged with the real mouse is followed from the store's
 // change stream (the project is then changed and asks to be saved on closing).
 #include <gtest/gtest.h>
@@ -34,16 +35,42 @@ POINT middle_of_clearing(const RECT& client) {
 
 class KavraChart : public Kavra_program {};
 
-// GotoItem brings the chart up in the explorer: its page holds the chart
-// control with a line per activity; the clearing's line dragged with the
-// real mouse writes its activity, and the chart follows the store's change.
-TEST_F(KavraChart, TheRoadsChartOpensFromBasicAndFollowsALineDraggedWithTheMouse) {
-  Kavra_process p(exe, "\"" + sample + "\" /e \"x = system.GotoItem(RoadChart, 0, 0, 0)\"", trace);
+// The road's charts chosen in the explorer's tree with a click, opened with
+// Right and the chart taken with Down: its page holds the chart control with
+// a line per activity; the clearing's line dragged with the real mouse writes
+// its activity, and the chart follows the store's change.
+TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTheMouse) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, client = nullptr;
   ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
-  ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
   HWND frame = ::GetWindow(client, GW_CHILD);
   ASSERT_NE(frame, nullptr);
+  HWND tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto node_named = [&](HTREEITEM under, const std::string& name) {
+    HTREEITEM found = nullptr;
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), under))
+      if (text == name) found = node;
+    return found;
+  };
+  HTREEITEM road = node_named(nullptr, "Road");
+  ASSERT_NE(road, nullptr) << "the project is not listed in the explorer";
+  HTREEITEM charts = node_named(road, "TimeLocationCharts");
+  ASSERT_NE(charts, nullptr) << "the project's charts are not listed in the explorer";
+  ASSERT_NE(node_named(charts, "RoadChart"), nullptr);
+  ::SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(charts));
+  const RECT at = tree_view_test::remote_item_screen_rect(tree, p.id(), charts);
+  ASSERT_LT(at.left, at.right);
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  ASSERT_TRUE(wait_trace("idle:"));
+  click_screen({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+  ASSERT_TRUE(wait_until([&] {
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == charts;
+  }));
+  press({VK_RIGHT});
+  press({VK_DOWN});
+  ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
   HWND chart = nullptr;
   for (int i = 0; i < 200 && !(chart = tree_view_test::find_descendant(frame, "VQDrawingControl")); ++i)
     std::this_thread::sleep_for(50ms);
