@@ -465,7 +465,9 @@ public:
   // pumps the queue, then `done` runs there. A later request (or a
   // synchronous collection, or a change of the rows) replaces an earlier one
   // that has not finished; a cancelled job installs nothing. The job takes a
-  // copy of the expand state now; the rows are installed with it.
+  // copy of the expand state now; the rows are installed with it. A large
+  // source is taken on the main thread a slice per turn of the queue (again
+  // from the start when the store changes meanwhile) before the worker starts.
   Collection_job_ptr collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
                                          std::function<void()> done = {}, Rw_lock* store_lock = nullptr);
   [[nodiscard]] bool is_collecting() const;
