@@ -565,6 +565,141 @@ TEST_F(Sample_data_set, RegroupingInsideAWriteScopeDoesNotWaitForTheJob) {
   server.attach(nullptr);
 }
 
+// The sample project with `count` more activities spread over its locations,
+// after its activities or before them.
+void grow(qStore& store, qItem& road, int count, bool first = false) {
+  qType* activity = store.GetEntityType("Activity");
+  ASSERT_NE(activity, nullptr);
+  const int activities = road.GetType().get_property_index("Activities");
+  std::vector<Item_id> locations;
+  for (int i = 1; i <= 6; ++i) locations.push_back(store.GetQItem("L" + std::to_string(i))->GetId());
+  std::vector<Item_id> ids;
+  for (int i = 0; i < count; ++i) {
+    qItem* a = store.create_item(*activity);
+    store.set_property(*a, "Name", Property_value("Grown " + std::to_string(i)));
+    store.set_property(*a, "Duration", Property_value(static_cast<double>(i % 9 + 1)));
+    store.set_property(*a, "Location", Property_value(locations[static_cast<std::size_t>(i) % 6]));
+    ids.push_back(a->GetId());
+  }
+  const auto* shown = road.get_property(static_cast<std::size_t>(activities)).as_elements();
+  const auto end = static_cast<std::int32_t>(shown ? shown->ids.size() : 0);
+  ASSERT_TRUE(store.collection_insert(road, static_cast<std::size_t>(activities), first ? 0 : end, ids));
+}
+
+struct Shown_row {
+  const qItem* item;
+  int level;
+  std::uint16_t flags;
+  double sum;
+  bool operator==(const Shown_row&) const = default;
+};
+
+std::vector<Shown_row> row_records(iData_set& set) {
+  std::vector<Shown_row> rows;
+  Index_cursor c;
+  for (bool more = set.get_active_set().first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    double sum = -1;
+    set.get_accumulated_value(row, 0, sum);
+    rows.push_back({row.item, row.level, row.flags, sum});
+  }
+  return rows;
+}
+
+// Pumps the main thread's queue, with the worker drained before each turn,
+// until a turn runs nothing; returns the turns that ran something.
+int pump_until_idle(Data_set_worker& worker, Main_thread_queue& main) {
+  int turns = 0;
+  for (;;) {
+    worker.drain();
+    if (main.pump() == 0) return turns;
+    ++turns;
+  }
+}
+
+// A large source is taken a slice per turn of the queue, and its references
+// dropped likewise after the rows go in; the rows are those of a collection
+// made at once, a store change in between included.
+TEST_F(Sample_data_set, SlicedBackgroundCollectionGivesTheRowsOfOneAtOnce) {
+  grow(*store, *project, 150000);
+  struct Case {
+    const char* what;
+    bool change_store;  // between two slices
+  } cases[] = {{"untouched", false}, {"store changed mid-way", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Data_set_worker worker;
+    Main_thread_queue main;
+    auto set = make(by_location());
+    bool done = false;
+    Collection_job_ptr job = set->collect_data_asynch(worker, main, [&] { done = true; });
+    worker.drain();
+    EXPECT_TRUE(set->is_collecting());
+    ASSERT_EQ(main.pump(), 1u);  // the second slice: the worker has nothing yet
+    worker.drain();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(set->get_active_set().count(), 0);
+    if (c.change_store) {
+      grow(*store, *project, 1, true);  // every position after it moves
+      qItem* a11 = store->GetQItem("A11");
+      ASSERT_TRUE(store->set_property(*a11, "Location", Property_value(store->GetQItem("L2")->GetId())));
+    }
+    const int turns = pump_until_idle(worker, main);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(job->is_installed());
+    EXPECT_FALSE(set->is_collecting());
+    EXPECT_GE(turns, c.change_store ? 6 : 4);  // slices taken and released over several turns
+    auto at_once = make(by_location());
+    at_once->collect_data();
+    const std::vector<Shown_row> expected = row_records(*at_once);
+    EXPECT_EQ(expected.size(), project->get_collection("Activities")->GetItemsNo() + expected_sums().size());
+    EXPECT_TRUE(row_records(*set) == expected);
+  }
+}
+
+// Cancelled, replaced or left by its set between two slices, a collection
+// ends there: nothing is installed and the queue runs dry.
+TEST_F(Sample_data_set, SlicedCollectionEndedMidWayLeavesNothingBehind) {
+  grow(*store, *project, 150000);
+  enum class End { cancel, set_gone, collected_at_once, asked_again };
+  struct Case {
+    const char* what;
+    End end;
+  } cases[] = {{"cancelled", End::cancel},
+               {"set destroyed", End::set_gone},
+               {"collected at once", End::collected_at_once},
+               {"asked again", End::asked_again}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Data_set_worker worker;
+    Main_thread_queue main;
+    auto set = make(by_location());
+    int installs = 0;
+    Collection_job_ptr job = set->collect_data_asynch(worker, main, [&] { ++installs; });
+    ASSERT_EQ(main.pump(), 1u);
+    worker.drain();
+    Collection_job_ptr again;
+    switch (c.end) {
+      case End::cancel: job->cancel(); break;
+      case End::set_gone: set.reset(); break;
+      case End::collected_at_once: set->collect_data(); break;
+      case End::asked_again: again = set->collect_data_asynch(worker, main); break;
+    }
+    pump_until_idle(worker, main);
+    EXPECT_TRUE(job->is_closing());
+    EXPECT_FALSE(job->is_installed());
+    EXPECT_EQ(installs, 0);
+    EXPECT_EQ(main.pump(), 0u);
+    if (!set) continue;
+    EXPECT_FALSE(set->is_collecting());
+    const long all_rows = project->get_collection("Activities")->GetItemsNo() + static_cast<long>(expected_sums().size());
+    EXPECT_EQ(set->get_active_set().count(), c.end == End::cancel ? 0 : all_rows);
+    if (again) {
+      EXPECT_TRUE(again->is_installed());
+    }
+  }
+}
+
 // The scroll path of a row names its groups; looked up again it finds the
 // deepest shown group on it, also after the rows were collected anew.
 TEST_F(Sample_data_set, RowPathsFindTheirGroupAgain) {

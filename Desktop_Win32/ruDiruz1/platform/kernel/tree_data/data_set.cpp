@@ -482,6 +482,7 @@ void iData_set::set_source(qItem* owner, std::string collection) {
   m_owner = qItem_ptr(owner);
   m_collection = std::move(collection);
   m_type = nullptr;
+  ++m_source_version;
   m_listed.clear();
   m_is_listed = false;
   m_rows_only = false;
@@ -491,6 +492,7 @@ void iData_set::set_source_type(const qType* type) {
   m_owner.release();
   m_collection.clear();
   m_type = type;
+  ++m_source_version;
   m_listed.clear();
   m_is_listed = false;
   m_rows_only = false;
@@ -500,6 +502,7 @@ void iData_set::set_source_items(std::vector<qItem*> items) {
   m_owner.release();
   m_collection.clear();
   m_type = nullptr;
+  ++m_source_version;
   m_listed.clear();
   m_listed.reserve(items.size());
   for (qItem* item : items)
@@ -548,6 +551,7 @@ bool iData_set::relist_items(const std::vector<qItem*>& items) {
     if (m_items.contains(item.get())) previous = item.get();
   }
   const std::vector<qItem_ptr> former = std::exchange(m_listed, std::move(listed));
+  ++m_source_version;
   // a data row follows the first row: a new first row puts it in its place again
   if (changed && !m_data_rows.empty() && first_item() != first_before) rebuild_index();
   if (changed) {
@@ -1202,23 +1206,142 @@ void iData_set::collect_data() {
   install(m_collector->collect(source_items()), expand_state_for_next_rows());
 }
 
+namespace {
+
+// Source items taken (or counted references dropped) per turn of the main
+// thread's queue: a few milliseconds each, however large the source.
+constexpr std::size_t snapshot_slice = 65536;
+
+// Drops the references a slice at a time, each slice a turn of the queue.
+void release_in_slices(Main_thread_queue& main, std::shared_ptr<std::vector<qItem_ptr>> items) {
+  if (!items) return;
+  const std::size_t keep = items->size() > snapshot_slice ? items->size() - snapshot_slice : 0;
+  items->erase(items->begin() + static_cast<std::ptrdiff_t>(keep), items->end());
+  if (items->empty()) return;
+  main.post([&main, items = std::move(items)]() mutable { release_in_slices(main, std::move(items)); });
+}
+
+}  // namespace
+
+std::size_t iData_set::source_items_at(std::size_t from, std::size_t count, std::vector<qItem_ptr>& out) const {
+  if (m_is_listed) {
+    const std::size_t end = std::min(m_listed.size(), from + count);
+    for (std::size_t i = from; i < end; ++i)
+      if (!m_listed[i]->is_deleted()) out.push_back(m_listed[i]);
+    return m_listed.size();
+  }
+  std::size_t total = 0;
+  const auto take = [&](const qCollection& c) {
+    total = static_cast<std::size_t>(std::max<std::int32_t>(c.GetItemsNo(), 0));
+    const std::size_t end = std::min(total, from + count);
+    for (std::size_t i = from; i < end; ++i) out.emplace_back(c.GetItemAtPos(static_cast<std::int32_t>(i)));
+  };
+  if (m_owner && !m_owner->is_deleted()) {
+    if (qCollection* c = m_owner->get_collection(m_collection)) take(*c);
+  } else if (m_type) {
+    take(qCollection(*m_store, *m_type));
+  }
+  return total;
+}
+
+// A background collection while its source items are taken, a slice per turn
+// of the main thread's queue; the job goes to the worker once all are taken.
+struct iData_set::Pending_collection {
+  iData_set* set;
+  std::shared_ptr<Async_state> state;
+  Collection_job_ptr job;
+  std::uint64_t ticket;
+  Data_set_worker* worker;
+  Main_thread_queue* main;
+  std::function<void()> done;
+  Rw_lock* store_lock;
+  std::vector<qItem_ptr> items;
+  std::size_t next = 0;  // the source position the next slice starts at
+  std::size_t total = 0;
+  std::uint64_t store_changes = 0;
+  std::uint64_t source_version = 0;
+};
+
+// On the main thread. A store change (or a new source) between slices starts
+// the snapshot again; a cancelled or replaced collection, or a set that is
+// gone, ends it with nothing installed.
+void iData_set::continue_snapshot(const std::shared_ptr<Pending_collection>& p) {
+  bool live;
+  {
+    std::lock_guard hold(p->state->mutex);
+    live = p->state->ticket == p->ticket && !p->job->is_cancel_requested();
+    if (!live) --p->state->snapshots;
+  }
+  if (!live) {
+    p->job->m_closing.store(true, std::memory_order_release);
+    release_in_slices(*p->main, std::make_shared<std::vector<qItem_ptr>>(std::move(p->items)));
+    return;
+  }
+  iData_set& set = *p->set;
+  const std::uint64_t changes = set.m_store->change_count();
+  if (p->next != 0 && (changes != p->store_changes || set.m_source_version != p->source_version)) {
+    release_in_slices(*p->main, std::make_shared<std::vector<qItem_ptr>>(std::move(p->items)));
+    p->items.clear();
+    p->next = 0;
+  }
+  if (p->next == 0) {
+    p->store_changes = changes;
+    p->source_version = set.m_source_version;
+  }
+  const std::size_t total = set.source_items_at(p->next, snapshot_slice, p->items);
+  if (p->next != 0 && total != p->total) {  // a change the counter does not see
+    release_in_slices(*p->main, std::make_shared<std::vector<qItem_ptr>>(std::move(p->items)));
+    p->items.clear();
+    p->next = 0;
+    p->main->post([p] { continue_snapshot(p); });
+    return;
+  }
+  p->total = total;
+  p->next += snapshot_slice;
+  if (p->next < total) {
+    p->main->post([p] { continue_snapshot(p); });
+    return;
+  }
+  {
+    std::lock_guard hold(p->state->mutex);
+    --p->state->snapshots;
+    ++p->state->running;
+  }
+  set.start_collection(p);
+}
+
 Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
                                                   std::function<void()> done, Rw_lock* store_lock) {
-  auto job = std::make_shared<Data_set_collection_job>();
-  job->m_expand_state = expand_state_for_next_rows();
-  std::vector<qItem_ptr> items;
-  for (qItem* item : source_items()) items.emplace_back(item);
-  std::uint64_t ticket;
+  auto p = std::make_shared<Pending_collection>();
+  p->set = this;
+  p->state = m_async;
+  p->job = std::make_shared<Data_set_collection_job>();
+  p->job->m_expand_state = expand_state_for_next_rows();
+  p->worker = &worker;
+  p->main = &main;
+  p->done = std::move(done);
+  p->store_lock = store_lock;
   {
     std::lock_guard hold(m_async->mutex);
-    ticket = ++m_async->ticket;
-    ++m_async->running;
+    p->ticket = ++m_async->ticket;
+    ++m_async->snapshots;
   }
+  Collection_job_ptr job = p->job;
+  continue_snapshot(p);  // the first slice now: a small source goes to the worker at once
+  return job;
+}
+
+void iData_set::start_collection(const std::shared_ptr<Pending_collection>& p) {
+  auto items = std::make_shared<std::vector<qItem_ptr>>(std::move(p->items));
   std::shared_ptr<Async_state> state = m_async;
   std::shared_ptr<Auto_data_collector> collector = m_collector;
   qStore* store = m_store;
-  worker.add_job([this, state, collector, store, job, items = std::move(items), ticket, store_lock, &main,
-                  done = std::move(done)]() mutable {
+  Collection_job_ptr job = p->job;
+  const std::uint64_t ticket = p->ticket;
+  Rw_lock* store_lock = p->store_lock;
+  Main_thread_queue& main = *p->main;
+  p->worker->add_job([this, state, collector, store, job, items = std::move(items), ticket, store_lock, &main,
+                      done = std::move(p->done)]() mutable {
     // The rows go into a set of their own here, index and all, so that the
     // main thread only swaps them in.
     std::shared_ptr<iData_set> built = std::make_shared<iData_set>(*store, collector);
@@ -1227,8 +1350,8 @@ Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_
       {
         Rw_lock_guard hold(nullptr, store_lock, Rw_lock_guard::shared);
         std::vector<qItem*> raw;
-        raw.reserve(items.size());
-        for (const qItem_ptr& p : items) raw.push_back(p.get());
+        raw.reserve(items->size());
+        for (const qItem_ptr& item : *items) raw.push_back(item.get());
         rows = collector->collect(raw);
       }
       built->install(std::move(rows), job->m_expand_state);
@@ -1238,11 +1361,17 @@ Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_
       --state->running;
     }
     state->released.notify_all();
-    main.post([this, state, job, built, ticket, done = std::move(done), items = std::move(items)]() mutable {
+    // the references are dropped on the main thread, a slice at a time
+    main.post([this, state, job, built, ticket, &main, done = std::move(done), items = std::move(items)]() mutable {
       struct Close {
         Data_set_collection_job& job;
-        ~Close() { job.m_closing.store(true, std::memory_order_release); }
-      } close{*job};
+        Main_thread_queue& main;
+        std::shared_ptr<std::vector<qItem_ptr>>& items;
+        ~Close() {
+          job.m_closing.store(true, std::memory_order_release);
+          release_in_slices(main, std::move(items));
+        }
+      } close{*job, main, items};
       if (job->is_cancel_requested()) return;
       {
         std::lock_guard hold(state->mutex);
@@ -1253,12 +1382,11 @@ Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_
       if (done) done();
     });
   });
-  return job;
 }
 
 bool iData_set::is_collecting() const {
   std::lock_guard hold(m_async->mutex);
-  return m_async->running > 0;
+  return m_async->running > 0 || m_async->snapshots > 0;
 }
 
 void iData_set::wait_for_collect_data_asynch_lock_release() {

@@ -465,7 +465,9 @@ public:
   // pumps the queue, then `done` runs there. A later request (or a
   // synchronous collection, or a change of the rows) replaces an earlier one
   // that has not finished; a cancelled job installs nothing. The job takes a
-  // copy of the expand state now; the rows are installed with it.
+  // copy of the expand state now; the rows are installed with it. A large
+  // source is taken on the main thread a slice per turn of the queue (again
+  // from the start when the store changes meanwhile) before the worker starts.
   Collection_job_ptr collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
                                          std::function<void()> done = {}, Rw_lock* store_lock = nullptr);
   [[nodiscard]] bool is_collecting() const;
@@ -610,8 +612,15 @@ private:
     std::mutex mutex;
     std::condition_variable released;
     int running = 0;
+    int snapshots = 0;  // collections still taking their source items on the main thread
     std::uint64_t ticket = 0;
   };
+  struct Pending_collection;
+  // The source items at positions [from, from + count) go to `out` (as
+  // source_items gives them); returns how many positions the source has.
+  std::size_t source_items_at(std::size_t from, std::size_t count, std::vector<qItem_ptr>& out) const;
+  static void continue_snapshot(const std::shared_ptr<Pending_collection>& pending);
+  void start_collection(const std::shared_ptr<Pending_collection>& pending);
 
   qStore* m_store;
   std::shared_ptr<Auto_data_collector> m_collector;
@@ -620,6 +629,7 @@ private:
   const qType* m_type = nullptr;
   std::vector<qItem_ptr> m_listed;  // set_source_items
   bool m_is_listed = false;
+  std::uint64_t m_source_version = 0;  // bumped when the source is set again
   bool m_rows_only = false;                           // set_source_rows: the data rows follow one another
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
