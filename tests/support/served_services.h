@@ -6,12 +6,22 @@
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/store_document.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/sample_fixtures.h"
 
 namespace dialog_test {
+
+// A document that answers with the fixture's interpreter and store.
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
 
 class Served_services : public sample_test::Served_sample {
 protected:

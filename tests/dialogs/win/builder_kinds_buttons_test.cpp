@@ -31,13 +31,7 @@ namespace {
 
 using win_test::pump;
 
-class Test_document : public iStore_document {
-public:
-  Viz_interpreter* basic = nullptr;
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return basic; }
-  kernel::qStore* document_store() override { return store; }
-};
+using dialog_test::Test_document;
 
 // A dialog's client whose children its controls manager places.
 class Managed_host : public CWnd, public iControls_manager_host {

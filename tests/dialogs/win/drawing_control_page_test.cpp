@@ -34,13 +34,7 @@ using win_test::pump;
 
 constexpr COLORREF line_rgb = CActivityLineShape::line_color;
 
-class Test_document : public iStore_document {
-public:
-  Viz_interpreter* basic = nullptr;
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return basic; }
-  kernel::qStore* document_store() override { return store; }
-};
+using dialog_test::Test_document;
 
 class Chart_page : public dialog_test::Served_services {
 protected:

@@ -33,13 +33,7 @@ using win_test::pump;
 
 constexpr const char* road_name = "Ring road, sections 1 to 6";
 
-class Test_document : public iStore_document {
-public:
-  Viz_interpreter* basic = nullptr;
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return basic; }
-  kernel::qStore* document_store() override { return store; }
-};
+using dialog_test::Test_document;
 
 // A page that refuses to be left while `refuse` is set.
 class Refusing_page : public CDynPropertyPage {

@@ -61,6 +61,13 @@ protected:
     }
     return checks;
   }
+  // Sends `command` to the main window, chooses `target` in the file dialog it
+  // opens and waits for the trace's `done`: the target is written, the project
+  // file keeps its bytes `before`, and the document's window is named after
+  // `named`. Gives the main window and the document's window.
+  void save_through_the_menu(Kavra_process& p, UINT command, const std::string& project, const std::string& before,
+                             const std::string& target, const std::string& done, const std::string& named,
+                             HWND& main, HWND& child);
 };
 
 constexpr int file_name_edit = 0x480;   // edt1
@@ -123,6 +130,26 @@ POINT centre(HWND w) {
   return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+void KavraShell::save_through_the_menu(Kavra_process& p, UINT command, const std::string& project,
+                                       const std::string& before, const std::string& target, const std::string& done,
+                                       const std::string& named, HWND& main, HWND& child) {
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, command, 0);
+  HWND dialog = wait_file_dialog(p);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  choose_file(dialog, target);
+  ASSERT_TRUE(wait_trace(done + target + " ok", 30s)) << shown_dialogs(p) << trace_text();
+  EXPECT_TRUE(file_exists(target));
+  EXPECT_EQ(read_bytes(project), before);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  child = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(window_text(child).find(named), std::string::npos) << window_text(child);
+}
+
 // File > Save As under a new name writes it and the window goes on with it: its
 // title names it, the next Save writes it, the old project stays as it was, and
 // the first recent file opens it again.
@@ -131,21 +158,9 @@ TEST_F(KavraShell, SaveAsFromTheMenuWritesTheNewNameAndGoesOnWithIt) {
   const std::string before = read_bytes(project);
   const std::string target = dir + "\\second.vsp";
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("started")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE_AS, 0);
-  HWND dialog = wait_file_dialog(p);
-  ASSERT_NE(dialog, nullptr) << trace_text();
-  choose_file(dialog, target);
-  ASSERT_TRUE(wait_trace("save as: " + target + " ok", 30s)) << shown_dialogs(p) << trace_text();
-  EXPECT_TRUE(file_exists(target));
-  EXPECT_EQ(read_bytes(project), before);
-  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-  ASSERT_NE(client, nullptr);
-  HWND child = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(child, nullptr);
-  EXPECT_NE(window_text(child).find("second"), std::string::npos) << window_text(child);
+  HWND main = nullptr, child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      save_through_the_menu(p, ID_FILE_SAVE_AS, project, before, target, "save as: ", "second", main, child));
 
   ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
   EXPECT_TRUE(wait_trace("save: " + target + " ok")) << shown_dialogs(p) << trace_text();
@@ -166,21 +181,9 @@ TEST_F(KavraShell, SaveAsTemplateFromTheMenuWritesTheTemplate) {
   const std::string before = read_bytes(project);
   const std::string target = dir + "\\plan.vst";
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("started")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  ::PostMessageA(main, WM_COMMAND, ID_SAVE_AS_TEMPLATE, 0);
-  HWND dialog = wait_file_dialog(p);
-  ASSERT_NE(dialog, nullptr) << trace_text();
-  choose_file(dialog, target);
-  ASSERT_TRUE(wait_trace("save as template: " + target + " ok", 30s)) << shown_dialogs(p) << trace_text();
-  EXPECT_TRUE(file_exists(target));
-  EXPECT_EQ(read_bytes(project), before);
-  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-  ASSERT_NE(client, nullptr);
-  HWND child = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(child, nullptr);
-  EXPECT_NE(window_text(child).find("plan"), std::string::npos) << window_text(child);
+  HWND main = nullptr, child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(save_through_the_menu(p, ID_SAVE_AS_TEMPLATE, project, before, target,
+                                                "save as template: ", "plan", main, child));
   close_and_wait(p);
 }
 

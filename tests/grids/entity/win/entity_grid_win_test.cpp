@@ -24,13 +24,7 @@ namespace {
 
 using win_test::pump;
 
-class Test_document : public iStore_document {
-public:
-  Viz_interpreter* basic = nullptr;
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return basic; }
-  kernel::qStore* document_store() override { return store; }
-};
+using dialog_test::Test_document;
 
 class Entity_grid_window : public dialog_test::Served_services {
 protected:

@@ -58,12 +58,8 @@ namespace {
 
 CWinApp g_app{"UserDialogTest"};  // the modal loop offers messages to the dialog through it
 
-class Test_document : public iStore_document {
+class Test_document : public dialog_test::Test_document {
 public:
-  Viz_interpreter* basic = nullptr;
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return basic; }
-  kernel::qStore* document_store() override { return store; }
   bool ShowItem(kernel::qItem& item) override {
     shown.push_back(item.GetName());
     return true;
