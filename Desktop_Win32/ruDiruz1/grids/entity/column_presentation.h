@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "grids/entity/entity_factory_column.h"
+#include "platform/kernel/basic/basic_value.h"
 
-class basic_value;
 class Viz_interpreter;
 
 // Presentation types of a column's drawn value.

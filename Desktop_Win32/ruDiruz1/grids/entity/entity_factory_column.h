@@ -73,7 +73,7 @@ struct CEntityFactoryColumn {
   std::string TypeAccepted;
   std::uint32_t PaletteModes = 0;
   // The width a preset gives the column (0: the width of its type).
-  int PresetWidth = 0;
+  int preset_width = 0;
   // The sensors of the rows near the last row asked (owned; made on first use).
   std::shared_ptr<Row_sensor_cache> RowSensors;
 

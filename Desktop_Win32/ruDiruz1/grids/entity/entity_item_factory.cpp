@@ -423,7 +423,7 @@ int CEntityItemFactory::AddColumn(const std::string& name, const std::string& ex
 
 void CEntityItemFactory::ApplyPreset(const vqgrd::Grid_preset& preset) {
   const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
-  for (int i = 0; i < m_columns.size(); ++i) m_columns.at(i)->PresetWidth = 0;
+  for (int i = 0; i < m_columns.size(); ++i) m_columns.at(i)->preset_width = 0;
   int next = 0;
   for (const vqgrd::Grid_preset_column& wanted : preset.columns) {
     // a number is the stored column's id, anything else its name
@@ -442,7 +442,7 @@ void CEntityItemFactory::ApplyPreset(const vqgrd::Grid_preset& preset) {
       continue;
     }
     pos = m_columns.move(pos, next++);
-    if (wanted.width > 0) m_columns.at(pos)->PresetWidth = wanted.width;
+    if (wanted.width > 0) m_columns.at(pos)->preset_width = wanted.width;
   }
   if (next == 0) {
     m_report.problems.push_back("the preset \"" + preset.name + "\" names none of the grid's columns; every column shows");
@@ -571,7 +571,7 @@ std::string CEntityItemFactory::GetColumnTitle(int col) {
 int CEntityItemFactory::GetColumnSize(int col) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   if (!c) return 100;
-  if (c->PresetWidth > 0) return c->PresetWidth;
+  if (c->preset_width > 0) return c->preset_width;
   if (c->Flags == entity_column_flag::item_column) return 24;
   switch (c->Type) {
     case column_type::check:
