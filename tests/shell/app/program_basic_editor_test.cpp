@@ -1,13 +1,16 @@
 // The sample's Basic module in the real kavra.exe: the explorer shows it in
 // its editor; keys and the mouse edit it there; what is written back is
 // saved with the project, compiled, and a compile error puts the caret on
-// its line; a message line naming a module's line opens it there.
+// its line; a message line naming a module's line opens it there. Run on a
+// display with KAVRA_SHOT_OUT set, the completion case keeps a picture.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,8 @@
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "support/screen_shot.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
 
@@ -115,6 +120,49 @@ protected:
   bool position_becomes(const std::string& expected) {
     return wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1) == expected; }, 5s);
   }
+  // A picture of the main window with `list` open, saved as `path`: the
+  // list's place shows its chosen entry, the editor's text has colours.
+  void keep_picture(const char* path, HWND list) {
+    RECT window{}, list_at{}, editor_at{};
+    ::GetWindowRect(main, &window);
+    ::GetWindowRect(list, &list_at);
+    ::GetWindowRect(editor, &editor_at);
+    // what was drawn may still be on its way to the display
+    screen_shot::Shot shot = screen_shot::take(window);
+    for (int i = 0; i < 20; ++i) {
+      ::Sleep(200);
+      screen_shot::Shot next = screen_shot::take(window);
+      const bool same = next.rgb == shot.rgb;
+      shot = std::move(next);
+      if (same) break;
+    }
+    ASSERT_TRUE(screen_shot::save(shot, path)) << path;
+    const auto in_shot = [&](RECT r) {
+      return RECT{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
+    };
+    // the chosen entry: light text on the selection's blue
+    const RECT entry = in_shot(list_at);
+    EXPECT_GT(screen_shot::share(shot, entry, [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 100; }), 40)
+        << "the list shows its chosen entry";
+    int ink = 0;
+    for (int y = std::max<LONG>(entry.top, 0); y < std::min<LONG>(entry.bottom, shot.h); ++y)
+      for (int x = std::max<LONG>(entry.left, 0); x < std::min<LONG>(entry.right, shot.w); ++x) {
+        const COLORREF c = shot.at(x, y);
+        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) > 600 ? 1 : 0;
+      }
+    EXPECT_GT(ink, 20) << "the entry's text shows";
+    // keywords and the comment in colours of their own, beside the list
+    const RECT text = in_shot(editor_at);
+    int coloured = 0;
+    for (int y = std::max<LONG>(text.top, 0); y < std::min<LONG>(text.bottom, shot.h); ++y)
+      for (int x = std::max<LONG>(text.left, 0); x < std::min<LONG>(text.right, shot.w); ++x) {
+        if (x >= entry.left && x < entry.right && y >= entry.top && y < entry.bottom) continue;
+        const COLORREF c = shot.at(x, y);
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 100 ? 1 : 0;
+      }
+    EXPECT_GT(coloured, 100) << "the text is coloured";
+  }
   // The module's text in a saved project.
   std::string saved_source(const std::string& path) {
     kernel::Store_archive archive;
@@ -194,6 +242,9 @@ TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsThe
   })) << trace_text();
   // the sample's module has the one procedure beginning so
   EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+  if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
+    ASSERT_NO_FATAL_FAILURE(keep_picture(out, list));
+  }
   keys({VK_RETURN});
   EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
   text(L"(1, 2)");

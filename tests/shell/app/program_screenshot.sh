@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs one case of a program test on a virtual X display, in a Wine prefix of
+# its own with the x11 driver, with KAVRA_SHOT_OUT naming the picture the case
+# keeps. Passes when the case passed and the picture was written. Exits 77
+# (skipped) when the display tools are missing. Every wait is bounded.
+#   program_screenshot.sh ROOT TEST_PROGRAM CASE OUTPUT_PNG PREFIX
+set -u
+root=$1 exe=$2 case=$3 out=$4 prefix=$5
+for tool in xvfb-run wine winepath timeout; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "screenshot skipped: $tool is not installed"
+    exit 77
+  fi
+done
+[ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
+. "$root/scripts/wine-env.sh"
+export WINEPREFIX=$prefix
+timeout 20 wineserver -k 2>/dev/null || true
+timeout 180 bash -c ". '$root/scripts/wine-env.sh'; kavra_wine_prefix '$prefix' display" || { echo "the Wine prefix could not be made"; exit 1; }
+timeout 20 wineserver -k 2>/dev/null || true
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$(dirname "$out")"
+rm -f "$out"
+KAVRA_SHOT_OUT=$(winepath -w "$out" 2>/dev/null) || { echo "no Windows name for $out"; exit 1; }
+export KAVRA_SHOT_OUT
+report=$(winepath -w "$work/report.xml" 2>/dev/null) || { echo "no Windows name for the report"; exit 1; }
+timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+  wine explorer /desktop=kavra,1280x1024 "$@" >"'"$work"'/output.txt" 2>&1
+  timeout 20 wineserver -w
+' sh "$exe" "--gtest_filter=$case" "--gtest_output=xml:$report"
+timeout 20 wineserver -k 2>/dev/null || true
+if ! grep -q 'tests="1" failures="0"' "$work/report.xml" 2>/dev/null || grep -q '<skipped' "$work/report.xml"; then
+  echo "the case did not pass:"
+  tr -d '\r' <"$work/report.xml" 2>/dev/null | grep -A3 '<failure\|<skipped' | head -n 40
+  exit 1
+fi
+[ -s "$out" ] || { echo "no picture $out"; exit 1; }
+echo "screenshot saved: $out"
