@@ -34,6 +34,8 @@ using win_test::pump;
 
 constexpr COLORREF line_rgb = CActivityLineShape::line_color;
 
+Vu_point drawing_top_left(const Vu_rect& drawing) { return {drawing.left, drawing.top}; }
+
 using dialog_test::Test_document;
 
 class Chart_page : public dialog_test::Served_services {
@@ -286,6 +288,166 @@ TEST_F(Chart_page, TheAreaScrollsOnlyFromItsEdgesRelinksUnlessSuppressedAndTakes
   EXPECT_FALSE(area.OnAreaEvent(201, 0, 0));
   EXPECT_FALSE(area.OnAreaEvent(0, 0, 0));
   EXPECT_TRUE(area.OnAreaEvent(area_event::quad_index_changed, 0, 0));
+}
+
+// Pixels of `after` that differ from `before` moved by (dx, dy), over `r`.
+int shifted_mismatches(const Memory_dc& before, const Memory_dc& after, const Vu_rect& r, int dx, int dy) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += before.pixel(x + dx, y + dy) != after.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
+TEST_F(Chart_page, AZoomedChartScrollsByWheelAndScrollBarsAndShowsTheMovedPicture) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  CDrawingControlArea& area = *chart->GetArea();
+  const HWND window = chart->m_hWnd;
+  RECT client{};
+  ::GetClientRect(window, &client);
+  const Vu_rect drawing = area.GetLogDrawingRect();
+  const auto top_left = [&] { return area.GetLogTopLeft(); };
+  const auto wheel = [&](WPARAM keys, int delta) {
+    ::SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), 0);
+    pump();
+  };
+  const auto click = [&](Vu_point at) {
+    ::SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    pump();
+  };
+  Scrollbar* vertical = chart->FindScrollbar(CDrawingControl::vertical_bar_key);
+  Scrollbar* horizontal = chart->FindScrollbar(CDrawingControl::horizontal_bar_key);
+  ASSERT_TRUE(vertical && horizontal);
+
+  // the whole chart fits: no bars, the wheel moves nothing
+  auto fitted = picture(*chart);
+  EXPECT_FALSE(vertical->is_shown());
+  EXPECT_FALSE(horizontal->is_shown());
+  wheel(0, -WHEEL_DELTA);
+  wheel(MK_SHIFT, -WHEEL_DELTA);
+  EXPECT_EQ(top_left(), drawing_top_left(drawing));
+
+  // twice as large about the centre: the middle of the chart stays in the middle
+  const Vu_point centre = area.Medium2AreaLP(Vu_point{client.right / 2, client.bottom / 2});
+  chart->SetZoom(2.0, true);
+  EXPECT_DOUBLE_EQ(chart->GetZoom(), 2.0);
+  const Vu_point still = area.AreaLP2Medium(centre);
+  EXPECT_NEAR(still.x, client.right / 2, 1);
+  EXPECT_NEAR(still.y, client.bottom / 2, 1);
+  auto zoomed = picture(*chart);
+  ASSERT_TRUE(vertical->is_shown() && horizontal->is_shown());
+  EXPECT_EQ(chart->get_scroll_page(CDrawingControl::vertical_bar_key), 5000);
+  EXPECT_NEAR(chart->get_scroll_position(CDrawingControl::vertical_bar_key), 5000, 10);
+  {
+    // a line brought to the middle of the view is drawn at its zoomed place
+    const Vu_point kept = area.GetLogTopLeft();
+    Activity_span span;
+    ASSERT_TRUE(read_activity_span(*store->GetQItem("S_A11"), span));
+    CTimeLocChartManager& m = *chart->chart_manager();
+    const Vu_point a = m.logical_point(span.start, span.start_location), b = m.logical_point(span.end, span.end_location);
+    const Vu_rect view = area.Medium2AreaLP(area.GetPhysicalRect());
+    chart->ScrollTo({(a.x + b.x) / 2 - view.width() / 2, (a.y + b.y) / 2 - view.height() / 2});
+    EXPECT_TRUE(line_near_middle(*chart, *picture(*chart), "S_A11"));
+    chart->ScrollTo(kept);
+    ASSERT_EQ(area.GetLogTopLeft(), kept);
+  }
+  // the bars are drawn with their thumbs
+  const COLORREF thumb = Scrollbar::thumb_colour(vertical->shade(), false);
+  EXPECT_GT(pixel_test::count(*zoomed, vertical->thumb_rect(), thumb), 0);
+  EXPECT_GT(pixel_test::count(*zoomed, horizontal->thumb_rect(), thumb), 0);
+
+  // a wheel notch: 19 pixels down, with Shift 19 to the right; the picture moves with it
+  const Vu_rect inner{0, 0, client.right - Scrollbar::thickness - 20, client.bottom - Scrollbar::thickness - 20};
+  Vu_point before = top_left();
+  wheel(0, -WHEEL_DELTA);
+  EXPECT_EQ(area.logical_to_pixels(top_left().y - before.y), CDrawingControl::wheel_step_pixels);
+  EXPECT_EQ(top_left().x, before.x);
+  auto down = picture(*chart);
+  EXPECT_EQ(shifted_mismatches(*zoomed, *down, inner, 0, CDrawingControl::wheel_step_pixels), 0);
+  wheel(MK_SHIFT, -WHEEL_DELTA);
+  EXPECT_EQ(area.logical_to_pixels(top_left().x - before.x), CDrawingControl::wheel_step_pixels);
+  auto right = picture(*chart);
+  EXPECT_EQ(shifted_mismatches(*down, *right, inner, CDrawingControl::wheel_step_pixels, 0), 0);
+  wheel(0, WHEEL_DELTA);
+  wheel(MK_SHIFT, WHEEL_DELTA);
+  EXPECT_EQ(top_left(), before);
+
+  // the bar's arrows step a line, its track a page; the button is let go
+  const Vu_rect bar = vertical->get_rect();
+  before = top_left();
+  click({bar.left + bar.width() / 2, bar.bottom - 2});
+  EXPECT_EQ(area.logical_to_pixels(top_left().y - before.y), CDrawingControl::wheel_step_pixels);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  click({bar.left + bar.width() / 2, bar.top + 2});
+  EXPECT_EQ(top_left(), before);
+  const Vu_rect visible = area.Medium2AreaLP(area.GetPhysicalRect());
+  chart->ScrollTo({0, 0});
+  click({bar.left + bar.width() / 2, vertical->thumb_rect().bottom + 4});
+  EXPECT_EQ(top_left().y, drawing.top + visible.height());
+
+  // dragging the thumb to the end: the drawing's bottom edge at the window's, never past it
+  const Vu_rect t = vertical->thumb_rect();
+  const Vu_point grab{t.left + t.width() / 2, t.top + t.height() / 2};
+  ::SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+  ::SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, client.bottom + 200));
+  ::SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(grab.x, client.bottom + 200));
+  pump();
+  EXPECT_EQ(top_left().y, drawing.bottom - visible.height());
+  EXPECT_EQ(chart->get_scroll_position(CDrawingControl::vertical_bar_key), 10000);
+  wheel(0, -WHEEL_DELTA);
+  EXPECT_EQ(top_left().y, drawing.bottom - visible.height());
+  chart->ScrollTo({drawing.left - 500, drawing.top - 500});
+  EXPECT_EQ(top_left(), drawing_top_left(drawing));
+
+  // back to the whole chart: the first picture again
+  chart->SetZoom(1.0, true);
+  EXPECT_EQ(top_left(), drawing_top_left(drawing));
+  auto again = picture(*chart);
+  EXPECT_FALSE(vertical->is_shown());
+  EXPECT_EQ(shifted_mismatches(*fitted, *again, {0, 0, client.right, client.bottom}, 0, 0), 0);
+}
+
+TEST_F(Chart_page, ZoomToRectFillsTheViewWithinItsLimits) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  CDrawingControlArea& area = *chart->GetArea();
+  const std::int32_t pixel = area.pixels_to_logical(1);
+  struct Case {
+    const char* what;
+    int width_pixels, height_pixels;
+    double zoom;  // 0: unchanged
+  };
+  const Case cases[] = {
+      {"10 pixels wide", 10, 200, 0},
+      {"10 pixels high", 200, 10, 0},
+      {"11 pixels: at most 20 times", 11, 11, 20.0},
+      {"the whole view: at least 5 times", 5000, 5000, 5.0},
+  };
+  for (const Case& c : cases) {
+    chart->SetZoom(1.0, false);
+    chart->ScrollTo({0, 0});
+    const Vu_rect r{400, 300, 400 + c.width_pixels * pixel, 300 + c.height_pixels * pixel};
+    chart->ZoomToRect(r);
+    if (c.zoom == 0) {
+      EXPECT_DOUBLE_EQ(chart->GetZoom(), 1.0) << c.what;
+      EXPECT_EQ(area.GetLogTopLeft(), (Vu_point{0, 0})) << c.what;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(chart->GetZoom(), c.zoom) << c.what;
+    Vu_point expected{r.left, r.top};
+    chart->ClampTopLeft(expected);
+    EXPECT_EQ(area.GetLogTopLeft(), expected) << c.what;
+  }
+  // a zoom equal to the current one neither moves nor repaints
+  chart->SetZoom(2.0, false);
+  chart->ScrollTo({1000, 1000});
+  const Vu_point at = area.GetLogTopLeft();
+  pump();
+  ::ValidateRect(chart->m_hWnd, nullptr);
+  chart->SetZoom(2.0, true);
+  EXPECT_EQ(area.GetLogTopLeft(), at);
+  EXPECT_FALSE(::GetUpdateRect(chart->m_hWnd, nullptr, FALSE));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "charts/xy/win/drawing_control.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/binding/store_document.h"
@@ -118,7 +121,252 @@ BOOL CDrawingControl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   m_pArea->SetPhysicalRect({0, 0, client.right, client.bottom});
+  m_scrollbars.push_back(std::make_unique<Scrollbar>(this, vertical_bar_key, Scrollbar::vertical));
+  m_scrollbars.push_back(std::make_unique<Scrollbar>(this, horizontal_bar_key, Scrollbar::horizontal));
+  FitView();
   return TRUE;
+}
+
+// --- the view ---
+
+Vu_rect CDrawingControl::visible_logical() const noexcept {
+  return m_pArea ? m_pArea->Medium2AreaLP(m_pArea->GetPhysicalRect()) : Vu_rect{};
+}
+
+void CDrawingControl::ClampTopLeft(Vu_point& top_left) const {
+  if (!m_pArea) return;
+  const Vu_rect drawing = m_pArea->GetLogDrawingRect();
+  const Vu_rect visible = visible_logical();
+  top_left.x = std::max(drawing.left, std::min(top_left.x, drawing.right - (visible.right - visible.left)));
+  top_left.y = std::max(drawing.top, std::min(top_left.y, drawing.bottom - (visible.bottom - visible.top)));
+}
+
+void CDrawingControl::FitView() {
+  if (!m_pArea) return;
+  Vu_point top_left = m_pArea->GetLogTopLeft();
+  ClampTopLeft(top_left);
+  m_pArea->SetLogTopLeft(top_left);
+  UpdateScrollInfo(false);
+}
+
+void CDrawingControl::UpdateScrollInfo(bool redraw) {
+  if (!m_pArea) return;
+  Vu_point top_left = m_pArea->GetLogTopLeft();
+  ClampTopLeft(top_left);
+  m_pArea->SetLogTopLeft(top_left);
+  // what lies past the drawing is not the area's
+  const Vu_rect physical = m_pArea->GetPhysicalRect();
+  Vu_rect visible;
+  if (!intersect(visible, m_pArea->AreaLP2Medium(m_pArea->GetLogDrawingRect()), physical)) visible = {};
+  m_pArea->SetPhysicalVisibleRect(visible);
+  if (redraw && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CDrawingControl::ScrollTo(Vu_point top_left) {
+  if (!m_pArea) return;
+  ClampTopLeft(top_left);
+  if (top_left == m_pArea->GetLogTopLeft()) return;
+  m_pArea->SetLogTopLeft(top_left);
+  UpdateScrollInfo(true);
+  // the shapes hear that the view moved
+  if (CShapeManager* manager = m_pArea->GetShapeManager()) manager->DispatchEvent2Shapes(50, reinterpret_cast<std::intptr_t>(m_pArea.get()), 0);
+}
+
+double CDrawingControl::GetZoom() const noexcept { return m_pArea ? m_pArea->GetZoom() : 1.0; }
+
+void CDrawingControl::SetZoom(double zoom, bool keep_centre) {
+  if (!m_pArea || !std::isfinite(zoom) || zoom <= 0) return;
+  const auto value = static_cast<std::int32_t>(std::lround(std::min(zoom, 100000.0) * 10000.0));
+  if (value == m_pArea->GetZoomValue()) return;
+  const Vu_rect before = visible_logical();
+  const Vu_point centre{before.left + (before.right - before.left) / 2, before.top + (before.bottom - before.top) / 2};
+  m_pArea->SetZoom(value);
+  if (keep_centre) {
+    const Vu_rect after = visible_logical();
+    m_pArea->SetLogTopLeft({centre.x - (after.right - after.left) / 2, centre.y - (after.bottom - after.top) / 2});
+  }
+  UpdateScrollInfo(true);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CDrawingControl::ZoomToRect(const Vu_rect& logical) {
+  if (!m_pArea) return;
+  const Vu_rect r = normalized(logical);
+  const std::int32_t width = r.right - r.left, height = r.bottom - r.top;
+  if (m_pArea->logical_to_pixels(width) <= 10 || m_pArea->logical_to_pixels(height) <= 10) return;
+  const Vu_rect visible = visible_logical();
+  const double fit = GetZoom() * std::min(static_cast<double>(visible.right - visible.left) / width,
+                                          static_cast<double>(visible.bottom - visible.top) / height);
+  m_pArea->SetZoom(static_cast<std::int32_t>(std::lround(std::clamp(fit, min_rect_zoom, max_rect_zoom) * 10000.0)));
+  m_pArea->SetLogTopLeft({r.left, r.top});
+  UpdateScrollInfo(true);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// --- the scroll bars ---
+
+Scrollbar* CDrawingControl::FindScrollbar(std::int32_t key) const noexcept {
+  for (const auto& bar : m_scrollbars)
+    if (bar->key() == key) return bar.get();
+  return nullptr;
+}
+
+Scrollbar* CDrawingControl::ScrollbarAt(Vu_point client) const noexcept {
+  for (const auto& bar : m_scrollbars)
+    if (bar->IsEnabled() && bar->is_shown() && contains(bar->get_rect(), client)) return bar.get();
+  return nullptr;
+}
+
+std::int32_t CDrawingControl::get_scroll_position(std::int32_t key) {
+  const Scrollbar* bar = FindScrollbar(key);
+  if (!bar || !m_pArea) return 0;
+  const Vu_rect drawing = m_pArea->GetLogDrawingRect(), visible = visible_logical();
+  const bool across = bar->axis() == Scrollbar::horizontal;
+  const std::int64_t free = across ? (drawing.right - drawing.left) - (visible.right - visible.left)
+                                   : (drawing.bottom - drawing.top) - (visible.bottom - visible.top);
+  if (free <= 0) return 0;
+  const Vu_point top_left = m_pArea->GetLogTopLeft();
+  const std::int64_t at = across ? top_left.x - drawing.left : top_left.y - drawing.top;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(at * 10000 / free, 0, 10000));
+}
+
+std::int32_t CDrawingControl::get_scroll_page(std::int32_t key) {
+  const Scrollbar* bar = FindScrollbar(key);
+  if (!bar || !m_pArea) return 10000;
+  const Vu_rect drawing = m_pArea->GetLogDrawingRect(), visible = visible_logical();
+  const bool across = bar->axis() == Scrollbar::horizontal;
+  const std::int64_t range = across ? drawing.right - drawing.left : drawing.bottom - drawing.top;
+  const std::int64_t page = across ? visible.right - visible.left : visible.bottom - visible.top;
+  if (range <= 0) return 10000;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(page * 10000 / range, 0, 10000));
+}
+
+std::int32_t CDrawingControl::scroll(std::int32_t key, int mode, std::int32_t value) {
+  const Scrollbar* bar = FindScrollbar(key);
+  if (!bar || !m_pArea) return 0;
+  const bool across = bar->axis() == Scrollbar::horizontal;
+  const Vu_rect drawing = m_pArea->GetLogDrawingRect(), visible = visible_logical();
+  Vu_point top_left = m_pArea->GetLogTopLeft();
+  std::int32_t& at = across ? top_left.x : top_left.y;
+  const auto step = [this](std::int32_t pixels) {
+    const std::int32_t logical = m_pArea->pixels_to_logical(pixels < 0 ? -pixels : pixels);
+    return pixels < 0 ? -logical : logical;
+  };
+  switch (mode) {
+    case scroll_mode::by_amount:  // HIMETRIC
+      at += step(::MulDiv(value, 96, 2540));
+      break;
+    case scroll_mode::by_lines:
+      at += value * step(wheel_step_pixels);
+      break;
+    case scroll_mode::by_pages:
+      at += value * (across ? visible.right - visible.left : visible.bottom - visible.top);
+      break;
+    case scroll_mode::to_position: {
+      const std::int64_t free = across ? (drawing.right - drawing.left) - (visible.right - visible.left)
+                                       : (drawing.bottom - drawing.top) - (visible.bottom - visible.top);
+      at = (across ? drawing.left : drawing.top) +
+           static_cast<std::int32_t>(std::max<std::int64_t>(free, 0) * std::clamp(value, 0, 10000) / 10000);
+      break;
+    }
+    default:
+      return 0;
+  }
+  ScrollTo(top_left);
+  redraw_scrollbar(key, true);
+  return 0;
+}
+
+void CDrawingControl::redraw_scrollbar(std::int32_t key, bool now) {
+  const Scrollbar* bar = FindScrollbar(key);
+  if (!bar || !m_hWnd) return;
+  const Vu_rect r = bar->get_rect();
+  const RECT rect{r.left, r.top, r.right, r.bottom};
+  ::InvalidateRect(m_hWnd, &rect, FALSE);
+  if (now) ::UpdateWindow(m_hWnd);
+}
+
+void CDrawingControl::get_scrollbar_rect(Vu_rect& out, std::int32_t) {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  out = {client.left, client.top, client.right, client.bottom};
+}
+
+Scrollbar* CDrawingControl::scrollbar_at_screen_point(Vu_point screen) {
+  if (!m_hWnd) return nullptr;
+  POINT p{screen.x, screen.y};
+  ::ScreenToClient(m_hWnd, &p);
+  return ScrollbarAt({p.x, p.y});
+}
+
+void CDrawingControl::set_scrollbar_shade(std::uint8_t value, bool redraw) {
+  for (const auto& bar : m_scrollbars) {
+    bar->set_shade(value);
+    if (redraw) redraw_scrollbar(bar->key(), false);
+  }
+}
+
+void CDrawingControl::redraw_all_scrollbars() {
+  for (const auto& bar : m_scrollbars) redraw_scrollbar(bar->key(), false);
+}
+
+bool CDrawingControl::route_to_scrollbars(UINT message, WPARAM wParam, LPARAM lParam) {
+  const Vu_point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const auto flags = static_cast<std::uint32_t>(wParam);
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      Scrollbar* bar = ScrollbarAt(at);
+      if (!bar) return false;
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      ::SetCapture(m_hWnd);
+      m_pPressedBar = bar;
+      bar->OnLButtonDown(flags, at);
+      return true;
+    }
+    case WM_MOUSEMOVE:
+      if (!m_pPressedBar) return false;
+      m_pPressedBar->OnMouseMove(flags, at);
+      return true;
+    case WM_LBUTTONUP: {
+      if (!m_pPressedBar) return false;
+      Scrollbar* bar = std::exchange(m_pPressedBar, nullptr);
+      bar->OnLButtonUp(flags, at);
+      // the mouse is free again once the bar is let go
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      if (m_pPressedBar && reinterpret_cast<HWND>(lParam) != m_hWnd)
+        std::exchange(m_pPressedBar, nullptr)->OnLButtonUp(0, at);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void CDrawingControl::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int w = std::max<int>(1, client.right), h = std::max<int>(1, client.bottom);
+  if (!m_pBack || m_pBack->width() != w || m_pBack->height() != h) m_pBack = std::make_unique<Memory_dc>(w, h);
+  {
+    Gdi_canvas canvas(m_pBack->dc());
+    canvas.fill_rect({0, 0, w, h}, ::GetSysColor(COLOR_BTNSHADOW));
+    if (m_pArea) {
+      m_pArea->DrawOnPreparedDC(m_pBack->dc());
+      const Vu_rect visible = m_pArea->GetPhysicalVisibleRect();
+      if (visible.right < w || visible.bottom < h)
+        canvas.polyline({{0, visible.bottom}, {visible.right, visible.bottom}, {visible.right, 0}},
+                        Vu_pen{vu_pen_style::solid, 1, 0});
+    }
+    for (const auto& bar : m_scrollbars)
+      if (bar->is_shown()) bar->Draw(canvas);
+  }
+  ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
+           m_pBack->dc(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+  ::EndPaint(m_hWnd, &ps);
 }
 
 void CDrawingControl::OnAreaEvent200() {
@@ -130,7 +378,16 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SIZE:
       if (m_pArea) m_pArea->SetPhysicalRect({0, 0, LOWORD(lParam), HIWORD(lParam)});
       OnSized(LOWORD(lParam), HIWORD(lParam));
+      FitView();
       break;
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_MOUSEWHEEL:
+      // a notch: 500 HIMETRIC down (or right with Shift) when turned towards the user
+      scroll((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) ? horizontal_bar_key : vertical_bar_key, scroll_mode::by_amount,
+             GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 500 : -500);
+      return 1;
     case wm_follow_changes:
       OnFollowChanges();
       return 0;
@@ -138,7 +395,13 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
+      if (message == WM_LBUTTONDOWN && route_to_scrollbars(message, wParam, lParam)) return 0;
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (route_to_scrollbars(message, wParam, lParam)) return 0;
       break;
     case WM_DESTROY:
       // the area draws into the window no more
@@ -264,6 +527,7 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
   double to = chart.get_property_num("LocationTo");
   if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
   manager.set_location_axis(from, logical_height / (to - from), margin);
+  FitView();
 }
 
 void CKavraDrawingCtrl::ShowItem(qItem* item) {

@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/xy/time_loc_chart.h"
 #include "charts/xy/time_loc_follower.h"
 #include "common/controls/fit_dlg_control.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/scrollbar.h"
 #include "platform/vudure/win/gdi_canvas.h"
 
 class CDrawingControl;
@@ -60,8 +62,15 @@ private:
 // 8 bottom); false when none.
 bool is_in_scroll_zone(POINT point, const RECT& client, int width, long& zone);
 
-class CDrawingControl : public CWnd {
+class CDrawingControl : public CWnd, public IScrollbar_holder {
 public:
+  static constexpr std::int32_t vertical_bar_key = 101010;
+  static constexpr std::int32_t horizontal_bar_key = 202020;
+  // A wheel notch: 500 HIMETRIC as pixels.
+  static constexpr std::int32_t wheel_step_pixels = 19;
+  static constexpr double min_rect_zoom = 5.0;
+  static constexpr double max_rect_zoom = 20.0;
+
   CDrawingControl();
   ~CDrawingControl() override;
 
@@ -78,6 +87,39 @@ public:
   [[nodiscard]] bool IsRelinkSuppressed() const noexcept { return m_bSuppressRelink; }
   [[nodiscard]] int relinks() const noexcept { return m_nRelinks; }
 
+  // --- the view (logical units of the area) ---
+  // Moves the view's top-left, kept inside the drawing.
+  virtual void ScrollTo(Vu_point top_left);
+  // Keeps a top-left so that the view shows no space past the drawing's
+  // right or bottom edge, nor before its left or top edge.
+  void ClampTopLeft(Vu_point& top_left) const;
+  // The top-left kept inside the drawing after the window or drawing changed.
+  void FitView();
+  // The scroll bars follow the view (redrawn at once with redraw).
+  void UpdateScrollInfo(bool redraw);
+  // 1.0 shows the drawing at its size; with keep_centre the view's centre
+  // stays on the same place of the drawing.
+  void SetZoom(double zoom, bool keep_centre);
+  [[nodiscard]] double GetZoom() const noexcept;
+  // Zooms (between 5 and 20 times) so that a logical rectangle fills the
+  // view; nothing for a rectangle of 10 pixels or less across.
+  void ZoomToRect(const Vu_rect& logical);
+  [[nodiscard]] Scrollbar* FindScrollbar(std::int32_t key) const noexcept;
+  // The first shown bar holding a client point, or null.
+  [[nodiscard]] Scrollbar* ScrollbarAt(Vu_point client) const noexcept;
+
+  // --- IScrollbar_holder ---
+  [[nodiscard]] std::int32_t get_scroll_position(std::int32_t key) override;
+  [[nodiscard]] std::int32_t get_scroll_page(std::int32_t key) override;
+  std::int32_t scroll(std::int32_t key, int mode, std::int32_t value) override;
+  void redraw_scrollbar(std::int32_t key, bool now) override;
+  void get_scrollbar_rect(Vu_rect& out, std::int32_t key) override;
+  void scrollbar_changed(std::int32_t key) override { redraw_scrollbar(key, false); }
+  void end_scroll(std::int32_t) override {}
+  [[nodiscard]] Scrollbar* scrollbar_at_screen_point(Vu_point screen) override;
+  void set_scrollbar_shade(std::uint8_t value, bool redraw) override;
+  void redraw_all_scrollbars() override;
+
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The client size changed (also once after creation).
@@ -87,6 +129,18 @@ protected:
   virtual void OnFollowChanges() {}
 
   std::unique_ptr<CDrawingControlArea> m_pArea;
+  std::vector<std::unique_ptr<Scrollbar>> m_scrollbars;
+
+private:
+  // The visible part of the drawing, logical units.
+  [[nodiscard]] Vu_rect visible_logical() const noexcept;
+  void paint();
+  bool route_to_scrollbars(UINT message, WPARAM wParam, LPARAM lParam);
+
+  Scrollbar* m_pPressedBar = nullptr;  // the bar the pressed button went to
+  std::unique_ptr<Memory_dc> m_pBack;
+
+protected:
   bool m_bSuppressRelink = false;
   int m_nRelinks = 0;
   friend class CDrawingControlArea;
