@@ -13,6 +13,7 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
+#include "controls/edit/win/edit_box.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
@@ -27,6 +28,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -211,6 +213,75 @@ TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsA
   EXPECT_EQ(generated->factory().GetColumnTitle(0), " ") << "the item column first";
   EXPECT_GE(generated->factory().columns().find("Unit"), 0) << "the Location type's own columns";
   EXPECT_EQ(generated->factory().GetRowNumber(), 6);
+}
+
+// The location page's resource grid shows the layout its project names: a
+// name typed in the page's "Columns" box and Enter switch the grid's columns,
+// and a name written elsewhere shows its layout at once.
+TEST_F(Entity_grid_page, TheLocationPagesColumnsBoxSwitchesTheResourceGridsLayout) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("LocationPage");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Location", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 400, 460);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("L1"));
+  settle();
+  EXPECT_TRUE(page->GetControlsBuilder().build_problems().empty());
+  auto* resources = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  auto* box = dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlByName("ResourceColumnsEdit"));
+  ASSERT_TRUE(resources && box);
+  EXPECT_TRUE(::IsWindowVisible(box->m_hWnd));
+  kernel::qItem* project = item("L1")->get_property_item("Project");
+  ASSERT_NE(project, nullptr);
+  auto titles = [&] {
+    std::vector<std::string> shown;
+    for (int c = 0; c < resources->grid().GetColNumber(); ++c) shown.push_back(resources->factory().GetColumnTitle(c));
+    return shown;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(titles(), (names{"Name", "Kind", "Unit", "Rate", "Calendar", "Available"})) << "no layout named";
+
+  auto enter = [&](const char* text) {
+    ::SetFocus(box->m_hWnd);
+    pump();
+    for (const char* c = text; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    pump();
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 1);
+    ::PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+    pump();
+    settle();
+  };
+  enter("Rates");
+  EXPECT_EQ(project->get_property_str("ResourceColumns"), "Rates");
+  EXPECT_EQ(titles(), (names{"Name", "Unit", "Rate"}));
+  EXPECT_EQ(resources->grid().column_width(0), 140);
+  EXPECT_EQ(resources->grid().GetItem(2, 0)->GetText(), "45") << "the cells are the shown columns'";
+  EXPECT_EQ(resources->factory().GetRowNumber(), 5);
+
+  ::SetFocus(resources->m_hWnd);
+  pump();
+  ::SetFocus(box->m_hWnd);
+  pump();
+  for (int i = 0; i < 5; ++i) ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_BACK, 1);
+  pump();
+  enter("Planning");
+  EXPECT_EQ(project->get_property_str("ResourceColumns"), "Planning");
+  EXPECT_EQ(titles(), (names{"Name", "Kind", "Calendar", "Available"}));
+
+  // the name changed elsewhere: the grid follows
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*project, "ResourceColumns", kernel::Property_value("Rates"));
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(project->get_property_str("ResourceColumns"), "Rates");
+  EXPECT_EQ(titles(), (names{"Name", "Unit", "Rate"}));
+  page.reset();
 }
 
 // A location as the Target of a panel (a property-sheet bar): the panel's

@@ -793,3 +793,44 @@ TEST_F(Entity_factory, ThePresetSwitchesInTheRunningGridAndNewColumnsShow) {
   ASSERT_EQ(grid.GetColNumber(), 2);
   EXPECT_EQ(f.GetColumnTitle(1), "NewColumn");
 }
+
+// The preset expression on the grid's item: the stored name chooses the
+// preset when the grid opens and each time the name changes in the store.
+TEST_F(Entity_factory, ThePresetExpressionFollowsTheNameItsItemStores) {
+  auto name = [&](const char* text) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      store->set_property(*road, "ResourceColumns", kernel::Property_value(text));
+    }
+    thread->commit_transaction(true, false);
+    controller.on_idle();
+  };
+  name("Rates");
+  factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetSensorController(&controller);
+  factory->SetGridTypeItem(store->GetQItem("ResourceGrid"));
+  factory->SetDataSourceText("self.Resources");
+  factory->SetPresetExpression("self.ResourceColumns");
+  factory->SetRootItem(road);
+  grid.SetFactory(factory.get());
+  grid.SetClientSize(600, 200);
+  factory->LoadState();
+  ASSERT_TRUE(factory->ReloadRows()) << factory->last_error();
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (int c = 0; c < grid.GetColNumber(); ++c) shown.push_back(factory->GetColumnTitle(c));
+    return shown;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(factory->GetPresetName(), "Rates");
+  EXPECT_EQ(titles(), (names{"Name", "Unit", "Rate"}));
+  EXPECT_EQ(grid.column_width(0), 140);
+  name("Planning");
+  EXPECT_EQ(factory->GetPresetName(), "Planning");
+  EXPECT_EQ(titles(), (names{"Name", "Kind", "Calendar", "Available"}));
+  EXPECT_EQ(cell(0, 0).GetText(), "General crew");
+  // a name the grid has no preset for keeps the columns shown
+  name("Ghost");
+  EXPECT_EQ(factory->GetPresetName(), "Planning");
+  EXPECT_EQ(titles(), (names{"Name", "Kind", "Calendar", "Available"}));
+}

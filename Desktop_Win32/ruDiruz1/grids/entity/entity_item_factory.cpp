@@ -152,7 +152,7 @@ bool CEntityItemFactory::ToggleNode(int row) {
 }
 
 iSensor_class& CEntityItemFactory::sensor_class() {
-  static iSensor_class c("CEntityItemFactory", nullptr, 1, 2);
+  static iSensor_class c("CEntityItemFactory", nullptr, 1, 4);
   static const bool registered = [] {
     auto h = &sensor_member_handler<CEntityItemFactory, &CEntityItemFactory::OnSensor>;
     c.register_sensor(g_doc_port, 1, h);
