@@ -15,6 +15,28 @@ kavra_wine_fonts() {
   return 0
 }
 
+kavra_wine_env_script=${BASH_SOURCE[0]}
+
+# For the picture scripts: each TOOL must be there (else exit 77, skipped); then PREFIX is
+# made a prefix that keeps the x11 driver, with no server of it left running (one started
+# without the display would keep the windows off it).
+#   kavra_display_prefix PREFIX TOOL...
+kavra_display_prefix() {
+  local prefix=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "screenshot skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  export WINEPREFIX=$prefix
+  timeout 20 wineserver -k 2>/dev/null || true
+  timeout 180 bash -c ". '$kavra_wine_env_script'; kavra_wine_prefix '$prefix' display" ||
+    { echo "the Wine prefix could not be made"; exit 1; }
+  timeout 20 wineserver -k 2>/dev/null || true
+}
+
 kavra_wine_prefix() {
   local dir=$1 mode=${2:-null}
   export WINEPREFIX=$dir

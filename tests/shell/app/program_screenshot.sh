@@ -6,18 +6,9 @@
 #   program_screenshot.sh ROOT TEST_PROGRAM CASE OUTPUT_PNG PREFIX
 set -u
 root=$1 exe=$2 case=$3 out=$4 prefix=$5
-for tool in xvfb-run wine winepath timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "screenshot skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
 . "$root/scripts/wine-env.sh"
-export WINEPREFIX=$prefix
-timeout 20 wineserver -k 2>/dev/null || true
-timeout 180 bash -c ". '$root/scripts/wine-env.sh'; kavra_wine_prefix '$prefix' display" || { echo "the Wine prefix could not be made"; exit 1; }
-timeout 20 wineserver -k 2>/dev/null || true
+[ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
+kavra_display_prefix "$prefix" xvfb-run wine winepath timeout
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$(dirname "$out")"

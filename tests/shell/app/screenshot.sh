@@ -11,12 +11,7 @@
 set -u
 root=$1 exe=$2 project=$3 out=$4 prefix=$5
 
-for tool in xvfb-run xwd convert cmp wine winepath timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "screenshot skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$root/scripts/wine-env.sh"
 [ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
 if [ "$project" = none ]; then
   # the sheet is traced before its modal loop has drawn it
@@ -26,12 +21,7 @@ else
   ready='^idle:' started='^started$' settle=0
 fi
 
-. "$root/scripts/wine-env.sh"
-export WINEPREFIX=$prefix
-# a wineserver started without the display would keep the windows off it
-timeout 20 wineserver -k 2>/dev/null || true
-timeout 180 bash -c ". '$root/scripts/wine-env.sh'; kavra_wine_prefix '$prefix' display" || { echo "the Wine prefix could not be made"; exit 1; }
-timeout 20 wineserver -k 2>/dev/null || true
+kavra_display_prefix "$prefix" xvfb-run xwd convert cmp wine winepath timeout
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

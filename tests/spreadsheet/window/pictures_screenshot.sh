@@ -7,18 +7,9 @@ set -u
 root=$1 exe=$2 out=$3 prefix=$4 result_file=$5
 shift 5
 pictures=("$@")
-for tool in xvfb-run wine winepath timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "screenshot skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
 . "$root/scripts/wine-env.sh"
-export WINEPREFIX=$prefix
-timeout 20 wineserver -k 2>/dev/null || true
-timeout 180 bash -c ". '$root/scripts/wine-env.sh'; kavra_wine_prefix '$prefix' display" || { echo "the Wine prefix could not be made"; exit 1; }
-timeout 20 wineserver -k 2>/dev/null || true
+[ -f "$exe" ] || { echo "no program at $exe"; exit 1; }
+kavra_display_prefix "$prefix" xvfb-run wine winepath timeout
 mkdir -p "$out"
 for png in "${pictures[@]}"; do rm -f "$out/$png"; done
 rm -f "$out/$result_file"
