@@ -13,6 +13,12 @@ int g_modal_loops = 0;  // user-interface thread only
 
 int column_editor_modal_count() noexcept { return g_modal_loops; }
 
+long column_editor_idle_count(unsigned message, std::intptr_t lparam) noexcept {
+  constexpr unsigned kick_idle = 0x36A;
+  if (message != kick_idle || lparam < 0) return 0;
+  return lparam > LONG_MAX ? LONG_MAX : static_cast<long>(lparam);
+}
+
 Column_editor::Column_editor(kernel::Presentation_header* presentation, std::string tree_key, Source_kind source_kind,
                              const Presentation_contract& contract, kernel::Presentation_header* owner)
     : m_presentation(presentation), m_tree_key(std::move(tree_key)), m_source_kind(source_kind), m_owner(owner) {
@@ -29,6 +35,12 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
   }
   for (const kernel::Column_definition_record& c : contract.preset->columns)
     m_columns.push_back({c.name, c.is_visible()});
+  if (const auto* templates = presentation ? dynamic_cast<const kernel::Column_templates_definition*>(
+                                                 presentation->find(kernel::component_kind::column_templates))
+                                           : nullptr)
+    m_templates = *templates;
+  else
+    m_templates.emplace();
   if (!contract.collector_instructions) return;
   m_instructions = *contract.collector_instructions;
   // one level per group level, in grouping order
@@ -54,6 +66,7 @@ bool Column_editor::set_list_mode(int mode) {
   m_list_mode = mode;
   if (mode == column_list_mode::columns) {
     queue_column_change(nullptr, 0, 0, 0);
+    queue_template_change(nullptr, column_templates(), 0);
     queue_property_change(nullptr, listed_column(0), -1, 0);
   } else {
     queue_template_change(nullptr, nullptr, 0);
@@ -305,6 +318,85 @@ void Column_editor::queue_property_change(const Tree_preview_item* level,
   post_to_list(m_property_target, std::move(command));
 }
 
+void Column_editor::queue_settings_change(int flags) {
+  auto command = std::make_unique<Property_list_command>();
+  command->settings = working_settings();
+  command->flags = flags;
+  post_to_list(m_property_target, std::move(command));
+}
+
+namespace {
+
+bool has_caption(const std::vector<kernel::Column_definition_record>& columns, const std::string& caption) {
+  return std::any_of(columns.begin(), columns.end(), [&](const kernel::Column_definition_record& c) {
+    return column_editor_names::names_equal(c.name, caption);
+  });
+}
+
+}  // namespace
+
+bool Column_editor::copy_column_to_templates(std::size_t column) {
+  const kernel::Column_definition_record* c = listed_column(column);
+  if (!c || !m_templates || has_caption(m_templates->columns, c->name)) return false;
+  // the sorted view points into the templates: it is refilled with them
+  m_templated_columns.clear();
+  m_templates->columns.push_back(*c);
+  m_templates_changed = true;
+  queue_template_change(nullptr, column_templates(), 1);
+  return true;
+}
+
+bool Column_editor::copy_all_columns_to_templates() {
+  if (!m_templates) return false;
+  bool added = false;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    const kernel::Column_definition_record* c = listed_column(i);
+    if (!c || has_caption(m_templates->columns, c->name)) continue;
+    m_templated_columns.clear();
+    m_templates->columns.push_back(*c);
+    added = true;
+  }
+  if (!added) return false;
+  m_templates_changed = true;
+  queue_template_change(nullptr, column_templates(), 1);
+  return true;
+}
+
+bool Column_editor::add_selected_template(int template_row, int selected) {
+  if (!m_preset || template_row < 0 || static_cast<std::size_t>(template_row) >= m_templated_columns.size())
+    return false;
+  const kernel::Column_definition_record column = *m_templated_columns[static_cast<std::size_t>(template_row)];
+  // the list finds a column by its caption
+  if (has_caption(m_preset->columns, column.name)) return false;
+  const std::size_t at =
+      selected < 0 ? m_columns.size() : std::min(static_cast<std::size_t>(selected) + 1, m_columns.size());
+  m_preset->columns.push_back(column);
+  m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, column.is_visible()});
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  return true;
+}
+
+bool Column_editor::add_all_templates(int selected) {
+  if (!m_preset || !m_templates || m_templates->columns.empty()) return false;
+  std::size_t at =
+      selected < 0 ? m_columns.size() : std::min(static_cast<std::size_t>(selected) + 1, m_columns.size());
+  bool added = false;
+  for (const kernel::Column_definition_record& t : m_templates->columns) {
+    if (has_caption(m_preset->columns, t.name)) continue;
+    // a template's expression sets beyond the preset's count raise it
+    for (const auto& [key, text] : t.expressions)
+      if (key.first >= m_preset->level_count) m_preset->level_count = key.first + 1;
+    m_preset->columns.push_back(t);
+    m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at++), {t.name, t.is_visible()});
+    added = true;
+  }
+  if (!added) return false;
+  m_properties_changed = true;
+  queue_column_change(nullptr, 1, 0, 0);
+  return true;
+}
+
 std::vector<std::string> Column_editor::preset_names() const {
   if (!m_presentation || !m_preset) return {};
   return kernel::saved_column_preset_names(*m_presentation, m_library, m_preset_key);
@@ -515,6 +607,10 @@ void Column_editor::apply() {
     kernel::header_put(*m_presentation, widths);
   }
   if (m_settings && m_settings_changed) apply_settings();
+  if (m_templates && m_templates_changed) {
+    m_templates->flags = kernel::component_flags::present;
+    kernel::header_put(*m_presentation, *m_templates);
+  }
   kernel::Column_order_component order;
   order.key = m_preset_key;
   kernel::Column_visibility_component shown;

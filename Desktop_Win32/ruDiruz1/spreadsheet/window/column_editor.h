@@ -16,8 +16,9 @@
 // reason) and deletes a saved one without touching the working preset (`saved_column_preset_names`,
 // `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
 // deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
-// it back when the editor is cancelled or closed, so Cancel leaves no trace. Templates are not
-// edited. The tree levels of the presentation's collector instructions are listed in the second
+// it back when the editor is cancelled or closed, so Cancel leaves no trace. Columns are copied
+// into a working copy of the column templates and templates into the columns (`copy_column_to_templates`,
+// `add_selected_template`, ...), which apply puts into the presentation. The tree levels of the presentation's collector instructions are listed in the second
 // list mode, read and written by property name, added, moved and deleted, and compiled into new
 // instructions on apply, which regroups the table. The editor never refills its lists itself: it
 // posts a refresh command for each list on the thread's update queue, where a pending one for the
@@ -43,6 +44,12 @@
 // The modal loops of column editors now running; the spreadsheet's
 // column-header menu stays empty while there is one.
 [[nodiscard]] int column_editor_modal_count() noexcept;
+
+// The idle count the application's idle work runs with for an idle message
+// of the editor's window: a kick (0x36A) gives its count; an enter-idle
+// (0x121, whose parameter is the window of a modal child, not a count) starts
+// a new idle period, 0.
+[[nodiscard]] long column_editor_idle_count(unsigned message, std::intptr_t lparam) noexcept;
 
 // What an editor that closed with its apply command changed: the columns of
 // the presentation (1), or also what the owner header takes from the edited
@@ -140,6 +147,8 @@ public:
   Column_editor& operator=(const Column_editor&) = delete;
 
   void set_window(iColumn_editor_window* window) noexcept { m_window = window; }
+  // The simple editor of a spreadsheet's own column list.
+  [[nodiscard]] virtual bool is_simple_editor() const noexcept { return false; }
   // The library whose base repositories' saved presets are offered too (null: the presentation's only).
   void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
@@ -235,6 +244,32 @@ public:
   void queue_template_change(const void* source, const kernel::Column_templates_definition* templates, int flags);
   virtual void queue_property_change(const Tree_preview_item* level, const kernel::Column_definition_record* column,
                                      int expression_set, int flags);
+  // Shows the working general settings in the property list.
+  void queue_settings_change(int flags);
+  // What the template list shows (template_list_content) and the template
+  // columns it lists, sorted by caption.
+  [[nodiscard]] int template_list_content() const noexcept { return m_template_content; }
+  void set_template_list_content(int content) noexcept { m_template_content = content; }
+  [[nodiscard]] std::vector<const kernel::Column_definition_record*>& templated_columns() noexcept {
+    return m_templated_columns;
+  }
+  // The working copy of the presentation's column templates (put into it on
+  // apply), null for an editor without a preset.
+  [[nodiscard]] const kernel::Column_templates_definition* column_templates() const noexcept {
+    return m_templates ? &*m_templates : nullptr;
+  }
+  // Copies a listed column into the templates; false when a template has its
+  // caption already.
+  bool copy_column_to_templates(std::size_t column);
+  // Copies every column no template has the caption of; false when none.
+  bool copy_all_columns_to_templates();
+  // Puts a copy of the template that the template list shows at that row
+  // after the selected column (at the end for -1); false for a row not there
+  // or a caption a listed column has already.
+  bool add_selected_template(int template_row, int selected);
+  // Puts every template, in their stored order, after the selected column;
+  // templates whose caption a listed column has are passed over.
+  bool add_all_templates(int selected);
   // The instructions the list shows in tree-level mode (the working copy).
   [[nodiscard]] const kernel::Auto_collector_instructions* collector_instructions() const noexcept {
     return m_instructions ? &*m_instructions : nullptr;
@@ -287,6 +322,10 @@ private:
   User_assistance_interface* m_property_target = nullptr;
   iColumn_editor_window* m_window = nullptr;
   const kernel::Presentation_library* m_library = nullptr;
+  int m_template_content = 0;
+  std::optional<kernel::Column_templates_definition> m_templates;
+  bool m_templates_changed = false;
+  std::vector<const kernel::Column_definition_record*> m_templated_columns;
   bool m_running = false;
 };
 
@@ -297,6 +336,7 @@ public:
   Simple_column_editor(kernel::Presentation_header* presentation, std::string tree_key, Source_kind source_kind,
                        const Presentation_contract& contract)
       : Column_editor(presentation, std::move(tree_key), source_kind, contract, nullptr) {}
+  [[nodiscard]] bool is_simple_editor() const noexcept override { return true; }
 
 protected:
   [[nodiscard]] int applied_outcome() const noexcept override {

@@ -4449,6 +4449,128 @@ TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
   EXPECT_EQ(first_line(), "Name\tFinish\tC2\tDuration\t");
 }
 
+// The column templates: "<" and "<<" copy the chosen and every column into
+// them (a caption once), ">" puts the chosen template back after the chosen
+// column; cancel keeps neither, OK both, and the table shows the column.
+TEST_F(Input_control, SetupCopiesColumnsIntoTheTemplatesAndPutsATemplateBackAsAColumn) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto templates = [](HWND dialog) {
+    HWND list = ::GetDlgItem(dialog, IDC_TEMPLATE_LIST);
+    std::vector<std::string> out;
+    const auto n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[128]{};
+      ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const auto key_in_list = [](HWND dialog, WPARAM key) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    ::SetFocus(list);
+    ::PostMessageA(list, WM_KEYDOWN, key, 1);
+    ::PostMessageA(list, WM_KEYUP, key, 0xC0000001);
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  struct Seen {
+    std::vector<std::string> at_open, one, all, columns, again, templates_again;
+  } seen;
+  const auto copy = [&](HWND dialog) {
+    seen.at_open = templates(dialog);
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    press(dialog, IDC_TEMPLATE_COPY);
+    press(dialog, IDC_TEMPLATE_COPY);  // once only
+    seen.one = templates(dialog);
+    press(dialog, IDC_TEMPLATE_COPY_ALL);
+    seen.all = templates(dialog);
+  };
+  setup([&](HWND dialog) {
+    copy(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(seen.at_open.empty());
+  EXPECT_EQ(seen.one, (std::vector<std::string>{"Start"}));
+  EXPECT_EQ(seen.all, (std::vector<std::string>{"Duration", "Finish", "Name", "Start"}));
+  setup([&](HWND dialog) {
+    seen.again = templates(dialog);
+    copy(dialog);
+    // "Duration" taken out, then put back after "Name" from the templates
+    choose(dialog, IDC_COLUMN_LIST, 3);
+    key_in_list(dialog, VK_DELETE);
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    choose(dialog, IDC_TEMPLATE_LIST, 0);
+    press(dialog, IDC_TEMPLATE_ADD);
+    seen.columns = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_TRUE(seen.again.empty());  // the cancelled copies left no trace
+  EXPECT_EQ(seen.columns, (std::vector<std::string>{"Name", "Duration", "Start", "Finish"}));
+  EXPECT_EQ(first_line(), "Name\tDuration\tStart\tFinish\t");
+  setup([&](HWND dialog) {
+    seen.templates_again = templates(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(seen.templates_again, (std::vector<std::string>{"Duration", "Finish", "Name", "Start"}));
+}
+
+// A double click on a yes/no property writes the other value; on a text
+// property it changes nothing; cancel drops the toggles.
+TEST_F(Input_control, SetupTogglesAYesNoPropertyOnADoubleClickAndLeavesOtherRows) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto double_click = [](HWND dialog, int row) {
+    choose(dialog, IDC_PROPERTY_LIST, row);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PROPERTY_LIST, LBN_DBLCLK),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_PROPERTY_LIST)));
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  struct Seen {
+    std::vector<std::string> hidden, after_caption, shown_again;
+    std::string header_before, header_after;
+  } seen;
+  g_on_dialog = [&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    double_click(dialog, property_row(dialog, "Visible"));
+    seen.hidden = list_items(dialog);
+    double_click(dialog, property_row(dialog, "Caption"));
+    seen.after_caption = list_items(dialog);
+    double_click(dialog, property_row(dialog, "Visible"));
+    seen.shown_again = list_items(dialog);
+    press(dialog, IDC_SHOW_SETTINGS);
+    seen.header_before = property_list_text(dialog, "Hide header");
+    double_click(dialog, property_row(dialog, "Hide header"));
+    seen.header_after = property_list_text(dialog, "Hide header");
+    press(dialog, IDCANCEL);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+  ::KillTimer(nullptr, timer);
+  pump();
+  EXPECT_EQ(seen.hidden, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
+  EXPECT_EQ(seen.after_caption, seen.hidden);
+  EXPECT_EQ(seen.shown_again, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
+  EXPECT_EQ(seen.header_before, "Hide header\tNo");
+  EXPECT_EQ(seen.header_after, "Hide header\tYes");
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+}
+
 // The value box of an enumerated property offers its names: a column's
 // "Type" lists the cell types, a name picked there and Set shows in the
 // property list; Escape in the column list cancels the dialog.

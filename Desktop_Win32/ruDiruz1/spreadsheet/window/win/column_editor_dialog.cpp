@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "platform/afx/afx_app.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/win/preset_name_dialog.h"
@@ -30,15 +31,20 @@ std::string list_text(HWND list, int at) { return at < 0 ? std::string() : AfxGe
 }  // namespace
 
 Column_editor_dialog::Column_editor_dialog(Column_editor& editor, CWnd* parent)
-    : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor) {
-  m_column_target.refill = [this](const Update_content_commands& batch) { on_column_commands(batch); };
-  m_property_target.refill = [this](const Update_content_commands& batch) { on_property_commands(batch); };
+    : CDialog(IDD_COLUMN_EDITOR, parent), m_editor(editor),
+      m_column_knob(editor.is_simple_editor() ? std::make_unique<Simple_column_spreadsheet_knob>(editor)
+                                              : std::make_unique<Column_spreadsheet_knob>(editor)),
+      m_template_knob(editor) {
+  m_column_target.refill = [this](Update_content_commands& batch) { on_column_commands(batch); };
+  m_property_target.refill = [this](Update_content_commands& batch) { on_property_commands(batch); };
+  m_template_target.refill = [this](Update_content_commands& batch) { on_template_commands(batch); };
 }
 
 Column_editor_dialog::~Column_editor_dialog() {
   m_editor.set_list_targets(nullptr, nullptr, nullptr);
   thread_update_queue().forget_target(&m_column_target);
   thread_update_queue().forget_target(&m_property_target);
+  thread_update_queue().forget_target(&m_template_target);
 }
 
 BEGIN_MESSAGE_MAP(Column_editor_dialog, CDialog)
@@ -52,11 +58,18 @@ ON_BN_CLICKED(IDC_PRESET_DELETE, on_preset_delete)
 ON_BN_CLICKED(IDC_PRESET_SAVE_AS, OnPresetSaveAs)
 ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
 ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
+ON_LBN_DBLCLK(IDC_PROPERTY_LIST, OnPropertyToggle)
 ON_BN_CLICKED(IDC_PROPERTY_SET, OnPropertySet)
 ON_BN_CLICKED(IDC_SHOW_SETTINGS, OnShowSettings)
 ON_BN_CLICKED(IDC_LIST_MODE, OnListMode)
 ON_BN_CLICKED(IDC_LEVEL_ADD, OnLevelAdd)
 ON_BN_CLICKED(IDC_LEVEL_DELETE, OnLevelDelete)
+ON_BN_CLICKED(IDC_TEMPLATE_COPY, OnTemplateCopy)
+ON_BN_CLICKED(IDC_TEMPLATE_COPY_ALL, OnTemplateCopyAll)
+ON_BN_CLICKED(IDC_TEMPLATE_ADD, OnTemplateAdd)
+ON_BN_CLICKED(IDC_TEMPLATE_ADD_ALL, OnTemplateAddAll)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
 END_MESSAGE_MAP()
 
 std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) {
@@ -66,10 +79,14 @@ std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) 
 BOOL Column_editor_dialog::OnInitDialog() {
   CDialog::OnInitDialog();
   (void)install_update_queue_window();  // the lists' refreshes come off the queue
-  m_editor.set_list_targets(&m_column_target, nullptr, &m_property_target);
+  m_editor.set_list_targets(&m_column_target, &m_template_target, &m_property_target);
   for (const int id : {IDC_COLUMN_LIST, IDC_PROPERTY_LIST})
     ::SetWindowSubclass(::GetDlgItem(m_hWnd, id), &list_keys, 1, reinterpret_cast<DWORD_PTR>(this));
+  // the lists are filled once; later through their commands
+  m_column_knob->fill_rows(m_column_knob->table(), m_editor.working_preset(), 0);
+  m_template_knob.fill_template_rows(m_template_knob.table(), m_editor.column_templates(), 0);
   fill(0);
+  fill_templates();
   show_list_mode();
   fill_presets({});
   fill_properties(-1);
@@ -84,13 +101,31 @@ std::string Column_editor_dialog::level_text(const Tree_preview_item& level, std
 std::vector<std::string> Column_editor_dialog::property_rows(const Column_editor& editor, bool settings, int column) {
   std::vector<std::string> rows;
   if (!settings && column < 0) return rows;
-  if (!settings && editor.list_mode() == column_list_mode::tree_levels) {
-    for (std::string_view name : editor.property_choices(false, -1, column))
+  const bool levels = !settings && editor.list_mode() == column_list_mode::tree_levels;
+  // what the knob lists comes first, then every other name
+  Property_spreadsheet_knob knob;
+  if (settings)
+    knob.fill_settings_rows(knob.table(), editor.working_settings());
+  else if (levels && static_cast<std::size_t>(column) < editor.tree_levels().size())
+    knob.fill_level_rows(knob.table(), &editor.tree_levels()[static_cast<std::size_t>(column)]);
+  else if (!levels)
+    knob.fill_column_rows(knob.table(), editor.listed_column(static_cast<std::size_t>(column)), -1);
+  std::vector<std::string_view> names;
+  std::vector<std::string> listed;
+  for (int r = 0; r < knob.table().row_count(); ++r) listed.push_back(knob.row_name(r));
+  for (const std::string& name : listed) names.push_back(name);
+  const std::vector<std::string_view> all = levels     ? editor.property_choices(false, -1, column)
+                                            : settings ? setting_list()
+                                                       : column_property_list();
+  for (std::string_view name : all)
+    if (std::find(listed.begin(), listed.end(), name) == listed.end()) names.push_back(name);
+  if (levels) {
+    for (std::string_view name : names)
       rows.push_back(std::string(name) + '\t' +
                      property_value_text(editor.expression_set_to_value(name, column), property_value_kind::plain));
     return rows;
   }
-  for (std::string_view name : settings ? setting_list() : column_property_list()) {
+  for (std::string_view name : names) {
     int kind = 0;
     const variant value = settings ? editor.setting(name, kind)
                                    : editor.column_property(static_cast<std::size_t>(column), name, -1, kind);
@@ -103,6 +138,8 @@ void Column_editor_dialog::fill_properties(int row) {
   HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
   if (!list) return;
   const int top = static_cast<int>(::SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  // a refill keeps the chosen property chosen, also when its row moved
+  const std::string chosen = row >= 0 ? chosen_property() : std::string();
   ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
   const int tab = 110;  // dialog units
@@ -110,6 +147,12 @@ void Column_editor_dialog::fill_properties(int row) {
   for (const std::string& text : property_rows(m_editor, m_settings_shown, selected()))
     AfxSendTextMessage(list, LB_ADDSTRING, 0, text);
   if (row >= 0) {
+    if (!chosen.empty()) {
+      const std::string prefix = chosen + '\t';
+      const auto at = static_cast<int>(::SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(prefix.c_str())));
+      if (at >= 0) row = at;
+    }
     ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top < 0 ? 0 : top), 0);
     ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
@@ -128,6 +171,12 @@ std::string Column_editor_dialog::chosen_property() const {
 
 void Column_editor_dialog::OnColumnChosen() {
   m_settings_shown = false;
+  // the column knob tells the property list what it shows now
+  const int at = selected();
+  if (at >= 0) {
+    const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+    m_column_knob->follow_cell(levels ? 1 : 0, levels ? at + 1 : at);
+  }
   fill_properties(-1);
 }
 
@@ -186,6 +235,27 @@ void Column_editor_dialog::OnPropertySet() {
   say({});
   // a column's lists refresh through the editor's commands
   if (m_settings_shown) fill_properties(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0)));
+}
+
+void Column_editor_dialog::OnPropertyToggle() {
+  const std::string name = chosen_property();
+  if (name.empty()) return;
+  const int column = selected();
+  const int row = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0));
+  const auto other = [](const variant& v) { return variant(v.to_long() != 0 ? 0 : 1); };
+  int kind = property_value_kind::plain;
+  if (m_settings_shown) {
+    const variant value = m_editor.setting(name, kind);
+    if (kind != property_value_kind::yes_no || !m_editor.set_setting(name, other(value))) return;
+    fill_properties(row);
+  } else if (m_editor.list_mode() == column_list_mode::tree_levels) {
+    if (column < 0 || !column_editor_names::names_equal(name, "Show summary lines")) return;
+    m_editor.value_to_expression_set(name, other(m_editor.expression_set_to_value(name, column)), column);
+  } else if (column >= 0) {
+    const variant value = m_editor.column_property(static_cast<std::size_t>(column), name, -1, kind);
+    if (kind == property_value_kind::yes_no)
+      (void)m_editor.set_column_property(static_cast<std::size_t>(column), name, other(value));
+  }
 }
 
 void Column_editor_dialog::fill_presets(const std::string& text) {
@@ -262,11 +332,22 @@ void Column_editor_dialog::fill(int selected) {
   if (!list) return;
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
   int count = 0;
+  const kernel::iTable_spreadsheet& table = m_column_knob->table();
   if (m_editor.list_mode() == column_list_mode::tree_levels) {
-    for (const Tree_preview_item& level : m_editor.tree_levels())
-      AfxSendTextMessage(list, LB_ADDSTRING, 0, level_text(level, static_cast<std::size_t>(count++)));
+    // below the caption row, one row per level
+    const std::vector<Tree_preview_item>& levels = m_editor.tree_levels();
+    for (int r = 1; r < table.row_count() && static_cast<std::size_t>(r - 1) < levels.size(); ++r)
+      AfxSendTextMessage(list, LB_ADDSTRING, 0, level_text(levels[static_cast<std::size_t>(r - 1)],
+                                                           static_cast<std::size_t>(count++)));
   } else {
-    for (const Column_editor_entry& c : m_editor.columns()) {
+    const int caption = table.find_column("col_caption");
+    const int visible = table.find_column("col_visible");
+    for (int r = 0; r < table.row_count(); ++r) {
+      const variant* name = table.cell(r, caption);
+      const variant* shown = table.cell(r, visible);
+      Column_editor_entry c;
+      c.name = name && !name->IsEmpty() ? std::string(name->to_string().c_str()) : std::string();
+      c.visible = !shown || shown->to_long() != 0;
       AfxSendTextMessage(list, LB_ADDSTRING, 0, entry_text(c));
       ++count;
     }
@@ -274,23 +355,76 @@ void Column_editor_dialog::fill(int selected) {
   if (count > 0) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(std::clamp(selected, 0, count - 1)), 0);
 }
 
-void Column_editor_dialog::on_column_commands(const Update_content_commands& batch) {
+void Column_editor_dialog::on_column_commands(Update_content_commands& batch) {
   const int before = selected();
-  int at = before < 0 ? 0 : before;
   bool refill = false;
-  for (const Update_content_command* c = batch.chain.first(); c; c = c->next) {
-    if (c->kind != column_editor_command::column_list) continue;
-    const auto& change = static_cast<const Column_knob_command&>(*c);
-    // a list shown anew starts at its first entry
-    at = (change.flags & 1) != 0 ? at + change.row_shift : change.row_shift;
-    refill = true;
-  }
+  for (const Update_content_command* c = batch.chain.first(); c; c = c->next)
+    refill = refill || c->kind == column_editor_command::column_list;
   if (!refill) return;
-  fill(at);
+  // the knob refills its table and moves the selection; the caption row of
+  // the tree levels is not listed
+  const int offset = m_editor.list_mode() == column_list_mode::tree_levels ? 1 : 0;
+  m_column_knob->table().select_cell(0, (before < 0 ? 0 : before) + offset);
+  (void)m_column_knob->process_change_list(column_editor_command::column_list, &batch, nullptr, 0);
+  fill(std::max(0, m_column_knob->table().selected_row() - offset));
   if (selected() != before) fill_properties(-1);
 }
 
-void Column_editor_dialog::on_property_commands(const Update_content_commands& batch) {
+void Column_editor_dialog::on_template_commands(Update_content_commands& batch) {
+  (void)m_template_knob.process_change_list(column_editor_command::template_list, &batch, nullptr, 0);
+  fill_templates();
+}
+
+void Column_editor_dialog::fill_templates() {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_TEMPLATE_LIST);
+  if (!list) return;
+  const int at = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  const kernel::iTable_spreadsheet& table = m_template_knob.table();
+  for (int r = 0; r < table.row_count(); ++r) {
+    const variant* v = table.cell(r, 0);
+    AfxSendTextMessage(list, LB_ADDSTRING, 0, v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string());
+  }
+  if (at >= 0 && table.row_count() > 0)
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(std::min(at, table.row_count() - 1)), 0);
+  const bool columns = m_editor.list_mode() == column_list_mode::columns;
+  for (const int id : {IDC_TEMPLATE_COPY, IDC_TEMPLATE_COPY_ALL, IDC_TEMPLATE_ADD, IDC_TEMPLATE_ADD_ALL})
+    ::EnableWindow(::GetDlgItem(m_hWnd, id), columns ? TRUE : FALSE);
+}
+
+void Column_editor_dialog::OnTemplateCopy() {
+  const int at = selected();
+  if (m_editor.list_mode() == column_list_mode::columns && at >= 0)
+    (void)m_editor.copy_column_to_templates(static_cast<std::size_t>(at));
+}
+
+void Column_editor_dialog::OnTemplateCopyAll() {
+  if (m_editor.list_mode() == column_list_mode::columns) (void)m_editor.copy_all_columns_to_templates();
+}
+
+void Column_editor_dialog::OnTemplateAdd() {
+  const int t = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_TEMPLATE_LIST, LB_GETCURSEL, 0, 0));
+  if (m_editor.list_mode() != column_list_mode::columns || t < 0) return;
+  if (!m_editor.add_selected_template(t, selected())) say("A column has that caption already.");
+}
+
+void Column_editor_dialog::OnTemplateAddAll() {
+  if (m_editor.list_mode() == column_list_mode::columns) (void)m_editor.add_all_templates(selected());
+}
+
+LRESULT Column_editor_dialog::OnKickIdle(WPARAM, LPARAM lparam) {
+  // the application's idle work goes on while the editor runs
+  CWinApp* app = AfxGetApp();
+  return app ? app->OnIdle(column_editor_idle_count(WM_KICKIDLE, lparam)) : 0;
+}
+
+LRESULT Column_editor_dialog::OnEnterIdle(WPARAM, LPARAM lparam) {
+  CWinApp* app = AfxGetApp();
+  if (app) (void)app->OnIdle(column_editor_idle_count(WM_ENTERIDLE, lparam));
+  return 0;
+}
+
+void Column_editor_dialog::on_property_commands(Update_content_commands& batch) {
   bool refill = false;
   for (const Update_content_command* c = batch.chain.first(); c; c = c->next)
     refill = refill || c->kind == column_editor_command::property_list;

@@ -12,15 +12,20 @@
 // moved and deleted) and back; in the list Delete removes the chosen column
 // or level, F3 adds one after it and Escape cancels. The lists
 // refill when the editor's refresh commands reach them through the thread's
-// update queue.
+// update queue, their content made by the lists' knobs. The column templates
+// list beside them: "<" and "<<" copy the chosen or every column into the
+// templates, ">" and ">>" put the chosen or every template after the chosen
+// column. While the editor runs, the application's idle work goes on.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx_dlg.h"
 #include "spreadsheet/window/column_editor.h"
+#include "spreadsheet/window/column_editor_lists.h"
 
 class Column_editor_dialog : public CDialog {
 public:
@@ -34,7 +39,8 @@ public:
   // The list's text of a tree level.
   [[nodiscard]] static std::string level_text(const Tree_preview_item& level, std::size_t index);
   // The property rows: of the settings, else of the column (or, listing tree
-  // levels, the level) at that place.
+  // levels, the level) at that place; first those the property list's knob
+  // lists (what differs from the defaults), then every other name.
   [[nodiscard]] static std::vector<std::string> property_rows(const Column_editor& editor, bool settings,
                                                               int column);
 
@@ -51,24 +57,35 @@ protected:
   afx_msg void OnColumnChosen();
   afx_msg void OnPropertyChosen();
   afx_msg void OnPropertySet();
+  // A double click on a yes/no row writes the other value; other rows stay.
+  afx_msg void OnPropertyToggle();
   afx_msg void OnShowSettings();
   afx_msg void OnListMode();
   afx_msg void OnLevelAdd();
   afx_msg void OnLevelDelete();
+  afx_msg void OnTemplateCopy();
+  afx_msg void OnTemplateCopyAll();
+  afx_msg void OnTemplateAdd();
+  afx_msg void OnTemplateAddAll();
+  afx_msg LRESULT OnKickIdle(WPARAM wparam, LPARAM lparam);
+  afx_msg LRESULT OnEnterIdle(WPARAM wparam, LPARAM lparam);
   DECLARE_MESSAGE_MAP()
 
 private:
   // A list's window as the update queue addresses it.
   struct List_target final : User_assistance_interface {
-    std::function<void(const Update_content_commands&)> refill;
+    std::function<void(Update_content_commands&)> refill;
     void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
       if (batch && refill) refill(*batch);
     }
   };
   static LRESULT CALLBACK list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                     DWORD_PTR data);
-  void on_column_commands(const Update_content_commands& batch);
-  void on_property_commands(const Update_content_commands& batch);
+  void on_column_commands(Update_content_commands& batch);
+  void on_property_commands(Update_content_commands& batch);
+  void on_template_commands(Update_content_commands& batch);
+  // Lists the template list knob's rows.
+  void fill_templates();
   // Lists the editor's columns or levels with the given one selected.
   void fill(int selected);
   [[nodiscard]] int selected() const;
@@ -86,6 +103,12 @@ private:
   bool m_settings_shown = false;
   List_target m_column_target;
   List_target m_property_target;
+  List_target m_template_target;
+  // The content of the column list (columns or tree levels) and of the
+  // template list; the property list's rows come from its knob as it is
+  // filled.
+  std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
+  Template_spreadsheet_knob m_template_knob;
 };
 
 // Shows an editor's dialog over the window it was made for.

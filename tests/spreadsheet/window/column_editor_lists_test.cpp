@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "spreadsheet/window/column_editor_lists.h"
+
+using namespace kernel;
+
+namespace {
+
+struct Window : iColumn_editor_window {
+  std::function<bool(Column_editor&)> act;
+  bool run(Column_editor& editor) override { return act(editor); }
+};
+
+// A list's window: keeps what reaches it.
+struct Target : User_assistance_interface {
+  std::vector<std::unique_ptr<Update_content_commands>> batches;
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+    batches.push_back(std::move(batch));
+  }
+};
+
+std::string text(const iTable_spreadsheet& t, int row, int column) {
+  const variant* v = t.cell(row, column);
+  return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+}
+
+std::vector<std::string> column_names(const iTable_spreadsheet& t) {
+  std::vector<std::string> out;
+  for (const Table_column& c : t.columns()) out.push_back(c.name);
+  return out;
+}
+
+std::vector<std::string> row_names(const iTable_spreadsheet& t) {
+  std::vector<std::string> out;
+  for (int r = 0; r < t.row_count(); ++r) out.push_back(text(t, r, 0));
+  return out;
+}
+
+struct Lists : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Auto_collector_instructions instructions;
+  Presentation_contract contract;
+  Window window;
+  Target columns, templates, properties;
+  void SetUp() override {
+    (void)thread_update_queue().deliver_pending();
+    for (const char* n : {"Name", "Start", "Finish"}) {
+      Column_definition_record c;
+      c.name = n;
+      preset.columns.push_back(c);
+    }
+    preset.columns[0].expressions = {{{0, column_expr::source}, "=group"}, {{1, column_expr::source}, "Name"}};
+    preset.columns[1].type = Cell_type::date;
+    preset.columns[1].flags |= column_flag_set_cell_types;
+    preset.columns[1].width = 3100;
+    preset.columns[2].visible = false;
+    preset.columns[2].icon_shown = true;
+    preset.level_count = 2;
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    instructions.key = "tree";
+    instructions.flags = component_flags::present;
+    instructions.definition.group_by = {"Location"};
+    instructions.definition.order_by = {{"Name", false}, {"Start", true}};
+    contract.preset = &preset;
+    contract.collector_instructions = &instructions;
+  }
+  // Runs an editor over the presentation; `apply`: it ends with OK.
+  int run(std::function<void(Column_editor&)> act, bool apply = false) {
+    Column_editor editor(&header, "tree", Source_kind::store_collection, contract, nullptr);
+    editor.set_window(&window);
+    window.act = [&](Column_editor& e) {
+      e.set_list_targets(&columns, &templates, &properties);
+      act(e);
+      e.set_list_targets(nullptr, nullptr, nullptr);
+      (void)thread_update_queue().deliver_pending();
+      return apply;
+    };
+    return editor.run_modal();
+  }
+  const Column_templates_definition* stored_templates() const {
+    return dynamic_cast<const Column_templates_definition*>(header.find(component_kind::column_templates));
+  }
+};
+
+}  // namespace
+
+TEST_F(Lists, TheColumnListShowsEachColumnOnEverySetAndKeepsItsColumnsOnARefill) {
+  run([&](Column_editor& e) {
+    Column_spreadsheet_knob knob(e);
+    iTable_spreadsheet& t = knob.table();
+    knob.fill_rows(t, e.working_preset(), 0);
+    EXPECT_EQ(column_names(t), (std::vector<std::string>{"col_caption", "col_expression", "col_expression",
+                                                         "col_width", "col_type", "col_visible", "col_show_icon"}));
+    EXPECT_EQ(t.columns()[1].caption, "Expression (0)");
+    EXPECT_EQ(t.columns()[2].caption, "Expression (1)");
+    // the knob's own rows: the first expression and the type column keep option 0x20 off
+    EXPECT_EQ(t.columns()[1].options, 6u);
+    EXPECT_EQ(t.columns()[4].cell_type, 2);
+    ASSERT_EQ(t.row_count(), 3);
+    EXPECT_EQ(row_names(t), (std::vector<std::string>{"Name", "Start", "Finish"}));
+    EXPECT_EQ(text(t, 0, 1), "=group");
+    EXPECT_EQ(text(t, 0, 2), "Name");
+    EXPECT_EQ(text(t, 1, 3), "3100");
+    EXPECT_EQ(text(t, 1, 4), "DATE*");  // a set may give another cell type
+    EXPECT_EQ(text(t, 2, 5), "0");
+    EXPECT_EQ(text(t, 2, 6), "1");
+
+    // a refill that keeps the columns keeps their widths and moves the selection by the shift
+    t.select_cell(3, 1);
+    Column_knob_command keep;
+    keep.preset = e.working_preset();
+    keep.flags = column_fill_flag::keep_columns;
+    keep.row_shift = 1;
+    knob.apply_change(keep);
+    EXPECT_EQ(t.selected_row(), 2);
+    EXPECT_EQ(t.selected_column(), 3);
+    // past the last row it stays on the last
+    knob.apply_change(keep);
+    EXPECT_EQ(t.selected_row(), 2);
+    // without a preset the list is empty
+    Column_knob_command none;
+    knob.apply_change(none);
+    EXPECT_EQ(t.row_count(), 0);
+
+    // a preset without columns: no rows, every column there
+    Column_preset_definition empty;
+    empty.level_count = 1;
+    Simple_column_spreadsheet_knob simple(e);
+    simple.fill_rows(simple.table(), &empty, 0);
+    EXPECT_EQ(simple.table().column_count(), 6);
+    // the simple list fills the first expression set only and marks no cell type
+    simple.fill_rows(simple.table(), e.working_preset(), 0);
+    EXPECT_EQ(text(simple.table(), 0, 1), "=group");
+    EXPECT_EQ(text(simple.table(), 0, 2), "");
+    EXPECT_EQ(text(simple.table(), 1, 4), "DATE");
+  });
+}
+
+TEST_F(Lists, TheTreeLevelListHasACaptionRowAndTellsThePropertyListWhatToShow) {
+  run([&](Column_editor& e) {
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    (void)thread_update_queue().deliver_pending();
+    properties.batches.clear();
+    Column_spreadsheet_knob knob(e);
+    iTable_spreadsheet& t = knob.table();
+    knob.fill_expression_rows(t, e.collector_instructions(), e.working_preset(), 0);
+    EXPECT_EQ(column_names(t), (std::vector<std::string>{"col_no", "col_tree_def", "col_expr_set_idx", "", "", ""}));
+    ASSERT_EQ(t.row_count(), 2);  // the caption row and the one level
+    EXPECT_EQ(text(t, 0, 3), "Name");
+    EXPECT_EQ(text(t, 1, 0), "1");
+    EXPECT_EQ(text(t, 1, 1), "Location");
+    EXPECT_EQ(text(t, 1, 3), "=group");  // level 0's source expression
+
+    const auto told = [&] {
+      (void)thread_update_queue().deliver_pending();
+      std::vector<const Property_list_command*> out;
+      for (const auto& b : properties.batches)
+        for (const Update_content_command* c = b->chain.first(); c; c = c->next)
+          out.push_back(static_cast<const Property_list_command*>(c));
+      return out;
+    };
+    // the caption row's tree definition shows the general settings
+    knob.follow_cell(1, 0);
+    auto got = told();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->settings, e.working_settings());
+    EXPECT_EQ(got[0]->flags, 0);
+    // a level's cell shows the level, a column's cell the column on that level
+    properties.batches.clear();
+    knob.follow_cell(1, 1);
+    got = told();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->level, &e.tree_levels()[0]);
+    properties.batches.clear();
+    knob.follow_cell(3, 1);
+    got = told();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->column, e.listed_column(0));
+    EXPECT_EQ(got[0]->expression_set, 0);
+    EXPECT_EQ(got[0]->flags, property_list_flag::restore_selection);
+    // the same cell again tells nothing
+    properties.batches.clear();
+    knob.follow_cell(3, 1);
+    EXPECT_TRUE(told().empty());
+  });
+}
+
+TEST_F(Lists, ACheckBoxCellTellsAgainOnEveryMove) {
+  run([&](Column_editor& e) {
+    Column_spreadsheet_knob knob(e);
+    knob.fill_rows(knob.table(), e.working_preset(), 0);
+    (void)thread_update_queue().deliver_pending();
+    properties.batches.clear();
+    knob.follow_cell(5, 0);  // "Visible"
+    knob.follow_cell(5, 0);
+    (void)thread_update_queue().deliver_pending();
+    std::size_t commands = 0;
+    for (const auto& b : properties.batches)
+      for (const Update_content_command* c = b->chain.first(); c; c = c->next) ++commands;
+    EXPECT_EQ(commands, 2u);
+  });
+}
+
+TEST(Property_list, AColumnListsOnlyWhatDiffersFromTheDefaults) {
+  Property_spreadsheet_knob knob;
+  iTable_spreadsheet& t = knob.table();
+  Column_definition_record plain;
+  plain.name = "Name";
+  knob.fill_column_rows(t, &plain, 0);
+  EXPECT_EQ(row_names(t), (std::vector<std::string>{"Caption", "Column id", "Width"}));
+  EXPECT_EQ(column_names(t), (std::vector<std::string>{"col_prop_name", "col_prop_value"}));
+
+  Column_definition_record c = plain;
+  c.visible = false;
+  c.icon_shown = true;
+  c.type = Cell_type::date;
+  c.expressions = {{{0, column_expr::source}, "Start"}, {{1, column_expr::source}, ""}};
+  knob.fill_column_rows(t, &c, 0);
+  const std::vector<std::string> on_set = row_names(t);
+  EXPECT_EQ(std::vector<std::string>(on_set.begin(), on_set.begin() + 7),
+            (std::vector<std::string>{"Caption", "Column id", "Width", "Type", "Visible", "Show icon",
+                                      "Source expression"}));
+  EXPECT_EQ(text(t, 4, 1), "0");  // an unticked box
+  EXPECT_EQ(t.row(4)->kind, 1);
+  // an empty expression gives no row; a negative set ends after the switches
+  knob.fill_column_rows(t, &c, 1);
+  const std::vector<std::string> on_empty_set = row_names(t);
+  EXPECT_EQ(std::count(on_empty_set.begin(), on_empty_set.end(), "Source expression"), 0);
+  knob.fill_column_rows(t, &c, -1);
+  EXPECT_EQ(row_names(t).size(), 6u);
+  // no column: an empty list with its columns
+  knob.fill_column_rows(t, nullptr, 0);
+  EXPECT_EQ(t.row_count(), 0);
+  EXPECT_EQ(t.column_count(), 2);
+}
+
+TEST(Property_list, DefaultSettingsAndLevelsShowTheirAlwaysRows) {
+  Property_spreadsheet_knob knob;
+  iTable_spreadsheet& t = knob.table();
+  General_spreadsheet_presentation_settings s;
+  knob.fill_settings_rows(t, &s);
+  EXPECT_EQ(row_names(t), (std::vector<std::string>{"Hide grid lines", "Hide navigation lines", "Disable copy/cut/paste",
+                                                    "Disable sorting", "Time accumulator start date",
+                                                    "Time accumulator end date", "Time accumulator interval",
+                                                    "Options item source", "Do not save scroll position"}));
+  s.header_hidden = true;
+  knob.fill_settings_rows(t, &s);
+  EXPECT_EQ(row_names(t).back(), "Hide header");
+  // a null settings pointer changes nothing
+  knob.fill_settings_rows(t, nullptr);
+  EXPECT_EQ(row_names(t).back(), "Hide header");
+
+  Tree_preview_item level;
+  level.group_by = "Location";
+  knob.fill_level_rows(t, &level);
+  EXPECT_EQ(row_names(t), (std::vector<std::string>{"Expression set index", "Order by", "Group by", "Filter",
+                                                    "Show summary lines"}));
+  level.reference = 2;
+  level.user_tag = 3;
+  knob.fill_level_rows(t, &level);
+  EXPECT_EQ(row_names(t), (std::vector<std::string>{"Expression set index", "Reference", "Order by", "Group by",
+                                                    "Filter", "Show summary lines", "User tag"}));
+
+  // a command with flags 16 and 32 leaves the selection one row below; 8 keeps the rows
+  Property_list_command next;
+  next.level = &level;
+  next.flags = property_list_flag::restore_selection | property_list_flag::next_row;
+  t.select_cell(1, 2);
+  knob.apply_command(next);
+  EXPECT_EQ(t.selected_row(), 3);
+  Property_list_command keep;
+  keep.flags = property_list_flag::keep_rows | property_list_flag::restore_selection;
+  knob.apply_command(keep);
+  EXPECT_EQ(t.row_count(), 7);
+  EXPECT_EQ(t.selected_row(), 3);
+}
+
+TEST_F(Lists, TemplatesAreListedByCaptionAndAttributesByType) {
+  run([&](Column_editor& e) {
+    Template_spreadsheet_knob knob(e);
+    iTable_spreadsheet& t = knob.table();
+    Column_templates_definition defs;
+    for (const char* n : {"b", "A", ""}) {
+      Column_definition_record c;
+      c.name = n;
+      defs.columns.push_back(c);
+    }
+    knob.fill_template_rows(t, &defs, 0);
+    EXPECT_EQ(row_names(t), (std::vector<std::string>{"", "A", "b"}));
+    ASSERT_EQ(e.templated_columns().size(), 3u);
+    EXPECT_EQ(e.templated_columns()[1], &defs.columns[1]);
+    EXPECT_EQ(e.template_list_content(), template_list_content::templates);
+    // equal captions: after a single entry, before the first equal one of two or more
+    Column_templates_definition same;
+    for (const char* n : {"x", "x", "x"}) {
+      Column_definition_record c;
+      c.name = n;
+      same.columns.push_back(c);
+    }
+    knob.fill_template_rows(t, &same, 0);
+    EXPECT_EQ(e.templated_columns(),
+              (std::vector<const Column_definition_record*>{&same.columns[2], &same.columns[0], &same.columns[1]}));
+    knob.fill_template_rows(t, nullptr, 0);
+    EXPECT_EQ(e.template_list_content(), template_list_content::nothing);
+    EXPECT_EQ(t.row_count(), 0);
+
+    qType section(7, "Section", nullptr, 0);
+    qType activity(8, "Activity", nullptr, 0);
+    ASSERT_TRUE(activity.add_property({"Name", Property_kind::string, {}, {}, 0}));
+    ASSERT_TRUE(activity.add_property({"Duration", Property_kind::i32, {}, {}, 0}));
+    ASSERT_TRUE(activity.add_property({"Location", Property_kind::item_ref, {}, "Section", 0}));
+    knob.refill_rows(t, &activity, template_list_flag::attributes);
+    EXPECT_EQ(row_names(t), (std::vector<std::string>{"Name", "Duration", "Location"}));
+    EXPECT_EQ(text(t, 0, 1), "string");
+    EXPECT_EQ(text(t, 1, 1), "long");
+    EXPECT_EQ(text(t, 2, 1), "item");  // the target type is not known to the type
+    EXPECT_EQ(e.template_list_content(), template_list_content::attributes);
+    knob.refill_rows(t, &activity, template_list_flag::associations);
+    EXPECT_EQ(row_names(t), (std::vector<std::string>{"Location"}));
+    EXPECT_EQ(column_names(t), (std::vector<std::string>{"col_assoc_name", "col_assoc_type"}));
+    EXPECT_EQ(e.template_list_content(), template_list_content::associations);
+    EXPECT_EQ(attribute_type_name(259, &section), "Section");
+    EXPECT_EQ(attribute_type_name(10, nullptr), "timespan");
+    EXPECT_EQ(attribute_type_name(5, nullptr), "variant");
+  });
+}
+
+TEST(Template_list, FindByNumberGivesTheFirstNotBelowOrTheLast) {
+  const std::int32_t numbers[] = {10, 20, 30};
+  struct Case {
+    std::int32_t key;
+    int index;
+  };
+  for (const Case c : {Case{20, 1}, Case{25, 2}, Case{35, 2}, Case{5, 0}, Case{10, 0}, Case{30, 2}})
+    EXPECT_EQ(find_by_number(numbers, c.key), c.index) << c.key;
+  EXPECT_EQ(find_by_number({}, 1), -1);
+  Column_definition_record a, b, none;
+  a.name = "a";
+  b.name = "B";
+  EXPECT_EQ(compare_column_definition_names(&a, &b), string_collate_fun("a", "B") < 0 ? -1 : 1);
+  EXPECT_EQ(compare_column_definition_names(&none, &a), -1);
+  EXPECT_EQ(compare_column_definition_names(&a, &none), 1);
+  EXPECT_EQ(compare_column_definition_names(&none, nullptr), 0);
+}
+
+TEST_F(Lists, ColumnsCopiedIntoTheTemplatesAndBackReachThePresentationOnlyWhenApplied) {
+  Column_templates_definition cost;
+  Column_definition_record c;
+  c.name = "Cost";
+  c.expressions = {{{3, column_expr::source}, "Cost"}};
+  cost.columns.push_back(c);
+  cost.flags = component_flags::present;
+  header_put(header, cost);
+  const auto edit = [&](Column_editor& e) {
+    EXPECT_TRUE(e.copy_column_to_templates(0));
+    EXPECT_FALSE(e.copy_column_to_templates(0));  // a template has the caption already
+    EXPECT_TRUE(e.copy_all_columns_to_templates());
+    EXPECT_FALSE(e.copy_all_columns_to_templates());
+    // the template list refills from the working copy
+    (void)thread_update_queue().deliver_pending();
+    ASSERT_FALSE(templates.batches.empty());
+    Template_spreadsheet_knob knob(e);
+    for (auto& b : templates.batches) (void)knob.process_change_list(0, b.get(), nullptr, 0);
+    EXPECT_EQ(row_names(knob.table()), (std::vector<std::string>{"Cost", "Finish", "Name", "Start"}));
+    // a template whose caption a column has is not put twice
+    EXPECT_FALSE(e.add_selected_template(1, 0));
+    EXPECT_TRUE(e.add_selected_template(0, 0));
+    EXPECT_FALSE(e.add_selected_template(4, 0));
+    EXPECT_EQ(e.columns()[1].name, "Cost");
+    EXPECT_FALSE(e.add_all_templates(-1));  // every caption is listed now
+  };
+  EXPECT_EQ(run(edit), column_editor_outcome::none);
+  ASSERT_NE(stored_templates(), nullptr);
+  EXPECT_EQ(stored_templates()->columns.size(), 1u);
+  EXPECT_EQ(run(edit, true), column_editor_outcome::columns);
+  ASSERT_NE(stored_templates(), nullptr);
+  std::vector<std::string> kept;
+  for (const Column_definition_record& t : stored_templates()->columns) kept.push_back(t.name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"Cost", "Name", "Start", "Finish"}));
+  const auto* p = dynamic_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(std::any_of(p->columns.begin(), p->columns.end(),
+                          [](const Column_definition_record& r) { return r.name == "Cost"; }));
+}
+
+TEST_F(Lists, AllTemplatesGoAfterTheSelectedColumnInTheirStoredOrderAndRaiseTheSets) {
+  Column_templates_definition defs;
+  for (const char* n : {"Z", "Cost", "A"}) {
+    Column_definition_record c;
+    c.name = n;
+    defs.columns.push_back(c);
+  }
+  defs.columns[1].expressions = {{{6, column_expr::source}, "Cost"}};
+  defs.flags = component_flags::present;
+  header_put(header, defs);
+  run([&](Column_editor& e) {
+    EXPECT_TRUE(e.add_all_templates(0));
+    std::vector<std::string> names;
+    for (const Column_editor_entry& c : e.columns()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "Z", "Cost", "A", "Start", "Finish"}));
+    EXPECT_EQ(e.working_preset()->level_count, 7);
+  });
+}
+
+TEST(Column_editor_idle, AnEnterIdleStartsAnIdlePeriodInsteadOfTakingTheWindowAsACount) {
+  struct Case {
+    unsigned message;
+    std::intptr_t lparam;
+    long count;
+  };
+  for (const Case c : {Case{0x36A, 0, 0}, Case{0x36A, 3, 3}, Case{0x36A, -1, 0}, Case{0x121, 0x10A2C, 0},
+                       Case{0x121, 0, 0}})
+    EXPECT_EQ(column_editor_idle_count(c.message, c.lparam), c.count) << c.message << " " << c.lparam;
+}
