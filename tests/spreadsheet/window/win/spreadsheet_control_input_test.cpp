@@ -2449,9 +2449,11 @@ namespace {
 std::function<void(HWND)> g_on_dialog;
 
 BOOL CALLBACK find_shown_dialog(HWND hwnd, LPARAM out) {
-  char name[16]{};
+  char name[32]{};
   ::GetClassNameA(hwnd, name, sizeof name);
-  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  // the column editor's window has a class of its own
+  if ((std::string(name) != "#32770" && std::string(name) != "ColumnEditorDialog") || !::IsWindowVisible(hwnd))
+    return TRUE;
   *reinterpret_cast<HWND*>(out) = hwnd;
   return FALSE;
 }
@@ -4488,7 +4490,11 @@ TEST_F(Input_control, SetupCopiesColumnsIntoTheTemplatesAndPutsATemplateBackAsAC
   struct Seen {
     std::vector<std::string> at_open, one, all, columns, again, templates_again;
   } seen;
+  std::string window_class;
   const auto copy = [&](HWND dialog) {
+    char name[32]{};
+    ::GetClassNameA(dialog, name, sizeof name);
+    window_class = name;
     seen.at_open = templates(dialog);
     choose(dialog, IDC_COLUMN_LIST, 1);
     press(dialog, IDC_TEMPLATE_COPY);
@@ -4501,6 +4507,7 @@ TEST_F(Input_control, SetupCopiesColumnsIntoTheTemplatesAndPutsATemplateBackAsAC
     copy(dialog);
     press(dialog, IDCANCEL);
   });
+  EXPECT_EQ(window_class, "ColumnEditorDialog");
   EXPECT_TRUE(seen.at_open.empty());
   EXPECT_EQ(seen.one, (std::vector<std::string>{"Start"}));
   EXPECT_EQ(seen.all, (std::vector<std::string>{"Duration", "Finish", "Name", "Start"}));

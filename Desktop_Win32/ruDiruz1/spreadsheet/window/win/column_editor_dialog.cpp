@@ -505,7 +505,24 @@ void Column_editor_dialog::on_hide() { show_selected(false); }
 void Column_editor_dialog::on_up() { move_selected(-1); }
 void Column_editor_dialog::on_down() { move_selected(1); }
 
+namespace {
+
+// The editor's window class: a dialog's, under its own name.
+bool register_editor_class() {
+  WNDCLASSW wc{};
+  if (::GetClassInfoW(nullptr, L"ColumnEditorDialog", &wc)) return true;
+  if (!::GetClassInfoW(nullptr, MAKEINTRESOURCEW(0x8002), &wc)) return false;
+  wc.style |= CS_GLOBALCLASS;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.lpszClassName = L"ColumnEditorDialog";
+  return ::RegisterClassW(&wc) != 0;
+}
+
+}  // namespace
+
 bool Column_editor_dialog_window::run(Column_editor& editor) {
+  // without its class the window cannot be made: the editor changes nothing
+  if (!register_editor_class()) return false;
   Column_editor_dialog dialog(editor, m_parent);
   return dialog.DoModal() == IDOK;
 }
