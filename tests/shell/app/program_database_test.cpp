@@ -17,6 +17,7 @@
 #include "shell/document/database_project.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
+#include "support/status_bar_text.h"
 
 namespace {
 
@@ -150,6 +151,23 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
   ::PostMessageA(main, WM_COMMAND, ID_CHECK_IN_ALL_DATA, 0);
   ASSERT_TRUE(wait_trace("checked in")) << trace_text();
   EXPECT_EQ(week_in_database(), "Edited week");
+
+  // bob's refresh reads alice's change: his project saved then holds it
+  HWND second_main = second.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(second_main, nullptr);
+  ::PostMessageA(second_main, WM_COMMAND, ID_GET_LATEST_VERSION, 0);
+  ASSERT_TRUE(wait_second("latest version read")) << read_text(second_trace);
+  ::PostMessageA(second_main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_second("save: " + other + " ok")) << read_text(second_trace);
+  const std::string second_text = read_text(second_trace);
+  EXPECT_EQ(second_text.find("check out refused: "), second_text.rfind("check out refused: "))
+      << "bob was asked more than once: " << second_text;
+  kernel::Store_archive saved;
+  ASSERT_EQ(saved.open(other, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << saved.last_error();
+  kernel::qItem* week = saved.store().GetQItem("WorkWeek");
+  ASSERT_NE(week, nullptr);
+  EXPECT_EQ(week->get_property_str("Name"), "Edited week");
+  close_unsaved(second);
   close_unsaved(first);
 }
 
@@ -346,6 +364,52 @@ TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
   EXPECT_NE(other.error().find("checked out by bob"), std::string::npos) << other.error();
   close_unsaved(p);
   EXPECT_EQ(trace_text().find("bob-Pass1"), std::string::npos) << "the trace never holds a password";
+}
+
+// The intervals of the ini file drive the database timers: the lock sweep
+// runs, and when the server drops the session the ping says so on the status
+// bar, once, while the project and its edits stay.
+TEST_F(KavraDatabase, TheIniIntervalsDriveThePingAndTheLockSweep) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry><entry key=\"DBPingInterval\" value=\"300\"></entry>"
+                              "<entry key=\"DBEraseOldLocksInterval\" value=\"400\"></entry></set></section>"
+                              "</RUDiruzEnvironment>"));
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ASSERT_TRUE(wait_trace("database timers: ping 300 ms, lock sweep 400 ms")) << trace_text();
+  ASSERT_TRUE(wait_trace("old check-outs cleared")) << trace_text();
+  EXPECT_EQ(trace_text().find("database ping failed"), std::string::npos) << trace_text();
+
+  kernel::database::Db_connect_info admin;
+  admin.port = binding.port;
+  admin.database = "postgres";
+  admin.user = env("KAVRA_PG_USER");
+  admin.password = env("KAVRA_PG_PASSWORD");
+  kernel::database::Odbc_link link;
+  ASSERT_TRUE(link.connect(*kernel::database::odbc_connection_string(admin))) << link.last_error().message;
+  ASSERT_TRUE(link.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
+  ASSERT_TRUE(wait_trace("database ping failed: ")) << trace_text();
+  HWND bar = ::FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr);
+  ASSERT_NE(bar, nullptr);
+  std::string status;
+  for (int i = 0; i < 100 && status.find("lost") == std::string::npos; ++i) {
+    status = status_bar_test::remote_pane_text(bar, p.id(), 0);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_NE(status.find("lost"), std::string::npos) << status;
+  EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
+  close_unsaved(p);
 }
 
 }  // namespace

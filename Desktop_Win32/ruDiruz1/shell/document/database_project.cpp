@@ -266,6 +266,20 @@ bool Database_project::check_out(std::uint32_t number) {
 
 std::vector<std::uint32_t> Database_project::held_items() { return m_store.held_items(m_binding.project); }
 
+bool Database_project::ping() {
+  m_error.clear();
+  if (m_store.connected() && m_store.ping()) return true;
+  m_error = m_store.connected() ? m_store.last_error() : "the connection to the database server was lost";
+  return false;
+}
+
+bool Database_project::erase_old_locks() {
+  m_error.clear();
+  if (m_store.clear_dead_locks(m_binding.project)) return true;
+  m_error = m_store.last_error();
+  return false;
+}
+
 bool Database_project::check_in_all(const kernel::qStore& store, const std::vector<std::uint32_t>& made_here) {
   m_error.clear();
   std::vector<const kernel::qItem*> items;

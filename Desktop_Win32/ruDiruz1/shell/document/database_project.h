@@ -98,6 +98,11 @@ public:
   bool get_latest(kernel::qStore& store);
   // Numbers of the items this session holds.
   [[nodiscard]] std::vector<std::uint32_t> held_items();
+  // The connection still answers; false with error() when it is gone.
+  bool ping();
+  // Clears the project's check-outs of ended sessions and those older than the
+  // lock time-out; false with error().
+  bool erase_old_locks();
 
 private:
   kernel::database::Database_store m_store;
