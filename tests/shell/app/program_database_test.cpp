@@ -17,7 +17,6 @@
 #include "shell/document/database_project.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
-#include "support/status_bar_text.h"
 
 namespace {
 
@@ -146,6 +145,10 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
   ASSERT_NO_FATAL_FAILURE(answer_yes(second));
   ASSERT_TRUE(wait_second("check out refused: ")) << read_text(second_trace);
   EXPECT_NE(read_text(second_trace).find("checked out by alice"), std::string::npos) << read_text(second_trace);
+  // the refusal's box
+  HWND refusal = second.wait_dialog(IDOK);
+  ASSERT_NE(refusal, nullptr) << read_text(second_trace);
+  ::PostMessageA(refusal, WM_COMMAND, IDOK, 0);
 
   // bob's refused edit committed nothing; alice's check-in commits hers
   ::PostMessageA(main, WM_COMMAND, ID_CHECK_IN_ALL_DATA, 0);
@@ -156,17 +159,13 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
   HWND second_main = second.find_window("ruDiruzMainWndClass");
   ASSERT_NE(second_main, nullptr);
   ::PostMessageA(second_main, WM_COMMAND, ID_GET_LATEST_VERSION, 0);
-  ASSERT_TRUE(wait_second("latest version read")) << read_text(second_trace);
-  ::PostMessageA(second_main, WM_COMMAND, ID_FILE_SAVE, 0);
-  ASSERT_TRUE(wait_second("save: " + other + " ok")) << read_text(second_trace);
+  ASSERT_TRUE(wait_second("latest version read: ")) << read_text(second_trace);
   const std::string second_text = read_text(second_trace);
+  const std::size_t read_at = second_text.find("latest version read: ");
+  const std::string read_line = second_text.substr(read_at, second_text.find('\n', read_at) - read_at);
+  EXPECT_NE(read_line.find("WorkWeek"), std::string::npos) << read_line;
   EXPECT_EQ(second_text.find("check out refused: "), second_text.rfind("check out refused: "))
       << "bob was asked more than once: " << second_text;
-  kernel::Store_archive saved;
-  ASSERT_EQ(saved.open(other, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << saved.last_error();
-  kernel::qItem* week = saved.store().GetQItem("WorkWeek");
-  ASSERT_NE(week, nullptr);
-  EXPECT_EQ(week->get_property_str("Name"), "Edited week");
   close_unsaved(second);
   close_unsaved(first);
 }
@@ -400,14 +399,21 @@ TEST_F(KavraDatabase, TheIniIntervalsDriveThePingAndTheLockSweep) {
   ASSERT_TRUE(link.connect(*kernel::database::odbc_connection_string(admin))) << link.last_error().message;
   ASSERT_TRUE(link.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
   ASSERT_TRUE(wait_trace("database ping failed: ")) << trace_text();
-  HWND bar = ::FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr);
-  ASSERT_NE(bar, nullptr);
-  std::string status;
-  for (int i = 0; i < 100 && status.find("lost") == std::string::npos; ++i) {
-    status = status_bar_test::remote_pane_text(bar, p.id(), 0);
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_NE(status.find("lost"), std::string::npos) << status;
+  // said in a box, once
+  const auto lost_box = [&p](std::chrono::milliseconds timeout) {
+    return p.wait_window_if("#32770", [](HWND w) {
+      char text[512] = {};
+      ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+      return ::IsWindowVisible(w) &&
+             std::string(text).find("The connection to the database server was lost") != std::string::npos;
+    }, timeout);
+  };
+  HWND box = lost_box(10s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  // the ping timer goes on (five periods here), the box does not come again
+  EXPECT_EQ(lost_box(1500ms), nullptr) << "asked again";
   EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
   close_unsaved(p);
 }

@@ -180,7 +180,9 @@ std::string session(const std::string& saved_state, int dpi, std::int32_t* loade
                     const std::function<void(Toolbars_preset&)>& change = {}) {
   Presentation_library library;
   std::string error;
-  if (!saved_state.empty()) EXPECT_TRUE(library.add_stored(user_settings_presentation, saved_state, error)) << error;
+  if (!saved_state.empty()) {
+    EXPECT_TRUE(library.add_stored(user_settings_presentation, saved_state, error)) << error;
+  }
   Toolbars_preset& preset = User_layout_presets::load(library, dpi);
   if (loaded_width)
     *loaded_width = preset.records.empty() ? -1 : preset.records.front().second[Toolbar_record::horizontal_width];

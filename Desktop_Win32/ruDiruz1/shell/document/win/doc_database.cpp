@@ -269,14 +269,22 @@ void CZeriVidDoc::OnGetLatestVersion() {
   if (!m_database.connected()) return;
   commit_pending_edits();
   bool ok = false;
-  RunInMainTransaction([&] { ok = m_database.get_latest(m_services.archive.store()); });
+  std::vector<std::uint32_t> changed;
+  RunInMainTransaction([&] { ok = m_database.get_latest(m_services.archive.store(), &changed); });
   if (!ok) {
     trace_line("latest version not read: " + m_database.error());
     AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
     return;
   }
   if (m_check_out_guard) m_check_out_guard->reset(m_services.archive.store());
-  trace_line("latest version read");
+  // the items changed, by name (the first twenty), for the trace
+  std::string names;
+  const kernel::qStore& store = m_services.archive.store();
+  for (std::size_t i = 0; i < changed.size() && i < 20; ++i)
+    if (const kernel::qItem* item = store.find_item(kernel::Item_id{0, changed[i]}))
+      names += (names.empty() ? "" : ", ") + item->GetDisplayText();
+  trace_line("latest version read: " + std::to_string(changed.size()) + " changed" +
+             (names.empty() ? std::string() : " (" + names + ")"));
 }
 
 void CZeriVidDoc::OnUndoCheckOut() {
@@ -575,9 +583,10 @@ void CZeriVidDoc::OnDatabasePing() {
   }
   trace_line("database ping failed: " + m_database.error());
   if (m_bDbConnectionLostShown) return;
+  // said once: the timer goes on while the box is up. The edits stay in the
+  // project; Work offline keeps them until the server answers again.
   m_bDbConnectionLostShown = true;
-  // the edits stay in the project; Work offline keeps them until the server answers again
-  if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText(m_database.error().c_str());
+  if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
 }
 
 void CZeriVidDoc::OnEraseOldLocks() {
