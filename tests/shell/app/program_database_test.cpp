@@ -145,11 +145,28 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
   ASSERT_NO_FATAL_FAILURE(answer_yes(second));
   ASSERT_TRUE(wait_second("check out refused: ")) << read_text(second_trace);
   EXPECT_NE(read_text(second_trace).find("checked out by alice"), std::string::npos) << read_text(second_trace);
+  // the refusal's box
+  HWND refusal = second.wait_dialog(IDOK);
+  ASSERT_NE(refusal, nullptr) << read_text(second_trace);
+  ::PostMessageA(refusal, WM_COMMAND, IDOK, 0);
 
   // bob's refused edit committed nothing; alice's check-in commits hers
   ::PostMessageA(main, WM_COMMAND, ID_CHECK_IN_ALL_DATA, 0);
   ASSERT_TRUE(wait_trace("checked in")) << trace_text();
   EXPECT_EQ(week_in_database(), "Edited week");
+
+  // bob's refresh reads alice's change: his project saved then holds it
+  HWND second_main = second.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(second_main, nullptr);
+  ::PostMessageA(second_main, WM_COMMAND, ID_GET_LATEST_VERSION, 0);
+  ASSERT_TRUE(wait_second("latest version read: ")) << read_text(second_trace);
+  const std::string second_text = read_text(second_trace);
+  const std::size_t read_at = second_text.find("latest version read: ");
+  const std::string read_line = second_text.substr(read_at, second_text.find('\n', read_at) - read_at);
+  EXPECT_NE(read_line.find("WorkWeek"), std::string::npos) << read_line;
+  EXPECT_EQ(second_text.find("check out refused: "), second_text.rfind("check out refused: "))
+      << "bob was asked more than once: " << second_text;
+  close_unsaved(second);
   close_unsaved(first);
 }
 
@@ -346,6 +363,59 @@ TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
   EXPECT_NE(other.error().find("checked out by bob"), std::string::npos) << other.error();
   close_unsaved(p);
   EXPECT_EQ(trace_text().find("bob-Pass1"), std::string::npos) << "the trace never holds a password";
+}
+
+// The intervals of the ini file drive the database timers: the lock sweep
+// runs, and when the server drops the session the ping says so on the status
+// bar, once, while the project and its edits stay.
+TEST_F(KavraDatabase, TheIniIntervalsDriveThePingAndTheLockSweep) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry><entry key=\"DBPingInterval\" value=\"300\"></entry>"
+                              "<entry key=\"DBEraseOldLocksInterval\" value=\"400\"></entry></set></section>"
+                              "</RUDiruzEnvironment>"));
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ASSERT_TRUE(wait_trace("database timers: ping 300 ms, lock sweep 400 ms")) << trace_text();
+  ASSERT_TRUE(wait_trace("old check-outs cleared")) << trace_text();
+  EXPECT_EQ(trace_text().find("database ping failed"), std::string::npos) << trace_text();
+
+  kernel::database::Db_connect_info admin;
+  admin.port = binding.port;
+  admin.database = "postgres";
+  admin.user = env("KAVRA_PG_USER");
+  admin.password = env("KAVRA_PG_PASSWORD");
+  kernel::database::Odbc_link link;
+  ASSERT_TRUE(link.connect(*kernel::database::odbc_connection_string(admin))) << link.last_error().message;
+  ASSERT_TRUE(link.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
+  ASSERT_TRUE(wait_trace("database ping failed: ")) << trace_text();
+  // said in a box, once
+  const auto lost_box = [&p](std::chrono::milliseconds timeout) {
+    return p.wait_window_if("#32770", [](HWND w) {
+      char text[512] = {};
+      ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+      return ::IsWindowVisible(w) &&
+             std::string(text).find("The connection to the database server was lost") != std::string::npos;
+    }, timeout);
+  };
+  HWND box = lost_box(10s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  // the ping timer goes on (five periods here), the box does not come again
+  EXPECT_EQ(lost_box(1500ms), nullptr) << "asked again";
+  EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
+  close_unsaved(p);
 }
 
 }  // namespace

@@ -761,3 +761,44 @@ TEST_F(KavraShell, TheViewsBasicCommandsAnswerItsExplorersPagesAndRefuseUnusable
 }
 
 }  // namespace
+
+namespace {
+
+// View > Add toolbar makes a bar and its store item; Export toolbar preset
+// asks first and a "No" keeps nothing; the project saved and opened again
+// brings both bars back.
+TEST_F(KavraShell, AnAddedToolbarIsExportedAndComesBackWithTheProject) {
+  const std::string project = sample_copy("bars.vsp");
+  {
+    Kavra_process p(exe, "\"" + project + "\"", trace);
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    ASSERT_TRUE(wait_trace("user bars restored: 1 records, 1 placed")) << trace_text();
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, ID_ADD_TOOLBAR, 0);
+    ASSERT_TRUE(wait_trace("toolbar added: 2 records")) << trace_text();
+    const auto export_answered = [&](int answer) {
+      ::PostMessageA(main, WM_COMMAND, ID_EXPORT_TOOLBAR_PRESET, 0);
+      HWND ask = wait_message_box(p, "Are you sure to overwrite toolbars in database ?");
+      ASSERT_NE(ask, nullptr) << shown_dialogs(p);
+      ::PostMessageA(ask, WM_COMMAND, answer, 0);
+      for (int i = 0; i < 200 && ::IsWindow(ask); ++i) std::this_thread::sleep_for(50ms);
+      ASSERT_FALSE(::IsWindow(ask));
+    };
+    ASSERT_NO_FATAL_FAILURE(export_answered(IDNO));
+    ASSERT_NO_FATAL_FAILURE(export_answered(IDYES));
+    ASSERT_TRUE(wait_trace("toolbar preset saved: 2 records")) << trace_text();
+    const std::string t = trace_text();
+    EXPECT_EQ(t.find("toolbar preset saved"), t.rfind("toolbar preset saved")) << "the declined export saved";
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+    ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+    close_and_wait(p);
+  }
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  EXPECT_TRUE(wait_trace("user bars restored: 2 records, 2 placed")) << trace_text();
+  close_and_wait(again);
+}
+
+}  // namespace

@@ -392,4 +392,42 @@ TEST_F(DatabaseProject, LostConnectionGoesOfflineKeepingTheChanges) {
   mine.set_write_guard(nullptr);
 }
 
+// The ping tells a live connection from a lost one; the lock sweep frees an
+// item checked out longer than the lock time-out, and only the project's.
+TEST_F(DatabaseProject, ThePingNoticesALostConnectionAndTheSweepFreesOldCheckOuts) {
+  Store_archive mine;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded);
+  Database_project a, b;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1")) << b.error();
+  EXPECT_TRUE(a.ping()) << a.error();
+  const std::uint32_t number = named(mine.store(), "activity 0")->GetId().number;
+  ASSERT_TRUE(a.check_out(number)) << a.error();
+  // a fresh check-out outlives a sweep
+  ASSERT_TRUE(b.erase_old_locks()) << b.error();
+  EXPECT_FALSE(b.check_out(number));
+  EXPECT_NE(b.error().find("alice"), std::string::npos) << b.error();
+
+  database::Db_connect_info info;
+  info.port = binding.port;
+  info.database = binding.database;
+  info.user = env("KAVRA_PG_USER");
+  info.password = env("KAVRA_PG_PASSWORD");
+  database::Odbc_link admin;
+  ASSERT_TRUE(admin.connect(*database::odbc_connection_string(info)));
+  // alice's check-out taken longer ago than the time-out (15 minutes)
+  ASSERT_TRUE(admin.execute("UPDATE kv_checkout SET taken = now() - interval '16 minutes'"));
+  ASSERT_TRUE(b.erase_old_locks()) << b.error();
+  EXPECT_TRUE(b.check_out(number)) << b.error();
+  EXPECT_TRUE(a.ping()) << "the sweep leaves the connection alone";
+
+  database::Odbc_link postgres;
+  info.database = "postgres";
+  ASSERT_TRUE(postgres.connect(*database::odbc_connection_string(info)));
+  ASSERT_TRUE(postgres.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'"));
+  EXPECT_FALSE(a.ping());
+  EXPECT_NE(a.error().find("lost"), std::string::npos) << a.error();
+  EXPECT_TRUE(b.ping()) << b.error();
+}
+
 }  // namespace

@@ -62,9 +62,9 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
   };
   const Case cases[] = {
       {{}, 25000, 900000, 700},
-      {{30000, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 30000, 900000, 700},
-      {{30000, 900, 5000, 60000, std::nullopt}, 10000, 60000, 900},
-      {{std::nullopt, std::nullopt, 12000, std::nullopt, 100}, 12000, 900000, 500},
+      {{30000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 30000, 900000, 700},
+      {{30000, 900, 5000, 60000, std::nullopt, std::nullopt, std::nullopt}, 10000, 60000, 900},
+      {{std::nullopt, std::nullopt, 12000, std::nullopt, 100, std::nullopt, std::nullopt}, 12000, 900000, 500},
   };
   for (const Case& c : cases) {
     const auto s = resolve_db_settings(c.sources, 700);
@@ -72,6 +72,17 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
     EXPECT_EQ(s.erase_old_locks_ms, c.timeout);
     EXPECT_EQ(s.buffer_size, c.buffer);
   }
+}
+
+// The ini's ping and lock-sweep intervals, else five and forty minutes; 0 turns one off.
+TEST(DbSettingSources, TheIniGivesThePingAndLockSweepIntervals) {
+  Db_setting_sources sources;
+  EXPECT_EQ(resolve_db_timer_intervals(sources), (Db_timer_intervals{300000, 2400000}));
+  sources.ini_ping_interval_ms = 1500;
+  EXPECT_EQ(resolve_db_timer_intervals(sources), (Db_timer_intervals{1500, 2400000}));
+  sources.ini_erase_locks_interval_ms = 0;
+  sources.ini_lock_timeout_ms = 5;  // the time-out of a lock is not the sweep's interval
+  EXPECT_EQ(resolve_db_timer_intervals(sources), (Db_timer_intervals{1500, 0}));
 }
 
 TEST(PasswordChangeText, EachResultHasItsMessage) {

@@ -38,18 +38,44 @@ void CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
   record.key = m_nServerType;
 }
 
+namespace {
+
+DWORD dock_style_of_side(std::int32_t side) {
+  switch (side) {
+    case 1:
+      return CBRS_ALIGN_TOP;
+    case 2:
+      return CBRS_ALIGN_RIGHT;
+    case 3:
+      return CBRS_ALIGN_BOTTOM;
+    default:
+      return CBRS_ALIGN_LEFT;
+  }
+}
+
+std::int32_t side_of_dock_style(DWORD style) {
+  if (style & CBRS_ALIGN_TOP) return 1;
+  if (style & CBRS_ALIGN_RIGHT) return 2;
+  if (style & CBRS_ALIGN_BOTTOM) return 3;
+  return 0;
+}
+
+}  // namespace
+
 void CEntityPropertySheet::ApplyDockingInfo(const Toolbar_record& record, void*, bool) {
+  using R = Toolbar_record;
   m_record = record;
   m_nServerType = static_cast<int>(record.key);
   SetTitle(record.title);
-  SetDockingStyle(record.docking_style);
-  SetDockArea(record.dock_area);
-  if (record.docked_vertical.cx > 0 || record.docked_vertical.cy > 0)
-    SetDockedSize(false, record.docked_vertical, CSize(), 1);
-  if (record.docked_horizontal.cx > 0 || record.docked_horizontal.cy > 0)
-    SetDockedSize(true, record.docked_horizontal, CSize(), 1);
-  if (record.floating_size.cx > 0) SetLastFloatingSize(record.floating_size);
-  m_ptLastFloating = record.floating_position;
+  SetDockingStyle(dock_style_of_side(record.second[R::dock_style]));
+  SetDockArea(record.second[R::dock_area] > 0 ? record.second[R::dock_area] : 1);
+  const CSize vertical(record.second[R::vertical_width], record.second[R::vertical_height]);
+  const CSize horizontal(record.second[R::horizontal_width], record.second[R::horizontal_height]);
+  if (vertical.cx > 0 || vertical.cy > 0) SetDockedSize(false, vertical, CSize(), 1);
+  if (horizontal.cx > 0 || horizontal.cy > 0) SetDockedSize(true, horizontal, CSize(), 1);
+  const CSize floating(record.second[R::floating_width], record.second[R::floating_height]);
+  if (floating.cx > 0) SetLastFloatingSize(floating);
+  m_ptLastFloating = CPoint(record.second[R::floating_x], record.second[R::floating_y]);
 }
 
 void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* pages, int) {
@@ -68,16 +94,25 @@ void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* page
 }
 
 void CEntityPropertySheet::ResetState(Toolbar_record& record) const {
+  using R = Toolbar_record;
   record = m_record;
   record.key = m_nServerType;
   record.title = m_strTitle;
-  record.docking_style = GetDockingStyle();
-  record.dock_area = m_nDockArea;
-  record.visible = m_hWnd && (GetStyle() & WS_VISIBLE);
-  record.floating = (GetBarStyleEx() & 0x1000) != 0;
-  record.docked_vertical = GetDockedSize(false);
-  record.docked_horizontal = GetDockedSize(true);
-  record.floating_size = GetLastFloatingSize();
+  record.visible = m_hWnd && (GetStyle() & WS_VISIBLE) ? 1 : 0;
+  record.second[R::dock_style] = side_of_dock_style(GetDockingStyle());
+  record.second[R::dock_area] = m_nDockArea;
+  record.second[R::floating] = (GetBarStyleEx() & 0x1000) != 0 ? 1 : 0;
+  const CSize vertical = GetDockedSize(false);
+  const CSize horizontal = GetDockedSize(true);
+  const CSize floating = GetLastFloatingSize();
+  record.second[R::vertical_width] = static_cast<std::int32_t>(vertical.cx);
+  record.second[R::vertical_height] = static_cast<std::int32_t>(vertical.cy);
+  record.second[R::horizontal_width] = static_cast<std::int32_t>(horizontal.cx);
+  record.second[R::horizontal_height] = static_cast<std::int32_t>(horizontal.cy);
+  record.second[R::floating_width] = static_cast<std::int32_t>(floating.cx);
+  record.second[R::floating_height] = static_cast<std::int32_t>(floating.cy);
+  record.second[R::floating_x] = static_cast<std::int32_t>(m_ptLastFloating.x);
+  record.second[R::floating_y] = static_cast<std::int32_t>(m_ptLastFloating.y);
 }
 
 kernel::qItem* CEntityPropertySheet::target_item() const {

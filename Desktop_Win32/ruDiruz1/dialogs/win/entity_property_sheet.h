@@ -9,6 +9,7 @@
 
 #include "dialogs/win/dyn_property_page.h"
 #include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/vqprp/win/vq_sheets.h"
 
 namespace kernel {
@@ -20,20 +21,8 @@ struct Toolbar_page_record {
   std::string expression;  // the page item's expression ("Target")
 };
 
-// What a document keeps of one user bar.
-struct Toolbar_record {
-  long key = 0;  // the bar's server type
-  std::string title;
-  DWORD docking_style = CBRS_ALIGN_LEFT;
-  int dock_area = 1;
-  bool visible = true;
-  bool floating = false;
-  CSize docked_vertical{0, 0};
-  CSize docked_horizontal{0, 0};
-  CSize floating_size{0, 0};
-  CPoint floating_position{0, 0};
-  std::vector<Toolbar_page_record> pages;
-};
+// What a document keeps of one user bar (the record of its toolbar table).
+using Toolbar_record = kernel::Toolbar_record;
 
 class CEntityPropertySheet : public CVQPropertySheet {
   DECLARE_DYNAMIC(CEntityPropertySheet)
@@ -52,12 +41,19 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   // The saved record of the bar's key, copied into `record`.
   void LoadToolbarInfo(Toolbar_record& record) const;
-  // Server type, title, docking style and area, sizes and visibility of a record.
+  // Server type, title, docking style and area, sizes and visibility of a
+  // record (its docking words: Toolbar_record's second group).
   void ApplyDockingInfo(const Toolbar_record& record, void* docking_info, bool flag);
+  // The id of the bar's record in its document's toolbar table.
+  [[nodiscard]] kernel::Item_id GetRecordId() const noexcept { return m_record.id; }
+  // How the last restore reached the bar: 1 taken by id or made, 0 found by key.
+  std::uint8_t m_byRestoredById = 0;
   // Replaces the pages (none when the record has none).
   void PutPages(const std::vector<Toolbar_page_record>* pages, int);
   // The bar's current state into a record.
   void ResetState(Toolbar_record& record) const;
+  // The page shown of the bar (its statistics follow it); -1 none.
+  [[nodiscard]] int GetActivePageIndex() const { return m_tab.GetActiveIndex(); }
   // Every page shows the current Target again; a page left is activated again.
   void RefreshDynamicPages();
   void ReloadPages();

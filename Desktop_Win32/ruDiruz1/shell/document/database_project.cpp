@@ -266,6 +266,23 @@ bool Database_project::check_out(std::uint32_t number) {
 
 std::vector<std::uint32_t> Database_project::held_items() { return m_store.held_items(m_binding.project); }
 
+bool Database_project::ping() {
+  m_error.clear();
+  if (m_store.connected() && m_store.ping()) return true;
+  // a connection that cannot answer "SELECT 1" is gone, whatever the driver calls it
+  constexpr std::string_view lost = "The connection to the database server was lost";
+  const std::string detail = m_store.connected() ? m_store.last_error() : std::string();
+  m_error = detail.starts_with(lost) ? detail : std::string(lost) + (detail.empty() ? "" : ": " + detail);
+  return false;
+}
+
+bool Database_project::erase_old_locks() {
+  m_error.clear();
+  if (m_store.clear_dead_locks(m_binding.project)) return true;
+  m_error = m_store.last_error();
+  return false;
+}
+
 bool Database_project::check_in_all(const kernel::qStore& store, const std::vector<std::uint32_t>& made_here) {
   m_error.clear();
   std::vector<const kernel::qItem*> items;
@@ -372,7 +389,7 @@ bool Database_project::undo_check_out() {
   return false;
 }
 
-bool Database_project::get_latest(kernel::qStore& store) {
+bool Database_project::get_latest(kernel::qStore& store, std::vector<std::uint32_t>* changed) {
   m_error.clear();
   std::vector<kernel::database::Item_change> changes;
   // what others committed is taken as it is, asking nobody
@@ -385,6 +402,8 @@ bool Database_project::get_latest(kernel::qStore& store) {
     if (m_error.empty()) m_error = m_store.last_error();
     return false;
   }
+  if (changed)
+    for (const kernel::database::Item_change& c : changes) changed->push_back(c.number);
   return true;
 }
 

@@ -95,9 +95,15 @@ public:
   // Releases this session's check-outs without committing (Undo Check Out).
   bool undo_check_out();
   // Applies what others committed since the last open or refresh (Get latest version).
-  bool get_latest(kernel::qStore& store);
+  // `changed` (when given) receives the numbers of the items changed.
+  bool get_latest(kernel::qStore& store, std::vector<std::uint32_t>* changed = nullptr);
   // Numbers of the items this session holds.
   [[nodiscard]] std::vector<std::uint32_t> held_items();
+  // The connection still answers; false with error() when it is gone.
+  bool ping();
+  // Clears the project's check-outs of ended sessions and those older than the
+  // lock time-out; false with error().
+  bool erase_old_locks();
 
 private:
   kernel::database::Database_store m_store;

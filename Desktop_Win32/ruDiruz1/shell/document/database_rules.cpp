@@ -46,6 +46,13 @@ kernel::database::Db_settings resolve_db_settings(const Db_setting_sources& sour
   return kernel::database::bounded(settings);
 }
 
+Db_timer_intervals resolve_db_timer_intervals(const Db_setting_sources& sources) noexcept {
+  Db_timer_intervals intervals;
+  if (sources.ini_ping_interval_ms) intervals.ping_ms = *sources.ini_ping_interval_ms;
+  if (sources.ini_erase_locks_interval_ms) intervals.erase_old_locks_ms = *sources.ini_erase_locks_interval_ms;
+  return intervals;
+}
+
 std::string_view password_change_text(kernel::database::Password_change result) noexcept {
   using kernel::database::Password_change;
   switch (result) {

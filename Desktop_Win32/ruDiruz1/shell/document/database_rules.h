@@ -36,7 +36,18 @@ enum class Ask_end { yes, no, cancelled };
 struct Db_setting_sources {
   std::optional<std::uint32_t> registry_cache, registry_buffer;
   std::optional<std::uint32_t> ini_cache, ini_lock_timeout_ms, ini_buffer;
+  std::optional<std::uint32_t> ini_ping_interval_ms, ini_erase_locks_interval_ms;
 };
+
+// How often a database project asks its server whether the connection still
+// answers ("DBPingInterval") and clears old check-outs ("DBEraseOldLocksInterval");
+// 0 never.
+struct Db_timer_intervals {
+  std::uint32_t ping_ms = 300000;
+  std::uint32_t erase_old_locks_ms = 2400000;
+  friend bool operator==(const Db_timer_intervals&, const Db_timer_intervals&) = default;
+};
+[[nodiscard]] Db_timer_intervals resolve_db_timer_intervals(const Db_setting_sources& sources) noexcept;
 [[nodiscard]] kernel::database::Db_settings resolve_db_settings(const Db_setting_sources& sources,
                                                                std::uint32_t document_buffer_size);
 

@@ -466,6 +466,8 @@ bool Database_store::clear_dead_locks(const std::string& project) {
              {project, static_cast<std::int64_t>(m_settings.erase_old_locks_ms / 1000)});
 }
 
+bool Database_store::ping() { return run("SELECT 1"); }
+
 bool Database_store::start_lock_report(const std::string& path) {
   if (path.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "a+");

@@ -75,6 +75,8 @@ public:
   // After a refused connect: the database named does not exist.
   [[nodiscard]] bool database_missing() const noexcept { return m_missing; }
   [[nodiscard]] const Db_connect_info& connect_info() const noexcept { return m_info; }
+  // Asks the server for nothing: false, with last_error(), when the connection is gone.
+  bool ping();
 
   void apply_settings(const Db_settings& settings) noexcept { m_settings = bounded(settings); }
   [[nodiscard]] const Db_settings& settings() const noexcept { return m_settings; }

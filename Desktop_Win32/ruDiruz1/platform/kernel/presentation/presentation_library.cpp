@@ -1,4 +1,6 @@
 #include "platform/kernel/presentation/presentation_library.h"
+
+#include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/kernel/presentation/settings_root_item.h"
 
 #include <algorithm>
@@ -298,6 +300,13 @@ void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scro
 std::string write_presentation_state(const Presentation_header& header) {
   std::string out = "state\n";
   for (const auto& c : header.stored()) {
+    const auto* toolbars = dynamic_cast<const Toolbars_preset*>(c.get());
+    if (!toolbars || !(toolbars->flags & component_flags::base) || !toolbars->entry_name.empty()) continue;
+    Toolbars_preset at_96(*toolbars);
+    scale_toolbar_sizes(at_96.records, at_96.dpi, 96);
+    out += write_toolbars_preset(at_96);
+  }
+  for (const auto& c : header.stored()) {
     const auto* lock = dynamic_cast<const Column_lock_component*>(c.get());
     if (!lock || !lock->is_present()) continue;
     out += "lock ";
@@ -395,6 +404,8 @@ struct Presentation_parse {
   std::vector<Column_visibility_component> visibilities;
   std::vector<Column_width_component> column_widths;
   std::vector<General_spreadsheet_presentation_settings> root_items;
+  Toolbars_preset toolbars;
+  bool has_toolbars = false;
   std::string* error = nullptr;
   int number = 0;
 
@@ -403,6 +414,20 @@ struct Presentation_parse {
     return false;
   }
 
+  bool read_toolbars(Line_reader& r, std::string_view) {
+    if (!r.done()) return fail("toolbars: nothing after it");
+    has_toolbars = true;
+    return true;
+  }
+  bool read_toolbar(Line_reader& r, std::string_view) {
+    Toolbar_record record;
+    if (!has_toolbars) return fail("toolbar: after toolbars");
+    if (!read_toolbar_record(r.rest, record))
+      return fail("toolbar: title, key, id, flags, 6 and 19 docking words, pages and their count");
+    r.rest = {};
+    toolbars.records.push_back(std::move(record));
+    return true;
+  }
   bool read_state(Line_reader& r, std::string_view) {
     if (!r.done()) return fail("state: nothing after it");
     return true;
@@ -842,6 +867,8 @@ struct Presentation_statement {
 
 constexpr Presentation_statement presentation_statements[] = {
     {"state", true, &Presentation_parse::read_state},
+    {"toolbars", true, &Presentation_parse::read_toolbars},
+    {"toolbar", true, &Presentation_parse::read_toolbar},
     {"path", true, &Presentation_parse::read_path},
     {"root", true, &Presentation_parse::read_root},
     {"rowattr", true, &Presentation_parse::read_rowattr},
@@ -919,6 +946,8 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     out.put(p.collector);
   }
   for (const Tree_path_component& path : p.paths) out.put(path);
+  // a stored toolbar layout is a base version: what loading the layout starts from
+  if (p.has_toolbars) store_preset_as_base(out, p.toolbars, {});
   for (const Grid_rows_attributes& rows : p.row_attributes) out.put(rows);
   for (const Column_order_component& order : p.orders) out.put(order);
   for (const Column_lock_component& lock : p.locks) out.put(lock);
@@ -953,6 +982,10 @@ Presentation_header* Presentation_library::create_presentation(const Presentatio
 
 void Presentation_library::apply_saved_state(Presentation_header& target, const Presentation_header& state) const {
   for (const auto& c : state.stored()) {
+    if (c->kind == component_kind::toolbars_preset) {
+      store_preset_as_base(target, *c, c->entry_name);
+      continue;
+    }
     const auto* saved = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
     if (!saved) {
       header_put(target, *c);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -268,14 +269,22 @@ void CZeriVidDoc::OnGetLatestVersion() {
   if (!m_database.connected()) return;
   commit_pending_edits();
   bool ok = false;
-  RunInMainTransaction([&] { ok = m_database.get_latest(m_services.archive.store()); });
+  std::vector<std::uint32_t> changed;
+  RunInMainTransaction([&] { ok = m_database.get_latest(m_services.archive.store(), &changed); });
   if (!ok) {
     trace_line("latest version not read: " + m_database.error());
     AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
     return;
   }
   if (m_check_out_guard) m_check_out_guard->reset(m_services.archive.store());
-  trace_line("latest version read");
+  // the items changed, by name (the first twenty), for the trace
+  std::string names;
+  const kernel::qStore& store = m_services.archive.store();
+  for (std::size_t i = 0; i < changed.size() && i < 20; ++i)
+    if (const kernel::qItem* item = store.find_item(kernel::Item_id{0, changed[i]}))
+      names += (names.empty() ? "" : ", ") + item->GetDisplayText();
+  trace_line("latest version read: " + std::to_string(changed.size()) + " changed" +
+             (names.empty() ? std::string() : " (" + names + ")"));
 }
 
 void CZeriVidDoc::OnUndoCheckOut() {
@@ -547,12 +556,43 @@ bool CZeriVidDoc::LoadDBSettings() {
   sources.ini_cache = ini_number(settings, "CacheSize");
   sources.ini_lock_timeout_ms = ini_number(settings, "DBEraseOldLocksTimeout");
   sources.ini_buffer = ini_number(settings, "ReadBuffer");
+  sources.ini_ping_interval_ms = ini_number(settings, "DBPingInterval");
+  sources.ini_erase_locks_interval_ms = ini_number(settings, "DBEraseOldLocksInterval");
   const kernel::database::Db_settings resolved = resolve_db_settings(sources, m_nDbBufferSize);
   m_database.store().apply_settings(resolved);
   m_nDbBufferSize = resolved.buffer_size;
-  if (iDocument_frame* frame = get_document_frame()) frame->KillDatabaseTimers(60000, 5000, 10000);
+  const Db_timer_intervals intervals = resolve_db_timer_intervals(sources);
+  if (iDocument_frame* frame = get_document_frame()) {
+    frame->KillDatabaseTimers(60000, 5000, 10000);
+    if (m_database.connected())
+      frame->StartDatabaseTimers(static_cast<int>(std::min<std::uint32_t>(intervals.ping_ms, INT32_MAX)),
+                                 static_cast<int>(std::min<std::uint32_t>(intervals.erase_old_locks_ms, INT32_MAX)));
+  }
+  m_bDbConnectionLostShown = false;
+  trace_line("database timers: ping " + std::to_string(intervals.ping_ms) + " ms, lock sweep " +
+             std::to_string(intervals.erase_old_locks_ms) + " ms");
   if (m_nItemRefreshRate <= 5000) m_nItemRefreshRate = 20000;
   return true;
+}
+
+void CZeriVidDoc::OnDatabasePing() {
+  if (!IsBoundToDatabase() || IsWorkingOffline() || !m_database.connected()) return;
+  if (m_database.ping()) {
+    m_bDbConnectionLostShown = false;
+    return;
+  }
+  trace_line("database ping failed: " + m_database.error());
+  if (m_bDbConnectionLostShown) return;
+  // said once: the timer goes on while the box is up. The edits stay in the
+  // project; Work offline keeps them until the server answers again.
+  m_bDbConnectionLostShown = true;
+  if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+}
+
+void CZeriVidDoc::OnEraseOldLocks() {
+  if (!IsBoundToDatabase() || IsWorkingOffline() || !m_database.connected()) return;
+  const bool ok = m_database.erase_old_locks();
+  trace_line(ok ? std::string("old check-outs cleared") : "old check-outs not cleared: " + m_database.error());
 }
 
 bool CZeriVidDoc::SaveDBSettings() {

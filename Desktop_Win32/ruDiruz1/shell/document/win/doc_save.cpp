@@ -37,6 +37,7 @@ void CZeriVidDoc::commit_pending_edits() {
   while (pos)
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();
   // the views' tables share one library: its state goes into the store once
+  store_toolbar_statistics();
   std::string error;
   if (!m_presentations.save_state(m_services.archive.store(), error)) trace_line("table state not stored: " + error);
 }

@@ -17,6 +17,9 @@
 #include "platform/vudure/win/menu_manager.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/store_service.h"
+#include "shell/document/toolbar_table.h"
+#include "shell/document/user_layout_presets.h"
+#include "platform/vudure/ui_settings.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
 
@@ -28,19 +31,6 @@ constexpr UINT first_user_bar = 60000;
 std::string text_of(kernel::qStore& store, std::string_view item, std::string_view property) {
   kernel::qItem* found = store.GetQItem(item);
   return found ? found->get_property_str(property) : std::string();
-}
-
-DWORD dock_side(std::int32_t side) {
-  switch (side) {
-    case 1:
-      return CBRS_ALIGN_TOP;
-    case 2:
-      return CBRS_ALIGN_RIGHT;
-    case 3:
-      return CBRS_ALIGN_BOTTOM;
-    default:
-      return CBRS_ALIGN_LEFT;
-  }
 }
 
 }  // namespace
@@ -123,54 +113,146 @@ void CZeriVidDoc::start_wake_timer(int period_ms) {
 
 // --- user bars ---
 
-const std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
-  m_toolbars.clear();
-  kernel::qStore& store = m_services.archive.store();
-  kernel::qType* type = store.GetEntityType("s_Toolbar");
-  kernel::qCollection* bars = type ? type->GetQAllItemCollection() : nullptr;
-  for (std::int32_t i = 0; bars && i < bars->GetItemsNo(); ++i) {
-    kernel::qItem* bar = bars->GetItemAtPos(i);
-    if (!bar) continue;
-    Toolbar_record record;
-    record.key = bar->get_property_i32("Key");
-    record.title = bar->get_property_str("Title");
-    if (kernel::qCollection* pages = bar->get_collection("s_PageInstance"))
-      for (std::int32_t p = 0; p < pages->GetItemsNo(); ++p)
-        if (kernel::qItem* page = pages->GetItemAtPos(p))
-          record.pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression")});
-    const kernel::Property_value& settings_ref =
-        bar->get_property(static_cast<std::size_t>(bar->GetType().get_property_index("Settings")));
-    if (const auto* id = settings_ref.as_item_ref())
-      if (kernel::qItem* settings = store.find_item(*id)) {
-        record.docking_style = dock_side(settings->get_property_i32("DockSide"));
-        record.docked_vertical = CSize(settings->get_property_i32("Width"), 0);
-        record.docked_horizontal = CSize(0, settings->get_property_i32("Height"));
-      }
-    m_toolbars.push_back(std::move(record));
-  }
-  return m_toolbars;
+namespace {
+
+constexpr const char* statistics_option = "ToolbarStatistics";
+
+int screen_dpi() {
+  HDC dc = ::GetDC(nullptr);
+  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc) ::ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
 }
 
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  const auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) break;  // a damaged block is read as far as it goes
+    out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return out;
+}
+
+// The bar of the frame whose server type is the record's key.
+CEntityPropertySheet* sheet_with_key(CVQMDIFrame& frame, std::int32_t key) {
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+    auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr;
+    if (sheet && sheet->GetServerType() == key) return sheet;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
+  kernel::Presentation_library* library = PresentationLibrary();
+  if (!library) return m_toolbars;
+  return User_layout_presets::get_user_toolbars_preset(*library).records;
+}
+
+void CZeriVidDoc::LoadToolbars() { load_toolbars(GetToolbarTable(), m_services.archive.store()); }
+
+void CZeriVidDoc::UpdateToolbarInfo(const Toolbar_record& record) { update_toolbar_info(GetToolbarTable(), record); }
+
+CEntityPropertySheet* CZeriVidDoc::CreateToolbarBar(CVQMDIFrame& frame, const Toolbar_record& record, UINT barId) {
+  Multi_tab_ctrl_info info;
+  auto made = std::make_unique<CEntityPropertySheet>(info, this, barId);
+  if (!made->Create(&frame, barId, record.title)) return nullptr;
+  // a bar with its window deletes itself when the window goes
+  CEntityPropertySheet* sheet = made.release();
+  sheet->ShowWindow(SW_HIDE);
+  sheet->SetBarStyle(sheet->GetBarStyle() | 0x4);
+  sheet->EnableDocking((GetUIMode() & ui_mode::panels) ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_ANY);
+  frame.RegisterUserBar(static_cast<int>(barId), sheet);
+  return sheet;
+}
+
+namespace {
+
+// The pages of a record as the sheet shows them: each page item's title and expression.
+std::vector<Toolbar_page_record> pages_of(const kernel::qStore& store, const Toolbar_record& record) {
+  std::vector<Toolbar_page_record> pages;
+  for (const kernel::Toolbar_page_pair& p : record.pages)
+    if (const kernel::qItem* page = store.find_item(p.page); page && !page->is_deleted())
+      pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression")});
+  return pages;
+}
+
+// A bar taken by id or made is placed as its record says; one found by key keeps its place.
+void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& record,
+                  const kernel::qStore& store, bool place) {
+  sheet.ApplyDockingInfo(record, nullptr, true);
+  const std::int32_t vertical = record.second[Toolbar_record::vertical_width];
+  const std::int32_t horizontal = record.second[Toolbar_record::horizontal_height];
+  sheet.m_nDefDockedWidth = vertical > 0 ? static_cast<int>(vertical) : 220;
+  sheet.m_nDefDockedHeight = horizontal > 0 ? static_cast<int>(horizontal) : 160;
+  const std::vector<Toolbar_page_record> pages = pages_of(store, record);
+  sheet.PutPages(&pages, 0);
+  if (!place) return;
+  const std::int32_t area = record.second[Toolbar_record::dock_area];
+  if (record.second[Toolbar_record::floating] != 0)
+    frame.PanelFloat(&sheet, 4);
+  else
+    frame.PanelDock(&sheet, sheet.GetDockingStyle(), area > 0 ? static_cast<int>(area) : 1);
+  frame.ShowControlBar(&sheet, record.visible ? TRUE : FALSE, FALSE);
+}
+
+}  // namespace
+
 void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
+  kernel::qStore& store = m_services.archive.store();
+  if (!m_bToolbarsLoaded) {
+    // the user's layout first, then the bars the store has now
+    m_bToolbarsLoaded = true;
+    if (kernel::Presentation_library* library = PresentationLibrary())
+      User_layout_presets::load(*library, screen_dpi());
+    LoadToolbars();
+    m_toolbarStatistics.clear();
+    m_toolbarStatistics.load(bytes_of(store.layer_option(0, statistics_option)));
+  }
+  bool any_bar = false;
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos && !any_bar;)
+    any_bar = IsDocumentUserBar(static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos)));
+  if (!any_bar) m_nNextBarId = first_user_bar;
   const std::vector<Toolbar_record> table = GetToolbarTable();
-  UINT id = first_user_bar;
+  int found_by_key = 0, taken = 0;
   for (const Toolbar_record& record : table) {
-    if (id > first_user_bar + 999) break;
-    Multi_tab_ctrl_info info;
-    auto made = std::make_unique<CEntityPropertySheet>(info, this, id);
-    if (!made->Create(&frame, id, record.title)) continue;
-    // a bar with its window deletes itself when the window goes
-    CEntityPropertySheet* sheet = made.release();
-    sheet->ApplyDockingInfo(record, nullptr, true);
-    sheet->m_nDefDockedWidth = record.docked_vertical.cx > 0 ? static_cast<int>(record.docked_vertical.cx) : 220;
-    sheet->m_nDefDockedHeight = record.docked_horizontal.cy > 0 ? static_cast<int>(record.docked_horizontal.cy) : 160;
-    sheet->PutPages(&record.pages, 0);
-    frame.RegisterUserBar(static_cast<int>(id), sheet);
-    sheet->EnableDocking(CBRS_ALIGN_ANY);
-    frame.PanelDock(sheet, record.docking_style, record.dock_area > 0 ? record.dock_area : 1);
-    ++id;
+    if (CEntityPropertySheet* found = sheet_with_key(frame, record.key)) {
+      apply_record(frame, *found, record, store, false);
+      found->m_byRestoredById = 0;
+      ++found_by_key;
+      continue;
+    }
+    if (m_nNextBarId > first_user_bar + 999) break;
+    auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, frame.GetControlBar(m_nNextBarId));
+    if (!sheet) sheet = CreateToolbarBar(frame, record, m_nNextBarId);
+    if (!sheet) continue;
+    apply_record(frame, *sheet, record, store, true);
+    ++m_nNextBarId;
+    sheet->m_byRestoredById = 1;
+    ++taken;
   }
   frame.RecalcLayout(TRUE);
+  trace_line("user bars restored: " + std::to_string(table.size()) + " records, " + std::to_string(taken) +
+             " placed, " + std::to_string(found_by_key) + " found by key");
 }
 
 bool CZeriVidDoc::IsDocumentUserBar(const CControlBar* bar) const {
@@ -183,14 +265,106 @@ void CZeriVidDoc::ResetUserBar(CEntityPropertySheet* sheet) {
   if (!sheet) return;
   Toolbar_record record;
   sheet->ResetState(record);
-  for (Toolbar_record& r : m_toolbars)
-    if (r.key == record.key) r = record;
+  UpdateToolbarInfo(record);
+  // the page the bar shows for the item's type
+  if (const kernel::qItem* shown = GetFocusedItem(); shown && sheet->GetActivePageIndex() >= 0)
+    GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true)
+        ->note_active_page(shown->GetType().GetId(), sheet->GetActivePageIndex());
 }
 
-void CZeriVidDoc::RemoveToolbarRecord(CVQBar* bar, int) {
+void CZeriVidDoc::RemoveToolbarRecord(CVQBar* bar, int remove) {
   auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, bar);
+  if (!sheet || !remove) return;
+  remove_toolbar_record(GetToolbarTable(), sheet->GetRecordId());
+}
+
+kernel::SToolbarStatistics* CZeriVidDoc::GetToolbarStatistics(std::int32_t toolbarId, bool create) {
+  return m_toolbarStatistics.get(toolbarId, create);
+}
+
+void CZeriVidDoc::SaveToolbarStatistics(vq_memory& block) const {
+  const std::vector<std::uint8_t> bytes = m_toolbarStatistics.save();
+  block.SetData(bytes.data(), bytes.size());
+}
+
+void CZeriVidDoc::LoadToolbarStatistics(const vq_memory& block) {
+  m_toolbarStatistics.load(std::vector<std::uint8_t>(block.data(), block.data() + block.size()));
+}
+
+void CZeriVidDoc::store_toolbar_statistics() {
+  if (!m_bToolbarsLoaded) return;
+  vq_memory block;
+  SaveToolbarStatistics(block);
+  const std::string text = hex_of(std::vector<std::uint8_t>(block.data(), block.data() + block.size()));
+  kernel::qStore& store = m_services.archive.store();
+  if (store.layer_option(0, statistics_option) != text) (void)store.set_layer_option(0, statistics_option, text);
+}
+
+kernel::Presentation_header* CZeriVidDoc::GetUserSettingsPresentation() {
+  kernel::Presentation_library* library = PresentationLibrary();
+  return library ? &User_layout_presets::get_settings_header(*library) : nullptr;
+}
+
+void CZeriVidDoc::LoadToolbarPreset(bool refresh) {
+  kernel::Presentation_library* library = PresentationLibrary();
+  if (!library) return;
+  User_layout_presets::load(*library, screen_dpi());
+  if (!refresh) return;
+  if (auto* frame = DYNAMIC_DOWNCAST(CVQMDIFrame, AfxGetMainWnd())) {
+    RestoreToolbarBars(*frame);
+    frame->RecalcLayout(TRUE);
+  }
+}
+
+void CZeriVidDoc::SaveToolbarPreset() {
+  kernel::Presentation_library* library = PresentationLibrary();
+  if (!library) return;
+  User_layout_presets::save_current_layout(*library, [this] {
+    auto* frame = DYNAMIC_DOWNCAST(CVQMDIFrame, AfxGetMainWnd());
+    if (!frame) return;
+    std::vector<CEntityPropertySheet*> bars;
+    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+      auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
+      if (IsDocumentUserBar(bar)) bars.push_back(DYNAMIC_DOWNCAST(CEntityPropertySheet, bar));
+    }
+    for (CEntityPropertySheet* sheet : bars) ResetUserBar(sheet);
+  });
+  trace_line("toolbar preset saved: " + std::to_string(GetToolbarTable().size()) + " records");
+}
+
+void CZeriVidDoc::OnExportToolbarPreset() {
+  if (AfxMessageBox("Are you sure to overwrite toolbars in database ?", MB_YESNO) != IDYES) return;
+  SaveToolbarPreset();
+  SetModifiedFlag(TRUE);
+}
+
+void CZeriVidDoc::OnAddToolbar() {
+  std::string error;
+  std::vector<Toolbar_record>& table = GetToolbarTable();
+  Toolbar_record* added = add_toolbar(table, m_services.archive.store(), error);
+  if (!added) {
+    if (!error.empty()) AfxMessageBox(error.c_str(), MB_ICONERROR);
+    return;
+  }
+  auto* frame = DYNAMIC_DOWNCAST(CVQMDIFrame, AfxGetMainWnd());
+  if (!frame || m_nNextBarId > first_user_bar + 999) return;
+  const Toolbar_record record = *added;
+  CEntityPropertySheet* sheet = CreateToolbarBar(*frame, record, m_nNextBarId++);
   if (!sheet) return;
-  std::erase_if(m_toolbars, [&](const Toolbar_record& r) { return r.key == sheet->GetServerType(); });
+  sheet->ApplyDockingInfo(record, nullptr, true);
+  sheet->PutPages(nullptr, 0);
+  if (GetUIMode() & ui_mode::panels) {
+    sheet->SetFocus();
+    sheet->SetBarStyleEx(sheet->GetBarStyleEx() | 0x1000);
+    sheet->SetDockingStyle(0);
+    sheet->SetPinned(true);
+    frame->PanelFloat(sheet, 4);
+  } else {
+    frame->FloatControlBar(sheet, CPoint(100, 100), sheet->GetBarStyle(), true);
+  }
+  frame->ShowControlBar(sheet, TRUE, FALSE);
+  SetModifiedFlag(TRUE);
+  trace_line("toolbar added: " + std::to_string(table.size()) + " records");
 }
 
 // --- going to items ---

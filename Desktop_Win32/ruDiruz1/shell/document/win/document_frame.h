@@ -56,6 +56,9 @@ public:
   [[nodiscard]] virtual bool DesktopRestoresWindows() const { return false; }
   // The database timers (131, 133, 134), each killed when its value is positive.
   virtual void KillDatabaseTimers(int a, int b, int c) {}
+  // Starts the database project's ping (133) and lock sweep (134) timers; a
+  // period of 0 leaves its timer stopped.
+  virtual void StartDatabaseTimers(int ping_ms, int erase_locks_ms) {}
 };
 
 // A project view's child frame as the document restores it from the workspace

@@ -56,6 +56,8 @@ ON_COMMAND(ID_RELOGIN, OnRelogin)
 ON_UPDATE_COMMAND_UI(ID_RELOGIN, OnUpdateRelogin)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
+ON_COMMAND(ID_ADD_TOOLBAR, OnAddToolbar)
+ON_COMMAND(ID_EXPORT_TOOLBAR_PRESET, OnExportToolbarPreset)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
@@ -330,6 +332,7 @@ void CZeriVidDoc::ReleaseViews() {
   for (POSITION pos = GetFirstViewPosition(); pos;)
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReleaseStore();
   m_presentations.release();  // read again from the next store a window shows
+  m_bToolbarsLoaded = false;
 }
 
 void CZeriVidDoc::ReloadViews() {

@@ -51,6 +51,7 @@
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 #include "shell/document/project_presentations.h"
+#include "platform/kernel/presentation/toolbars_preset.h"
 #include "shell/document/shell_services.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/idle_order.h"
@@ -289,14 +290,39 @@ public:
   [[nodiscard]] bool ShortcutIsDefined(unsigned virtual_key, int modifiers) const;
   void RunShortcut(unsigned virtual_key, int modifiers);
 
-  // --- user bars: the toolbar table read from the store ---
-  [[nodiscard]] const std::vector<Toolbar_record>& GetToolbarTable();
+  // --- user bars (doc_services.cpp): the toolbar table is the user's
+  // toolbars preset of the project's "#UserSettings" presentation ---
+  [[nodiscard]] std::vector<Toolbar_record>& GetToolbarTable();
+  // The table from the store's "s_Toolbar" items, refreshed in place.
+  void LoadToolbars();
+  void UpdateToolbarInfo(const Toolbar_record& record);
+  // Creates or refreshes one bar per record: found by key, else taken by id or made.
   void RestoreToolbarBars(CVQMDIFrame& frame);
+  // One hidden user bar of a record.
+  CEntityPropertySheet* CreateToolbarBar(CVQMDIFrame& frame, const Toolbar_record& record, UINT barId);
   [[nodiscard]] bool IsDocumentUserBar(const CControlBar* bar) const;
   void ResetUserBar(CEntityPropertySheet* sheet);
-  void RemoveToolbarRecord(CVQBar* bar, int);
+  // With `remove`, the record of a deleted user bar leaves the table.
+  void RemoveToolbarRecord(CVQBar* bar, int remove);
+  // Usage statistics per bar, saved with the project as one block.
+  kernel::SToolbarStatistics* GetToolbarStatistics(std::int32_t toolbarId, bool create);
+  void SaveToolbarStatistics(vq_memory& block) const;
+  void LoadToolbarStatistics(const vq_memory& block);
+  // The table from the user's preset (fitted to the screen); with refresh the bars follow.
+  void LoadToolbarPreset(bool refresh);
+  // The bars' state into the table, then the table stored as the user's preset.
+  void SaveToolbarPreset();
+  [[nodiscard]] kernel::Presentation_header* GetUserSettingsPresentation();
+  // The statistics block into the project's options, saved with it.
+  void store_toolbar_statistics();
+  afx_msg void OnAddToolbar();
+  afx_msg void OnExportToolbarPreset();
 
   // --- database (doc_database.cpp) ---
+  // The frame's database timers: the connection still answers (a lost one is
+  // reported once), and old check-outs are cleared.
+  void OnDatabasePing();
+  void OnEraseOldLocks();
   // A new database for the open project: a data database, or a developer one
   // when the project's type asks for it.
   virtual void CreateDatabase();
@@ -519,10 +545,13 @@ private:
   // the current ones.
   std::string m_strCurrentUserName, m_strCurrentComputerName;
   long m_nItemRefreshRate = 60000;
+  bool m_bDbConnectionLostShown = false;
   std::uint32_t m_nDbBufferSize = 500;
   std::unique_ptr<Check_out_guard> m_check_out_guard;
   std::string m_strDbConnection;
-  std::vector<Toolbar_record> m_toolbars;
+  std::vector<Toolbar_record> m_toolbars;  // the table while the project has no presentations
+  bool m_bToolbarsLoaded = false;          // the preset and the store's bars read for this project
+  kernel::Toolbar_statistics_map m_toolbarStatistics;
   std::vector<counted_ptr<CFitServer>> m_gotoQueue;
   Document_fit_server m_fit{*this};
   std::uint32_t m_nStoreFlags = 0;

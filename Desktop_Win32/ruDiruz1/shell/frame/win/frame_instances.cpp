@@ -141,12 +141,27 @@ void CMainFrame::KillFrameTimers(int a, int b, int c) {
   if (c > 0) KillTimer(frame_timer::t134);
 }
 
+void CMainFrame::StartDatabaseTimers(int ping_ms, int erase_locks_ms) {
+  KillFrameTimers(0, 1, 1);
+  if (ping_ms > 0) SetTimer(frame_timer::database_ping, static_cast<UINT>(ping_ms), nullptr);
+  if (erase_locks_ms > 0) SetTimer(frame_timer::erase_old_locks, static_cast<UINT>(erase_locks_ms), nullptr);
+}
+
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   CWinApp* app = AfxGetApp();
   POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr;
   CDocTemplate* first = pos ? app->GetNextDocTemplate(pos) : nullptr;
   POSITION doc = first ? first->GetFirstDocPosition() : nullptr;
-  if (!doc || !DYNAMIC_DOWNCAST(CZeriVidDoc, first->GetNextDoc(doc))) return;
+  auto* document = doc ? DYNAMIC_DOWNCAST(CZeriVidDoc, first->GetNextDoc(doc)) : nullptr;
+  if (!document) return;
+  if (nIDEvent == frame_timer::database_ping || nIDEvent == frame_timer::erase_old_locks) {
+    if (m_pActiveDoc) document = m_pActiveDoc;
+    if (nIDEvent == frame_timer::database_ping)
+      document->OnDatabasePing();
+    else
+      document->OnEraseOldLocks();
+    return;
+  }
   if (nIDEvent == frame_timer::idle_wake) {
     // One wake-up at a time; one acknowledged while the store server was busy
     // is sent again, so the timed handlers never stop for good.

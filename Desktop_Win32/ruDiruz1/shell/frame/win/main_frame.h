@@ -38,7 +38,10 @@ class CZeriVidChildFrame;
 class CZeriVidView;
 class CEntityPropertySheet;
 class CVQPropertyExplorer;
+namespace kernel {
 struct Toolbar_record;
+}
+using Toolbar_record = kernel::Toolbar_record;
 
 // What the frame asks of the application for help (the application implements it).
 class iHelp_application {
@@ -54,6 +57,7 @@ inline constexpr const char* main_window_class = "ruDiruzMainWndClass";
 namespace frame_timer {
 inline constexpr UINT_PTR idle_wake = 130;
 inline constexpr UINT_PTR t131 = 131, t132 = 132, t133 = 133, t134 = 134;
+inline constexpr UINT_PTR database_ping = t133, erase_old_locks = t134;
 }  // namespace frame_timer
 inline constexpr UINT idle_wake_ack = WM_APP + 5;
 inline constexpr UINT tray_icon_message = WM_APP + 100;
@@ -164,6 +168,7 @@ public:
   void ReleasePropertySheetPages() override;
   [[nodiscard]] bool DesktopRestoresWindows() const override;
   void KillDatabaseTimers(int a, int b, int c) override { KillFrameTimers(a, b, c); }
+  void StartDatabaseTimers(int ping_ms, int erase_locks_ms) override;
   void HidePanel(int serverType) override { PanelHide(serverType); }
   void SaveUserBars(CZeriVidDoc* pDoc);
   [[nodiscard]] std::vector<CEntityPropertySheet*> PropertySheetBars() const;

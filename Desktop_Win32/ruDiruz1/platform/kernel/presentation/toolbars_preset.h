@@ -1,0 +1,127 @@
+#pragma once
+// The user's toolbar layout: the records of the property-sheet bars (one per
+// "s_Toolbar" item) kept in a presentation component of kind 10, and the
+// per-bar usage statistics the document saves as one byte block.
+//
+// A record's docking words beyond those given meaning here belong to the
+// entity property sheet. The sizes of a preset are for the screen DPI it
+// holds (`dpi`); a preset stored with a presentation is always at 96 DPI, so
+// loading it on another screen scales it once and saving scales it back.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/presentation/presentation_library.h"
+
+namespace kernel {
+
+namespace component_kind {
+inline constexpr std::int16_t toolbars_preset = 10;
+}
+
+inline constexpr const char* toolbars_preset_key = "1";
+
+struct Toolbar_page_pair {
+  Item_id page;
+  std::int32_t z_order = 0;
+  friend bool operator==(const Toolbar_page_pair&, const Toolbar_page_pair&) = default;
+};
+
+struct Toolbar_record {
+  // docking words of the first group
+  static constexpr std::size_t toolbar_options = 1;
+  static constexpr std::size_t floating_caption = 3;
+  // docking words of the second group
+  static constexpr std::size_t dock_style = 0;  // the side the bar docks on (CBRS_ALIGN_*), 0 for left
+  static constexpr std::size_t horizontal_width = 1;
+  static constexpr std::size_t horizontal_height = 2;
+  static constexpr std::size_t vertical_width = 3;
+  static constexpr std::size_t vertical_height = 4;
+  static constexpr std::size_t floating = 5;
+  static constexpr std::size_t floating_x = 6;
+  static constexpr std::size_t floating_y = 7;
+  static constexpr std::size_t floating_width = 8;
+  static constexpr std::size_t floating_height = 9;
+  static constexpr std::size_t dock_area = 10;
+
+  Item_id id;
+  std::string title;
+  std::int32_t key = 0;
+  std::vector<Toolbar_page_pair> pages;  // by z-order, ascending
+  std::uint8_t first_flag = 0;
+  std::uint8_t visible = 0;
+  std::array<std::int32_t, 6> first{};
+  std::uint8_t second_flag = 0;
+  std::array<std::int32_t, 19> second{};
+
+  // A record of a new bar: visible, with toolbar options and a floating caption.
+  [[nodiscard]] static Toolbar_record new_record();
+  // Empties the pages and the title.
+  void named_list_clear();
+  friend bool operator==(const Toolbar_record&, const Toolbar_record&) = default;
+};
+
+// Inserts after the last page whose z-order is not above the new one's (at the
+// front when there is none): equal orders keep their arrival order.
+void insert_toolbar_page(std::vector<Toolbar_page_pair>& pages, Toolbar_page_pair page);
+
+// The four docked sizes of every record, from one DPI to another (truncating).
+void scale_toolbar_sizes(std::vector<Toolbar_record>& records, int from_dpi, int to_dpi);
+
+struct Toolbars_preset : Component_base<Toolbars_preset> {
+  Toolbars_preset() {
+    kind = component_kind::toolbars_preset;
+    key = toolbars_preset_key;
+  }
+  std::array<std::int32_t, 2> words{};
+  std::vector<Toolbar_record> records;
+  int dpi = 96;  // the screen DPI the sizes are for
+};
+
+// Stores a copy of the component as the base version of its kind and key under
+// a name: the older base version stops being one, an absent version of that
+// name is deleted. True when one was deleted.
+bool store_preset_as_base(Presentation_header& header, const Presentation_component& component,
+                          const std::string& name);
+
+// One line of a presentation's text per record ("toolbar ..."), after a line
+// "toolbars" that stands for the preset itself.
+[[nodiscard]] std::string write_toolbars_preset(const Toolbars_preset& preset);
+// Reads what follows "toolbar" on a line into a record; false when malformed.
+[[nodiscard]] bool read_toolbar_record(std::string_view rest, Toolbar_record& record);
+
+// What a bar's use left: the page each item type showed last, how often each
+// page was made active.
+struct SToolbarStatistics {
+  std::int32_t toolbar_id = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> active_page_per_type;  // type number, page index
+  std::vector<std::pair<std::int32_t, std::int32_t>> page_activations;      // page index, count
+
+  void Reset();
+  void note_active_page(std::int32_t type, std::int32_t page);
+  // Version 1 holds the active page per type, version 2 the activations too.
+  void Serialize(std::vector<std::uint8_t>& out, int version) const;
+  // False on a short block; what was read before stays.
+  bool Serialize(const std::uint8_t*& at, const std::uint8_t* end, int version);
+};
+
+class Toolbar_statistics_map {
+public:
+  // The record of an id; with create, one is made when missing, else null.
+  SToolbarStatistics* get(std::int32_t toolbar_id, bool create);
+  // The block: version 2, the count, then each id and its record.
+  [[nodiscard]] std::vector<std::uint8_t> save() const;
+  // An empty block is ignored; a short block ends the load, keeping what was read.
+  void load(const std::vector<std::uint8_t>& block);
+  [[nodiscard]] std::size_t size() const noexcept { return m_records.size(); }
+  void clear() noexcept { m_records.clear(); }
+
+private:
+  std::vector<std::unique_ptr<SToolbarStatistics>> m_records;
+};
+
+}  // namespace kernel

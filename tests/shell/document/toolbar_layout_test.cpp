@@ -1,0 +1,319 @@
+// The user bars' table and its layout preset: records read from the store's
+// "s_Toolbar" items and refreshed in place, the preset kept in
+// "#UserSettings" and fitted to the screen, and the per-bar statistics block.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "shell/document/project_presentations.h"
+#include "shell/document/toolbar_table.h"
+#include "shell/document/user_layout_presets.h"
+#include "support/sample_fixtures.h"
+
+using namespace kernel;
+
+namespace {
+
+class Toolbar_table_over_sample : public sample_test::Sample_project {
+protected:
+  Toolbar_table_over_sample() : Sample_project(sample_test::Library::empty) {}
+
+  qItem& new_page(std::int32_t z_order) {
+    qItem* page = store->create_item(*store->GetEntityType("s_PageInstance"));
+    EXPECT_NE(page, nullptr);
+    EXPECT_TRUE(store->set_property(*page, "tbZOrder", Property_value(z_order)));
+    return *page;
+  }
+  qItem& new_bar(const std::string& title, std::int32_t key, const std::vector<qItem*>& pages) {
+    qItem* bar = store->create_item(*store->GetEntityType("s_Toolbar"));
+    EXPECT_NE(bar, nullptr);
+    EXPECT_TRUE(store->set_property(*bar, "Title", Property_value(title)));
+    EXPECT_TRUE(store->set_property(*bar, "Key", Property_value(key)));
+    std::vector<Item_id> ids;
+    for (qItem* p : pages) ids.push_back(p->GetId());
+    const auto index = static_cast<std::size_t>(bar->GetType().get_property_index("s_PageInstance"));
+    EXPECT_TRUE(store->collection_insert(*bar, index, 0, ids));
+    return *bar;
+  }
+  static const Toolbar_record* record_of(const std::vector<Toolbar_record>& table, const qItem& bar) {
+    for (const Toolbar_record& r : table)
+      if (r.id == bar.GetId()) return &r;
+    return nullptr;
+  }
+  static std::vector<Item_id> page_ids(const Toolbar_record& record) {
+    std::vector<Item_id> ids;
+    for (const Toolbar_page_pair& p : record.pages) ids.push_back(p.page);
+    return ids;
+  }
+};
+
+TEST(Toolbar_pages, EqualOrdersKeepTheirArrivalOrder) {
+  std::vector<Toolbar_page_pair> pages;
+  const std::int32_t orders[] = {5, 1, 5, 3};
+  for (std::uint32_t i = 0; i < 4; ++i) insert_toolbar_page(pages, {{0, i + 1}, orders[i]});
+  ASSERT_EQ(pages.size(), 4u);
+  const std::uint32_t expected[] = {2, 4, 1, 3};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(pages[i].page.number, expected[i]) << i;
+}
+
+TEST_F(Toolbar_table_over_sample, TheSampleBarIsReadWithItsPagesAndDocking) {
+  std::vector<Toolbar_record> table;
+  load_toolbars(table, *store);
+  ASSERT_EQ(table.size(), 1u);
+  const Toolbar_record& planning = table.front();
+  EXPECT_EQ(planning.title, "Planning");
+  EXPECT_EQ(planning.key, 1);
+  EXPECT_EQ(planning.visible, 1);
+  EXPECT_EQ(planning.first[Toolbar_record::toolbar_options], 1);
+  EXPECT_EQ(planning.first[Toolbar_record::floating_caption], 1);
+  EXPECT_EQ(planning.second[Toolbar_record::dock_style], 2);
+  EXPECT_EQ(planning.second[Toolbar_record::vertical_width], 320);
+  ASSERT_EQ(planning.pages.size(), 1u);
+  EXPECT_EQ(planning.pages.front().page, store->GetQItem("PlanningPage")->GetId());
+}
+
+TEST(Toolbar_table, WithoutBarsTheTableHoldsAuto) {
+  qStore system;
+  std::string error;
+  const std::uint32_t origin = system.add_layer(Store_layer{});
+  ASSERT_TRUE(kernel_test::compile_named_source(system, origin, "system.kvs", error)) << error;
+  ASSERT_NE(system.GetEntityType("s_Toolbar"), nullptr);
+  std::vector<Toolbar_record> table;
+  load_toolbars(table, system);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.front().title, "Auto");
+  EXPECT_EQ(table.front().key, 1);
+  EXPECT_EQ(table.front().visible, 1);
+  EXPECT_TRUE(table.front().id.is_null());
+  // loading again keeps the one record
+  load_toolbars(table, system);
+  EXPECT_EQ(table.size(), 1u);
+}
+
+TEST_F(Toolbar_table_over_sample, ALoadRefreshesInPlaceMovesAPageAndDropsDeletedBars) {
+  qItem& a = new_page(1);
+  qItem& b = new_page(2);
+  qItem& c = new_page(3);
+  qItem& bar = new_bar("Mine", 7, {&c, &a, &b});
+  qItem& other = new_bar("Other", 8, {});
+  std::vector<Toolbar_record> table;
+  load_toolbars(table, *store);
+  ASSERT_NE(record_of(table, bar), nullptr);
+  EXPECT_EQ(page_ids(*record_of(table, bar)), (std::vector<Item_id>{a.GetId(), b.GetId(), c.GetId()}));
+
+  // docking the user gave the bars survives a load
+  for (Toolbar_record& r : table) r.second[Toolbar_record::horizontal_width] = 444;
+  ASSERT_TRUE(store->set_property(a, "tbZOrder", Property_value(std::int32_t{9})));
+  ASSERT_TRUE(store->set_property(bar, "Title", Property_value(std::string("Renamed"))));
+  const std::size_t before = table.size();
+  load_toolbars(table, *store);
+  EXPECT_EQ(table.size(), before);
+  const Toolbar_record* mine = record_of(table, bar);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->title, "Renamed");
+  EXPECT_EQ(page_ids(*mine), (std::vector<Item_id>{b.GetId(), c.GetId(), a.GetId()}));
+  EXPECT_EQ(mine->second[Toolbar_record::horizontal_width], 444);
+
+  ASSERT_TRUE(store->delete_item(b));
+  ASSERT_TRUE(store->delete_item(other));
+  load_toolbars(table, *store);
+  EXPECT_EQ(table.size(), before - 1);
+  mine = record_of(table, bar);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(page_ids(*mine), (std::vector<Item_id>{c.GetId(), a.GetId()}));
+  EXPECT_EQ(mine->second[Toolbar_record::horizontal_width], 444);
+}
+
+TEST_F(Toolbar_table_over_sample, AddUpdateAndRemoveARecord) {
+  std::vector<Toolbar_record> table;
+  load_toolbars(table, *store);
+  std::string error;
+  Toolbar_record* added = add_toolbar(table, *store, error);
+  ASSERT_NE(added, nullptr) << error;
+  const Item_id id = added->id;
+  ASSERT_NE(store->find_item(id), nullptr);
+  EXPECT_EQ(store->find_item(id)->GetType().GetName(), "s_Toolbar");
+  EXPECT_EQ(table.size(), 2u);
+
+  Toolbar_record changed = table.back();
+  changed.title = "Docked";
+  changed.second[Toolbar_record::vertical_width] = 250;
+  EXPECT_TRUE(update_toolbar_info(table, changed));
+  EXPECT_EQ(table.back(), changed);
+  Toolbar_record stranger = changed;
+  stranger.id = Item_id{0, 999999};
+  EXPECT_FALSE(update_toolbar_info(table, stranger));
+
+  EXPECT_TRUE(remove_toolbar_record(table, id));
+  EXPECT_FALSE(remove_toolbar_record(table, id));
+  EXPECT_EQ(table.size(), 1u);
+}
+
+TEST(Toolbar_table, AStoreWithoutTheBarTypeCannotAddOne) {
+  qStore bare;
+  std::vector<Toolbar_record> table;
+  load_toolbars(table, bare);
+  EXPECT_TRUE(table.empty());
+  std::string error;
+  EXPECT_EQ(add_toolbar(table, bare, error), nullptr);
+  EXPECT_EQ(error, "Creating new toolbar impossible");
+}
+
+// --- the layout preset ---
+
+Toolbar_record sized_record(const std::string& title, std::int32_t width) {
+  Toolbar_record r = Toolbar_record::new_record();
+  r.title = title;
+  r.key = 3;
+  r.id = Item_id{0, 42};
+  r.pages = {{{0, 7}, 1}, {{0, 8}, 4}};
+  r.second[Toolbar_record::horizontal_width] = width;
+  r.second[Toolbar_record::horizontal_height] = width / 2;
+  r.second[Toolbar_record::vertical_width] = width;
+  r.second[Toolbar_record::vertical_height] = width * 2;
+  return r;
+}
+
+// One session: the project's saved state read into a fresh library, the
+// layout loaded on a screen, saved, and the state written for the next.
+std::string session(const std::string& saved_state, int dpi, std::int32_t* loaded_width,
+                    const std::function<void(Toolbars_preset&)>& change = {}) {
+  Presentation_library library;
+  std::string error;
+  if (!saved_state.empty()) {
+    EXPECT_TRUE(library.add_stored(user_settings_presentation, saved_state, error)) << error;
+  }
+  Toolbars_preset& preset = User_layout_presets::load(library, dpi);
+  if (loaded_width)
+    *loaded_width = preset.records.empty() ? -1 : preset.records.front().second[Toolbar_record::horizontal_width];
+  User_layout_presets::save_current_layout(library, [&] {
+    if (change) change(User_layout_presets::get_user_toolbars_preset(library));
+  });
+  return write_presentation_state(User_layout_presets::get_settings_header(library));
+}
+
+TEST(User_layout_presets_test, WithNoPresetAnEmptyOneOfKeyOneIsMade) {
+  Presentation_library library;
+  Toolbars_preset& preset = User_layout_presets::get_user_toolbars_preset(library);
+  EXPECT_EQ(preset.kind, component_kind::toolbars_preset);
+  EXPECT_EQ(preset.key, "1");
+  EXPECT_TRUE(preset.records.empty());
+  EXPECT_EQ(&User_layout_presets::get_user_toolbars_preset(library), &preset);
+}
+
+TEST(User_layout_presets_test, SavingTwiceKeepsOneStoredPreset) {
+  Presentation_library library;
+  User_layout_presets::get_user_toolbars_preset(library).records.push_back(sized_record("One", 100));
+  User_layout_presets::save_current_layout(library, {});
+  User_layout_presets::get_user_toolbars_preset(library).records.front().title = "Two";
+  User_layout_presets::save_current_layout(library, {});
+  const Presentation_header& header = User_layout_presets::get_settings_header(library);
+  int stored = 0;
+  for (const auto& c : header.stored())
+    if (c->kind == component_kind::toolbars_preset && !c->is_present()) {
+      ++stored;
+      EXPECT_TRUE(c->flags & component_flags::base);
+      EXPECT_EQ(static_cast<const Toolbars_preset&>(*c).records.front().title, "Two");
+    }
+  EXPECT_EQ(stored, 1);
+}
+
+TEST(User_layout_presets_test, TheSavedLayoutComesBackWithHostileTitlesUnchanged) {
+  const std::string title = "a \"quoted\"; bar\\ with\nbreak";
+  const std::string state = session({}, 96, nullptr, [&](Toolbars_preset& p) {
+    p.records.push_back(sized_record(title, 200));
+  });
+  Presentation_library next;
+  std::string error;
+  ASSERT_TRUE(next.add_stored(user_settings_presentation, state, error)) << error;
+  const Toolbars_preset& read = User_layout_presets::load(next, 96);
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records.front(), sized_record(title, 200));
+}
+
+// Sizes are scaled to the screen once: a layout loaded and saved session
+// after session on a 120-DPI screen keeps its size instead of growing by a
+// quarter each time.
+TEST(User_layout_presets_test, SizesFitTheScreenWithoutGrowingAcrossSessions) {
+  const std::string first = session({}, 96, nullptr, [](Toolbars_preset& p) {
+    p.records.push_back(sized_record("Bar", 200));
+  });
+  std::int32_t width = 0;
+  std::string state = session(first, 96, &width);
+  EXPECT_EQ(width, 200);
+  for (int run = 0; run < 3; ++run) {
+    state = session(state, 120, &width);
+    EXPECT_EQ(width, 250) << "session " << run;
+  }
+  state = session(state, 96, &width);
+  EXPECT_EQ(width, 200);
+}
+
+TEST(User_layout_presets_test, LoadingTwiceInASessionScalesOnce) {
+  Presentation_library library;
+  std::string error;
+  const std::string state = session({}, 96, nullptr, [](Toolbars_preset& p) {
+    p.records.push_back(sized_record("Bar", 200));
+  });
+  ASSERT_TRUE(library.add_stored(user_settings_presentation, state, error)) << error;
+  EXPECT_EQ(User_layout_presets::load(library, 120).records.front().second[Toolbar_record::vertical_height], 500);
+  EXPECT_EQ(User_layout_presets::load(library, 120).records.front().second[Toolbar_record::vertical_height], 500);
+}
+
+TEST(User_layout_presets_test, AMalformedToolbarLineIsRefused) {
+  Presentation_library library;
+  std::string error;
+  EXPECT_FALSE(library.add_stored(user_settings_presentation, "state\ntoolbars\ntoolbar \"x\" 1 2\n", error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_FALSE(library.add_stored(user_settings_presentation, "state\ntoolbar \"x\"\n", error));
+}
+
+// --- statistics ---
+
+TEST(Toolbar_statistics, NoStatisticsMakeTheEightByteBlock) {
+  Toolbar_statistics_map map;
+  EXPECT_EQ(map.save(), (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(map.get(5, false), nullptr);
+  EXPECT_EQ(map.size(), 0u);
+}
+
+TEST(Toolbar_statistics, ABlockComesBackAndAShortOneKeepsWhatWasRead) {
+  Toolbar_statistics_map map;
+  map.get(60000, true)->note_active_page(12, 2);
+  map.get(60000, true)->note_active_page(12, 1);
+  map.get(60000, true)->note_active_page(14, 1);
+  map.get(17, true)->note_active_page(3, 0);
+  const std::vector<std::uint8_t> block = map.save();
+
+  Toolbar_statistics_map read;
+  read.load(block);
+  ASSERT_EQ(read.size(), 2u);
+  const SToolbarStatistics* bar = read.get(60000, false);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->active_page_per_type, (std::vector<std::pair<std::int32_t, std::int32_t>>{{12, 1}, {14, 1}}));
+  EXPECT_EQ(bar->page_activations, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 1}, {1, 2}}));
+
+  // a count above the data: the entries before the end stay, no error
+  std::vector<std::uint8_t> short_block = block;
+  short_block[4] = 5;
+  short_block.resize(short_block.size() - 3);
+  Toolbar_statistics_map partial;
+  partial.load(short_block);
+  EXPECT_EQ(partial.size(), 2u);
+  Toolbar_statistics_map none;
+  none.load({});
+  EXPECT_EQ(none.size(), 0u);
+}
+
+TEST(Toolbar_statistics, AVersionOneBlockIsReadAsVersionOne) {
+  // version 1, one entry: id 9, one type with its page, no activations
+  const std::vector<std::uint8_t> block = {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  Toolbar_statistics_map map;
+  map.load(block);
+  const SToolbarStatistics* s = map.get(9, false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->active_page_per_type, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 2}}));
+  EXPECT_TRUE(s->page_activations.empty());
+}
+
+}  // namespace
