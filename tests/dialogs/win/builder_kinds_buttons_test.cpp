@@ -26,6 +26,7 @@
 #include "platform/vqprp/controls_manager.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -261,6 +262,64 @@ TEST_F(Built_combo, ListOpensUnderTheComboAndTheChoiceGoesToTheStore) {
   ::SetFocus(combo.m_hWnd);
   ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(location(), "Section 2");
+}
+
+// A store item as the value shows the icon its type gives (a picture of the
+// project) before the text; an icon number that names no picture draws
+// nothing there, and a reference that names no item shows neither icon nor
+// text (it used to throw out of the sensor's change).
+TEST_F(Built_combo, AnItemValueShowsTheIconItsTypeGives) {
+  kernel::qType* type = store->GetEntityType("Location");
+  ASSERT_NE(type, nullptr);
+  type->SetIconExpression("IIf(self.Name = \"Section 1\", 1, 99)");
+  Project_pictures pictures;
+  const Cell_bitmap* picture = pictures.find(*store, 1);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(pictures.find(*store, 99), nullptr);
+  Combo_box_ctrl& combo = location_combo();
+  settle();
+  ASSERT_EQ(location(), "Section 1");
+  const auto set_location = [&](kernel::Item_id id) {
+    edit([&] { store->set_property(*store->GetQItem("A11"), "Location", kernel::Property_value(id)); });
+    settle();
+  };
+  const auto painted = [&] {
+    ::InvalidateRect(combo.m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(combo.m_hWnd);
+    return pixel_test::screen_pixels(combo.m_hWnd);
+  };
+  // the icon's place: 16 x 16 from (3, 1) of the field; opaque pixels as the picture has them
+  const auto icon_pixels_matching = [&](const Memory_dc& screen) {
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y * picture->width + x);
+        if (!picture->premultiplied.empty() && (picture->premultiplied[at] >> 24) != 0xFF) continue;
+        const std::uint32_t p = picture->pixels[at];
+        ++opaque;
+        same += screen.pixel(3 + x, 1 + y) == RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) ? 1 : 0;
+      }
+    return std::pair{opaque, same};
+  };
+  ASSERT_EQ(picture->width, 16);
+  EXPECT_TRUE(combo.windowless().HasIcon());
+  const auto [opaque, same] = icon_pixels_matching(*painted());
+  ASSERT_GT(opaque, 10);
+  EXPECT_EQ(same, opaque);
+  // another location: number 99 names no picture, the place stays the field's white
+  set_location(store->GetQItem("L2")->GetId());
+  EXPECT_EQ(combo.DisplayText(), store->GetQItem("L2")->GetDisplayText());
+  EXPECT_TRUE(combo.windowless().HasIcon());
+  const std::unique_ptr<Memory_dc> none = painted();
+  EXPECT_EQ(pixel_test::count(*none, {3, 1, 19, 17}, RGB(255, 255, 255)), 16 * 16);
+  // no location: no icon
+  set_location(kernel::Item_id{});
+  ASSERT_EQ(location(), "<none>");
+  EXPECT_FALSE(combo.windowless().HasIcon());
+  EXPECT_EQ(combo.DisplayText(), "");
+  // back to the first: its icon again
+  set_location(store->GetQItem("L1")->GetId());
+  EXPECT_EQ(icon_pixels_matching(*painted()).second, opaque);
 }
 
 TEST_F(Built_combo, TypingChoosesTheElementItBegins) {

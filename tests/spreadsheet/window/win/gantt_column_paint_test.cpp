@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,112 @@ TEST_F(Gantt_control, AChangedFinishDateMovesTheBarsEndOnTheScreen) {
   EXPECT_EQ(first2, first);
   EXPECT_NEAR(last2 - last, 5 * 10, 3);
   EXPECT_NEAR(last2, device_x(date_of(*a, "Finish")) - 2, 1);
+}
+
+// A successor whose start moves earlier: its link's vertical part leaves
+// its old place, outside the line's new rectangle, which the screen clears (only what was invalidated is painted),
+// and is drawn at the new one. The point checked lies only on the moved
+// link's old line: off every other link, every bar and the moved row.
+TEST_F(Gantt_control, AMovedBarsLinkIsClearedFromItsOldPlaceOnTheScreen) {
+  open();
+  CShapeManager* m = container()->get_shape_manager();
+  CDrawArea& area = container()->get_draw_area();
+  std::vector<CLinkShape*> links;
+  std::vector<CShape*> bars;  // and everything else drawn in rows
+  for (CShape* s = m->get_first(); s; s = m->get_next(s)) {
+    if (s->GetTemplateKey() == knob_template::link) {
+      if (auto* l = dynamic_cast<CLinkShape*>(s); l && l->from() && l->to()) links.push_back(l);
+    } else if (const std::uint32_t key = s->GetTemplateKey(); key == knob_template::bar ||
+               key == knob_template::baseline || key == knob_template::group_bar ||
+               key == knob_template::description) {
+      bars.push_back(s);
+    }
+  }
+  ASSERT_FALSE(links.empty());
+  const auto device_points = [&](const CLinkShape& l) {
+    std::vector<Vu_point> p = l.points();
+    for (Vu_point& q : p) q = area.AreaLP2Medium(q);
+    return p;
+  };
+  const auto near_line = [](const std::vector<Vu_point>& p, Vu_point q, int tolerance) {
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      const Vu_rect seg = normalized({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y});
+      if (q.x >= seg.left - tolerance && q.x <= seg.right + tolerance && q.y >= seg.top - tolerance &&
+          q.y <= seg.bottom + tolerance)
+        return true;
+    }
+    return false;
+  };
+  // Whether q is clear of every shape but the moved link, before and after.
+  const auto clear_of_others = [&](const CLinkShape& moved, Vu_point q, const Vu_rect& moved_row) {
+    if (contains(moved_row, q)) return false;
+    for (const CLinkShape* l : links)
+      if (l != &moved && near_line(device_points(*l), q, 4)) return false;
+    for (const CShape* b : bars) {
+      Vu_rect r = device_rect(*b);
+      inflate(r, 4, 4);
+      if (contains(r, q)) return false;
+    }
+    return true;
+  };
+  const auto row_rect_of = [&](const qItem* item) {
+    for (int i = 0; i < table().presenter()->visible_rows(); ++i)
+      if (table().presenter()->row(i).item.item == item && !table().presenter()->row(i).item.is_group_entry()) {
+        Vu_rect r{0, 0, width, 0};
+        const Vu_rect cell = control->frame().cell_client_rect(0, i);
+        r.top = cell.top;
+        r.bottom = cell.bottom;
+        return r;
+      }
+    return Vu_rect{};
+  };
+  constexpr int days_earlier = 2;
+  bool checked = false;
+  for (CLinkShape* link : links) {
+    qItem* successor = link->to()->GetQItem();
+    if (!successor) continue;
+    const std::vector<Vu_point> before = device_points(*link);
+    ASSERT_EQ(before.size(), 3u);
+    const Vu_point corner = before[1], end = before[2];
+    if (std::abs(end.y - corner.y) < 12) continue;
+    const Vu_rect moved_row = row_rect_of(successor);
+    // a point on the old vertical part, away from the arrow head
+    std::optional<Vu_point> old_point;
+    for (int y = std::min(corner.y, end.y) + 3; y < std::max(corner.y, end.y) - 8 && !old_point; ++y)
+      if (clear_of_others(*link, {corner.x, y}, moved_row)) old_point = Vu_point{corner.x, y};
+    if (!old_point) continue;
+    const std::unique_ptr<Memory_dc> shown = pixel_test::screen_pixels(control->m_hWnd);
+    ASSERT_EQ(shown->pixel(old_point->x, old_point->y), link_ink) << successor->GetDisplayText();
+    const int left_before = device_rect(*link->to()).left;
+    const q_date start = successor->get_property_date("Start");
+    edit([&] { store->set_property(*successor, "Start", Property_value(q_date{start.days - days_earlier})); });
+    settle_invalidated();
+    ASSERT_LT(device_rect(*link->to()).left - left_before, -5) << successor->GetDisplayText();
+    const std::vector<Vu_point> after = device_points(*link);
+    ASSERT_EQ(after.size(), 3u);
+    // the old point lies on no line now, the moved one's included
+    if (near_line(after, *old_point, 4) || !clear_of_others(*link, *old_point, moved_row)) continue;
+    const std::unique_ptr<Memory_dc> screen = pixel_test::screen_pixels(control->m_hWnd);
+    EXPECT_NE(screen->pixel(old_point->x, old_point->y), link_ink)
+        << "the old line of " << successor->GetDisplayText() << "'s link stays at " << old_point->x << ", "
+        << old_point->y;
+    // around the old and the new line the screen shows what a whole repaint shows
+    Vu_rect around = normalized({before[0].x, before[0].y, before[2].x, before[2].y});
+    for (const Vu_point& q : after) {
+      around.left = std::min(around.left, q.x);
+      around.top = std::min(around.top, q.y);
+      around.right = std::max(around.right, q.x + 1);
+      around.bottom = std::max(around.bottom, q.y + 1);
+    }
+    inflate(around, 3, 3);
+    ::InvalidateRect(control->m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(control->m_hWnd);
+    const std::unique_ptr<Memory_dc> whole = pixel_test::screen_pixels(control->m_hWnd);
+    EXPECT_EQ(pixel_test::count_differing(*screen, *whole, around), 0);
+    checked = true;
+    break;
+  }
+  EXPECT_TRUE(checked) << "no link of the sample has a point only its own line covers";
 }
 
 // "Jump to Task" (1038) from the row menu of a Gantt row: the chart scrolls

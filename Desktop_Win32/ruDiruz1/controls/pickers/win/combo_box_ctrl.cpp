@@ -8,6 +8,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "spreadsheet/paint/win/sheet_painter.h"
 #include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/user_input_assignment.h"
 #include "spreadsheet/window/combo_list_contract.h"
@@ -81,15 +82,45 @@ void Combo_box_ctrl::RefreshDisplay() {
   }
   const variant v = SensorGetValue(value_sensor.id);
   std::string text;
-  if (!v.IsEmpty() && !v.IsFlagOn(variant::null_flag)) {
-    if (auto* item = dynamic_cast<kernel::qItem*>(v.GetItem()))
+  int icon = 0;
+  m_pIconStore = nullptr;
+  // a reference that names no item (Nothing) shows nothing: it has no text
+  if (!v.IsEmpty() && !v.IsFlagOn(variant::null_flag) &&
+      (v.GetTypeCode() != variant::vt_item || v.GetItem())) {
+    if (auto* item = dynamic_cast<kernel::qItem*>(v.GetItem())) {
       text = item->GetDisplayText();
-    else if (m_combo.GetKind() == 12 && v.GetTypeCode() == variant::vt_long)
+      icon = item_icon(*item);
+      if (icon) m_pIconStore = &item->store();
+    } else if (m_combo.GetKind() == 12 && v.GetTypeCode() == variant::vt_long)
       m_combo.SetLabelParam(v.GetLongPayload());
     else
       text = v.to_string().str();
   }
+  m_combo.SetIcon(icon);
   m_combo.SetText(std::move(text));
+}
+
+int Combo_box_ctrl::item_icon(kernel::qItem& item) {
+  const std::string& expression = item.GetType().GetIconExpression();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (expression.empty() || !basic) return 0;
+  Sensor_evaluation what;
+  what.expression = expression;
+  what.data_item = &item;
+  variant icon;
+  std::string error;
+  try {
+    if (!basic->evaluate(what, icon, error) || icon.IsEmpty() || icon.IsFlagOn(variant::null_flag)) return 0;
+    return static_cast<int>(icon.to_long());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// An icon number names a picture of the project; one that names none is not drawn.
+void Combo_box_ctrl::paint_icon(HDC dc, const Vc_rect& r, int icon_id) {
+  const Cell_bitmap* picture = m_pIconStore ? m_pictures.find(*m_pIconStore, icon_id) : nullptr;
+  if (picture) (void)draw_cell_picture(dc, *picture, {r.left, r.top, r.right, r.bottom});
 }
 
 void Combo_box_ctrl::OnValueSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
@@ -364,7 +395,7 @@ LRESULT Combo_box_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       RECT rc{};
       ::GetClientRect(m_hWnd, &rc);
       ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-      Gdi_vc_canvas canvas(dc);
+      Gdi_vc_canvas canvas(dc, [this](HDC to, const Vc_rect& r, int icon) { paint_icon(to, r, icon); });
       m_combo.Draw(canvas);
       ::EndPaint(m_hWnd, &ps);
       return 0;

@@ -10,6 +10,8 @@
 // select action, with "choice" and "Target" set), in one transaction; a
 // failing write keeps the store as it was and says why. The editable kinds
 // (3 and 7) edit their text in place and run the new-data action with it.
+// A store item as the value shows its icon (its type's icon expression, a
+// picture of the project) before the text.
 
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "controls/pickers/combo_box_presenter.h"
 #include "controls/windowless/combo_box.h"
 #include "platform/afx/afxwin.h"
+#include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
 
 class Basic_presenter_script;
@@ -60,7 +63,7 @@ public:
   // The text typed into an editable combo: "UserInput" is set to it and the
   // new-data action runs.
   void ExecuteTypedText(const std::string& text);
-  // The displayed text from the value.
+  // The displayed text and icon from the value.
   void RefreshDisplay();
   void OnValueSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
@@ -81,6 +84,9 @@ private:
   void start_edit(vcCombo_box& combo, const std::string& initial) override;
   void end_edit(bool commit);
   static LRESULT CALLBACK editor_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The icon number of a store item; 0 none.
+  int item_icon(kernel::qItem& item);
+  void paint_icon(HDC dc, const Vc_rect& r, int icon_id);
 
   vcCombo_box m_combo;
   Combo_box_presenter m_presenter;
@@ -92,6 +98,9 @@ private:
   HWND m_hEditor = nullptr;
   WNDPROC m_editorProc = nullptr;
   std::string m_strError;
+  // The store of the item whose icon shows, and its decoded pictures.
+  kernel::qStore* m_pIconStore = nullptr;
+  Project_pictures m_pictures;
 };
 
 bool register_combo_box_class();

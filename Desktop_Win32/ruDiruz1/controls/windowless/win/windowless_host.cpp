@@ -65,7 +65,9 @@ void Gdi_vc_canvas::hatch(const Vc_rect& r, int hatch) {
   ::DeleteObject(brush);
 }
 
-void Gdi_vc_canvas::icon(const Vc_rect&, int) {}
+void Gdi_vc_canvas::icon(const Vc_rect& r, int icon_id) {
+  if (m_icons && icon_id != 0) m_icons(m_dc, r, icon_id);
+}
 
 int Windowless_host::host_height() const {
   RECT r{};

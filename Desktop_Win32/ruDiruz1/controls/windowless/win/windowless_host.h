@@ -6,13 +6,18 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <utility>
+
 #include "controls/windowless/splitter.h"
 #include "controls/windowless/windowless_set.h"
 
-// Draws the controls with GDI into a device context.
+// Draws the controls with GDI into a device context. Icons are the host's:
+// its painter draws the icon of a number into a rectangle (none: no icons).
 class Gdi_vc_canvas : public iVc_canvas {
 public:
-  explicit Gdi_vc_canvas(HDC dc) : m_dc(dc) {}
+  using Icon_painter = std::function<void(HDC dc, const Vc_rect& r, int icon_id)>;
+  explicit Gdi_vc_canvas(HDC dc, Icon_painter icons = {}) : m_dc(dc), m_icons(std::move(icons)) {}
   void fill_solid(const Vc_rect& r, Vc_colour colour) override;
   void fill_gradient(const Vc_rect& r, Vc_colour colour, int shade) override;
   void line(Vc_point from, Vc_point to, Vc_colour colour, int pen_style, int width) override;
@@ -24,6 +29,7 @@ public:
 
 private:
   HDC m_dc;
+  Icon_painter m_icons;
 };
 
 class Windowless_host : public iSplitter_host {

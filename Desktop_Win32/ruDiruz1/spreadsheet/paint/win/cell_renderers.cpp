@@ -252,31 +252,34 @@ bool Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, const std::o
   return draw_picture(*picture, {top_left.x, top_left.y, top_left.x + size, top_left.y + size});
 }
 
-// A picture stretched into a rectangle; its transparent parts show what is below.
-bool Sheet_painter::draw_picture(const Cell_bitmap& picture, const Vu_rect& r) {
+bool draw_cell_picture(HDC dc, const Cell_bitmap& picture, const Vu_rect& r) {
   if (picture.empty() || r.is_empty()) return false;
   const BITMAPINFO info = top_down_dib_info(picture.width, picture.height);
   if (picture.premultiplied.empty()) {
-    const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
-    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
+    const int old_mode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
                   picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    if (old_mode) SetStretchBltMode(m_dc, old_mode);
+    if (old_mode) SetStretchBltMode(dc, old_mode);
     return true;
   }
   // blended from a DIB section of the picture
-  HDC source = CreateCompatibleDC(m_dc);
+  HDC source = CreateCompatibleDC(dc);
   void* bits = nullptr;
   HBITMAP bitmap = source ? CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (bitmap && bits) {
     std::memcpy(bits, picture.premultiplied.data(), picture.premultiplied.size() * sizeof(std::uint32_t));
     const HGDIOBJ old = SelectObject(source, bitmap);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(m_dc, r.left, r.top, r.width(), r.height(), source, 0, 0, picture.width, picture.height, blend);
+    AlphaBlend(dc, r.left, r.top, r.width(), r.height(), source, 0, 0, picture.width, picture.height, blend);
     SelectObject(source, old);
   }
   if (bitmap) DeleteObject(bitmap);
   if (source) DeleteDC(source);
   return bitmap && bits;
+}
+
+bool Sheet_painter::draw_picture(const Cell_bitmap& picture, const Vu_rect& r) {
+  return draw_cell_picture(m_dc, picture, r);
 }
 
 void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<std::string>& display,

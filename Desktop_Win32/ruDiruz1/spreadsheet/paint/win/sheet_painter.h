@@ -37,6 +37,10 @@ private:
   int m_saved;
 };
 
+// A picture stretched into a rectangle of a DC; its transparent parts show
+// what is below. False when nothing was drawn.
+bool draw_cell_picture(HDC dc, const Cell_bitmap& picture, const Vu_rect& r);
+
 // The icon of group headline rows that have none of their own.
 inline constexpr std::int64_t default_group_icon = 61001;
 
