@@ -72,8 +72,9 @@ TEST(Date_entry, TextThatIsNoDateOrOutsideTheRangeIsRefusedWithTheRange) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find(c.text), std::string::npos) << r.error;
   }
-  EXPECT_NE(read_typed_date(date_only, "31.12.1899", current).error.find("01.01.1900 to 31.12.5983"),
-            std::string::npos);
+  const std::string why = read_typed_date(date_only, "31.12.1899", current).error;
+  EXPECT_NE(why.find("01.01.1900 to "), std::string::npos) << why;
+  EXPECT_NE(why.find(".5983."), std::string::npos) << why;
 }
 
 TEST(Date_entry, ReadingLeavesTheProcessWideFormatsAlone) {

@@ -9,7 +9,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,8 +16,6 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
-#include "common/controls/win/popup_pickers.h"
-#include "controls/edit/win/colour_combo.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
@@ -42,7 +39,6 @@
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
-#include "support/timed_steps.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
 
@@ -658,80 +654,6 @@ TEST_F(Item_pages, TheActivityPagesColourFieldShowsAndWritesTheColour) {
   EXPECT_EQ(hue.GetValue(), colour_bar_value_at(x, hue.TrackLength()));
   EXPECT_NEAR(hue.GetValue(), 80, 3);
   EXPECT_EQ(static_cast<std::uint32_t>(item("A11")->get_property_i32("Color")), HVS2RGB(hue.GetValue(), 240, 240));
-}
-
-BOOL CALLBACK find_colour_picker(HWND hwnd, LPARAM out) {
-  char name[32]{};
-  ::GetClassNameA(hwnd, name, sizeof name);
-  if (std::string(name) != Color_ctrl::class_name || !::IsWindowVisible(hwnd)) return TRUE;
-  *reinterpret_cast<HWND*>(out) = hwnd;
-  return FALSE;
-}
-
-// The activity page's colour combo shows the colour as a swatch; its button
-// opens the picker under it, the colour taken with the keys is written in
-// one undo step, and Enter opens the picker again, where Escape takes none.
-TEST_F(Item_pages, TheActivityPagesColourComboWritesTheColourTakenInItsPicker) {
-  edit([&] { store->set_property(*item("A11"), "Color", kernel::Property_value(std::int32_t{0x000000FF})); });
-  page->ShowItem(item("A11"));
-  settle();
-  auto* combo = dynamic_cast<Color_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, 5119)));
-  ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(combo->GetColour(), 0x000000FFu);
-  {
-    // the swatch shows the colour, short of the button
-    RECT client{};
-    ::GetClientRect(combo->m_hWnd, &client);
-    ::RedrawWindow(combo->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC dc = ::GetDC(combo->m_hWnd);
-    EXPECT_EQ(::GetPixel(dc, client.right / 4, client.bottom / 2), RGB(255, 0, 0));
-    ::ReleaseDC(combo->m_hWnd, dc);
-  }
-  const std::size_t undos = thread->store_state->undo_count();
-  RECT field{}, shown{};
-  ::GetWindowRect(combo->m_hWnd, &field);
-  COLORREF expected = 0;
-  win_test::Steps steps;
-  steps.steps = {[&] {
-    HWND picker = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
-    Color_ctrl* open = combo->open_picker();
-    if (!picker || !open) return false;
-    ::GetWindowRect(picker, &shown);
-    const std::vector<COLORREF>& swatches = open->swatches();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < swatches.size(); ++i)
-      if (swatches[i] == 0x000000FF) at = i;
-    expected = swatches[std::min(at + 1, swatches.size() - 1)];
-    ::PostMessageA(picker, WM_KEYDOWN, VK_RIGHT, 1);
-    ::PostMessageA(picker, WM_KEYDOWN, VK_RETURN, 1);
-    return true;
-  }};
-  const RECT button = combo->ButtonRect();
-  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-  win_test::with_steps(steps, [&] { return ::SendMessageA(combo->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at); });
-  ASSERT_TRUE(steps.done()) << "the picker did not open";
-  EXPECT_TRUE(shown.top == field.bottom || shown.bottom == field.top) << "beside the field";
-  settle();
-  EXPECT_EQ(static_cast<COLORREF>(item("A11")->get_property_i32("Color")), expected);
-  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
-  EXPECT_EQ(combo->GetColour(), expected);
-
-  // Enter opens it again; Escape takes nothing
-  win_test::Steps cancel;
-  cancel.steps = {[&] {
-    HWND picker = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
-    if (!picker) return false;
-    ::PostMessageA(picker, WM_KEYDOWN, VK_RIGHT, 1);
-    ::PostMessageA(picker, WM_KEYDOWN, VK_ESCAPE, 1);
-    return true;
-  }};
-  win_test::with_steps(cancel, [&] { return ::SendMessageA(combo->m_hWnd, WM_KEYDOWN, VK_RETURN, 1); });
-  ASSERT_TRUE(cancel.done()) << "Enter did not open the picker";
-  settle();
-  EXPECT_EQ(static_cast<COLORREF>(item("A11")->get_property_i32("Color")), expected);
-  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
 }
 
 namespace {

@@ -20,7 +20,7 @@ bool scan(const std::string& text, const std::string& format, vq_date& out) {
 std::string range_text(int kind) {
   const std::string format = kind == time_only ? display_format(date_only) : display_format(kind);
   const vq_date first(vq_date::min_year, 1, 1);
-  const vq_date last(vq_date::max_year, 12, 31);
+  const vq_date last = vq_date::FromData(vq_date::null_data - 1);  // the last minute held
   return first.GetFormattedDate(vq_string(format)).str() + " to " + last.GetFormattedDate(vq_string(format)).str();
 }
 
