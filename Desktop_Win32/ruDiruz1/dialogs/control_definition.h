@@ -26,6 +26,7 @@ inline constexpr int combo_box = 6;
 inline constexpr int group_frame = 7;
 inline constexpr int date = 15;
 inline constexpr int colour_field = 43;
+inline constexpr int colour_combo = 44;
 inline constexpr int vertical_splitter = 20;
 inline constexpr int horizontal_splitter = 21;
 inline constexpr int text_editor = 40;

@@ -26,6 +26,7 @@ CFitDlgControl* build_static_kind(const Control_definition&, CWnd&, Dialog_contr
 CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_date_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_colour_field_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_colour_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_picture_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_text_editor_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
@@ -49,6 +50,7 @@ CFitDlgControl* build_drawing_control_kind(const Control_definition&, CWnd&, Dia
   X(6, build_combo_kind)                \
   X(15, build_date_kind)                \
   X(43, build_colour_field_kind)        \
+  X(44, build_colour_combo_kind)        \
   X(53, build_picture_kind)             \
   X(40, build_text_editor_kind)         \
   /* frames, splitters */               \

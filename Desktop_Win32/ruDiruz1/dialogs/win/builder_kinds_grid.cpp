@@ -6,6 +6,7 @@
 
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "controls/pickers/win/calendar_view.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -42,6 +43,8 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   // the preset shown follows its expression; command 1 applies it again
   factory->SetPresetExpression(builder.presentation_text("_ppPresetExpression"));
   factory->SetCommandsExpression(builder.presentation_text("_ppCommandsExpression"));
+  // date cells drop down the calendar
+  CVQClassicGrid::SetDateDropDown(&run_date_drop_down);
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "controls/edit/win/colour_combo.h"
 #include "controls/edit/win/date_combo.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
@@ -155,6 +156,24 @@ CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, D
 
 CFitDlgControl* build_date_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   return file(create_date_field(d, parent, builder.GetDocument()), d.id, builder);
+}
+
+// The colour combo: an edit box showing its colour, its tooltip expression
+// from the definition's presentation code.
+CFitDlgControl* build_colour_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto control = std::make_unique<Color_combo_ctrl>();
+  const DWORD style = Dialog_controls_builder::style_of(d);
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  control->SetCreateParams(d.left, d.top, d.right, d.bottom, style, d.caption, static_cast<int>(d.id), &parent);
+  control->SetOwnerData(builder.GetDocument());
+  control->SetValueExpression(d.value_expression.c_str());
+  control->SetTargetExpression(d.target_expression.c_str());
+  if (builder.has_interpreter() && !d.presentation_code.empty()) {
+    builder.RunPresentationCode(d);
+    control->SetToolTipExpression(builder.presentation_text("_ppTooltipExpr"));
+  }
+  return file(std::move(control), d.id, builder);
 }
 
 CFitDlgControl* build_text_editor_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {

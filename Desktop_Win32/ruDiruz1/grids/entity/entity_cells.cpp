@@ -232,6 +232,20 @@ bool CEntityDateGridItem::CommitText(std::string_view text, std::string& error) 
   return write(*date, error);
 }
 
+vq_date CEntityDateGridItem::GetDropDownDate() {
+  const variant v = value();
+  const vq_date* d = v.IsFlagOn(0x10000000) ? nullptr : v.GetDate();
+  return d ? *d : vq_date();
+}
+
+bool CEntityDateGridItem::ChooseDate(const vq_date& date, std::string& error) {
+  if (date.IsNull()) {
+    error = "no date was chosen";
+    return false;
+  }
+  return write(variant(date), error);
+}
+
 void CEntityPaletteGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
   const std::uint32_t rgb = canvas_colour(cell_whole_number(value()));

@@ -78,10 +78,16 @@ private:
   std::string m_error;
 };
 
+// A date typed in place or chosen in the calendar its button opens.
 class CEntityDateGridItem final : public CEntityGridCell {
 public:
   using CEntityGridCell::CEntityGridCell;
   bool CommitText(std::string_view text, std::string& error) override;
+  [[nodiscard]] bool HasDropDown() const override { return true; }
+  [[nodiscard]] bool HasDateDropDown() const override { return true; }
+  // The cell's date; the null date when it holds none.
+  [[nodiscard]] vq_date GetDropDownDate() override;
+  bool ChooseDate(const vq_date& date, std::string& error) override;
 };
 
 // A colour shown as a swatch with its number; edited as the number.

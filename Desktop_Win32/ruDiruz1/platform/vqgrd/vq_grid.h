@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
+#include "platform/zoZE010/vq_date.h"
 
 namespace vqgrd {
 
@@ -98,6 +99,14 @@ public:
   [[nodiscard]] virtual int GetChosenIndex() { return -1; }
   virtual bool Choose(int /*index*/, std::string& error) {
     error = "the cell has no choices";
+    return false;
+  }
+  // A date cell's drop-down is a calendar in place of a list: the date it
+  // opens on and the write-back of the day chosen.
+  [[nodiscard]] virtual bool HasDateDropDown() const { return false; }
+  [[nodiscard]] virtual vq_date GetDropDownDate() { return {}; }
+  virtual bool ChooseDate(const vq_date& /*date*/, std::string& error) {
+    error = "the cell holds no date";
     return false;
   }
   // The typed search over the choices just listed; null: typing picks nothing.

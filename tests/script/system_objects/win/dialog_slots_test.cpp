@@ -23,6 +23,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "common/controls/colour_palette.h"
 #include "common/controls/win/picture_control.h"
+#include "controls/edit/win/colour_combo.h"
 #include "controls/edit/win/date_combo.h"
 #include "controls/pickers/win/colour_field.h"
 #include "controls/edit/win/edit_box.h"
@@ -49,6 +50,7 @@
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
+#include "support/timed_steps.h"
 #include "support/served_services.h"
 #include "support/temp_folder.h"
 #include "support/window_pixels.h"
@@ -172,6 +174,10 @@ TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
   std::vector<int> kinds;
   for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
   EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1, 0, 43, 53}));
+  const kernel::CDialogDef* colour = store->ui_storage().GetDialogDef("ActivityColour");
+  ASSERT_NE(colour, nullptr);
+  ASSERT_EQ(colour->controls.size(), 2u);
+  EXPECT_EQ(colour->controls[1].kind, 44);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
@@ -740,30 +746,8 @@ TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) 
 
 // Runs steps on timer ticks while a dialog's loop runs: a step answers true
 // when it is done, and the next one runs at a later tick.
-struct Steps {
-  std::vector<std::function<bool()>> steps;
-  std::size_t at = 0;
-  int ticks = 0;
-};
-Steps* g_steps = nullptr;
-
-void CALLBACK on_step(HWND, UINT, UINT_PTR id, DWORD) {
-  if (!g_steps || g_steps->at >= g_steps->steps.size() || ++g_steps->ticks > 500) {
-    ::KillTimer(nullptr, id);
-    return;
-  }
-  if (g_steps->steps[g_steps->at]()) ++g_steps->at;
-}
-
-template <class Run>
-auto with_steps(Steps& steps, Run run) {
-  g_steps = &steps;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_step);
-  auto result = run();
-  ::KillTimer(nullptr, timer);
-  g_steps = nullptr;
-  return result;
-}
+using win_test::Steps;
+using win_test::with_steps;
 
 BOOL CALLBACK find_calendar(HWND hwnd, LPARAM out) {
   char name[32]{};
@@ -965,6 +949,182 @@ TEST_F(User_dialogs, TheDateFieldsCalendarLinesUpWithItAndTypedDatesKeepTheTime)
   EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
   EXPECT_EQ(thread->store_state->undo_count(), undos);
   ::DestroyWindow(dialog);
+}
+
+// With no edit open, Enter and Space open the date field's calendar, F2
+// starts an edit and a digit starts one holding just that digit; a typed
+// text that is no date, or a day outside the dates the platform holds, is
+// refused with a message and nothing is written.
+TEST_F(User_dialogs, TheDateFieldsKeysOpenItsCalendarOrAnEditAndANonDateIsRefused) {
+  put_dialog("Dates", {date_field(41, "Start")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const double before = a11->get_property_date("Start").days;
+  HWND dialog = open_modeless(vm(), "Dates");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 41)));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetDateKind(), 1);
+  // the first control took the focus and edits; Enter's end of it leaves the box with no edit
+  if (field->IsEditing()) field->EndEdit();
+  win_test::pump();
+  ASSERT_FALSE(field->IsEditing());
+  const std::size_t undos = thread->store_state->undo_count();
+
+  // F2 starts an edit on the shown date
+  ::SendMessageA(field->m_hWnd, WM_KEYDOWN, VK_F2, 1);
+  ASSERT_TRUE(field->IsEditing());
+  ASSERT_NE(active_text_editor(), nullptr);
+  EXPECT_EQ(active_text_editor()->text(), field->GetText());
+  field->EndEdit();
+  win_test::pump();
+  EXPECT_FALSE(field->IsEditing());
+  EXPECT_EQ(thread->store_state->undo_count(), undos) << "an unchanged text writes nothing";
+
+  // a digit, on the main keys or the number pad, starts one holding just it
+  for (const WPARAM key : {WPARAM{'7'}, WPARAM{VK_NUMPAD4}}) {
+    ::SendMessageA(field->m_hWnd, WM_KEYDOWN, key, 1);
+    ASSERT_TRUE(field->IsEditing()) << key;
+    CVQEdtTextEdit* editor = active_text_editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), key == '7' ? "7" : "4");
+    DWORD from = 0, to = 0;
+    ::SendMessageA(editor->m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 1u);
+    ::SendMessageA(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);  // dropped
+    field->EndEdit();
+    win_test::pump();
+    ASSERT_FALSE(field->IsEditing());
+  }
+  EXPECT_DOUBLE_EQ(a11->get_property_date("Start").days, before);
+
+  // Enter and Space open the calendar
+  for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
+    // the focus coming back from the calendar opens the box's editor
+    if (field->IsEditing()) field->EndEdit();
+    bool seen = false;
+    Steps steps;
+    steps.steps = {[&] {
+      HWND calendar = open_calendar_window();
+      if (!calendar) return false;
+      seen = true;
+      ::PostMessageA(calendar, WM_KEYDOWN, VK_ESCAPE, 1);
+      return true;
+    }};
+    with_steps(steps, [&] { return ::SendMessageA(field->m_hWnd, WM_KEYDOWN, key, 1); });
+    EXPECT_TRUE(seen) << key;
+    EXPECT_EQ(field->open_calendar(), nullptr);
+  }
+  EXPECT_DOUBLE_EQ(a11->get_property_date("Start").days, before);
+
+  // no date, and a day before the platform's first: refused, nothing written
+  {
+    kavra_test::Answered_boxes boxes;
+    for (const char* typed : {"30.02.2024", "31.12.1899"}) {
+      ::SetFocus(field->m_hWnd);
+      win_test::pump();
+      CVQEdtTextEdit* editor = active_text_editor();
+      ASSERT_NE(editor, nullptr);
+      ::SendMessageA(editor->m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed));
+      ::SetFocus(dialog);
+      win_test::pump();
+      ASSERT_FALSE(boxes.texts().empty()) << typed;
+      EXPECT_NE(boxes.texts().back().find(std::string("\"") + typed + "\" is not a date"), std::string::npos)
+          << boxes.texts().back();
+      EXPECT_NE(boxes.texts().back().find("01.01.1900"), std::string::npos);
+      EXPECT_DOUBLE_EQ(a11->get_property_date("Start").days, before);
+      // the refused text comes back to be mended; Escape drops it
+      if (CVQEdtTextEdit* again = active_text_editor()) {
+        EXPECT_EQ(again->text(), typed);
+        ::SendMessageA(again->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+      }
+      ::SetFocus(dialog);
+      win_test::pump();
+    }
+    EXPECT_EQ(thread->store_state->undo_count(), undos);
+    ::DestroyWindow(dialog);
+    pump_as_the_program();
+  }
+}
+
+BOOL CALLBACK find_colour_picker(HWND hwnd, LPARAM out) {
+  char name[32]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != Color_ctrl::class_name || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+// The bundled activity colour dialog's combo shows the colour as a swatch;
+// its button opens the picker beside it, the colour taken with the keys is
+// written in one undo step, and Enter opens the picker again, where Escape
+// takes none.
+TEST_F(User_dialogs, TheColourComboWritesTheColourTakenInItsPicker) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  edit([&] { store->set_property(*a11, "Color", kernel::Property_value(std::int32_t{0x000000FF})); });
+  HWND dialog = open_modeless(vm(), "ActivityColour");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* combo = dynamic_cast<Color_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 5402)));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetColour(), 0x000000FFu);
+  {
+    // the swatch shows the colour, short of the button
+    RECT client{};
+    ::GetClientRect(combo->m_hWnd, &client);
+    ::RedrawWindow(combo->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(combo->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, client.right / 4, client.bottom / 2), RGB(255, 0, 0));
+    ::ReleaseDC(combo->m_hWnd, dc);
+  }
+  const std::size_t undos = thread->store_state->undo_count();
+  RECT field{}, shown{};
+  ::GetWindowRect(combo->m_hWnd, &field);
+  COLORREF expected = 0;
+  win_test::Steps steps;
+  steps.steps = {[&] {
+    HWND picker = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
+    Color_ctrl* open = combo->open_picker();
+    if (!picker || !open) return false;
+    ::GetWindowRect(picker, &shown);
+    const std::vector<COLORREF>& swatches = open->swatches();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < swatches.size(); ++i)
+      if (swatches[i] == 0x000000FF) at = i;
+    expected = swatches[std::min(at + 1, swatches.size() - 1)];
+    ::PostMessageA(picker, WM_KEYDOWN, VK_RIGHT, 1);
+    ::PostMessageA(picker, WM_KEYDOWN, VK_RETURN, 1);
+    return true;
+  }};
+  const RECT button = combo->ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  win_test::with_steps(steps, [&] { return ::SendMessageA(combo->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at); });
+  ASSERT_TRUE(steps.done()) << "the picker did not open";
+  EXPECT_TRUE(shown.top == field.bottom || shown.bottom == field.top) << "beside the field";
+  win_test::pump();
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), expected);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  EXPECT_EQ(combo->GetColour(), expected);
+
+  // Enter opens it again; Escape takes nothing
+  win_test::Steps cancel;
+  cancel.steps = {[&] {
+    HWND picker = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
+    if (!picker) return false;
+    ::PostMessageA(picker, WM_KEYDOWN, VK_RIGHT, 1);
+    ::PostMessageA(picker, WM_KEYDOWN, VK_ESCAPE, 1);
+    return true;
+  }};
+  win_test::with_steps(cancel, [&] { return ::SendMessageA(combo->m_hWnd, WM_KEYDOWN, VK_RETURN, 1); });
+  ASSERT_TRUE(cancel.done()) << "Enter did not open the picker";
+  win_test::pump();
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), expected);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  ::DestroyWindow(dialog);
+  pump_as_the_program();
 }
 
 kernel::CControlDef colour_field(int id, const char* property) {

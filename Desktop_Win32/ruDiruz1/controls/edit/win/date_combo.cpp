@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/controls/win/popup_pickers.h"
+#include "controls/edit/date_entry_rules.h"
+#include "controls/edit/win/edit_box.h"
 
 iSensor_class& Date_combo_ctrl::sensor_class() {
   // no sensors of its own: the edit box's value sensor carries the date
@@ -17,6 +19,29 @@ const iSensor_class& g_date_combo_sensors = Date_combo_ctrl::sensor_class();
 Date_combo_ctrl::Date_combo_ctrl(const iSensor_class* subclass)
     : CVQEditBoxCtrl(subclass ? subclass : &Date_combo_ctrl::sensor_class()) {
   (void)g_date_combo_sensors;
+  SetDateKind(date_entry::date_only);
+}
+
+void Date_combo_ctrl::SetDateKind(int kind) {
+  const std::string format = date_entry::display_format(kind);
+  if (format.empty()) return;
+  m_nDateKind = kind;
+  SetFormat(format);
+  if (m_calendar) m_calendar->SetDateKind(kind);
+}
+
+vq_date Date_combo_ctrl::shown_date() {
+  if (!m_hWnd) return {};
+  const variant value = read_value();
+  const vq_date* shown = value.IsFlagOn(0x10000000) ? nullptr : value.GetDate();
+  return shown ? *shown : vq_date();
+}
+
+bool Date_combo_ctrl::RefuseTyped(const std::string& typed, std::string& why) {
+  const date_entry::Typed_date read = date_entry::read_typed_date(m_nDateKind, typed, shown_date());
+  if (read.ok) return false;
+  why = read.error;
+  return true;
 }
 
 Date_combo_ctrl::~Date_combo_ctrl() {
@@ -54,18 +79,10 @@ vq_date Date_combo_ctrl::picked_date(const vq_date& picked, const vq_date& shown
 
 variant Date_combo_ctrl::TypedInput(const std::string& typed) {
   if (typed.find_first_not_of(" \t") == std::string::npos) return variant::empty_date();
-  variant read;
-  try {
-    read = variant(typed.c_str()).converted_to(variant::vt_date);
-  } catch (const variant_error&) {
-    return variant(typed.c_str());
-  }
-  // a date typed keeps the time of day of the field's date
-  const vq_date* day = read.GetDate();
-  if (!day || !m_hWnd) return read;
-  const variant value = read_value();
-  const vq_date* shown = value.IsFlagOn(0x10000000) ? nullptr : value.GetDate();
-  return shown ? variant(picked_date(*day, *shown)) : read;
+  // a date typed keeps the time of day of the field's date (a time the day)
+  const date_entry::Typed_date read = date_entry::read_typed_date(m_nDateKind, typed, shown_date());
+  if (!read.ok) return variant(typed.c_str());
+  return read.date.IsNull() ? variant::empty_date() : variant(read.date);
 }
 
 bool Date_combo_ctrl::DropDown() {
@@ -75,7 +92,7 @@ bool Date_combo_ctrl::DropDown() {
   if (!m_hWnd) return false;
   if (!m_calendar) {
     auto calendar = std::make_unique<Calendar_ctrl>();
-    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return false;
+    if (!calendar->Create(m_hWnd, m_nDateKind, Calendar_ctrl::clock_inside)) return false;
     m_calendar = std::move(calendar);
   }
   const variant value = read_value();
@@ -100,6 +117,30 @@ bool Date_combo_ctrl::DropDown() {
   ShowValue(read_value());
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   return true;
+}
+
+bool Date_combo_ctrl::OnFieldKey(UINT key) {
+  if (m_nState != control_state::enabled || IsEditing()) return false;
+  switch (date_entry::key_action(key, open_calendar() != nullptr)) {
+    case date_entry::Key_action::open_picker:
+      DropDown();
+      return true;
+    case date_entry::Key_action::start_edit:
+      OpenEditor(nullptr);
+      return true;
+    case date_entry::Key_action::start_with_digit: {
+      OpenEditor(nullptr);
+      CVQEdtTextEdit* editor = IsEditing() ? active_text_editor() : nullptr;
+      if (!editor || !editor->m_hWnd) return true;
+      editor->SetEditorText(std::string(1, date_entry::key_digit(key)));
+      ::SendMessageA(editor->m_hWnd, EM_SETSEL, 1, 1);  // the caret after the digit
+      ::SendMessageA(editor->m_hWnd, EM_SCROLLCARET, 0, 0);
+      return true;
+    }
+    case date_entry::Key_action::none:
+      return false;
+  }
+  return false;
 }
 
 void Date_combo_ctrl::paint_button(HDC dc) {
@@ -128,6 +169,7 @@ LRESULT Date_combo_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         DropDown();
         return 0;
       }
+      if (OnFieldKey(static_cast<UINT>(wParam))) return 0;
       break;
     case WM_SYSKEYDOWN:
       if (wParam == VK_DOWN) {

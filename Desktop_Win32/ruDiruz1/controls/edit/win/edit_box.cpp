@@ -536,7 +536,18 @@ void CVQEditBoxCtrl::EndEdit() {
 
 bool CVQEditBoxCtrl::CommitValue() {
   const std::string typed = m_element.GetText();
+  if (std::string why; RefuseTyped(typed, why)) {
+    RefuseInput(typed, why);
+    return false;
+  }
   return CommitInput(TypedInput(typed), typed);
+}
+
+void CVQEditBoxCtrl::RefuseInput(const std::string& typed, const std::string& why) {
+  m_refused = typed;
+  HWND self = m_hWnd;
+  AfxMessageBox(why.empty() ? "The value was not taken." : why.c_str(), MB_OK | MB_ICONWARNING);
+  if (::IsWindow(self)) ::PostMessageA(self, reopen_message, 0, reinterpret_cast<LPARAM>(self));
 }
 
 bool CVQEditBoxCtrl::CommitInput(const variant& input, const std::string& typed) {
@@ -547,11 +558,7 @@ bool CVQEditBoxCtrl::CommitInput(const variant& input, const std::string& typed)
   if (statement.empty()) return false;
   if (RunWithUserInput(statement, input)) return true;
   // The store is as it was: the user reads why, and the text comes back to be mended.
-  const std::string why = edit_box_rules::user_message(last_error());
-  m_refused = typed;
-  HWND self = m_hWnd;
-  AfxMessageBox(why.empty() ? "The value was not taken." : why.c_str(), MB_OK | MB_ICONWARNING);
-  if (::IsWindow(self)) ::PostMessageA(self, reopen_message, 0, reinterpret_cast<LPARAM>(self));
+  RefuseInput(typed, edit_box_rules::user_message(last_error()));
   return false;
 }
 

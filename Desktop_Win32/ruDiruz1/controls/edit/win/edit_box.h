@@ -221,6 +221,11 @@ public:
 protected:
   // What the user typed as the value UserInput takes (the text itself here).
   [[nodiscard]] virtual variant TypedInput(const std::string& typed) { return variant(typed.c_str()); }
+  // Typed text the box refuses before anything is written, with the reason
+  // shown; nothing here.
+  [[nodiscard]] virtual bool RefuseTyped(const std::string& /*typed*/, std::string& /*why*/) { return false; }
+  // Shows why a text was not taken and opens the editor on it again.
+  void RefuseInput(const std::string& typed, const std::string& why);
   // Writes an input back through the target, the default action or the
   // value expression; false (and the kernel's message shown, `typed` kept to
   // be mended) when refused.

@@ -182,10 +182,40 @@ bool CVQClassicGrid::EndEdit(bool commit) {
   return true;
 }
 
+namespace {
+CVQClassicGrid::Date_drop_down g_date_drop_down = nullptr;
+}  // namespace
+
+void CVQClassicGrid::SetDateDropDown(Date_drop_down open) noexcept { g_date_drop_down = open; }
+CVQClassicGrid::Date_drop_down CVQClassicGrid::GetDateDropDown() noexcept { return g_date_drop_down; }
+
+bool CVQClassicGrid::open_date_drop_down(vqgrd::CVQGridItem& item) {
+  if (!g_date_drop_down || m_bDateDropped) return false;
+  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  RECT cell{r.left, r.top, r.right, r.bottom};
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  vq_date date = item.GetDropDownDate();
+  const int col = m_grid.focus_col(), row = m_grid.focus_row();
+  HWND self = m_hWnd;
+  m_bDateDropped = true;
+  const bool chosen = g_date_drop_down(m_hWnd, cell, date);
+  if (!::IsWindow(self)) return false;
+  m_bDateDropped = false;
+  ::SetFocus(m_hWnd);
+  m_error.clear();
+  // the cell may have gone while the calendar was open
+  vqgrd::CVQGridItem* still = m_grid.GetItem(col, row);
+  bool ok = false;
+  if (chosen && still && still->HasDateDropDown()) ok = still->ChooseDate(date, m_error);
+  m_grid.InvalidateAll();
+  return ok;
+}
+
 bool CVQClassicGrid::OpenDropDown() {
   if (m_editor || m_list) return false;
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (!item || !item->IsEditable() || !item->HasDropDown()) return false;
+  if (item->HasDateDropDown()) return open_date_drop_down(*item);
   const std::vector<std::string> choices = item->GetChoices();
   const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
   RECT client{};
@@ -379,7 +409,7 @@ void CVQClassicGrid::on_char(UINT ch) {
     return;
   }
   if (!item->IsEditable()) return;
-  if (item->HasDropDown()) {
+  if (item->HasDropDown() && !item->HasDateDropDown()) {
     // a list cell: typing opens its choices and searches them
     if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
     return;

@@ -25,6 +25,13 @@ inline constexpr int drop_down = 2;
 
 class CVQClassicGrid : public CWnd {
 public:
+  // What opens a date cell's calendar, given by the program: the grid
+  // window, the cell in screen pixels and the date in and out; true when a
+  // day was chosen. Without one a date cell has no drop-down.
+  using Date_drop_down = bool (*)(HWND grid, const RECT& screen_cell, vq_date& date);
+  static void SetDateDropDown(Date_drop_down open) noexcept;
+  [[nodiscard]] static Date_drop_down GetDateDropDown() noexcept;
+
   CVQClassicGrid();
   ~CVQClassicGrid() override;
 
@@ -39,6 +46,8 @@ public:
   // The drop-down list of the focused cell; false when it has none.
   bool OpenDropDown();
   bool CloseDropDown(bool choose);
+  // True while a date cell's calendar is open.
+  [[nodiscard]] bool IsDateDropDownOpen() const noexcept { return m_bDateDropped; }
   [[nodiscard]] HWND drop_down() const noexcept { return m_list; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
   // A character typed into the open drop-down: the cell's typed search picks
@@ -60,6 +69,7 @@ protected:
   void on_char(UINT ch);
   void on_button_down(Vu_point p, bool twice);
   void show_search();
+  bool open_date_drop_down(vqgrd::CVQGridItem& item);
 
 private:
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -72,4 +82,5 @@ private:
   HFONT m_font = nullptr;
   std::string m_error;
   std::unique_ptr<vqgrd::iChoice_search> m_search;
+  bool m_bDateDropped = false;
 };

@@ -33,6 +33,7 @@
 #include "platform/zoZE010/vq_number.h"
 #include "common/controls/colour_manager.h"
 #include "common/controls/ruler_raster_data.h"
+#include "controls/pickers/calendar_view_rules.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
 #include "shell/settings/activity_register.h"
@@ -436,6 +437,10 @@ public:
       case Startup_step::date_format: {
         const std::string pattern = read_windows_date_format();
         if (!pattern.empty()) vq_date::SetCurrentFormat(vq_string(pattern), 9);
+        // the calendars' weeks start on the locale's day (0 there is Monday)
+        if (const std::string first = locale_text(LOCALE_IFIRSTDAYOFWEEK); !first.empty() && first[0] >= '0' &&
+            first[0] <= '6')
+          calendar_view::set_first_day_of_week((first[0] - '0' + 1) % 7);
         dump("windows date format = \"%s\"\n", pattern);
         return Step_result::next;
       }
