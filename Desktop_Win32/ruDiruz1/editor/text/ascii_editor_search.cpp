@@ -122,3 +122,28 @@ void Ascii_editor::go_to_line_dialog() {
   if (number < 0) return;
   go_to_row(number >= 2 ? number - 1 : 0);
 }
+
+void Ascii_editor::open_find_box(const vq_string& text) {
+  if (get_current_input_editor()) end_active_user_input();
+  if (text.GetLength() > 0) {
+    set_search_text(text);
+  } else {
+    if (!m_caret.has_selection()) select_word_at_caret();
+    search_text_from_selection();
+    vq_string trimmed = search_text();
+    trimmed.Trim();
+    set_search_text(trimmed);
+  }
+  if (m_viewer) m_viewer->OpenFindBox(this, search_text().c_str());
+}
+
+void Ascii_editor::on_search_text_changed(const vq_string& text) {
+  set_search_text(text);
+  if (m_viewer) search_step(true);
+}
+
+bool Ascii_editor::on_search_key(int key) {
+  if (!m_viewer || key != editor_key::f3) return false;
+  set_incremental_search(true, false, true, !m_viewer->IsShiftDown());
+  return true;
+}

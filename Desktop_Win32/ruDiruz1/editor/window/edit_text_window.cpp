@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/win/isearch_edit.h"
+#include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/window/win32_text_clipboard.h"
+#include "platform/kernel/basic/edit_workspace.h"
 
 namespace {
 const bool g_edit_text_class = [] {
@@ -186,6 +189,88 @@ void Gdi_edit_viewer::SetMessageText(const char* text) {
   else if (CFrameWnd* frame = main_frame()) frame->SetMessageText(text ? text : "");
 }
 
+namespace {
+constexpr int mark_width = 14;
+
+const CBasicEditor* module_editor(Edit_text_window& window) {
+  const auto* basic = dynamic_cast<const CBasicEditor*>(&window.editor());
+  return basic && basic->get_editor_kind() == 1 ? basic : nullptr;
+}
+}  // namespace
+
+int Gdi_edit_viewer::gutter_width() const {
+  const CBasicEditor* basic = module_editor(m_window);
+  if (!basic) return 0;
+  int width = mark_width;
+  if (basic->shows_line_numbers()) {
+    const std::string widest = std::to_string(std::max(basic->get_text_buffer().line_count(), 1));
+    width += GetTextExtent(std::string(std::max<std::size_t>(widest.size(), 3), '0').c_str(),
+                           static_cast<int>(std::max<std::size_t>(widest.size(), 3))) + 6;
+  }
+  return width;
+}
+
+bool Gdi_edit_viewer::RefreshHostFrame() {
+  if (!m_window.m_hWnd) return false;
+  m_window.editor().refresh_caret_position();
+  ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+  return true;
+}
+
+void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
+  const CBasicEditor* basic = module_editor(m_window);
+  const int width = gutter_width();
+  if (!basic || width <= 0) return;
+  RECT gutter{0, 0, width, height};
+  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+  ::FillRect(dc, &gutter, face);
+  ::DeleteObject(face);
+  const int rows = height / std::max(1, pitch) + 1;
+  const auto visible = [&](int row) { return row >= m_first_row && row < m_first_row + rows; };
+  const auto top_of = [&](int row) { return GetTopMargin() + (row - m_first_row) * pitch; };
+  // line numbers count buffer lines: a wrapped line shows its number on its first row
+  if (basic->shows_line_numbers()) {
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+    ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    Ascii_editor_line_iterator it(&m_window.editor(), true);
+    const char* row = it.seek_row(m_first_row);
+    for (int r = m_first_row; row && r < m_first_row + rows; ++r) {
+      if (it.row_start() == 0) {
+        const std::string number = std::to_string(it.line_index() + 1);
+        ::TextOutA(dc, width - 3, top_of(r), number.c_str(), static_cast<int>(number.size()));
+      }
+      const char* next_end = nullptr;
+      row = it.next(&next_end);
+    }
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+  }
+  const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
+  for (int row : basic->bookmark_rows()) {
+    if (!visible(row)) continue;
+    const int y = top_of(row) + (pitch - size) / 2;
+    HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
+    RECT mark{2, y, 2 + size, y + size};
+    ::FillRect(dc, &mark, blue);
+    ::DeleteObject(blue);
+  }
+  for (int row : basic->breakpoint_rows()) {
+    if (!visible(row)) continue;
+    const int y = top_of(row) + (pitch - size) / 2;
+    HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0));
+    HGDIOBJ old_brush = ::SelectObject(dc, red);
+    HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+    ::Ellipse(dc, 2, y, 3 + size, y + size + 1);
+    ::SelectObject(dc, old_pen);
+    ::SelectObject(dc, old_brush);
+    ::DeleteObject(red);
+  }
+}
+
+bool Gdi_edit_viewer::OpenFindBox(CISearchController* controller, const char* text) {
+  return CISearchEdit::instance().open_for(controller, text, true);
+}
+
 int Gdi_edit_viewer::AskLineNumber(int initial) {
   const std::vector<WORD> words = go_to_line_template();
   HWND owner = m_window.m_hWnd ? ::GetAncestor(m_window.m_hWnd, GA_ROOT) : nullptr;
@@ -220,13 +305,13 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   Ascii_editor_line_iterator it(&editor, true);
   int position = 0;
   const char* row_end = nullptr;
-  const char* row = it.first(&row_end);
-  for (int r = 0; row && r < m_first_row; ++r) {
-    position += it.row_length(true);
-    row = it.next(&row_end);
-  }
+  const int total_rows = it.rows_mode() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  const char* row = m_first_row < total_rows ? it.seek_row(m_first_row, &row_end) : nullptr;
+  if (row) position = editor.get_text_buffer().line_start(it.line()) + it.row_start();
   int depth = 0;
   int rows = height / std::max(1, pitch) + 1;
+  const auto* basic = dynamic_cast<const CBasicEditor*>(&editor);
+  const bool symbol_lines = basic && basic->show_symbol_lines();
   for (int r = 0; row && r < rows; ++r) {
     int y = GetTopMargin() + r * pitch;
     int x0 = GetLeftMargin() - m_scroll_x;
@@ -264,9 +349,17 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
       ::FillRect(dc, &cell, highlight);
       ::DeleteObject(highlight);
     }
+    // a separator above each procedure header
+    if (symbol_lines && it.row_start() == 0 && row_has_symbol_line(row, length)) {
+      HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+      ::MoveToEx(dc, -m_scroll_x, y, nullptr);
+      ::LineTo(dc, width + 2000 - m_scroll_x, y);
+      ::SelectObject(dc, old_pen);
+    }
     position += it.row_length(true);
     row = it.next(&row_end);
   }
+  paint_gutter(dc, height, pitch);
   // The caret.
   if (::GetFocus() == m_window.m_hWnd || !m_window.m_hWnd) {
     int x = 0;
@@ -388,6 +481,15 @@ void Edit_text_window::show_context_menu(int x, int y) {
   HMENU menu = ::CreatePopupMenu();
   UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
   ::AppendMenuA(menu, flags, Ascii_editor::wrap_lines_command, "&Wrap lines");
+  if (const auto* basic = dynamic_cast<const CBasicEditor*>(m_editor.get()); basic && basic->get_editor_kind() == 1) {
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING | (basic->show_symbol_lines() ? MF_CHECKED : 0), CBasicEditor::show_symbol_lines_command,
+                  "Show symbol &lines");
+    ::AppendMenuA(menu, MF_STRING | (basic->shows_line_numbers() ? MF_CHECKED : 0),
+                  CBasicEditor::show_line_numbers_command, "Show line &numbers");
+    ::AppendMenuA(menu, MF_STRING | (g_bShowSymbolLinesGlobal ? MF_CHECKED : 0), CBasicEditor::global_symbol_lines_command,
+                  "&Global show symbol lines");
+  }
   if (x == -1 && y == -1) {
     POINT at{m_editor->get_caret().x() + m_viewer->GetLeftMargin(), m_editor->get_caret().y() + m_viewer->GetTopMargin()};
     ::ClientToScreen(m_hWnd, &at);

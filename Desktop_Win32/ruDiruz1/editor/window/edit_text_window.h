@@ -34,7 +34,11 @@ public:
   [[nodiscard]] int GetFirstVisibleLine() const override { return m_first_row; }
   [[nodiscard]] bool IsWordWrap() const override { return m_word_wrap; }
   void SetWordWrap(bool on) override { m_word_wrap = on; }
-  [[nodiscard]] int GetLeftMargin() const override { return 4; }
+  // The text starts after the mark gutter of a module editor and after
+  // the line numbers when they show.
+  [[nodiscard]] int GetLeftMargin() const override { return 4 + gutter_width(); }
+  [[nodiscard]] int gutter_width() const;
+  bool RefreshHostFrame() override;
   [[nodiscard]] int GetRightMargin() const override { return 4; }
   [[nodiscard]] int GetTopMargin() const override { return 2; }
   void PublishEditState(int offset, int anchor, int row, int x, int y) override;
@@ -45,10 +49,15 @@ public:
   [[nodiscard]] bool IsSyntaxColouring() const override { return m_colouring; }
   // "Go to line...": a modal dialog over the window's top-level window.
   [[nodiscard]] int AskLineNumber(int initial) override;
+  // The find box of the main frame's status bar.
+  bool OpenFindBox(CISearchController* controller, const char* text) override;
+  [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
   // A list popped up under the caret: Enter or a double click chooses, Esc
   // or a click elsewhere cancels.
   [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
 
+  // Paints the gutter: bookmarks, breakpoints and line numbers.
+  void paint_gutter(HDC dc, int height, int pitch);
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
   [[nodiscard]] Edit_colour text_colour() const noexcept { return m_text_colour; }

@@ -1,6 +1,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,18 @@ public:
     }
     return names;
   }
+  const Expression_type_document* type_document() override {
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    kernel::qStore* store = document ? document->document_store() : nullptr;
+    if (!store) return nullptr;
+    m_types.emplace(*store);
+    return &*m_types;
+  }
+  // SELF is the item a control's text belongs to; a module's text has none.
+  int self_type_id() override {
+    const kernel::qItem* item = m_owner && get_editor_kind() != 1 ? m_owner->GetDocItem() : nullptr;
+    return item ? item->GetType().GetId() : -1;
+  }
   bool open_message_source(const std::string& module, int line) override {
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return false;
@@ -58,6 +71,7 @@ public:
     return document->OpenModuleSource(module, line);
   }
   CVQEditTextCtrl* m_owner;
+  std::optional<Store_type_document> m_types;
 };
 
 iSensor_id CVQEditTextCtrl::text_sensor{0};
@@ -138,6 +152,13 @@ void CVQEditTextCtrl::LoadText() {
   // the same text of the same item: caret, view and undo steps stay
   if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
   m_pCurrentItem = item;
+  // a module's breakpoints are kept by the document's debugger under the module's name
+  if (basic_editor().get_editor_kind() == 1) {
+    iStore_document* document = GetDocument();
+    basic_editor().set_interpreter(document ? document->basic_interpreter() : nullptr);
+    const kernel::qItem* module = GetDocItem();
+    basic_editor().set_module_name(module ? std::string(module->GetName()) : std::string());
+  }
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
