@@ -163,8 +163,10 @@ void Gdi_edit_viewer::EnsureCaretVisible() {
   Edit_rect view = GetViewRect();
   int rows = std::max(1, GetPageLines(view));
   int row = editor.get_caret().row();
+  const int first_before = m_first_row;
   if (row < m_first_row) m_first_row = row;
   else if (row >= m_first_row + rows) m_first_row = row - rows + 1;
+  if (m_first_row != first_before && on_first_row_changed) on_first_row_changed(m_first_row);
   int x = 0;
   int y = 0;
   int keep = m_scroll_x;
@@ -208,6 +210,20 @@ int Gdi_edit_viewer::gutter_width() const {
                            static_cast<int>(std::max<std::size_t>(widest.size(), 3))) + 6;
   }
   return width;
+}
+
+void Gdi_edit_viewer::set_line_marks(std::vector<int> marks) {
+  m_line_marks = std::move(marks);
+  Invalidate(0);
+}
+
+void Gdi_edit_viewer::scroll_to_row(int row) {
+  const Ascii_editor& editor = m_window.editor();
+  const int total = editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  const int first = std::clamp(row, 0, std::max(total - 1, 0));
+  if (first == m_first_row) return;
+  m_first_row = first;
+  Invalidate(0);
 }
 
 bool Gdi_edit_viewer::RefreshHostFrame() {
@@ -316,6 +332,13 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
     int y = GetTopMargin() + r * pitch;
     int x0 = GetLeftMargin() - m_scroll_x;
     int length = it.row_length(false);
+    // a differing line
+    if (const auto line = static_cast<std::size_t>(it.line_index()); line < m_line_marks.size() && m_line_marks[line]) {
+      RECT band{0, y, width, y + pitch};
+      HBRUSH mark = ::CreateSolidBrush(RGB(255, 228, 196));
+      ::FillRect(dc, &band, mark);
+      ::DeleteObject(mark);
+    }
     for (const Colour_run& run : colour_runs(row, length, m_text_colour, depth, m_colouring)) {
       // Up to three parts: before, inside and after the selection.
       int run_end = run.start + run.length;

@@ -61,6 +61,14 @@ public:
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
   [[nodiscard]] Edit_colour text_colour() const noexcept { return m_text_colour; }
+  // Lines marked as differing (by line index, non-zero marked) get a
+  // coloured background.
+  void set_line_marks(std::vector<int> marks);
+  [[nodiscard]] const std::vector<int>& line_marks() const noexcept { return m_line_marks; }
+  // Called when the first row shown changes; scroll_to_row shows a row
+  // first without calling it.
+  std::function<void(int)> on_first_row_changed;
+  void scroll_to_row(int row);
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
@@ -74,6 +82,7 @@ private:
   Edit_colour m_text_colour = 0x000000;
   bool m_colouring = true;
   bool m_word_wrap = false;
+  std::vector<int> m_line_marks;
 };
 
 class Edit_text_window : public CWnd {

@@ -13,6 +13,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/zoZE010/delta_diff.h"
 
 namespace {
 
@@ -167,7 +168,31 @@ void CVQEditTextCtrl::LoadText() {
   editor().set_content(content);
   // the steps recorded were made on the text replaced
   editor().get_text_buffer().free_undo_queue();
+  if (m_nDiffSide) UpdateDiffMarks();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
+  if (!m_nDiffSide || !window_exists()) return nullptr;
+  HWND parent = ::GetParent(m_hWnd);
+  for (HWND child = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* other = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(child));
+    if (other && other != this && other->m_nDiffSide && other->m_nDiffSide != m_nDiffSide) return other;
+  }
+  return nullptr;
+}
+
+void CVQEditTextCtrl::UpdateDiffMarks() {
+  CVQEditTextCtrl* other = DiffPartner();
+  if (!other) return;
+  CVQEditTextCtrl& left = m_nDiffSide == 1 ? *this : *other;
+  CVQEditTextCtrl& right = m_nDiffSide == 1 ? *other : *this;
+  const DeltaDiff diff(left.editor().get_text_bytes(), right.editor().get_text_bytes());
+  left.viewer().set_line_marks(diff.old_statuses());
+  right.viewer().set_line_marks(diff.new_statuses());
+  // the sides scroll together
+  left.viewer().on_first_row_changed = [&right](int row) { right.viewer().scroll_to_row(row); };
+  right.viewer().on_first_row_changed = [&left](int row) { left.viewer().scroll_to_row(row); };
 }
 
 void CVQEditTextCtrl::OnTextValueChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { LoadText(); }
@@ -335,6 +360,9 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_DESTROY:
       m_bDestroying = true;
+      // the other side of a difference panel no longer scrolls this one
+      if (CVQEditTextCtrl* other = DiffPartner()) other->viewer().on_first_row_changed = nullptr;
+      viewer().on_first_row_changed = nullptr;
       break;
     case refused_message:
       if (!m_sCommitError.empty()) {
