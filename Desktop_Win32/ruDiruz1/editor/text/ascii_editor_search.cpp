@@ -81,16 +81,16 @@ bool Ascii_editor::search_step(bool forward) {
     std::size_t at = text.find(pattern);
     return at == std::string::npos ? -1 : to - static_cast<int>(at);
   };
-  int row_index = start_row;
   int hit = -1;
-  for (int step = 0; step <= total && hit < 0; ++step) {
-    const char* row = it.seek_row(row_index);
-    if (!row) break;
+  // row by row from the start row, round the end of the text and back to it
+  const char* row = it.seek_row(start_row);
+  for (int step = 0; step <= total && row; ++step) {
     int length = it.row_length(false);
     if (step == 0) hit = forward ? find_in(row, length, std::min(start_column, length), 0) : find_in(row, length, 0, std::min(start_column, length));
     else hit = find_in(row, length, 0, length);
     if (hit >= 0) break;
-    row_index = forward ? (row_index + 1 >= total ? 0 : row_index + 1) : (row_index - 1 < 0 ? total - 1 : row_index - 1);
+    row = forward ? it.next() : it.previous();
+    if (!row) row = forward ? it.first() : it.last();
   }
   if (hit < 0) return false;
   int row_start = m_text.line_start(it.line()) + it.row_start();
