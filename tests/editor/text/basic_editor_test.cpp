@@ -179,20 +179,31 @@ TEST_F(Basic, F9TurnsABreakpointOfTheModuleOnAndOffOnTheCaretsLine) {
   key(editor_key::f9);
   ASSERT_EQ(runtime.breakpoints().size(), 1U);
   EXPECT_TRUE(runtime.has_breakpoint("sampletools", 2));
-  EXPECT_EQ(editor.breakpoint_rows(), (std::vector<int>{1}));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
   // another module's breakpoints are not this text's
   runtime.set_breakpoint("Other", 1);
   editor.go_to_row(0);
   key(editor_key::f9, caret_mask::ctrl);
-  EXPECT_EQ(editor.breakpoint_rows(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0, 1}));
   // Ctrl+Shift+F9 toggles nothing; F9 again takes the breakpoint away
   key(editor_key::f9, caret_mask::ctrl | caret_mask::extend);
-  EXPECT_EQ(editor.breakpoint_rows(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0, 1}));
   editor.go_to_row(1);
   key(editor_key::f9);
-  EXPECT_EQ(editor.breakpoint_rows(), (std::vector<int>{0}));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0}));
   EXPECT_TRUE(runtime.has_breakpoint("Other", 1));
   EXPECT_EQ(text(), "Sub A\n\tx = 1\nEnd Sub\n");
+  // with wrapped rows the breakpoint still goes on the module's line
+  runtime.clear_breakpoints();
+  viewer.width = 100;
+  viewer.wrap = true;
+  load("Sub A(first, second, third, fourth)\n\tx = 1\nEnd Sub\n");
+  ASSERT_GT(editor.get_row_total(), 4);
+  caret(editor.get_text_buffer().line_start(editor.get_text_buffer().line_at(1)) + 1);
+  EXPECT_GT(editor.get_caret().row(), 1);
+  key(editor_key::f9);
+  EXPECT_TRUE(runtime.has_breakpoint("SampleTools", 2));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
 }
 
 TEST_F(Basic, TheViewCommandsKeepTheirSettingsInTheTextsEntry) {

@@ -271,11 +271,12 @@ void CBasicEditor::assist_key(int mode) {
 
 void CBasicEditor::toggle_breakpoint() {
   if (!m_interpreter || m_module.empty()) return;
-  m_interpreter->runtime().switch_breakpoint(m_module, get_caret().row() + 1);
+  // the module's line, not the display row: wrapped rows would move it
+  m_interpreter->runtime().switch_breakpoint(m_module, line_of_position(get_caret().offset()) + 1);
   notify_host(1);
 }
 
-std::vector<int> CBasicEditor::breakpoint_rows() const {
+std::vector<int> CBasicEditor::breakpoint_lines() const {
   std::vector<int> rows;
   if (!m_interpreter || m_module.empty()) return rows;
   for (const Basic_breakpoint& b : m_interpreter->runtime().breakpoints())

@@ -42,8 +42,8 @@ public:
   [[nodiscard]] const std::string& get_module_name() const noexcept { return m_module; }
   // F9: a breakpoint on the caret's line, or none when one was there.
   void toggle_breakpoint();
-  // The rows (0-based) of the module's breakpoints, ascending.
-  [[nodiscard]] std::vector<int> breakpoint_rows() const;
+  // The lines (0-based) of the module's breakpoints, ascending.
+  [[nodiscard]] std::vector<int> breakpoint_lines() const;
   // The rows (0-based) with a bookmark, ascending.
   [[nodiscard]] std::vector<int> bookmark_rows() const;
   // Line numbers and symbol lines, kept in the text's workspace entry.

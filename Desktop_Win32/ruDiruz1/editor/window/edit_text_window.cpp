@@ -242,45 +242,46 @@ void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
   ::FillRect(dc, &gutter, face);
   ::DeleteObject(face);
   const int rows = height / std::max(1, pitch) + 1;
-  const auto visible = [&](int row) { return row >= m_first_row && row < m_first_row + rows; };
   const auto top_of = [&](int row) { return GetTopMargin() + (row - m_first_row) * pitch; };
-  // line numbers count buffer lines: a wrapped line shows its number on its first row
-  if (basic->shows_line_numbers()) {
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-    ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
-    Ascii_editor_line_iterator it(&m_window.editor(), true);
-    const char* row = it.seek_row(m_first_row);
-    for (int r = m_first_row; row && r < m_first_row + rows; ++r) {
-      if (it.row_start() == 0) {
+  // line numbers and breakpoints go by buffer lines (on a wrapped line's first
+  // row), bookmarks by rows
+  const bool numbers = basic->shows_line_numbers();
+  const std::vector<int> breakpoints = basic->breakpoint_lines();
+  const std::vector<int> bookmarks = basic->bookmark_rows();
+  const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+  ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  const Ascii_editor& editor = m_window.editor();
+  const int total = editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  Ascii_editor_line_iterator it(&editor, true);
+  const char* row = m_first_row < total ? it.seek_row(m_first_row) : nullptr;
+  for (int r = m_first_row; row && r < m_first_row + rows; ++r) {
+    const int y = top_of(r) + (pitch - size) / 2;
+    if (it.row_start() == 0) {
+      if (numbers) {
         const std::string number = std::to_string(it.line_index() + 1);
         ::TextOutA(dc, width - 3, top_of(r), number.c_str(), static_cast<int>(number.size()));
       }
-      const char* next_end = nullptr;
-      row = it.next(&next_end);
+      if (std::binary_search(breakpoints.begin(), breakpoints.end(), it.line_index())) {
+        HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0));
+        HGDIOBJ old_brush = ::SelectObject(dc, red);
+        HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+        ::Ellipse(dc, 2, y, 3 + size, y + size + 1);
+        ::SelectObject(dc, old_pen);
+        ::SelectObject(dc, old_brush);
+        ::DeleteObject(red);
+      }
     }
-    ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+    if (std::binary_search(bookmarks.begin(), bookmarks.end(), r)) {
+      HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
+      RECT mark{2, y, 2 + size, y + size};
+      ::FillRect(dc, &mark, blue);
+      ::DeleteObject(blue);
+    }
+    row = it.next();
   }
-  const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
-  for (int row : basic->bookmark_rows()) {
-    if (!visible(row)) continue;
-    const int y = top_of(row) + (pitch - size) / 2;
-    HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
-    RECT mark{2, y, 2 + size, y + size};
-    ::FillRect(dc, &mark, blue);
-    ::DeleteObject(blue);
-  }
-  for (int row : basic->breakpoint_rows()) {
-    if (!visible(row)) continue;
-    const int y = top_of(row) + (pitch - size) / 2;
-    HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0));
-    HGDIOBJ old_brush = ::SelectObject(dc, red);
-    HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-    ::Ellipse(dc, 2, y, 3 + size, y + size + 1);
-    ::SelectObject(dc, old_pen);
-    ::SelectObject(dc, old_brush);
-    ::DeleteObject(red);
-  }
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP);
 }
 
 bool Gdi_edit_viewer::OpenFindBox(CISearchController* controller, const char* text) {
