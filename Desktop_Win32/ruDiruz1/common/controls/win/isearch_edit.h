@@ -27,6 +27,10 @@ public:
   [[nodiscard]] CISearchController* controller() const noexcept { return m_controller; }
   [[nodiscard]] std::string text() const;
 
+  CISearchEdit(const CISearchEdit&) = delete;
+  CISearchEdit& operator=(const CISearchEdit&) = delete;
+  ~CISearchEdit() { CISearchController::forget_hook = nullptr; }
+
 private:
   CISearchEdit();
   static LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
