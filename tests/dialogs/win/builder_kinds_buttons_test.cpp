@@ -413,16 +413,32 @@ TEST_F(Built_combo, AnEditableComboRunsItsNewDataActionWithTheTypedText) {
   auto& combo = *dynamic_cast<Combo_box_ctrl*>(made);
   settle();
   EXPECT_EQ(combo.ShownText(), "Clear-1");
+  // The editor runs its own message loop over the combo's messages: the rest
+  // of the text, a probe and the end key wait in the queue for it.
+  static std::string seen_text;
+  static bool seen_editing = false;
+  static Combo_box_ctrl* probed = nullptr;
+  probed = &combo;
+  HWND probe = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  ::SetWindowLongPtrA(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_APP) return ::DefWindowProcA(w, m, wp, lp);
+    Ascii_editor_tool* tool = probed->in_place_editor();
+    seen_editing = tool && ::GetFocus() == probed->m_hWnd;
+    seen_text = tool ? tool->editor().get_text_bytes() : std::string();
+    return 0;
+  }));
   const auto type = [&](const std::string& text, WPARAM end_key) {
     ::SetFocus(combo.m_hWnd);
+    seen_text.clear();
+    seen_editing = false;
+    for (char ch : text.substr(1)) ::PostMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    ::PostMessageA(probe, WM_APP, 0, 0);
+    ::PostMessageA(combo.m_hWnd, WM_KEYDOWN, end_key, 0);
     ::SendMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(text[0]), 0);
-    HWND editor = combo.in_place_editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(::GetFocus(), editor);
-    for (char ch : text.substr(1)) ::SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(ch), 0);
-    ::SendMessageA(editor, WM_KEYDOWN, end_key, 0);
+    EXPECT_TRUE(seen_editing);
+    EXPECT_EQ(seen_text, text);
     EXPECT_EQ(combo.in_place_editor(), nullptr);
-    EXPECT_FALSE(::IsWindow(editor));
   };
   type("Xy'z\"", VK_ESCAPE);
   EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "Clear-1");
@@ -434,6 +450,10 @@ TEST_F(Built_combo, AnEditableComboRunsItsNewDataActionWithTheTypedText) {
   // the same text again: nothing runs
   type("Xy'z\"!", VK_RETURN);
   EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "Xy'z\"!");
+  // Tab ends the edit too and keeps the text
+  type("T1", VK_TAB);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), "T1!") << combo.LastError();
+  ::DestroyWindow(probe);
 }
 
 // The context menu's one command opens the list searching from nothing;

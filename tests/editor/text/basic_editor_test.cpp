@@ -5,6 +5,7 @@
 
 #include "editor/text/basic_editor.h"
 #include "editor_fixture.h"
+#include "platform/kernel/basic/store_vm.h"
 
 namespace {
 
@@ -162,6 +163,76 @@ TEST_F(Basic, F2WalksTheBookmarksRoundAndDropsThoseBeyondTheText) {
   editor.go_to_row(5);
   key(editor_key::f2);
   EXPECT_EQ(editor.get_caret().row(), 5);
+}
+
+TEST_F(Basic, F9TurnsABreakpointOfTheModuleOnAndOffOnTheCaretsLine) {
+  load("Sub A\n\tx = 1\nEnd Sub\n");
+  Viz_interpreter interpreter;
+  Basic_runtime& runtime = interpreter.runtime();
+  // without an interpreter or a module name nothing is kept
+  editor.go_to_row(1);
+  key(editor_key::f9);
+  editor.set_interpreter(&interpreter);
+  key(editor_key::f9);
+  EXPECT_TRUE(runtime.breakpoints().empty());
+  editor.set_module_name("SampleTools");
+  key(editor_key::f9);
+  ASSERT_EQ(runtime.breakpoints().size(), 1U);
+  EXPECT_TRUE(runtime.has_breakpoint("sampletools", 2));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
+  // another module's breakpoints are not this text's
+  runtime.set_breakpoint("Other", 1);
+  editor.go_to_row(0);
+  key(editor_key::f9, caret_mask::ctrl);
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0, 1}));
+  // Ctrl+Shift+F9 toggles nothing; F9 again takes the breakpoint away
+  key(editor_key::f9, caret_mask::ctrl | caret_mask::extend);
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0, 1}));
+  editor.go_to_row(1);
+  key(editor_key::f9);
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{0}));
+  EXPECT_TRUE(runtime.has_breakpoint("Other", 1));
+  EXPECT_EQ(text(), "Sub A\n\tx = 1\nEnd Sub\n");
+  // with wrapped rows the breakpoint still goes on the module's line
+  runtime.clear_breakpoints();
+  viewer.width = 100;
+  viewer.wrap = true;
+  load("Sub A(first, second, third, fourth)\n\tx = 1\nEnd Sub\n");
+  ASSERT_GT(editor.get_row_total(), 4);
+  caret(editor.get_text_buffer().line_start(editor.get_text_buffer().line_at(1)) + 1);
+  EXPECT_GT(editor.get_caret().row(), 1);
+  key(editor_key::f9);
+  EXPECT_TRUE(runtime.has_breakpoint("SampleTools", 2));
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
+}
+
+TEST_F(Basic, TheViewCommandsKeepTheirSettingsInTheTextsEntry) {
+  load("Sub A\nEnd Sub");
+  EXPECT_FALSE(editor.shows_line_numbers());
+  // line numbers are only ever switched on
+  EXPECT_TRUE(editor.on_command(CBasicEditor::show_line_numbers_command));
+  EXPECT_TRUE(editor.shows_line_numbers());
+  EXPECT_TRUE(editor.on_command(CBasicEditor::show_line_numbers_command));
+  EXPECT_TRUE(editor.shows_line_numbers());
+  EXPECT_TRUE(workspace.GetDocWorkspace(vq_string("module1"))->show_line_numbers);
+  // symbol lines turn over, per text, and only with colouring
+  EXPECT_FALSE(editor.show_symbol_lines());
+  EXPECT_TRUE(editor.on_command(CBasicEditor::show_symbol_lines_command));
+  EXPECT_TRUE(editor.show_symbol_lines());
+  viewer.colouring = false;
+  EXPECT_FALSE(editor.show_symbol_lines());
+  viewer.colouring = true;
+  EXPECT_TRUE(editor.on_command(CBasicEditor::show_symbol_lines_command));
+  EXPECT_FALSE(editor.show_symbol_lines());
+  // the global setting shows them in every text
+  EXPECT_TRUE(editor.on_command(CBasicEditor::global_symbol_lines_command));
+  EXPECT_TRUE(editor.show_symbol_lines());
+  EXPECT_TRUE(editor.on_command(CBasicEditor::global_symbol_lines_command));
+  EXPECT_FALSE(editor.show_symbol_lines());
+  // another id goes to the engine
+  EXPECT_FALSE(editor.on_command(1234));
+  EXPECT_TRUE(editor.on_command(Ascii_editor::wrap_lines_command));
+  EXPECT_TRUE(viewer.wrap);
 }
 
 TEST_F(Basic, CtrlSpaceListsTheProceduresThatCompleteTheWordAndInsertsTheChoice) {

@@ -14,6 +14,16 @@ public:
   int width = 100;
   int draws = 0;
   std::string message;
+  // The find box: its controller and text while open.
+  CISearchController* find_box = nullptr;
+  std::string find_text;
+  bool shift = false;
+  bool OpenFindBox(CISearchController* controller, const char* text) override {
+    find_box = controller;
+    find_text = text;
+    return true;
+  }
+  bool IsShiftDown() const override { return shift; }
   void SetMessageText(const char* text) override { message = text; }
   bool IsWordWrap() const override { return wrap; }
   void SetWordWrap(bool on) override { wrap = on; }

@@ -96,6 +96,57 @@ TEST_F(Search, ASelectionOverTwoRowsGivesAnEmptySearchText) {
   EXPECT_EQ(Ascii_editor::search_text().GetLength(), 0);
 }
 
+TEST_F(Search, CtrlFOpensTheFindBoxWithTheTrimmedWordAndEachChangeSearchesOn) {
+  f.load("x = Total\n' total\nsum = TOTAL");
+  f.caret().set_position(5, 0, 0);
+  ctrl('F');
+  ASSERT_EQ(f.viewer.find_box, &f.editor);
+  EXPECT_EQ(f.viewer.find_text, "total");
+  // the box's text, typed on: each change searches forward from the search start
+  f.caret().set_position(0, 0, 0);
+  f.editor.set_incremental_search(false, false, false, true);
+  f.editor.on_search_text_changed(vq_string("TOT"));
+  EXPECT_STREQ(Ascii_editor::search_text().c_str(), "TOT");
+  EXPECT_EQ(f.caret().anchor(), 4);
+  EXPECT_FALSE(f.editor.is_incremental_search());
+  f.editor.on_search_text_changed(vq_string("tota"));
+  EXPECT_EQ(f.caret().anchor(), 4);
+  EXPECT_EQ(selected(), "Tota");
+  // F3 from the box goes on, Shift+F3 back; other keys are not taken
+  EXPECT_TRUE(f.editor.wants_search_key(editor_key::f3));
+  EXPECT_FALSE(f.editor.wants_search_key(editor_key::f2));
+  EXPECT_FALSE(f.editor.on_search_key(editor_key::f2));
+  EXPECT_TRUE(f.editor.on_search_key(editor_key::f3));
+  EXPECT_EQ(f.caret().anchor(), 12);
+  EXPECT_TRUE(f.editor.on_search_key(editor_key::f3));
+  EXPECT_EQ(selected(), "TOTA");
+  f.viewer.shift = true;
+  EXPECT_TRUE(f.editor.on_search_key(editor_key::f3));
+  EXPECT_EQ(f.caret().anchor(), 12);
+  EXPECT_EQ(f.editor.get_text_bytes(), "x = Total\n' total\nsum = TOTAL");
+}
+
+TEST_F(Search, TheFindBoxKeepsASelectionWithinOneRowAndTrimsIt) {
+  struct Case {
+    const char* text;
+    int from, to;
+    const char* searched;
+  };
+  for (Case c : {Case{"a  b c", 1, 5, "b"}, Case{"ab\ncd", 1, 4, ""}, Case{"Dim  ", 3, 5, ""}}) {
+    f.load(c.text);
+    f.caret().set_position(c.from, 0, 0);
+    f.caret().set_anchor(-1);
+    f.caret().move_right(c.to - c.from, caret_mask::extend);
+    f.viewer.find_box = nullptr;
+    f.editor.open_find_box(vq_string());
+    EXPECT_EQ(f.viewer.find_box, &f.editor) << c.text;
+    EXPECT_EQ(f.viewer.find_text, c.searched) << c.text;
+  }
+  // a text given replaces the search text as it is
+  f.editor.open_find_box(vq_string(" Len "));
+  EXPECT_EQ(f.viewer.find_text, " Len ");
+}
+
 TEST_F(Search, GoToRowClampsToTheText) {
   f.load("a\nb\nc");
   struct Row {

@@ -52,3 +52,17 @@ TEST(SyntaxColours, BadBytesAndColouringOff) {
 }
 
 }  // namespace
+
+TEST(SyntaxColours, SymbolLinesStandAboveProcedureHeaders) {
+  struct Case {
+    const char* row;
+    bool line;
+  };
+  for (Case c : {Case{"Sub Main()", true}, Case{"Private Function F(x)", true}, Case{"End Sub", false},
+                 Case{"  Exit Function", false}, Case{"Property Get Name", true}, Case{"x = 1", false},
+                 Case{"' Sub in a comment", false}, Case{"Method Road::Length()", true}, Case{"", false},
+                 Case{"End Sub: Sub B", false}}) {
+    const std::string row = c.row;
+    EXPECT_EQ(row_has_symbol_line(row.data(), static_cast<int>(row.size())), c.line) << c.row;
+  }
+}

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
 namespace {
@@ -234,6 +236,76 @@ TEST_F(EditTextWindow, CtrlIStartsAnIncrementalSearchShownInTheStatusLine) {
   ::SendMessageA(window.m_hWnd, WM_CHAR, 27, 1);
   EXPECT_EQ(message, "");
   EXPECT_EQ(window.editor().get_text_bytes(), "Sub Main\n\tCall Report\nEnd Sub");
+}
+
+// A module editor's margin: F9 draws a red breakpoint mark beside the
+// caret's line, Ctrl+F2 a blue bookmark; "Show line numbers" widens the
+// margin and moves the text right; differing lines get a band.
+TEST(ModuleEditorMargin, MarksLineNumbersAndDifferingLinesArePainted) {
+  CEditWorkspace workspace;
+  Viz_interpreter interpreter;
+  auto owned = std::make_unique<CBasicEditor>();
+  CBasicEditor& basic = *owned;
+  basic.set_edit_workspace(&workspace);
+  basic.set_workspace_name("SampleTools");
+  basic.set_editor_kind(1);
+  basic.set_interpreter(&interpreter);
+  basic.set_module_name("SampleTools");
+  Edit_text_window window(std::move(owned));
+  ASSERT_TRUE(window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 420, 220}, nullptr, 0, "SampleTools"));
+  window.load_text("Sub A()\n\tx = 1\nEnd Sub");
+  RECT area{0, 0, 300, 80};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = area.right;
+  info.bmiHeader.biHeight = -area.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const int pitch = window.editor().get_row_height();
+  // pixels of a colour test in a row, within columns [from, to)
+  const auto count = [&](int row, int from, int to, auto test) {
+    window.viewer().Paint(dc, area);
+    ::GdiFlush();
+    int n = 0;
+    for (int y = 2 + row * pitch; y < 2 + (row + 1) * pitch && y < area.bottom; ++y)
+      for (int x = from; x < to; ++x) n += test(pixels[y * area.right + x] & 0xFFFFFF) ? 1 : 0;
+    return n;
+  };
+  const auto red = [](std::uint32_t rgb) { return rgb == 0xC80000; };     // RGB(200, 0, 0) as 0x00RRGGBB
+  const auto blue = [](std::uint32_t rgb) { return rgb == 0x0060C8; };    // RGB(0, 96, 200)
+  const auto band = [](std::uint32_t rgb) { return rgb == 0xFFE4C4; };    // RGB(255, 228, 196)
+  EXPECT_EQ(window.viewer().GetLeftMargin(), 18);
+  window.editor().go_to_row(1);
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_F9, 1);
+  EXPECT_TRUE(interpreter.runtime().has_breakpoint("SampleTools", 2));
+  EXPECT_GT(count(1, 0, 14, red), 10);
+  EXPECT_EQ(count(0, 0, 14, red), 0);
+  {
+    Held_keys ctrl({VK_CONTROL});
+    window.editor().go_to_row(2);
+    ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_F2, 1);
+  }
+  EXPECT_GT(count(2, 0, 14, blue), 10);
+  ::SendMessageA(window.m_hWnd, WM_COMMAND, CBasicEditor::show_line_numbers_command, 0);
+  EXPECT_GT(window.viewer().GetLeftMargin(), 18);
+  window.editor().go_to_row(1);
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_F9, 1);
+  EXPECT_FALSE(interpreter.runtime().has_breakpoint("SampleTools", 2));
+  EXPECT_EQ(count(1, 0, 14, red), 0);
+  window.viewer().set_line_marks({0, 1, 0});
+  EXPECT_GT(count(1, 0, area.right, band), 100);
+  EXPECT_EQ(count(0, 0, area.right, band), 0);
+  EXPECT_EQ(window.editor().get_text_bytes(), "Sub A()\n\tx = 1\nEnd Sub");
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  window.DestroyWindow();
 }
 
 }  // namespace

@@ -278,6 +278,30 @@ TEST_F(KavraBasicEditor, IncrementalSearchFindsTheTextInAnyCaseAndF3FindsItAgain
   close_unsaved(p);
 }
 
+// Ctrl+F opens the find box in the status bar; each change of its text
+// searches the module, and Enter gives the focus back to the editor on the match.
+TEST_F(KavraBasicEditor, CtrlFOpensTheFindBoxInTheStatusBarAndSearchesAsItsTextChanges) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_CONTROL, 'F'});
+  HWND box = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (box = visible_descendant(bar, "Edit")) != nullptr; }, 5s)) << trace_text();
+  ASSERT_TRUE(wait_until([&] { return ::GetFocus() == box; }, 5s)) << "the box takes the focus";
+  // the box starts with the word at the caret: cleared first
+  for (int i = 0; i < 12; ++i) keys({VK_BACK});
+  text(L"TOKM >");
+  keys({VK_RETURN});
+  ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; }, 5s)) << "Enter gives the focus back";
+  EXPECT_FALSE(::IsWindowVisible(box));
+  // the match is line 3's "toKm >"
+  keys({VK_END});
+  EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 3, "); }, 5s))
+      << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
 TEST_F(KavraBasicEditor, ACompileErrorOfTheTextWrittenBackShowsItsLine) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();

@@ -119,6 +119,10 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   const std::int32_t system_kind =
       c.presentation_int ? c.presentation_int("_ppSysCtrlKind") : std::atoi(d.property("_ppSysCtrlKind").c_str());
   if (system_kind == 2) control->basic_editor().set_editor_kind(1);
+  // a side of a difference panel
+  const std::int32_t diff_side =
+      c.presentation_int ? c.presentation_int("_ppDiffSide") : std::atoi(d.property("_ppDiffSide").c_str());
+  if (diff_side == 1 || diff_side == 2) control->SetDiffSide(diff_side);
   return control;
 }
 

@@ -278,16 +278,17 @@ int Ascii_editor::insert_text(const char* text, int offset, int count) {
     std::size_t start = 0;
     int position = 0;
     std::string line;
-    for (std::size_t i = 0; i <= n; ++i) {
-      if (i == n || text[i] == '\n') {
-        if (i == n && line.empty() && start == n && i != 0) break;
-        m_text.insert_line(line.data(), static_cast<int>(line.size()), position);
-        position = m_text.size();
-        line.clear();
-        start = i + 1;
-      } else if (text[i] != '\r') {
-        line += text[i];
-      }
+    // line by line: each ends at an LF or at the end, CRs dropped
+    for (;;) {
+      const void* found = std::memchr(text + start, '\n', n - start);
+      const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : n;
+      if (!found && end == start && start == n && n != 0) break;
+      line.assign(text + start, end - start);
+      if (line.find('\r') != std::string::npos) std::erase(line, '\r');
+      m_text.insert_line(line.data(), static_cast<int>(line.size()), position);
+      position = m_text.size();
+      if (!found) break;
+      start = end + 1;
     }
     return m_text.length(false);
   }

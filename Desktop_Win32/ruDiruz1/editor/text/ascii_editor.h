@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/controls/isearch_controller.h"
 #include "editor/text/edit_caret.h"
 #include "editor/text/edit_text_buffer.h"
 #include "platform/zoZE010/maps.h"
@@ -26,7 +27,14 @@ public:
   virtual void run(const vq_string& command, const vq_string& text) = 0;
 };
 
-class Ascii_editor {
+// Virtual-key codes of the key table.
+namespace editor_key {
+inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, page_up = 33, page_down = 34, end = 35,
+                     home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
+                     f2 = 113, f9 = 120, f12 = 123, apostrophe = 222;
+}  // namespace editor_key
+
+class Ascii_editor : public CISearchController {
 public:
   Ascii_editor();
   virtual ~Ascii_editor();
@@ -69,7 +77,7 @@ public:
   void recount_rows();
   // The "&Wrap lines" command turns word wrap over; false for other ids.
   static constexpr int wrap_lines_command = 62786;
-  bool on_command(int id);
+  virtual bool on_command(int id);
   [[nodiscard]] int line_of_position(int position) const;
 
   [[nodiscard]] int get_row_height() const;
@@ -133,6 +141,15 @@ public:
   void search_text_from_selection();
   static void set_search_text(const vq_string& text);
   [[nodiscard]] static const vq_string& search_text();
+  // Ctrl+F: the find box of the status bar, for this editor, holding the
+  // text given or else the word at the caret (or the one-row selection).
+  void open_find_box(const vq_string& text);
+  // The find box's calls: each change searches forward from the search
+  // start, F3 searches on (backward with Shift).
+  void on_search_text_changed(const vq_string& text) override;
+  void on_search_closed(const vq_string& /*text*/, int /*flag*/) override {}
+  [[nodiscard]] bool wants_search_key(int key) override { return key == editor_key::f3; }
+  bool on_search_key(int key) override;
   // Puts the caret at the start of a row and scrolls it into view.
   void go_to_row(int row);
   // Ctrl+G: asks the host for a line number (1 and below: the first row,
@@ -210,13 +227,6 @@ private:
   User_input_runner* m_runner = nullptr;
   bool m_mouse_selecting = false;
 };
-
-// Virtual-key codes of the key table.
-namespace editor_key {
-inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, page_up = 33, page_down = 34, end = 35,
-                     home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
-                     f2 = 113, f9 = 120, f12 = 123, apostrophe = 222;
-}  // namespace editor_key
 
 [[nodiscard]] Ascii_editor* get_current_input_editor() noexcept;
 // Makes an editor current (not one in immediate mode); null clears.

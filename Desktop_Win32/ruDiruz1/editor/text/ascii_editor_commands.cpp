@@ -528,6 +528,10 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
       if (!exactly_ctrl) return false;
       start_incremental_search(true, false, true);
       return true;
+    case 'F':
+      if (!exactly_ctrl) return false;
+      open_find_box(vq_string());
+      return true;
     case 'G':
       if (!exactly_ctrl) return false;
       go_to_line_dialog();

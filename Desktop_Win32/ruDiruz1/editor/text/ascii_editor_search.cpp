@@ -81,16 +81,16 @@ bool Ascii_editor::search_step(bool forward) {
     std::size_t at = text.find(pattern);
     return at == std::string::npos ? -1 : to - static_cast<int>(at);
   };
-  int row_index = start_row;
   int hit = -1;
-  for (int step = 0; step <= total && hit < 0; ++step) {
-    const char* row = it.seek_row(row_index);
-    if (!row) break;
+  // row by row from the start row, round the end of the text and back to it
+  const char* row = it.seek_row(start_row);
+  for (int step = 0; step <= total && row; ++step) {
     int length = it.row_length(false);
     if (step == 0) hit = forward ? find_in(row, length, std::min(start_column, length), 0) : find_in(row, length, 0, std::min(start_column, length));
     else hit = find_in(row, length, 0, length);
     if (hit >= 0) break;
-    row_index = forward ? (row_index + 1 >= total ? 0 : row_index + 1) : (row_index - 1 < 0 ? total - 1 : row_index - 1);
+    row = forward ? it.next() : it.previous();
+    if (!row) row = forward ? it.first() : it.last();
   }
   if (hit < 0) return false;
   int row_start = m_text.line_start(it.line()) + it.row_start();
@@ -121,4 +121,29 @@ void Ascii_editor::go_to_line_dialog() {
   int number = m_viewer->AskLineNumber(m_caret.row() + 1);
   if (number < 0) return;
   go_to_row(number >= 2 ? number - 1 : 0);
+}
+
+void Ascii_editor::open_find_box(const vq_string& text) {
+  if (get_current_input_editor()) end_active_user_input();
+  if (text.GetLength() > 0) {
+    set_search_text(text);
+  } else {
+    if (!m_caret.has_selection()) select_word_at_caret();
+    search_text_from_selection();
+    vq_string trimmed = search_text();
+    trimmed.Trim();
+    set_search_text(trimmed);
+  }
+  if (m_viewer) m_viewer->OpenFindBox(this, search_text().c_str());
+}
+
+void Ascii_editor::on_search_text_changed(const vq_string& text) {
+  set_search_text(text);
+  if (m_viewer) search_step(true);
+}
+
+bool Ascii_editor::on_search_key(int key) {
+  if (!m_viewer || key != editor_key::f3) return false;
+  set_incremental_search(true, false, true, !m_viewer->IsShiftDown());
+  return true;
 }

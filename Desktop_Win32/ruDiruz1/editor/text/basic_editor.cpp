@@ -5,8 +5,11 @@
 #include <climits>
 
 #include "editor/text/basic_proc_scanner.h"
+#include "editor/text/line_iterator.h"
 #include "editor/text/edit_viewer.h"
 #include "platform/kernel/basic/edit_workspace.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/basic/store_vm.h"
 
 bool find_message_source(std::string_view text, std::string& module, int& line) {
   constexpr std::string_view marker = ", line ";
@@ -185,9 +188,14 @@ void CBasicEditor::go_to_bookmark(bool forward) {
 
 bool CBasicEditor::on_key_down(int key, int repeat, int mask) {
   if (Ascii_editor::on_key_down(key, repeat, mask)) return true;
-  if (key != editor_key::f2) return false;
   const bool ctrl = (mask & caret_mask::ctrl) != 0;
   const bool shift = (mask & caret_mask::extend) != 0;
+  if (key == editor_key::f9) {
+    if (ctrl && shift) notify_host(1);
+    else toggle_breakpoint();
+    return true;
+  }
+  if (key != editor_key::f2) return false;
   if (ctrl) set_bookmark(-1, true);
   else go_to_bookmark(!shift);
   return true;
@@ -205,13 +213,33 @@ std::vector<std::string> CBasicEditor::completions(std::string& word) {
   while (start > 0 && (std::isalnum(static_cast<unsigned char>(line->text[start - 1])) || line->text[start - 1] == '_'))
     --start;
   word.assign(line->text + start, static_cast<std::size_t>(column - start));
+  // after a member dot: the members of the type the expression before it stands for
+  std::vector<std::string> candidates;
+  if (start > 0 && line->text[start - 1] == '.') {
+    const Expression_type_document* document = type_document();
+    if (!document) return {};
+    const std::string text = get_text_bytes();
+    CModuleBrowseInfo browse(text);
+    Expression_type_resolver resolver(document);
+    resolver.set_browse_info(&browse);
+    resolver.set_position_limit(get_caret().offset());
+    Ascii_editor_line_iterator it(this, false);
+    if (!it.seek(get_caret().offset())) return {};
+    const int type_id = resolver.resolve_at_line(it, start, self_type_id(), -1);
+    resolver.clear_result();
+    const kernel::qType* type = type_id >= 0 ? document->GetEntityType(type_id) : nullptr;
+    if (!type) return {};
+    candidates = type_member_names(*type);
+  } else {
+    candidates = completion_names();
+  }
   const auto folded = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
   const std::string prefix = folded(word);
   std::vector<std::string> names;
-  for (std::string& name : completion_names())
+  for (std::string& name : candidates)
     if (folded(name).rfind(prefix, 0) == 0 &&
         std::none_of(names.begin(), names.end(), [&](const std::string& n) { return folded(n) == folded(name); }))
       names.push_back(std::move(name));
@@ -239,4 +267,62 @@ void CBasicEditor::assist_key(int mode) {
   text.set_group_undo(was_group);
   text.close_undo_step();
   begin_user_input();
+}
+
+void CBasicEditor::toggle_breakpoint() {
+  if (!m_interpreter || m_module.empty()) return;
+  // the module's line, not the display row: wrapped rows would move it
+  m_interpreter->runtime().switch_breakpoint(m_module, line_of_position(get_caret().offset()) + 1);
+  notify_host(1);
+}
+
+std::vector<int> CBasicEditor::breakpoint_lines() const {
+  std::vector<int> rows;
+  if (!m_interpreter || m_module.empty()) return rows;
+  for (const Basic_breakpoint& b : m_interpreter->runtime().breakpoints())
+    if (b.line > 0 && basic_names_equal(b.module, m_module)) rows.push_back(b.line - 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<int> CBasicEditor::bookmark_rows() const {
+  std::vector<int> rows;
+  if (const SDocWorkspace* entry = get_doc_workspace())
+    for (long row : entry->bookmarks) rows.push_back(static_cast<int>(row));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void CBasicEditor::show_line_numbers(bool on) {
+  if (CEditWorkspace* workspace = get_edit_workspace()) workspace->CreateDocWorkspace(get_workspace_name())->ShowLineNumbers(on);
+  if (get_viewer() && get_viewer()->RefreshHostFrame()) notify_host(1);
+}
+
+bool CBasicEditor::shows_line_numbers() const {
+  const SDocWorkspace* entry = get_doc_workspace();
+  return entry && entry->show_line_numbers;
+}
+
+void CBasicEditor::set_show_symbol_lines(bool on) {
+  if (CEditWorkspace* workspace = get_edit_workspace()) workspace->CreateDocWorkspace(get_workspace_name())->ShowSymbolLines(on);
+  if (get_viewer()) get_viewer()->Invalidate(1);
+}
+
+bool CBasicEditor::show_symbol_lines() const {
+  const SDocWorkspace* entry = get_doc_workspace();
+  return colouring() && ((entry && entry->show_symbol_lines) || g_bShowSymbolLinesGlobal);
+}
+
+bool CBasicEditor::on_command(int id) {
+  switch (id) {
+    case show_symbol_lines_command:
+      if (get_viewer()) set_show_symbol_lines(!show_symbol_lines());
+      return true;
+    case show_line_numbers_command: show_line_numbers(!return_false()); return true;
+    case global_symbol_lines_command:
+      g_bShowSymbolLinesGlobal = !g_bShowSymbolLinesGlobal;
+      notify_host(1);
+      return true;
+    default: return Ascii_editor::on_command(id);
+  }
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "editor/text/ascii_editor.h"
+#include "editor/text/expression_type_resolver.h"
+
+class Viz_interpreter;
 
 // The source a message line names, as Basic errors give it:
 // "Module, line 12: why". False when the text names none.
@@ -26,6 +29,30 @@ public:
   void insert_tab(int mask) override;
   void quote_key(int mask) override;
   bool on_key_down(int key, int repeat, int mask) override;
+  // The view commands; other ids go to the engine.
+  static constexpr int show_symbol_lines_command = 62777, show_line_numbers_command = 62793,
+                       global_symbol_lines_command = 62813;
+  bool on_command(int id) override;
+
+  // The document's interpreter, whose debugger keeps the breakpoints, and
+  // the module the text is the source of (none: no breakpoints).
+  void set_interpreter(Viz_interpreter* interpreter) noexcept { m_interpreter = interpreter; }
+  [[nodiscard]] Viz_interpreter* get_interpreter() const noexcept { return m_interpreter; }
+  void set_module_name(std::string name) { m_module = std::move(name); }
+  [[nodiscard]] const std::string& get_module_name() const noexcept { return m_module; }
+  // F9: a breakpoint on the caret's line, or none when one was there.
+  void toggle_breakpoint();
+  // The lines (0-based) of the module's breakpoints, ascending.
+  [[nodiscard]] std::vector<int> breakpoint_lines() const;
+  // The rows (0-based) with a bookmark, ascending.
+  [[nodiscard]] std::vector<int> bookmark_rows() const;
+  // Line numbers and symbol lines, kept in the text's workspace entry.
+  void show_line_numbers(bool on);
+  [[nodiscard]] bool shows_line_numbers() const;
+  // The text controls ask whether the frame shows the numbers: never.
+  [[nodiscard]] bool return_false() const noexcept { return false; }
+  void set_show_symbol_lines(bool on);
+  [[nodiscard]] bool show_symbol_lines() const;
 
   // Line -1 is the caret's row; the flag turns an existing bookmark off.
   void set_bookmark(int line, bool flag);
@@ -43,7 +70,12 @@ public:
   // The names offered: the procedures of the text's own catalogue and of
   // those the embedding adds.
   [[nodiscard]] virtual std::vector<std::string> completion_names();
-  // The word before the caret and the names it begins, sorted, once each.
+  // The types the embedding knows, for the members after a dot (none: no
+  // members are offered), and the type SELF stands for (-1: unknown).
+  [[nodiscard]] virtual const Expression_type_document* type_document() { return nullptr; }
+  [[nodiscard]] virtual int self_type_id() { return -1; }
+  // The word before the caret and the names it begins, sorted, once each;
+  // after a member dot the members of the expression's type.
   [[nodiscard]] std::vector<std::string> completions(std::string& word);
 
   // A double click on a line that names a source opens it there.
@@ -55,4 +87,6 @@ private:
   [[nodiscard]] bool colouring() const;
   void prefix_lines(char ch, bool add);
   int m_kind = 1;
+  Viz_interpreter* m_interpreter = nullptr;
+  std::string m_module;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CISearchController;
+
 struct Edit_rect {
   int left = 0;
   int top = 0;
@@ -45,6 +47,8 @@ public:
   [[nodiscard]] virtual int GetTopMargin() const { return 0; }
   [[nodiscard]] virtual int GetRightMargin() const { return 0; }
   virtual void EnsureCaretVisible() {}
+  // Has the host redraw its frame (margins); false without a host.
+  [[nodiscard]] virtual bool RefreshHostFrame() { return false; }
   // Has the host invalidate the text area; 1 after a layout change.
   virtual void Invalidate(int /*flag*/) {}
   // The main frame's status line (the incremental search shows itself there).
@@ -57,6 +61,11 @@ public:
   // The go-to-line dialog of the host, opened with a number; the number
   // entered, or -1 when it was cancelled.
   [[nodiscard]] virtual int AskLineNumber(int /*initial*/) { return -1; }
+  // Opens the status bar's find box for a controller with a text; false
+  // when there is no status bar.
+  virtual bool OpenFindBox(CISearchController* /*controller*/, const char* /*text*/) { return false; }
+  // Whether Shift is held (F3 in the find box searches backward).
+  [[nodiscard]] virtual bool IsShiftDown() const { return false; }
   // The completion list at a point of the text area; the index chosen, or -1.
   [[nodiscard]] virtual int ChooseFromList(const std::vector<std::string>& /*names*/, int /*x*/, int /*y*/) {
     return -1;

@@ -1,5 +1,6 @@
 #include "editor/text/syntax_colours.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/kernel/basic/lex_auto.h"
@@ -78,4 +79,20 @@ std::vector<Colour_run> colour_runs(const char* text, int length, Edit_colour te
   int covered = runs.empty() ? 0 : runs.back().start + runs.back().length;
   if (covered < length) runs.push_back({covered, length - covered, text_colour, false});
   return runs;
+}
+
+bool row_has_symbol_line(const char* text, int length) {
+  std::string row(text, static_cast<std::size_t>(std::max(length, 0)));
+  Lex_auto lexer;
+  lexer.set_source(row.c_str());
+  int previous = 0;
+  for (int code = lexer.lexem_ex(false); code != lex::end_of_text; code = lexer.lexem_ex(false)) {
+    if (code == lex::unknown || code == lex::blanks) continue;
+    if (code == lex::kw_method) return true;
+    // the first header keyword decides
+    if (code == lex::kw_property || code == lex::kw_sub || code == lex::kw_function || code == lex::kw_event)
+      return previous != lex::kw_end && previous != lex::kw_exit;
+    previous = code;
+  }
+  return false;
 }

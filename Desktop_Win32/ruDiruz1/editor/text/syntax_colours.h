@@ -34,3 +34,7 @@ struct Colour_run {
 // Cuts the row text[0 .. length) into runs. With colouring off the whole row
 // is one run of the text colour.
 std::vector<Colour_run> colour_runs(const char* text, int length, Edit_colour text_colour, int& depth, bool colouring);
+
+// Whether a separator line is drawn above a row: it holds a method header, or
+// a procedure or property header that is not an End or Exit statement.
+[[nodiscard]] bool row_has_symbol_line(const char* text, int length);

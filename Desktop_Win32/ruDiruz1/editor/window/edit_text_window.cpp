@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/win/isearch_edit.h"
+#include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/window/win32_text_clipboard.h"
+#include "platform/kernel/basic/edit_workspace.h"
 
 namespace {
 const bool g_edit_text_class = [] {
@@ -160,8 +163,10 @@ void Gdi_edit_viewer::EnsureCaretVisible() {
   Edit_rect view = GetViewRect();
   int rows = std::max(1, GetPageLines(view));
   int row = editor.get_caret().row();
+  const int first_before = m_first_row;
   if (row < m_first_row) m_first_row = row;
   else if (row >= m_first_row + rows) m_first_row = row - rows + 1;
+  if (m_first_row != first_before && on_first_row_changed) on_first_row_changed(m_first_row);
   int x = 0;
   int y = 0;
   int keep = m_scroll_x;
@@ -184,6 +189,103 @@ void Gdi_edit_viewer::NotifyTextChanged() {
 void Gdi_edit_viewer::SetMessageText(const char* text) {
   if (m_window.on_message) m_window.on_message(text ? text : "");
   else if (CFrameWnd* frame = main_frame()) frame->SetMessageText(text ? text : "");
+}
+
+namespace {
+constexpr int mark_width = 14;
+
+const CBasicEditor* module_editor(Edit_text_window& window) {
+  const auto* basic = dynamic_cast<const CBasicEditor*>(&window.editor());
+  return basic && basic->get_editor_kind() == 1 ? basic : nullptr;
+}
+}  // namespace
+
+int Gdi_edit_viewer::gutter_width() const {
+  const CBasicEditor* basic = module_editor(m_window);
+  if (!basic) return 0;
+  int width = mark_width;
+  if (basic->shows_line_numbers()) {
+    const std::string widest = std::to_string(std::max(basic->get_text_buffer().line_count(), 1));
+    width += GetTextExtent(std::string(std::max<std::size_t>(widest.size(), 3), '0').c_str(),
+                           static_cast<int>(std::max<std::size_t>(widest.size(), 3))) + 6;
+  }
+  return width;
+}
+
+void Gdi_edit_viewer::set_line_marks(std::vector<int> marks) {
+  m_line_marks = std::move(marks);
+  Invalidate(0);
+}
+
+void Gdi_edit_viewer::scroll_to_row(int row) {
+  const Ascii_editor& editor = m_window.editor();
+  const int total = editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  const int first = std::clamp(row, 0, std::max(total - 1, 0));
+  if (first == m_first_row) return;
+  m_first_row = first;
+  Invalidate(0);
+}
+
+bool Gdi_edit_viewer::RefreshHostFrame() {
+  if (!m_window.m_hWnd) return false;
+  m_window.editor().refresh_caret_position();
+  ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+  return true;
+}
+
+void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
+  const CBasicEditor* basic = module_editor(m_window);
+  const int width = gutter_width();
+  if (!basic || width <= 0) return;
+  RECT gutter{0, 0, width, height};
+  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+  ::FillRect(dc, &gutter, face);
+  ::DeleteObject(face);
+  const int rows = height / std::max(1, pitch) + 1;
+  const auto top_of = [&](int row) { return GetTopMargin() + (row - m_first_row) * pitch; };
+  // line numbers and breakpoints go by buffer lines (on a wrapped line's first
+  // row), bookmarks by rows
+  const bool numbers = basic->shows_line_numbers();
+  const std::vector<int> breakpoints = basic->breakpoint_lines();
+  const std::vector<int> bookmarks = basic->bookmark_rows();
+  const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+  ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  const Ascii_editor& editor = m_window.editor();
+  const int total = editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  Ascii_editor_line_iterator it(&editor, true);
+  const char* row = m_first_row < total ? it.seek_row(m_first_row) : nullptr;
+  for (int r = m_first_row; row && r < m_first_row + rows; ++r) {
+    const int y = top_of(r) + (pitch - size) / 2;
+    if (it.row_start() == 0) {
+      if (numbers) {
+        const std::string number = std::to_string(it.line_index() + 1);
+        ::TextOutA(dc, width - 3, top_of(r), number.c_str(), static_cast<int>(number.size()));
+      }
+      if (std::binary_search(breakpoints.begin(), breakpoints.end(), it.line_index())) {
+        HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0));
+        HGDIOBJ old_brush = ::SelectObject(dc, red);
+        HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+        ::Ellipse(dc, 2, y, 3 + size, y + size + 1);
+        ::SelectObject(dc, old_pen);
+        ::SelectObject(dc, old_brush);
+        ::DeleteObject(red);
+      }
+    }
+    if (std::binary_search(bookmarks.begin(), bookmarks.end(), r)) {
+      HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
+      RECT mark{2, y, 2 + size, y + size};
+      ::FillRect(dc, &mark, blue);
+      ::DeleteObject(blue);
+    }
+    row = it.next();
+  }
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+}
+
+bool Gdi_edit_viewer::OpenFindBox(CISearchController* controller, const char* text) {
+  return CISearchEdit::instance().open_for(controller, text, true);
 }
 
 int Gdi_edit_viewer::AskLineNumber(int initial) {
@@ -220,17 +322,24 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   Ascii_editor_line_iterator it(&editor, true);
   int position = 0;
   const char* row_end = nullptr;
-  const char* row = it.first(&row_end);
-  for (int r = 0; row && r < m_first_row; ++r) {
-    position += it.row_length(true);
-    row = it.next(&row_end);
-  }
+  const int total_rows = it.rows_mode() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+  const char* row = m_first_row < total_rows ? it.seek_row(m_first_row, &row_end) : nullptr;
+  if (row) position = editor.get_text_buffer().line_start(it.line()) + it.row_start();
   int depth = 0;
   int rows = height / std::max(1, pitch) + 1;
+  const auto* basic = dynamic_cast<const CBasicEditor*>(&editor);
+  const bool symbol_lines = basic && basic->show_symbol_lines();
   for (int r = 0; row && r < rows; ++r) {
     int y = GetTopMargin() + r * pitch;
     int x0 = GetLeftMargin() - m_scroll_x;
     int length = it.row_length(false);
+    // a differing line
+    if (const auto line = static_cast<std::size_t>(it.line_index()); line < m_line_marks.size() && m_line_marks[line]) {
+      RECT band{0, y, width, y + pitch};
+      HBRUSH mark = ::CreateSolidBrush(RGB(255, 228, 196));
+      ::FillRect(dc, &band, mark);
+      ::DeleteObject(mark);
+    }
     for (const Colour_run& run : colour_runs(row, length, m_text_colour, depth, m_colouring)) {
       // Up to three parts: before, inside and after the selection.
       int run_end = run.start + run.length;
@@ -264,9 +373,17 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
       ::FillRect(dc, &cell, highlight);
       ::DeleteObject(highlight);
     }
+    // a separator above each procedure header
+    if (symbol_lines && it.row_start() == 0 && row_has_symbol_line(row, length)) {
+      HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+      ::MoveToEx(dc, -m_scroll_x, y, nullptr);
+      ::LineTo(dc, width + 2000 - m_scroll_x, y);
+      ::SelectObject(dc, old_pen);
+    }
     position += it.row_length(true);
     row = it.next(&row_end);
   }
+  paint_gutter(dc, height, pitch);
   // The caret.
   if (::GetFocus() == m_window.m_hWnd || !m_window.m_hWnd) {
     int x = 0;
@@ -388,6 +505,15 @@ void Edit_text_window::show_context_menu(int x, int y) {
   HMENU menu = ::CreatePopupMenu();
   UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
   ::AppendMenuA(menu, flags, Ascii_editor::wrap_lines_command, "&Wrap lines");
+  if (const auto* basic = dynamic_cast<const CBasicEditor*>(m_editor.get()); basic && basic->get_editor_kind() == 1) {
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING | (basic->show_symbol_lines() ? MF_CHECKED : 0), CBasicEditor::show_symbol_lines_command,
+                  "Show symbol &lines");
+    ::AppendMenuA(menu, MF_STRING | (basic->shows_line_numbers() ? MF_CHECKED : 0),
+                  CBasicEditor::show_line_numbers_command, "Show line &numbers");
+    ::AppendMenuA(menu, MF_STRING | (g_bShowSymbolLinesGlobal ? MF_CHECKED : 0), CBasicEditor::global_symbol_lines_command,
+                  "&Global show symbol lines");
+  }
   if (x == -1 && y == -1) {
     POINT at{m_editor->get_caret().x() + m_viewer->GetLeftMargin(), m_editor->get_caret().y() + m_viewer->GetTopMargin()};
     ::ClientToScreen(m_hWnd, &at);

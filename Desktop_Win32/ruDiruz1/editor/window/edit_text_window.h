@@ -34,7 +34,11 @@ public:
   [[nodiscard]] int GetFirstVisibleLine() const override { return m_first_row; }
   [[nodiscard]] bool IsWordWrap() const override { return m_word_wrap; }
   void SetWordWrap(bool on) override { m_word_wrap = on; }
-  [[nodiscard]] int GetLeftMargin() const override { return 4; }
+  // The text starts after the mark gutter of a module editor and after
+  // the line numbers when they show.
+  [[nodiscard]] int GetLeftMargin() const override { return 4 + gutter_width(); }
+  [[nodiscard]] int gutter_width() const;
+  bool RefreshHostFrame() override;
   [[nodiscard]] int GetRightMargin() const override { return 4; }
   [[nodiscard]] int GetTopMargin() const override { return 2; }
   void PublishEditState(int offset, int anchor, int row, int x, int y) override;
@@ -45,13 +49,26 @@ public:
   [[nodiscard]] bool IsSyntaxColouring() const override { return m_colouring; }
   // "Go to line...": a modal dialog over the window's top-level window.
   [[nodiscard]] int AskLineNumber(int initial) override;
+  // The find box of the main frame's status bar.
+  bool OpenFindBox(CISearchController* controller, const char* text) override;
+  [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
   // A list popped up under the caret: Enter or a double click chooses, Esc
   // or a click elsewhere cancels.
   [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
 
+  // Paints the gutter: bookmarks, breakpoints and line numbers.
+  void paint_gutter(HDC dc, int height, int pitch);
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
   [[nodiscard]] Edit_colour text_colour() const noexcept { return m_text_colour; }
+  // Lines marked as differing (by line index, non-zero marked) get a
+  // coloured background.
+  void set_line_marks(std::vector<int> marks);
+  [[nodiscard]] const std::vector<int>& line_marks() const noexcept { return m_line_marks; }
+  // Called when the first row shown changes; scroll_to_row shows a row
+  // first without calling it.
+  std::function<void(int)> on_first_row_changed;
+  void scroll_to_row(int row);
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
@@ -65,6 +82,7 @@ private:
   Edit_colour m_text_colour = 0x000000;
   bool m_colouring = true;
   bool m_word_wrap = false;
+  std::vector<int> m_line_marks;
 };
 
 class Edit_text_window : public CWnd {

@@ -744,6 +744,64 @@ TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) 
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
 }
 
+// Two texts side by side: the lines each has alone are marked on its side,
+// both sides scroll together, and the panel's item goes with the panel.
+TEST_F(User_dialogs, TheDifferencesPanelShowsTwoTextsAndMarksTheirDifferingLines) {
+  const kernel::qType* type = store->GetEntityType("ShowDiffPanelData");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(store->ui_storage().GetDialogDef("ShowDiffPanelNew"), nullptr);
+  const std::size_t before = CUserDialog::modeless_dialogs().size();
+  {
+    kavra_test::Answered_boxes boxes;
+    vm().Evaluate("system.ShowDiffPanel(0, \"a\" & Chr(10) & \"b\", \"a\" & Chr(10) & \"b\")");
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Two versions are identical.");
+    // a property against its stored version: nothing without the version service
+    vm().Evaluate("system.ShowDiffPanel(1, A11, \"Name\")");
+    EXPECT_EQ(boxes.texts().size(), 1u);
+  }
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
+  // the right side has one line more: the texts differ
+  std::string left = "Sub A()\n";
+  std::string right = "Sub A()\n\tx = 1\n";
+  for (int i = 0; i < 200; ++i) {
+    left += "' line " + std::to_string(i) + "\n";
+    right += "' line " + std::to_string(i) + "\n";
+  }
+  vm().SetValue("LeftText", basic_value::from_string(left));
+  vm().SetValue("RightText", basic_value::from_string(right));
+  vm().Evaluate("system.ShowDiffPanel(0, LeftText, RightText, 1, 2)");
+  ASSERT_EQ(CUserDialog::modeless_dialogs().size(), before + 1);
+  CUserDialog* shown = CUserDialog::modeless_dialogs().back();
+  ASSERT_TRUE(shown->m_hWnd);
+  char text[64]{};
+  ::GetWindowTextA(shown->m_hWnd, text, sizeof text);
+  EXPECT_STREQ(text, "Show differences");
+  EXPECT_EQ(type->GetQAllItemCollection()->GetItemsNo(), 1);
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  auto* left_side = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(shown->m_hWnd, 3101)));
+  auto* right_side = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(shown->m_hWnd, 3102)));
+  ASSERT_NE(left_side, nullptr);
+  ASSERT_NE(right_side, nullptr);
+  EXPECT_EQ(left_side->editor().get_text_bytes(), left);
+  EXPECT_EQ(right_side->editor().get_text_bytes(), right);
+  EXPECT_EQ(left_side->DiffPartner(), right_side);
+  ASSERT_GE(right_side->viewer().line_marks().size(), 3u);
+  EXPECT_EQ(right_side->viewer().line_marks()[0], 0);
+  EXPECT_EQ(right_side->viewer().line_marks()[1], 1);
+  EXPECT_EQ(right_side->viewer().line_marks()[2], 0);
+  for (int mark : left_side->viewer().line_marks()) EXPECT_EQ(mark, 0);
+  // the caret at the end of the right side scrolls the left side with it
+  right_side->editor().go_to_row(201);
+  EXPECT_GT(right_side->viewer().GetFirstVisibleLine(), 0);
+  EXPECT_EQ(left_side->viewer().GetFirstVisibleLine(), right_side->viewer().GetFirstVisibleLine());
+  shown->DestroyWindow();
+  win_test::pump();
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
+  EXPECT_EQ(type->GetQAllItemCollection()->GetItemsNo(), 0);
+}
+
 // Runs steps on timer ticks while a dialog's loop runs: a step answers true
 // when it is done, and the next one runs at a later tick.
 using win_test::Steps;

@@ -1,6 +1,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/zoZE010/delta_diff.h"
 
 namespace {
 
@@ -50,6 +52,18 @@ public:
     }
     return names;
   }
+  const Expression_type_document* type_document() override {
+    iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
+    kernel::qStore* store = document ? document->document_store() : nullptr;
+    if (!store) return nullptr;
+    m_types.emplace(*store);
+    return &*m_types;
+  }
+  // SELF is the item a control's text belongs to; a module's text has none.
+  int self_type_id() override {
+    const kernel::qItem* item = m_owner && get_editor_kind() != 1 ? m_owner->GetDocItem() : nullptr;
+    return item ? item->GetType().GetId() : -1;
+  }
   bool open_message_source(const std::string& module, int line) override {
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return false;
@@ -58,6 +72,7 @@ public:
     return document->OpenModuleSource(module, line);
   }
   CVQEditTextCtrl* m_owner;
+  std::optional<Store_type_document> m_types;
 };
 
 iSensor_id CVQEditTextCtrl::text_sensor{0};
@@ -138,6 +153,13 @@ void CVQEditTextCtrl::LoadText() {
   // the same text of the same item: caret, view and undo steps stay
   if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
   m_pCurrentItem = item;
+  // a module's breakpoints are kept by the document's debugger under the module's name
+  if (basic_editor().get_editor_kind() == 1) {
+    iStore_document* document = GetDocument();
+    basic_editor().set_interpreter(document ? document->basic_interpreter() : nullptr);
+    const kernel::qItem* module = GetDocItem();
+    basic_editor().set_module_name(module ? std::string(module->GetName()) : std::string());
+  }
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
@@ -146,7 +168,31 @@ void CVQEditTextCtrl::LoadText() {
   editor().set_content(content);
   // the steps recorded were made on the text replaced
   editor().get_text_buffer().free_undo_queue();
+  if (m_nDiffSide) UpdateDiffMarks();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
+  if (!m_nDiffSide || !window_exists()) return nullptr;
+  HWND parent = ::GetParent(m_hWnd);
+  for (HWND child = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* other = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(child));
+    if (other && other != this && other->m_nDiffSide && other->m_nDiffSide != m_nDiffSide) return other;
+  }
+  return nullptr;
+}
+
+void CVQEditTextCtrl::UpdateDiffMarks() {
+  CVQEditTextCtrl* other = DiffPartner();
+  if (!other) return;
+  CVQEditTextCtrl& left = m_nDiffSide == 1 ? *this : *other;
+  CVQEditTextCtrl& right = m_nDiffSide == 1 ? *other : *this;
+  const DeltaDiff diff(left.editor().get_text_bytes(), right.editor().get_text_bytes());
+  left.viewer().set_line_marks(diff.old_statuses());
+  right.viewer().set_line_marks(diff.new_statuses());
+  // the sides scroll together
+  left.viewer().on_first_row_changed = [&right](int row) { right.viewer().scroll_to_row(row); };
+  right.viewer().on_first_row_changed = [&left](int row) { left.viewer().scroll_to_row(row); };
 }
 
 void CVQEditTextCtrl::OnTextValueChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { LoadText(); }
@@ -314,6 +360,9 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_DESTROY:
       m_bDestroying = true;
+      // the other side of a difference panel no longer scrolls this one
+      if (CVQEditTextCtrl* other = DiffPartner()) other->viewer().on_first_row_changed = nullptr;
+      viewer().on_first_row_changed = nullptr;
       break;
     case refused_message:
       if (!m_sCommitError.empty()) {

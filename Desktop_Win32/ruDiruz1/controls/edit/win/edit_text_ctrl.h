@@ -43,6 +43,15 @@ public:
   // The Basic editor of the control: kind 2 (embedded) unless the builder
   // makes it a module editor (kind 1), whose committed text is compiled.
   [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
+  // A side of a difference panel (1 left, 2 right; 0 none): the lines that
+  // differ from the other side's text are marked, and both sides show the
+  // same first row.
+  void SetDiffSide(int side) noexcept { m_nDiffSide = side; }
+  [[nodiscard]] int GetDiffSide() const noexcept { return m_nDiffSide; }
+  // The other side: the control of the other side among the parent's children.
+  [[nodiscard]] CVQEditTextCtrl* DiffPartner() const;
+  // Compares the two sides' texts and marks both.
+  void UpdateDiffMarks();
   // The value (text) expression.
   void LoadInvariantsLayout(const std::string& expression);
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -103,4 +112,5 @@ private:
   int m_nTrackingKind = 0;
   bool m_bReadOnly = false;
   bool m_bDestroying = false;
+  int m_nDiffSide = 0;
 };

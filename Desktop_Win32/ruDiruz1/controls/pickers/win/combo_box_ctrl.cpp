@@ -15,10 +15,6 @@
 
 iSensor_id Combo_box_ctrl::value_sensor{1};
 
-namespace {
-constexpr const char* editor_owner_property = "Kavra.ComboEditor";
-}  // namespace
-
 bool register_combo_box_class() {
   static const bool registered =
       AfxRegisterControlClass(Combo_box_ctrl::window_class, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
@@ -45,7 +41,6 @@ Combo_box_ctrl::Combo_box_ctrl(const iSensor_class* subclass)
 
 Combo_box_ctrl::~Combo_box_ctrl() {
   m_pFrame.reset();
-  if (m_hEditor && ::IsWindow(m_hEditor)) ::DestroyWindow(m_hEditor);
   if (m_hWnd) DestroyWindow();
 }
 
@@ -295,6 +290,7 @@ bool Combo_box_ctrl::OpenList(const std::string& search) {
   ::GetWindowRect(m_hWnd, &anchor);
   const HWND self = m_hWnd;
   m_bListOpen = true;
+  if (m_pEditTool) m_bListOpenedDuringEdit = true;
   m_combo.SetListOpen(true);
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   const bool taken = m_pFrame->run_table(anchor, command, d, services, search, ::GetKeyState(VK_CONTROL) < 0);
@@ -311,58 +307,26 @@ void Combo_box_ctrl::open_list(vcCombo_box&, char typed, unsigned how) {
 }
 
 void Combo_box_ctrl::start_edit(vcCombo_box& combo, const std::string& initial) {
-  if (m_hEditor || !m_hWnd || EvaluateState() != control_state::enabled) return;
+  if (m_pEditTool || !m_hWnd || EvaluateState() != control_state::enabled) return;
   const Vc_rect caption = combo.GetPart(vc_combo_part::caption)->GetRect();
-  m_hEditor = ::CreateWindowExA(0, "EDIT", initial.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, caption.left,
-                                caption.top, caption.right - caption.left, caption.bottom - caption.top - 1, m_hWnd,
-                                nullptr, AfxGetInstanceHandle(), nullptr);
-  if (!m_hEditor) return;
-  ::SendMessageA(m_hEditor, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  ::SetPropA(m_hEditor, editor_owner_property, this);
-  m_editorProc = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(m_hEditor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Combo_box_ctrl::editor_proc)));
-  ::SetFocus(m_hEditor);
-  ::SendMessageA(m_hEditor, EM_SETSEL, initial.size(), initial.size());
-}
-
-LRESULT CALLBACK Combo_box_ctrl::editor_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<Combo_box_ctrl*>(::GetPropA(window, editor_owner_property));
-  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
-  const WNDPROC base = self->m_editorProc;
-  switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | ::CallWindowProcA(base, window, message, wParam, lParam);
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        self->end_edit(wParam == VK_RETURN);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wParam == '\r' || wParam == 27) return 0;
-      break;
-    case WM_KILLFOCUS:
-      ::CallWindowProcA(base, window, message, wParam, lParam);
-      self->end_edit(true);
-      return 0;
-    default:
-      break;
-  }
-  return ::CallWindowProcA(base, window, message, wParam, lParam);
-}
-
-void Combo_box_ctrl::end_edit(bool commit) {
-  const HWND editor = m_hEditor;
-  if (!editor) return;
-  m_hEditor = nullptr;  // a focus change while it goes ends nothing twice
-  const std::string text = AfxGetWindowText(editor);
-  ::RemovePropA(editor, editor_owner_property);
-  ::SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editorProc));
-  const bool had_focus = ::GetFocus() == editor;
-  ::DestroyWindow(editor);
-  if (had_focus && m_hWnd) ::SetFocus(m_hWnd);
-  if (commit && text != m_combo.GetText()) ExecuteTypedText(text);
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  Ascii_editor_tool_host host;
+  host.window = m_hWnd;
+  host.rectangle = {caption.left, caption.top, caption.right, caption.bottom - 1};
+  host.initial_text = vq_string(initial.data(), static_cast<int>(initial.size()));
+  const std::string shown = combo.GetText();
+  host.source_text = vq_string(shown.data(), static_cast<int>(shown.size()));
+  host.load_flag = initial.empty();
+  host.tab_ends = true;
+  Ascii_editor_tool tool;
+  m_pEditTool = &tool;
+  m_bListOpenedDuringEdit = false;
+  const HWND self = m_hWnd;
+  tool.attach(host);
+  if (!::IsWindow(self)) return;
+  m_pEditTool = nullptr;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  const std::string text(host.result_text.c_str(), static_cast<std::size_t>(host.result_text.GetLength()));
+  if (text != m_combo.GetText() && !m_bListOpenedDuringEdit) ExecuteTypedText(text);
 }
 
 void Combo_box_ctrl::ExecuteTypedText(const std::string& text) {
@@ -397,6 +361,8 @@ LRESULT Combo_box_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
       Gdi_vc_canvas canvas(dc, [this](HDC to, const Vc_rect& r, int icon) { paint_icon(to, r, icon); });
       m_combo.Draw(canvas);
+      // while the caption is edited the editor draws over it
+      if (m_pEditTool) m_pEditTool->update_viewer_area(dc);
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }

@@ -19,6 +19,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "controls/pickers/combo_box_presenter.h"
 #include "controls/windowless/combo_box.h"
+#include "editor/window/ascii_editor_tool.h"
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
@@ -54,8 +55,9 @@ public:
   [[nodiscard]] std::string ShownText() const { return m_combo.GetText(); }
   [[nodiscard]] const vcCombo_box& windowless() const noexcept { return m_combo; }
   [[nodiscard]] const Combo_box_presenter& presenter() const noexcept { return m_presenter; }
-  // The in-place editor of an editable combo; null when none runs.
-  [[nodiscard]] HWND in_place_editor() const noexcept { return m_hEditor; }
+  // The in-place editor of an editable combo (over the caption, in this
+  // window, with its own message loop); null when none runs.
+  [[nodiscard]] Ascii_editor_tool* in_place_editor() const noexcept { return m_pEditTool; }
   // Why the last list or write failed; empty when it did not.
   [[nodiscard]] const std::string& LastError() const noexcept { return m_strError; }
   [[nodiscard]] Open_combo_frame* drop_down() const noexcept { return m_pFrame.get(); }
@@ -82,8 +84,6 @@ protected:
 private:
   void open_list(vcCombo_box& combo, char typed, unsigned how) override;
   void start_edit(vcCombo_box& combo, const std::string& initial) override;
-  void end_edit(bool commit);
-  static LRESULT CALLBACK editor_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The icon number of a store item; 0 none.
   int item_icon(kernel::qItem& item);
   void paint_icon(HDC dc, const Vc_rect& r, int icon_id);
@@ -95,8 +95,8 @@ private:
   Combo_table_services m_services;
   std::unique_ptr<Open_combo_frame> m_pFrame;
   bool m_bListOpen = false;
-  HWND m_hEditor = nullptr;
-  WNDPROC m_editorProc = nullptr;
+  Ascii_editor_tool* m_pEditTool = nullptr;
+  bool m_bListOpenedDuringEdit = false;
   std::string m_strError;
   // The store of the item whose icon shows, and its decoded pictures.
   kernel::qStore* m_pIconStore = nullptr;

@@ -156,6 +156,17 @@ bool Basic_runtime::remove_breakpoint(std::string_view module, int line) {
   return true;
 }
 
+bool Basic_runtime::switch_breakpoint(std::string_view module, int line) {
+  if (remove_breakpoint(module, line)) return false;
+  set_breakpoint(module, line, true);
+  return true;
+}
+
+bool Basic_runtime::has_breakpoint(std::string_view module, int line) const {
+  return std::any_of(m_breakpoints.begin(), m_breakpoints.end(),
+                     [&](const Basic_breakpoint& b) { return b.line == line && basic_names_equal(b.module, module); });
+}
+
 bool Basic_runtime::set_breakpoint_condition(std::string_view module, int line, std::string_view condition) {
   for (auto& b : m_breakpoints)
     if (b.line == line && basic_names_equal(b.module, module)) {

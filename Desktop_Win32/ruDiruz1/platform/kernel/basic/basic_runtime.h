@@ -205,6 +205,9 @@ public:
   // error; false when there is no such breakpoint.
   bool set_breakpoint_condition(std::string_view module, int line, std::string_view condition);
   void clear_breakpoints();
+  // A breakpoint on the line, or none when one was there; true when one is set now.
+  bool switch_breakpoint(std::string_view module, int line);
+  [[nodiscard]] bool has_breakpoint(std::string_view module, int line) const;
   [[nodiscard]] const std::vector<Basic_breakpoint>& breakpoints() const noexcept { return m_breakpoints; }
   // Stop at the next line that runs (the Break command).
   void request_break() noexcept;

@@ -71,6 +71,8 @@ SDocWorkspace* CEditWorkspace::GetDocWorkspace(const vq_string& name) const {
   return found == m_entries.end() ? nullptr : found->second.get();
 }
 
+bool g_bShowSymbolLinesGlobal = false;
+
 SDocWorkspace* CEditWorkspace::AddDocWorkspace(const vq_string& name) {
   auto& entry = m_entries[key_of(name)];
   if (!entry) entry = std::make_unique<SDocWorkspace>();

@@ -61,6 +61,11 @@ public:
   void SetBookmark(int line, bool flag);
   // The rows with a bookmark, in the order they were set.
   std::vector<long> bookmarks;
+  // View settings of the text, kept for every editor that shows it.
+  void ShowLineNumbers(bool on) noexcept { show_line_numbers = on; }
+  void ShowSymbolLines(bool on) noexcept { show_symbol_lines = on; }
+  bool show_line_numbers = false;
+  bool show_symbol_lines = false;
 
   SUndoQueueElem* first = nullptr;
   SUndoQueueElem* last = nullptr;
@@ -80,6 +85,9 @@ struct Text_lines_change {
   int position_class = 0;
 };
 
+// Symbol lines shown in every Basic text ("&Global show symbol lines").
+extern bool g_bShowSymbolLinesGlobal;
+
 class CEditWorkspace {
 public:
   CEditWorkspace() = default;
@@ -89,6 +97,7 @@ public:
   // The entry for a name (case-insensitive), null when there is none.
   [[nodiscard]] SDocWorkspace* GetDocWorkspace(const vq_string& name) const;
   SDocWorkspace* AddDocWorkspace(const vq_string& name);
+  SDocWorkspace* CreateDocWorkspace(const vq_string& name) { return AddDocWorkspace(name); }
   void TextLinesChanged(const vq_string& name, int line, int delta, int marked_line, int position_class);
   // The notices received, oldest first (the bookmarks and line data follow them).
   [[nodiscard]] const std::vector<Text_lines_change>& line_changes() const noexcept { return m_changes; }

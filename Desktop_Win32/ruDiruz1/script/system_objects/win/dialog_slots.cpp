@@ -18,6 +18,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/viz_os/file_names.h"
+#include "platform/zoZE010/delta_diff.h"
 
 namespace {
 
@@ -227,6 +228,51 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
       if (dialog->CreateFromDefinition("BasicOutput", "Trace output", server.get(), nullptr)) dialog.release();
     } catch (const basic_exeption&) {
       // the half-made dialog goes
+    }
+    return basic_value();
+  });
+  // flags, left text (or item), right text (or property), left version, right
+  // version, left and right navigation sets: the two texts side by side in the
+  // "ShowDiffPanelNew" dialog over a new "ShowDiffPanelData" item, gone with it
+  system.add_slot("ShowDiffPanel", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    kernel::qStore* store = doc ? doc->document_store() : nullptr;
+    // a property against its stored version needs the store thread's version
+    // service, which this kernel does not offer: nothing to show
+    if (!store || (a.number(0) & 1) != 0) return basic_value();
+    const std::string left = a.text(1);
+    const std::string right = a.text(2);
+    // either side's extra lines make the texts differ
+    if (DeltaDiff(right, left).identical()) {
+      AfxMessageBox("Two versions are identical.", MB_ICONINFORMATION);
+      return basic_value();
+    }
+    const kernel::qType* type = store->GetEntityType("ShowDiffPanelData");
+    if (!type) return basic_value();
+    kernel::qItem* item = store->create_item(*type);
+    if (!item) return basic_value();
+    const kernel::Item_id id = item->GetId();
+    store->set_property(*item, "LeftText", kernel::Property_value(left));
+    store->set_property(*item, "RightText", kernel::Property_value(right));
+    store->set_property(*item, "LeftNavSet", kernel::Property_value(a.text(5)));
+    store->set_property(*item, "RightNavSet", kernel::Property_value(a.text(6)));
+    store->set_property(*item, "LeftVersion", kernel::Property_value(static_cast<std::int32_t>(a.number(3))));
+    store->set_property(*item, "RightVersion", kernel::Property_value(static_cast<std::int32_t>(a.number(4))));
+    // the panel's item is the panel's only
+    const auto drop = std::shared_ptr<void>(nullptr, [store, id](void*) {
+      if (kernel::qItem* made = store->find_item(id)) store->delete_item(*made);
+    });
+    counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(*store, *item);
+    auto dialog = make_user_dialog(true);
+    dialog->SetDocument(doc);
+    dialog->SetResizable(true);
+    dialog->SetMaximized(true);
+    dialog->KeepAlive(drop);
+    dialog->KeepAlive(std::make_shared<counted_ptr<CEntityDocItem>>(server));
+    try {
+      if (dialog->CreateFromDefinition("ShowDiffPanelNew", "Show differences", server.get(), nullptr)) dialog.release();
+    } catch (const basic_exeption&) {
+      // the half-made dialog goes, and its item with it
     }
     return basic_value();
   });

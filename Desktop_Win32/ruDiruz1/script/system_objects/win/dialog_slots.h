@@ -8,7 +8,8 @@
 // "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "IsModalDialogOpen",
 // "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
 // undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
-// interpreter's data item; "SetCurrentDocumentMode", a deferred refresh of the pages or the user
+// interpreter's data item; "ShowDiffPanel", two texts side by side with their differing lines
+// marked ("Two versions are identical." when none differ); "SetCurrentDocumentMode", a deferred refresh of the pages or the user
 // interface).
 
 #include <functional>

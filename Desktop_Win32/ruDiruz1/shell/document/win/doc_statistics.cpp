@@ -14,6 +14,7 @@
 #include "platform/vudure/win/gdi_objects.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
+#include "script/system_objects/win/text_slots.h"
 #include "shell/settings/activity_register.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "spreadsheet/paint/cell_bitmap.h"
@@ -199,6 +200,7 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   });
   add_tray_system_slots(system);
   add_picture_system_slots(system);
+  add_text_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
   dialogs.goto_item = [](CFitServer* item, bool activate_first, bool, bool) {

@@ -1,0 +1,82 @@
+// The system object's text services from Basic, under Wine.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "script/system_objects/win/text_slots.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Text_slots : ::testing::Test {
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  Viz_interpreter vm;
+  std::vector<std::string> boxes;
+  void SetUp() override {
+    ASSERT_TRUE(system);
+    system->set_message_box([this](std::string_view text) { boxes.emplace_back(text); });
+    add_text_system_slots(*system);
+  }
+  basic_value run(const std::string& expression) { return vm.Evaluate(expression); }
+};
+
+TEST(CountOccurrences, MatchesDoNotOverlap) {
+  struct Case {
+    const char* text;
+    const char* searched;
+    int count;
+  };
+  for (Case c : {Case{"aaaa", "aa", 2}, Case{"abcabc", "bc", 2}, Case{"abc", "", 0}, Case{"ab", "abc", 0},
+                 Case{"", "a", 0}, Case{"x.y.z", ".", 2}}) {
+    EXPECT_EQ(count_occurrences(c.text, c.searched), c.count) << c.text << " / " << c.searched;
+  }
+}
+
+TEST_F(Text_slots, ClipboardTextGoesOutAndComesBack) {
+  EXPECT_NE(run("system.SetClipboardText(\"Road \" & Chr(34) & \"A\" & Chr(34))").to_int(), 0);
+  EXPECT_EQ(run("system.GetClipboardText()").to_string(), "Road \"A\"");
+  // a clipboard without text gives the empty text
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  EXPECT_EQ(run("system.GetClipboardText()").to_string(), "");
+}
+
+TEST_F(Text_slots, IniValuesAreReadWithWindowsDefaults) {
+  Temp_folder folder("ini");
+  const std::string file = (folder.path() / "kavra.ini").string();
+  {
+    std::ofstream out(file);
+    out << "[Main]\nName=Road works\nCount=42\nLong=" << std::string(1500, 'x') << "\n";
+  }
+  vm.SetValue("IniFile", basic_value::from_string(file));
+  EXPECT_EQ(run("system.ReadIniString(IniFile, \"Main\", \"Name\")").to_string(), "Road works");
+  EXPECT_EQ(run("system.ReadIniLong(IniFile, \"Main\", \"Count\")").to_int(), 42);
+  EXPECT_EQ(run("system.ReadIniString(IniFile, \"Main\", \"Long\")").to_string().size(), 999U);
+  EXPECT_EQ(run("system.ReadIniString(IniFile, \"Main\", \"Missing\")").to_string(), "");
+  EXPECT_EQ(run("system.ReadIniLong(IniFile, \"Other\", \"Count\")").to_int(), 0);
+}
+
+TEST_F(Text_slots, ProductInfoCatalogueAndRetiredSlots) {
+  EXPECT_EQ(run("system.GetProductInfo(3)").to_string(), "Kavra 10.1");
+  EXPECT_EQ(run("system.GetProductInfo(9)").to_string(), "00036");
+  EXPECT_EQ(run("system.GetProductInfo(2)").to_string(), "");
+  EXPECT_EQ(run("system.CountOccurrences(\"aaaa\", \"aa\")").to_int(), 2);
+  EXPECT_EQ(run("system.IsWindow(0)").to_int(), 0);
+  const std::string catalogue =
+      run("system.ScanBasicSource(\"Sub Alpha()\" & Chr(10) & \"End Sub\" & Chr(10) & \"Function Beta(x)\" & Chr(10) & \"End Function\", 1, 0)")
+          .to_string();
+  EXPECT_NE(catalogue.find("Alpha"), std::string::npos) << catalogue;
+  EXPECT_NE(catalogue.find("Beta"), std::string::npos) << catalogue;
+  EXPECT_EQ(run("system.GetAvailableFont(\"No Such Face 123\")").to_string(), "MS Sans Serif");
+  run("system.CompileKavraGanttColumns(1, 2, 3)");
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0], "system.CompileKavraGanttColumns\nis obsolete and unsupported.");
+}
+
+}  // namespace
