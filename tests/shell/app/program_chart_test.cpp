@@ -3,16 +3,19 @@
 // shows its page with the chart control,
 // and a line dragged with the real mouse is followed from the store's
 // change stream (the project is then changed and asks to be saved on closing).
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
+#include "support/screen_shot.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -90,6 +93,35 @@ TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTh
   drag_screen(from, {{from.x + 10, from.y + 8}, {from.x + 25, from.y + 18}}, to);
   EXPECT_TRUE(wait_trace("time-location chart followed: 1 rows")) << trace_text();
   EXPECT_TRUE(p.running());
+
+  // Ctrl+C puts the picture of the drawing (the dragged line selected) on the clipboard
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+  press({VK_CONTROL, 'C'});
+  EXPECT_TRUE(wait_until([] { return ::IsClipboardFormatAvailable(CF_ENHMETAFILE) != FALSE; }))
+      << "no picture on the clipboard";
+
+  // on a display the chart's page is kept as a picture: its lines show
+  if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
+    RECT shown{};
+    ::GetWindowRect(::GetParent(chart), &shown);
+    screen_shot::Shot shot = screen_shot::take(shown);
+    for (int i = 0; i < 20; ++i) {
+      ::Sleep(200);
+      screen_shot::Shot next = screen_shot::take(shown);
+      const bool same = next.rgb == shot.rgb;
+      shot = std::move(next);
+      if (same) break;
+    }
+    ASSERT_TRUE(screen_shot::save(shot, out)) << out;
+    const COLORREF line = RGB(0x20, 0x50, 0xA0);
+    int drawn = 0;
+    for (int y = 0; y < shot.h; ++y)
+      for (int x = 0; x < shot.w; ++x) drawn += shot.at(x, y) == line ? 1 : 0;
+    EXPECT_GT(drawn, 200) << "the chart's lines show";
+  }
   // the moved activity is a change of the project
   close_unsaved(p);
 }
