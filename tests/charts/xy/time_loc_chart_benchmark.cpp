@@ -53,6 +53,7 @@ struct Big_chart {
     manager.set_time_axis(vq_date(2024, 1, 1), 64000.0 / (366 * 1440), true);
     manager.set_location_axis(0.0, 40000.0 / 3600.0);
     manager.set_rows([this] { return rows; });
+    area.SetDensity(254);
     area.SetPhysicalRect({0, 0, 1280, 800});
     area.SetLogDrawingRect({0, 0, 64000, 40000});
     area.SetShapeManager(&manager);
@@ -80,6 +81,21 @@ void fill_chart(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(fill_chart)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The shapes a 1280 x 800 pixel view of the filled chart paints, found at
+// the middle of the drawing (what a paint costs before any drawing).
+void shapes_in_view(benchmark::State& state) {
+  Big_chart chart(static_cast<int>(state.range(0)));
+  if (!chart.area.SetCollectionTool(time_loc_collection_tool_id)) state.SkipWithError("no collection tool");
+  chart.area.SetLogTopLeft({32000 - 6400, 20000 - 4000});
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = chart.area.shapes_in(chart.area.GetVisibleLogRect(), false).size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["shapes"] = static_cast<double>(found);
+}
+BENCHMARK(shapes_in_view)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

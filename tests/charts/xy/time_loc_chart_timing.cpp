@@ -97,11 +97,28 @@ int main() {
   bool fast = true;
   for (int i = 0; i < 3; ++i) {
     area.SetLogTopLeft(positions[i]);
+    std::printf("%-40s %10zu lines in view\n", names[i], area.shapes_in(area.GetVisibleLogRect(), false).size());
     const frame_timing::Result r = frame_timing::run(names[i], [&] {
       back.fill(RGB(255, 255, 255));
       area.DrawOnPreparedDC(back.dc());
     });
     fast = fast && r.mean_ms < 16.7;
+  }
+  // what finding the view's lines costs, without drawing them
+  area.SetLogTopLeft(positions[1]);
+  frame_timing::run("the middle view's lines found", [&] { (void)area.shapes_in(area.GetVisibleLogRect(), false); });
+  // what the lines alone cost: 800 GDI lines of the chart's pen, 2 and 1 pixels wide
+  for (int width : {2, 1}) {
+    HPEN pen = ::CreatePen(PS_SOLID, width, CActivityLineShape::line_color);
+    HGDIOBJ old = ::SelectObject(back.dc(), pen);
+    frame_timing::run("800 GDI lines " + std::to_string(width) + " px wide", [&] {
+      for (int i = 0; i < 800; ++i) {
+        ::MoveToEx(back.dc(), (i * 37) % view_w, (i * 53) % view_h, nullptr);
+        ::LineTo(back.dc(), (i * 37) % view_w + 30, (i * 53) % view_h + 20);
+      }
+    });
+    ::SelectObject(back.dc(), old);
+    ::DeleteObject(pen);
   }
   // one activity moved in the store: its line is placed anew
   qItem* moved = chart_rows[rows / 2];
