@@ -14,13 +14,19 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
+#include "charts/xy/position_indicator.h"
 #include "charts/xy/win/drawing_control.h"
+#include "charts/xy/win/mouse_zoomer.h"
+#include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -60,6 +66,9 @@ protected:
   }
   // The sample's chart page showing the road's chart: its chart control.
   CKavraDrawingCtrl* open_road_chart() {
+    // the program's tools, the pointer selected
+    static const int tools = create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
+    (void)tools;
     const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("TimeLocationChart");
     EXPECT_NE(definition, nullptr);
     if (!definition) return nullptr;
@@ -98,6 +107,41 @@ protected:
     const Vu_point b = chart.GetArea()->AreaLP2Medium(m.logical_point(span.end, span.end_location));
     const Vu_rect around{(a.x + b.x) / 2 - 2, (a.y + b.y) / 2 - 2, (a.x + b.x) / 2 + 3, (a.y + b.y) / 2 + 3};
     return pixel_test::count_where(pixels, around, [](COLORREF c) { return c == line_rgb; }) > 0;
+  }
+  // The middle of a row's line in the chart's client pixels.
+  POINT line_middle(CKavraDrawingCtrl& chart, const char* row) {
+    Activity_span span;
+    EXPECT_TRUE(read_activity_span(*store->GetQItem(row), span));
+    CTimeLocChartManager& m = *chart.chart_manager();
+    const Vu_point a = chart.GetArea()->AreaLP2Medium(m.logical_point(span.start, span.start_location));
+    const Vu_point b = chart.GetArea()->AreaLP2Medium(m.logical_point(span.end, span.end_location));
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  }
+  // Posted as the mouse gives them: the pointer's gesture runs its own loop over the queue.
+  void click(HWND window, POINT at) {
+    ::PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    pump();
+  }
+  // A key pressed with Ctrl and Shift held or not, as the thread's key state says.
+  void key(HWND window, UINT vk, bool control = false, bool shift = false) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    ::SendMessageA(window, WM_KEYDOWN, vk, 1);
+    ::SendMessageA(window, WM_KEYUP, vk, 0xC0000001);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    pump();
+  }
+  basic_value global(const char* name) { return basic->interpreter().GetValue(name); }
+  vq_date global_date(const char* name) {
+    vq_date d;
+    EXPECT_TRUE(vq_date_from_serial(global(name).to_date(), d)) << name;
+    return d;
   }
   void basic_edit(const std::string& statements) {
     edit([&] {
@@ -451,3 +495,244 @@ TEST_F(Chart_page, ZoomToRectFillsTheViewWithinItsLimits) {
 }
 
 }  // namespace
+
+// The chart's zoom follows its "Zoom" (the template's sensor 220), a value
+// outside 0.001..1000 showing it at its size; keys go to the key handler
+// (sensor 60) first and reach the area only when it answers 0.
+TEST_F(Chart_page, TheZoomFollowsTheChartAndKeysReachTheHandlerFirst) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->SensorGetExpression(entity_drawing_sensor::zoom), "self.Zoom");
+  EXPECT_DOUBLE_EQ(chart->GetZoom(), 1.0);
+  struct Case {
+    const char* statement;
+    double zoom;
+  };
+  const Case cases[] = {{"RoadChart.Zoom = 2", 2.0},     {"RoadChart.Zoom = 5000", 1.0}, {"RoadChart.Zoom = 4", 4.0},
+                        {"RoadChart.Zoom = 0.0005", 1.0}, {"RoadChart.Zoom = 1000", 1000.0}};
+  for (const Case& c : cases) {
+    basic_edit(c.statement);
+    settle();
+    EXPECT_DOUBLE_EQ(chart->GetZoom(), c.zoom) << c.statement;
+  }
+  basic_edit("RoadChart.Zoom = 1");
+  settle();
+  ASSERT_DOUBLE_EQ(chart->GetZoom(), 1.0);
+
+  // a line clicked is selected; Delete goes to the handler first
+  const HWND window = chart->m_hWnd;
+  click(window, line_middle(*chart, "S_A11"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::key_handler, "_nKey = 46 And _nKeyModifier = 4"));
+  key(window, VK_DELETE);
+  EXPECT_TRUE(store->GetQItem("S_A11")) << "the handler answered 0: nothing for Delete alone";
+  EXPECT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::key_handler, "_nKey = 46 And _nKeyModifier = 0"));
+  ASSERT_TRUE(store->GetQItem("S_A11"));
+  key(window, VK_DELETE);
+  EXPECT_TRUE(store->GetQItem("S_A11")) << "the handler took Delete";
+  EXPECT_EQ(global("_nKeyRepeat").to_long(), 1);
+}
+
+// The eight layout expressions give the drawing its extent and margins
+// (HIMETRIC) and re-lay it out when they change; a scroll date puts its date
+// at the left edge, and the user's scrolling writes the new left edge's
+// date back through "g_dtDate1".
+TEST_F(Chart_page, TheLayoutExpressionsAndTheScrollDate) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  namespace k = kavra_drawing_sensor;
+  for (auto [id, text] : std::initializer_list<std::pair<std::int32_t, const char*>>{
+           {k::extent_left, "0"}, {k::extent_top, "0"}, {k::extent_right, "self.LocationTo * 10"},
+           {k::extent_bottom, "18000"}, {k::margin_left, "500"}, {k::margin_top, "600"}, {k::margin_right, "700"},
+           {k::margin_bottom, "800"}})
+    ASSERT_TRUE(chart->SensorSetExpression(id, text)) << id;
+  chart->Refresh();
+  settle();
+  CDrawingControlArea& area = *chart->GetArea();
+  CTimeLocChartManager& m = *chart->chart_manager();
+  EXPECT_EQ(area.GetLogDrawingRect(), (Vu_rect{-500, -600, 36700, 18800}));
+  EXPECT_EQ(m.time_to_logical(m.time_range_start()), 0);
+  EXPECT_EQ(m.time_to_logical(m.time_range_end()), 36000);
+  EXPECT_EQ(m.logical_point(m.time_range_start(), 3600.0).y, 18000);
+  EXPECT_TRUE(chart->FindScrollbar(CDrawingControl::horizontal_bar_key)->is_shown()) << "a drawing wider than the page";
+  EXPECT_EQ(chart->chart_tool()->elements().element_count(), road_rows());
+  EXPECT_FALSE(chart->IsDateBound());
+  // a changed expression value lays the chart out again
+  basic_edit("RoadChart.LocationTo = 4000");
+  settle();
+  EXPECT_EQ(area.GetLogDrawingRect().right, 40700);
+  EXPECT_EQ(m.time_to_logical(m.time_range_end()), 40000);
+
+  // the scroll date: before the range its start, after it the drawing's end at the window's
+  basic->interpreter().SetValue("g_dtLeft", basic_from_variant(variant(vq_date(2000, 1, 1))));
+  ASSERT_TRUE(chart->SensorSetExpression(k::scroll_date, "g_dtLeft"));
+  chart->Refresh();
+  settle();
+  ASSERT_TRUE(chart->IsDateBound());
+  EXPECT_EQ(area.GetLogTopLeft().x, 0);
+  const Vu_rect visible = area.Medium2AreaLP(area.GetPhysicalRect());
+  basic->interpreter().SetValue("g_dtRight", basic_from_variant(variant(vq_date(2030, 1, 1))));
+  ASSERT_TRUE(chart->SensorSetExpression(k::scroll_date, "g_dtRight"));
+  chart->Refresh();
+  settle();
+  EXPECT_EQ(area.GetLogTopLeft().x, area.GetLogDrawingRect().right - visible.width());
+  // a date inside the range stands at the left edge
+  const vq_date inside(2024, 4, 1);
+  chart->ScrollToDate(inside);
+  EXPECT_EQ(area.GetLogTopLeft().x, m.time_to_logical(inside));
+  // the user scrolls: the new left edge's date goes back to the global
+  chart->scroll(CDrawingControl::horizontal_bar_key, scroll_mode::by_lines, 3);
+  const vq_date written = global_date("g_dtRight");
+  EXPECT_EQ(written, m.logical_to_time(area.GetLogTopLeft().x));
+  EXPECT_TRUE(inside < written);
+  EXPECT_EQ(global_date("g_dtDate1"), written);
+}
+
+// Ctrl+C (and Ctrl+Insert) puts a picture of the drawing on the clipboard,
+// of the selection alone when there is one; with copying forbidden nothing
+// goes there. Ctrl+X copies and deletes the selected rows.
+TEST_F(Chart_page, CopyPutsThePictureOnTheClipboardUnlessForbidden) {
+  // the program's selection, which a cut deletes
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() { kernel::focus_activator.selection = kept; }
+  } restore{kept};
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  RECT client{};
+  ::GetClientRect(window, &client);
+  const auto empty_clipboard = [&] {
+    ASSERT_TRUE(::OpenClipboard(window));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  };
+  // the clipboard's picture played into a bitmap of the window's size
+  const auto pasted = [&]() -> std::unique_ptr<Memory_dc> {
+    if (!::IsClipboardFormatAvailable(CF_ENHMETAFILE) || !::OpenClipboard(window)) return nullptr;
+    auto out = std::make_unique<Memory_dc>(client.right, client.bottom);
+    out->fill(RGB(255, 255, 255));
+    HENHMETAFILE picture = static_cast<HENHMETAFILE>(::GetClipboardData(CF_ENHMETAFILE));
+    ENHMETAHEADER header{};
+    if (picture && ::GetEnhMetaFileHeader(picture, sizeof header, &header)) {
+      const RECT at{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1, header.rclBounds.bottom + 1};
+      ::PlayEnhMetaFile(out->dc(), picture, &at);
+    }
+    ::CloseClipboard();
+    return picture ? std::move(out) : nullptr;
+  };
+  const auto lines = [](const Memory_dc& pixels, COLORREF colour) {
+    return pixel_test::count(pixels, {0, 0, pixels.width(), pixels.height()}, colour);
+  };
+  struct Case {
+    const char* what;
+    UINT key;
+    bool select;
+    bool forbidden;
+  };
+  const Case cases[] = {{"Ctrl+C, nothing selected", 'C', false, false},
+                        {"Ctrl+Insert, a line selected", VK_INSERT, true, false},
+                        {"Ctrl+C forbidden", 'C', false, true},
+                        {"Ctrl+C forbidden, a line selected", 'C', true, true}};
+  for (const Case& c : cases) {
+    empty_clipboard();
+    chart->SetModeBits(c.forbidden, c.forbidden, c.forbidden);
+    chart->GetArea()->UnselectAll(true);
+    if (c.select) click(window, line_middle(*chart, "S_A11"));
+    ASSERT_EQ(chart->GetArea()->GetSelectionCount(), c.select ? 1u : 0u) << c.what;
+    key(window, c.key, true);
+    auto picture = pasted();
+    if (c.forbidden) {
+      EXPECT_EQ(picture, nullptr) << c.what << ": nothing on the clipboard";
+      continue;
+    }
+    ASSERT_NE(picture, nullptr) << c.what;
+    if (c.select) {
+      EXPECT_EQ(lines(*picture, line_rgb), 0) << c.what << ": only the selected line";
+      EXPECT_GT(lines(*picture, CActivityLineShape::selected_color), 20) << c.what;
+    } else {
+      EXPECT_GT(lines(*picture, line_rgb), 500) << c.what << ": every line";
+    }
+  }
+  // Ctrl+X forbidden: nothing happens; allowed, Shift+Delete cuts: the picture of the selection
+  chart->SetModeBits(true, true, true);
+  click(window, line_middle(*chart, "S_A11"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  empty_clipboard();
+  key(window, 'X', true);
+  EXPECT_TRUE(store->GetQItem("S_A11"));
+  EXPECT_EQ(pasted(), nullptr);
+  chart->SetModeBits(false, false, false);
+  key(window, VK_DELETE, false, true);
+  auto cut = pasted();
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(lines(*cut, line_rgb), 0);
+  EXPECT_GT(lines(*cut, CActivityLineShape::selected_color), 20);
+}
+
+// The page's magnifier shows the pixels around the mouse over the chart
+// eight times enlarged; its menu has the four magnifications with the
+// current one checked. The position under the mouse is the date, the
+// location in the chart's unit and the point.
+TEST_F(Chart_page, TheMagnifierAndThePositionFollowTheMouse) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  auto* zoomer = dynamic_cast<CMouseZoomer*>(page->GetControlsBuilder().FindControlByName("Magnifier"));
+  ASSERT_NE(zoomer, nullptr);
+  char name[64] = {};
+  ::GetClassNameA(zoomer->m_hWnd, name, sizeof name);
+  EXPECT_STREQ(name, "MouseZoomer");
+  EXPECT_EQ(zoomer->GetZoom(), 8);
+  std::string position;
+  CPositionIndicator indicator;
+  indicator.SetPublisher([&](const std::string& text) { position = text; });
+  indicator.SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
+
+  const POINT at = line_middle(*chart, "S_A11");
+  auto chart_pixels = picture(*chart);
+  ASSERT_EQ(chart_pixels->pixel(at.x, at.y), line_rgb);
+  ::SendMessageA(chart->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  ::RedrawWindow(zoomer->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  auto magnified = pixel_test::screen_pixels(zoomer->m_hWnd);
+  RECT client{};
+  ::GetClientRect(zoomer->m_hWnd, &client);
+  const Magnifier_geometry g = magnifier_geometry(client.right, client.bottom, 8, {at.x, at.y});
+  // every enlarged pixel away from the marking lines is the chart's pixel
+  int same = 0, compared = 0;
+  for (int sy = 0; sy < g.source_height; ++sy)
+    for (int sx = 0; sx < g.source_width; ++sx) {
+      const int x = sx * 8 + 3, y = sy * 8 + 3;
+      if (x == g.line_x[0] || x == g.line_x[1] || y == g.line_y[0] || y == g.line_y[1]) continue;
+      ++compared;
+      same += magnified->pixel(x, y) == chart_pixels->pixel(g.source.x + sx, g.source.y + sy);
+    }
+  EXPECT_GT(compared, 50);
+  EXPECT_EQ(same, compared);
+  EXPECT_GT(pixel_test::count(*magnified, {0, 0, g.picture_width, g.picture_height}, line_rgb), 64);
+
+  // the menu: one checked item, the current one
+  HMENU menu = ::CreatePopupMenu();
+  zoomer->FillZoomMenu(menu);
+  ASSERT_EQ(::GetMenuItemCount(menu), 4);
+  int checked = 0;
+  for (UINT id = 2132; id <= 2135; ++id) checked += (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) ? 1 : 0;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(::GetMenuState(menu, 2135, MF_BYCOMMAND) & MF_CHECKED);
+  ::DestroyMenu(menu);
+  ::SendMessageA(zoomer->m_hWnd, WM_COMMAND, 2133, 0);
+  EXPECT_EQ(zoomer->GetZoom(), 2);
+
+  // the position: the date, the location in metres, the point
+  const Vu_point logical = chart->GetArea()->Medium2AreaLP(Vu_point{at.x, at.y});
+  EXPECT_EQ(position, CPositionIndicator::PositionText(chart->chart_manager(), logical));
+  const CTimeLocPoint tl = chart->chart_manager()->Draw2TimeLoc(logical);
+  EXPECT_NE(position.find(CPositionIndicator::FormatLocation(*chart->chart_manager(), tl.GetLocation())), std::string::npos);
+  EXPECT_NE(position.find("m   ("), std::string::npos) << position;
+  indicator.SetGraphMan(nullptr);
+}

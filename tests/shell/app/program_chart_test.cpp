@@ -3,16 +3,19 @@
 // shows its page with the chart control,
 // and a line dragged with the real mouse is followed from the store's
 // change stream (the project is then changed and asks to be saved on closing).
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
+#include "support/screen_shot.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -33,7 +36,53 @@ POINT middle_of_clearing(const RECT& client) {
   return {margin + static_cast<LONG>(minutes * width / (59.0 * 1440)), margin + static_cast<LONG>(metres * height / 3600)};
 }
 
-class KavraChart : public Kavra_program {};
+class KavraChart : public Kavra_program {
+protected:
+  // The road's charts chosen in the explorer's tree with a click, opened with
+  // Right and the chart taken with Down: its page shows the chart control.
+  void open_road_chart(Kavra_process& p, HWND& main, HWND& chart, RECT& area) {
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    HWND frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    HWND tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    const auto node_named = [&](HTREEITEM under, const std::string& name) {
+      HTREEITEM found = nullptr;
+      for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), under))
+        if (text == name) found = node;
+      return found;
+    };
+    HTREEITEM road = node_named(nullptr, "Road");
+    ASSERT_NE(road, nullptr) << "the project is not listed in the explorer";
+    HTREEITEM charts = node_named(road, "TimeLocationCharts");
+    ASSERT_NE(charts, nullptr) << "the project's charts are not listed in the explorer";
+    ASSERT_NE(node_named(charts, "RoadChart"), nullptr);
+    ::SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(charts));
+    const RECT at = tree_view_test::remote_item_screen_rect(tree, p.id(), charts);
+    ASSERT_LT(at.left, at.right);
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    ASSERT_TRUE(wait_trace("idle:"));
+    click_screen({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    ASSERT_TRUE(wait_until([&] {
+      return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == charts;
+    }));
+    press({VK_RIGHT});
+    press({VK_DOWN});
+    ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
+    for (int i = 0; i < 200 && !(chart = tree_view_test::find_descendant(frame, "VQDrawingControl")); ++i)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(wait_until([&] { return ::IsWindowVisible(chart) != FALSE; }));
+    ::GetClientRect(chart, &area);
+    ASSERT_GT(area.right, 4 * margin);
+    ASSERT_GT(area.bottom, 4 * margin);
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    ASSERT_TRUE(wait_trace("idle:"));
+  }
+};
 
 // The road's charts chosen in the explorer's tree with a click, opened with
 // Right and the chart taken with Down: its page holds the chart control with
@@ -41,48 +90,9 @@ class KavraChart : public Kavra_program {};
 // its activity, and the chart follows the store's change.
 TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTheMouse) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
-  HWND main = nullptr, client = nullptr;
-  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
-  HWND frame = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = tree_view_test::find_descendant(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
-  const auto node_named = [&](HTREEITEM under, const std::string& name) {
-    HTREEITEM found = nullptr;
-    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), under))
-      if (text == name) found = node;
-    return found;
-  };
-  HTREEITEM road = node_named(nullptr, "Road");
-  ASSERT_NE(road, nullptr) << "the project is not listed in the explorer";
-  HTREEITEM charts = node_named(road, "TimeLocationCharts");
-  ASSERT_NE(charts, nullptr) << "the project's charts are not listed in the explorer";
-  ASSERT_NE(node_named(charts, "RoadChart"), nullptr);
-  ::SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(charts));
-  const RECT at = tree_view_test::remote_item_screen_rect(tree, p.id(), charts);
-  ASSERT_LT(at.left, at.right);
-  ::SetForegroundWindow(main);
-  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
-  ASSERT_TRUE(wait_trace("idle:"));
-  click_screen({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
-  ASSERT_TRUE(wait_until([&] {
-    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == charts;
-  }));
-  press({VK_RIGHT});
-  press({VK_DOWN});
-  ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
-  HWND chart = nullptr;
-  for (int i = 0; i < 200 && !(chart = tree_view_test::find_descendant(frame, "VQDrawingControl")); ++i)
-    std::this_thread::sleep_for(50ms);
-  ASSERT_NE(chart, nullptr);
-  ASSERT_TRUE(wait_until([&] { return ::IsWindowVisible(chart) != FALSE; }));
+  HWND main = nullptr, chart = nullptr;
   RECT area{};
-  ::GetClientRect(chart, &area);
-  ASSERT_GT(area.right, 4 * margin);
-  ASSERT_GT(area.bottom, 4 * margin);
-  ::SetForegroundWindow(main);
-  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
-  ASSERT_TRUE(wait_trace("idle:"));
+  ASSERT_NO_FATAL_FAILURE(open_road_chart(p, main, chart, area));
 
   POINT from = middle_of_clearing(area), to{from.x + 40, from.y + 30};
   ::ClientToScreen(chart, &from);
@@ -90,8 +100,48 @@ TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTh
   drag_screen(from, {{from.x + 10, from.y + 8}, {from.x + 25, from.y + 18}}, to);
   EXPECT_TRUE(wait_trace("time-location chart followed: 1 rows")) << trace_text();
   EXPECT_TRUE(p.running());
+
+  // Ctrl+C puts the picture of the drawing (the dragged line selected) on the clipboard
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    press({VK_CONTROL, 'C'});
+    EXPECT_TRUE(wait_until([] { return ::IsClipboardFormatAvailable(CF_ENHMETAFILE) != FALSE; }))
+        << "no picture on the clipboard";
+  }
+
   // the moved activity is a change of the project
   close_unsaved(p);
+}
+
+// The chart's page as it opens, with a line per activity; on a display
+// (KAVRA_SHOT_OUT names the file) it is kept as a picture.
+TEST_F(KavraChart, TheRoadsChartPageShowsItsLines) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, chart = nullptr;
+  RECT area{};
+  ASSERT_NO_FATAL_FAILURE(open_road_chart(p, main, chart, area));
+  const char* out = std::getenv("KAVRA_SHOT_OUT");
+  RECT shown{};
+  ::GetWindowRect(::GetParent(chart), &shown);
+  screen_shot::Shot shot = screen_shot::take(shown);
+  // what was drawn may still be on its way to the display
+  for (int i = 0; i < 20; ++i) {
+    ::Sleep(200);
+    screen_shot::Shot next = screen_shot::take(shown);
+    const bool same = next.rgb == shot.rgb;
+    shot = std::move(next);
+    if (same) break;
+  }
+  if (out && *out) {
+    ASSERT_TRUE(screen_shot::save(shot, out)) << out;
+    const COLORREF line = RGB(0x20, 0x50, 0xA0);
+    int drawn = 0;
+    for (int y = 0; y < shot.h; ++y)
+      for (int x = 0; x < shot.w; ++x) drawn += shot.at(x, y) == line ? 1 : 0;
+    EXPECT_GT(drawn, 200) << "the chart's lines show";
+  }
+  close_and_wait(p);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ bool read_activity_span(const qItem& row, Activity_span& out) {
 }
 
 CTimeLocChartManager::CTimeLocChartManager() {
+  SetVertAxeMode(axis_mode::location_vertical);
   register_type_template("ActivityShape", 0x07D20004u, activity_line_draw_object);
   register_type_template("Shape_gr", 0x07D20004u, activity_line_draw_object);
 }

@@ -35,6 +35,7 @@ CFitDlgControl* build_group_frame_kind(const Control_definition&, CWnd&, Dialog_
 CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_entity_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_drawing_control_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_mouse_zoomer_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -59,7 +60,8 @@ CFitDlgControl* build_drawing_control_kind(const Control_definition&, CWnd&, Dia
   X(21, build_splitter_kind)            \
   /* drawing controls */                \
   X(50, build_drawing_control_kind)     \
-  X(51, build_drawing_control_kind)
+  X(51, build_drawing_control_kind)     \
+  X(42, build_mouse_zoomer_kind)
 
 // The routine of a kind code; null when none is built.
 [[nodiscard]] Builder_kind_routine find_builder_kind(int kind) noexcept;

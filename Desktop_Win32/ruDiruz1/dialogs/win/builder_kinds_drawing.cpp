@@ -1,11 +1,12 @@
-// The builder's routine for the drawing controls: kind 50 an entity drawing,
-// 51 a time-location chart. The value expression names the shape manager's
+// The builder's routines for the drawing controls: kind 50 an entity drawing,
+// 51 a time-location chart, 42 the magnifier of the draw areas. The value expression names the shape manager's
 // type, the target expression a second name; "_ggcFlags" of the document's
 // Basic sets the control's options.
 #include <memory>
 #include <string>
 
 #include "charts/xy/win/drawing_control.h"
+#include "charts/xy/win/mouse_zoomer.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
@@ -44,4 +45,17 @@ CFitDlgControl* build_drawing_control_kind(const Control_definition& d, CWnd& pa
   // an entity drawing names its master control
   if (d.kind == 50) made->SetMasterFlag(d.master_id != 0);
   return made;
+}
+
+CFitDlgControl* build_mouse_zoomer_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto zoomer = std::make_unique<CMouseZoomer>();
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!zoomer->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, &parent, static_cast<UINT>(d.id))) {
+    builder.note_problem("control " + std::to_string(d.id) + ": the magnifier's window was not made");
+    return nullptr;
+  }
+  // it follows the mouse over every area of the shared graphics manager
+  zoomer->SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
+  builder.File(std::move(zoomer), nullptr, d.id);
+  return nullptr;
 }

@@ -440,7 +440,7 @@ void CDrawArea::Draw() {
 
 void CDrawArea::draw_shapes(Vu_canvas& dc) {
   for (CShape* s : collect(GetVisibleLogRect()))
-    if (s->CanBeDrawn(*this)) s->Draw(dc, *this);
+    if (s->CanBeDrawn(*this) && (m_draw_filter != 2 || IsSelected(s))) s->Draw(dc, *this);
 }
 
 void CDrawArea::UpdateArea(bool, int, const Vu_rect* medium) {

@@ -200,6 +200,9 @@ public:
   void SetBackgroundColor(std::uint32_t color) noexcept { m_background = color; }
   // Draws the visible part into the output canvas.
   virtual void Draw();
+  // Which shapes Draw paints: 0 all, 2 only the selected ones (a picture of the selection).
+  void SetDrawFilter(int filter) noexcept { m_draw_filter = filter; }
+  [[nodiscard]] int GetDrawFilter() const noexcept { return m_draw_filter; }
   // Asks for a redraw of a device rectangle (the whole area without one).
   virtual void UpdateArea(bool erase, int mode, const Vu_rect* medium);
   // Redraws every area of the manager.
@@ -294,6 +297,7 @@ private:
   const Grid_print_request* m_print_request = nullptr;
   CTool* m_active_tool = nullptr;
   std::uint32_t m_keys = 0;
+  int m_draw_filter = 0;
   Vu_canvas* m_output = nullptr;
   std::uint32_t m_background = 0xFFFFFF;
   Vu_rect m_invalid;

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/sensors.h"
+#include "platform/kernel/binding/templates_container.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -203,6 +206,18 @@ void CDrawingControl::ZoomToRect(const Vu_rect& logical) {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+// --- keys ---
+
+void CDrawingControl::OnKey(UINT key, UINT, UINT) {
+  const bool control = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
+  if (control && (key == VK_INSERT || key == 'C')) return Copy();
+  if (control && key == 'V') return Paste();
+  if (control && key == 'X') return Cut();
+  if (shift && key == VK_INSERT) return Paste();
+  if (shift && key == VK_DELETE) return Cut();
+  if (m_pArea) (void)m_pArea->OnKeyDown(key, (control ? vu_mouse::control : 0u) | (shift ? vu_mouse::shift : 0u));
+}
+
 // --- the scroll bars ---
 
 Scrollbar* CDrawingControl::FindScrollbar(std::int32_t key) const noexcept {
@@ -393,6 +408,12 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      OnKey(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_KEYUP:
+      if (m_pArea) (void)m_pArea->OnKeyUp(static_cast<std::uint32_t>(wParam));
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       if (message == WM_LBUTTONDOWN && route_to_scrollbars(message, wParam, lParam)) return 0;
@@ -417,7 +438,84 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // --- the entity drawing control ---
 
-CEntityDrawingCtrl::CEntityDrawingCtrl() = default;
+namespace {
+
+namespace es = entity_drawing_sensor;
+iSensor_id entity_sensor_ids[] = {
+    iSensor_id{es::template_name}, iSensor_id{es::shared_number}, iSensor_id{es::owner},
+    iSensor_id{es::unused_75},     iSensor_id{es::drawing_width}, iSensor_id{es::drawing_height},
+    iSensor_id{es::item},          iSensor_id{es::background},    iSensor_id{es::zoom},
+    iSensor_id{es::fit_width},     iSensor_id{es::tool},          iSensor_id{es::tool_template},
+    iSensor_id{es::scroll_x},      iSensor_id{es::scroll_y},      iSensor_id{es::key_handler},
+    iSensor_id{es::paste_target}};
+
+namespace ks = kavra_drawing_sensor;
+iSensor_id kavra_sensor_ids[] = {iSensor_id{100},
+                                 iSensor_id{101},
+                                 iSensor_id{102},
+                                 iSensor_id{103},
+                                 iSensor_id{ks::extent_left},
+                                 iSensor_id{ks::extent_top},
+                                 iSensor_id{ks::extent_right},
+                                 iSensor_id{ks::extent_bottom},
+                                 iSensor_id{ks::margin_left},
+                                 iSensor_id{ks::margin_top},
+                                 iSensor_id{ks::margin_right},
+                                 iSensor_id{ks::margin_bottom},
+                                 iSensor_id{ks::scroll_date}};
+
+// The flag word of a key message: the key was down before, Alt was down.
+constexpr UINT key_was_down = 0x4000, key_with_alt = 0x2000;
+
+vq_date sensor_date(const variant& value) {
+  try {
+    return value.IsFlagOn(variant::null_flag) ? vq_date() : value.to_date();
+  } catch (const std::exception&) {
+    return vq_date();
+  }
+}
+
+}  // namespace
+
+iSensor_class& CEntityDrawingCtrl::sensor_class() {
+  static iSensor_class c("CEntityDrawingCtrl", &CFitDlgControl::sensor_class(), 0,
+                         static_cast<std::int32_t>(std::size(entity_sensor_ids)), 0);
+  static const bool registered = [] {
+    for (iSensor_id& id : entity_sensor_ids) {
+      std::uint32_t flags = 0x81;
+      Sensor_handler handler = nullptr;
+      switch (id.id) {
+        case es::item:
+          flags = 0x408;
+          break;
+        case es::background:
+          flags = 0x48;
+          handler = &sensor_member_handler<CEntityDrawingCtrl, &CEntityDrawingCtrl::OnBackgroundSensorChanged>;
+          break;
+        case es::zoom:
+          flags = 0x48;
+          handler = &sensor_member_handler<CEntityDrawingCtrl, &CEntityDrawingCtrl::OnZoomSensorChanged>;
+          break;
+        case es::fit_width:
+          flags = 0x48;
+          break;
+        case es::scroll_x:
+        case es::scroll_y:
+          flags = 0x444;
+          break;
+        default:
+          break;
+      }
+      c.register_sensor(id, flags, handler);
+    }
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CEntityDrawingCtrl::CEntityDrawingCtrl(const iSensor_class* sensor_class)
+    : CFitDlgControl(sensor_class ? sensor_class : &CEntityDrawingCtrl::sensor_class()) {}
 
 CEntityDrawingCtrl::~CEntityDrawingCtrl() {
   // the area goes with the window, before the manager it shows
@@ -445,11 +543,98 @@ std::unique_ptr<CShapeManager> CEntityDrawingCtrl::CreateShapeManager() { return
 
 qItem* CEntityDrawingCtrl::ShownItem() const { return GetDocItem(); }
 
+void CEntityDrawingCtrl::TakeTemplateSensors() {
+  iStore_document* document = GetDocument();
+  kernel::qStore* store = document ? document->document_store() : nullptr;
+  if (m_strManagerType.empty() || !store) return;
+  CTemplatesContainer templates(*store);
+  if (templates.SetSensorsExpression(m_strManagerType, *this) < 0) trace(templates.last_error());
+}
+
 void CEntityDrawingCtrl::Refresh() {
   if (!m_hWnd || !m_pArea) return;
+  TakeTemplateSensors();
   qItem* item = ShownItem();
   m_pShown = item;
   ShowItem(item);
+  if (HasExpression(entity_drawing_sensor::zoom)) SetZoom(GetZoomSensorValue(), false);
+  if (HasExpression(entity_drawing_sensor::background))
+    m_pArea->SetBackgroundColor(static_cast<std::uint32_t>(SensorLong(entity_drawing_sensor::background)));
+}
+
+double CEntityDrawingCtrl::GetZoomSensorValue() { return drawing_zoom_value(SensorGetValue(entity_drawing_sensor::zoom)); }
+
+void CEntityDrawingCtrl::OnZoomSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  SetZoom(GetZoomSensorValue(), false);
+}
+
+void CEntityDrawingCtrl::OnBackgroundSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (!m_pArea) return;
+  m_pArea->SetBackgroundColor(static_cast<std::uint32_t>(SensorLong(entity_drawing_sensor::background)));
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CEntityDrawingCtrl::SetBasicValue(std::string_view name, const variant& value) {
+  iStore_document* document = GetDocument();
+  Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr;
+  if (!basic) return false;
+  try {
+    basic->SetValue(name, basic_from_variant(value));
+    return true;
+  } catch (const std::exception& e) {
+    trace(std::string("the chart's Basic value ") + std::string(name) + ": " + e.what());
+    return false;
+  }
+}
+
+void CEntityDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
+  // repeats of a key already let go are dropped
+  if ((flags & key_was_down) && ::GetAsyncKeyState(static_cast<int>(key)) >= 0) return;
+  const std::string handler = SensorGetExpression(entity_drawing_sensor::key_handler);
+  if (handler.empty() || key == VK_CONTROL || key == VK_SHIFT) return CDrawingControl::OnKey(key, repeat, flags);
+  const long modifier =
+      key_modifier_word(::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0, (flags & key_with_alt) != 0);
+  variant result;
+  if (SetBasicValue("_nKey", variant(static_cast<long>(key))) && SetBasicValue("_nKeyModifier", variant(modifier)) &&
+      SetBasicValue("_nKeyRepeat", variant(static_cast<long>(repeat))) && Evaluate(result, handler, 16) &&
+      drawing_sensor_long(result) != 0) {
+    if (m_hWnd) ::UpdateWindow(m_hWnd);
+    return;
+  }
+  CDrawingControl::OnKey(key, repeat, flags);
+}
+
+void CEntityDrawingCtrl::Copy() {
+  // a control whose copying is forbidden puts nothing on the clipboard, not even the picture
+  if (!m_pArea || !m_hWnd || !IsOperationAllowed(7)) return;
+  HDC client = ::GetDC(m_hWnd);
+  HDC recording = ::CreateEnhMetaFileA(client, nullptr, nullptr, nullptr);
+  ::ReleaseDC(m_hWnd, client);
+  if (!recording) return;
+  // the selected shapes, or all of them when none is selected
+  m_pArea->DrawOnPreparedDC(recording, m_pArea->GetSelectionCount() ? 2 : 0);
+  HENHMETAFILE first = ::CloseEnhMetaFile(recording);
+  HENHMETAFILE picture = first ? ::CopyEnhMetaFileA(first, nullptr) : nullptr;
+  if (first) ::DeleteEnhMetaFile(first);
+  if (!picture) return;
+  ENHMETAHEADER header{};
+  if (::GetEnhMetaFileHeader(picture, sizeof header, &header))
+    m_lastPicture = {header.rclFrame.left, header.rclFrame.top, header.rclFrame.right, header.rclFrame.bottom};
+  if (!::OpenClipboard(m_hWnd)) {
+    ::DeleteEnhMetaFile(picture);
+    return;
+  }
+  ::EmptyClipboard();
+  HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  if (!::SetClipboardData(CF_ENHMETAFILE, picture)) ::DeleteEnhMetaFile(picture);
+  ::CloseClipboard();
+  ::SetCursor(previous);
+}
+
+void CEntityDrawingCtrl::Cut() {
+  if (!m_pArea || !IsOperationAllowed(7) || !m_pArea->GetSelectionCount()) return;
+  Copy();
+  if (Area_shapes_selector* selector = m_pArea->get_selector()) (void)selector->delete_selected(m_pArea.get());
 }
 
 void CEntityDrawingCtrl::OnSensorValid(int mode) {
@@ -468,7 +653,24 @@ void CEntityDrawingCtrl::OnSized(int cx, int cy) {
 
 // --- the time-location chart control ---
 
-CKavraDrawingCtrl::CKavraDrawingCtrl() = default;
+iSensor_class& CKavraDrawingCtrl::sensor_class() {
+  static iSensor_class c("CKavraDrawingCtrl", &CEntityDrawingCtrl::sensor_class(), 0,
+                         static_cast<std::int32_t>(std::size(kavra_sensor_ids)), 0);
+  static const bool registered = [] {
+    for (iSensor_id& id : kavra_sensor_ids) {
+      if (id.id == ks::scroll_date)
+        c.register_sensor(id, 4, &sensor_member_handler<CKavraDrawingCtrl, &CKavraDrawingCtrl::OnDateSensorChanged>);
+      else
+        c.register_sensor(id, 8, &sensor_member_handler<CKavraDrawingCtrl, &CKavraDrawingCtrl::OnLayoutSensorChanged>);
+    }
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CKavraDrawingCtrl::CKavraDrawingCtrl(const iSensor_class* sensor_class)
+    : CEntityDrawingCtrl(sensor_class ? sensor_class : &CKavraDrawingCtrl::sensor_class()) {}
 
 CKavraDrawingCtrl::~CKavraDrawingCtrl() {
   stop_following();
@@ -500,14 +702,6 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
   CTimeLocChartManager& manager = *chart_manager();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int width = std::max<int>(client.right - 2 * margin_pixels, 1);
-  const int height = std::max<int>(client.bottom - 2 * margin_pixels, 1);
-  // ten logical units a pixel
-  m_pArea->SetDensity(254);
-  const std::int32_t logical_width = width * 10, logical_height = height * 10;
-  const std::int32_t margin = margin_pixels * 10;
-  m_pArea->SetLogDrawingRect({0, 0, logical_width + 2 * margin, logical_height + 2 * margin});
-  m_pArea->SetLogTopLeft({0, 0});
   // dates across: the project's start to its finish, a day more on each side
   vq_date start(2024, 1, 1), finish(2024, 12, 31);
   if (const qItem* project = chart.get_property_item("Project")) {
@@ -520,14 +714,87 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
   }
   start.AddDay(-1);
   finish.AddDay(1);
+  manager.set_time_range(start, finish);
+  const double unit = chart.get_property_num("LocationUnitFactor");
+  manager.set_location_unit(std::isfinite(unit) && unit > 0 ? unit : 1.0, chart.get_property_str("LocationUnit"));
+  // the part of the drawing the axes fill, and the drawing with its margins
+  Vu_rect inner, drawing;
+  namespace k = kavra_drawing_sensor;
+  if (HasExpression(k::extent_left) || HasExpression(k::extent_top) || HasExpression(k::extent_right) ||
+      HasExpression(k::extent_bottom)) {
+    // HIMETRIC is the logical unit
+    m_pArea->SetDensity(96);
+    const Vu_rect extent{SensorLong(k::extent_left), SensorLong(k::extent_top), SensorLong(k::extent_right),
+                         SensorLong(k::extent_bottom)};
+    const Vu_rect margins{SensorLong(k::margin_left), SensorLong(k::margin_top), SensorLong(k::margin_right),
+                          SensorLong(k::margin_bottom)};
+    inner = layout_chart_extent(extent, {}, 1.0, false, false);
+    drawing = layout_chart_extent(extent, margins, 1.0,
+                                  manager.time_scale_reversed() && manager.time_is_horizontal(),
+                                  manager.location_scale_reversed() && manager.time_is_horizontal());
+  } else {
+    // fitted to the window: ten logical units a pixel
+    m_pArea->SetDensity(254);
+    const std::int32_t margin = margin_pixels * 10;
+    const int width = std::max<int>(client.right - 2 * margin_pixels, 1);
+    const int height = std::max<int>(client.bottom - 2 * margin_pixels, 1);
+    inner = {margin, margin, margin + width * 10, margin + height * 10};
+    drawing = {0, 0, width * 10 + 2 * margin, height * 10 + 2 * margin};
+  }
   const double minutes = std::max<double>(static_cast<double>((finish - start).GetTotalMinutes()), 1.0);
-  manager.set_time_axis(start, logical_width / minutes, true, margin);
+  manager.set_time_axis(start, std::max(inner.right - inner.left, 1) / minutes, true, inner.left);
   // locations down: from "LocationFrom" to "LocationTo"
   const double from = chart.get_property_num("LocationFrom");
   double to = chart.get_property_num("LocationTo");
   if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
-  manager.set_location_axis(from, logical_height / (to - from), margin);
+  manager.set_location_axis(from, std::max(inner.bottom - inner.top, 1) / (to - from), inner.top);
+  manager.OnInvalidateLayer(calc_layer::logical);
+  m_pArea->SetLogDrawingRect(drawing);
+  m_pArea->SetLogTopLeft({drawing.left, drawing.top});
   FitView();
+  m_bDateBound = HasExpression(k::scroll_date);
+  if (m_bDateBound) {
+    // the bound date, kept inside the chart's time range (its start wins)
+    vq_date date = sensor_date(SensorGetValue(k::scroll_date));
+    if (date.IsNull() || manager.time_range_end() < date) date = manager.time_range_end();
+    if (date < manager.time_range_start()) date = manager.time_range_start();
+    ScrollToDate(date);
+  }
+}
+
+void CKavraDrawingCtrl::ScrollToDate(const vq_date& date) {
+  CTimeLocChartManager* manager = chart_manager();
+  if (!m_pArea || !manager) return;
+  const Vu_point top_left = m_pArea->GetLogTopLeft();
+  const Vu_rect visible = visible_logical();
+  const std::int32_t x =
+      clamp_date_left_edge(manager->time_to_logical(date), m_pArea->GetLogDrawingRect(), visible.right - visible.left);
+  m_pArea->SetLogTopLeft({x, top_left.y});
+  UpdateScrollInfo(true);
+}
+
+void CKavraDrawingCtrl::ScrollTo(Vu_point top_left) {
+  CTimeLocChartManager* manager = chart_manager();
+  if (!m_bDateBound || !m_pArea || !manager) return CEntityDrawingCtrl::ScrollTo(top_left);
+  ClampTopLeft(top_left);
+  const vq_date date = manager->logical_to_time(top_left.x);
+  m_pArea->SetLogTopLeft(top_left);
+  // the new left edge's date goes back to what the scroll date names
+  const std::string target = SensorGetExpression(kavra_drawing_sensor::scroll_date);
+  if (!target.empty() && SetBasicValue("g_dtDate1", variant(date)) && !RunStatement(target + " = g_dtDate1"))
+    trace("the chart's scroll date was not written: " + last_error());
+  UpdateScrollInfo(true);
+}
+
+void CKavraDrawingCtrl::OnLayoutSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (m_hWnd && m_pArea && m_pShown) ShowItem(m_pShown);
+}
+
+void CKavraDrawingCtrl::OnDateSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (!m_pArea || !chart_manager()) return;
+  ScrollToDate(sensor_date(SensorGetValue(kavra_drawing_sensor::scroll_date)));
+  chart_manager()->DispatchEvent2Shapes(50, reinterpret_cast<std::intptr_t>(m_pArea.get()), 0);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CKavraDrawingCtrl::ShowItem(qItem* item) {
@@ -591,7 +858,7 @@ void CKavraDrawingCtrl::OnFollowChanges() {
     // its axes changed: laid out and filled anew
     (void)m_pFollower->take();
     trace("time-location chart laid out anew");
-    ShowItem(m_pShown);
+    Refresh();
     return;
   }
   const std::size_t changed = m_pFollower->apply(*tool, *m_pStore);

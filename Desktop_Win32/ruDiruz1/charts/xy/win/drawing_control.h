@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "charts/xy/drawing_layout.h"
 #include "charts/xy/time_loc_chart.h"
 #include "charts/xy/time_loc_follower.h"
 #include "common/controls/fit_dlg_control.h"
+#include "platform/kernel/binding/sensor_class.h"
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/scrollbar.h"
 #include "platform/vudure/win/gdi_canvas.h"
@@ -104,6 +106,13 @@ public:
   // Zooms (between 5 and 20 times) so that a logical rectangle fills the
   // view; nothing for a rectangle of 10 pixels or less across.
   void ZoomToRect(const Vu_rect& logical);
+  // A key pressed in the window (repeat count, the flag word of the message):
+  // Ctrl+C or Ctrl+Insert copies, Ctrl+V or Shift+Insert pastes, Ctrl+X or
+  // Shift+Delete cuts; any other key goes to the area.
+  virtual void OnKey(UINT key, UINT repeat, UINT flags);
+  virtual void Cut() {}
+  virtual void Copy() {}
+  virtual void Paste() {}
   [[nodiscard]] Scrollbar* FindScrollbar(std::int32_t key) const noexcept;
   // The first shown bar holding a client point, or null.
   [[nodiscard]] Scrollbar* ScrollbarAt(Vu_point client) const noexcept;
@@ -131,9 +140,10 @@ protected:
   std::unique_ptr<CDrawingControlArea> m_pArea;
   std::vector<std::unique_ptr<Scrollbar>> m_scrollbars;
 
-private:
   // The visible part of the drawing, logical units.
   [[nodiscard]] Vu_rect visible_logical() const noexcept;
+
+private:
   void paint();
   bool route_to_scrollbars(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -146,10 +156,33 @@ protected:
   friend class CDrawingControlArea;
 };
 
+// The numbers of the entity drawing control's sensors.
+namespace entity_drawing_sensor {
+inline constexpr std::int32_t item = 1;
+inline constexpr std::int32_t template_name = 2;
+inline constexpr std::int32_t shared_number = 4;
+inline constexpr std::int32_t owner = 210;
+inline constexpr std::int32_t unused_75 = 75;
+inline constexpr std::int32_t drawing_width = 80;
+inline constexpr std::int32_t drawing_height = 81;
+inline constexpr std::int32_t background = 200;
+inline constexpr std::int32_t zoom = 220;
+inline constexpr std::int32_t fit_width = 230;
+inline constexpr std::int32_t tool = 300;
+inline constexpr std::int32_t tool_template = 301;
+inline constexpr std::int32_t scroll_x = 302;
+inline constexpr std::int32_t scroll_y = 303;
+inline constexpr std::int32_t key_handler = 60;
+inline constexpr std::int32_t paste_target = 61;
+}  // namespace entity_drawing_sensor
+
 class CEntityDrawingCtrl : public CDrawingControl, public CFitDlgControl {
 public:
-  CEntityDrawingCtrl();
+  explicit CEntityDrawingCtrl(const iSensor_class* sensor_class = nullptr);
   ~CEntityDrawingCtrl() override;
+
+  // The sensor class "CEntityDrawingCtrl", registered on first use.
+  static iSensor_class& sensor_class();
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
   // The document the control shows (also its bound part's).
@@ -162,6 +195,8 @@ public:
   [[nodiscard]] bool GetOptionFlag(int which) const noexcept { return which >= 0 && which < 2 && m_bOptions[which]; }
   void SetModeBits(bool first, bool second, bool third) noexcept;
   [[nodiscard]] unsigned GetModeBits() const noexcept { return m_nModeBits; }
+  // True when none of the bits (1 cut, 2 copy, 4 paste) is forbidden.
+  [[nodiscard]] bool IsOperationAllowed(unsigned mask) const noexcept { return (m_nModeBits & mask) == 0; }
   void SetExtraOption(bool on) noexcept { m_bExtraOption = on; }
   [[nodiscard]] bool GetExtraOption() const noexcept { return m_bExtraOption; }
   void SetMasterFlag(bool on) noexcept { m_bMaster = on; }
@@ -171,6 +206,19 @@ public:
   [[nodiscard]] kernel::qItem* ShownItem() const;
   // Shows the page's item now (again).
   void Refresh();
+
+  // The zoom property (220) as the zoom to show.
+  [[nodiscard]] double GetZoomSensorValue();
+  // Keys go to the key handler (60) first: "_nKey", "_nKeyModifier" and
+  // "_nKeyRepeat" are set and a non-zero answer means handled.
+  void OnKey(UINT key, UINT repeat, UINT flags) override;
+  // The selection (or the whole drawing) as a picture, with the items when
+  // copying is allowed; nothing at all when it is forbidden.
+  void Copy() override;
+  // Copy, then the selected shapes' items are deleted.
+  void Cut() override;
+  // The last picture Copy put on the clipboard: its frame in HIMETRIC (empty before any).
+  [[nodiscard]] RECT last_picture_frame() const noexcept { return m_lastPicture; }
 
   // --- CFitDlgControl ---
   void OnSensorValid(int mode) override;
@@ -182,6 +230,14 @@ protected:
   // The item to show (null: none) with the area sized to the client.
   virtual void ShowItem(kernel::qItem* item) {}
   void OnSized(int cx, int cy) override;
+  // The sensors of the template named by the value expression.
+  void TakeTemplateSensors();
+  [[nodiscard]] long SensorLong(std::int32_t id) { return drawing_sensor_long(SensorGetValue(id)); }
+  [[nodiscard]] bool HasExpression(std::int32_t id) const { return !SensorGetExpression(id).empty(); }
+  // Sets a Basic global of the document's interpreter; false without one.
+  bool SetBasicValue(std::string_view name, const variant& value);
+  void OnZoomSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnBackgroundSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
   std::unique_ptr<CShapeManager> m_pManager;
   kernel::qItem* m_pShown = nullptr;
@@ -193,15 +249,35 @@ private:
   unsigned m_nModeBits = 0;
   bool m_bExtraOption = false;
   bool m_bMaster = false;
+  RECT m_lastPicture{};
 };
 
 // The time-location chart of a "tl_Project" item: dates across from its
 // project's start to its finish, locations down from "LocationFrom" to
 // "LocationTo", a line per activity of its "Shape_gr" rows.
+// The numbers of the chart's layout and scroll-date sensors.
+namespace kavra_drawing_sensor {
+inline constexpr std::int32_t extent_left = 10300, extent_top = 10301, extent_right = 10302, extent_bottom = 10303;
+inline constexpr std::int32_t margin_left = 401, margin_top = 402, margin_right = 403, margin_bottom = 404;
+inline constexpr std::int32_t scroll_date = 520;
+}  // namespace kavra_drawing_sensor
+
 class CKavraDrawingCtrl : public CEntityDrawingCtrl {
 public:
-  CKavraDrawingCtrl();
+  explicit CKavraDrawingCtrl(const iSensor_class* sensor_class = nullptr);
   ~CKavraDrawingCtrl() override;
+
+  // The sensor class "CKavraDrawingCtrl" (its parent "CEntityDrawingCtrl"), registered on first use.
+  static iSensor_class& sensor_class();
+  // Scrolls so that the date stands at the left edge.
+  void ScrollToDate(const vq_date& date);
+  // With a scroll date bound, the new left edge's date is written back
+  // through "g_dtDate1"; else as any drawing control.
+  void ScrollTo(Vu_point top_left) override;
+  [[nodiscard]] bool IsDateBound() const noexcept { return m_bDateBound; }
+  // Lays the chart out again from its expressions.
+  void OnLayoutSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnDateSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
   [[nodiscard]] CTimeLocChartManager* chart_manager() const noexcept;
   [[nodiscard]] Time_loc_collection_tool* chart_tool() const noexcept;
@@ -227,4 +303,5 @@ private:
   kernel::qStore* m_pStore = nullptr;  // the store of the chart shown
   std::size_t m_nFollowed = 0;
   std::string m_strError;
+  bool m_bDateBound = false;
 };

@@ -281,11 +281,14 @@ void CWinArea::UpdateArea(bool erase, int mode, const Vu_rect* medium) {
   if (mode & 1) UpdateWindow(m_window);
 }
 
-void CWinArea::DrawOnPreparedDC(HDC dc) {
+void CWinArea::DrawOnPreparedDC(HDC dc, int filter) {
   Gdi_canvas canvas(dc);
   Vu_canvas* previous = GetOutputDC();
+  const int kept = GetDrawFilter();
   SetOutputDC(&canvas);
+  SetDrawFilter(filter);
   Draw();
+  SetDrawFilter(kept);
   SetOutputDC(previous);
 }
 

@@ -75,8 +75,8 @@ public:
   [[nodiscard]] HWND GetWindowHandle() const noexcept { return m_window; }
   // Invalidates the window's part; mode bit 1 repaints at once.
   void UpdateArea(bool erase, int mode, const Vu_rect* medium) override;
-  // Draws the area into a device context prepared by the caller.
-  void DrawOnPreparedDC(HDC dc);
+  // Draws the area into a device context prepared by the caller; filter as SetDrawFilter.
+  void DrawOnPreparedDC(HDC dc, int filter = 0);
   // The window messages of the area (mouse, keys, paint, focus); true when handled.
   bool handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 

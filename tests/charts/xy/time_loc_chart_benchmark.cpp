@@ -1,0 +1,102 @@
+// Filling a time-location chart from 100,000 rows: every row's activity
+// read, its line's rectangle, level and placement found and entered in the
+// chart's quad index.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/xy/time_loc_chart.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+
+using kernel::Property_value;
+using kernel::qItem;
+
+namespace {
+
+// The sample with n more activity rows spread over 2024 and the road's 3,600 m.
+struct Big_chart {
+  explicit Big_chart(int n) {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    kernel::qType& activity_type = *store->GetEntityType("tl_Activity");
+    kernel::qType& row_type = *store->GetEntityType("Shape_gr");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t m) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % m;
+    };
+    const auto day = [](const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); };
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      qItem* a = store->create_item(activity_type, "");
+      vq_date start(2024, 1, 1, 8, 0);
+      start.AddDay(static_cast<int>(next(355)));
+      vq_date end = start;
+      end.AddDay(1 + static_cast<int>(next(10)));
+      const double from = next(3200);
+      store->set_property(*a, "StartDate", day(start));
+      store->set_property(*a, "EndDate", day(end));
+      store->set_property(*a, "StartLoc", Property_value(from));
+      store->set_property(*a, "EndLoc", Property_value(from + 20 + next(380)));
+      qItem* row = store->create_item(row_type, "");
+      store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+      store->set_property(*row, "Activity", Property_value(a->GetId()));
+      rows.push_back(row);
+    }
+    register_time_loc_chart(graphics);
+    manager.set_time_axis(vq_date(2024, 1, 1), 64000.0 / (366 * 1440), true);
+    manager.set_location_axis(0.0, 40000.0 / 3600.0);
+    manager.set_rows([this] { return rows; });
+    area.SetDensity(254);
+    area.SetPhysicalRect({0, 0, 1280, 800});
+    area.SetLogDrawingRect({0, 0, 64000, 40000});
+    area.SetShapeManager(&manager);
+  }
+  ~Big_chart() { area.SetShapeManager(nullptr); }
+
+  std::unique_ptr<kernel::qStore> store;
+  std::vector<qItem*> rows;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  CDrawArea area{&graphics};
+};
+
+void fill_chart(benchmark::State& state) {
+  Big_chart chart(static_cast<int>(state.range(0)));
+  std::size_t filled = 0;
+  for (auto _ : state) {
+    // a collection tool made anew fills the index from every row
+    if (!chart.area.SetCollectionTool(time_loc_collection_tool_id)) state.SkipWithError("no collection tool");
+    auto* tool = dynamic_cast<Time_loc_collection_tool*>(chart.area.get_collection_tool());
+    filled = tool ? tool->elements().element_count() : 0;
+    benchmark::DoNotOptimize(filled);
+  }
+  if (filled != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every row was filled");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(fill_chart)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The shapes a 1280 x 800 pixel view of the filled chart paints, found at
+// the middle of the drawing (what a paint costs before any drawing).
+void shapes_in_view(benchmark::State& state) {
+  Big_chart chart(static_cast<int>(state.range(0)));
+  if (!chart.area.SetCollectionTool(time_loc_collection_tool_id)) state.SkipWithError("no collection tool");
+  chart.area.SetLogTopLeft({32000 - 6400, 20000 - 4000});
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = chart.area.shapes_in(chart.area.GetVisibleLogRect(), false).size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["shapes"] = static_cast<double>(found);
+}
+BENCHMARK(shapes_in_view)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+// Time-location chart timings under Wine: a chart of 100,000 activity lines
+// painted at three scroll positions (the paint costs as the visible lines),
+// and one line placed anew after a store change of its activity.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/xy/time_loc_chart.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/win/gdi_canvas.h"
+#include "support/frame_timing.h"
+
+using kernel::Property_value;
+using kernel::qItem;
+
+namespace {
+
+constexpr int rows = 100000;
+constexpr int view_w = 1280, view_h = 800;
+// Five years across 320,000 logical units (ten a pixel), 3,600 m down 80,000:
+// a window of 1280 x 800 pixels shows a 250th of the drawing.
+constexpr int years = 5;
+constexpr std::int32_t drawing_w = 320000, drawing_h = 80000;
+
+Property_value day(const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); }
+
+}  // namespace
+
+int main() {
+  std::string error;
+  std::unique_ptr<kernel::qStore> store = kernel_test::load_sample_project(error);
+  if (!store) {
+    std::printf("no sample: %s\n", error.c_str());
+    return 1;
+  }
+  kernel::qType& activity_type = *store->GetEntityType("tl_Activity");
+  kernel::qType& row_type = *store->GetEntityType("Shape_gr");
+  std::vector<qItem*> chart_rows;
+  chart_rows.reserve(rows);
+  // lines of one to ten days and 20 to 400 m, spread over the years and the road
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const double t0 = frame_timing::now_ms();
+  for (int i = 0; i < rows; ++i) {
+    qItem* a = store->create_item(activity_type, "");
+    vq_date start(2024, 1, 1, 8, 0);
+    start.AddDay(static_cast<int>(next(years * 365 - 10)));
+    vq_date end = start;
+    end.AddDay(1 + static_cast<int>(next(10)));
+    const double from = next(3200);
+    store->set_property(*a, "StartDate", day(start));
+    store->set_property(*a, "EndDate", day(end));
+    store->set_property(*a, "StartLoc", Property_value(from));
+    store->set_property(*a, "EndLoc", Property_value(from + 20 + next(380)));
+    qItem* row = store->create_item(row_type, "");
+    store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+    store->set_property(*row, "Activity", Property_value(a->GetId()));
+    chart_rows.push_back(row);
+  }
+  std::printf("%-40s %10.1f ms\n", "100,000 activities made", frame_timing::now_ms() - t0);
+
+  CGraphicsManager graphics;
+  register_time_loc_chart(graphics);
+  CTimeLocChartManager manager;
+  manager.set_time_axis(vq_date(2024, 1, 1), static_cast<double>(drawing_w) / (years * 365.25 * 1440), true);
+  manager.set_location_axis(0.0, drawing_h / 3600.0);
+  manager.set_rows([&chart_rows] { return chart_rows; });
+  CWinArea area(nullptr, &graphics);
+  area.SetDensity(254);
+  area.SetPhysicalRect({0, 0, view_w, view_h});
+  area.SetLogDrawingRect({0, 0, drawing_w, drawing_h});
+  area.SetShapeManager(&manager);
+  const double t1 = frame_timing::now_ms();
+  if (!area.SetCollectionTool(time_loc_collection_tool_id)) {
+    std::printf("no collection tool\n");
+    return 1;
+  }
+  std::printf("%-40s %10.1f ms\n", "chart filled", frame_timing::now_ms() - t1);
+  auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
+  if (!tool || tool->elements().element_count() != static_cast<std::size_t>(rows)) {
+    std::printf("the chart holds %zu rows\n", tool ? tool->elements().element_count() : 0);
+    return 1;
+  }
+
+  Memory_dc back(view_w, view_h);
+  const Vu_point positions[] = {{0, 0}, {drawing_w / 2, drawing_h / 2}, {drawing_w - 12800, drawing_h - 8000}};
+  const char* names[] = {"paint at the top-left", "paint in the middle", "paint at the bottom-right"};
+  bool fast = true;
+  for (int i = 0; i < 3; ++i) {
+    area.SetLogTopLeft(positions[i]);
+    std::printf("%-40s %10zu lines in view\n", names[i], area.shapes_in(area.GetVisibleLogRect(), false).size());
+    const frame_timing::Result r = frame_timing::run(names[i], [&] {
+      back.fill(RGB(255, 255, 255));
+      area.DrawOnPreparedDC(back.dc());
+    });
+    fast = fast && r.mean_ms < 16.7;
+  }
+  // what finding the view's lines costs, without drawing them
+  area.SetLogTopLeft(positions[1]);
+  frame_timing::run("the middle view's lines found", [&] { (void)area.shapes_in(area.GetVisibleLogRect(), false); });
+  // what the lines alone cost: 800 GDI lines of the chart's pen, 2 and 1 pixels wide
+  for (int width : {2, 1}) {
+    HPEN pen = ::CreatePen(PS_SOLID, width, CActivityLineShape::line_color);
+    HGDIOBJ old = ::SelectObject(back.dc(), pen);
+    frame_timing::run("800 GDI lines " + std::to_string(width) + " px wide", [&] {
+      for (int i = 0; i < 800; ++i) {
+        ::MoveToEx(back.dc(), (i * 37) % view_w, (i * 53) % view_h, nullptr);
+        ::LineTo(back.dc(), (i * 37) % view_w + 30, (i * 53) % view_h + 20);
+      }
+    });
+    ::SelectObject(back.dc(), old);
+    ::DeleteObject(pen);
+  }
+  // one activity moved in the store: its line is placed anew
+  qItem* moved = chart_rows[rows / 2];
+  qItem* activity = moved->get_property_item("Activity");
+  double location = 100.0;
+  const frame_timing::Result r = frame_timing::run("one line placed anew after a change", [&] {
+    location = location > 3000 ? 100.0 : location + 7.0;
+    store->set_property(*activity, "EndLoc", Property_value(location));
+    tool->row_changed(*moved);
+  });
+  fast = fast && r.mean_ms < 10.0;
+  std::printf("%s\n", fast ? "within the limits" : "over a limit");
+  return 0;
+}
