@@ -314,8 +314,12 @@ void Column_editor_dialog::fill_presets(const std::string& text) {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
   if (!combo) return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (const std::string& name : m_editor.preset_names())
-    AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
+  fill_preset_list(m_editor, m_preset_list);
+  const int column = m_preset_list.find_column("col_preset");
+  for (int r = 0; r < m_preset_list.row_count(); ++r) {
+    const variant* name = m_preset_list.cell(r, column);
+    AfxSendTextMessage(combo, CB_ADDSTRING, 0, name && !name->IsEmpty() ? std::string(name->to_string().c_str()) : std::string());
+  }
   AfxSetWindowText(combo, text.c_str());
 }
 

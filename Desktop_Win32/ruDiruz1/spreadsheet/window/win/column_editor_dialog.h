@@ -124,6 +124,8 @@ private:
   // filled.
   std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
   Template_spreadsheet_knob m_template_knob;
+  // The preset box's list, refilled each time the box opens.
+  kernel::iTable_spreadsheet m_preset_list;
 };
 
 // Shows an editor's dialog over the window it was made for.
