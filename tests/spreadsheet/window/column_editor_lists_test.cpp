@@ -419,3 +419,31 @@ TEST(Column_editor_idle, AnEnterIdleStartsAnIdlePeriodInsteadOfTakingTheWindowAs
                        Case{0x121, 0, 0}})
     EXPECT_EQ(column_editor_idle_count(c.message, c.lparam), c.count) << c.message << " " << c.lparam;
 }
+
+// The preset box's list: its column even with no saved preset, one row per
+// saved one, and each fill starts afresh (no duplicates, stale rows gone).
+TEST_F(Lists, ThePresetListHasItsColumnAndTheSavedPresetsAsTheyAreNow) {
+  std::vector<std::string> empty_rows, names, captions, after_second_fill, after_delete;
+  (void)run([&](Column_editor& e) {
+    iTable_spreadsheet list;
+    fill_preset_list(e, list);
+    names = column_names(list);
+    for (const Table_column& c : list.columns()) captions.push_back(c.caption);
+    empty_rows = row_names(list);
+    std::string error;
+    ASSERT_TRUE(e.save_preset("wide", error)) << error;
+    ASSERT_TRUE(e.save_preset("narrow", error)) << error;
+    fill_preset_list(e, list);
+    fill_preset_list(e, list);
+    after_second_fill = row_names(list);
+    ASSERT_TRUE(e.delete_preset("wide"));
+    fill_preset_list(e, list);
+    after_delete = row_names(list);
+    EXPECT_EQ(column_names(list), std::vector<std::string>{"col_preset"});
+  });
+  EXPECT_EQ(names, std::vector<std::string>{"col_preset"});
+  EXPECT_EQ(captions, std::vector<std::string>{"Preset name"});
+  EXPECT_TRUE(empty_rows.empty());
+  EXPECT_EQ(after_second_fill, (std::vector<std::string>{"wide", "narrow"}));
+  EXPECT_EQ(after_delete, std::vector<std::string>{"narrow"});
+}

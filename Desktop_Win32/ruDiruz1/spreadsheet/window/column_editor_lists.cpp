@@ -537,3 +537,14 @@ int Template_spreadsheet_knob::process_change_list(std::uint32_t, Update_content
   return apply_commands<Template_list_command>(list, column_editor_command::template_list,
                                                [this](const Template_list_command& c) { apply_command(c); });
 }
+
+void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& table) {
+  table.clear_rows();
+  if (table.find_column("col_preset") < 0) table.add_column("col_preset", "Preset name", 3000, 1, 0);
+  const int column = table.find_column("col_preset");
+  for (const std::string& name : editor.preset_names()) {
+    const int row = table.row_count();
+    table.insert_rows(row, 1);
+    (void)table.set_cell(row, column, variant(name.c_str()));
+  }
+}

@@ -120,6 +120,11 @@ private:
   kernel::iTable_spreadsheet m_table;
 };
 
+// The preset box's list: a "col_preset" column ("Preset name") and one row
+// per saved preset of the editor's presentation, as they are now (a name
+// held by several repositories once each time); earlier rows are dropped.
+void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& table);
+
 // The name the template list gives a member's kind: "long", "string", ...,
 // an association's target type name ("item" for none), else "variant".
 [[nodiscard]] std::string attribute_type_name(std::uint32_t kind, const kernel::qType* target);

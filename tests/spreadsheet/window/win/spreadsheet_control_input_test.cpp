@@ -1,6 +1,7 @@
 // The sample's activity table driven as a user drives it: mouse and key
 // messages sent to the control window, then the store, the rows and the
 // back buffer's pixels checked.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -2762,6 +2763,109 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
   EXPECT_EQ(listed, std::vector<std::string>{"short"});
   EXPECT_EQ(items, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+}
+
+// F3 in the property list adds an empty row below the chosen one, which the
+// name box names: the row then shows that property's value; F4 does nothing.
+// The name box offers what the list shows: a column's or the settings' names.
+// The preset box is rebuilt each time it opens and shows the preset chosen.
+TEST_F(Input_control, SetupF3AddsAPropertyRowTheNameBoxNamesAndThePresetBoxRefillsAsItOpens) {
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+  };
+  const auto combo_items = [](HWND dialog, int id) {
+    std::vector<std::string> out;
+    const auto n = static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[128]{};
+      ::SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const auto row_text = [](HWND dialog, int row) {
+    char text[512]{};
+    ::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETTEXT, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  const auto key = [](HWND dialog, int vk) {
+    ::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+    pump();
+  };
+  const auto pick = [](HWND dialog, int id, const std::string& text) {
+    HWND combo = ::GetDlgItem(dialog, id);
+    const auto at = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    pump();
+  };
+  const auto drop_down = [](HWND dialog) {
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRESET_NAME, CBN_DROPDOWN),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_PRESET_NAME)));
+  };
+  int rows = 0, rows_after_f4 = 0, rows_after_f3 = 0, chosen_after_f3 = -1;
+  std::string empty_row, named_row, width_row, value_shown, name_shown, first_name;
+  std::vector<std::string> column_names, settings_names, presets_first, presets_again, presets_typed;
+  std::string typed_kept, preset_shown;
+  setup([&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    choose(dialog, IDC_PROPERTY_LIST, 0);
+    first_name = row_text(dialog, 0).substr(0, row_text(dialog, 0).find('\t'));
+    name_shown = dialog_text(dialog, IDC_PROPERTY_NAME);
+    rows = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETCOUNT, 0, 0));
+    width_row = property_list_text(dialog, "Width");
+    key(dialog, VK_F4);
+    rows_after_f4 = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETCOUNT, 0, 0));
+    key(dialog, VK_F3);
+    rows_after_f3 = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETCOUNT, 0, 0));
+    chosen_after_f3 = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0));
+    empty_row = row_text(dialog, 1);
+    column_names = combo_items(dialog, IDC_PROPERTY_NAME);
+    pick(dialog, IDC_PROPERTY_NAME, "Width");
+    named_row = row_text(dialog, 1);
+    value_shown = dialog_text(dialog, IDC_PROPERTY_VALUE);
+    press(dialog, IDC_SHOW_SETTINGS);
+    settings_names = combo_items(dialog, IDC_PROPERTY_NAME);
+    // presets: saved, then the box opened twice, then with a typed text
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME, "p1");
+    press(dialog, IDC_PRESET_SAVE);
+    ::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_RESETCONTENT, 0, 0);
+    drop_down(dialog);
+    presets_first = combo_items(dialog, IDC_PRESET_NAME);
+    drop_down(dialog);
+    presets_again = combo_items(dialog, IDC_PRESET_NAME);
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME, "typed");
+    drop_down(dialog);
+    presets_typed = combo_items(dialog, IDC_PRESET_NAME);
+    typed_kept = dialog_text(dialog, IDC_PRESET_NAME);
+    pick(dialog, IDC_PRESET_NAME, "p1");
+    preset_shown = dialog_text(dialog, IDC_PRESET_NAME);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(first_name.empty());
+  EXPECT_EQ(name_shown, first_name);  // the name box shows the chosen row's name
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(rows_after_f4, rows);
+  EXPECT_EQ(rows_after_f3, rows + 1);
+  EXPECT_EQ(chosen_after_f3, 1);
+  EXPECT_EQ(empty_row, "\t");
+  EXPECT_EQ(column_names.size(), 78u);
+  EXPECT_NE(std::find(column_names.begin(), column_names.end(), "Width"), column_names.end());
+  ASSERT_FALSE(width_row.empty());
+  EXPECT_EQ(named_row, width_row);
+  EXPECT_EQ(value_shown, width_row.substr(width_row.find('\t') + 1));
+  EXPECT_EQ(settings_names.size(), 118u);
+  EXPECT_EQ(presets_first, std::vector<std::string>{"p1"});
+  EXPECT_EQ(presets_again, std::vector<std::string>{"p1"});
+  EXPECT_EQ(presets_typed, std::vector<std::string>{"p1"});
+  EXPECT_EQ(typed_kept, "typed");
+  EXPECT_EQ(preset_shown, "p1");
 }
 
 // Text typed into the setup dialogs outside ASCII reaches the table and the

@@ -59,6 +59,8 @@ ON_BN_CLICKED(IDC_PRESET_SAVE_AS, OnPresetSaveAs)
 ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
 ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
 ON_LBN_DBLCLK(IDC_PROPERTY_LIST, OnPropertyToggle)
+ON_CBN_SELCHANGE(IDC_PROPERTY_NAME, OnPropertyNameChosen)
+ON_CONTROL(CBN_DROPDOWN, IDC_PRESET_NAME, on_preset_dropdown)
 ON_BN_CLICKED(IDC_PROPERTY_SET, OnPropertySet)
 ON_BN_CLICKED(IDC_SHOW_SETTINGS, OnShowSettings)
 ON_BN_CLICKED(IDC_LIST_MODE, OnListMode)
@@ -119,19 +121,67 @@ std::vector<std::string> Column_editor_dialog::property_rows(const Column_editor
                                                        : column_property_list();
   for (std::string_view name : all)
     if (std::find(listed.begin(), listed.end(), name) == listed.end()) names.push_back(name);
-  if (levels) {
-    for (std::string_view name : names)
-      rows.push_back(std::string(name) + '\t' +
-                     property_value_text(editor.expression_set_to_value(name, column), property_value_kind::plain));
-    return rows;
-  }
-  for (std::string_view name : names) {
-    int kind = 0;
-    const variant value = settings ? editor.setting(name, kind)
-                                   : editor.column_property(static_cast<std::size_t>(column), name, -1, kind);
-    rows.push_back(std::string(name) + '\t' + property_value_text(value, kind));
-  }
+  for (std::string_view name : names) rows.push_back(property_row(editor, settings, column, name));
   return rows;
+}
+
+std::string Column_editor_dialog::property_row(const Column_editor& editor, bool settings, int column,
+                                               std::string_view name) {
+  if (!settings && editor.list_mode() == column_list_mode::tree_levels)
+    return std::string(name) + '\t' +
+           property_value_text(editor.expression_set_to_value(name, column), property_value_kind::plain);
+  int kind = 0;
+  const variant value = settings ? editor.setting(name, kind)
+                                 : editor.column_property(static_cast<std::size_t>(column), name, -1, kind);
+  return std::string(name) + '\t' + property_value_text(value, kind);
+}
+
+std::vector<std::string_view> Column_editor_dialog::property_names(const Column_editor& editor, bool settings,
+                                                                   int column) {
+  if (settings) return editor.property_choices(true, -1, -1);
+  if (column < 0) return {};
+  // the list shows a column's properties of every expression set
+  return editor.list_mode() == column_list_mode::tree_levels ? editor.property_choices(false, -1, column)
+                                                             : editor.property_choices(false, column, 0);
+}
+
+void Column_editor_dialog::fill_property_names(const std::string& chosen) {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PROPERTY_NAME);
+  if (!combo) return;
+  ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (std::string_view name : property_names(m_editor, m_settings_shown, selected()))
+    AfxSendTextMessage(combo, CB_ADDSTRING, 0, std::string(name));
+  const auto at = chosen.empty() ? CB_ERR
+                                 : static_cast<int>(::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                                   reinterpret_cast<LPARAM>(chosen.c_str())));
+  ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+void Column_editor_dialog::insert_property_row() {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  if (!list) return;
+  const int at = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  const int count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+  const int place = at < 0 ? count : at + 1;
+  ::SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>("\t"));
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(place), 0);
+  OnPropertyChosen();
+}
+
+void Column_editor_dialog::OnPropertyNameChosen() {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PROPERTY_NAME);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_PROPERTY_LIST);
+  const auto at = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  const auto row = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  if (at < 0 || row < 0) return;
+  const std::string name = AfxGetComboBoxText(combo, static_cast<WPARAM>(at));
+  const int column = selected();
+  if (!m_settings_shown && column < 0) return;
+  // the row takes the name and the value it has now
+  ::SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+  AfxSendTextMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(row), property_row(m_editor, m_settings_shown, column, name));
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  OnPropertyChosen();
 }
 
 void Column_editor_dialog::fill_properties(int row) {
@@ -159,6 +209,7 @@ void Column_editor_dialog::fill_properties(int row) {
   ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(list, nullptr, TRUE);
   AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_TITLE), m_settings_shown ? "Spreadsheet settings:" : "Properties:");
+  fill_property_names(chosen_property());
 }
 
 std::string Column_editor_dialog::chosen_property() const {
@@ -197,6 +248,7 @@ void Column_editor_dialog::OnPropertyChosen() {
     for (std::string_view choice : Column_editor::value_choices(text.substr(0, tab)))
       AfxSendTextMessage(value, CB_ADDSTRING, 0, std::string(choice));
   AfxSetWindowText(value, tab == std::string::npos ? "" : text.c_str() + tab + 1);
+  fill_property_names(text.substr(0, tab));
 }
 
 void Column_editor_dialog::OnPropertySet() {
@@ -262,8 +314,12 @@ void Column_editor_dialog::fill_presets(const std::string& text) {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
   if (!combo) return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (const std::string& name : m_editor.preset_names())
-    AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
+  fill_preset_list(m_editor, m_preset_list);
+  const int column = m_preset_list.find_column("col_preset");
+  for (int r = 0; r < m_preset_list.row_count(); ++r) {
+    const variant* name = m_preset_list.cell(r, column);
+    AfxSendTextMessage(combo, CB_ADDSTRING, 0, name && !name->IsEmpty() ? std::string(name->to_string().c_str()) : std::string());
+  }
   AfxSetWindowText(combo, text.c_str());
 }
 
@@ -272,6 +328,11 @@ std::string Column_editor_dialog::preset_text() const {
 }
 
 void Column_editor_dialog::say(const std::string& text) { AfxSetWindowText(::GetDlgItem(m_hWnd, IDC_PRESET_ERROR), text.c_str()); }
+
+void Column_editor_dialog::on_preset_dropdown() {
+  // the list is rebuilt each time it opens, the typed text kept
+  fill_presets(preset_text());
+}
 
 void Column_editor_dialog::on_preset_chosen() {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
@@ -460,7 +521,8 @@ void Column_editor_dialog::OnLevelDelete() {
 
 LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                                 DWORD_PTR data) {
-  // Delete removes the chosen column or level, F3 adds one after it
+  // Delete removes the chosen column or level, F3 adds one after it; in the
+  // property list F3 adds an empty row below the chosen one
   auto* self = reinterpret_cast<Column_editor_dialog*>(data);
   // Escape cancels the editor also where no dialog manager sees the key first
   if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
@@ -476,6 +538,10 @@ LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM
       (void)editor.new_column(at);
     else if (at >= 0)
       (void)editor.delete_column(static_cast<std::size_t>(at));
+    return 0;
+  }
+  if (message == WM_KEYDOWN && wparam == VK_F3 && ::GetDlgCtrlID(list) == IDC_PROPERTY_LIST) {
+    self->insert_property_row();
     return 0;
   }
   if (message == WM_NCDESTROY) ::RemoveWindowSubclass(list, &list_keys, 1);

@@ -7,7 +7,9 @@
 // puts the presets back. Beside them the properties of the chosen column (or,
 // after "Spreadsheet settings", of the general settings), one row each, its
 // name, a tab and its value: Set writes the typed or chosen value into the
-// chosen row, the value box offering the names of an enumerated property.
+// chosen row, the value box offering the names of an enumerated property;
+// the name box offers the names the chosen row can take and puts the one
+// chosen into it with its value (F3 in the property list adds an empty row).
 // "Tree levels" switches the list to the presentation's tree levels (added,
 // moved and deleted) and back; in the list Delete removes the chosen column
 // or level, F3 adds one after it and Escape cancels. The lists
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/afx/afx_dlg.h"
@@ -43,6 +46,12 @@ public:
   // lists (what differs from the defaults), then every other name.
   [[nodiscard]] static std::vector<std::string> property_rows(const Column_editor& editor, bool settings,
                                                               int column);
+  // A property row's text: the name, a tab and the value it has now.
+  [[nodiscard]] static std::string property_row(const Column_editor& editor, bool settings, int column,
+                                                std::string_view name);
+  // The names the property-name box offers for what the list shows.
+  [[nodiscard]] static std::vector<std::string_view> property_names(const Column_editor& editor, bool settings,
+                                                                    int column);
 
 protected:
   BOOL OnInitDialog() override;
@@ -51,12 +60,15 @@ protected:
   afx_msg void on_up();
   afx_msg void on_down();
   afx_msg void on_preset_chosen();
+  afx_msg void on_preset_dropdown();
   afx_msg void on_preset_save();
   afx_msg void on_preset_delete();
   afx_msg void OnPresetSaveAs();
   afx_msg void OnColumnChosen();
   afx_msg void OnPropertyChosen();
   afx_msg void OnPropertySet();
+  // A name chosen in the name box goes into the chosen row with its value.
+  afx_msg void OnPropertyNameChosen();
   // A double click on a yes/no row writes the other value; other rows stay.
   afx_msg void OnPropertyToggle();
   afx_msg void OnShowSettings();
@@ -99,6 +111,9 @@ private:
   // Lists the properties shown now, the given row chosen.
   void fill_properties(int row);
   [[nodiscard]] std::string chosen_property() const;
+  void fill_property_names(const std::string& chosen);
+  // An empty row below the chosen property row (at the end without one).
+  void insert_property_row();
   Column_editor& m_editor;
   bool m_settings_shown = false;
   List_target m_column_target;
@@ -109,6 +124,8 @@ private:
   // filled.
   std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
   Template_spreadsheet_knob m_template_knob;
+  // The preset box's list, refilled each time the box opens.
+  kernel::iTable_spreadsheet m_preset_list;
 };
 
 // Shows an editor's dialog over the window it was made for.
