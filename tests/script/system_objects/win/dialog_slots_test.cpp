@@ -1185,6 +1185,99 @@ TEST_F(User_dialogs, TheColourComboWritesTheColourTakenInItsPicker) {
   pump_as_the_program();
 }
 
+// The centre of a control's drop button as a posted press and release, the
+// way a mouse click reaches it.
+void post_click_on_button(const Color_combo_ctrl& combo) {
+  const RECT button = combo.ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  ::PostMessageA(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageA(combo.m_hWnd, WM_LBUTTONUP, 0, at);
+}
+
+// A click on the colour combo's button opens the picker, kept as a picture;
+// a click on a swatch writes that colour as one undo step, and Escape in a
+// picker opened again closes it writing nothing.
+TEST_F(User_dialogs, TheColourCombosButtonOpensThePickerWhereAClickTakesAColour) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  edit([&] { store->set_property(*a11, "Color", kernel::Property_value(std::int32_t{0x000000FF})); });
+  HWND dialog = open_modeless(vm(), "ActivityColour");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* combo = dynamic_cast<Color_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 5402)));
+  ASSERT_NE(combo, nullptr);
+  const std::size_t undos = thread->store_state->undo_count();
+
+  COLORREF expected = 0x000000FF;
+  COLORREF painted = CLR_INVALID;
+  win_test::Steps steps;
+  steps.steps = {[&] {
+    HWND picker = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
+    Color_ctrl* open = combo->open_picker();
+    if (!picker || !open) return false;
+    // a swatch away from the stored colour
+    const std::vector<COLORREF>& swatches = open->swatches();
+    int index = static_cast<int>(swatches.size()) / 2;
+    while (index > 0 && swatches[static_cast<std::size_t>(index)] == 0x000000FF) --index;
+    expected = swatches[static_cast<std::size_t>(index)];
+    const RECT swatch = Color_ctrl::swatch_rect(index);
+    const POINT centre{(swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2};
+    // the open picker as it shows; the swatch painted in its colour
+    const Picture shot = take_picture(picker, "colour-picker.png");
+    RECT outer{};
+    ::GetWindowRect(picker, &outer);
+    POINT in_window = centre;
+    ::MapWindowPoints(picker, nullptr, &in_window, 1);
+    painted = ::GetPixel(shot.pixels->dc(), in_window.x - outer.left, in_window.y - outer.top);
+    ::PostMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    ::PostMessageA(picker, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    return true;
+  }};
+  win_test::with_steps(steps, [&] {
+    post_click_on_button(*combo);
+    win_test::pump();
+    return true;
+  });
+  ASSERT_TRUE(steps.done()) << "the button did not open the picker";
+  win_test::pump();
+  EXPECT_EQ(combo->open_picker(), nullptr);
+  EXPECT_NE(expected, 0x000000FFu);
+  EXPECT_EQ(painted, expected) << "the swatch clicked shows its colour";
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), expected);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  EXPECT_EQ(combo->GetColour(), expected);
+  thread->undo();
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), 0x000000FFu) << "one step takes it back";
+  thread->redo();
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), expected);
+  const std::size_t after = thread->store_state->undo_count();
+
+  // opened again by its button, Escape takes nothing
+  win_test::Steps cancel;
+  cancel.steps = {[&] {
+                    HWND picker = nullptr;
+                    ::EnumThreadWindows(::GetCurrentThreadId(), find_colour_picker, reinterpret_cast<LPARAM>(&picker));
+                    if (!picker || !combo->open_picker()) return false;
+                    ::PostMessageA(picker, WM_KEYDOWN, VK_DOWN, 1);  // a colour marked, not taken
+                    ::PostMessageA(picker, WM_KEYDOWN, VK_ESCAPE, 1);
+                    ::PostMessageA(picker, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+                    return true;
+                  }};
+  win_test::with_steps(cancel, [&] {
+    post_click_on_button(*combo);
+    win_test::pump();
+    return true;
+  });
+  ASSERT_TRUE(cancel.done()) << "the button did not open the picker again";
+  win_test::pump();
+  EXPECT_EQ(combo->open_picker(), nullptr);
+  EXPECT_EQ(static_cast<COLORREF>(a11->get_property_i32("Color")), expected);
+  EXPECT_EQ(thread->store_state->undo_count(), after);
+  EXPECT_EQ(::GetFocus(), combo->m_hWnd) << "the focus comes back to the field";
+  ::DestroyWindow(dialog);
+  pump_as_the_program();
+}
+
 kernel::CControlDef colour_field(int id, const char* property) {
   kernel::CControlDef c = date_field(id, property);
   c.kind = control_kind::colour_field;
