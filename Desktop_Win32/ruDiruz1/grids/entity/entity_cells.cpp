@@ -386,7 +386,7 @@ bool CEntityHeaderRowGridItem::CommitText(std::string_view text, std::string& er
   }
   m_expression = std::string(text);
   if (!m_expression.empty()) SensorSetExpression_Idx(0, m_expression, true);
-  m_factory.SetCellExpression(m_col, m_fixed_row, m_expression, 0);
+  m_factory.SetCellExpression(m_col, m_fixed_row, m_expression);
   InvalidateItem();
   return true;
 }

@@ -794,14 +794,6 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
                                                     root(), sensor_controller());
 }
 
-void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression, std::uint32_t flags) {
-  if (!m_columns.at(col)) return;
-  if (flags & 0x2) {
-    m_columns.at(col)->Expression = expression;
-    derive_type(*m_columns.at(col));
-    if (m_columns.at(col)->RowSensors) m_columns.at(col)->RowSensors->clear();
-    if (GetGrid()) GetGrid()->RefreshContents();
-    return;
-  }
-  m_columns.set_header_expression(col, row, expression);
+void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
+  if (m_columns.at(col)) m_columns.set_header_expression(col, row, expression);
 }

@@ -184,9 +184,8 @@ public:
   [[nodiscard]] int GetHeaderRows() const noexcept { return m_header_rows; }
   [[nodiscard]] int GetFooterRows() const noexcept { return m_footer_rows; }
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateFixedCellItem(int col, int fixed_row) override;
-  // An expression typed into a cell: with flags 0x2 the value expression of
-  // the column, else that of the header or footer cell (col, row).
-  void SetCellExpression(int col, int row, const std::string& expression, std::uint32_t flags);
+  // The expression typed into the header or footer cell (col, row); an empty one removes it.
+  void SetCellExpression(int col, int row, const std::string& expression);
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
