@@ -25,6 +25,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
+#include "grids/entity/win/fit_entity_grid.h"
 #include "common/controls/colour_palette.h"
 #include "common/controls/win/picture_control.h"
 #include "controls/pickers/win/colour_field.h"
@@ -460,11 +461,13 @@ TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
   describe(*store, item("A12"), "Notes of A12");
   explorer->ShowItem(item("A11"));
   settle();
-  ASSERT_EQ(explorer->GetItemPageCount(), 2);
+  // the sample's links page follows the repository's two
+  ASSERT_EQ(explorer->GetItemPageCount(), 3);
   ASSERT_TRUE(::IsWindowVisible(tabs()));
-  EXPECT_EQ(::SendMessageA(tabs(), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(::SendMessageA(tabs(), TCM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_EQ(tab_text(0), "Activity");
   EXPECT_EQ(tab_text(1), "Notes");
+  EXPECT_EQ(tab_text(2), "Links");
   CDynPropertyPage* first = explorer->GetItemPage(0);
   CDynPropertyPage* notes = explorer->GetItemPage(1);
   EXPECT_EQ(explorer->GetActivePage(), first);
@@ -489,7 +492,7 @@ TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
   // another activity: the same pages and tab, the controls relinked
   explorer->ShowItem(item("A12"));
   settle();
-  ASSERT_EQ(explorer->GetItemPageCount(), 2);
+  ASSERT_EQ(explorer->GetItemPageCount(), 3);
   EXPECT_EQ(explorer->GetItemPage(1), notes);
   EXPECT_EQ(explorer->GetActivePage(), notes);
   EXPECT_EQ(notes->build_count(), 1);
@@ -509,6 +512,34 @@ TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
   EXPECT_FALSE(::IsWindowVisible(tabs()));
   EXPECT_EQ(explorer->GetActivePage(), explorer->GetPropertyPage());
   EXPECT_EQ(find_property_explorer_item(&document), item("Road"));
+}
+
+// The sample's "Links" page of an activity: a grid of the links before and
+// after it, which follows the activity shown.
+TEST_F(Explorer_item_pages, AnActivitysLinksPageListsTheLinksBeforeAndAfterIt) {
+  explorer->ShowItem(item("A12"));
+  settle();
+  ASSERT_EQ(explorer->GetItemPageCount(), 3);
+  click_tab(2);
+  settle();
+  CDynPropertyPage* links = explorer->GetItemPage(2);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(explorer->GetActivePage(), links);
+  EXPECT_EQ(links->GetDefinitionId(), 6005);
+  auto* grid = dynamic_cast<CFitEntityGrid*>(links->GetControlsBuilder().FindControlByName("LinkGrid"));
+  ASSERT_NE(grid, nullptr) << links->last_error();
+  EXPECT_TRUE(links->GetControlsBuilder().build_problems().empty());
+  ASSERT_EQ(grid->factory().GetRowNumber(), 3);
+  EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K01"));
+  EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), item("A11")->GetDisplayText());
+  EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+
+  explorer->ShowItem(item("A13"));
+  settle();
+  grid = dynamic_cast<CFitEntityGrid*>(explorer->GetItemPage(2)->GetControlsBuilder().FindControlByName("LinkGrid"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GE(grid->factory().GetRowNumber(), 2);
+  EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K02")) << "the link from A12 first";
 }
 
 TEST_F(Explorer_item_pages, TheComboShowsTheLocationsNameAndThePageAnswersItsControlsToBasic) {

@@ -73,6 +73,14 @@ TEST(Entity_column_table, GeneratedColumnsAndPresets) {
   ASSERT_NE(t.header_expression(2, 1), nullptr);
   EXPECT_EQ(*t.header_expression(2, 1), "\"sum\"");
   EXPECT_EQ(t.header_expression(1, 2), nullptr);
+  // the mask 0xFFFF takes the type's columns whatever their flags, B among them
+  t.remove_of_type(110, 0xFFFF);
+  ASSERT_EQ(t.size(), 1);
+  EXPECT_EQ(t.find("C"), 0);
+  EXPECT_EQ(t.find("B"), -1);
+  // an empty header expression removes the entry
+  t.set_header_expression(2, 1, "");
+  EXPECT_EQ(t.header_expression(2, 1), nullptr);
 }
 
 TEST(Entity_column_table, AMovedColumnTakesItsHeaderExpressionsAndItsName) {

@@ -346,6 +346,42 @@ TEST_F(Entity_factory, OnlyTheRowsInViewKeepCells) {
   (void)many;
 }
 
+// A grid over 100,000 items keeps the cells and row sensors of the rows near
+// the window only: scrolling over the whole list and reading values far
+// apart leaves as many alive as a few pages need, not one per item.
+TEST_F(Entity_factory, AGridOverAHundredThousandItemsKeepsOnlyTheRowsNearTheWindowAlive) {
+  constexpr int items = 100000;
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = resources->GetItemsNo(); i < items; ++i) resources->CreateNewElement();
+  }
+  thread->commit_transaction(true, false);
+  const std::size_t sensors_before = Row_sensor_pool::instance().in_use();
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetRowNumber(), items);
+  const int page = grid.page_rows();
+  const std::size_t columns = static_cast<std::size_t>(grid.GetColNumber());
+  std::size_t most_cells = 0, most_sensors = 0;
+  for (int top = 0; top < items; top += 4999) {
+    grid.ScrollTo(top);
+    for (int r = grid.top_row(); r < grid.top_row() + page; ++r)
+      for (int c = 0; c < grid.GetColNumber(); ++c) (void)grid.GetItem(c, r);
+    // values read through the row sensors, as sorting and row sizes do
+    for (int r = grid.top_row(); r < grid.top_row() + page; ++r) (void)f.RowValue(3, r);
+    most_cells = std::max(most_cells, grid.live_item_count());
+    most_sensors = std::max(most_sensors, Row_sensor_pool::instance().in_use() - sensors_before);
+  }
+  grid.ScrollTo(items);
+  EXPECT_EQ(grid.top_row(), grid.max_top_row());
+  for (int r = grid.top_row(); r < items; ++r) (void)grid.GetItem(0, r);
+  most_cells = std::max(most_cells, grid.live_item_count());
+  EXPECT_LE(most_cells, static_cast<std::size_t>(page + 1) * columns);
+  EXPECT_LE(most_sensors, Row_sensor_cache::trim_threshold + static_cast<std::size_t>(page) + 1);
+  for (int r = 0; r < items; r += 97) (void)f.RowValue(3, r);
+  EXPECT_LE(Row_sensor_pool::instance().in_use() - sensors_before, Row_sensor_cache::trim_threshold + 1);
+}
+
 TEST_F(Entity_factory, TheRowSelectActionRunsOnTheNewRowsItemOnlyWhenTheRowChangesOnAnActiveGrid) {
   CEntityItemFactory& f = open("ResourceGrid");
   Viz_interpreter& basic = evaluator->interpreter();
@@ -434,6 +470,230 @@ TEST(Entity_context_menu, TheMenusRowCountsHeaderDataAndFooterRows) {
     EXPECT_EQ(context_menu_row(c.grid_row, c.h, c.f, c.rows), c.menu_row) << c.grid_row << " " << c.h << " " << c.f;
 }
 
+// Header rows put in and taken out by menu row: the counts and where each
+// column's expressions go. Rows are named by their expressions' rows: h1, h2
+// header rows, f3 the footer row.
+TEST(Entity_header_rows, InsertingAndRemovingMovesTheExpressionsWithTheirRows) {
+  struct Case {
+    const char* what;
+    bool insert;
+    int menu_row;
+    bool changed;
+    int h, f;
+    std::vector<std::pair<int, std::string>> rows;  // column 0's expressions after, by row
+  } cases[] = {
+      {"on a data row: a footer row above the footer", true, 3, true, 4, 2, {{1, "h1"}, {2, "h2"}, {4, "f3"}}},
+      {"on the title row: a header row at the top", true, 0, true, 4, 1, {{2, "h1"}, {3, "h2"}, {4, "f3"}}},
+      {"on a header row: after it", true, 1, true, 4, 1, {{1, "h1"}, {3, "h2"}, {4, "f3"}}},
+      {"on the footer row: another footer row after it", true, 4, true, 4, 2, {{1, "h1"}, {2, "h2"}, {3, "f3"}}},
+      {"outside the rows", true, 5, false, 3, 1, {{1, "h1"}, {2, "h2"}, {3, "f3"}}},
+      {"remove on a data row: the last footer row", false, 3, true, 2, 0, {{1, "h1"}, {2, "h2"}}},
+      {"remove a header row: the rest move up", false, 1, true, 2, 1, {{1, "h2"}, {2, "f3"}}},
+      {"remove the footer row", false, 4, true, 2, 0, {{1, "h1"}, {2, "h2"}}},
+      {"the title row stays", false, 0, false, 3, 1, {{1, "h1"}, {2, "h2"}, {3, "f3"}}},
+      {"outside the rows", false, 5, false, 3, 1, {{1, "h1"}, {2, "h2"}, {3, "f3"}}},
+  };
+  for (const Case& c : cases) {
+    Entity_column_table table;
+    table.put(CEntityFactoryColumn("A", 0, 0, 0, "self.A", "", "", 0));
+    table.put(CEntityFactoryColumn("B", 0, 0, 0, "self.B", "", "", 0));
+    table.set_header_expression(0, 1, "h1");
+    table.set_header_expression(0, 2, "h2");
+    table.set_header_expression(0, 3, "f3");
+    table.set_header_expression(1, 3, "other");
+    int h = 3, f = 1;  // 2 header rows and 1 footer row
+    const bool changed = c.insert ? insert_header_row(c.menu_row, h, f, table) : remove_header_row(c.menu_row, h, f, table);
+    EXPECT_EQ(changed, c.changed) << c.what;
+    EXPECT_EQ(h, c.h) << c.what;
+    EXPECT_EQ(f, c.f) << c.what;
+    std::vector<std::pair<int, std::string>> rows;
+    for (int row = 0; row <= 6; ++row)
+      if (const std::string* e = table.header_expression(0, row)) rows.emplace_back(row, *e);
+    EXPECT_EQ(rows, c.rows) << c.what;
+    // the other column's footer expression moved the same way
+    int other = -1;
+    for (int row = 0; row <= 6; ++row)
+      if (table.header_expression(1, row)) other = row;
+    const auto f3 = std::find_if(c.rows.begin(), c.rows.end(), [](const auto& r) { return r.second == "f3"; });
+    EXPECT_EQ(other, f3 == c.rows.end() ? -1 : f3->first) << c.what;
+  }
+  // none to remove
+  Entity_column_table empty;
+  int h = 0, f = 0;
+  EXPECT_FALSE(remove_header_row(1, h, f, empty));
+  EXPECT_EQ(h, 0);
+}
+
+// Header and footer rows in the running grid: put in from the context menu,
+// their cells take a typed expression evaluated on the grid's item and follow
+// it; the footer row stays at the bottom while the data rows scroll.
+TEST_F(Entity_factory, HeaderAndFooterRowsShowTheirExpressionsOnTheGridsItem) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  grid.SetClientSize(600, 120);
+  const int page = grid.page_rows();
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  // on the title row: a header row
+  ASSERT_TRUE(f.BuildContextMenu(menu, grid.HitTest({10, 5}), true));
+  EXPECT_EQ(f.GetMenuRow(), 0);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::insert_header_row, 0), 1);
+  EXPECT_EQ(f.GetHeaderRows(), 1);
+  EXPECT_EQ(grid.header_rows_no(), 2);
+  // on a data row: a footer row
+  const Vu_rect data = grid.cell_rect(0, 0);
+  ASSERT_TRUE(f.BuildContextMenu(menu, grid.HitTest({data.left + 4, data.top + 4}), true));
+  EXPECT_EQ(f.GetMenuRow(), 2);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::insert_header_row, 0), 1);
+  EXPECT_EQ(f.GetHeaderRows(), 2);
+  EXPECT_EQ(f.GetFooterRows(), 1);
+  EXPECT_EQ(grid.footer_rows_no(), 1);
+  EXPECT_EQ(grid.page_rows(), page - 2) << "the two fixed rows take two rows of the window";
+
+  // the footer row is the last row of the window, found again by the hit test
+  const Vu_rect footer = grid.fixed_rect(3, 2);
+  EXPECT_EQ(footer.bottom, grid.client_height());
+  const vqgrd::Grid_hit hit = grid.HitTest({footer.left + 4, footer.top + 4});
+  EXPECT_EQ(hit.part, vqgrd::Grid_part::fixed);
+  EXPECT_EQ(hit.row, 2);
+  EXPECT_EQ(hit.grid_row, grid.grid_row_count() - 1);
+  ASSERT_TRUE(f.BuildContextMenu(menu, hit, true));
+  EXPECT_EQ(f.GetMenuRow(), 3) << "the footer's menu row";
+
+  vqgrd::CVQGridItem* header = grid.GetFixedItem(3, 1);
+  vqgrd::CVQGridItem* sum = grid.GetFixedItem(3, 2);
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(header->GetText(), "");
+  std::string error;
+  ASSERT_TRUE(header->CommitText("self.Resources.Count", error)) << error;
+  EXPECT_EQ(header->GetText(), "5");
+  EXPECT_EQ(header->GetEditText(), "self.Resources.Count");
+  ASSERT_TRUE(sum->CommitText("self.Resources(1).Rate * 2", error)) << error;
+  EXPECT_EQ(*f.columns().header_expression(3, 2), "self.Resources(1).Rate * 2");
+  const std::string before = sum->GetText();
+  // a change made elsewhere reaches the footer cell
+  ASSERT_TRUE(cell(3, 0).CommitText("10", error)) << error;
+  controller.on_idle();
+  EXPECT_EQ(grid.GetFixedItem(3, 2)->GetText(), "20") << before;
+
+  // the data rows scroll under the fixed rows
+  grid.ScrollTo(1);
+  EXPECT_EQ(grid.cell_rect(0, 1).top, grid.data_top());
+  EXPECT_EQ(grid.fixed_rect(3, 2).bottom, grid.client_height());
+  // removing the header row moves the footer's expression up with it
+  ASSERT_TRUE(f.BuildContextMenu(menu, grid.HitTest({grid.fixed_rect(0, 1).left + 4, grid.fixed_rect(0, 1).top + 4}), true));
+  EXPECT_EQ(f.GetMenuRow(), 1);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::remove_header_row, 0), 1);
+  EXPECT_EQ(grid.header_rows_no(), 2);
+  EXPECT_EQ(grid.footer_rows_no(), 1);
+  EXPECT_EQ(f.columns().header_expression(3, 2), nullptr);
+  ASSERT_NE(grid.GetFixedItem(3, 1), nullptr);
+  EXPECT_EQ(grid.GetFixedItem(3, 1)->GetText(), "20");
+}
+
+// The sample's links grid on an activity lists the links before and after it;
+// a link added elsewhere reaches the rows, and the other activity is chosen
+// from the road's activities.
+TEST_F(Entity_factory, AnActivitysLinksGridListsItsLinksAndFollowsNewOnes) {
+  factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetSensorController(&controller);
+  factory->SetGridTypeItem(store->GetQItem("LinkGrid"));
+  factory->SetDataSourceText("ActivityLinks(self)");
+  kernel::qItem* a12 = store->GetQItem("A12");
+  factory->SetRootItem(a12);
+  grid.SetFactory(factory.get());
+  grid.SetClientSize(600, 200);
+  factory->LoadState();
+  ASSERT_TRUE(factory->ReloadRows()) << factory->last_error();
+  EXPECT_TRUE(factory->load_report().ok());
+  ASSERT_EQ(factory->GetRowNumber(), 3);
+  EXPECT_EQ(factory->doc_port().item_at(0), store->GetQItem("K01"));
+  EXPECT_EQ(factory->doc_port().item_at(1), store->GetQItem("K02"));
+  EXPECT_EQ(factory->doc_port().item_at(2), store->GetQItem("K08"));
+  EXPECT_EQ(factory->GetColumnTitle(1), "Successor");
+  EXPECT_EQ(factory->columns().at(1)->Type, column_type::reference);
+  EXPECT_EQ(cell(1, 0).GetText(), a12->GetDisplayText());
+  EXPECT_TRUE(cell(0, 0).HasDropDown());
+  const std::vector<std::string> choices = cell(0, 0).GetChoices();
+  EXPECT_NE(std::find(choices.begin(), choices.end(), store->GetQItem("A13")->GetDisplayText()), choices.end());
+  std::string error;
+  ASSERT_TRUE(cell(3, 1).CommitText("2", error)) << error;
+  EXPECT_DOUBLE_EQ(store->GetQItem("K02")->get_property_num("Lag"), 2.0);
+
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qItem* k = road->get_collection("Links")->CreateNewElement("K_New");
+    store->set_property(*k, "Predecessor", kernel::Property_value(store->GetQItem("A31")->GetId()));
+    store->set_property(*k, "Successor", kernel::Property_value(a12->GetId()));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  ASSERT_EQ(factory->GetRowNumber(), 4);
+  EXPECT_EQ(factory->doc_port().item_at(3), store->GetQItem("K_New"));
+}
+
+// Date and colour cells open on their stored value and write the one picked
+// as the typed value would be; a read-only grid refuses it and keeps the value.
+TEST_F(Entity_factory, DateAndColourCellsWriteThePickedValue) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities");
+  kernel::qItem* activity = f.doc_port().item_at(0);
+  auto* date = dynamic_cast<CEntityDateGridItem*>(&cell(1, 0));
+  auto* colour = dynamic_cast<CEntityPaletteGridItem*>(&cell(3, 0));
+  ASSERT_NE(date, nullptr);
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(date->GetPicker(), vqgrd::Grid_picker::date);
+  EXPECT_TRUE(date->HasDropDown());
+  const double before = activity->get_property_date("Start").days;
+  vq_date d = date->GetPickerDate();
+  ASSERT_FALSE(d.IsNull());
+  const vq_date later(d.GetYear(), d.GetMonth(), d.GetDay() == 28 ? 27 : d.GetDay() + 1, d.GetHour(), d.GetMinute());
+  std::string error;
+  ASSERT_TRUE(date->ChooseDate(later, error)) << error;
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before + 1);
+  EXPECT_FALSE(date->ChooseDate(vq_date(), error)) << "no date picked";
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before + 1);
+
+  EXPECT_EQ(colour->GetPicker(), vqgrd::Grid_picker::colour);
+  EXPECT_EQ(colour->GetPickerColour(), activity->get_property_i32("Color"));
+  ASSERT_TRUE(colour->ChooseColour(0x00FF8000, error)) << error;
+  EXPECT_EQ(activity->get_property_i32("Color"), 0x00FF8000);
+
+  f.SetReadOnly(true);
+  grid.RefreshContents();
+  EXPECT_FALSE(cell(3, 0).ChooseColour(0x000000FF, error));
+  EXPECT_EQ(activity->get_property_i32("Color"), 0x00FF8000);
+  EXPECT_FALSE(cell(1, 0).ChooseDate(d, error));
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before + 1);
+}
+
+// With no settings the grid reads nothing of its stored definition: it shows
+// every property of the listed type, and loading again adds none twice.
+TEST_F(Entity_factory, WithNoSettingsTheStoredDefinitionIsNotRead) {
+  factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetSensorController(&controller);
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, true);
+  factory->SetGridTypeItem(store->GetQItem("ResourceGrid"));
+  factory->SetDataSourceText("self.Resources");
+  factory->SetRootItem(road);
+  grid.SetFactory(factory.get());
+  factory->LoadState();
+  ASSERT_TRUE(factory->ReloadRows()) << factory->last_error();
+  const kernel::qType* resource = store->resources().find_type("Resource");
+  ASSERT_NE(resource, nullptr);
+  ASSERT_EQ(factory->GetColNumber(), 1 + static_cast<int>(resource->property_count()));
+  EXPECT_EQ(factory->GetColumnTitle(0), " ");  // the item column
+  ASSERT_GE(factory->columns().find("Name"), 1);
+  EXPECT_EQ(factory->columns().at(factory->columns().find("Name"))->Expression, "self.Name");
+  EXPECT_EQ(factory->columns().find("Available"), -1) << "no stored column";
+  EXPECT_TRUE(factory->GetPresets().empty());
+  factory->LoadState();
+  EXPECT_EQ(factory->GetColNumber(), 1 + static_cast<int>(resource->property_count()));
+  // the flag taken off: the stored definition again
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, false);
+  factory->LoadState();
+  EXPECT_EQ(factory->GetColNumber(), 6);
+  EXPECT_EQ(factory->GetColumnTitle(5), "Available");
+}
+
 // The context menu opened on a cell keeps its column for the new-column
 // commands, which are its entries; opened by the keys it counts from the first
 // column; on no column at all a new column is appended.
@@ -446,9 +706,10 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
   std::vector<int> ids;
   for (const auto& e : menu) {
     ids.push_back(e.id);
-    EXPECT_FALSE(e.text.empty());
+    EXPECT_EQ(e.text.empty(), e.id == 0) << "a separator, or an entry with its text";
   }
-  EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column}));
+  EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
+                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
   EXPECT_EQ(f.OnCommand(entity_grid_command::new_text_column, 0), 1);

@@ -35,6 +35,7 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   // the rows follow the page's item
   if (owner) factory->link(owner, 0, 0);
   factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, builder.presentation_bool("_ppNoSettings"));
   // a tree grid: the children of a row's item
   factory->SetTreeChildren(builder.presentation_text("_ppTreeChildren"));
   // every row's colours, evaluated on its item

@@ -232,15 +232,15 @@ bool CEntityDateGridItem::CommitText(std::string_view text, std::string& error) 
   return write(*date, error);
 }
 
-vq_date CEntityDateGridItem::GetDropDownDate() {
+vq_date CEntityDateGridItem::GetPickerDate() {
   const variant v = value();
-  const vq_date* d = v.IsFlagOn(0x10000000) ? nullptr : v.GetDate();
-  return d ? *d : vq_date();
+  if (const vq_date* d = v.GetDate(); d && !d->IsNull()) return *d;
+  return vq_date::Now();
 }
 
 bool CEntityDateGridItem::ChooseDate(const vq_date& date, std::string& error) {
   if (date.IsNull()) {
-    error = "no date was chosen";
+    error = "no date was picked";
     return false;
   }
   return write(variant(date), error);
@@ -351,3 +351,44 @@ std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn&
                                                    reference || !column.Collection.empty());
   }
 }
+
+iSensor_class& CEntityHeaderRowGridItem::sensor_class() {
+  static iSensor_class c("CEntityHeaderRowGridItem", nullptr, 1, 1);
+  static const bool registered = [] {
+    c.register_sensor(g_value, 0x448,
+                      &sensor_member_handler<CEntityHeaderRowGridItem, &CEntityHeaderRowGridItem::OnSensor>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CEntityHeaderRowGridItem::CEntityHeaderRowGridItem(CEntityItemFactory& factory, int col, int fixed_row,
+                                                   const std::string* expression, kernel::qItem* grid_item,
+                                                   Viz_sensor_controller& controller)
+    : m_factory(factory), m_col(col), m_fixed_row(fixed_row), m_expression(expression ? *expression : "") {
+  sensor_set_sensor_class(&sensor_class());
+  SetSensorController(&controller);
+  SetDataItem(grid_item);
+  SetUniformColor(vqgrd::grid_colour::header);
+  SetEditable(!factory.IsReadOnly());
+  if (!m_expression.empty()) SensorSetExpression_Idx(0, m_expression, true);
+}
+
+std::string CEntityHeaderRowGridItem::GetText() {
+  return m_expression.empty() ? std::string() : cell_text(sensor_get_value(0));
+}
+
+bool CEntityHeaderRowGridItem::CommitText(std::string_view text, std::string& error) {
+  if (!IsEditable()) {
+    error = "the cell cannot be edited";
+    return false;
+  }
+  m_expression = std::string(text);
+  if (!m_expression.empty()) SensorSetExpression_Idx(0, m_expression, true);
+  m_factory.SetCellExpression(m_col, m_fixed_row, m_expression);
+  InvalidateItem();
+  return true;
+}
+
+void CEntityHeaderRowGridItem::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }

@@ -78,23 +78,28 @@ private:
   std::string m_error;
 };
 
-// A date typed in place or chosen in the calendar its button opens.
+// A date, typed or picked from the calendar its button opens.
 class CEntityDateGridItem final : public CEntityGridCell {
 public:
   using CEntityGridCell::CEntityGridCell;
   bool CommitText(std::string_view text, std::string& error) override;
   [[nodiscard]] bool HasDropDown() const override { return true; }
-  [[nodiscard]] bool HasDateDropDown() const override { return true; }
-  // The cell's date; the null date when it holds none.
-  [[nodiscard]] vq_date GetDropDownDate() override;
+  [[nodiscard]] vqgrd::Grid_picker GetPicker() const override { return vqgrd::Grid_picker::date; }
+  // The stored date; a cell without one opens on today.
+  [[nodiscard]] vq_date GetPickerDate() override;
   bool ChooseDate(const vq_date& date, std::string& error) override;
 };
 
-// A colour shown as a swatch with its number; edited as the number.
+// A colour shown as a swatch with its number; edited as the number or
+// picked from the colour picker its button opens.
 class CEntityPaletteGridItem final : public CEntityGridCell {
 public:
   using CEntityGridCell::CEntityGridCell;
   void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
+  [[nodiscard]] bool HasDropDown() const override { return true; }
+  [[nodiscard]] vqgrd::Grid_picker GetPicker() const override { return vqgrd::Grid_picker::colour; }
+  [[nodiscard]] std::int32_t GetPickerColour() override { return static_cast<std::int32_t>(cell_whole_number(value())); }
+  bool ChooseColour(std::int32_t colour, std::string& error) override { return write(variant(colour), error); }
 };
 
 // The tree column of a tree grid: the row's depth as indentation, a box that
@@ -120,6 +125,25 @@ private:
   int m_depth;
   int m_state;
   bool m_self;
+};
+
+// A cell of an extra header or footer row: the value of its expression on
+// the grid's own item, followed like any cell's; editing it types the
+// expression itself, which the factory keeps for the cell's row and column.
+class CEntityHeaderRowGridItem final : public vqgrd::CVQGridItem, public CFitClient {
+public:
+  static iSensor_class& sensor_class();
+  CEntityHeaderRowGridItem(CEntityItemFactory& factory, int col, int fixed_row, const std::string* expression,
+                           kernel::qItem* grid_item, Viz_sensor_controller& controller);
+  [[nodiscard]] std::string GetText() override;
+  [[nodiscard]] std::string GetEditText() override { return m_expression; }
+  bool CommitText(std::string_view text, std::string& error) override;
+  void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+
+private:
+  CEntityItemFactory& m_factory;
+  int m_col, m_fixed_row;
+  std::string m_expression;
 };
 
 // A cell that shows nothing and cannot be edited (a row of another type).

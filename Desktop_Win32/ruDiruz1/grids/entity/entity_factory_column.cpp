@@ -1,6 +1,7 @@
 #include "grids/entity/entity_factory_column.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <cctype>
 
@@ -93,7 +94,10 @@ int Entity_column_table::find_generated(std::int32_t type_id, std::string_view e
 }
 
 void Entity_column_table::remove_of_type(std::int32_t type_id, std::uint32_t mask) {
-  std::erase_if(m_columns, [&](const CEntityFactoryColumn& c) { return (c.Flags & mask) && c.FldId == type_id; });
+  // the mask 0xFFFF takes every column of the type, whatever its flags
+  std::erase_if(m_columns, [&](const CEntityFactoryColumn& c) {
+    return (mask == 0xFFFF || (c.Flags & mask)) && c.FldId == type_id;
+  });
   rebuild_names();
 }
 
@@ -109,6 +113,10 @@ int Entity_column_table::preset_to_position(std::int32_t id) const {
 }
 
 void Entity_column_table::set_header_expression(int col, int row, std::string expression) {
+  if (expression.empty()) {
+    m_headers.erase({col, row});
+    return;
+  }
   m_headers[{col, row}] = std::move(expression);
 }
 
@@ -120,4 +128,20 @@ const std::string* Entity_column_table::header_expression(int col, int row) cons
 void Entity_column_table::rebuild_names() {
   m_names.clear();
   for (int i = 0; i < size(); ++i) m_names[m_columns[static_cast<std::size_t>(i)].Name] = i;
+}
+
+void Entity_column_table::shift_header_rows(int first, int last, int by) {
+  std::map<std::pair<int, int>, std::string> shifted;
+  for (auto& [at, expression] : m_headers)
+    if (at.second < first || at.second > last) shifted[at] = std::move(expression);
+  // the moved rows land over whatever stood there
+  for (auto& [at, expression] : m_headers)
+    if (at.second >= first && at.second <= last && !expression.empty())
+      shifted[{at.first, at.second + by}] = std::move(expression);
+  m_headers = std::move(shifted);
+}
+
+void Entity_column_table::drop_header_row(int row) {
+  for (auto it = m_headers.begin(); it != m_headers.end();)
+    it = it->first.second == row ? m_headers.erase(it) : std::next(it);
 }

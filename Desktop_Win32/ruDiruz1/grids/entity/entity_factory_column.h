@@ -106,16 +106,20 @@ public:
   [[nodiscard]] int find(std::string_view name) const;
   // The last generated column of the type (0: any) with the expression; -1 none.
   [[nodiscard]] int find_generated(std::int32_t type_id, std::string_view expression) const;
-  // Removes the columns whose flags meet the mask and whose type is the type id.
+  // Removes the columns whose flags meet the mask (0xFFFF: any flags) and whose type is the type id.
   void remove_of_type(std::int32_t type_id, std::uint32_t mask);
   [[nodiscard]] std::int32_t position_to_preset(int pos) const;
   [[nodiscard]] int preset_to_position(std::int32_t id) const;
   [[nodiscard]] const std::vector<CEntityFactoryColumn>& columns() const noexcept { return m_columns; }
 
-  // Header and footer cell expressions by (column, row).
+  // Header and footer cell expressions by (column, row); an empty one removes the entry.
   void set_header_expression(int col, int row, std::string expression);
   [[nodiscard]] const std::string* header_expression(int col, int row) const;
   void clear_header_expressions() { m_headers.clear(); }
+  // Moves the expressions of rows first..last by `by` rows, in every column.
+  void shift_header_rows(int first, int last, int by);
+  // Drops the expressions of a row in every column.
+  void drop_header_row(int row);
 
 private:
   void rebuild_names();

@@ -253,6 +253,17 @@ void CEntityItemFactory::LoadState() {
   m_report = {};
   m_shown_columns = -1;
   resolve_entity_type();
+  if (m_settings_flags & grid_settings_flag::no_settings) {
+    // nothing stored is read: every property of the listed type, as it stands
+    if (m_type) {
+      m_columns.remove_of_type(m_type->GetId(), 0xFFFF);
+      AddGeneratedColumns(*m_type, -1, "");
+    } else {
+      m_columns.clear();
+    }
+    if (GetGrid()) GetGrid()->UpdateLayout();
+    return;
+  }
   if (!m_grid_type) {
     if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
     if (GetGrid()) GetGrid()->UpdateLayout();
@@ -337,7 +348,10 @@ void CEntityItemFactory::LoadState() {
   }
   m_action_on_row_select = read_str(grid, "ActionOnRowSelect");
   if (m_columns.empty() && m_type) AddGeneratedColumns(*m_type, m_property_mask, "");
-  if (GetGrid()) GetGrid()->UpdateLayout();
+  if (GetGrid()) {
+    GetGrid()->SetFixedRows(m_header_rows + 1, m_footer_rows);
+    GetGrid()->UpdateLayout();
+  }
 }
 
 void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {
@@ -375,6 +389,12 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
     case entity_grid_command::new_expression_column:
       AddColumn("NewColumn", "", "", entity_column_flag::generated);
       return 1;
+    case entity_grid_command::insert_header_row:
+      if (insert_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
+      return 1;
+    case entity_grid_command::remove_header_row:
+      if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
+      return 1;
     default:
       return vqgrd::CVQItemFactory::OnCommand(id, param);
   }
@@ -389,14 +409,12 @@ int context_menu_row(int grid_row, int header_rows, int footer_rows, int grid_ro
 bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
                                           bool by_mouse) {
   if (!vqgrd::CVQItemFactory::BuildContextMenu(menu, where, by_mouse)) return false;
-  // the grid shows the title row above the data rows, no extra header or footer rows
-  constexpr int header_rows = 0, footer_rows = 0;
   if (by_mouse) {
     m_menu_column = where.col >= 0 ? where.col : GetColNumber();
-    const int grid_row = where.part == vqgrd::Grid_part::cell ? where.row + header_rows + 1 : 0;
-    m_menu_row = context_menu_row(grid_row, header_rows, footer_rows, header_rows + 1 + GetRowNumber());
+    const int grid_row = where.grid_row >= 0 ? where.grid_row : 0;
+    m_menu_row = context_menu_row(grid_row, m_header_rows, m_footer_rows, m_header_rows + 1 + GetRowNumber());
   } else {
-    m_menu_row = header_rows + 1;
+    m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
   }
   return true;
@@ -725,4 +743,57 @@ void CEntityItemFactory::InsertRow(int row, kernel::qItem* item) {
   rows.insert(rows.begin() + row, Entity_row_port::Row{kernel::qItem_ptr(item), 0, node_state::leaf});
   m_port.assign_rows(std::move(rows));
   if (GetGrid()) GetGrid()->RefreshContents();
+}
+
+bool insert_header_row(int a, int& header_rows, int& footer_rows, Entity_column_table& table) {
+  const int h = header_rows, f = footer_rows;
+  if (a < 0 || a > h + 1) return false;
+  if (a > h - f) {
+    // on a data or footer row: a footer row
+    footer_rows = f + 1;
+    --a;
+  }
+  header_rows = h + 1;
+  table.shift_header_rows(a + 1, h, 1);
+  return true;
+}
+
+bool remove_header_row(int a, int& header_rows, int& footer_rows, Entity_column_table& table) {
+  const int h = header_rows, f = footer_rows;
+  // the title row stays
+  if (h == 0 || a <= 0 || a > h + 1) return false;
+  if (a == h - f + 1) a = h + 1;  // on a data row: the last footer row
+  if (a > h - f) {
+    if (f == 0) return false;
+    footer_rows = f - 1;
+    --a;
+  }
+  header_rows = h - 1;
+  table.drop_header_row(a);
+  table.shift_header_rows(a + 1, header_rows + 1, -1);
+  return true;
+}
+
+void CEntityItemFactory::SetHeaderAndFooterRows(int h, int f) {
+  m_footer_rows = std::max(0, f);
+  m_header_rows = std::max(0, h) + m_footer_rows;
+  apply_fixed_rows();
+}
+
+void CEntityItemFactory::apply_fixed_rows() {
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->SetFixedRows(m_header_rows + 1, m_footer_rows);
+    grid->RefreshContents();
+  }
+}
+
+std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int col, int fixed_row) {
+  if (!m_columns.at(col)) return nullptr;
+  // evaluated on the grid's own item
+  return std::make_unique<CEntityHeaderRowGridItem>(*this, col, fixed_row, m_columns.header_expression(col, fixed_row),
+                                                    root(), sensor_controller());
+}
+
+void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
+  if (m_columns.at(col)) m_columns.set_header_expression(col, row, expression);
 }

@@ -63,11 +63,25 @@ private:
   std::vector<Row> m_rows;
 };
 
+// Bits of a grid's settings flags.
+namespace grid_settings_flag {
+inline constexpr std::uint32_t no_settings = 0x4;  // "_ppNoSettings": the listed type's columns, no stored definition
+}  // namespace grid_settings_flag
+
 // Commands an entity grid's factory handles (OnCommand).
 namespace entity_grid_command {
 inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column;  // showing "<Enter expression>"
 inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
+inline constexpr int insert_header_row = vqgrd::grid_menu_command::insert_header_row;
+inline constexpr int remove_header_row = vqgrd::grid_menu_command::remove_header_row;
 }  // namespace entity_grid_command
+
+// Extra header and footer rows, counted by menu rows (0 the title row, the
+// header rows, H - F + 1 any data row, then the footer rows): h counts the
+// footer rows too. The header cells' expressions move with their rows.
+// False (nothing changed) for a row outside them or the title row removed.
+bool insert_header_row(int menu_row, int& header_rows, int& footer_rows, Entity_column_table& table);
+bool remove_header_row(int menu_row, int& header_rows, int& footer_rows, Entity_column_table& table);
 
 // The row a context menu counts as opened on, from the grid row under it (0
 // the title row, then the extra header rows, the data rows and the footer
@@ -97,6 +111,10 @@ public:
   [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
   [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
   void SetReadOnly(bool on) noexcept { m_read_only = on; }
+  void SetSettingsFlags(std::uint32_t bit, bool on) noexcept {
+    m_settings_flags = on ? m_settings_flags | bit : m_settings_flags & ~bit;
+  }
+  [[nodiscard]] std::uint32_t GetSettingsFlags() const noexcept { return m_settings_flags; }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
   // The stored preset named shown: its columns in its order and widths, the
   // others hidden. A name differing from the current preset's is applied;
@@ -159,6 +177,15 @@ public:
   // Keeps where the menu was opened, then the grid's entries.
   bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
                         bool by_mouse) override;
+  // --- extra header and footer rows ---
+  // h extra header rows and f footer rows (HeaderRows counts both); the
+  // expressions stay where they are.
+  void SetHeaderAndFooterRows(int h, int f);
+  [[nodiscard]] int GetHeaderRows() const noexcept { return m_header_rows; }
+  [[nodiscard]] int GetFooterRows() const noexcept { return m_footer_rows; }
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateFixedCellItem(int col, int fixed_row) override;
+  // The expression typed into the header or footer cell (col, row); an empty one removes it.
+  void SetCellExpression(int col, int row, const std::string& expression);
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
@@ -201,6 +228,8 @@ private:
   // A grid-level expression evaluated on a row's item as a long; none when it fails.
   [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();
+  // The grid's fixed rows follow the header and footer counts; the rows are read again.
+  void apply_fixed_rows();
 
   Entity_column_table m_columns;
   const kernel::qType* m_type;
@@ -211,11 +240,13 @@ private:
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;
+  std::uint32_t m_settings_flags = 0;
   int m_shown_columns = -1;
   std::string m_action_on_row_select;
   std::string m_text_colour, m_bkg_colour;
   int m_menu_column = 0;
   int m_menu_row = 0;
+  int m_header_rows = 0, m_footer_rows = 0;
   Grid_definition_report m_report;
   std::string m_error;
   int m_sort_column = -1;

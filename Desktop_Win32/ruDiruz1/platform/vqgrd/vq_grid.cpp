@@ -37,11 +37,12 @@ Vu_rect CVQGridItem::button_rect(const Vu_rect& cell) noexcept {
 }
 
 void CVQGridItem::InvalidateItem() {
-  if (m_grid) m_grid->Invalidate(m_grid->cell_rect(m_col, m_row));
+  if (m_grid) m_grid->Invalidate(m_row < 0 ? m_grid->fixed_rect(m_col, -m_row) : m_grid->cell_rect(m_col, m_row));
 }
 
 void CVQGrid::SetFactory(CVQItemFactory* factory) {
   m_items.clear();
+  m_fixed_items.clear();
   m_factory = factory;
   if (m_factory) m_factory->SetGrid(this);
   m_top = 0;
@@ -62,6 +63,7 @@ void CVQGrid::UpdateLayout() {
   for (int c = 0; c < n; ++c) m_widths.push_back(std::max(4, m_factory->GetColumnSize(c)));
   m_row_height = std::clamp(m_factory->GetGridRowSize(), 8, 400);
   m_items.clear();
+  m_fixed_items.clear();
   ScrollTo(m_top);
 }
 
@@ -77,7 +79,29 @@ void CVQGrid::set_column_width(int col, int width) {
   InvalidateAll();
 }
 
-int CVQGrid::page_rows() const { return std::max(1, (m_height - header_height()) / m_row_height); }
+int CVQGrid::page_rows() const { return std::max(1, (footer_top() - data_top()) / m_row_height); }
+
+void CVQGrid::SetFixedRows(int rows, int footer) {
+  footer = std::max(0, footer);
+  rows = std::max(1 + footer, rows);
+  if (rows - 1 - footer == m_extra_header && footer == m_footer) return;
+  m_extra_header = rows - 1 - footer;
+  m_footer = footer;
+  m_fixed_items.clear();
+  m_items.clear();
+  ScrollTo(m_top);
+  InvalidateAll();
+}
+
+int CVQGrid::footer_top() const noexcept { return std::max(data_top(), m_height - m_footer * m_row_height); }
+
+Vu_rect CVQGrid::fixed_rect(int col, int fixed_row) const {
+  const Vu_rect h = header_rect(col);
+  if (fixed_row < 1 || fixed_row > m_extra_header + m_footer) return {h.left, 0, h.right, 0};
+  const int y = fixed_row <= m_extra_header ? header_height() + (fixed_row - 1) * m_row_height
+                                            : footer_top() + (fixed_row - m_extra_header - 1) * m_row_height;
+  return {h.left, y, h.right, y + m_row_height};
+}
 
 int CVQGrid::max_top_row() const { return std::max(0, GetRowNumber() - page_rows()); }
 
@@ -106,7 +130,7 @@ Vu_rect CVQGrid::header_rect(int col) const {
 
 Vu_rect CVQGrid::cell_rect(int col, int row) const {
   const Vu_rect h = header_rect(col);
-  const int y = header_height() + (row - m_top) * m_row_height;
+  const int y = data_top() + (row - m_top) * m_row_height;
   return {h.left, y, h.right, y + m_row_height};
 }
 
@@ -126,13 +150,24 @@ Grid_hit CVQGrid::HitTest(Vu_point p) const {
   if (p.y < header_height()) {
     hit.part = Grid_part::header;
     hit.col = col;
+    hit.grid_row = 0;
     hit.cell = header_rect(col);
+  } else if (p.y < data_top() || (m_footer > 0 && p.y >= footer_top())) {
+    const int fixed = p.y < data_top() ? 1 + (p.y - header_height()) / m_row_height
+                                       : m_extra_header + 1 + (p.y - footer_top()) / m_row_height;
+    if (fixed > m_extra_header + m_footer) return hit;
+    hit.part = Grid_part::fixed;
+    hit.col = col;
+    hit.row = fixed;
+    hit.grid_row = fixed <= m_extra_header ? fixed : fixed + GetRowNumber();
+    hit.cell = fixed_rect(col, fixed);
   } else {
-    const int row = m_top + (p.y - header_height()) / m_row_height;
+    const int row = m_top + (p.y - data_top()) / m_row_height;
     if (row >= GetRowNumber()) return hit;
     hit.part = Grid_part::cell;
     hit.col = col;
     hit.row = row;
+    hit.grid_row = 1 + m_extra_header + row;
     hit.cell = cell_rect(col, row);
   }
   hit.in_cell = {p.x - hit.cell.left, p.y - hit.cell.top};
@@ -155,8 +190,25 @@ CVQGridItem* CVQGrid::GetItem(int col, int row) {
   return slot.get();
 }
 
+CVQGridItem* CVQGrid::GetFixedItem(int col, int fixed_row) {
+  if (!m_factory || col < 0 || col >= GetColNumber() || fixed_row < 1 || fixed_row > m_extra_header + m_footer)
+    return nullptr;
+  auto& slot = m_fixed_items[key(col, fixed_row)];
+  if (!slot) {
+    slot = m_factory->CreateFixedCellItem(col, fixed_row);
+    if (!slot) {
+      m_fixed_items.erase(key(col, fixed_row));
+      return nullptr;
+    }
+    // a fixed cell repaints its own rectangle: no data row is behind it
+    slot->SetGrid(this, col, -fixed_row);
+  }
+  return slot.get();
+}
+
 void CVQGrid::RefreshContents() {
   m_items.clear();
+  m_fixed_items.clear();
   ScrollTo(m_top);
   m_focus_row = std::clamp(m_focus_row, 0, std::max(0, GetRowNumber() - 1));
   InvalidateAll();
@@ -213,12 +265,25 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
     }
   }
+  // the extra header rows below the title and the footer rows over the last rows
+  for (int f = 1; f <= m_extra_header + m_footer; ++f) {
+    for (int c = 0; c < GetColNumber(); ++c) {
+      const Vu_rect cell = fixed_rect(c, f);
+      if (cell.left >= m_width) break;
+      canvas.fill(cell, grid_colour::header);
+      if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, false);
+      canvas.frame(cell, grid_colour::lines);
+    }
+  }
 }
 
 bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,
                                       bool /*by_mouse*/) {
   menu.push_back({grid_menu_command::new_column, "Insert column"});
   menu.push_back({grid_menu_command::new_text_column, "Insert text column"});
+  menu.push_back({0, {}});
+  menu.push_back({grid_menu_command::insert_header_row, "Insert header row"});
+  menu.push_back({grid_menu_command::remove_header_row, "Remove header row"});
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Grids of cells over a row source: the item factory makes the cell of each
-// shown row and column, the grid lays out the header row and the rows,
+// shown row and column, the grid lays out the title row, the extra header
+// rows below it, the rows and the footer rows fixed at the bottom,
 // scrolls by whole rows, hit-tests points, keeps the focused cell and paints
 // through a canvas. Only the cells of the rows in view are alive: a scroll
 // drops the cells that left the window and asks the factory for the new
@@ -57,6 +58,9 @@ public:
   [[nodiscard]] virtual std::string completion() const = 0;
 };
 
+// The pop-up picker a cell's drop-down button opens in place of a list.
+enum class Grid_picker { none, date, colour };
+
 // One cell. A cell draws itself into its rectangle and takes the clicks,
 // keys, typed text and drop-down choices the grid window hands it.
 class CVQGridItem {
@@ -101,17 +105,22 @@ public:
     error = "the cell has no choices";
     return false;
   }
-  // A date cell's drop-down is a calendar in place of a list: the date it
-  // opens on and the write-back of the day chosen.
-  [[nodiscard]] virtual bool HasDateDropDown() const { return false; }
-  [[nodiscard]] virtual vq_date GetDropDownDate() { return {}; }
-  virtual bool ChooseDate(const vq_date& /*date*/, std::string& error) {
-    error = "the cell holds no date";
-    return false;
-  }
   // The typed search over the choices just listed; null: typing picks nothing.
   [[nodiscard]] virtual std::unique_ptr<iChoice_search> BeginChoiceSearch(const std::vector<std::string>& /*choices*/) {
     return nullptr;
+  }
+  // A picker in place of the list of choices: the value it opens on and the
+  // write-back of the value picked (false with the error when refused).
+  [[nodiscard]] virtual Grid_picker GetPicker() const { return Grid_picker::none; }
+  [[nodiscard]] virtual vq_date GetPickerDate() { return {}; }
+  virtual bool ChooseDate(const vq_date& /*date*/, std::string& error) {
+    error = "the cell takes no date";
+    return false;
+  }
+  [[nodiscard]] virtual std::int32_t GetPickerColour() { return 0; }
+  virtual bool ChooseColour(std::int32_t /*colour*/, std::string& error) {
+    error = "the cell takes no colour";
+    return false;
   }
   // The button area of a drop-down cell (19 pixels at the right).
   [[nodiscard]] static Vu_rect button_rect(const Vu_rect& cell) noexcept;
@@ -158,6 +167,8 @@ struct Grid_menu_entry {
 
 // Commands of the grid's own context menu, handled by its factory.
 namespace grid_menu_command {
+inline constexpr int insert_header_row = 33010;
+inline constexpr int remove_header_row = 33011;
 inline constexpr int new_text_column = 33013;
 inline constexpr int new_column = 33017;
 }  // namespace grid_menu_command
@@ -187,6 +198,11 @@ public:
   [[nodiscard]] virtual int GetGridRowSize() { return 18; }
   // The cell of a row and column, owned by the grid; null shows nothing.
   [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateCellItem(int col, int row) = 0;
+  // The cell of an extra header or footer row (fixed rows 1.., the header
+  // rows first); null shows nothing.
+  [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateFixedCellItem(int /*col*/, int /*fixed_row*/) {
+    return nullptr;
+  }
   // A click on a column title.
   virtual void OnHeaderClick(int /*col*/) {}
   // The rows the grid shows changed their first row (scrolling).
@@ -229,10 +245,15 @@ private:
   bool m_in_user_input = false;
 };
 
-enum class Grid_part { none, header, cell };
+// header: the title row; fixed: an extra header or footer row (row is its
+// fixed row, 1..); cell: a data row.
+enum class Grid_part { none, header, fixed, cell };
 struct Grid_hit {
   Grid_part part = Grid_part::none;
   int col = -1, row = -1;
+  // The row among all the grid's rows: 0 the title, then the extra header
+  // rows, the data rows and the footer rows; -1 outside them.
+  int grid_row = -1;
   Vu_point in_cell{};  // the point relative to the cell's top left
   Vu_rect cell{};
 };
@@ -257,6 +278,16 @@ public:
   [[nodiscard]] int GetRowNumber() const;
   [[nodiscard]] int row_height() const noexcept { return m_row_height; }
   [[nodiscard]] int header_height() const noexcept { return m_row_height + 2; }
+  // Rows fixed at the top and the bottom: the title row and `rows` - 1 more,
+  // the last `footer` of which stay at the bottom of the window.
+  void SetFixedRows(int rows, int footer);
+  [[nodiscard]] int header_rows_no() const noexcept { return 1 + m_extra_header + m_footer; }
+  [[nodiscard]] int footer_rows_no() const noexcept { return m_footer; }
+  // All rows: the title, extra header, data and footer rows.
+  [[nodiscard]] int grid_row_count() const { return header_rows_no() + GetRowNumber(); }
+  // The top of the first data row and the top of the footer rows.
+  [[nodiscard]] int data_top() const noexcept { return header_height() + m_extra_header * m_row_height; }
+  [[nodiscard]] int footer_top() const noexcept;
   [[nodiscard]] int column_width(int col) const;
   void set_column_width(int col, int width);
 
@@ -272,11 +303,15 @@ public:
 
   [[nodiscard]] Vu_rect cell_rect(int col, int row) const;
   [[nodiscard]] Vu_rect header_rect(int col) const;
+  // The rectangle of a fixed row's cell (fixed rows 1.., the header rows first).
+  [[nodiscard]] Vu_rect fixed_rect(int col, int fixed_row) const;
   [[nodiscard]] Grid_hit HitTest(Vu_point p) const;
 
   // The cell of a shown row (made when first asked); null for a row out of view.
   [[nodiscard]] CVQGridItem* GetItem(int col, int row);
   [[nodiscard]] std::size_t live_item_count() const noexcept { return m_items.size(); }
+  // The cell of a fixed row (made when first asked); null outside them.
+  [[nodiscard]] CVQGridItem* GetFixedItem(int col, int fixed_row);
   // Drops every cell (the rows or columns changed); they are made again when shown.
   void RefreshContents();
   // Drops the cells of one row.
@@ -310,7 +345,9 @@ private:
   int m_row_height = 18;
   int m_top = 0;
   int m_focus_col = 0, m_focus_row = 0;
+  int m_extra_header = 0, m_footer = 0;
   std::map<std::uint64_t, std::unique_ptr<CVQGridItem>> m_items;
+  std::map<std::uint64_t, std::unique_ptr<CVQGridItem>> m_fixed_items;
 };
 
 }  // namespace vqgrd

@@ -94,7 +94,7 @@ protected:
     Served_services::TearDown();
   }
   vqgrd::CVQGridItem& start_cell(int row) { return *grid->grid().GetItem(start_column, row); }
-  vq_date start_of(int row) { return start_cell(row).GetDropDownDate(); }
+  vq_date start_of(int row) { return start_cell(row).GetPickerDate(); }
   // Focuses the cell, then presses its drop-down button, as the mouse does.
   void press_button(int row) {
     const Vu_rect r = grid->grid().cell_rect(start_column, row);

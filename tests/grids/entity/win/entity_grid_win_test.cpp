@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/vqprp/win/user_dialog.h"
@@ -43,10 +44,10 @@ protected:
     if (HWND h = host.Detach()) ::DestroyWindow(h);
     Served_services::TearDown();
   }
-  void open_grid() {
+  void open_grid(const char* grid_type = "ResourceGrid", const char* source = "self.Resources") {
     auto factory = std::make_unique<CEntityItemFactory>(nullptr);
-    factory->SetGridTypeItem(store->GetQItem("ResourceGrid"));
-    factory->SetDataSourceText("self.Resources");
+    factory->SetGridTypeItem(store->GetQItem(grid_type));
+    factory->SetDataSourceText(source);
     factory->SetRootItem(store->GetQItem("Road"));
     grid = std::make_unique<CFitEntityGrid>(std::move(factory));
     ASSERT_TRUE(grid->Create(WS_VISIBLE, RECT{0, 0, 680, 360}, &host, 100));
@@ -93,6 +94,46 @@ protected:
     }
     thread->commit_transaction(true, false);
     return made;
+  }
+
+  [[nodiscard]] Vu_point button_of(int col, int row) {
+    const Vu_rect b = vqgrd::CVQGridItem::button_rect(grid->grid().cell_rect(col, row));
+    return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  }
+  static void post_keys(HWND popup, std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) ::PostMessageA(popup, WM_KEYDOWN, k, 0);
+  }
+  // Chooses the menu entry of that text when the context menu shows (a timer of this thread).
+  static inline std::string menu_choice;
+  static void CALLBACK choose_in_menu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (!menu || !::IsWindowVisible(menu)) return;
+    ::KillTimer(nullptr, id);
+    auto* h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0));
+    for (int i = 0; h && i < ::GetMenuItemCount(h); ++i) {
+      char text[64]{};
+      ::GetMenuStringA(h, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (menu_choice == text) {
+        // the first Down selects the first entry; separators are passed over
+        int items = 1;
+        for (int j = 0; j < i; ++j)
+          if (!(::GetMenuState(h, static_cast<UINT>(j), MF_BYPOSITION) & MF_SEPARATOR)) ++items;
+        for (int j = 0; j < items; ++j) ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+        ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+        return;
+      }
+    }
+    ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+  void menu_at(Vu_point at, const char* choice) {
+    menu_choice = choice;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &choose_in_menu);
+    ASSERT_NE(timer, 0u);
+    POINT screen{at.x, at.y};
+    ::ClientToScreen(grid->m_hWnd, &screen);
+    ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(screen.x, screen.y));
+    ::KillTimer(nullptr, timer);
+    pump();
   }
 
   Test_document document;
@@ -335,12 +376,95 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   set_user_dialog_frame_services(kept);
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
-  EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
+                                             "Remove header row"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
   EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
   EXPECT_EQ(grid->factory().GetColumnTitle(3), "Unit");
   EXPECT_EQ(grid->grid().GetItem(2, 0)->GetText(), grid->factory().doc_port().item_at(0)->GetDisplayText())
       << "an empty expression shows the row's item";
+}
+
+// A date cell's button opens the calendar on the stored date; the day taken
+// is one undoable change and shows at once. Closed without a day, nothing.
+TEST_F(Entity_grid_window, ADateCellsButtonOpensTheCalendarAndWritesTheDayTaken) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities"));
+  kernel::qItem* activity = grid->factory().doc_port().item_at(0);
+  ASSERT_NE(activity, nullptr);
+  ASSERT_NE(dynamic_cast<CEntityDateGridItem*>(grid->grid().GetItem(1, 0)), nullptr);
+  Calendar_ctrl* calendar = grid->calendar_popup();
+  ASSERT_NE(calendar, nullptr);
+  const double before = activity->get_property_date("Start").days;
+  const std::string shown = grid->grid().GetItem(1, 0)->GetText();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // a week and a day later, taken with Enter
+  post_keys(calendar->hwnd(), {VK_DOWN, VK_RIGHT, VK_RETURN});
+  click(button_of(1, 0));
+  EXPECT_FALSE(calendar->is_running());
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before + 8) << grid->last_error();
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  settle();
+  EXPECT_NE(grid->grid().GetItem(1, 0)->GetText(), shown);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // F4 opens it too; Escape writes nothing
+  post_keys(calendar->hwnd(), {VK_RIGHT, VK_ESCAPE});
+  // sent, so that the keys posted reach the calendar's own loop
+  ::SendMessageA(grid->m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  pump();
+  EXPECT_FALSE(calendar->is_running());
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before + 8);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before);
+}
+
+// A colour cell's button opens the colour picker; the colour taken is written
+// into the row's item, and a picker closed without one writes nothing.
+TEST_F(Entity_grid_window, AColourCellsButtonOpensTheColourPicker) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities"));
+  kernel::qItem* activity = grid->factory().doc_port().item_at(1);
+  ASSERT_NE(dynamic_cast<CEntityPaletteGridItem*>(grid->grid().GetItem(3, 1)), nullptr);
+  Color_ctrl* picker = grid->colour_popup();
+  ASSERT_NE(picker, nullptr);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  post_keys(picker->hwnd(), {VK_RIGHT, VK_DOWN, VK_RETURN});
+  click(button_of(3, 1));
+  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]))
+      << grid->last_error();
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  post_keys(picker->hwnd(), {VK_LEFT, VK_ESCAPE});
+  click(button_of(3, 1));
+  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+}
+
+// A header row put in from the title row's context menu: its cell takes a
+// typed expression, shows its value on the grid's item and follows it; the
+// row goes again from its own menu.
+TEST_F(Entity_grid_window, AHeaderRowFromTheContextMenuShowsTheExpressionTypedIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const Vu_rect title = grid->grid().header_rect(3);
+  menu_at({title.left + 4, title.top + 4}, "Insert header row");
+  ASSERT_EQ(grid->grid().header_rows_no(), 2);
+  const Vu_rect header = grid->grid().fixed_rect(3, 1);
+  EXPECT_EQ(grid->grid().cell_rect(3, 0).top, header.bottom) << "the data rows start below it";
+  click({header.left + 4, header.top + 4}, true);
+  ASSERT_NE(grid->editor(), nullptr) << "a double click edits the header cell's expression";
+  ::SetWindowTextA(grid->editor(), "self.Resources.Count");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->editor(), nullptr) << grid->last_error();
+  ASSERT_NE(grid->grid().GetFixedItem(3, 1), nullptr);
+  EXPECT_EQ(grid->grid().GetFixedItem(3, 1)->GetText(), "5");
+  {
+    kernel::Store_write_scope scope(*thread);
+    item("Road")->get_collection("Resources")->CreateNewElement("R_More");
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(grid->grid().GetFixedItem(3, 1)->GetText(), "6") << "a change made elsewhere shows at once";
+  menu_at({header.left + 4, header.top + 4}, "Remove header row");
+  EXPECT_EQ(grid->grid().header_rows_no(), 1);
+  EXPECT_EQ(grid->grid().cell_rect(3, 0).top, grid->grid().header_height());
 }
 
 }  // namespace

@@ -683,7 +683,7 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
   };
   EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 1, 5, -1, 1, 0)", script), IDCANCEL);
   ASSERT_NE(script.seen, nullptr);
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 3);  // the activity's page, its notes and the sample's links
   EXPECT_TRUE(a);
   EXPECT_EQ(b, 5);
   EXPECT_TRUE(c);

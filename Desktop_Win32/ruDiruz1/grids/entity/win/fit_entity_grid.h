@@ -1,11 +1,15 @@
 // The entity grid window: a grid window over its own entity item factory,
-// the rows of the factory's data source evaluated on the grid's item.
+// the rows of the factory's data source evaluated on the grid's item. Date
+// and colour cells open the pop-up calendar and colour picker, made once.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "grids/entity/entity_item_factory.h"
+
+class Calendar_ctrl;
+class Color_ctrl;
 #include "platform/vqgrd/win/classic_grid.h"
 
 class CFitEntityGrid final : public CVQClassicGrid {
@@ -15,7 +19,16 @@ public:
   [[nodiscard]] CEntityItemFactory& factory() noexcept { return *m_factory; }
   // Loads the columns and the rows; the load's problems stay in the factory's report.
   void Open();
+  // The pop-up pickers of date and colour cells, made on first use; null
+  // before the window is created.
+  Calendar_ctrl* calendar_popup();
+  Color_ctrl* colour_popup();
+
+protected:
+  bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
 
 private:
   std::unique_ptr<CEntityItemFactory> m_factory;
+  std::unique_ptr<Calendar_ctrl> m_calendar;
+  std::unique_ptr<Color_ctrl> m_colours;
 };

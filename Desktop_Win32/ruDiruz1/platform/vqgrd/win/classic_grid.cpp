@@ -146,9 +146,10 @@ void CVQClassicGrid::paint(HDC dc) {
 
 bool CVQClassicGrid::BeginEdit(const std::string& start_text, bool select_all) {
   if (m_editor || m_list) return false;
-  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  vqgrd::CVQGridItem* item = edited_item();
   if (!item || !item->IsEditable()) return false;
-  const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  const Vu_rect r = m_edit_fixed_row > 0 ? m_grid.fixed_rect(m_edit_col, m_edit_fixed_row)
+                                         : m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
   m_editor = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left,
                                r.top, r.width() - 1, r.height() - 1, m_hWnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(classic_grid_child::editor)),
@@ -169,12 +170,13 @@ bool CVQClassicGrid::EndEdit(bool commit) {
   m_error.clear();
   if (commit) {
     const std::string text = AfxGetWindowText(m_editor);
-    vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+    vqgrd::CVQGridItem* item = edited_item();
     if (!item || !item->CommitText(text, m_error)) {
       ::MessageBeep(MB_ICONWARNING);
       return false;
     }
   }
+  m_edit_fixed_row = 0;
   HWND editor = std::exchange(m_editor, nullptr);
   ::DestroyWindow(editor);
   ::SetFocus(m_hWnd);
@@ -194,7 +196,7 @@ bool CVQClassicGrid::open_date_drop_down(vqgrd::CVQGridItem& item) {
   const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
   RECT cell{r.left, r.top, r.right, r.bottom};
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&cell), 2);
-  vq_date date = item.GetDropDownDate();
+  vq_date date = item.GetPickerDate();
   const int col = m_grid.focus_col(), row = m_grid.focus_row();
   HWND self = m_hWnd;
   m_bDateDropped = true;
@@ -206,18 +208,43 @@ bool CVQClassicGrid::open_date_drop_down(vqgrd::CVQGridItem& item) {
   // the cell may have gone while the calendar was open
   vqgrd::CVQGridItem* still = m_grid.GetItem(col, row);
   bool ok = false;
-  if (chosen && still && still->HasDateDropDown()) ok = still->ChooseDate(date, m_error);
+  if (chosen && still && still->GetPicker() == vqgrd::Grid_picker::date) ok = still->ChooseDate(date, m_error);
   m_grid.InvalidateAll();
   return ok;
+}
+
+vqgrd::CVQGridItem* CVQClassicGrid::edited_item() {
+  return m_edit_fixed_row > 0 ? m_grid.GetFixedItem(m_edit_col, m_edit_fixed_row)
+                              : m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+}
+
+bool CVQClassicGrid::BeginFixedEdit(int col, int fixed_row) {
+  if (m_editor || m_list || fixed_row <= 0) return false;
+  vqgrd::CVQGridItem* item = m_grid.GetFixedItem(col, fixed_row);
+  if (!item) return false;
+  m_edit_col = col;
+  m_edit_fixed_row = fixed_row;
+  if (!BeginEdit(item->GetEditText(), true)) {
+    m_edit_fixed_row = 0;
+    return false;
+  }
+  return true;
 }
 
 bool CVQClassicGrid::OpenDropDown() {
   if (m_editor || m_list) return false;
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (!item || !item->IsEditable() || !item->HasDropDown()) return false;
-  if (item->HasDateDropDown()) return open_date_drop_down(*item);
-  const std::vector<std::string> choices = item->GetChoices();
   const Vu_rect r = m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row());
+  // the program's date drop-down, where it gave one, before the owner's picker
+  if (item->GetPicker() == vqgrd::Grid_picker::date && g_date_drop_down) return open_date_drop_down(*item);
+  if (item->GetPicker() != vqgrd::Grid_picker::none) {
+    m_error.clear();
+    const bool shown = RunPicker(*item, r);
+    m_grid.InvalidateAll();
+    return shown;
+  }
+  const std::vector<std::string> choices = item->GetChoices();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const int rows = std::clamp(static_cast<int>(choices.size()), 1, 8);
@@ -409,7 +436,7 @@ void CVQClassicGrid::on_char(UINT ch) {
     return;
   }
   if (!item->IsEditable()) return;
-  if (item->HasDropDown() && !item->HasDateDropDown()) {
+  if (item->HasDropDown() && item->GetPicker() == vqgrd::Grid_picker::none) {
     // a list cell: typing opens its choices and searches them
     if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
     return;
@@ -423,6 +450,11 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   if (hit.part == vqgrd::Grid_part::header) {
     if (m_grid.GetFactory()) m_grid.GetFactory()->OnHeaderClick(hit.col);
     m_grid.InvalidateAll();
+    return;
+  }
+  if (hit.part == vqgrd::Grid_part::fixed) {
+    // a header or footer cell is edited by a double click
+    if (twice) BeginFixedEdit(hit.col, hit.row);
     return;
   }
   if (hit.part != vqgrd::Grid_part::cell) return;

@@ -4,7 +4,8 @@
 // double click; Enter writes, Escape drops), opens a cell's drop-down of
 // choices (F4, Alt+Down or its button; typed text moves to the first choice
 // it begins), shows its factory's context menu and hands the keys it does
-// not use to the focused cell.
+// not use to the focused cell. A double click edits a header or footer
+// cell; a cell with a picker has its owner's pop-up in place of the list.
 #pragma once
 
 #include <windows.h>
@@ -40,6 +41,8 @@ public:
 
   // In-place editing of the focused cell; false when it cannot be edited.
   bool BeginEdit(const std::string& start_text, bool select_all);
+  // In-place editing of a header or footer cell (fixed rows 1..).
+  bool BeginFixedEdit(int col, int fixed_row);
   // Writes the editor's text; false (the editor stays, the error kept) when refused.
   bool EndEdit(bool commit);
   [[nodiscard]] HWND editor() const noexcept { return m_editor; }
@@ -62,6 +65,10 @@ public:
   bool ShowContextMenu(LPARAM at);
 
 protected:
+  // Runs the cell's pop-up picker under its rectangle; true when it was
+  // shown (the grid itself has none: its owner adds them).
+  virtual bool RunPicker(vqgrd::CVQGridItem& /*item*/, const Vu_rect& /*cell*/) { return false; }
+  void set_error(std::string error) { m_error = std::move(error); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc);
   void update_scroll_bar();
@@ -72,10 +79,13 @@ protected:
   bool open_date_drop_down(vqgrd::CVQGridItem& item);
 
 private:
+  // The cell the editor edits: a fixed row's, else the focused one.
+  [[nodiscard]] vqgrd::CVQGridItem* edited_item();
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   vqgrd::CVQGrid m_grid;
   HWND m_editor = nullptr;
+  int m_edit_col = 0, m_edit_fixed_row = 0;
   HWND m_list = nullptr;
   WNDPROC m_editor_proc = nullptr;
   WNDPROC m_list_proc = nullptr;
