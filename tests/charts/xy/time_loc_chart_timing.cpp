@@ -107,6 +107,23 @@ int main() {
   // what finding the view's lines costs, without drawing them
   area.SetLogTopLeft(positions[1]);
   frame_timing::run("the middle view's lines found", [&] { (void)area.shapes_in(area.GetVisibleLogRect(), false); });
+  {
+    // its two parts: the index search (elements that may reach the view), then
+    // each found line's rect read from the store
+    Quad_structure* quad = area.get_quad_index();
+    Vu_rect q;
+    area.get_quad_converter()->chart_rect_to_quad(q, area.GetVisibleLogRect());
+    std::vector<Quad_element_info*> found;
+    frame_timing::run("  the index searched", [&] {
+      found.clear();
+      quad->collect_reaching(q, found);
+    });
+    std::printf("%-40s %10zu elements, %zu nodes\n", "  the index searched", found.size(), quad->last_search_nodes());
+    frame_timing::run("  the found lines' rects read", [&] {
+      for (Quad_element_info* e : found)
+        if (e->info.shape) (void)e->info.shape->GetRect(&area, false);
+    });
+  }
   // what the lines alone cost: 800 GDI lines of the chart's pen, 2 and 1 pixels wide
   for (int width : {2, 1}) {
     HPEN pen = ::CreatePen(PS_SOLID, width, CActivityLineShape::line_color);
