@@ -176,10 +176,17 @@ public:
     }
     return nullptr;
   }
-  // A shown dialog of the process that holds the control `id`.
+  // A shown dialog of the process that holds the control `id`; the column
+  // editor's dialog has a class of its own.
   HWND wait_dialog(int id, std::chrono::milliseconds timeout = 20s) const {
-    return wait_window_if(
-        "#32770", [id](HWND w) { return ::IsWindowVisible(w) && ::GetDlgItem(w, id) != nullptr; }, timeout);
+    const auto holds = [id](HWND w) { return ::IsWindowVisible(w) && ::GetDlgItem(w, id) != nullptr; };
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      for (const char* name : {"#32770", "ColumnEditorDialog"})
+        if (HWND w = find_process_window(m_pi.dwProcessId, name, holds)) return w;
+      std::this_thread::sleep_for(50ms);
+    }
+    return nullptr;
   }
   // A shown property sheet of the process once its tabs are made.
   HWND wait_sheet(std::chrono::milliseconds timeout = 20s) const {
