@@ -421,6 +421,22 @@ Vu_rect CLinkShape::GetRect(const CDrawArea*, bool) const {
   return r;
 }
 
+Vu_rect CLinkShape::GetDrawRect(const CDrawArea& area) const {
+  Vu_rect r = CEntityDrawObject::GetDrawRect(area);
+  if (!r.is_empty()) inflate(r, 3, 3);  // the arrow head's wings
+  return r;
+}
+
+void CLinkShape::remember_place(CDrawArea& area) {
+  const Vu_rect r = GetDrawRect(area);
+  for (Placed& p : m_placed)
+    if (p.area == &area) {
+      p.rect = r;
+      return;
+    }
+  m_placed.push_back({&area, r});
+}
+
 int CLinkShape::HitTest(Vu_point logical, const CDrawArea& area) const {
   const std::vector<Vu_point> p = points();
   const std::int32_t tolerance = area.pixels_to_logical(3);
@@ -444,6 +460,7 @@ std::intptr_t CLinkShape::OnEvent(std::int32_t code, std::intptr_t first, std::i
   if (code == link_event::ends) {
     if (const auto* e = reinterpret_cast<const Link_shape_ends*>(first)) set_ends(e->from, e->to, e->kind);
   } else if (code == link_event::follow) {
+    for (const Placed& p : m_placed) update.AddOldPlace(p.area, p.rect);
   } else if (code == shape_event::hide) {
     return 1;
   } else {
@@ -462,6 +479,7 @@ std::vector<Vu_point> CLinkTracker::handle_points(const CDrawArea& area) const {
 void CLinkShape::Draw(Vu_canvas& dc, CDrawArea& area) {
   std::vector<Vu_point> p = points();
   if (p.size() < 2) return;
+  remember_place(area);
   for (Vu_point& q : p) q = area.AreaLP2Medium(q);
   dc.polyline(p, pen);
   // An arrow head at the end.

@@ -146,6 +146,8 @@ public:
   explicit CLinkShape(CShapeManager* manager);
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
+  // The line's rectangle with the arrow head.
+  [[nodiscard]] Vu_rect GetDrawRect(const CDrawArea& area) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   bool getProperty(std::int32_t id, Shape_value& out) const override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
@@ -162,6 +164,14 @@ private:
   CShape* m_from = nullptr;
   CShape* m_to = nullptr;
   int m_kind = 0;
+  // Where it was last drawn in each area: its ends may have moved before it
+  // hears of it.
+  struct Placed {
+    CDrawArea* area;
+    Vu_rect rect;
+  };
+  std::vector<Placed> m_placed;
+  void remember_place(CDrawArea& area);
 };
 
 // The tracker of a selected link: a handle at the line's start

@@ -147,6 +147,10 @@ void CShapeUpdateInfo::Update(bool now) {
   }
 }
 
+void CShapeUpdateInfo::AddOldPlace(CDrawArea* area, const Vu_rect& rect) {
+  if (area && !rect.is_empty()) m_old.push_back({area, rect});
+}
+
 void CShapeUpdateInfo::LockShapeUpdates(bool lock) {
   Update_lock& l = update_lock();
   if (lock) {

@@ -177,6 +177,8 @@ public:
   CShapeUpdateInfo(CShape* shape, bool redraw_old, bool erase);
   // Redraws the old and the new place; `now` paints at once.
   void Update(bool now);
+  // Adds a place the shape was drawn at in `area`, redrawn with the old ones.
+  void AddOldPlace(CDrawArea* area, const Vu_rect& rect);
   static void LockShapeUpdates(bool lock);
   [[nodiscard]] static bool updates_locked() noexcept;
 

@@ -195,10 +195,7 @@ bool CEntityShapeManager::add_shape_to_proper_layer(CShape* shape) {
 
 void CEntityShapeManager::post_insert_figures_action() { UpdateAllAreas(); }
 
-void CEntityShapeManager::invalidate_table_coordinates() {
-  OnInvalidateLayer(calc_layer::logical);
-  UpdateAllAreas();
-}
+void CEntityShapeManager::invalidate_table_coordinates() { OnInvalidateLayer(calc_layer::logical); }
 
 void CEntityShapeManager::OnInvalidateLayer(int layer) {
   CMultiLayerCalcManager::OnInvalidateLayer(layer);

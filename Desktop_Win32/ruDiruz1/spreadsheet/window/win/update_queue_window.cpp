@@ -50,10 +50,17 @@ HWND delivering_window() {
 
 // 874 is the framework's idle kick, which the message loops drop unless it is
 // addressed to the delivering window; each post wakes it, so none is lost.
+// One kick waiting in the queue delivers every batch posted before it runs:
+// a burst of posts adds no more (they would crowd out the thread's input).
 void wake_delivering_window() {
   AfxSetKickIdleReceiver(delivering_window());
   thread_update_queue().set_waker([] {
-    if (const HWND hwnd = delivering_window()) ::PostMessageA(hwnd, update_queue_message, 0, 0);
+    const HWND hwnd = delivering_window();
+    if (!hwnd) return;
+    MSG waiting;
+    if (::PeekMessageA(&waiting, hwnd, update_queue_message, update_queue_message, PM_NOREMOVE | PM_QS_POSTMESSAGE))
+      return;
+    ::PostMessageA(hwnd, update_queue_message, 0, 0);
   });
   // batches that waited for a window go out with the first message
   if (!thread_update_queue().pending().empty()) thread_update_queue().wake();
