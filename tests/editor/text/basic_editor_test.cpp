@@ -206,6 +206,87 @@ TEST_F(Basic, F9TurnsABreakpointOfTheModuleOnAndOffOnTheCaretsLine) {
   EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
 }
 
+class One_text_clipboard : public Text_clipboard {
+public:
+  std::string text;
+  bool put_text(const std::string& t) override {
+    text = t;
+    return true;
+  }
+  std::string get_text() override { return text; }
+};
+
+struct Breakpoint_move_case {
+  const char* what;
+  int caret;
+  int anchor;      // -1: no selection
+  int key;         // 0: paste `pasted` instead
+  const char* pasted;
+  std::vector<int> after;   // the module's breakpoint lines (1-based)
+  std::vector<int> undone;  // after undoing every step
+};
+
+// "L1\nL2\nL3\nL4\nL5\n" with breakpoints on lines 2 and 4: L2 starts at 3,
+// L3 at 6, L4 at 9.
+const Breakpoint_move_case breakpoint_move_cases[] = {
+    {"Enter at the start of a marked line", 3, -1, editor_key::enter, nullptr, {3, 5}, {2, 4}},
+    {"Enter at the end of a marked line", 5, -1, editor_key::enter, nullptr, {2, 5}, {2, 4}},
+    {"Enter below the last mark", 12, -1, editor_key::enter, nullptr, {2, 4}, {2, 4}},
+    {"typing within a line", 4, -1, 'x', nullptr, {2, 4}, {2, 4}},
+    {"two lines pasted at the top", 0, -1, 0, "x\ny\n", {4, 6}, {2, 4}},
+    {"a line pasted at the start of a marked line", 3, -1, 0, "x\n", {3, 5}, {2, 4}},
+    {"a line pasted within a marked line", 4, -1, 0, "x\n", {2, 5}, {2, 4}},
+    {"a marked line deleted whole", 3, 6, editor_key::del, nullptr, {3}, {4}},
+    {"an unmarked line deleted whole", 6, 9, editor_key::del, nullptr, {2, 3}, {2, 4}},
+    {"Backspace joins a line into the marked one above", 6, -1, editor_key::back, nullptr, {2, 3}, {2, 4}},
+    {"Backspace joins a marked line into the one above", 3, -1, editor_key::back, nullptr, {1, 3}, {1, 4}},
+    {"a selection from within line 1 into line 4", 1, 10, editor_key::del, nullptr, {1}, {1}},
+    {"a selection from within line 1 to the end of line 4", 1, 11, editor_key::del, nullptr, {}, {}},
+};
+
+TEST_F(Basic, BreakpointsFollowTheirLinesThroughEditsUndoAndRedo) {
+  One_text_clipboard clipboard;
+  set_text_clipboard(&clipboard);
+  for (const Breakpoint_move_case& c : breakpoint_move_cases) {
+    SCOPED_TRACE(c.what);
+    Viz_interpreter interpreter;
+    Basic_runtime& runtime = interpreter.runtime();
+    editor.set_interpreter(&interpreter);
+    editor.set_module_name("SampleTools");
+    load("L1\nL2\nL3\nL4\nL5\n");
+    if (SDocWorkspace* entry = editor.get_doc_workspace()) entry->FreeUndoQueue();
+    runtime.set_breakpoint("sampletools", 2);
+    runtime.set_breakpoint("SampleTools", 4);
+    runtime.set_breakpoint("Other", 3);
+    auto lines = [&] {
+      std::vector<int> found;
+      for (int row : editor.breakpoint_lines()) found.push_back(row + 1);
+      return found;
+    };
+    caret(c.caret, c.anchor);
+    if (c.key == 0) {
+      clipboard.text = c.pasted;
+      editor.paste();
+    } else if (c.key == 'x') {
+      editor.type_char('x', 0, true);
+    } else {
+      key(c.key);
+    }
+    const std::string edited = text();
+    EXPECT_EQ(lines(), c.after);
+    while (!editor.is_undo_empty()) editor.undo();
+    EXPECT_EQ(text(), "L1\nL2\nL3\nL4\nL5\n");
+    EXPECT_EQ(lines(), c.undone);
+    // a breakpoint on a removed line stays gone; the others move as the edit did
+    while (!editor.is_redo_empty()) editor.redo();
+    EXPECT_EQ(text(), edited);
+    EXPECT_EQ(lines(), c.after);
+    EXPECT_TRUE(runtime.has_breakpoint("Other", 3));
+    editor.set_interpreter(nullptr);
+  }
+  set_text_clipboard(nullptr);
+}
+
 TEST_F(Basic, TheViewCommandsKeepTheirSettingsInTheTextsEntry) {
   load("Sub A\nEnd Sub");
   EXPECT_FALSE(editor.shows_line_numbers());

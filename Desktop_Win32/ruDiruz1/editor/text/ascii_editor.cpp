@@ -292,11 +292,5 @@ int Ascii_editor::insert_text(const char* text, int offset, int count) {
     }
     return m_text.length(false);
   }
-  int inserted = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] == '\r') continue;
-    m_text.insert_chars(text[i], 1, offset + inserted);
-    ++inserted;
-  }
-  return inserted;
+  return m_text.insert_text(text, static_cast<int>(n), offset);
 }

@@ -79,6 +79,10 @@ public:
   static constexpr int wrap_lines_command = 62786;
   virtual bool on_command(int id);
   [[nodiscard]] int line_of_position(int position) const;
+  // Lines changed: the `dropped` lines from `line` (0-based) went, and the
+  // lines after them moved by delta. Edits, undo and redo tell it; loading
+  // a text does not.
+  virtual void text_lines_moved(int /*line*/, int /*dropped*/, int /*delta*/) {}
 
   [[nodiscard]] int get_row_height() const;
   [[nodiscard]] int caret_row(Ascii_editor_line_iterator* it, bool at_row_end) const;

@@ -276,6 +276,11 @@ void CBasicEditor::toggle_breakpoint() {
   notify_host(1);
 }
 
+void CBasicEditor::text_lines_moved(int line, int dropped, int delta) {
+  if (m_interpreter && !m_module.empty())
+    m_interpreter->runtime().move_breakpoint_lines(m_module, line + 1, dropped, delta);
+}
+
 std::vector<int> CBasicEditor::breakpoint_lines() const {
   std::vector<int> rows;
   if (!m_interpreter || m_module.empty()) return rows;

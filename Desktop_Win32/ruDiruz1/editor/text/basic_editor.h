@@ -42,6 +42,9 @@ public:
   [[nodiscard]] const std::string& get_module_name() const noexcept { return m_module; }
   // F9: a breakpoint on the caret's line, or none when one was there.
   void toggle_breakpoint();
+  // The module's breakpoints follow the lines they stand on; those on
+  // removed lines go.
+  void text_lines_moved(int line, int dropped, int delta) override;
   // The lines (0-based) of the module's breakpoints, ascending.
   [[nodiscard]] std::vector<int> breakpoint_lines() const;
   // The rows (0-based) with a bookmark, ascending.

@@ -212,7 +212,8 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
   if (line_end && position < m_size) {
     for (int i = 0; i < count; ++i) {
       int column = 0;
-      SEditTextPart* line = find(position, &column);
+      int index = 0;
+      SEditTextPart* line = find(position, &column, &index);
       column = std::clamp(column, 0, line->length);
       SEditTextPart* tail = new_line(line->text + column, line->length - column, line->flags);
       link_after(line, tail);
@@ -222,6 +223,8 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
       ++m_line_count;
       ++m_size;
       record_undo_step(2, position, 1, nullptr, ch, false);
+      // a break at column 0 takes the whole line down
+      if (m_editor && !m_hold_line_notices) m_editor->text_lines_moved(column == 0 ? index : index + 1, 0, 1);
     }
     return;
   }
@@ -304,7 +307,9 @@ void Edit_text_buffer::delete_range(int from, int to) {
     }
   }
   int head_column = 0;
-  SEditTextPart* head = find(from, &head_column);
+  int head_index = 0;
+  SEditTextPart* head = find(from, &head_column, &head_index);
+  const int lines_before = m_line_count;
   int tail_column = 0;
   SEditTextPart* tail = end >= m_size ? m_last : find(end, &tail_column);
   if (end >= m_size) tail_column = m_last->length_with_end();
@@ -339,6 +344,14 @@ void Edit_text_buffer::delete_range(int from, int to) {
     m_line_count -= removed_lines;
   }
   merge_following(head);
+  // From column 0 the head's line goes and the tail's text takes its place;
+  // else the lines after the head go, but the tail's text (if any is left)
+  // joins the head with its line.
+  const int removed = lines_before - m_line_count;
+  if (m_editor && removed > 0) {
+    if (head_column == 0) m_editor->text_lines_moved(head_index, removed, -removed);
+    else m_editor->text_lines_moved(head_index + 1, head->length > head_column ? removed - 1 : removed, -removed);
+  }
 }
 
 void Edit_text_buffer::remove_part(SEditTextPart* line) noexcept {
@@ -537,8 +550,29 @@ void Edit_text_buffer::join_undo_step(int type, int, int length, const char* tex
   }
 }
 
-void Edit_text_buffer::insert_text_at(const char* text, int length, int position) {
-  for (int i = 0; i < length; ++i) insert_chars(text[i] == '\n' ? '\n' : text[i], 1, position + i);
+int Edit_text_buffer::insert_text(const char* text, int length, int position) {
+  int column = 0;
+  int index = 0;
+  const bool had_lines = find(position, &column, &index) != nullptr;
+  const int lines_before = m_line_count;
+  const bool held = m_hold_line_notices;
+  m_hold_line_notices = true;
+  int inserted = 0;
+  try {
+    for (int i = 0; i < length; ++i) {
+      if (text[i] == '\r') continue;
+      insert_chars(text[i], 1, position + inserted);
+      ++inserted;
+    }
+  } catch (...) {
+    m_hold_line_notices = held;
+    throw;
+  }
+  m_hold_line_notices = held;
+  // one notice for the whole text, placed by where it went in
+  if (m_editor && !held && had_lines && m_line_count > lines_before)
+    m_editor->text_lines_moved(column == 0 ? index : index + 1, 0, m_line_count - lines_before);
+  return inserted;
 }
 
 int Edit_text_buffer::undo() {
@@ -569,7 +603,7 @@ int Edit_text_buffer::undo() {
         case 5:
           if (step->text_length > 0) {
             int first = m_editor->line_of_position(step->position);
-            insert_text_at(step->text, step->text_length, step->position);
+            insert_text(step->text, step->text_length, step->position);
             m_editor->update_row_breaks(2, first, m_editor->line_of_position(step->position + step->text_length));
           }
           break;
@@ -609,14 +643,23 @@ int Edit_text_buffer::redo() {
       switch (step->type) {
         case 1:
         case 2:
-        case 3:
-          insert_chars(step->character, 1, step->position);
-          result += 1;
+        case 3: {
+          // a typed or pasted run goes in as one text, so the lines move once
+          auto typed = [](char ch) { return ch == '\r' ? '\n' : ch; };
+          std::string run(1, typed(step->character));
+          while (step->next && step->next->step_a == group && step->next->type >= 1 && step->next->type <= 3 &&
+                 step->next->position == step->position + 1) {
+            step = step->next;
+            run += typed(step->character);
+          }
+          insert_text(run.data(), static_cast<int>(run.size()), result);
+          result += static_cast<int>(run.size());
           m_editor->update_row_breaks(2, first, m_editor->line_of_position(result));
           break;
+        }
         case 4:
           if (step->text_length > 0) {
-            insert_text_at(step->text, step->text_length, step->position);
+            insert_text(step->text, step->text_length, step->position);
             result += step->text_length;
             m_editor->update_row_breaks(2, first, m_editor->line_of_position(result));
           }

@@ -67,6 +67,9 @@ public:
 
   void insert_chars(char ch, int count, int position);
   void insert_line(const char* text, int length, int position);
+  // The text's characters (CRs dropped) at a position, one line notice to
+  // the editor for them all; the count inserted.
+  int insert_text(const char* text, int length, int position);
   // Deletes from `from` up to `to` (one character when to is -1 or from).
   void delete_range(int from, int to);
 
@@ -109,7 +112,6 @@ private:
   SEditTextPart* new_line(const char* text, int length, std::uint32_t flags);
   SEditTextPart* new_fill_line(char ch, int count, std::uint32_t flags);
   void link_after(SEditTextPart* after, SEditTextPart* line) noexcept;
-  void insert_text_at(const char* text, int length, int position);
   void record_fill_steps(int position, int count, char ch);
   [[nodiscard]] SDocWorkspace* workspace() const;
 
@@ -119,6 +121,7 @@ private:
   bool m_record_undo = true;
   Ascii_editor* m_editor = nullptr;
   bool m_group_undo = false;
+  bool m_hold_line_notices = false;
   int m_size = 0;
 };
 

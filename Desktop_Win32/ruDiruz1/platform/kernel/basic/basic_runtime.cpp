@@ -162,6 +162,26 @@ bool Basic_runtime::switch_breakpoint(std::string_view module, int line) {
   return true;
 }
 
+void Basic_runtime::move_breakpoint_lines(std::string_view module, int line, int dropped, int delta) {
+  if ((delta == 0 && dropped <= 0) || m_breakpoints.empty()) return;
+  const std::size_t before = m_breakpoints.size();
+  std::erase_if(m_breakpoints, [&](Basic_breakpoint& b) {
+    if (b.line < line || !basic_names_equal(b.module, module)) return false;
+    if (b.line < line + dropped) return true;
+    b.line += delta;
+    return false;
+  });
+  // one breakpoint per line: the first one stays
+  for (std::size_t i = 0; i < m_breakpoints.size(); ++i) {
+    const Basic_breakpoint& kept = m_breakpoints[i];
+    if (!basic_names_equal(kept.module, module)) continue;
+    for (std::size_t j = m_breakpoints.size(); j-- > i + 1;)
+      if (m_breakpoints[j].line == kept.line && basic_names_equal(m_breakpoints[j].module, module))
+        m_breakpoints.erase(m_breakpoints.begin() + static_cast<std::ptrdiff_t>(j));
+  }
+  if (m_breakpoints.size() != before) update_debug_flag();
+}
+
 bool Basic_runtime::has_breakpoint(std::string_view module, int line) const {
   return std::any_of(m_breakpoints.begin(), m_breakpoints.end(),
                      [&](const Basic_breakpoint& b) { return b.line == line && basic_names_equal(b.module, module); });

@@ -207,6 +207,10 @@ public:
   void clear_breakpoints();
   // A breakpoint on the line, or none when one was there; true when one is set now.
   bool switch_breakpoint(std::string_view module, int line);
+  // The module's text changed: the breakpoints on the `dropped` lines from
+  // `line` (1-based) go, those after them move by delta; two that meet on
+  // one line become one.
+  void move_breakpoint_lines(std::string_view module, int line, int dropped, int delta);
   [[nodiscard]] bool has_breakpoint(std::string_view module, int line) const;
   [[nodiscard]] const std::vector<Basic_breakpoint>& breakpoints() const noexcept { return m_breakpoints; }
   // Stop at the next line that runs (the Break command).
