@@ -659,3 +659,23 @@ void Color_ctrl::paint(HDC dc, const RECT& client) {
     if (i == m_index) frame_rect(dc, r, RGB(0, 0, 0));
   }
 }
+
+Calendar_ctrl* owned_calendar_popup(std::unique_ptr<Calendar_ctrl>& slot, HWND owner) {
+  if (!owner) return nullptr;
+  if (!slot) {
+    auto calendar = std::make_unique<Calendar_ctrl>();
+    if (!calendar->Create(owner, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return nullptr;
+    slot = std::move(calendar);
+  }
+  return slot.get();
+}
+
+Color_ctrl* owned_colour_popup(std::unique_ptr<Color_ctrl>& slot, HWND owner) {
+  if (!owner) return nullptr;
+  if (!slot) {
+    auto colours = std::make_unique<Color_ctrl>();
+    if (!colours->create(owner)) return nullptr;
+    slot = std::move(colours);
+  }
+  return slot.get();
+}

@@ -170,6 +170,11 @@ private:
   std::vector<COLORREF> m_swatches;
 };
 
+// The owner's calendar (date only, clock inside) and colour picker, made in
+// `slot` on first use; null when the owner has no window or it cannot be made.
+Calendar_ctrl* owned_calendar_popup(std::unique_ptr<Calendar_ctrl>& slot, HWND owner);
+Color_ctrl* owned_colour_popup(std::unique_ptr<Color_ctrl>& slot, HWND owner);
+
 // A pop-up rectangle of `size` beside the anchor (screen pixels): below it,
 // else above it when there is more room there, moved inside the screen.
 [[nodiscard]] RECT calculate_popup_rect(SIZE size, const RECT& anchor, const RECT& screen) noexcept;

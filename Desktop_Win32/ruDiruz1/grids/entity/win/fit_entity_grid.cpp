@@ -15,25 +15,9 @@ CFitEntityGrid::~CFitEntityGrid() {
   if (m_hWnd) DestroyWindow();
 }
 
-Calendar_ctrl* CFitEntityGrid::calendar_popup() {
-  if (!m_hWnd) return nullptr;
-  if (!m_calendar) {
-    auto calendar = std::make_unique<Calendar_ctrl>();
-    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return nullptr;
-    m_calendar = std::move(calendar);
-  }
-  return m_calendar.get();
-}
+Calendar_ctrl* CFitEntityGrid::calendar_popup() { return owned_calendar_popup(m_calendar, m_hWnd); }
 
-Color_ctrl* CFitEntityGrid::colour_popup() {
-  if (!m_hWnd) return nullptr;
-  if (!m_colours) {
-    auto colours = std::make_unique<Color_ctrl>();
-    if (!colours->create(m_hWnd)) return nullptr;
-    m_colours = std::move(colours);
-  }
-  return m_colours.get();
-}
+Color_ctrl* CFitEntityGrid::colour_popup() { return owned_colour_popup(m_colours, m_hWnd); }
 
 bool CFitEntityGrid::RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) {
   if (!m_hWnd) return false;

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/kernel/presentation/settings_root_item.h"
+#include "platform/kernel/presentation/state_words.h"
 
 #include <algorithm>
 #include <charconv>
@@ -146,24 +147,7 @@ struct Line_reader {
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     if (rest.empty()) return false;
     out.clear();
-    if (rest.front() == '"') {
-      rest.remove_prefix(1);
-      while (!rest.empty() && rest.front() != '"') {
-        if (rest.front() == '\\' && rest.size() > 1) {
-          rest.remove_prefix(1);
-          if (rest.front() == 'n') {  // a line break inside a word
-            out += '\n';
-            rest.remove_prefix(1);
-            continue;
-          }
-        }
-        out += rest.front();
-        rest.remove_prefix(1);
-      }
-      if (rest.empty()) return false;  // unterminated
-      rest.remove_prefix(1);
-      return true;
-    }
+    if (rest.front() == '"') return read_quoted_state_word(rest, out);
     while (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') {
       out += rest.front();
       rest.remove_prefix(1);
@@ -202,20 +186,6 @@ bool read_words(Line_reader& r, std::vector<std::string>& out) {
     if (!r.word(w)) return before.find_first_not_of(" \t") == std::string_view::npos;
     out.push_back(w);
   }
-}
-
-// A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
-std::string quoted(const std::string& word) {
-  std::string out = "\"";
-  for (char ch : word) {
-    if (ch == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (ch == '"' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + '"';
 }
 
 bool is_state_text(const std::string& text) {
@@ -310,17 +280,17 @@ std::string write_presentation_state(const Presentation_header& header) {
     const auto* lock = dynamic_cast<const Column_lock_component*>(c.get());
     if (!lock || !lock->is_present()) continue;
     out += "lock ";
-    out += quoted(lock->key);
+    out += quoted_state_word(lock->key);
     out += ' ' + std::to_string(lock->first_scrolling) + ' ' + std::to_string(lock->first_right_band) + '\n';
   }
   for (const auto& c : header.stored()) {
     const auto* order = dynamic_cast<const Column_order_component*>(c.get());
     if (!order || !order->is_present()) continue;
     out += "order ";
-    out += quoted(order->key);
+    out += quoted_state_word(order->key);
     for (const std::string& name : order->names) {
       out += ' ';
-      out += quoted(name);
+      out += quoted_state_word(name);
     }
     out += '\n';
   }
@@ -329,9 +299,9 @@ std::string write_presentation_state(const Presentation_header& header) {
     if (!rows || !rows->is_present()) continue;
     for (const auto& [row, value] : rows->attributes) {
       out += "rowattr ";
-      out += quoted(rows->key);
+      out += quoted_state_word(rows->key);
       out += ' ';
-      out += quoted(row);
+      out += quoted_state_word(row);
       out += ' ' + std::to_string(value) + '\n';
     }
   }
@@ -339,7 +309,7 @@ std::string write_presentation_state(const Presentation_header& header) {
     const auto* settings = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
     if (!settings || !settings->is_present() || !has_root_item(*settings)) continue;
     out += "root ";
-    out += quoted(settings->key);
+    out += quoted_state_word(settings->key);
     out += ' ' + std::to_string(get_root_item_id(*settings)) + ' ' + std::to_string(get_root_item_type_id(*settings)) +
            '\n';
   }
@@ -347,10 +317,10 @@ std::string write_presentation_state(const Presentation_header& header) {
     const auto* shown = dynamic_cast<const Column_visibility_component*>(c.get());
     if (!shown || !shown->is_present()) continue;
     out += "visible ";
-    out += quoted(shown->key);
+    out += quoted_state_word(shown->key);
     for (const auto& [name, visible] : shown->columns) {
       out += ' ';
-      out += quoted(name);
+      out += quoted_state_word(name);
       out += visible ? " 1" : " 0";
     }
     out += '\n';
@@ -359,10 +329,10 @@ std::string write_presentation_state(const Presentation_header& header) {
     const auto* widths = dynamic_cast<const Column_width_component*>(c.get());
     if (!widths || !widths->is_present() || widths->columns.empty()) continue;
     out += "width ";
-    out += quoted(widths->key);
+    out += quoted_state_word(widths->key);
     for (const auto& [name, width] : widths->columns) {
       out += ' ';
-      out += quoted(name);
+      out += quoted_state_word(name);
       out += ' ' + std::to_string(width);
     }
     out += '\n';
@@ -374,14 +344,14 @@ std::string write_presentation_state(const Presentation_header& header) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
     out += "path ";
-    out += quoted(path->key);
+    out += quoted_state_word(path->key);
     out += ' ';
     out += std::to_string(path->version);
     out += ' ';
     out += std::to_string(path->top_row);
     for (const std::string& e : path->path) {
       out += ' ';
-      out += quoted(e);
+      out += quoted_state_word(e);
     }
     out += '\n';
   }

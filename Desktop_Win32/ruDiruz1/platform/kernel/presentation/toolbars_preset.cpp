@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/kernel/presentation/state_words.h"
+
 namespace kernel {
 
 Toolbar_record Toolbar_record::new_record() {
@@ -64,19 +66,6 @@ bool store_preset_as_base(Presentation_header& header, const Presentation_compon
 
 namespace {
 
-std::string quoted_word(const std::string& word) {
-  std::string out = "\"";
-  for (char ch : word) {
-    if (ch == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (ch == '"' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + '"';
-}
-
 struct Word_reader {
   std::string_view rest;
   void skip() {
@@ -84,24 +73,7 @@ struct Word_reader {
   }
   bool quoted(std::string& out) {
     skip();
-    if (rest.empty() || rest.front() != '"') return false;
-    rest.remove_prefix(1);
-    out.clear();
-    while (!rest.empty() && rest.front() != '"') {
-      if (rest.front() == '\\' && rest.size() > 1) {
-        rest.remove_prefix(1);
-        if (rest.front() == 'n') {
-          out += '\n';
-          rest.remove_prefix(1);
-          continue;
-        }
-      }
-      out += rest.front();
-      rest.remove_prefix(1);
-    }
-    if (rest.empty()) return false;
-    rest.remove_prefix(1);
-    return true;
+    return !rest.empty() && rest.front() == '"' && read_quoted_state_word(rest, out);
   }
   template <class T>
   bool number(T& out) {
@@ -125,7 +97,7 @@ struct Word_reader {
 std::string write_toolbars_preset(const Toolbars_preset& preset) {
   std::string out = "toolbars\n";
   for (const Toolbar_record& r : preset.records) {
-    out += "toolbar " + quoted_word(r.title) + ' ' + std::to_string(r.key) + ' ' + std::to_string(r.id.origin) + ' ' +
+    out += "toolbar " + quoted_state_word(r.title) + ' ' + std::to_string(r.key) + ' ' + std::to_string(r.id.origin) + ' ' +
            std::to_string(r.id.number) + ' ' + std::to_string(r.first_flag) + ' ' + std::to_string(r.visible);
     for (std::int32_t w : r.first) out += ' ' + std::to_string(w);
     out += ' ' + std::to_string(r.second_flag);

@@ -505,25 +505,9 @@ const Sheet_layout& Spreadsheet_control::working_layout() {
   return m_column_move->layout;
 }
 
-Calendar_ctrl* Spreadsheet_control::calendar_popup() {
-  if (!m_hWnd) return nullptr;
-  if (!m_calendar) {
-    auto calendar = std::make_unique<Calendar_ctrl>();
-    if (!calendar->Create(m_hWnd, Calendar_ctrl::date_only, Calendar_ctrl::clock_inside)) return nullptr;
-    m_calendar = std::move(calendar);
-  }
-  return m_calendar.get();
-}
+Calendar_ctrl* Spreadsheet_control::calendar_popup() { return owned_calendar_popup(m_calendar, m_hWnd); }
 
-Color_ctrl* Spreadsheet_control::color_popup() {
-  if (!m_hWnd) return nullptr;
-  if (!m_colours) {
-    auto colours = std::make_unique<Color_ctrl>();
-    if (!colours->create(m_hWnd)) return nullptr;
-    m_colours = std::move(colours);
-  }
-  return m_colours.get();
-}
+Color_ctrl* Spreadsheet_control::color_popup() { return owned_colour_popup(m_colours, m_hWnd); }
 
 Open_combo_frame* Spreadsheet_control::drop_down_frame() {
   if (!m_hWnd) return nullptr;
