@@ -71,51 +71,36 @@ void Column_spreadsheet_knob::build_expression_list_columns(iTable_spreadsheet& 
 
 void Column_spreadsheet_knob::fill_rows(iTable_spreadsheet& table, const kernel::Column_preset_definition* preset,
                                         std::int32_t flags) {
+  fill_listed_rows(table, preset, flags, true);
+}
+
+void Simple_column_spreadsheet_knob::fill_rows(iTable_spreadsheet& table,
+                                               const kernel::Column_preset_definition* preset, std::int32_t flags) {
+  fill_listed_rows(table, preset, flags, false);
+}
+
+void Column_spreadsheet_knob::fill_listed_rows(iTable_spreadsheet& table,
+                                               const kernel::Column_preset_definition* preset, std::int32_t flags,
+                                               bool every_set) {
   table.clear_rows();
   if (!preset) return;
   const int sets = std::max(0, preset->level_count);
   if ((flags & column_fill_flag::keep_columns) == 0 || table.column_count() == 0)
     build_column_list_columns(table, sets, flags | column_fill_flag::own_rows);
-  // the rows in the order the editor lists its columns
   const int count = static_cast<int>(m_editor.columns().size());
   table.insert_rows(0, count);
   for (int i = 0; i < count; ++i) {
     const kernel::Column_definition_record* c = m_editor.listed_column(static_cast<std::size_t>(i));
-    const Column_editor_entry& entry = m_editor.columns()[static_cast<std::size_t>(i)];
     table.set_cell(i, 0, variant(c ? c->name.c_str() : ""));
     if (!c) continue;
-    for (int j = 0; j < sets; ++j) {
+    for (int j = 0; j < (every_set ? sets : std::min(sets, 1)); ++j) {
       const std::string* e = c->get_expression_def(j, 1);
       table.set_cell(i, 1 + j, variant(e ? e->c_str() : ""));
     }
     table.set_cell(i, sets + 1, variant(static_cast<int>(c->width)));
     std::string type(kernel::cell_type_name(static_cast<int>(c->type)));
-    if ((c->flags & kernel::column_flag_set_cell_types) != 0) type += '*';
+    if (every_set && (c->flags & kernel::column_flag_set_cell_types) != 0) type += '*';
     table.set_cell(i, sets + 2, variant(type.c_str()));
-    table.set_cell(i, sets + 3, variant(entry.visible ? 1 : 0));
-    table.set_cell(i, sets + 4, variant(c->show_icon() ? 1 : 0));
-  }
-}
-
-void Simple_column_spreadsheet_knob::fill_rows(iTable_spreadsheet& table,
-                                               const kernel::Column_preset_definition* preset, std::int32_t flags) {
-  table.clear_rows();
-  if (!preset) return;
-  const int sets = std::max(0, preset->level_count);
-  if ((flags & column_fill_flag::keep_columns) == 0 || table.column_count() == 0)
-    build_column_list_columns(table, sets, flags | column_fill_flag::own_rows);
-  const int count = static_cast<int>(m_editor.columns().size());
-  table.insert_rows(0, count);
-  for (int i = 0; i < count; ++i) {
-    const kernel::Column_definition_record* c = m_editor.listed_column(static_cast<std::size_t>(i));
-    table.set_cell(i, 0, variant(c ? c->name.c_str() : ""));
-    if (!c) continue;
-    if (sets > 0) {
-      const std::string* e = c->get_expression_def(0, 1);
-      table.set_cell(i, 1, variant(e ? e->c_str() : ""));
-    }
-    table.set_cell(i, sets + 1, variant(static_cast<int>(c->width)));
-    table.set_cell(i, sets + 2, variant(std::string(kernel::cell_type_name(static_cast<int>(c->type))).c_str()));
     table.set_cell(i, sets + 3, variant(m_editor.columns()[static_cast<std::size_t>(i)].visible ? 1 : 0));
     table.set_cell(i, sets + 4, variant(c->show_icon() ? 1 : 0));
   }

@@ -67,6 +67,11 @@ public:
 protected:
   void build_column_list_columns(kernel::iTable_spreadsheet& table, int sets, std::int32_t flags);
   void build_expression_list_columns(kernel::iTable_spreadsheet& table, int columns);
+  // The columns' rows in the order the editor lists them: every expression
+  // set and the "*" mark of a column that sets its cells' types, or (the
+  // simple list) the first set only and no mark.
+  void fill_listed_rows(kernel::iTable_spreadsheet& table, const kernel::Column_preset_definition* preset,
+                        std::int32_t flags, bool every_set);
   Column_editor& m_editor;
   kernel::iTable_spreadsheet m_table;
   int m_reported_column = -1;
