@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/xy/time_loc_chart.h"
+#include "charts/xy/time_loc_rows.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/tree_data/sample_project.h"
@@ -24,31 +25,7 @@ struct Big_chart {
   explicit Big_chart(int n) {
     std::string error;
     store = kernel_test::load_sample_project(error);
-    kernel::qType& activity_type = *store->GetEntityType("tl_Activity");
-    kernel::qType& row_type = *store->GetEntityType("Shape_gr");
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t m) {
-      seed = seed * 1664525u + 1013904223u;
-      return (seed >> 8) % m;
-    };
-    const auto day = [](const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); };
-    rows.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      qItem* a = store->create_item(activity_type, "");
-      vq_date start(2024, 1, 1, 8, 0);
-      start.AddDay(static_cast<int>(next(355)));
-      vq_date end = start;
-      end.AddDay(1 + static_cast<int>(next(10)));
-      const double from = next(3200);
-      store->set_property(*a, "StartDate", day(start));
-      store->set_property(*a, "EndDate", day(end));
-      store->set_property(*a, "StartLoc", Property_value(from));
-      store->set_property(*a, "EndLoc", Property_value(from + 20 + next(380)));
-      qItem* row = store->create_item(row_type, "");
-      store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
-      store->set_property(*row, "Activity", Property_value(a->GetId()));
-      rows.push_back(row);
-    }
+    rows = time_loc_test::make_activity_rows(*store, n, 355);
     register_time_loc_chart(graphics);
     manager.set_time_axis(vq_date(2024, 1, 1), 64000.0 / (366 * 1440), true);
     manager.set_location_axis(0.0, 40000.0 / 3600.0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/xy/time_loc_chart.h"
+#include "charts/xy/time_loc_rows.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/tree_data/sample_project.h"
@@ -28,8 +29,6 @@ constexpr int view_w = 1280, view_h = 800;
 constexpr int years = 5;
 constexpr std::int32_t drawing_w = 320000, drawing_h = 80000;
 
-Property_value day(const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); }
-
 }  // namespace
 
 int main() {
@@ -39,33 +38,9 @@ int main() {
     std::printf("no sample: %s\n", error.c_str());
     return 1;
   }
-  kernel::qType& activity_type = *store->GetEntityType("tl_Activity");
-  kernel::qType& row_type = *store->GetEntityType("Shape_gr");
-  std::vector<qItem*> chart_rows;
-  chart_rows.reserve(rows);
   // lines of one to ten days and 20 to 400 m, spread over the years and the road
-  std::uint32_t seed = 12345;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
   const double t0 = frame_timing::now_ms();
-  for (int i = 0; i < rows; ++i) {
-    qItem* a = store->create_item(activity_type, "");
-    vq_date start(2024, 1, 1, 8, 0);
-    start.AddDay(static_cast<int>(next(years * 365 - 10)));
-    vq_date end = start;
-    end.AddDay(1 + static_cast<int>(next(10)));
-    const double from = next(3200);
-    store->set_property(*a, "StartDate", day(start));
-    store->set_property(*a, "EndDate", day(end));
-    store->set_property(*a, "StartLoc", Property_value(from));
-    store->set_property(*a, "EndLoc", Property_value(from + 20 + next(380)));
-    qItem* row = store->create_item(row_type, "");
-    store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
-    store->set_property(*row, "Activity", Property_value(a->GetId()));
-    chart_rows.push_back(row);
-  }
+  const std::vector<qItem*> chart_rows = time_loc_test::make_activity_rows(*store, rows, years * 365 - 10);
   std::printf("%-40s %10.1f ms\n", "100,000 activities made", frame_timing::now_ms() - t0);
 
   CGraphicsManager graphics;

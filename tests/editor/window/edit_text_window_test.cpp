@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/basic/edit_workspace.h"
+#include "platform/vudure/win/gdi_objects.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -167,35 +170,18 @@ TEST_F(EditTextWindow, ShiftArrowsSelectAndTheClipboardCarriesCrLf) {
 TEST_F(EditTextWindow, APaintedBasicTextShowsKeywordsInTheirColour) {
   window.load_text("If x Then\nx = y");
   RECT area{0, 0, 300, 80};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = area.right;
-  info.bmiHeader.biHeight = -area.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
-  window.viewer().Paint(dc, area);
+  Memory_dc surface(area.right, area.bottom);
+  ASSERT_TRUE(surface.valid());
+  window.viewer().Paint(surface.dc(), area);
   ::GdiFlush();
-  auto* pixels = static_cast<const std::uint32_t*>(bits);
-  int pitch = window.editor().get_row_height();
-  // 0x00BBGGRR keyword blue is 0x0000C8 in a DIB's 0x00RRGGBB pixel.
-  auto count_in_rows = [&](int first, int last, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = 2 + first * pitch; y < 2 + last * pitch && y < area.bottom; ++y)
-      for (int x = 0; x < area.right; ++x)
-        if ((pixels[y * area.right + x] & 0xFFFFFF) == rgb) ++n;
-    return n;
+  const int pitch = window.editor().get_row_height();
+  auto count_in_rows = [&](int first, int last, COLORREF colour) {
+    const Vu_rect rows{0, 2 + first * pitch, area.right, std::min<int>(2 + last * pitch, area.bottom)};
+    return pixel_test::count(surface, rows, colour);
   };
-  EXPECT_GT(count_in_rows(0, 1, 0x0000C8), 0);
-  EXPECT_EQ(count_in_rows(1, 2, 0x0000C8), 0);
-  EXPECT_GT(count_in_rows(1, 2, 0x000096), 0);  // the operator =
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
+  EXPECT_GT(count_in_rows(0, 1, RGB(0, 0, 200)), 0);  // the keyword blue
+  EXPECT_EQ(count_in_rows(1, 2, RGB(0, 0, 200)), 0);
+  EXPECT_GT(count_in_rows(1, 2, RGB(0, 0, 150)), 0);  // the operator =
 }
 
 TEST_F(EditTextWindow, TheWrapLinesCommandWrapsLongLinesToTheWindowWidth) {
@@ -255,31 +241,17 @@ TEST(ModuleEditorMargin, MarksLineNumbersAndDifferingLinesArePainted) {
   ASSERT_TRUE(window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 420, 220}, nullptr, 0, "SampleTools"));
   window.load_text("Sub A()\n\tx = 1\nEnd Sub");
   RECT area{0, 0, 300, 80};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = area.right;
-  info.bmiHeader.biHeight = -area.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
-  auto* pixels = static_cast<const std::uint32_t*>(bits);
+  Memory_dc surface(area.right, area.bottom);
+  ASSERT_TRUE(surface.valid());
   const int pitch = window.editor().get_row_height();
-  // pixels of a colour test in a row, within columns [from, to)
-  const auto count = [&](int row, int from, int to, auto test) {
-    window.viewer().Paint(dc, area);
+  // pixels of a colour in a row, within columns [from, to)
+  const auto count = [&](int row, int from, int to, COLORREF colour) {
+    window.viewer().Paint(surface.dc(), area);
     ::GdiFlush();
-    int n = 0;
-    for (int y = 2 + row * pitch; y < 2 + (row + 1) * pitch && y < area.bottom; ++y)
-      for (int x = from; x < to; ++x) n += test(pixels[y * area.right + x] & 0xFFFFFF) ? 1 : 0;
-    return n;
+    const Vu_rect cells{from, 2 + row * pitch, to, std::min<int>(2 + (row + 1) * pitch, area.bottom)};
+    return pixel_test::count(surface, cells, colour);
   };
-  const auto red = [](std::uint32_t rgb) { return rgb == 0xC80000; };     // RGB(200, 0, 0) as 0x00RRGGBB
-  const auto blue = [](std::uint32_t rgb) { return rgb == 0x0060C8; };    // RGB(0, 96, 200)
-  const auto band = [](std::uint32_t rgb) { return rgb == 0xFFE4C4; };    // RGB(255, 228, 196)
+  const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 96, 200), band = RGB(255, 228, 196);
   EXPECT_EQ(window.viewer().GetLeftMargin(), 18);
   window.editor().go_to_row(1);
   ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_F9, 1);
@@ -302,9 +274,6 @@ TEST(ModuleEditorMargin, MarksLineNumbersAndDifferingLinesArePainted) {
   EXPECT_GT(count(1, 0, area.right, band), 100);
   EXPECT_EQ(count(0, 0, area.right, band), 0);
   EXPECT_EQ(window.editor().get_text_bytes(), "Sub A()\n\tx = 1\nEnd Sub");
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
   window.DestroyWindow();
 }
 
