@@ -5,6 +5,7 @@
 #include <map>
 
 #include "spreadsheet/window/column_editor.h"
+#include "spreadsheet/window/column_editor_lists.h"
 
 using namespace kernel;
 
@@ -374,4 +375,178 @@ TEST(Column_editor_presets, TheBaseRepositoriesPresetsAreOfferedAfterThePresenta
   ASSERT_TRUE(editor.load_preset("shared"));
   ASSERT_EQ(editor.columns().size(), 1u);
   EXPECT_EQ(editor.columns()[0].name, "Name");
+}
+
+// --- the simple editor's "Only visible" ---
+
+namespace {
+
+// A and C and E shown, B and D hidden; two templates.
+struct Only_visible : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Presentation_contract contract;
+  Window window;
+  void SetUp() override {
+    for (const char* n : {"A", "B", "C", "D", "E"}) {
+      Column_definition_record c;
+      c.name = n;
+      c.visible = n[0] != 'B' && n[0] != 'D';
+      preset.columns.push_back(c);
+    }
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    Column_templates_definition templates;
+    for (const char* n : {"T1", "T2"}) {
+      Column_definition_record c;
+      c.name = n;
+      templates.columns.push_back(c);
+    }
+    templates.flags = component_flags::present;
+    header_put(header, templates);
+    contract.preset = &preset;
+  }
+  int run(bool apply, std::function<void(Simple_column_editor&)> act) {
+    Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
+    editor.set_window(&window);
+    window.act = [&](Column_editor& e) {
+      act(static_cast<Simple_column_editor&>(e));
+      return apply;
+    };
+    return editor.run_modal();
+  }
+  static std::string order(const Column_editor& e) {
+    std::string out;
+    for (const Column_editor_entry& c : e.columns()) out += c.name;
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(Only_visible, TheListShowsTheVisibleColumnsAndMapsItsRowsToThem) {
+  run(false, [](Simple_column_editor& e) {
+    EXPECT_EQ(e.listed_row_count(), 5u);
+    EXPECT_EQ(e.listed_row_column(3), 3);
+    e.set_only_visible(true);
+    EXPECT_EQ(e.listed_row_count(), 3u);
+    const int columns[] = {0, 2, 4, -1};
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(e.listed_row_column(row), columns[row]) << row;
+    EXPECT_EQ(e.listed_row_column(-1), -1);
+    ASSERT_NE(e.visible_column_at(1), nullptr);
+    EXPECT_EQ(e.visible_column_at(1)->name, "C");
+    EXPECT_EQ(e.visible_column_at(3), nullptr);
+    EXPECT_EQ(e.visible_column_index(3), -1);
+    // the simple list's knob fills the rows the list shows
+    Simple_column_spreadsheet_knob knob(e);
+    knob.fill_rows(knob.table(), e.working_preset(), 0);
+    const kernel::iTable_spreadsheet& t = knob.table();
+    ASSERT_EQ(t.row_count(), 3);
+    const int visible = t.find_column("col_visible");
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_EQ(std::string(t.cell(row, 0)->to_string().c_str()), std::string(1, "ACE"[row]));
+      EXPECT_EQ(t.cell(row, visible)->to_long(), 1);
+    }
+  });
+}
+
+TEST_F(Only_visible, UpAndDownSwapWithTheNextVisibleColumnLeavingTheHiddenInPlace) {
+  struct Case {
+    bool only_visible;
+    int row;
+    int by;
+    bool moved;
+    const char* order;
+  };
+  const Case cases[] = {
+      {true, 0, 1, true, "CBADE"},    // past the hidden B
+      {true, 1, 1, true, "ABEDC"},    // C and E swap; D stays
+      {true, 1, -1, true, "CBADE"},
+      {true, 0, -1, false, "ABCDE"},  // the first row goes no higher
+      {true, 2, 1, false, "ABCDE"},   // the last no lower
+      {true, 5, -1, false, "ABCDE"},  // a row not there
+      {false, 0, 1, true, "BACDE"},   // without the switch: the editor's own move
+  };
+  for (const Case& c : cases) {
+    run(false, [&](Simple_column_editor& e) {
+      e.set_only_visible(c.only_visible);
+      EXPECT_EQ(e.move_listed(c.row, c.by), c.moved) << c.row << ' ' << c.by;
+      EXPECT_EQ(order(e), c.order) << c.row << ' ' << c.by;
+    });
+  }
+}
+
+TEST_F(Only_visible, TemplatesGoInAfterTheChosenVisibleColumnOrTheLastVisibleOne) {
+  // E hidden too: the last visible column is C, with hidden D and E after it
+  preset.columns[4].visible = false;
+  header_put(header, preset);
+  struct Case {
+    bool only_visible;
+    int row;  // the chosen row of the list, -1 none
+    const char* order;
+  };
+  const Case cases[] = {
+      {true, -1, "ABCT1T2DE"},  // after the last visible column, the hidden ones stay last
+      {true, 0, "AT1T2BCDE"},
+      {true, 1, "ABCT1T2DE"},
+      {false, 1, "ABT1T2CDE"},  // without the switch the row is the column
+      {false, -1, "ABCDET1T2"},
+  };
+  for (const Case& c : cases)
+    run(false, [&](Simple_column_editor& e) {
+      e.set_only_visible(c.only_visible);
+      EXPECT_TRUE(e.add_all_templates_after_row(c.row));
+      EXPECT_EQ(order(e), c.order) << c.only_visible << ' ' << c.row;
+    });
+}
+
+TEST_F(Only_visible, AMoveAmongTheVisibleColumnsReachesThePresentationOnOk) {
+  EXPECT_EQ(run(true,
+                [](Simple_column_editor& e) {
+                  e.set_only_visible(true);
+                  EXPECT_TRUE(e.move_listed(1, 1));
+                }),
+            column_editor_outcome::columns);
+  const auto* stored = dynamic_cast<const Column_order_component*>(header.find(component_kind::column_order));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->names, (std::vector<std::string>{"A", "B", "E", "D", "C"}));
+}
+
+TEST(Simple_list_check_cell, AClickTicksAnEmptyOrZeroCellAndClearsATickedOneKeepingItsKind) {
+  struct Case {
+    const char* what;
+    variant before;
+    unsigned code;  // after
+    long value;
+  };
+  const Case cases[] = {
+      {"empty", variant(), variant::vt_long, 1},
+      {"null date", variant::empty_date(), variant::vt_long, 1},
+      {"integer 1", variant(1), variant::vt_long, 0},
+      {"integer 0", variant(0), variant::vt_long, 1},
+      {"code 19", variant::from_long(7, variant::vt_long_19), variant::vt_long_19, 0},
+      {"true", variant(true), variant::vt_bool, 0},
+      {"false", variant(false), variant::vt_long, 1},
+      {"number", variant(2.5), variant::vt_number, 0},
+      {"number zero", variant(0.0), variant::vt_long, 1},
+      {"text 0", variant("0"), variant::vt_long, 1},
+      {"text", variant("yes"), variant::vt_long, 1},
+      {"span", variant(date_time_span(30)), variant::vt_span, 0},
+      {"null item", variant::item(nullptr), variant::vt_long, 1},
+      {"date", variant(vq_date(2026, 1, 2)), variant::vt_long, 1},
+  };
+  for (const Case& c : cases) {
+    const variant after = toggled_check_value(c.before);
+    EXPECT_EQ(after.GetTypeCode(), c.code) << c.what;
+    EXPECT_EQ(after.to_long(), c.value) << c.what;
+  }
+  // clicked twice: back to the integer 1
+  EXPECT_EQ(toggled_check_value(toggled_check_value(variant(1))).to_long(), 1);
+  // a text that tests non-zero has no zero: the platform's type error
+  try {
+    (void)toggled_check_value(variant("2 days"));
+    ADD_FAILURE() << "no error";
+  } catch (const variant_error& e) {
+    EXPECT_EQ(e.code(), variant_error::type_mismatch);
+  }
 }

@@ -626,3 +626,107 @@ void Column_editor::apply() {
       kernel::put_auto_collector_instructions(*m_presentation, *compiled);
   }
 }
+
+std::size_t Column_editor::listed_row_count() const noexcept {
+  if (!lists_visible_columns_only()) return m_columns.size();
+  return static_cast<std::size_t>(
+      std::count_if(m_columns.begin(), m_columns.end(), [](const Column_editor_entry& c) { return c.visible; }));
+}
+
+int Column_editor::visible_column_index(int n) const noexcept {
+  if (n < 0) return -1;
+  for (std::size_t i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i].visible && n-- == 0) return static_cast<int>(i);
+  return -1;
+}
+
+const kernel::Column_definition_record* Column_editor::visible_column_at(int n) const {
+  const int i = visible_column_index(n);
+  return i < 0 ? nullptr : listed_column(static_cast<std::size_t>(i));
+}
+
+int Column_editor::listed_row_column(int row) const noexcept {
+  if (lists_visible_columns_only()) return visible_column_index(row);
+  return row >= 0 && static_cast<std::size_t>(row) < m_columns.size() ? row : -1;
+}
+
+void Column_editor::swap_columns(std::size_t a, std::size_t b, int by) {
+  std::swap(m_columns[a], m_columns[b]);
+  queue_column_change(nullptr, column_list_refresh::keep_and_wide, 0, by);
+}
+
+void Simple_column_editor::set_only_visible(bool on) {
+  if (m_only_visible == on) return;
+  m_only_visible = on;
+  queue_column_change(nullptr, column_list_refresh::wide, 0, 0);
+}
+
+bool Simple_column_editor::move_listed(int row, int by) {
+  if (!m_only_visible) return Column_editor::move_listed(row, by);
+  if (by != -1 && by != 1) return false;
+  const int from = visible_column_index(row);
+  const int to = visible_column_index(row + by);
+  if (from < 0 || to < 0) return false;
+  swap_columns(static_cast<std::size_t>(from), static_cast<std::size_t>(to), by);
+  return true;
+}
+
+int Simple_column_editor::insertion_column(int row) const noexcept {
+  const int at = visible_column_index(row);
+  if (at >= 0) return at;
+  const std::size_t shown = listed_row_count();
+  return shown == 0 ? -1 : visible_column_index(static_cast<int>(shown) - 1);
+}
+
+bool Simple_column_editor::add_template_after_row(int template_row, int row) {
+  return add_selected_template(template_row, m_only_visible ? insertion_column(row) : row);
+}
+
+bool Simple_column_editor::add_all_templates_after_row(int row) {
+  return add_all_templates(m_only_visible ? insertion_column(row) : row);
+}
+
+variant toggled_check_value(const variant& value) {
+  if (value.IsEmpty() || value.IsFlagOn(variant::null_flag)) return variant(1);
+  const unsigned code = value.GetTypeCode();
+  bool non_zero = false;
+  switch (code) {
+    case variant::vt_long:
+    case variant::vt_bool:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+      non_zero = value.GetLongPayload() != 0;
+      break;
+    case variant::vt_number:
+    case variant::vt_number_22:
+    case variant::vt_span:
+    case variant::vt_string:
+    case variant::vt_long_ref:
+      non_zero = value.to_long() != 0;
+      break;
+    case variant::vt_item:
+      non_zero = value.GetItem() != nullptr;
+      break;
+    default:
+      break;
+  }
+  if (!non_zero) return variant(1);
+  switch (code) {
+    case variant::vt_bool:
+      return variant(false);
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+      return variant::from_long(0, code);
+    case variant::vt_number:
+    case variant::vt_number_22:
+      return variant(0.0);
+    case variant::vt_item:
+    case variant::vt_long_ref:
+      return variant::item(nullptr);
+    case variant::vt_span:
+      return variant(date_time_span());
+    default:
+      variant::_Throw(variant_error::type_mismatch);
+  }
+}

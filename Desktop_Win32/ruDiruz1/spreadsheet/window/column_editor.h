@@ -116,6 +116,13 @@ struct Property_list_command final : Update_content_command {
   std::int32_t flags = 0;
 };
 
+// Refreshes the simple editor posts to its list: the list anew (64), or its
+// rows only with the selection kept (65).
+namespace column_list_refresh {
+inline constexpr int wide = 0x40;
+inline constexpr int keep_and_wide = 0x41;
+}  // namespace column_list_refresh
+
 // What the editor's list shows.
 namespace column_list_mode {
 inline constexpr int columns = 1;
@@ -149,6 +156,20 @@ public:
   void set_window(iColumn_editor_window* window) noexcept { m_window = window; }
   // The simple editor of a spreadsheet's own column list.
   [[nodiscard]] virtual bool is_simple_editor() const noexcept { return false; }
+  // The list shows the visible columns only (the simple editor's switch).
+  [[nodiscard]] virtual bool lists_visible_columns_only() const noexcept { return false; }
+  // The rows of the column list: every column, or the visible ones.
+  [[nodiscard]] std::size_t listed_row_count() const noexcept;
+  // The column a row of the list stands for, -1 past the rows.
+  [[nodiscard]] int listed_row_column(int row) const noexcept;
+  // The n-th visible column and its place, null and -1 past the visible ones.
+  [[nodiscard]] const kernel::Column_definition_record* visible_column_at(int n) const;
+  [[nodiscard]] int visible_column_index(int n) const noexcept;
+  // "Up" and "Down" on a row of the list; false when it stays.
+  virtual bool move_listed(int row, int by) { return row >= 0 && move(static_cast<std::size_t>(row), by); }
+  // ">" and ">>" after a row of the list (-1: none chosen).
+  virtual bool add_template_after_row(int template_row, int row) { return add_selected_template(template_row, row); }
+  virtual bool add_all_templates_after_row(int row) { return add_all_templates(row); }
   // The library whose base repositories' saved presets are offered too (null: the presentation's only).
   void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
@@ -287,6 +308,8 @@ protected:
     return m_owner || m_levels_changed ? column_editor_outcome::collection : column_editor_outcome::columns;
   }
   [[nodiscard]] bool levels_changed() const noexcept { return m_levels_changed; }
+  // Swaps two columns of the list and refreshes it, the selection moved by `by`.
+  void swap_columns(std::size_t a, std::size_t b, int by);
 
 private:
   void apply();
@@ -331,15 +354,38 @@ private:
 
 // The editor of a spreadsheet's own column list: its changes are the
 // spreadsheet's columns only.
+// With "Only visible" on, its list shows the visible columns only: "Up" and
+// "Down" swap a column with the next visible one, leaving the hidden ones in
+// place, and templates go in after the chosen visible column (after the last
+// visible one when none is chosen).
 class Simple_column_editor : public Column_editor {
 public:
   Simple_column_editor(kernel::Presentation_header* presentation, std::string tree_key, Source_kind source_kind,
                        const Presentation_contract& contract)
       : Column_editor(presentation, std::move(tree_key), source_kind, contract, nullptr) {}
   [[nodiscard]] bool is_simple_editor() const noexcept override { return true; }
+  [[nodiscard]] bool lists_visible_columns_only() const noexcept override { return m_only_visible; }
+  // Switches "Only visible" and refreshes the list.
+  void set_only_visible(bool on);
+  bool move_listed(int row, int by) override;
+  bool add_template_after_row(int template_row, int row) override;
+  bool add_all_templates_after_row(int row) override;
 
 protected:
   [[nodiscard]] int applied_outcome() const noexcept override {
     return levels_changed() ? column_editor_outcome::collection : column_editor_outcome::columns;
   }
+
+private:
+  // The column after which an insertion goes for a row: the last visible
+  // one for none; -1 when none is visible (appended).
+  [[nodiscard]] int insertion_column(int row) const noexcept;
+  bool m_only_visible = false;
 };
+
+// A click on a check cell of the simple list: an empty or null value and one
+// that tests zero become the integer 1; one that tests non-zero becomes the
+// zero of its kind (an integer keeps its code, a number the floating zero, a
+// reference null, a span zero). A text that tests non-zero raises variant
+// error 50, leaving the cell as it was.
+[[nodiscard]] variant toggled_check_value(const variant& value);

@@ -87,10 +87,11 @@ void Column_spreadsheet_knob::fill_listed_rows(iTable_spreadsheet& table,
   const int sets = std::max(0, preset->level_count);
   if ((flags & column_fill_flag::keep_columns) == 0 || table.column_count() == 0)
     build_column_list_columns(table, sets, flags | column_fill_flag::own_rows);
-  const int count = static_cast<int>(m_editor.columns().size());
+  const int count = static_cast<int>(m_editor.listed_row_count());
   table.insert_rows(0, count);
   for (int i = 0; i < count; ++i) {
-    const kernel::Column_definition_record* c = m_editor.listed_column(static_cast<std::size_t>(i));
+    const auto at = static_cast<std::size_t>(m_editor.listed_row_column(i));
+    const kernel::Column_definition_record* c = m_editor.listed_column(at);
     table.set_cell(i, 0, variant(c ? c->name.c_str() : ""));
     if (!c) continue;
     for (int j = 0; j < (every_set ? sets : std::min(sets, 1)); ++j) {
@@ -101,7 +102,7 @@ void Column_spreadsheet_knob::fill_listed_rows(iTable_spreadsheet& table,
     std::string type(kernel::cell_type_name(static_cast<int>(c->type)));
     if (every_set && (c->flags & kernel::column_flag_set_cell_types) != 0) type += '*';
     table.set_cell(i, sets + 2, variant(type.c_str()));
-    table.set_cell(i, sets + 3, variant(m_editor.columns()[static_cast<std::size_t>(i)].visible ? 1 : 0));
+    table.set_cell(i, sets + 3, variant(m_editor.columns()[at].visible ? 1 : 0));
     table.set_cell(i, sets + 4, variant(c->show_icon() ? 1 : 0));
   }
 }

@@ -2655,6 +2655,63 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
   EXPECT_EQ(first_line(), "Name\tDuration\tFinish\t");
 }
 
+// "Only visible" lists the shown columns only: "Down" swaps a column with the
+// next shown one past a hidden one, and a double click on a row hides its
+// column (the mouse's own messages on the list box); OK shows the order.
+TEST_F(Input_control, SetupOnlyVisibleMovesAmongTheShownColumnsAndADoubleClickHidesOne) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto double_click = [](HWND dialog, int row) {
+    HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+    RECT r{};
+    ASSERT_NE(::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+    ::SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  struct Seen {
+    bool switch_shown = false;
+    std::vector<std::string> only_visible, moved, at_top, clicked, all;
+  } seen;
+  g_on_dialog = [&](HWND dialog) {
+    seen.switch_shown = ::IsWindowVisible(::GetDlgItem(dialog, IDC_ONLY_VISIBLE)) != FALSE;
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    press(dialog, IDC_COLUMN_HIDE);
+    press(dialog, IDC_ONLY_VISIBLE);
+    seen.only_visible = list_items(dialog);
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    press(dialog, IDC_COLUMN_DOWN);
+    seen.moved = list_items(dialog);
+    choose(dialog, IDC_COLUMN_LIST, 0);
+    press(dialog, IDC_COLUMN_UP);  // the first shown row goes no higher
+    seen.at_top = list_items(dialog);
+    double_click(dialog, 2);
+    seen.clicked = list_items(dialog);
+    press(dialog, IDC_ONLY_VISIBLE);
+    seen.all = list_items(dialog);
+    press(dialog, IDOK);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+  ::KillTimer(nullptr, timer);
+  pump();
+  paint();
+  EXPECT_TRUE(seen.switch_shown);
+  EXPECT_EQ(seen.only_visible, (std::vector<std::string>{"Name", "Finish", "Duration"}));
+  EXPECT_EQ(seen.moved, (std::vector<std::string>{"Finish", "Name", "Duration"}));
+  EXPECT_EQ(seen.at_top, seen.moved);
+  EXPECT_EQ(seen.clicked, (std::vector<std::string>{"Finish", "Name"}));
+  EXPECT_EQ(seen.all, (std::vector<std::string>{"Finish", "Start (hidden)", "Name", "Duration (hidden)"}));
+  EXPECT_EQ(first_line(), "Finish\tName\t");
+}
+
 // An update woken just before a modal dialog opens wakes the queue window
 // inside the dialog's loop: it is delivered there, and what the dialog's OK
 // posts afterwards reaches the table too.

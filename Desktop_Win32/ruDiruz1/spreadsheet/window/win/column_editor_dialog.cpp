@@ -59,6 +59,8 @@ ON_BN_CLICKED(IDC_PRESET_SAVE_AS, OnPresetSaveAs)
 ON_LBN_SELCHANGE(IDC_COLUMN_LIST, OnColumnChosen)
 ON_LBN_SELCHANGE(IDC_PROPERTY_LIST, OnPropertyChosen)
 ON_LBN_DBLCLK(IDC_PROPERTY_LIST, OnPropertyToggle)
+ON_LBN_DBLCLK(IDC_COLUMN_LIST, OnColumnToggle)
+ON_BN_CLICKED(IDC_ONLY_VISIBLE, OnOnlyVisible)
 ON_CBN_SELCHANGE(IDC_PROPERTY_NAME, OnPropertyNameChosen)
 ON_CONTROL(CBN_DROPDOWN, IDC_PRESET_NAME, on_preset_dropdown)
 ON_BN_CLICKED(IDC_PROPERTY_SET, OnPropertySet)
@@ -93,6 +95,8 @@ BOOL Column_editor_dialog::OnInitDialog() {
   fill_presets({});
   fill_properties(-1);
   if (!m_editor.has_settings()) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_SHOW_SETTINGS), FALSE);
+  // "Only visible" is the simple editor's
+  if (!m_editor.is_simple_editor()) ::ShowWindow(::GetDlgItem(m_hWnd, IDC_ONLY_VISIBLE), SW_HIDE);
   return TRUE;
 }
 
@@ -149,7 +153,7 @@ void Column_editor_dialog::fill_property_names(const std::string& chosen) {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PROPERTY_NAME);
   if (!combo) return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (std::string_view name : property_names(m_editor, m_settings_shown, selected()))
+  for (std::string_view name : property_names(m_editor, m_settings_shown, selected_column()))
     AfxSendTextMessage(combo, CB_ADDSTRING, 0, std::string(name));
   const auto at = chosen.empty() ? CB_ERR
                                  : static_cast<int>(::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -175,7 +179,7 @@ void Column_editor_dialog::OnPropertyNameChosen() {
   const auto row = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
   if (at < 0 || row < 0) return;
   const std::string name = AfxGetComboBoxText(combo, static_cast<WPARAM>(at));
-  const int column = selected();
+  const int column = selected_column();
   if (!m_settings_shown && column < 0) return;
   // the row takes the name and the value it has now
   ::SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
@@ -194,7 +198,7 @@ void Column_editor_dialog::fill_properties(int row) {
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
   const int tab = 110;  // dialog units
   ::SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
-  for (const std::string& text : property_rows(m_editor, m_settings_shown, selected()))
+  for (const std::string& text : property_rows(m_editor, m_settings_shown, selected_column()))
     AfxSendTextMessage(list, LB_ADDSTRING, 0, text);
   if (row >= 0) {
     if (!chosen.empty()) {
@@ -223,10 +227,10 @@ std::string Column_editor_dialog::chosen_property() const {
 void Column_editor_dialog::OnColumnChosen() {
   m_settings_shown = false;
   // the column knob tells the property list what it shows now
-  const int at = selected();
+  const int at = selected_column();
   if (at >= 0) {
     const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
-    m_column_knob->follow_cell(levels ? 1 : 0, levels ? at + 1 : at);
+    m_column_knob->follow_cell(levels ? 1 : 0, levels ? at + 1 : selected());
   }
   fill_properties(-1);
 }
@@ -258,7 +262,7 @@ void Column_editor_dialog::OnPropertySet() {
     return;
   }
   const std::string typed = AfxGetWindowText(::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE));
-  const int column = selected();
+  const int column = selected_column();
   if (!m_settings_shown && m_editor.list_mode() == column_list_mode::tree_levels) {
     if (column < 0) {
       say("Choose a level first.");
@@ -292,7 +296,7 @@ void Column_editor_dialog::OnPropertySet() {
 void Column_editor_dialog::OnPropertyToggle() {
   const std::string name = chosen_property();
   if (name.empty()) return;
-  const int column = selected();
+  const int column = selected_column();
   const int row = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_PROPERTY_LIST, LB_GETCURSEL, 0, 0));
   const auto other = [](const variant& v) { return variant(v.to_long() != 0 ? 0 : 1); };
   int kind = property_value_kind::plain;
@@ -454,7 +458,7 @@ void Column_editor_dialog::fill_templates() {
 }
 
 void Column_editor_dialog::OnTemplateCopy() {
-  const int at = selected();
+  const int at = selected_column();
   if (m_editor.list_mode() == column_list_mode::columns && at >= 0)
     (void)m_editor.copy_column_to_templates(static_cast<std::size_t>(at));
 }
@@ -466,11 +470,11 @@ void Column_editor_dialog::OnTemplateCopyAll() {
 void Column_editor_dialog::OnTemplateAdd() {
   const int t = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_TEMPLATE_LIST, LB_GETCURSEL, 0, 0));
   if (m_editor.list_mode() != column_list_mode::columns || t < 0) return;
-  if (!m_editor.add_selected_template(t, selected())) say("A column has that caption already.");
+  if (!m_editor.add_template_after_row(t, selected())) say("A column has that caption already.");
 }
 
 void Column_editor_dialog::OnTemplateAddAll() {
-  if (m_editor.list_mode() == column_list_mode::columns) (void)m_editor.add_all_templates(selected());
+  if (m_editor.list_mode() == column_list_mode::columns) (void)m_editor.add_all_templates_after_row(selected());
 }
 
 LRESULT Column_editor_dialog::OnKickIdle(WPARAM, LPARAM lparam) {
@@ -531,7 +535,7 @@ LRESULT CALLBACK Column_editor_dialog::list_keys(HWND list, UINT message, WPARAM
   }
   if (message == WM_KEYDOWN && (wparam == VK_DELETE || wparam == VK_F3) && ::GetDlgCtrlID(list) == IDC_COLUMN_LIST) {
     Column_editor& editor = self->m_editor;
-    const int at = self->selected();
+    const int at = self->selected_column();
     if (editor.list_mode() == column_list_mode::tree_levels)
       (wparam == VK_DELETE ? self->OnLevelDelete() : self->OnLevelAdd());
     else if (wparam == VK_F3)
@@ -552,8 +556,13 @@ int Column_editor_dialog::selected() const {
   return list ? static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
 }
 
-void Column_editor_dialog::show_selected(bool visible) {
+int Column_editor_dialog::selected_column() const {
   const int at = selected();
+  return m_editor.list_mode() == column_list_mode::tree_levels ? at : m_editor.listed_row_column(at);
+}
+
+void Column_editor_dialog::show_selected(bool visible) {
+  const int at = selected_column();
   if (at >= 0) (void)m_editor.set_visible(static_cast<std::size_t>(at), visible);  // the lists refresh
 }
 
@@ -563,7 +572,32 @@ void Column_editor_dialog::move_selected(int by) {
   if (m_editor.list_mode() == column_list_mode::tree_levels)
     (void)m_editor.move_tree_level(static_cast<std::size_t>(at), by);
   else
-    (void)m_editor.move(static_cast<std::size_t>(at), by);
+    (void)m_editor.move_listed(at, by);
+}
+
+void Column_editor_dialog::OnOnlyVisible() {
+  auto* simple = dynamic_cast<Simple_column_editor*>(&m_editor);
+  if (simple) simple->set_only_visible(::IsDlgButtonChecked(m_hWnd, IDC_ONLY_VISIBLE) == BST_CHECKED);
+}
+
+void Column_editor_dialog::OnColumnToggle() {
+  // the simple list: a double click ticks or clears the chosen column's
+  // visible cell and writes it into the column
+  if (!m_editor.is_simple_editor() || m_editor.list_mode() != column_list_mode::columns) return;
+  const int row = selected();
+  const int column = selected_column();
+  kernel::iTable_spreadsheet& table = m_column_knob->table();
+  const int visible = table.find_column("col_visible");
+  const variant* cell = table.cell(row, visible);
+  if (column < 0 || !cell) return;
+  variant toggled;
+  try {
+    toggled = toggled_check_value(*cell);
+  } catch (const variant_error&) {
+    return;  // a text that has no zero: the cell stays
+  }
+  (void)table.set_cell(row, visible, toggled);
+  (void)m_editor.set_visible(static_cast<std::size_t>(column), toggled.to_long() != 0);
 }
 
 void Column_editor_dialog::on_show() { show_selected(true); }

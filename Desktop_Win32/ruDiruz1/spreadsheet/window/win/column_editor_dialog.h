@@ -17,7 +17,9 @@
 // update queue, their content made by the lists' knobs. The column templates
 // list beside them: "<" and "<<" copy the chosen or every column into the
 // templates, ">" and ">>" put the chosen or every template after the chosen
-// column. While the editor runs, the application's idle work goes on.
+// column. The simple editor's "Only visible" lists the shown columns only,
+// and a double click on one of its rows hides or shows that column. While the
+// editor runs, the application's idle work goes on.
 #pragma once
 
 #include <functional>
@@ -73,6 +75,10 @@ protected:
   afx_msg void OnPropertyToggle();
   afx_msg void OnShowSettings();
   afx_msg void OnListMode();
+  // The simple editor's "Only visible" switch.
+  afx_msg void OnOnlyVisible();
+  // A double click on the simple list's row ticks or clears its visible cell.
+  afx_msg void OnColumnToggle();
   afx_msg void OnLevelAdd();
   afx_msg void OnLevelDelete();
   afx_msg void OnTemplateCopy();
@@ -101,6 +107,8 @@ private:
   // Lists the editor's columns or levels with the given one selected.
   void fill(int selected);
   [[nodiscard]] int selected() const;
+  // The column (or tree level) the chosen row stands for, -1 for none.
+  [[nodiscard]] int selected_column() const;
   void show_selected(bool visible);
   void move_selected(int by);
   void fill_presets(const std::string& text);
