@@ -512,6 +512,50 @@ TEST_F(Only_visible, AMoveAmongTheVisibleColumnsReachesThePresentationOnOk) {
   EXPECT_EQ(stored->names, (std::vector<std::string>{"A", "B", "E", "D", "C"}));
 }
 
+TEST_F(Only_visible, AnEditedRowOfTheSimpleListIsWrittenIntoItsColumn) {
+  struct Case {
+    const char* what;
+    int row;
+    int cell;  // 0 caption, 1 source expression, else the cell after the expression cells
+    variant value;
+    bool caption_flag;
+  };
+  const Case cases[] = {
+      {"caption", 1, 0, variant("Third"), false},       {"width", 1, 2, variant(3100), false},
+      {"hidden", 2, 4, variant(0), false},              {"icon", 0, 5, variant(1), false},
+      {"expression", 0, 1, variant("self.Cost"), true}, {"no flag: no expression", 0, 1, variant("self.Cost"), false},
+  };
+  for (const Case& c : cases)
+    run(false, [&](Simple_column_editor& e) {
+      e.set_only_visible(true);
+      e.set_caption_flag(c.caption_flag);
+      Simple_column_spreadsheet_knob knob(e);
+      kernel::iTable_spreadsheet& t = knob.table();
+      knob.fill_rows(t, e.working_preset(), 0);
+      const int at = c.cell <= 1 ? c.cell : c.cell + e.working_preset()->level_count - 1;
+      ASSERT_TRUE(t.set_cell(c.row, at, c.value)) << c.what;
+      EXPECT_TRUE(e.on_list_row_edited(t, c.row)) << c.what;
+      // the shown rows are A, C and E: row r stands for column 2r
+      const Column_definition_record* d = e.listed_column(static_cast<std::size_t>(c.row * 2));
+      ASSERT_NE(d, nullptr) << c.what;
+      const std::string caption = std::string(1, "ACE"[c.row]);
+      EXPECT_EQ(d->name, c.cell == 0 ? "Third" : caption) << c.what;
+      EXPECT_EQ(d->width, c.cell == 2 ? 3100 : 2000) << c.what;
+      EXPECT_EQ(d->visible, c.cell != 4) << c.what;
+      EXPECT_EQ(e.columns()[static_cast<std::size_t>(c.row * 2)].visible, c.cell != 4) << c.what;
+      EXPECT_EQ(d->show_icon(), c.cell == 5) << c.what;
+      const std::string* source = d->get_expression_def(0, column_expr::source);
+      EXPECT_EQ(source != nullptr, c.caption_flag) << c.what;
+      if (source) {
+        EXPECT_EQ(*source, "self.Cost");
+      }
+    });
+  // the column editor writes its columns through their properties, not rows
+  Column_editor full(&header, "tree", Source_kind::store_collection, contract, nullptr);
+  kernel::iTable_spreadsheet t;
+  EXPECT_FALSE(full.on_list_row_edited(t, 0));
+}
+
 TEST(Simple_list_check_cell, AClickTicksAnEmptyOrZeroCellAndClearsATickedOneKeepingItsKind) {
   struct Case {
     const char* what;

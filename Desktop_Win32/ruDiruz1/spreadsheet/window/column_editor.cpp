@@ -730,3 +730,36 @@ variant toggled_check_value(const variant& value) {
       variant::_Throw(variant_error::type_mismatch);
   }
 }
+
+bool Column_editor::write_listed_column(std::size_t column, const std::string& caption, std::int32_t width,
+                                        bool visible, bool show_icon, const std::string* source) {
+  kernel::Column_definition_record* c = preset_column(column);
+  if (!c) return false;
+  c->name = caption;
+  c->width = width;
+  c->visible = visible;
+  c->icon_shown = show_icon;
+  if (source) c->expressions[{0, kernel::column_expr::source}] = *source;
+  m_columns[column] = {caption, visible};
+  m_properties_changed = true;
+  queue_column_change(nullptr, column_list_refresh::keep_and_wide, 0, 0);
+  return true;
+}
+
+bool Simple_column_editor::on_list_row_edited(const kernel::iTable_spreadsheet& table, int row) {
+  const int column = listed_row_column(row);
+  const kernel::Column_preset_definition* preset = working_preset();
+  if (column < 0 || !preset) return false;
+  const int offset = std::max(0, preset->level_count);
+  const auto text = [&](int at) {
+    const variant* v = table.cell(row, at);
+    return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+  };
+  const auto number = [&](int at) {
+    const variant* v = table.cell(row, at);
+    return v ? v->to_long() : 0L;
+  };
+  const std::string source = text(1);
+  return write_listed_column(static_cast<std::size_t>(column), text(0), static_cast<std::int32_t>(number(offset + 1)),
+                             number(offset + 3) != 0, number(offset + 4) != 0, m_caption_flag ? &source : nullptr);
+}

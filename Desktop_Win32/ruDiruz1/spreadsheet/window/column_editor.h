@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/presentation/table_spreadsheet.h"
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -170,6 +171,9 @@ public:
   // ">" and ">>" after a row of the list (-1: none chosen).
   virtual bool add_template_after_row(int template_row, int row) { return add_selected_template(template_row, row); }
   virtual bool add_all_templates_after_row(int row) { return add_all_templates(row); }
+  // A row of the column list was edited: the simple editor writes it into
+  // its column; the column editor writes its columns through the properties.
+  virtual bool on_list_row_edited(const kernel::iTable_spreadsheet&, int) { return false; }
   // The library whose base repositories' saved presets are offered too (null: the presentation's only).
   void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
@@ -310,6 +314,10 @@ protected:
   [[nodiscard]] bool levels_changed() const noexcept { return m_levels_changed; }
   // Swaps two columns of the list and refreshes it, the selection moved by `by`.
   void swap_columns(std::size_t a, std::size_t b, int by);
+  // Writes a listed column's caption, width, visibility, icon display and
+  // (given) source expression on the first set; false for a column not there.
+  bool write_listed_column(std::size_t column, const std::string& caption, std::int32_t width, bool visible,
+                           bool show_icon, const std::string* source);
 
 private:
   void apply();
@@ -370,6 +378,12 @@ public:
   bool move_listed(int row, int by) override;
   bool add_template_after_row(int template_row, int row) override;
   bool add_all_templates_after_row(int row) override;
+  // The row's caption (cell 0), width, visible and show-icon cells after the
+  // expression cells go into the column the row stands for; with the caption
+  // flag also the text of cell 1 as the first set's source expression.
+  bool on_list_row_edited(const kernel::iTable_spreadsheet& table, int row) override;
+  [[nodiscard]] bool caption_flag() const noexcept { return m_caption_flag; }
+  void set_caption_flag(bool on) noexcept { m_caption_flag = on; }
 
 protected:
   [[nodiscard]] int applied_outcome() const noexcept override {
@@ -381,6 +395,7 @@ private:
   // one for none; -1 when none is visible (appended).
   [[nodiscard]] int insertion_column(int row) const noexcept;
   bool m_only_visible = false;
+  bool m_caption_flag = false;
 };
 
 // A click on a check cell of the simple list: an empty or null value and one

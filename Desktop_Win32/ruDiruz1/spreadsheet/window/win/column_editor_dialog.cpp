@@ -597,7 +597,7 @@ void Column_editor_dialog::OnColumnToggle() {
     return;  // a text that has no zero: the cell stays
   }
   (void)table.set_cell(row, visible, toggled);
-  (void)m_editor.set_visible(static_cast<std::size_t>(column), toggled.to_long() != 0);
+  if (m_editor.on_list_row_edited(table, row)) fill_properties(-1);
 }
 
 void Column_editor_dialog::on_show() { show_selected(true); }
