@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
+#include "support/main_store_thread.h"
 #include "support/message_pump.h"
 #include "platform/kernel/tree_data/sample_project.h"
 
@@ -103,14 +105,25 @@ int main() {
   }
   Presentation_library library;
   if (library.load_from_store(*store, nullptr) < 1) return 1;
+  // served on this thread, as the program's store is: OK writes through the server
+  Store_server server;
+  (void)kernel_test::serve_on_this_thread(server, *store);
+  Basic_sensor_evaluator basic(*store);
+  viz_sensor_controller.set_evaluator(&basic);
+  viz_sensor_controller.attach(&server);
   HWND parent = ::CreateWindowExA(0, "STATIC", "timing", WS_OVERLAPPEDWINDOW, 0, 0, width + 40, height + 80, nullptr,
                                   nullptr, ::GetModuleHandleA(nullptr), nullptr);
   Spreadsheet_control control;
   const RECT rc{0, 0, width, height};
   if (!control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent), 100)) return 1;
   Spreadsheet_frame& frame = control.frame();
+  frame.table().set_store_server(&server, &viz_sensor_controller);
+  frame.table().set_interpreter(&basic.interpreter());
   if (!frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road"))) return 1;
   ::ShowWindow(parent, SW_SHOWNOACTIVATE);
+  win_test::pump();
+  ::InvalidateRect(control.m_hWnd, nullptr, FALSE);
+  ::UpdateWindow(control.m_hWnd);
   Memory_dc dc(width, height);
   const RECT client{0, 0, width, height};
   control.paint_table(dc.dc(), client);
@@ -126,6 +139,10 @@ int main() {
     press(dialog, IDC_LEVEL_ADD);
     choose(dialog, IDC_COLUMN_LIST, 1);
     added = set_property(dialog, "Group by", "Duration");
+    if (!added)
+      std::fprintf(stderr, "%d rows listed, %d properties\n",
+                   static_cast<int>(::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_GETCOUNT, 0, 0)),
+                   static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETCOUNT, 0, 0)));
     pressed = clock::now();
     press(dialog, IDOK);
   };
@@ -133,7 +150,7 @@ int main() {
   ::SendMessageA(control.m_hWnd, WM_COMMAND, sheet_command::setup, 0);
   ::KillTimer(nullptr, timer);
   if (!added) {
-    std::fprintf(stderr, "no level added\n");
+    std::fprintf(stderr, "no level added (presenter %d)\n", frame.table().presenter() ? 1 : 0);
     return 1;
   }
   // the regrouped rows, then their paint
@@ -148,7 +165,17 @@ int main() {
   const long after = frame.table().total_rows();
   std::printf("rows %ld after\n", after);
   std::printf("ok_add_tree_level_regroup_and_paint %.1f ms (%s 1000 ms)\n", ms, ms < 1000 ? "under" : "over");
+  // nothing more comes afterwards: the regroup was whole when it was painted
+  const clock::time_point settle = clock::now() + std::chrono::seconds(2);
+  while (clock::now() < settle) {
+    win_test::pump();
+    ::Sleep(10);
+  }
+  std::printf("rows %ld two seconds later\n", frame.table().total_rows());
   frame.close_presentation();
   ::DestroyWindow(parent);
+  viz_sensor_controller.attach(nullptr);
+  viz_sensor_controller.set_evaluator(nullptr);
+  kernel_test::stop_serving(server);
   return after == before ? 1 : 0;
 }
