@@ -447,3 +447,62 @@ TEST_F(Lists, ThePresetListHasItsColumnAndTheSavedPresetsAsTheyAreNow) {
   EXPECT_EQ(after_second_fill, (std::vector<std::string>{"wide", "narrow"}));
   EXPECT_EQ(after_delete, std::vector<std::string>{"narrow"});
 }
+
+TEST_F(Lists, TheChoiceListOffersTheNamesTheSelectionTakesAndTheValuesOfAnEnumeratedProperty) {
+  run([&](Column_editor& e) {
+    iTable_spreadsheet t;
+    const auto caption = [&] { return t.columns().at(0).caption; };
+    struct Names {
+      const char* what;
+      bool settings;
+      int column;
+      int set;
+      std::size_t rows;
+      const char* first;
+    };
+    const Names names[] = {
+        {"the settings", true, -1, -1, 118, nullptr},
+        {"a column on a set", false, 0, 0, 78, nullptr},
+        {"a tree level", false, -1, 0, 9, "Expression set index"},
+        {"a level not there", false, -1, 5, 0, nullptr},
+    };
+    for (const Names& n : names) {
+      fill_choice_list(e, t, 0, n.settings, n.column, n.set, {});
+      EXPECT_EQ(caption(), "Property") << n.what;
+      ASSERT_EQ(list_texts(t).size(), n.rows) << n.what;
+      if (n.first) {
+        EXPECT_EQ(list_texts(t).front(), n.first) << n.what;
+      }
+    }
+    EXPECT_EQ(t.find_column("col_property"), 0);
+    EXPECT_EQ(t.column_count(), 1);
+    fill_choice_list(e, t, 0, false, 1, -1, {});
+    EXPECT_EQ(list_texts(t),
+              (std::vector<std::string>{"Caption", "Width", "Type", "Visible", "Show icon", "Display group name"}));
+
+    struct Values {
+      const char* property;
+      const char* caption;
+      std::vector<std::string> rows;
+    };
+    const Values values[] = {
+        {"Gantt summary column", "Gantt summary column", {"None", "Start coordinate", "End coordinate"}},
+        {"Combo force none", "Combo none forcing", {"Default", "Always show <none>", "Never show <none>"}},
+    };
+    for (const Values& v : values) {
+      fill_choice_list(e, t, 1, false, 0, 0, v.property);
+      EXPECT_EQ(caption(), v.caption) << v.property;
+      EXPECT_EQ(list_texts(t), v.rows) << v.property;
+    }
+    fill_choice_list(e, t, 1, false, 0, 0, "Cell type");
+    EXPECT_EQ(caption(), "Type");
+    const std::vector<std::string> types = list_texts(t);
+    ASSERT_EQ(types.size(), 21u);
+    EXPECT_EQ(types.front(), "TEXT");
+    // a value without a list, and any other cell, leave the list as it was
+    fill_choice_list(e, t, 1, false, 0, 0, "Width");
+    fill_choice_list(e, t, 2, false, 0, 0, "Caption");
+    EXPECT_EQ(caption(), "Type");
+    EXPECT_EQ(list_texts(t), types);
+  });
+}

@@ -534,3 +534,35 @@ void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& t
     (void)table.set_cell(row, column, variant(name.c_str()));
   }
 }
+
+void fill_choice_list(const Column_editor& editor, iTable_spreadsheet& table, int cell_column, bool settings,
+                      int column, int set, std::string_view property) {
+  namespace n = column_editor_names;
+  if (table.find_column("col_property") < 0) table.add_column("col_property", "Property", 3000, 1, 0);
+  const auto fill = [&](const char* caption, const std::vector<std::string_view>& names) {
+    (void)table.set_column_caption(0, caption);
+    table.clear_rows();
+    table.insert_rows(0, static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i)
+      (void)table.set_cell(static_cast<int>(i), 0, variant(std::string(names[i]).c_str()));
+  };
+  if (cell_column == 0) {
+    fill("Property", editor.property_choices(settings, column, set));
+  } else if (cell_column == 1) {
+    const std::vector<std::string_view> values = Column_editor::value_choices(property);
+    if (values.empty()) return;  // no value list: as the previous fill left it
+    fill(n::names_equal(property, "Gantt summary column") ? "Gantt summary column"
+         : n::names_equal(property, "Combo force none")   ? "Combo none forcing"
+                                                          : "Type",
+         values);
+  }
+}
+
+std::vector<std::string> list_texts(const iTable_spreadsheet& table) {
+  std::vector<std::string> out;
+  for (int r = 0; r < table.row_count(); ++r) {
+    const variant* v = table.cell(r, 0);
+    out.emplace_back(v && !v->IsEmpty() ? v->to_string().c_str() : "");
+  }
+  return out;
+}

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/object_model/q_type.h"
@@ -129,6 +130,18 @@ private:
 // per saved preset of the editor's presentation, as they are now (a name
 // held by several repositories once each time); earlier rows are dropped.
 void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& table);
+
+// The choice list of the property list's cell being edited: its one column
+// "col_property". For the name cell (column 0) the names the selection takes
+// under the caption "Property": every setting, a tree level's (column -1 and
+// a set of a level), a column's on a set or its six own ones without one;
+// for the value cell (column 1) the values of "Gantt summary column", "Combo
+// force none" and "Type" or "Cell type" under the list's caption. The value
+// cell of any other property leaves the list as its previous fill made it.
+void fill_choice_list(const Column_editor& editor, kernel::iTable_spreadsheet& table, int cell_column, bool settings,
+                      int column, int set, std::string_view property);
+// The texts of a one-column list's rows.
+[[nodiscard]] std::vector<std::string> list_texts(const kernel::iTable_spreadsheet& table);
 
 // The name the template list gives a member's kind: "long", "string", ...,
 // an association's target type name ("item" for none), else "variant".

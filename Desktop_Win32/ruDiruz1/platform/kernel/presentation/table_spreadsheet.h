@@ -40,6 +40,12 @@ public:
       m_columns.insert(m_columns.begin() + at, std::move(c));
     for (Table_row& r : m_rows) r.cells.resize(m_columns.size());
   }
+  // False for a column that is not there.
+  bool set_column_caption(int column, std::string caption) {
+    if (column < 0 || column >= column_count()) return false;
+    m_columns[static_cast<std::size_t>(column)].caption = std::move(caption);
+    return true;
+  }
   void clear_columns() {
     m_columns.clear();
     m_rows.clear();

@@ -140,21 +140,17 @@ std::string Column_editor_dialog::property_row(const Column_editor& editor, bool
   return std::string(name) + '\t' + property_value_text(value, kind);
 }
 
-std::vector<std::string_view> Column_editor_dialog::property_names(const Column_editor& editor, bool settings,
-                                                                   int column) {
-  if (settings) return editor.property_choices(true, -1, -1);
-  if (column < 0) return {};
-  // the list shows a column's properties of every expression set
-  return editor.list_mode() == column_list_mode::tree_levels ? editor.property_choices(false, -1, column)
-                                                             : editor.property_choices(false, column, 0);
-}
-
 void Column_editor_dialog::fill_property_names(const std::string& chosen) {
   HWND combo = ::GetDlgItem(m_hWnd, IDC_PROPERTY_NAME);
   if (!combo) return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (std::string_view name : property_names(m_editor, m_settings_shown, selected_column()))
-    AfxSendTextMessage(combo, CB_ADDSTRING, 0, std::string(name));
+  const int column = selected_column();
+  if (m_settings_shown || column >= 0) {
+    const bool levels = !m_settings_shown && m_editor.list_mode() == column_list_mode::tree_levels;
+    // a tree level's names, or a column's on the first set
+    fill_choice_list(m_editor, m_choice_list, 0, m_settings_shown, levels ? -1 : column, levels ? column : 0, {});
+    for (const std::string& name : list_texts(m_choice_list)) AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
+  }
   const auto at = chosen.empty() ? CB_ERR
                                  : static_cast<int>(::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                                    reinterpret_cast<LPARAM>(chosen.c_str())));
@@ -248,9 +244,12 @@ void Column_editor_dialog::OnPropertyChosen() {
   const std::size_t tab = text.find('\t');
   HWND value = ::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE);
   ::SendMessageA(value, CB_RESETCONTENT, 0, 0);
-  if (m_editor.list_mode() == column_list_mode::columns || m_settings_shown)
-    for (std::string_view choice : Column_editor::value_choices(text.substr(0, tab)))
-      AfxSendTextMessage(value, CB_ADDSTRING, 0, std::string(choice));
+  const std::string name = text.substr(0, tab);
+  if ((m_editor.list_mode() == column_list_mode::columns || m_settings_shown) &&
+      !Column_editor::value_choices(name).empty()) {
+    fill_choice_list(m_editor, m_choice_list, 1, m_settings_shown, selected_column(), 0, name);
+    for (const std::string& choice : list_texts(m_choice_list)) AfxSendTextMessage(value, CB_ADDSTRING, 0, choice);
+  }
   AfxSetWindowText(value, tab == std::string::npos ? "" : text.c_str() + tab + 1);
   fill_property_names(text.substr(0, tab));
 }

@@ -51,9 +51,6 @@ public:
   // A property row's text: the name, a tab and the value it has now.
   [[nodiscard]] static std::string property_row(const Column_editor& editor, bool settings, int column,
                                                 std::string_view name);
-  // The names the property-name box offers for what the list shows.
-  [[nodiscard]] static std::vector<std::string_view> property_names(const Column_editor& editor, bool settings,
-                                                                    int column);
 
 protected:
   BOOL OnInitDialog() override;
@@ -134,6 +131,8 @@ private:
   Template_spreadsheet_knob m_template_knob;
   // The preset box's list, refilled each time the box opens.
   kernel::iTable_spreadsheet m_preset_list;
+  // What the name box and the value box offer for the property chosen.
+  kernel::iTable_spreadsheet m_choice_list;
 };
 
 // Shows an editor's dialog over the window it was made for.
