@@ -137,3 +137,25 @@ TEST_F(Histogram_cell, AnotherPresentationOrNoneDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change marks the histogram stale; the repaint is asked once when the
+// run of changes closes, and a refresh makes it current again.
+TEST_F(Histogram_cell, StoreChangesAskForOneRepaintAfterTheirRun) {
+  auto host = open("Working days by week");
+  int redraws = 0;
+  host->set_redraw([&] { ++redraws; });
+  kernel::qItem* first = store->GetQItem("Road")->get_collection("Activities")->GetItemAtPos(0);
+  host->on_change_run(true);
+  host->on_property_changed(*first, 0, kernel::Property_value(1.0), kernel::Property_value(2.0));
+  host->on_property_changed(*first, 0, kernel::Property_value(2.0), kernel::Property_value(3.0));
+  EXPECT_EQ(redraws, 0);
+  host->on_change_run(false);
+  EXPECT_EQ(redraws, 1);
+  EXPECT_TRUE(host->stale());
+  ASSERT_TRUE(host->refresh(&measure));
+  EXPECT_FALSE(host->stale());
+}
+
+}  // namespace

@@ -60,7 +60,7 @@ protected:
       if (text == "CrewPlanPage") page = node;
     ASSERT_NE(page, nullptr) << "not listed in the explorer";
     ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-    ASSERT_TRUE(wait_trace("page layout opened: 1 cells, 1 tables")) << trace_text();
+    ASSERT_TRUE(wait_trace("page layout opened: 2 cells, 1 tables, 1 histograms")) << trace_text();
     for (int i = 0; i < 200 && !(grid = tree_view_test::find_descendant(frame, "VQXYGridView")); ++i)
       std::this_thread::sleep_for(50ms);
     ASSERT_NE(grid, nullptr);

@@ -95,6 +95,8 @@ void Cost_histogram::read_settings(Cost_histogram_data& data,
   if (r.get_long(hs::divisor, v)) data.set_divisor(vq_number(std::round(v) / 100.0));
   if (r.get_long(hs::top_legend_width, v)) data.first_legend_width = v;
   if (r.get_long(hs::bottom_legend_width, v)) data.second_legend_width = v;
+  data.left_legend_width = r.get_long(hs::left_legend_width, v) ? v : 0;
+  data.right_legend_width = r.get_long(hs::right_legend_width, v) ? v : 0;
   if (r.is_on(hs::stacking)) data.grouping_flags |= grouping_flag::stacking;
   r.get_text(hs::currency_symbol, data.currency_symbol);
   r.get_number(hs::custom_min, data.custom_min);

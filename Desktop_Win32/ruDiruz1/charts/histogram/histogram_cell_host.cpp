@@ -7,13 +7,30 @@
 #include "charts/histogram/histogram_painter.h"
 #include "charts/histogram/histogram_values.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/transactions/store_server.h"
 
 Histogram_cell_host::Histogram_cell_host(Histogram_services services) : m_frame(this, std::move(services)) {
   m_calc.SetCalcManager(&m_axis);
   m_frame.set_calc_object(&m_calc);
 }
 
-Histogram_cell_host::~Histogram_cell_host() = default;
+Histogram_cell_host::~Histogram_cell_host() { follow(nullptr); }
+
+void Histogram_cell_host::follow(kernel::Store_server* server) {
+  if (m_server) m_server->remove_change_listener(this);
+  m_server = server;
+  if (m_server) m_server->add_change_listener(this);
+}
+
+void Histogram_cell_host::mark_stale() {
+  m_stale = true;
+  if (!m_in_run) redraw();
+}
+
+void Histogram_cell_host::on_change_run(bool open) {
+  m_in_run = open;
+  if (!open && m_stale) redraw();
+}
 
 void Histogram_cell_host::open(const std::string& presentation, kernel::qItem* root) {
   Contract_ptr contract(new Presentation_contract);
@@ -81,6 +98,7 @@ bool Histogram_cell_host::compute(Vu_canvas* measure) {
 }
 
 bool Histogram_cell_host::refresh(Vu_canvas* measure) {
+  m_stale = false;
   if (!is_open()) return false;
   // a fresh copy of the contract reads the store again
   try {

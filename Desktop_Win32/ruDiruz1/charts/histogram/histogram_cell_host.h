@@ -11,14 +11,20 @@
 #include <memory>
 #include <string>
 
+#include <atomic>
+
 #include "charts/histogram/histogram_frame.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/multi_layer.h"
 
 namespace kernel {
 class qItem;
-}
+class Store_server;
+}  // namespace kernel
 
-class Histogram_cell_host : public Histogram_holder {
+// A store change marks the histogram stale and, when its run closes, asks
+// for a repaint; the next paint computes it again.
+class Histogram_cell_host : public Histogram_holder, public kernel::iStore_change_listener {
 public:
   explicit Histogram_cell_host(Histogram_services services);
   ~Histogram_cell_host() override;
@@ -49,6 +55,19 @@ public:
 
   [[nodiscard]] Histogram_frame& frame() noexcept { return m_frame; }
 
+  // Follows the changes of the server's store (null: none).
+  void follow(kernel::Store_server* server);
+  [[nodiscard]] bool stale() const noexcept { return m_stale.load(); }
+  // iStore_change_listener
+  void on_item_created(kernel::qItem&) override { mark_stale(); }
+  void on_item_deleted(kernel::qItem&) override { mark_stale(); }
+  void on_property_changed(kernel::qItem&, std::size_t, const kernel::Property_value&,
+                           const kernel::Property_value&) override {
+    mark_stale();
+  }
+  void on_collection_changed(kernel::qCollection&, const kernel::Collection_change&) override { mark_stale(); }
+  void on_change_run(bool open) override;
+
   // Histogram_holder
   void redraw() override {
     if (m_redraw) m_redraw();
@@ -59,6 +78,8 @@ public:
 private:
   // Spreads the accumulator's periods over the grid area of the layout.
   void spread_periods();
+  // Outside a run of changes the repaint is asked at once.
+  void mark_stale();
   bool run_compute(Vu_canvas* measure);
 
   Vu_rect m_rect;
@@ -67,4 +88,7 @@ private:
   CMultiLayerCalcObject m_calc{calc_layer::time_location};
   Histogram_frame m_frame;
   std::string m_error;
+  kernel::Store_server* m_server = nullptr;
+  std::atomic<bool> m_stale{false};
+  bool m_in_run = false;
 };

@@ -48,6 +48,8 @@ void Resource_histogram::read_settings(Resource_histogram_data& data,
   if (r.get_long(hs::orientation, v)) data.set_orientation(v);
   if (r.get_long(hs::background_color, v)) data.background_color = v;
   if (r.get_long(hs::grid_line_color, v)) data.grid_line_color = v;
+  data.left_legend_width = r.get_long(hs::left_legend_width, v) ? v : 0;
+  data.right_legend_width = r.get_long(hs::right_legend_width, v) ? v : 0;
   const struct {
     int id;
     std::int32_t bit;
