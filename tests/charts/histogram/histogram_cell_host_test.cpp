@@ -91,7 +91,7 @@ TEST_F(Histogram_cell, AFactorOfZeroGivesTheBarsOfFactorOne) {
   add("zero factor", "columns\ncolumn TREE \"Name\" 4000\nexpr 1 1 \"self.Name\"\ncolumn TEXT \"Crews\" 2000\n"
                      "expr 0 14 \"=load 1\"\nexpr 0 43 \"Crews\"\nexpr 0 45 \"0 0xE0E0E0; 1 0x00C000; 2 0x00C000; 3 0x00C0C0; 4 0x00C0C0; 5 0x0080FF; "
                      "6 0x0080FF; 7 0x0000FF; 8 0x0000FF; 9 0x800080; 10 0x800080\"\n"
-                     "expr 0 48 \"0\"\nsettings\nsetting 43 \"4\"\n"
+                     "expr 0 48 \"0\"\nsettings\nsetting 43 \"4\"\nsetting 44 \"1\"\nsetting 68 \"1500\"\n"
                      "collect Activity Activities\nperiods time 7\n");
   auto zero = open("zero factor");
   auto crews = open("Crews by week");

@@ -14,6 +14,7 @@
 #include "charts/histogram/win/histogram_xy_cell.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/win/gdi_objects.h"
+#include "platform/vudure/win/xy_grid_print.h"
 #include "support/sample_fixtures.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "support/window_png.h"
@@ -130,6 +131,46 @@ TEST_F(Histogram_xy_cell_paint, AChangedDurationShowsAtTheNextPaint) {
   EXPECT_GT(histogram_number_of(cell.host().frame().cost().data().series[0].values[0]), before);
   grid.clear_items();
   server.attach(nullptr);
+}
+
+// Pages drawn into a bitmap at the screen's density, the last one kept.
+class Bitmap_page final : public Print_page_target {
+public:
+  [[nodiscard]] HDC reference_dc() const override { return m_dc.dc(); }
+  [[nodiscard]] RECT page_rect() const override { return {0, 0, m_dc.width(), m_dc.height()}; }
+  bool begin_document(const std::string&) override { return m_dc.valid(); }
+  HDC begin_page() override {
+    m_dc.fill(RGB(255, 255, 255));
+    return m_dc.dc();
+  }
+  bool end_page() override {
+    ::GdiFlush();
+    ++pages;
+    return true;
+  }
+  bool end_document() override { return true; }
+  void abort_document() override {}
+  [[nodiscard]] COLORREF pixel(int x, int y) const { return m_dc.pixel(x, y); }
+  [[nodiscard]] const Memory_dc& picture() const noexcept { return m_dc; }
+  int pages = 0;
+
+private:
+  Memory_dc m_dc{700, 300};
+};
+
+// The printed page shows the crews' bars as the screen does.
+TEST_F(Histogram_xy_cell_paint, APrintedPageShowsTheBarsInTheirColours) {
+  Histogram_xy_cell& cell = place("Crews by week");
+  const Resource_histogram_bar first = cell.host().frame().resource().data().rows[0].bars.front();
+  const std::int32_t pitch = row_band_size(cell.host().frame().resource().data());
+  Bitmap_page target;
+  const Grid_print_result result = print_xy_grid(grid, target, "Crews");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(target.pages, 1);
+  EXPECT_EQ(target.pixel(first.start_pos + (first.end_pos - first.start_pos) / 4, pitch / 4), 0x00C0C0u);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/histogram-crews-printed.png";
+  EXPECT_TRUE(png_test::save_png(target.picture().dc(), 700, 300, file));
 }
 
 }  // namespace

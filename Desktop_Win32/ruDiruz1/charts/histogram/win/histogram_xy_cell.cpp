@@ -87,9 +87,11 @@ void Histogram_xy_cell::Init(CVQGrid& grid) {
 void Histogram_xy_cell::Draw(HDC dc) {
   const Vu_rect r = GetGrabedRect();
   if (r.width() != m_host.rect().width() || r.height() != m_host.rect().height()) compute();
-  // the histogram lies at the cell's corner
+  // the histogram lies at the cell's corner (a printer's DC maps its units)
+  POINT corner[2] = {{0, 0}, {r.left, r.top}};
+  LPtoDP(dc, corner, 2);
   POINT old{};
-  OffsetViewportOrgEx(dc, r.left, r.top, &old);
+  OffsetViewportOrgEx(dc, corner[1].x - corner[0].x, corner[1].y - corner[0].y, &old);
   {
     Histogram_gdi_canvas canvas(dc);
     if (m_host.stale()) m_host.refresh(&canvas);
