@@ -7,9 +7,12 @@
 #include <string>
 
 #include "charts/histogram/histogram_layout.h"
+#include "charts/histogram/histogram_frame.h"
 #include "charts/histogram/histogram_objects.h"
 #include "charts/histogram/histogram_painter.h"
 #include "platform/kernel/presentation/histogram_intervals.h"
+#include "platform/kernel/presentation/presentation_library.h"
+#include "spreadsheet/sheet/sheet_zoom.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -354,6 +357,34 @@ TEST(HistogramObjects, DrawWithoutACanvasDrawsNothing) {
   Recording_canvas dc;
   cost.draw(&dc, nullptr, nullptr, {0, 0, 10, 10});
   EXPECT_FALSE(dc.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A changed legend setting shows at the first computation after it: the
+// lanes are laid out after the settings are read.
+TEST(ResourceLayout, TheFirstComputationAfterASettingsChangeUsesTheNewLegend) {
+  struct Holder : Histogram_holder {
+    Vu_rect get_band_rect() override { return {0, 0, 300, 100}; }
+    Vu_rect get_area_rect() override { return {0, 0, 300, 100}; }
+  } holder;
+  kernel::General_spreadsheet_presentation_settings settings;
+  settings.expressions = {{44, "1"}, {68, "2540"}};
+  Resource_histogram histogram;
+  Histogram_compute_context ctx;
+  ctx.holder = &holder;
+  ctx.mode = histogram_mode::resource_by_time;
+  Recording_canvas dc;
+  histogram.compute({0, 0, 300, 100}, &dc, ctx, &settings, nullptr, nullptr);
+  EXPECT_EQ(histogram.data().left_legend_width, 2540);
+  EXPECT_EQ(histogram.data().first_legend_rect.width(), legend_width_pixels(2540, screen_ratios().x, 1.0));
+
+  settings.expressions = {{44, "0"}};
+  ctx.dirty = histogram_dirty::data;
+  histogram.compute({0, 0, 300, 100}, &dc, ctx, &settings, nullptr, nullptr);
+  EXPECT_EQ(histogram.data().grid_rect, (Vu_rect{0, 0, 300, 100})) << "no legend any more, at once";
 }
 
 }  // namespace
