@@ -104,6 +104,7 @@ bool Histogram_cell_host::refresh(Vu_canvas* measure) {
   try {
     m_frame.refresh(false);
   } catch (const std::exception&) {
+    // the computation below meets the same error and shows it
   }
   const bool ok = run_compute(measure);
   redraw();
