@@ -388,3 +388,63 @@ TEST(ResourceLayout, TheFirstComputationAfterASettingsChangeUsesTheNewLegend) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the polygons filled and the clip each was filled in.
+class Polygon_canvas : public Recording_canvas, public Histogram_canvas_ext {
+public:
+  struct Fill {
+    std::uint32_t colour;
+    Vu_rect clip;
+    std::size_t points;
+  };
+  std::vector<Fill> fills;
+  std::vector<Vu_rect> clips{{-1000, -1000, 1000, 1000}};
+  void push_clip(const Vu_rect& r) override {
+    Vu_rect out;
+    intersect(out, r, clips.back());
+    clips.push_back(out);
+  }
+  void pop_clip() override { clips.pop_back(); }
+  Vu_point measure_text(std::string_view text, const CLogFont&) override {
+    return {static_cast<std::int32_t>(text.size()) * 6, 11};
+  }
+  void text_out(Vu_point, std::string_view, const CLogFont&, std::uint32_t, std::uint32_t) override {}
+  void fill_polygon(const std::vector<Vu_point>& points, std::uint32_t fill, const Vu_pen&) override {
+    fills.push_back({fill, clips.back(), points.size()});
+  }
+  bool printing() const override { return false; }
+};
+
+// A filled line: n + 2 points; a balance line: its positive side in the
+// value colour above the zero line, its negative side in the second colour.
+TEST(CostPainterLines, FilledAndBalanceLines) {
+  Histogram_series line;
+  line.value_kind = 2;
+  line.value_color = static_cast<std::int32_t>(red);
+  line.second_color = static_cast<std::int32_t>(blue);
+  line.lengths = {30, -20};
+  line.series_flags = series_flag::in_chart | series_flag::fill_under_line;
+  Cost_histogram_data d = cost_record({line});
+  d.flags = cost_flag::fill_under_line;
+  d.baseline_offset = 40;
+  {
+    Polygon_canvas dc;
+    Cost_histogram_painter(dc, d, nullptr, nullptr, {-1000, -1000, 1000, 1000}).draw_lines();
+    ASSERT_EQ(dc.fills.size(), 1u);
+    EXPECT_EQ(dc.fills[0].colour, red);
+    EXPECT_EQ(dc.fills[0].points, 4u);
+  }
+  d.series[0].series_flags |= series_flag::balance;
+  d.grouping_flags = grouping_flag::stacking | grouping_flag::grouping_3;
+  Polygon_canvas dc;
+  Cost_histogram_painter(dc, d, nullptr, nullptr, {-1000, -1000, 1000, 1000}).draw_lines();
+  ASSERT_EQ(dc.fills.size(), 2u);
+  EXPECT_EQ(dc.fills[0].colour, red);
+  EXPECT_EQ(dc.fills[0].clip, (Vu_rect{0, 0, 200, 60})) << "above the zero line";
+  EXPECT_EQ(dc.fills[1].colour, blue);
+  EXPECT_EQ(dc.fills[1].clip, (Vu_rect{0, 60, 200, 100})) << "below it";
+}
+
+}  // namespace

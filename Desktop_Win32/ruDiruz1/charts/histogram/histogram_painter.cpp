@@ -303,11 +303,29 @@ void Cost_histogram_painter::draw_line_points(const Histogram_series& s, const s
     last = histogram_move(last, m_data.category_step, category_length(m_data, m_data.chart_span));
     polygon.push_back(last);
     const std::uint32_t fill = colour(s.value_color);
-    if (!IsTransparent(fill) && (s.bar_pattern == 0 || !IsTransparent(colour(s.bar_pattern_color)))) {
+    const auto fill_polygon = [&](std::uint32_t c) {
       if (m_ext)
-        m_ext->fill_polygon(polygon, fill, pen);
+        m_ext->fill_polygon(polygon, c, pen);
       else
         m_dc->polyline(polygon, pen);
+    };
+    if (s.series_flags & series_flag::balance) {
+      // the positive side of the zero line in the value colour, the negative in the second
+      const Vu_rect& g = m_data.grid_rect;
+      const std::int32_t zero = value_coord(m_data, zero_point());
+      const bool across = m_data.orientation == 1 || m_data.orientation == 2;
+      const Vu_rect positive = across ? Vu_rect{g.left, g.top, zero, g.bottom} : Vu_rect{g.left, g.top, g.right, zero};
+      const Vu_rect negative = across ? Vu_rect{zero, g.top, g.right, g.bottom} : Vu_rect{g.left, zero, g.right, g.bottom};
+      if (!IsTransparent(fill)) {
+        const Histogram_clip::Scope scope(m_clip, positive);
+        fill_polygon(fill);
+      }
+      if (!IsTransparent(colour(s.second_color))) {
+        const Histogram_clip::Scope scope(m_clip, negative);
+        fill_polygon(colour(s.second_color));
+      }
+    } else if (!IsTransparent(fill) && (s.bar_pattern == 0 || !IsTransparent(colour(s.bar_pattern_color)))) {
+      fill_polygon(fill);
     }
   }
   m_dc->polyline(points, pen);
