@@ -399,8 +399,14 @@ public:
     Vu_rect clip;
     std::size_t points;
   };
+  Polygon_canvas() {
+    Vu_rect all;
+    all.left = all.top = -1000;
+    all.right = all.bottom = 1000;
+    clips.push_back(all);
+  }
   std::vector<Fill> fills;
-  std::vector<Vu_rect> clips{{-1000, -1000, 1000, 1000}};
+  std::vector<Vu_rect> clips;
   void push_clip(const Vu_rect& r) override {
     Vu_rect out;
     intersect(out, r, clips.back());
