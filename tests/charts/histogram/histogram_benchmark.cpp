@@ -1,8 +1,11 @@
 // Histograms of 100,000 activities over two years and 20 km: the values by
 // week worked out again after a change, and the whole text export of a value
-// histogram and of a resource histogram.
+// histogram and of a resource histogram; the preparation of a histogram
+// cell's paint (layout, values, periods) and the paint itself.
 #include <benchmark/benchmark.h>
 
+#include "charts/histogram/histogram_cell_host.h"
+#include "platform/vudure/draw_canvas.h"
 #include "charts/histogram/histogram_text_export.h"
 #include "platform/kernel/presentation/presentation_library.h"
 
@@ -117,6 +120,57 @@ void BM_MergePeriodIndex(benchmark::State& state) {
   }
 }
 
+// A canvas that only counts what is drawn on it.
+struct Counting_canvas : Vu_canvas {
+  std::size_t calls = 0;
+  void fill_rect(const Vu_rect&, std::uint32_t) override { ++calls; }
+  void frame_rect(const Vu_rect&, const Vu_pen&) override { ++calls; }
+  void line(Vu_point, Vu_point, const Vu_pen&) override { ++calls; }
+  void polyline(const std::vector<Vu_point>&, const Vu_pen&) override { ++calls; }
+  void ellipse(const Vu_rect&, std::uint32_t, const Vu_pen&) override { ++calls; }
+  void text(const Vu_rect&, std::string_view, const CLogFont&, std::uint32_t) override { ++calls; }
+  void invert_frame(const Vu_rect&) override { ++calls; }
+  void push_clip(const Vu_rect&) override {}
+  void pop_clip() override {}
+};
+
+// A histogram cell of 1200 x 300 over the two years by week: the values
+// computed again from the collected rows, laid out and placed.
+void paint_preparation(benchmark::State& state, const char* name) {
+  Bench_project& p = project();
+  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
+  host.open(name, p.project);
+  host.set_size(1200, 300);
+  Counting_canvas measure;
+  host.compute(&measure);
+  for (auto _ : state) benchmark::DoNotOptimize(host.compute(&measure));
+}
+
+// The paint of the computed cell.
+void paint(benchmark::State& state, const char* name) {
+  Bench_project& p = project();
+  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
+  host.open(name, p.project);
+  host.set_size(1200, 300);
+  Counting_canvas dc;
+  host.compute(&dc);
+  for (auto _ : state) {
+    dc.calls = 0;
+    host.draw(dc);
+    benchmark::DoNotOptimize(dc.calls);
+  }
+  state.counters["draws"] = static_cast<double>(dc.calls);
+}
+
+void BM_PaintPreparationWorkingDaysByWeek(benchmark::State& state) { paint_preparation(state, "days"); }
+void BM_PaintPreparationCrewsByWeek(benchmark::State& state) { paint_preparation(state, "crews"); }
+void BM_PaintWorkingDaysByWeek(benchmark::State& state) { paint(state, "days"); }
+void BM_PaintCrewsByWeek(benchmark::State& state) { paint(state, "crews"); }
+
+BENCHMARK(BM_PaintPreparationWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPreparationCrewsByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWorkingDaysByWeek)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintCrewsByWeek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExportWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeeksAfterAChange)->Unit(benchmark::kMillisecond);

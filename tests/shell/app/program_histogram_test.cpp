@@ -1,12 +1,15 @@
-// The sample's crew histogram in the real kavra.exe: its page layout chosen in
-// the explorer, the table cell's menu opened with a right click on its header
-// and "Copy data to clipboard" chosen there with the keyboard put the crews'
-// bars on the clipboard, dated as the program writes dates.
+// The sample's histograms in the real kavra.exe: the crew page chosen in the
+// explorer, the table cell's menu opened with a right click on its header and
+// "Copy data to clipboard" chosen there with the keyboard put the crews' bars on
+// the clipboard, dated as the program writes dates; the crew page and the page
+// of cost histograms show their histogram cells.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
+#include "support/screen_shot.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -49,6 +53,10 @@ class KavraHistogram : public Kavra_program {
 protected:
   // The sample opened, its crew page chosen in the explorer: the page's grid view.
   void open_crew_plan_page(Kavra_process& p, HWND& main, HWND& grid) {
+    open_page(p, "CrewPlanPage", "page layout opened: 2 cells, 1 tables, 1 histograms", main, grid);
+  }
+  // The sample opened, a page layout chosen in the explorer: the page's grid view.
+  void open_page(Kavra_process& p, const char* name, const char* opened, HWND& main, HWND& grid) {
     HWND client = nullptr;
     ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
     HWND frame = ::GetWindow(client, GW_CHILD);
@@ -57,10 +65,10 @@ protected:
     ASSERT_NE(tree, nullptr);
     HTREEITEM page = nullptr;
     for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
-      if (text == "CrewPlanPage") page = node;
+      if (text == name) page = node;
     ASSERT_NE(page, nullptr) << "not listed in the explorer";
     ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-    ASSERT_TRUE(wait_trace("page layout opened: 1 cells, 1 tables")) << trace_text();
+    ASSERT_TRUE(wait_trace(opened)) << trace_text();
     for (int i = 0; i < 200 && !(grid = tree_view_test::find_descendant(frame, "VQXYGridView")); ++i)
       std::this_thread::sleep_for(50ms);
     ASSERT_NE(grid, nullptr);
@@ -83,7 +91,7 @@ TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard
   ASSERT_TRUE(input.joined());
   ASSERT_TRUE(put_clipboard_text("before"));
 
-  POINT header{60, 8};  // on the Name column's caption
+  POINT header{60, 168};  // on the Name column's caption, under the page's histogram of 160 pixels
   ::ClientToScreen(grid, &header);
   right_click_screen(header);
   HWND menu = p.wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
@@ -104,6 +112,64 @@ TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard
   EXPECT_EQ(l[1], windows_short_date(2024, 3, 4) + "\t3") << text;
   for (std::size_t i = 1; i < l.size(); ++i)
     EXPECT_EQ(std::count(l[i].begin(), l[i].end(), '\t'), 1) << "a bar: its first day and its count: " << l[i];
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// The grid view as the display shows it, once what was drawn stopped changing.
+screen_shot::Shot settled_shot(HWND window) {
+  RECT shown{};
+  ::GetWindowRect(window, &shown);
+  screen_shot::Shot shot = screen_shot::take(shown);
+  for (int i = 0; i < 20; ++i) {
+    ::Sleep(200);
+    screen_shot::Shot next = screen_shot::take(shown);
+    const bool same = next.rgb == shot.rgb;
+    shot = std::move(next);
+    if (same) break;
+  }
+  return shot;
+}
+
+int pixels_of(const screen_shot::Shot& shot, COLORREF colour) {
+  int n = 0;
+  for (int y = 0; y < shot.h; ++y)
+    for (int x = 0; x < shot.w; ++x) n += shot.at(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// The crew page shows the crews' histogram under their table, its bars in
+// the colours of their intervals; on a display (KAVRA_SHOT_OUT names the
+// file) the page is kept as a picture.
+TEST_F(KavraHistogram, TheCrewPageShowsTheCrewsHistogramUnderItsTable) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, grid = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_crew_plan_page(p, main, grid));
+  const char* out = std::getenv("KAVRA_SHOT_OUT");
+  if (out && *out) {
+    const screen_shot::Shot shot = settled_shot(grid);
+    ASSERT_TRUE(screen_shot::save(shot, out)) << out;
+    EXPECT_GT(pixels_of(shot, 0x00C0C0), 2000) << "the bars of three and four crews show";
+    EXPECT_GT(pixels_of(shot, 0x0000FF), 2000) << "the bars of seven and eight crews show";
+  }
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// The page of cost histograms: the working days by week and by location,
+// each a histogram cell; kept as a picture on a display.
+TEST_F(KavraHistogram, TheCostHistogramPageShowsItsTwoHistograms) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, grid = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      open_page(p, "CostHistogramPage", "page layout opened: 2 cells, 0 tables, 2 histograms", main, grid));
+  const char* out = std::getenv("KAVRA_SHOT_OUT");
+  if (out && *out) {
+    const screen_shot::Shot shot = settled_shot(grid);
+    ASSERT_TRUE(screen_shot::save(shot, out)) << out;
+    EXPECT_GT(pixels_of(shot, 9127187), 5000) << "the weeks' bars show";
+    EXPECT_GT(pixels_of(shot, 2263842), 5000) << "the stretches' bars show";
+  }
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "charts/histogram/histogram_objects.h"
+
+#include "charts/histogram/histogram_layout.h"
+#include "charts/histogram/histogram_painter.h"
 #include "charts/histogram/histogram_settings.h"
 #include "platform/vudure/multi_layer.h"
 
@@ -14,6 +17,10 @@ namespace {
 
 // Negation of grouping 2 and the running total of a summary value.
 void append_value(Histogram_series& s, const Cost_histogram_data& data, variant value) {
+  // a value that is not a finite number has no place on the scale
+  const unsigned code = value.GetTypeCode();
+  if ((code == variant::vt_number || code == variant::vt_number_22) && !std::isfinite(histogram_number_of(value)))
+    value = variant();
   if ((data.grouping_flags & grouping_flag::grouping_2) && s.group_no == 2) value = histogram_negate(value);
   if ((s.series_flags & series_flag::summary_value) && !s.values.empty()) value = histogram_add(s.values.back(), value);
   s.values.push_back(std::move(value));
@@ -88,6 +95,8 @@ void Cost_histogram::read_settings(Cost_histogram_data& data,
   if (r.get_long(hs::divisor, v)) data.set_divisor(vq_number(std::round(v) / 100.0));
   if (r.get_long(hs::top_legend_width, v)) data.first_legend_width = v;
   if (r.get_long(hs::bottom_legend_width, v)) data.second_legend_width = v;
+  data.left_legend_width = r.get_long(hs::left_legend_width, v) ? v : 0;
+  data.right_legend_width = r.get_long(hs::right_legend_width, v) ? v : 0;
   if (r.is_on(hs::stacking)) data.grouping_flags |= grouping_flag::stacking;
   r.get_text(hs::currency_symbol, data.currency_symbol);
   r.get_number(hs::custom_min, data.custom_min);
@@ -295,7 +304,8 @@ void Cost_histogram::compute_scale(Cost_histogram_data& data) {
   data.value_per_grid_line = variant::from_number(vq_number(0.0));
   data.value_per_pixel = 0;
   if (length <= 0) return;
-  const double mx = histogram_number_of(top), mn = histogram_number_of(bottom);
+  const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  const double mx = finite(histogram_number_of(top)), mn = finite(histogram_number_of(bottom));
   const bool custom = (data.flags & cost_flag::custom_axis) != 0;
   double u = 0;
   if (custom)
@@ -324,8 +334,11 @@ void Cost_histogram::compute_scale(Cost_histogram_data& data) {
     start = b / u;
   else
     start = a >= b ? length - n * g : n * g;
-  data.baseline_offset = static_cast<std::int32_t>(start);
-  data.grid_step_pixels = static_cast<std::int32_t>(g + 0.5);
+  const auto pixels = [](double v) {
+    return static_cast<std::int32_t>(std::isfinite(v) ? std::clamp(v, -1.0e9, 1.0e9) : 0.0);
+  };
+  data.baseline_offset = pixels(start);
+  data.grid_step_pixels = pixels(g + 0.5);
   data.value_per_grid_line = variant::from_number(vq_number(s));
   data.value_per_pixel = u;
 }
@@ -338,7 +351,11 @@ void Cost_histogram::compute_lengths(Cost_histogram_data& data) {
     s.lengths.clear();
     const double by = (s.series_flags & series_flag::summary_value) ? scale : 1.0;
     for (const variant& v : s.values)
-      s.lengths.push_back(static_cast<std::int32_t>(vq_number(histogram_number_of(v) / u / by).GetLong()));
+    {
+      // far beyond the plot is still a picture; no number is no length
+      const double length = histogram_number_of(v) / u / by;
+      s.lengths.push_back(std::isfinite(length) ? static_cast<std::int32_t>(std::clamp(length, -1.0e7, 1.0e7)) : 0);
+    }
   }
 }
 
@@ -364,6 +381,7 @@ void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compu
   // The layout of the record (value labels and areas) needs a device
   // context; without one the geometry waits for the next drawing.
   if (dc) {
+    prepare_value_labels(m_data, dc);
     place_periods(m_data, accumulator ? &accumulator->definition() : nullptr, ctx.calc, data_bit, by_location);
     compute_scale(m_data);
     compute_lengths(m_data);
@@ -372,6 +390,8 @@ void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compu
   ctx.computed = true;
 }
 
-void Cost_histogram::draw(Vu_canvas*, Histogram_holder*, CDrawArea*, const Vu_rect&) const {
-  // The painter of cost histograms is not built yet: nothing is drawn.
+void Cost_histogram::draw(Vu_canvas* dc, Histogram_holder* holder, CDrawArea* area, const Vu_rect& clip_box) const {
+  if (!dc) return;
+  Cost_histogram_painter painter(*dc, m_data, holder, area, clip_box);
+  painter.draw();
 }

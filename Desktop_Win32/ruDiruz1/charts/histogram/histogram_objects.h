@@ -77,7 +77,7 @@ public:
   static void compute_scale(Cost_histogram_data& data);
   static void compute_lengths(Cost_histogram_data& data);
 
-  // The painter is not built yet: nothing is drawn.
+  // Paints the record through a painter that lives for the call; no canvas: nothing.
   void draw(Vu_canvas* dc, Histogram_holder* holder, CDrawArea* area, const Vu_rect& clip_box) const;
 
 private:
@@ -120,7 +120,7 @@ public:
   // when the bars were placed, else by their dates.
   static void merge_bars(Resource_histogram_row& row, bool placed = true);
 
-  // The painter is not built yet: nothing is drawn.
+  // Paints the record through a painter that lives for the call; no canvas: nothing.
   void draw(Vu_canvas* dc, Histogram_holder* holder, CDrawArea* area, const Vu_rect& clip_box) const;
 
 private:

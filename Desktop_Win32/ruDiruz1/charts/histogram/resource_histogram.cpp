@@ -4,6 +4,8 @@
 
 #include "charts/histogram/histogram_frame.h"
 #include "charts/histogram/histogram_objects.h"
+#include "charts/histogram/histogram_layout.h"
+#include "charts/histogram/histogram_painter.h"
 #include "charts/histogram/histogram_settings.h"
 #include "platform/kernel/presentation/histogram_intervals.h"
 #include "platform/vudure/multi_layer.h"
@@ -46,6 +48,8 @@ void Resource_histogram::read_settings(Resource_histogram_data& data,
   if (r.get_long(hs::orientation, v)) data.set_orientation(v);
   if (r.get_long(hs::background_color, v)) data.background_color = v;
   if (r.get_long(hs::grid_line_color, v)) data.grid_line_color = v;
+  data.left_legend_width = r.get_long(hs::left_legend_width, v) ? v : 0;
+  data.right_legend_width = r.get_long(hs::right_legend_width, v) ? v : 0;
   const struct {
     int id;
     std::int32_t bit;
@@ -257,9 +261,9 @@ void Resource_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_c
     m_last_rect = rect;
     ctx.dirty |= 0x2u;
   }
-  // The layout of the lanes needs a device context and is not made here yet.
-  (void)dc;
   if (ctx.dirty & 0x1u) read_settings(m_data, settings, preset, ctx.calendar_mode);
+  // laid out after the settings are read, so a changed legend shows at once
+  if (dc) prepare_resource_layout(m_data);
   if (ctx.dirty & 0x3u) {
     if (!accumulator) {
       for (Resource_histogram_row& row : m_data.rows) row.bars.clear();
@@ -272,6 +276,9 @@ void Resource_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_c
   ctx.dirty = 0;
 }
 
-void Resource_histogram::draw(Vu_canvas*, Histogram_holder*, CDrawArea*, const Vu_rect&) const {
-  // The painter of resource histograms is not built yet: nothing is drawn.
+void Resource_histogram::draw(Vu_canvas* dc, Histogram_holder* holder, CDrawArea* area,
+                              const Vu_rect& clip_box) const {
+  if (!dc) return;
+  Resource_histogram_painter painter(*dc, m_data, holder, area, clip_box);
+  painter.draw();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "charts/histogram/win/histogram_xy_cell.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/win/main_frame.h"
@@ -83,6 +84,18 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
     for (std::int32_t i = 0; i < cells->GetItemsNo(); ++i) {
       kernel::qItem* item = cells->GetItemAtPos(i);
       if (!item) continue;
+      const int column = item->get_property_i32("Column"), row = item->get_property_i32("Row");
+      const int column_span = std::max(1, item->get_property_i32("ColumnSpan", 1));
+      const int row_span = std::max(1, item->get_property_i32("RowSpan", 1));
+      // a histogram cell draws its presentation's histogram
+      if (item->GetType().GetName() == histogram_cell_type) {
+        auto histogram =
+            std::make_unique<Histogram_xy_cell>(Histogram_services{source.library, &store, &m_evaluator, {}},
+                                                item->get_property_str("Presentation"), source.root, source.server);
+        if (!grid.add_item(std::move(histogram), column, row, column_span, row_span))
+          trace_line("page cell left out: " + item->GetDisplayText());
+        continue;
+      }
       std::unique_ptr<CGridItemFace> made = make_spreadsheet_cell(nullptr);
       auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(made.get());
       if (!cell) continue;
@@ -90,9 +103,7 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
       for (const Page_cell_property& p : page_cell_properties())
         if (std::string expression = sensor_expression(*item, p); !expression.empty())
           cell->set_sensor(p.sensor, std::move(expression));
-      const int column = item->get_property_i32("Column"), row = item->get_property_i32("Row");
-      if (!grid.add_item(std::move(made), column, row, std::max(1, item->get_property_i32("ColumnSpan", 1)),
-                         std::max(1, item->get_property_i32("RowSpan", 1))))
+      if (!grid.add_item(std::move(made), column, row, column_span, row_span))
         trace_line("page cell left out: " + item->GetDisplayText());
     }
   return true;
@@ -107,11 +118,13 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
   m_view = std::make_unique<CVQXYGridView>(m_grid);
   if (!m_view->create(m_hWnd, rc, grid_view_id)) return false;
   m_grid.init_items();
-  int tables = 0;
-  for (const auto& item : m_grid.items())
+  int tables = 0, histograms = 0;
+  for (const auto& item : m_grid.items()) {
     if (auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(item.get()); cell && cell->frame().is_open()) ++tables;
+    if (dynamic_cast<Histogram_xy_cell*>(item.get())) ++histograms;
+  }
   trace_line("page layout opened: " + std::to_string(m_grid.items().size()) + " cells, " + std::to_string(tables) +
-            " tables");
+            " tables" + (histograms ? ", " + std::to_string(histograms) + " histograms" : std::string()));
   return true;
 }
 

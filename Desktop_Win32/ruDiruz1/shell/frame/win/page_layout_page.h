@@ -11,6 +11,7 @@
 class CZeriVidDoc;
 class Spreadsheet_xy_cell;
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/tree_data/data_set.h"
 
 // The spreadsheet cell of a grid item: the item itself when it is one, else a
 // new cell (null when it could not be made).
@@ -19,6 +20,8 @@ class Spreadsheet_xy_cell;
 class Page_layout_page : public CWnd {
 public:
   static constexpr const char* type_name = "PageLayout";
+  // The type of the cells that draw a histogram; other cells show a table.
+  static constexpr const char* histogram_cell_type = "HistogramCell";
   static constexpr UINT grid_view_id = 0xE901;
 
   Page_layout_page() = default;
@@ -43,6 +46,7 @@ private:
   void close();
   CZeriVidDoc* m_doc = nullptr;
   kernel::qItem_ptr m_page;
+  kernel::Property_path_evaluator m_evaluator;  // the histogram cells' rows; outlives them
   CVQGrid m_grid;
   std::unique_ptr<CVQXYGridView> m_view;
 };

@@ -1,0 +1,94 @@
+// A histogram that stands alone in a rectangle (a cell of a page grid):
+// with no chart above it, its periods are spread over its own grid area,
+// the first period boundary at the grid's start and the last at its end.
+// The host keeps the frame, lays it out in its own coordinates (0, 0 at the
+// rectangle's corner), computes it in two passes (the layout, then the
+// periods placed over the laid-out grid), catches a computation's value
+// error as a text to show, and reads the value under a point.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <atomic>
+
+#include "charts/histogram/histogram_frame.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/multi_layer.h"
+
+namespace kernel {
+class qItem;
+class Store_server;
+}  // namespace kernel
+
+// A store change marks the histogram stale and, when its run closes, asks
+// for a repaint; the next paint computes it again.
+class Histogram_cell_host : public Histogram_holder, public kernel::iStore_change_listener {
+public:
+  explicit Histogram_cell_host(Histogram_services services);
+  ~Histogram_cell_host() override;
+  Histogram_cell_host(const Histogram_cell_host&) = delete;
+  Histogram_cell_host& operator=(const Histogram_cell_host&) = delete;
+
+  // A fresh contract on the presentation, its rows under `root`.
+  void open(const std::string& presentation, kernel::qItem* root);
+  [[nodiscard]] bool is_open() const noexcept { return m_frame.contract().get() != nullptr; }
+  // The size of the cell; the histogram lies at (0, 0).
+  void set_size(std::int32_t width, std::int32_t height) noexcept { m_rect = {0, 0, width, height}; }
+  [[nodiscard]] const Vu_rect& rect() const noexcept { return m_rect; }
+  void set_redraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
+
+  // Computes the values and the picture; `measure` measures the texts (null:
+  // estimated). False when the computation failed (error() says why).
+  bool compute(Vu_canvas* measure);
+  // Drops the values and computes again from the store.
+  bool refresh(Vu_canvas* measure);
+  // Paints the last computation; an error is shown as its text.
+  void draw(Vu_canvas& dc);
+  [[nodiscard]] const std::string& error() const noexcept { return m_error; }
+
+  // The text of the value under a point: the period's values of a cost
+  // histogram, the lane's label and level of a resource histogram; empty
+  // elsewhere.
+  [[nodiscard]] std::string value_at(Vu_point p) const;
+
+  [[nodiscard]] Histogram_frame& frame() noexcept { return m_frame; }
+
+  // Follows the changes of the server's store (null: none).
+  void follow(kernel::Store_server* server);
+  [[nodiscard]] bool stale() const noexcept { return m_stale.load(); }
+  // iStore_change_listener
+  void on_item_created(kernel::qItem&) override { mark_stale(); }
+  void on_item_deleted(kernel::qItem&) override { mark_stale(); }
+  void on_property_changed(kernel::qItem&, std::size_t, const kernel::Property_value&,
+                           const kernel::Property_value&) override {
+    mark_stale();
+  }
+  void on_collection_changed(kernel::qCollection&, const kernel::Collection_change&) override { mark_stale(); }
+  void on_change_run(bool open) override;
+
+  // Histogram_holder
+  void redraw() override {
+    if (m_redraw) m_redraw();
+  }
+  [[nodiscard]] Vu_rect get_band_rect() override { return m_rect; }
+  [[nodiscard]] Vu_rect get_area_rect() override { return m_rect; }
+
+private:
+  // Spreads the accumulator's periods over the grid area of the layout.
+  void spread_periods();
+  // Outside a run of changes the repaint is asked at once.
+  void mark_stale();
+  bool run_compute(Vu_canvas* measure);
+
+  Vu_rect m_rect;
+  std::function<void()> m_redraw;
+  CMultiLayerCalcManager m_axis;
+  CMultiLayerCalcObject m_calc{calc_layer::time_location};
+  Histogram_frame m_frame;
+  std::string m_error;
+  kernel::Store_server* m_server = nullptr;
+  std::atomic<bool> m_stale{false};
+  bool m_in_run = false;
+};
