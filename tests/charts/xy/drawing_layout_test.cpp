@@ -98,3 +98,22 @@ TEST(Magnifier, ThePictureIsWholeEnlargedPixelsAroundTheMouse) {
   EXPECT_EQ(g.picture_width, 0);
   EXPECT_EQ(g.source_width, 0);
 }
+
+TEST(DrawingSensors, FitWidthZoomAndTheScrollStatements) {
+  struct Case {
+    std::int32_t client;
+    long width;
+    double zoom;
+  };
+  const Case cases[] = {
+      {960, 25400, 1.0},   // 960 pixels are 25,400 HIMETRIC
+      {480, 25400, 0.5},   {960, 12700, 2.0},
+      {0, 25400, 0.0},     // no window width: the zoom is left alone
+      {-4, 25400, 0.0},    {960, 0, 0.0},  // no drawing width
+      {700, 30000, static_cast<double>(static_cast<float>(700.0 * 2540.0 / (30000.0 * 96.0)))},
+      {960, -25400, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(fit_width_zoom(c.client, c.width), c.zoom) << c.client << " " << c.width;
+  EXPECT_EQ(scroll_statement("self.ScrollX", 1250), "self.ScrollX = 1250");
+  EXPECT_EQ(scroll_statement("self.ScrollY", -30), "self.ScrollY = -30");
+}

@@ -168,16 +168,71 @@ TEST(QuadIndexSearch, ReachingSearchesFindAnchorsWithinACellOfTheirLevel) {
   ASSERT_TRUE(index.init_range({0, 0, 1 << 20, 1 << 20}));
   Elements els;
   // An anchor point registered at the level of a nominal extent of 2000.
+  const std::int8_t level = index.level_for({50000, 50000, 52000, 52000}, 1);
   Quad_element_info& anchor = els.add({50000, 50000, 50000, 50000});
-  ASSERT_GE(index.insert_at_level(anchor, index.level_for({50000, 50000, 52000, 52000}, 1)), 0);
+  anchor.flags |= quad_flag::anchor_placed;
+  ASSERT_GE(index.insert_at_level(anchor, level), 0);
+  // The same point at the same level, but its shape is its rect.
+  Quad_element_info& point = els.add({50000, 50000, 50000, 50000});
+  ASSERT_GE(index.insert_at_level(point, level), 0);
   Quad_element_info& other = els.add({900000, 900000, 900010, 900010});
   ASSERT_GE(index.insert(other), 0);
   const Vu_rect beside{51500, 51500, 51600, 51600};
   EXPECT_EQ(found_in(index, beside).count(&anchor), 0u);
   std::set<const Quad_element_info*> reached;
   index.find_reaching(beside, [&](Quad_element_info& e) { reached.insert(&e); });
-  EXPECT_EQ(reached.count(&anchor), 1u);
-  EXPECT_EQ(reached.count(&other), 0u);
+  EXPECT_EQ(reached, (std::set<const Quad_element_info*>{&anchor}));
+  EXPECT_EQ(index.check(els.view()), "");
+  // Taken out, the anchor no longer widens the search.
+  index.remove(anchor);
+  reached.clear();
+  index.find_reaching(beside, [&](Quad_element_info& e) { reached.insert(&e); });
+  EXPECT_TRUE(reached.empty());
+  EXPECT_EQ(index.check(els.view()), "");
+}
+
+// Long, flat rectangles (a day's line is hundreds of times wider than high in
+// minutes and metres) sit in cells far wider than a view: a reaching search
+// still returns only what meets the view, and finds lines that cross the whole
+// view or end on its edges.
+TEST(QuadIndexSearch, AReachingSearchReturnsOnlyWhatMeetsTheViewWhereThereAreNoAnchors) {
+  Quad_index index;
+  ASSERT_TRUE(index.init_range({0, 0, 2600000, 3600}));
+  Elements els;
+  for (int i = 0; i < 2000; ++i) {
+    const std::int32_t x = (i * 1297) % 2590000, y = (i * 37) % 3400;
+    ASSERT_GE(index.insert(els.add({x, y, x + 1440 + (i % 10) * 1440, y + 20 + (i % 20) * 10})), 0);
+  }
+  const Vu_rect view{1300000, 1700, 1310000, 1720};
+  struct Case {
+    const char* what;
+    Vu_rect rect;
+  } cases[] = {
+      {"crossing the whole view", {1200000, 1000, 1400000, 2500}},
+      {"ending on the left edge", {1290000, 1710, 1300000, 1710}},
+      {"starting on the right edge", {1310000, 1705, 1320000, 1800}},
+      {"touching the bottom from below", {1305000, 1720, 1306000, 1900}},
+      {"a point on the top-left corner", {1300000, 1700, 1300000, 1700}},
+  };
+  std::vector<const Quad_element_info*> edge;
+  for (const Case& c : cases) {
+    Quad_element_info& e = els.add(c.rect);
+    ASSERT_GE(index.insert(e), 0) << c.what;
+    edge.push_back(&e);
+  }
+  Quad_element_info& beside = els.add({1310001, 1700, 1320000, 1720});
+  ASSERT_GE(index.insert(beside), 0);
+  std::set<const Quad_element_info*> expected;
+  for (const auto& e : els.all)
+    if (e->rect.left <= view.right && view.left <= e->rect.right && e->rect.top <= view.bottom &&
+        view.top <= e->rect.bottom)
+      expected.insert(e.get());
+  std::set<const Quad_element_info*> reached;
+  index.find_reaching(view, [&](Quad_element_info& e) { reached.insert(&e); });
+  EXPECT_EQ(reached, expected);
+  for (std::size_t i = 0; i < edge.size(); ++i) EXPECT_EQ(reached.count(edge[i]), 1u) << cases[i].what;
+  EXPECT_EQ(reached.count(&beside), 0u);
+  EXPECT_EQ(index.check(els.view()), "");
 }
 
 TEST(QuadIndexInsert, AnEdgeOnTheTopCellsRightEdgeMakesTheTopGrow) {
@@ -386,12 +441,14 @@ TEST(QuadIndexOracle, RandomSequencesAgreeWithABruteForceSearch) {
     // level, for rectangles at their own level or coarser.
     auto insert = [&](Quad_element_info& e) {
       const int how = op(rng);
+      e.flags &= static_cast<std::uint8_t>(~quad_flag::anchor_placed);
       int r;
       if (how < 10) {
         index.add_unplaced(e);
         r = -1;
       } else if (how < 18) {
         e.rect = {e.rect.left, e.rect.top, e.rect.left, e.rect.top};
+        e.flags |= quad_flag::anchor_placed;
         r = index.insert_at_level(e, std::uniform_int_distribution<int>(10, 30)(rng));
       } else if (how < 25) {
         const std::uint8_t bits = Quad_index::quadrant_bits(e.rect);
@@ -431,6 +488,9 @@ TEST(QuadIndexOracle, RandomSequencesAgreeWithABruteForceSearch) {
         std::set<const Quad_element_info*> reached;
         index.find_reaching(q, [&](Quad_element_info& e) { reached.insert(&e); });
         ASSERT_TRUE(std::includes(reached.begin(), reached.end(), expected.begin(), expected.end()));
+        // beyond what meets the search, only anchors' shapes may reach it
+        for (const Quad_element_info* e : reached)
+          ASSERT_TRUE(expected.count(e) || (e->flags & quad_flag::anchor_placed)) << "step " << step;
       }
       ASSERT_EQ(index.check(els.view()), "") << "step " << step;
       ASSERT_EQ(index.get_removal_cursor(), nullptr);

@@ -110,6 +110,53 @@ TEST_F(Chart, ActivitiesAreLinesBetweenTheirDatesAndLocations) {
   EXPECT_EQ(tool().find_shape(far), nullptr);
 }
 
+// A view in the middle of a long chart: lines crossing it, lines ending on
+// its edges and lines beside it. What the area finds for the view, and the
+// shapes it makes, are the lines that meet it; the many lines weeks away
+// get no shape.
+TEST_F(Chart, TheViewFindsTheLinesThatMeetItAndMakesShapesForThoseAlone) {
+  area.SetLogDrawingRect({0, 0, 144 * 100, 8000});
+  struct Case {
+    const char* what;
+    int from_day, to_day;
+    double from, to;
+    bool shown;
+  };
+  // the view: days 10 to 37.8 (x 1440 to 5440), 1000 to 4000 m
+  const Case cases[] = {
+      {"crossing the whole view", 5, 45, 500, 4500, true},
+      {"ending on the left edge", 8, 10, 2000, 2100, true},
+      {"inside", 20, 22, 1500, 1900, true},
+      {"from the top edge down", 12, 14, 1000, 1200, true},
+      {"after the right edge", 38, 40, 2000, 2100, false},
+      {"above the view", 15, 18, 100, 900, false},
+      {"below the view", 15, 18, 4100, 4500, false},
+  };
+  std::vector<qItem*> items;
+  for (const Case& c : cases) items.push_back(activity(c.from_day, c.to_day, c.from, c.to));
+  for (int i = 0; i < 300; ++i) activity(50 + i % 40, 51 + i % 40, (i * 97) % 7000, (i * 97) % 7000 + 300);
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+  area.SetLogTopLeft({1440, 1000});
+  const Vu_rect view = area.GetVisibleLogRect();
+  ASSERT_EQ(view, (Vu_rect{1440, 1000, 5440, 4000}));
+  const std::vector<CShape*> found = area.shapes_in(view, false);
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    CShape* shape = tool().find_shape(items[i]);
+    const bool in = shape && std::find(found.begin(), found.end(), shape) != found.end();
+    EXPECT_EQ(in, cases[i].shown) << cases[i].what;
+    shown += cases[i].shown;
+  }
+  EXPECT_EQ(found.size(), shown);
+  EXPECT_EQ(manager.shape_count(), shown) << "no shape for the lines beside the view";
+  // a hit test on the line crossing the view, well away from its ends
+  const Vu_point middle = area.AreaLP2Medium(Vu_point{25 * 144, 2500});
+  HitTestInfo hit;
+  EXPECT_NE(area.HitTest(area.Medium2AreaLP(middle).x, area.Medium2AreaLP(middle).y, 0, hit_mode::shapes_only, hit),
+            hit_code::none);
+  EXPECT_EQ(hit.shape, tool().find_shape(items[0]));
+}
+
 TEST_F(Chart, DraggingALineMovesTheActivityInTheStore) {
   qItem* moved = activity(0, 2, 0, 600);
   qItem* other = activity(5, 6, 1000, 1500);

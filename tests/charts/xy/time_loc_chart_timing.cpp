@@ -99,6 +99,33 @@ int main() {
         if (e->info.shape) (void)e->info.shape->GetRect(&area, false);
     });
   }
+  {
+    // the middle view drawn into a canvas that draws nothing: all but the GDI calls
+    struct Null_canvas : Vu_canvas {
+      void fill_rect(const Vu_rect&, std::uint32_t) override {}
+      void frame_rect(const Vu_rect&, const Vu_pen&) override {}
+      void line(Vu_point, Vu_point, const Vu_pen&) override {}
+      void polyline(const std::vector<Vu_point>&, const Vu_pen&) override {}
+      void ellipse(const Vu_rect&, std::uint32_t, const Vu_pen&) override {}
+      void text(const Vu_rect&, std::string_view, const CLogFont&, std::uint32_t) override {}
+      void invert_frame(const Vu_rect&) override {}
+      void push_clip(const Vu_rect&) override {}
+      void pop_clip() override {}
+    } none;
+    Vu_canvas* previous = area.GetOutputDC();
+    area.SetOutputDC(&none);
+    frame_timing::run("  the middle view drawn, no GDI", [&] { area.Draw(); });
+    area.SetOutputDC(previous);
+  }
+  {
+    // 800 lines through the canvas, as the shapes draw them
+    Gdi_canvas canvas(back.dc());
+    const Vu_pen pen{vu_pen_style::solid, 2, CActivityLineShape::line_color};
+    frame_timing::run("800 canvas lines 2 px wide", [&] {
+      for (int i = 0; i < 800; ++i)
+        canvas.line({(i * 37) % view_w, (i * 53) % view_h}, {(i * 37) % view_w + 30, (i * 53) % view_h + 20}, pen);
+    });
+  }
   // what the lines alone cost: 800 GDI lines of the chart's pen, 2 and 1 pixels wide
   for (int width : {2, 1}) {
     HPEN pen = ::CreatePen(PS_SOLID, width, CActivityLineShape::line_color);
@@ -107,6 +134,13 @@ int main() {
       for (int i = 0; i < 800; ++i) {
         ::MoveToEx(back.dc(), (i * 37) % view_w, (i * 53) % view_h, nullptr);
         ::LineTo(back.dc(), (i * 37) % view_w + 30, (i * 53) % view_h + 20);
+      }
+    });
+    // as long as the chart's: a day is 17 pixels across, 400 m 890 down
+    frame_timing::run("800 long GDI lines " + std::to_string(width) + " px wide", [&] {
+      for (int i = 0; i < 800; ++i) {
+        ::MoveToEx(back.dc(), (i * 37) % view_w, (i * 53) % 200, nullptr);
+        ::LineTo(back.dc(), (i * 37) % view_w + 90, (i * 53) % 200 + 500);
       }
     });
     ::SelectObject(back.dc(), old);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -589,6 +591,69 @@ TEST_F(Chart_page, TheLayoutExpressionsAndTheScrollDate) {
   EXPECT_EQ(global_date("g_dtDate1"), written);
 }
 
+// Scroll expressions: the user's scrolling writes the new top-left through
+// them and the view follows their values; with only x bound, a vertical
+// scroll writes nothing and the view stays. Fit width zooms the drawing
+// width across the window, and leaves the zoom alone for a width of 0.
+TEST_F(Chart_page, TheScrollExpressionsAndFitWidth) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  basic_edit("RoadChart.Zoom = 4");
+  settle();
+  ASSERT_DOUBLE_EQ(chart->GetZoom(), 4.0);
+  CDrawingControlArea& area = *chart->GetArea();
+  const HWND window = chart->m_hWnd;
+  qItem& road = *store->GetQItem("RoadChart");
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::scroll_x, "self.ScrollX"));
+  chart->Refresh();
+  settle();
+  ASSERT_EQ(area.GetLogTopLeft(), (Vu_point{0, 0}));
+  // a wheel notch down: y is not bound, so nothing is written and the view stays
+  ::SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  settle();
+  EXPECT_EQ(area.GetLogTopLeft(), (Vu_point{0, 0}));
+  EXPECT_EQ(road.get_property_i32("ScrollX"), 0);
+  // with Shift, across: the new left edge goes to the chart, and the view follows it
+  ::SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(area.GetLogTopLeft().x, 0) << "not before the expression's sensor reports";
+  settle();
+  const std::int32_t written = road.get_property_i32("ScrollX");
+  EXPECT_GT(written, 0);
+  EXPECT_EQ(area.GetLogTopLeft(), (Vu_point{written, 0}));
+  // a value set from Basic moves the view, kept inside the drawing
+  for (long x : {300L, -50L, 100000000L}) {
+    basic_edit("RoadChart.ScrollX = " + std::to_string(x));
+    settle();
+    Vu_point expected{static_cast<std::int32_t>(x), 0};
+    chart->ClampTopLeft(expected);
+    EXPECT_EQ(area.GetLogTopLeft(), expected) << x;
+  }
+  EXPECT_GT(area.GetLogTopLeft().x, 300) << "the drawing's right edge";
+  // both bound: a move writes both, and the view follows both
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::scroll_y, "self.ScrollY"));
+  chart->ScrollTo({200, 150});
+  settle();
+  EXPECT_EQ(road.get_property_i32("ScrollX"), 200);
+  EXPECT_EQ(road.get_property_i32("ScrollY"), 150);
+  EXPECT_EQ(area.GetLogTopLeft(), (Vu_point{200, 150}));
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::scroll_x, ""));
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::scroll_y, ""));
+
+  RECT client{};
+  ::GetClientRect(window, &client);
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::drawing_width, "25400"));
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::fit_width, "1"));
+  chart->FitWidth();
+  EXPECT_TRUE(chart->IsFitWidthEnabled());
+  EXPECT_NEAR(chart->GetZoom(), client.right / 960.0, 1e-4);
+  const double fitted = chart->GetZoom();
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::drawing_width, "0"));
+  chart->FitWidth();
+  EXPECT_DOUBLE_EQ(chart->GetZoom(), fitted) << "a drawing width of 0 leaves the zoom";
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::fit_width, "0"));
+  EXPECT_FALSE(chart->IsFitWidthEnabled());
+}
+
 // Ctrl+C (and Ctrl+Insert) puts a picture of the drawing on the clipboard,
 // of the selection alone when there is one; with copying forbidden nothing
 // goes there. Ctrl+X copies and deletes the selected rows.
@@ -672,6 +737,69 @@ TEST_F(Chart_page, CopyPutsThePictureOnTheClipboardUnlessForbidden) {
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(lines(*cut, line_rgb), 0);
   EXPECT_GT(lines(*cut, CActivityLineShape::selected_color), 20);
+}
+
+// The mouse over a line shows its task's name as the chart's tooltip, kept
+// for 31 seconds and up to 500 pixels wide; off the lines there is no tip.
+TEST_F(Chart_page, TheMouseOverALineShowsItsTasksNameAsTheTip) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  // the one tool of the chart's tooltip, its text in `text`; 0 when there is none
+  const auto tools = [&](std::string& text) -> LRESULT {
+    text.clear();
+    HWND tip = chart->tooltip_window();
+    if (!tip) return 0;
+    const LRESULT n = ::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0);
+    char buffer[256] = {};
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszText = buffer;
+    if (n > 0 && ::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info))) {
+      EXPECT_EQ(info.hwnd, window);
+      text = buffer;
+    }
+    return n;
+  };
+  auto pixels = picture(*chart);
+  // a place of the chart with no line pixel within 8 pixels
+  POINT blank{-1, -1};
+  RECT client{};
+  ::GetClientRect(window, &client);
+  for (int y = 20; y < client.bottom - 40 && blank.x < 0; y += 7)
+    for (int x = 20; x < client.right - 40 && blank.x < 0; x += 7)
+      if (pixel_test::count_where(*pixels, {x - 8, y - 8, x + 9, y + 9}, [](COLORREF c) {
+            return c == line_rgb || c == CActivityLineShape::selected_color;
+          }) == 0)
+        blank = {x, y};
+  ASSERT_GE(blank.x, 0);
+
+  struct Case {
+    const char* row;
+    std::string name;
+  };
+  const Case cases[] = {{"S_A11", store->GetQItem("A11")->get_property_str("Name")},
+                        {"S_A12", store->GetQItem("S_A12")->get_property_item("Activity")->get_property_item("Task")
+                                      ->get_property_str("Name")}};
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.name.empty()) << c.row;
+    const POINT at = line_middle(*chart, c.row);
+    ::SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    pump();
+    std::string text;
+    EXPECT_EQ(tools(text), 1) << c.row;
+    EXPECT_EQ(text, c.name) << c.row;
+    EXPECT_EQ(chart->UpdateTooltip(at), at.x) << c.row;
+    HWND tip = chart->tooltip_window();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 31000);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETMAXTIPWIDTH, 0, 0), 500);
+    // off the lines: no tool, so no tip
+    ::SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(blank.x, blank.y));
+    pump();
+    EXPECT_EQ(tools(text), 0) << c.row;
+    EXPECT_EQ(chart->UpdateTooltip(blank), -1);
+  }
 }
 
 // The page's magnifier shows the pixels around the mouse over the chart

@@ -32,6 +32,20 @@ double drawing_zoom_value(const variant& value) noexcept {
   return std::isfinite(zoom) && zoom >= 0.001 && zoom <= 1000.0 ? zoom : 1.0;
 }
 
+double fit_width_zoom(std::int32_t client_width, long drawing_width) noexcept {
+  if (client_width <= 0 || drawing_width <= 0) return 0.0;
+  // single precision, as the zoom has always been figured
+  return static_cast<double>(static_cast<float>(static_cast<double>(client_width) * 2540.0 /
+                                                (static_cast<double>(drawing_width) * 96.0)));
+}
+
+std::string scroll_statement(std::string_view expression, std::int32_t coordinate) {
+  std::string s(expression);
+  s += " = ";
+  s += std::to_string(coordinate);
+  return s;
+}
+
 Vu_rect layout_chart_extent(const Vu_rect& extent, const Vu_rect& margins, double himetric_to_logical,
                             bool reversed_x, bool reversed_y) {
   if (!std::isfinite(himetric_to_logical) || himetric_to_logical <= 0) himetric_to_logical = 1.0;

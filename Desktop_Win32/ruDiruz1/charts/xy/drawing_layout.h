@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/vudure/vudure_geometry.h"
 #include "platform/zoZE010/variant.h"
@@ -13,6 +15,15 @@
 [[nodiscard]] long drawing_sensor_long(const variant& value) noexcept;
 // A sensor's value as a zoom: 1.0 when it is no number or not between 0.001 and 1000.
 [[nodiscard]] double drawing_zoom_value(const variant& value) noexcept;
+
+// The zoom that fits a drawing `drawing_width` HIMETRIC wide into a window
+// `client_width` pixels wide; 0 (the zoom left alone) for a window or a
+// drawing of no width.
+[[nodiscard]] double fit_width_zoom(std::int32_t client_width, long drawing_width) noexcept;
+
+// The statement that writes a scroll coordinate through its expression:
+// "<expression> = <coordinate>".
+[[nodiscard]] std::string scroll_statement(std::string_view expression, std::int32_t coordinate);
 
 // The chart's logical drawing rectangle from its extent and margins
 // (HIMETRIC; margins as left, top, right, bottom), converted by

@@ -1,6 +1,7 @@
 #include "charts/xy/quad_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <sstream>
@@ -220,6 +221,7 @@ bool Quad_index::reset(const Vu_rect& range) {
   m_spare_chunks.clear();
   removal_cursor = nullptr;
   orientation = 0;
+  anchors_at_level.fill(0);
   make_root();
   return init_range(range);
 }
@@ -523,6 +525,7 @@ Quad_entry* Quad_index::remove_from_quadrant(Quad_element_info& e, Quad_entry* f
 
 int Quad_index::register_in_quadrants(Quad_element_info& e, int level, std::uint8_t bits) {
   e.level = static_cast<std::int8_t>(level);
+  if (e.flags & quad_flag::anchor_placed) ++anchors_at_level[static_cast<std::size_t>(level) & 31u];
   std::uint8_t done = 0;
   for (std::uint8_t q : quad_order::register_order) {
     if (!(bits & q)) continue;
@@ -537,6 +540,11 @@ int Quad_index::register_in_quadrants(Quad_element_info& e, int level, std::uint
 }
 
 void Quad_index::unregister_quadrants(Quad_element_info& e, std::uint8_t bits) {
+  if (e.flags & quad_flag::anchor_placed) {
+    std::uint32_t& n = anchors_at_level[static_cast<std::size_t>(e.level) & 31u];
+    KAVRA_ASSERT(n > 0);
+    if (n > 0) --n;
+  }
   Quad_entry* link = e.links;
   for (std::uint8_t q : quad_order::register_order)
     if (bits & q) link = remove_from_quadrant(e, link, q);
@@ -683,11 +691,16 @@ std::string Quad_index::check(const std::vector<const Quad_element_info*>& eleme
   }
   // Every element's ring lists exactly the nodes its corners call for, in order.
   std::size_t ring_links = 0;
-  for (const Quad_element_info* e : elements)
+  std::array<std::uint32_t, 32> anchors{};
+  for (const Quad_element_info* e : elements) {
     if (std::string wrong = check_element(*e, &ring_links); !wrong.empty()) return wrong;
+    if (e->links && !(e->flags & quad_flag::unplaced) && (e->flags & quad_flag::anchor_placed))
+      ++anchors[static_cast<std::size_t>(e->level) & 31u];
+  }
   if (ring_links != links_in_nodes) {
     out << "links in nodes " << links_in_nodes << " but in element rings " << ring_links;
     return out.str();
   }
+  if (anchors != anchors_at_level) return "anchor counts per level that differ from the anchors registered";
   return {};
 }

@@ -22,7 +22,7 @@ class CDrawArea;
 
 // The tool's own flag bits of an element.
 namespace element_flag {
-inline constexpr std::uint8_t anchor_placed = 0x10;   // codes 2 and 3
+inline constexpr std::uint8_t anchor_placed = quad_flag::anchor_placed;  // codes 2 and 3
 inline constexpr std::uint8_t index_leveled = 0x20;   // codes 0 and 4
 inline constexpr std::uint8_t platform_shape = 0x80;  // made for a shape the framework created
 }  // namespace element_flag

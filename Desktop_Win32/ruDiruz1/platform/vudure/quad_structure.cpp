@@ -76,6 +76,13 @@ void Quad_structure::search(const Vu_rect& in, bool reach, std::vector<Quad_elem
   }
   const std::uint32_t stamp = m_search_stamp;
   const Vu_rect r = normalized(in);
+  // For each level, the levels down to the first one holding anchors: a node
+  // of level k reaches as far as a cell of that level, none when there is none.
+  constexpr int no_anchor = 64;
+  std::array<int, 33> anchor_depth{};
+  anchor_depth[32] = no_anchor;
+  for (int k = 31; k >= 0; --k)
+    anchor_depth[k] = !reach ? no_anchor : anchors_at_level[k] ? 0 : std::min(no_anchor, anchor_depth[k + 1] + 1);
   for (std::uint32_t q : {quadrant::xpos_ypos, quadrant::xneg_ypos, quadrant::xpos_yneg, quadrant::xneg_yneg}) {
     Quad_node* top = quadrant_top(q);
     if (!top || !reaches_quadrant(r, q)) continue;
@@ -88,17 +95,17 @@ void Quad_structure::search(const Vu_rect& in, bool reach, std::vector<Quad_elem
     while (depth > 0) {
       Quad_node* node = stack[--depth];
       ++m_search_nodes;
-      const std::int32_t dx = reach ? node->cell.width() : 0;
-      const std::int32_t dy = reach ? node->cell.height() : 0;
+      const int below = anchor_depth[node->level()];
       Vu_rect mm = m;
-      if (reach) grow(mm, dx, dy);
+      if (below < 32) grow(mm, node->cell.width() >> below, node->cell.height() >> below);
       if (!overlaps_closed_half_open(node->cell, mm)) continue;
+      const bool anchors_here = below == 0;
       Vu_rect er;
       node->links.for_each([&](Quad_entry* e) {
         Quad_element_info& el = *e->element;
         if (el.search_stamp == stamp) return;
         er = el.rect;
-        if (reach) grow(er, dx, dy);
+        if (anchors_here && (el.flags & quad_flag::anchor_placed)) grow(er, node->cell.width(), node->cell.height());
         if (!overlaps_closed(er, r)) return;
         el.search_stamp = stamp;
         out.push_back(&el);

@@ -6,6 +6,7 @@
 // virtual operations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstddef>
 #include <functional>
@@ -38,6 +39,9 @@ struct Quad_entry {
 namespace quad_flag {
 inline constexpr std::uint8_t position_mask = 0x0F;  // one bit per linking node's real position
 inline constexpr std::uint8_t unplaced = 0x40;       // linked from the root
+// Set by the chart before it places the element: the rect is an anchor, and
+// the shape may reach one cell of the element's level beyond it.
+inline constexpr std::uint8_t anchor_placed = 0x10;
 }  // namespace quad_flag
 
 namespace quad_draw_flag {
@@ -151,9 +155,11 @@ public:
   // Appends every element whose rect meets `r` (edges included) once, and
   // every unplaced element. The cost follows the nodes met and their links.
   void collect_in_rect(const Vu_rect& r, std::vector<Quad_element_info*>& out) { search(r, false, out); }
-  // As collect_in_rect, for elements whose shape may reach one cell of their
-  // level beyond their rect (an anchor point at the level of the shape's
-  // nominal extent): what a drawing or a hit test must look at.
+  // As collect_in_rect, and also the anchor-placed elements whose shape may
+  // reach `r` from one cell of their level away (an anchor point at the level
+  // of the shape's nominal extent): what a drawing or a hit test must look at.
+  // Other elements are found by their rect alone, so the search returns about
+  // what lies in `r`.
   void collect_reaching(const Vu_rect& r, std::vector<Quad_element_info*>& out) { search(r, true, out); }
 
   void find_in_rect(const Vu_rect& r, const std::function<void(Quad_element_info&)>& visit);
@@ -171,6 +177,9 @@ protected:
   std::uint8_t orientation = 0;
   std::uint8_t main_quadrant = 0;
   std::uint8_t max_level = 0;
+  // Registered anchor-placed elements per level: a search widens a node by the
+  // reach of the anchors below it only where there are any.
+  std::array<std::uint32_t, 32> anchors_at_level{};
 
 private:
   void search(const Vu_rect& r, bool reach, std::vector<Quad_element_info*>& out);

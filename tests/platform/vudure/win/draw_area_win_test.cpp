@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,70 @@ TEST(GdiCanvas, DrawsFillsFramesLinesAndClips) {
   f.text_color = RGB(0, 0, 0);
   canvas.text({0, 28, 60, 40}, "Wm", f, vu_text_align::left);
   EXPECT_GT(pixel_test::count_dark(mem, {0, 28, 60, 40}), 5);
+}
+
+// Wide solid lines on the screen are drawn as thin lines side by side: the
+// band covers about what GDI's wide pen covers, ends included, at every
+// slope; a metafile keeps the wide pen itself.
+TEST(GdiCanvas, AWideScreenLineCoversWhatTheWidePenCovers) {
+  constexpr COLORREF ink = RGB(200, 0, 0);
+  struct Case {
+    const char* what;
+    Vu_point from, to;
+    std::int32_t width;
+  };
+  const Case cases[] = {
+      {"shallow", {10, 20}, {150, 60}, 2}, {"steep", {30, 5}, {60, 110}, 2},   {"diagonal", {10, 10}, {110, 110}, 2},
+      {"across", {5, 50}, {150, 50}, 2},   {"down", {80, 5}, {80, 115}, 2},    {"backwards", {150, 100}, {20, 30}, 2},
+      {"three wide", {10, 90}, {150, 20}, 3}, {"a dot", {70, 60}, {70, 60}, 2},
+  };
+  for (const Case& c : cases) {
+    Memory_dc band(160, 120), wide(160, 120);
+    band.fill(white);
+    wide.fill(white);
+    Gdi_canvas(band.dc()).line(c.from, c.to, Vu_pen{vu_pen_style::solid, c.width, ink});
+    HPEN pen = ::CreatePen(PS_SOLID, c.width, ink);
+    HGDIOBJ old = ::SelectObject(wide.dc(), pen);
+    ::MoveToEx(wide.dc(), c.from.x, c.from.y, nullptr);
+    ::LineTo(wide.dc(), c.to.x, c.to.y);
+    ::SelectObject(wide.dc(), old);
+    ::DeleteObject(pen);
+    int inked = 0, wide_inked = 0, both = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const bool a = band.pixel(x, y) == ink, b = wide.pixel(x, y) == ink;
+        inked += a;
+        wide_inked += b;
+        both += a && b;
+      }
+    EXPECT_GT(inked, 0) << c.what;
+    EXPECT_EQ(band.pixel(c.from.x, c.from.y), ink) << c.what;
+    EXPECT_EQ(band.pixel(c.to.x, c.to.y), ink) << c.what << ": the last pixel too";
+    // the same band within a pixel or so along the line
+    EXPECT_GE(both * 10, wide_inked * 6) << c.what << ": " << both << " of " << wide_inked;
+    EXPECT_LE(std::abs(inked - wide_inked) * 10, wide_inked * 4 + 10) << c.what << ": " << inked << " against " << wide_inked;
+  }
+  // a recorded picture keeps one line with the wide pen
+  HDC recording = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(recording);
+  Gdi_canvas(recording).line({10, 20}, {150, 60}, Vu_pen{vu_pen_style::solid, 2, ink});
+  HENHMETAFILE picture = ::CloseEnhMetaFile(recording);
+  ASSERT_TRUE(picture);
+  struct Seen {
+    int lines = 0, wide_pens = 0;
+  } seen;
+  ::EnumEnhMetaFile(
+      nullptr, picture,
+      [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM data) -> int {
+        auto& s = *reinterpret_cast<Seen*>(data);
+        if (r->iType == EMR_LINETO) ++s.lines;
+        if (r->iType == EMR_CREATEPEN && reinterpret_cast<const EMRCREATEPEN*>(r)->lopn.lopnWidth.x == 2) ++s.wide_pens;
+        return 1;
+      },
+      &seen, nullptr);
+  ::DeleteEnhMetaFile(picture);
+  EXPECT_EQ(seen.lines, 1);
+  EXPECT_EQ(seen.wide_pens, 1);
 }
 
 TEST(GradientMgr, ShadesFromTheLightenedColourToTheColour) {

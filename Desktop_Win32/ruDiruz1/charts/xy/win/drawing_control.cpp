@@ -1,5 +1,6 @@
 #include "charts/xy/win/drawing_control.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -498,10 +499,12 @@ iSensor_class& CEntityDrawingCtrl::sensor_class() {
           break;
         case es::fit_width:
           flags = 0x48;
+          handler = &sensor_member_handler<CEntityDrawingCtrl, &CEntityDrawingCtrl::OnFitWidthSensorChanged>;
           break;
         case es::scroll_x:
         case es::scroll_y:
           flags = 0x444;
+          handler = &sensor_member_handler<CEntityDrawingCtrl, &CEntityDrawingCtrl::OnScrollSensorChanged>;
           break;
         default:
           break;
@@ -557,10 +560,57 @@ void CEntityDrawingCtrl::Refresh() {
   qItem* item = ShownItem();
   m_pShown = item;
   ShowItem(item);
-  if (HasExpression(entity_drawing_sensor::zoom)) SetZoom(GetZoomSensorValue(), false);
+  if (IsFitWidthEnabled())
+    FitWidth();
+  else if (HasExpression(entity_drawing_sensor::zoom))
+    SetZoom(GetZoomSensorValue(), false);
   if (HasExpression(entity_drawing_sensor::background))
     m_pArea->SetBackgroundColor(static_cast<std::uint32_t>(SensorLong(entity_drawing_sensor::background)));
+  ApplyScrollSensors();
 }
+
+void CEntityDrawingCtrl::ScrollTo(Vu_point top_left) {
+  const std::string x = SensorGetExpression(entity_drawing_sensor::scroll_x);
+  const std::string y = SensorGetExpression(entity_drawing_sensor::scroll_y);
+  if (x.empty() && y.empty()) return CDrawingControl::ScrollTo(top_left);
+  if (!m_pArea) return;
+  ClampTopLeft(top_left);
+  // the expressions' sensors bring the view along (ApplyScrollSensors)
+  if (!x.empty() && !RunStatement(scroll_statement(x, top_left.x)))
+    trace("the chart's scroll position was not written: " + last_error());
+  if (!y.empty() && !RunStatement(scroll_statement(y, top_left.y)))
+    trace("the chart's scroll position was not written: " + last_error());
+}
+
+void CEntityDrawingCtrl::ApplyScrollSensors() {
+  const bool bound_x = HasExpression(entity_drawing_sensor::scroll_x);
+  const bool bound_y = HasExpression(entity_drawing_sensor::scroll_y);
+  if (!m_pArea || (!bound_x && !bound_y)) return;
+  Vu_point at = m_pArea->GetLogTopLeft();
+  if (bound_x) at.x = static_cast<std::int32_t>(SensorLong(entity_drawing_sensor::scroll_x));
+  if (bound_y) at.y = static_cast<std::int32_t>(SensorLong(entity_drawing_sensor::scroll_y));
+  CDrawingControl::ScrollTo(at);
+}
+
+void CEntityDrawingCtrl::OnScrollSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (HasExpression(entity_drawing_sensor::zoom)) SetZoom(GetZoomSensorValue(), false);
+  ApplyScrollSensors();
+}
+
+bool CEntityDrawingCtrl::IsFitWidthEnabled() {
+  return HasExpression(entity_drawing_sensor::fit_width) && SensorLong(entity_drawing_sensor::fit_width) != 0;
+}
+
+void CEntityDrawingCtrl::FitWidth() {
+  if (!m_pArea || !m_hWnd || !IsFitWidthEnabled()) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const double zoom = fit_width_zoom(client.right, SensorLong(entity_drawing_sensor::drawing_width));
+  if (zoom > 0) SetZoom(zoom, false);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CEntityDrawingCtrl::OnFitWidthSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { FitWidth(); }
 
 double CEntityDrawingCtrl::GetZoomSensorValue() { return drawing_zoom_value(SensorGetValue(entity_drawing_sensor::zoom)); }
 
@@ -635,6 +685,64 @@ void CEntityDrawingCtrl::Cut() {
   if (!m_pArea || !IsOperationAllowed(7) || !m_pArea->GetSelectionCount()) return;
   Copy();
   if (Area_shapes_selector* selector = m_pArea->get_selector()) (void)selector->delete_selected(m_pArea.get());
+}
+
+namespace {
+
+// The text of the last tip, shared by every entity drawing control.
+std::string& shared_tip_text() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+std::string CEntityDrawingCtrl::GetShapeTooltip(POINT client) {
+  if (!m_pArea) return {};
+  const Vu_point at = m_pArea->Medium2AreaLP(Vu_point{client.x, client.y});
+  HitTestInfo hit;
+  if (m_pArea->HitTest(at.x, at.y, 0, hit_mode::shapes_only, hit) == hit_code::none || !hit.shape) return {};
+  return hit.tip;
+}
+
+INT_PTR CEntityDrawingCtrl::UpdateTooltip(POINT client) {
+  if (!m_hWnd) return -1;
+  std::string tip = GetShapeTooltip(client);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = m_hWnd;
+  info.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+  info.hinst = ::GetModuleHandleA(nullptr);
+  if (tip.empty()) {
+    if (m_hTip) ::SendMessageA(m_hTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    return -1;
+  }
+  if (!m_hTip) {
+    m_hTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                               info.hinst, nullptr);
+    if (!m_hTip) return -1;
+  }
+  shared_tip_text() = std::move(tip);
+  info.lpszText = shared_tip_text().data();
+  ::GetClientRect(m_hWnd, &info.rect);
+  ::SendMessageA(m_hTip, TTM_SETMAXTIPWIDTH, 0, tooltip_width);
+  ::SendMessageA(m_hTip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(tooltip_shown_ms, 0));
+  // taken out and put back, so that the new text shows at once
+  ::SendMessageA(m_hTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  ::SendMessageA(m_hTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  return client.x;
+}
+
+LRESULT CEntityDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+    (void)UpdateTooltip({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (message == WM_DESTROY && m_hTip) {
+    ::DestroyWindow(m_hTip);
+    m_hTip = nullptr;
+  }
+  return CDrawingControl::WindowProc(message, wParam, lParam);
 }
 
 void CEntityDrawingCtrl::OnSensorValid(int mode) {

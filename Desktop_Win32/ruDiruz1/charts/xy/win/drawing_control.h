@@ -209,6 +209,15 @@ public:
 
   // The zoom property (220) as the zoom to show.
   [[nodiscard]] double GetZoomSensorValue();
+  // With scroll expressions (302 x, 303 y), a move writes the new top-left
+  // through them and the view follows their values; else as any control.
+  void ScrollTo(Vu_point top_left) override;
+  // The view moved to the scroll expressions' values (the coordinate of an
+  // unbound one kept).
+  void ApplyScrollSensors();
+  // Fit width (230) bound and non-zero: the zoom shows the drawing width (80) across the window.
+  [[nodiscard]] bool IsFitWidthEnabled();
+  void FitWidth();
   // Keys go to the key handler (60) first: "_nKey", "_nKeyModifier" and
   // "_nKeyRepeat" are set and a non-zero answer means handled.
   void OnKey(UINT key, UINT repeat, UINT flags) override;
@@ -220,6 +229,17 @@ public:
   // The last picture Copy put on the clipboard: its frame in HIMETRIC (empty before any).
   [[nodiscard]] RECT last_picture_frame() const noexcept { return m_lastPicture; }
 
+  // The tip of the shape under a client point, "" when there is none.
+  [[nodiscard]] std::string GetShapeTooltip(POINT client);
+  // The tip for the mouse at a client point: the tooltip shows the shape's
+  // tip at once, or nothing off the shapes; -1 when there is no tip, else the
+  // point's x, so that every move across counts as a new tool.
+  INT_PTR UpdateTooltip(POINT client);
+  // The control's tooltip window (made with the first tip), or null.
+  [[nodiscard]] HWND tooltip_window() const noexcept { return m_hTip; }
+  static constexpr int tooltip_width = 500;
+  static constexpr int tooltip_shown_ms = 31000;
+
   // --- CFitDlgControl ---
   void OnSensorValid(int mode) override;
   void on_data_server_changed() override;
@@ -230,6 +250,7 @@ protected:
   // The item to show (null: none) with the area sized to the client.
   virtual void ShowItem(kernel::qItem* item) {}
   void OnSized(int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The sensors of the template named by the value expression.
   void TakeTemplateSensors();
   [[nodiscard]] long SensorLong(std::int32_t id) { return drawing_sensor_long(SensorGetValue(id)); }
@@ -238,6 +259,8 @@ protected:
   bool SetBasicValue(std::string_view name, const variant& value);
   void OnZoomSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void OnBackgroundSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnScrollSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnFitWidthSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
   std::unique_ptr<CShapeManager> m_pManager;
   kernel::qItem* m_pShown = nullptr;
@@ -250,6 +273,7 @@ private:
   bool m_bExtraOption = false;
   bool m_bMaster = false;
   RECT m_lastPicture{};
+  HWND m_hTip = nullptr;
 };
 
 // The time-location chart of a "tl_Project" item: dates across from its

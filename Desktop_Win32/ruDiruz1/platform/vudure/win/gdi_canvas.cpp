@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,6 +52,28 @@ void Gdi_canvas::frame_rect(const Vu_rect& r, const Vu_pen& pen) {
 
 void Gdi_canvas::line(Vu_point from, Vu_point to, const Vu_pen& pen) {
   if (pen.style == vu_pen_style::none) return;
+  const std::int64_t run_x = std::abs(std::int64_t{to.x} - from.x), run_y = std::abs(std::int64_t{to.y} - from.y);
+  if (!m_paper && pen.style == vu_pen_style::solid && pen.width >= 2 && pen.width <= max_stroked_width &&
+      (run_x > 0 || run_y > 0)) {
+    // A wide pen is filled as a polygon along the whole line, many times the
+    // cost of a thin one: on the screen the same band is drawn as thin lines
+    // side by side, moved across the line's run, as many as the band is wide
+    // along that axis. Paper keeps the wide pen.
+    const Pen_scope scope(m_dc, Vu_pen{vu_pen_style::solid, 1, pen.color});
+    const bool shallow = run_x >= run_y;
+    const double slant = std::hypot(static_cast<double>(run_x), static_cast<double>(run_y)) /
+                         static_cast<double>(std::max(run_x, run_y));
+    const auto count = static_cast<std::int32_t>(std::lround(pen.width * slant));
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int32_t d = k - count / 2;
+      const std::int32_t dx = shallow ? 0 : d, dy = shallow ? d : 0;
+      MoveToEx(m_dc, from.x + dx, from.y + dy, nullptr);
+      LineTo(m_dc, to.x + dx, to.y + dy);
+      // the thin pen leaves out the last pixel, which the wide one covers
+      SetPixelV(m_dc, to.x + dx, to.y + dy, pen.color);
+    }
+    return;
+  }
   const Pen_scope scope(m_dc, pen);
   MoveToEx(m_dc, from.x, from.y, nullptr);
   LineTo(m_dc, to.x, to.y);

@@ -16,6 +16,8 @@
 // Draws through GDI into any device context, in its device pixels.
 class Gdi_canvas : public Vu_canvas {
 public:
+  // Solid screen lines up to this width are drawn as thin lines side by side.
+  static constexpr std::int32_t max_stroked_width = 3;
   explicit Gdi_canvas(HDC dc) noexcept : m_dc(dc), m_paper(is_paper(dc)) {}
   ~Gdi_canvas() override;
   void fill_rect(const Vu_rect& r, std::uint32_t color) override;
