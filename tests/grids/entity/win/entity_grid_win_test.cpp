@@ -18,6 +18,7 @@
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "support/clipboard_text.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -377,7 +378,8 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
   EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
-                                             "Remove header row"}));
+                                             "Remove header row", "", "Add &Element\tF3", "Delete element\tDel", "",
+                                             "&Copy", "C&ut", "&Paste"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
   EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
   EXPECT_EQ(grid->factory().GetColumnTitle(3), "Unit");
@@ -468,3 +470,71 @@ TEST_F(Entity_grid_window, AHeaderRowFromTheContextMenuShowsTheExpressionTypedIn
 }
 
 }  // namespace
+
+namespace {
+
+void hold_control(bool down) {
+  BYTE state[256];
+  ::GetKeyboardState(state);
+  state[VK_CONTROL] = down ? static_cast<BYTE>(state[VK_CONTROL] | 0x80) : static_cast<BYTE>(state[VK_CONTROL] & ~0x80);
+  ::SetKeyboardState(state);
+}
+
+}  // namespace
+
+// F3 adds an element after the focused row and Delete deletes the row's
+// item, each one undo step; Ctrl+C puts the row on the clipboard as the
+// store's items and as text, and Ctrl+V pastes a copy after the focus.
+TEST_F(Entity_grid_window, F3AddsDeleteRemovesAndACopiedRowPastesBackAfterTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(0, 1));
+  key(VK_F3);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 6) << grid->last_error();
+  EXPECT_EQ(resources->GetItemsNo(), 6);
+  EXPECT_EQ(grid->grid().focus_row(), 2) << "the new row takes the focus";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  kernel::qItem* added = resources->GetItemAtPos(2);
+  key(VK_DELETE);
+  EXPECT_TRUE(added->is_deleted());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+
+  // the context menu's entry adds as F3 does
+  menu_at(centre_of(0, 0), "Add &Element\tF3");
+  EXPECT_EQ(resources->GetItemsNo(), 6);
+  EXPECT_EQ(grid->grid().focus_row(), 3) << "after the focused row, not the clicked one";
+
+  click(centre_of(0, 4));  // Asphalt paver
+  ASSERT_TRUE(kavra_test::put_clipboard_text("old"));
+  hold_control(true);
+  key('C');
+  hold_control(false);
+  const std::string text = kavra_test::clipboard_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tKind\tUnit\tRate\tCalendar\tAvailable\t");
+  EXPECT_NE(text.find("\nAsphalt paver\t"), std::string::npos) << text;
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  ASSERT_EQ(resources->GetItemsNo(), 7) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Asphalt paver");
+  EXPECT_EQ(grid->grid().GetItem(0, 1)->GetText(), "Asphalt paver");
+  thread->undo();
+  EXPECT_EQ(resources->GetItemsNo(), 6) << "the paste was one undo step";
+}
+
+// A read-only grid adds and deletes nothing, with the keys or the menu.
+TEST_F(Entity_grid_window, AReadOnlyGridIgnoresF3AndDelete) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->factory().SetReadOnly(true);
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  click(centre_of(0, 1));
+  key(VK_F3);
+  key(VK_DELETE);
+  menu_at(centre_of(0, 1), "Delete element\tDel");
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}

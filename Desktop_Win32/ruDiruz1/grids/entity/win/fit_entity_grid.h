@@ -24,10 +24,29 @@ public:
   Calendar_ctrl* calendar_popup();
   Color_ctrl* colour_popup();
 
+  // The row actions of keys and menu commands on the focused row; each
+  // change to the store is one undo step. False when nothing was done (the
+  // reason in last_error()).
+  bool AddElement(int mode);
+  bool DeleteCurrentElement();
+  // The focused row on the clipboard: the store's formats and the row as
+  // tab-separated text, in one opening of the clipboard.
+  bool CopyRows();
+  bool CutRows();
+  bool PasteRows();
+
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
+  // The key macros, then the entity grid's own keys (Enter, Delete, F3, F4,
+  // the clipboard's keys); the others go on to the grid.
+  bool PreKeyDown(UINT key) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // The rows are read anew: the layout, the scroll bar and the focus follow.
+  void after_rows_changed(int focus_row);
+  bool refused();
+
   std::unique_ptr<CEntityItemFactory> m_factory;
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;

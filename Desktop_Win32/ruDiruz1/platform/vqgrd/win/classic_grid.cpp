@@ -499,7 +499,7 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
       ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
       const std::wstring text = viz_os::wide_text(e.text);
-      ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(e.id), text.c_str());
+      ::AppendMenuW(menu, MF_STRING | (e.enabled ? 0u : MF_GRAYED), static_cast<UINT_PTR>(e.id), text.c_str());
     }
   }
   int chosen = 0;
@@ -609,6 +609,7 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (PreKeyDown(static_cast<UINT>(wParam))) return 0;
       if (on_key(static_cast<UINT>(wParam))) return 0;
       break;
     case WM_CHAR:
