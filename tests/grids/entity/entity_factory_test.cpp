@@ -711,7 +711,9 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
     EXPECT_EQ(e.text.empty(), e.id == 0) << "a separator, or an entry with its text";
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
-                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row}));
+                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row, 0,
+                                    entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
+                                    entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
   EXPECT_EQ(f.OnCommand(entity_grid_command::new_text_column, 0), 1);
@@ -1158,13 +1160,14 @@ TEST_F(Entity_factory, F3AddsAnElementAfterTheFocusedRowAsOneUndoStep) {
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   thread->undo();
   EXPECT_EQ(resources->GetItemsNo(), 5);
-  f.ReloadRows();
-  EXPECT_EQ(f.GetRowNumber(), 5);
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 5) << "the rows follow the undo, though the count is the one last reported";
 
   // with no row focused the element goes last
   EXPECT_EQ(f.AddElement(0, -1), 5);
   thread->undo();
-  f.ReloadRows();
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 5);
 
   // F4 without its action adds nothing; a read-only grid adds nothing
   EXPECT_EQ(f.AddElement(1, 0), -1);
@@ -1346,4 +1349,43 @@ TEST_F(Entity_factory, CopiedRowsPasteIntoAGridOfTheirTypeAsOneUndoStep) {
   f.SetGridFlags(0);
   EXPECT_EQ(f.PasteRows(4), 5) << "still the first copy";
   EXPECT_EQ(names_of_rows(f)[5], "General crew");
+}
+
+// The element and clipboard entries are offered as the grid can do them: a
+// read-only grid neither adds nor deletes, flag 0x200 greys the clipboard,
+// a delete action greys Cut, and a computed list has no clipboard entries.
+TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGridCanDo) {
+  struct Case {
+    const char* source;
+    bool read_only;
+    std::uint32_t flags;
+    const char* delete_action;
+    std::vector<std::pair<int, bool>> entries;  // id and enabled, after the grid's own entries
+  };
+  using M = std::pair<int, bool>;
+  const int add = entity_grid_menu::add_element, del = entity_grid_menu::delete_element;
+  const int copy = entity_grid_menu::copy, cut = entity_grid_menu::cut, paste = entity_grid_menu::paste;
+  const Case cases[] = {
+      {"self.Resources", false, 0, "", {M{add, true}, M{del, true}, M{copy, true}, M{cut, true}, M{paste, true}}},
+      {"self.Resources", true, 0, "", {M{add, false}, M{del, false}, M{copy, true}, M{cut, false}, M{paste, false}}},
+      {"self.Resources", false, entity_grid_flag::no_clipboard, "",
+       {M{add, true}, M{del, true}, M{copy, false}, M{cut, false}, M{paste, false}}},
+      {"self.Resources", false, 0, "0", {M{add, true}, M{del, true}, M{copy, true}, M{cut, false}, M{paste, true}}},
+      {"Array(self.Resources(1))", false, 0, "", {M{add, false}, M{del, true}}},
+  };
+  for (const Case& c : cases) {
+    CEntityItemFactory& f = open("ResourceGrid", c.source);
+    f.SetReadOnly(c.read_only);
+    f.SetGridFlags(c.flags);
+    f.SetActionOnDeleteElement(c.delete_action);
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    ASSERT_TRUE(f.BuildContextMenu(menu, vqgrd::Grid_hit{}, false));
+    std::vector<M> shown;
+    for (const auto& e : menu)
+      if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
+          e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
+          e.id != entity_grid_command::new_expression_column)
+        shown.emplace_back(e.id, e.enabled);
+    EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
+  }
 }

@@ -542,7 +542,12 @@ void CEntityItemFactory::SetDataSourceText(std::string expression) {
   m_source = std::move(expression);
   // the grid's item (a page shows another) and the number of listed items
   SensorSetExpression(doc_port_sensor, "self", false);
-  if (!m_source.empty()) SensorSetExpression(collection_sensor, m_source + ".Count", false);
+  if (!m_source.empty()) {
+    SensorSetExpression(collection_sensor, m_source + ".Count", false);
+    // the rows read again at once (an element added here) leave the count
+    // reported at the last idle: a change back to it must reach the rows too
+    SensorSetOnIdleInform(SensorIdToIdx(collection_sensor), true);
+  }
 }
 
 kernel::qItem* CEntityItemFactory::root() const { return m_root ? m_root.get() : GetDocItem(); }

@@ -505,8 +505,11 @@ TEST_F(Entity_grid_window, F3AddsDeleteRemovesAndACopiedRowPastesBackAfterTheFoc
   menu_at(centre_of(0, 0), "Add &Element\tF3");
   EXPECT_EQ(resources->GetItemsNo(), 6);
   EXPECT_EQ(grid->grid().focus_row(), 3) << "after the focused row, not the clicked one";
+  thread->undo();
+  settle();
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5) << "the rows follow the undo";
 
-  click(centre_of(0, 4));  // Asphalt paver
+  click(centre_of(0, 3));  // Asphalt paver
   ASSERT_TRUE(kavra_test::put_clipboard_text("old"));
   hold_control(true);
   key('C');
@@ -519,11 +522,13 @@ TEST_F(Entity_grid_window, F3AddsDeleteRemovesAndACopiedRowPastesBackAfterTheFoc
   hold_control(true);
   key('V');
   hold_control(false);
-  ASSERT_EQ(resources->GetItemsNo(), 7) << grid->last_error();
+  ASSERT_EQ(resources->GetItemsNo(), 6) << grid->last_error();
   EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Asphalt paver");
   EXPECT_EQ(grid->grid().GetItem(0, 1)->GetText(), "Asphalt paver");
   thread->undo();
-  EXPECT_EQ(resources->GetItemsNo(), 6) << "the paste was one undo step";
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5) << "the paste was one undo step";
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
 }
 
 // A read-only grid adds and deletes nothing, with the keys or the menu.
