@@ -24,6 +24,8 @@ public:
   Calendar_ctrl* calendar_popup();
   Color_ctrl* colour_popup();
 
+  // Shows the factory's rows as they are now (after a filter or a sort).
+  void Refresh() { after_rows_changed(-1); }
   // The row actions of keys and menu commands on the focused row; each
   // change to the store is one undo step. False when nothing was done (the
   // reason in last_error()).
