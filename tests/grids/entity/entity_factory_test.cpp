@@ -8,6 +8,7 @@
 #include "grids/entity/entity_item_factory.h"
 #include "grids/entity/grid_key_rules.h"
 #include "grids/entity/cell_rules.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "grids/entity/row_sensor_cache.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -1388,4 +1389,20 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
         shown.emplace_back(e.id, e.enabled);
     EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
   }
+}
+
+// A clipboard of another program's text (a million rows of it) pastes
+// nothing: the grid says why and the store is as it was.
+TEST_F(Entity_factory, AClipboardWithoutTheStoresItemsPastesNothingAndSaysWhy) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  std::string text = "Name\tRate\t\n";
+  for (int i = 0; i < 1000000; ++i) text += "Crew\t1\t\n";
+  ASSERT_TRUE(kernel::clipboard_medium().set_data({{"Text", std::vector<std::uint8_t>(text.begin(), text.end())}}));
+  const std::size_t items_before = store->items_of_layer(0).size();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_EQ(f.PasteRows(0), -1);
+  EXPECT_EQ(f.last_error(), "The clipboard holds no items");
+  EXPECT_EQ(store->items_of_layer(0).size(), items_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_EQ(f.GetRowNumber(), 5);
 }
