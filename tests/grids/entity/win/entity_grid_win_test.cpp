@@ -543,3 +543,37 @@ TEST_F(Entity_grid_window, AReadOnlyGridIgnoresF3AndDelete) {
   EXPECT_EQ(resources->GetItemsNo(), 5);
   EXPECT_EQ(grid->factory().GetRowNumber(), 5);
 }
+
+// Enter runs the row-choice action, Ctrl+Enter and a double click the row
+// double-click action (in place of the editor), each on the row's item and
+// one undo step; a key macro that answers non-zero takes its key.
+TEST_F(Entity_grid_window, EnterCtrlEnterAndADoubleClickRunTheRowsActionsAndAMacroTakesItsKey) {
+  basic->interpreter().runtime().load_module("GridRowActions",
+                                             "Function Mark(e, text)\n  e.Name = text\n  Mark = 1\nEnd Function\n");
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  CEntityItemFactory& f = grid->factory();
+  f.SetActionOnRowChoice("Mark(self, \"Chosen\")");
+  f.SetActionOnRowDblClick("Mark(self, \"Opened\")");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(0, 1));
+  key(VK_RETURN);
+  EXPECT_EQ(item("R_Crew2")->get_property_str("Name"), "Chosen");
+  EXPECT_EQ(grid->editor(), nullptr);
+  click(centre_of(0, 2));
+  hold_control(true);
+  key(VK_RETURN);
+  hold_control(false);
+  EXPECT_EQ(item("R_Excavator")->get_property_str("Name"), "Opened");
+  click(centre_of(3, 3), true);
+  EXPECT_EQ(item("R_Paver")->get_property_str("Name"), "Opened");
+  EXPECT_EQ(grid->editor(), nullptr) << "the action, not the editor";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 3);
+
+  // F3 taken by a macro adds nothing; other keys go on
+  f.SetActionOnKeyInRow("IIf(_ppKeyCode = 114, Mark(self, \"Key\"), 0)");
+  key(VK_F3);
+  EXPECT_EQ(item("R_Paver")->get_property_str("Name"), "Key");
+  EXPECT_EQ(item("Road")->get_collection("Resources")->GetItemsNo(), 5);
+  key(VK_UP);
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+}

@@ -171,6 +171,12 @@ bool CFitEntityGrid::PreKeyDown(UINT key) {
   }
 }
 
+bool CFitEntityGrid::PreDoubleClick(int row) {
+  if (!m_factory->DoRowDblClickAction(row)) return false;
+  after_rows_changed(-1);
+  return true;
+}
+
 LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && lParam == 0) {
     switch (LOWORD(wParam)) {

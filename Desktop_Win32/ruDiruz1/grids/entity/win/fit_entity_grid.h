@@ -42,6 +42,8 @@ protected:
   // The key macros, then the entity grid's own keys (Enter, Delete, F3, F4,
   // the clipboard's keys); the others go on to the grid.
   bool PreKeyDown(UINT key) override;
+  // The row double-click action, when the dialog gives one, instead of the cell's editor.
+  bool PreDoubleClick(int row) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

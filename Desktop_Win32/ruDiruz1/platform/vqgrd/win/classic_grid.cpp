@@ -459,6 +459,8 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   }
   if (hit.part != vqgrd::Grid_part::cell) return;
   m_grid.SetFocusCell(hit.col, hit.row);
+  // the owner's double-click action goes before the editor
+  if (twice && PreDoubleClick(hit.row)) return;
   vqgrd::CVQGridItem* item = m_grid.GetItem(hit.col, hit.row);
   if (!item) return;
   if (item->HasDropDown() && item->IsEditable() && contains(vqgrd::CVQGridItem::button_rect(hit.cell), p)) {
