@@ -1406,3 +1406,29 @@ TEST_F(Entity_factory, AClipboardWithoutTheStoresItemsPastesNothingAndSaysWhy) {
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   EXPECT_EQ(f.GetRowNumber(), 5);
 }
+
+// Ten thousand copied rows paste as one change: one undo step takes them all back.
+TEST_F(Entity_factory, TenThousandCopiedRowsPasteInOneChange) {
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = resources->GetItemsNo(); i < 10000; ++i) {
+      kernel::qItem* r = resources->CreateNewElement();
+      store->set_property(*r, "Name", kernel::Property_value("Crew " + std::to_string(i)));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetRowNumber(), 10000);
+  std::vector<int> rows(10000);
+  for (int i = 0; i < 10000; ++i) rows[static_cast<std::size_t>(i)] = i;
+  ASSERT_TRUE(f.CopyRows(rows)) << f.last_error();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_EQ(f.PasteRows(9999), 10000) << f.last_error();
+  EXPECT_EQ(f.GetRowNumber(), 20000);
+  EXPECT_EQ(f.doc_port().item_at(19999)->get_property_str("Name"), "Crew 9999");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 10000);
+}
