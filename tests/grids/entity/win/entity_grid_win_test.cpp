@@ -577,3 +577,44 @@ TEST_F(Entity_grid_window, EnterCtrlEnterAndADoubleClickRunTheRowsActionsAndAMac
   key(VK_UP);
   EXPECT_EQ(grid->grid().focus_row(), 2);
 }
+
+// Shift+Delete cuts the row (its item on the clipboard, then deleted) and
+// Shift+Insert pastes it back; with the grid's flag 0x200 Ctrl+C, Ctrl+X and
+// Ctrl+V do nothing and the clipboard keeps what it held.
+TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTheRows) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const auto hold_shift = [](bool down) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = down ? static_cast<BYTE>(state[VK_SHIFT] | 0x80) : static_cast<BYTE>(state[VK_SHIFT] & ~0x80);
+    ::SetKeyboardState(state);
+  };
+  kernel::qItem* excavator = item("R_Excavator");
+  ASSERT_NE(excavator, nullptr);
+  click(centre_of(0, 2));
+  hold_shift(true);
+  key(VK_DELETE);
+  hold_shift(false);
+  EXPECT_TRUE(excavator->is_deleted());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 4);
+  EXPECT_NE(kavra_test::clipboard_text().find("\nExcavator\t"), std::string::npos);
+  click(centre_of(0, 3));  // Inspector, now the last
+  hold_shift(true);
+  key(VK_INSERT);
+  hold_shift(false);
+  ASSERT_EQ(resources->GetItemsNo(), 5) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(4)->get_property_str("Name"), "Excavator");
+
+  grid->factory().SetGridFlags(entity_grid_flag::no_clipboard);
+  ASSERT_TRUE(kavra_test::put_clipboard_text("kept"));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('C');
+  key('X');
+  key('V');
+  hold_control(false);
+  EXPECT_EQ(kavra_test::clipboard_text(), "kept");
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
