@@ -306,7 +306,21 @@ bool CEntityItemFactory::CopyRows(const std::vector<int>& rows) {
   return true;
 }
 
-int CEntityItemFactory::PasteRows(int after_row) {
+int CEntityItemFactory::PasteRows(int after_row) { return paste_after(after_row, nullptr); }
+
+int CEntityItemFactory::DropRows(const std::vector<kernel::qItem*>& items, int after_row) {
+  m_error.clear();
+  kernel::Clipboard_dnd_contract contract;
+  kernel::Clipboard_selection_tool tool;
+  std::string error;
+  if (items.empty() || !tool.put(contract, items, &error)) {
+    m_error = error.empty() ? "nothing is dragged" : error;
+    return -1;
+  }
+  return paste_after(after_row, &contract);
+}
+
+int CEntityItemFactory::paste_after(int after_row, const kernel::Clipboard_dnd_contract* dragged) {
   m_error.clear();
   if (m_grid_flags & entity_grid_flag::no_clipboard) {
     m_error = "nothing can be pasted into the grid";
@@ -327,13 +341,15 @@ int CEntityItemFactory::PasteRows(int after_row) {
   clipboard.set_items_to_select(&pasted);
   const bool ok = in_one_change([&] {
     std::string error;
-    if (!clipboard.paste(owner->store(), destination, &error)) {
+    const bool done = dragged ? clipboard.paste(owner->store(), destination, *dragged, &error)
+                              : clipboard.paste(owner->store(), destination, &error);
+    if (!done) {
       m_error = error.empty() ? "nothing was pasted" : error;
       return false;
     }
     // what the collection's type does not take is not pasted
     if (pasted.empty()) {
-      m_error = "the clipboard holds no " + c->element_type()->GetName();
+      m_error = (dragged ? "the drag carries no " : "the clipboard holds no ") + c->element_type()->GetName();
       return false;
     }
     return true;

@@ -21,6 +21,7 @@
 namespace kernel {
 class qItem;
 class qCollection;
+struct Clipboard_dnd_contract;
 class qType;
 }  // namespace kernel
 class Viz_interpreter;
@@ -283,6 +284,9 @@ public:
   // the row's item, one undo step; the first pasted row, or -1 with
   // last_error() (a read-only grid, no collection, nothing of the store's).
   int PasteRows(int after_row);
+  // Copies of items dragged from a grid, put after the row's item as a
+  // paste is (the clipboard is left as it is); the first new row, or -1.
+  int DropRows(const std::vector<kernel::qItem*>& items, int after_row);
   // Puts the rows' items (the store's formats) and their text on the
   // clipboard; false with last_error() when the grid's flags forbid it.
   bool CopyRows(const std::vector<int>& rows);
@@ -324,6 +328,8 @@ private:
   template <class F>
   bool in_one_change(F&& f);
   [[nodiscard]] bool passes_filter(kernel::qItem& item);
+  // The clipboard's items, or the dragged ones, after the row's item.
+  int paste_after(int after_row, const kernel::Clipboard_dnd_contract* dragged);
   void apply_user_order();
   // The row of an item, found after the rows were read again.
   int row_of(const kernel::qItem* item);

@@ -618,3 +618,69 @@ TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTh
   EXPECT_EQ(resources->GetItemsNo(), 5);
   EXPECT_EQ(grid->factory().GetRowNumber(), 5);
 }
+
+// A row dragged with Ctrl held onto another grid is copied there after the
+// row it is let go on, one undo step; a grid of another type takes nothing,
+// and a Ctrl press let go where it was is a plain click.
+TEST_F(Entity_grid_window, ARowDraggedWithCtrlOntoAnotherGridIsCopiedThere) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->MoveWindow(0, 0, 340, 360);
+  const auto second_grid = [&](const char* type, const char* source) {
+    auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetGridTypeItem(store->GetQItem(type));
+    factory->SetDataSourceText(source);
+    factory->SetRootItem(store->GetQItem("Road"));
+    auto other = std::make_unique<CFitEntityGrid>(std::move(factory));
+    EXPECT_TRUE(other->Create(WS_VISIBLE, RECT{350, 0, 690, 360}, &host, 101));
+    other->Open();
+    pump();
+    return other;
+  };
+  std::unique_ptr<CFitEntityGrid> other = second_grid("ResourceGrid", "self.Resources");
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const auto drag = [&](int from_row, Vu_point to_in_other) {
+    const Vu_point from = centre_of(0, from_row);
+    POINT to{to_in_other.x, to_in_other.y};
+    ::MapWindowPoints(other->m_hWnd, grid->m_hWnd, &to, 1);
+    hold_control(true);
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+    hold_control(false);
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    pump();
+  };
+  const Vu_rect first_row = other->grid().cell_rect(0, 0);
+  drag(3, {(first_row.left + first_row.right) / 2, (first_row.top + first_row.bottom) / 2});
+  ASSERT_EQ(resources->GetItemsNo(), 6) << other->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Asphalt paver");
+  EXPECT_EQ(other->grid().focus_row(), 1) << "the copy takes the focus where it was let go";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(other->factory().GetRowNumber(), 5);
+
+  // a grid of cost accounts takes no resource
+  other.reset();
+  std::unique_ptr<CFitEntityGrid> accounts = second_grid("CostAccountGrid", "self.CostAccounts");
+  const int account_rows = accounts->factory().GetRowNumber();
+  other = std::move(accounts);
+  drag(3, {40, 40});
+  EXPECT_EQ(other->factory().GetRowNumber(), account_rows);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_FALSE(other->last_error().empty());
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+
+  // pressed with Ctrl and let go in place: the row is clicked
+  const Vu_point at = centre_of(1, 2);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(at.x, at.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  EXPECT_EQ(grid->grid().focus_col(), 1);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}

@@ -1,5 +1,7 @@
 #include "grids/entity/win/fit_entity_grid.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -177,7 +179,71 @@ bool CFitEntityGrid::PreDoubleClick(int row) {
   return true;
 }
 
+bool CFitEntityGrid::DropRows(const std::vector<kernel::qItem*>& items, int after_row) {
+  const int row = m_factory->DropRows(items, after_row);
+  after_rows_changed(row);
+  return row >= 0 || refused();
+}
+
+void CFitEntityGrid::drop_at(POINT client) {
+  POINT screen = client;
+  ::ClientToScreen(m_hWnd, &screen);
+  CWnd* under = CWnd::FromHandlePermanent(::WindowFromPoint(screen));
+  auto* target = dynamic_cast<CFitEntityGrid*>(under);
+  const kernel::qItem_ptr dragged(m_factory->doc_port().item_at(m_drag_row));
+  if (!target || !dragged) {
+    ::MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  POINT at = screen;
+  ::ScreenToClient(target->m_hWnd, &at);
+  const vqgrd::Grid_hit hit = target->grid().HitTest({at.x, at.y});
+  // past the rows: after the last one
+  const int after = hit.part == vqgrd::Grid_part::cell ? hit.row : target->factory().GetRowNumber() - 1;
+  target->DropRows({dragged.get()}, after);
+}
+
 LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT mouse{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (message == WM_LBUTTONDOWN && ::GetKeyState(VK_CONTROL) < 0) {
+    const vqgrd::Grid_hit hit = grid().HitTest({mouse.x, mouse.y});
+    if (hit.part == vqgrd::Grid_part::cell && m_factory->doc_port().item_at(hit.row)) {
+      m_drag_row = hit.row;
+      m_drag_from = mouse;
+      m_dragging = false;
+      ::SetFocus(m_hWnd);
+      ::SetCapture(m_hWnd);
+      return 0;
+    }
+  }
+  if (m_drag_row >= 0) {
+    switch (message) {
+      case WM_MOUSEMOVE:
+        if (std::abs(mouse.x - m_drag_from.x) > 3 || std::abs(mouse.y - m_drag_from.y) > 3) m_dragging = true;
+        return 0;
+      case WM_LBUTTONUP: {
+        const bool dragged = m_dragging;
+        ::ReleaseCapture();
+        if (dragged) {
+          drop_at(mouse);
+          m_drag_row = -1;
+          return 0;
+        }
+        // not moved: the press was a click
+        m_drag_row = -1;
+        CVQClassicGrid::WindowProc(WM_LBUTTONDOWN, wParam, MAKELPARAM(m_drag_from.x, m_drag_from.y));
+        return 0;
+      }
+      case WM_CAPTURECHANGED:
+        if (!m_dragging) m_drag_row = -1;
+        break;
+      case WM_CANCELMODE:
+        m_drag_row = -1;
+        break;
+      default:
+        break;
+    }
+  }
   if (message == WM_COMMAND && lParam == 0) {
     switch (LOWORD(wParam)) {
       case entity_grid_menu::add_element:

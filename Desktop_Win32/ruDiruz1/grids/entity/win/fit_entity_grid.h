@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grids/entity/entity_item_factory.h"
 
@@ -36,6 +37,8 @@ public:
   bool CopyRows();
   bool CutRows();
   bool PasteRows();
+  // Copies of rows dragged from a grid (this one or another) after the row.
+  bool DropRows(const std::vector<kernel::qItem*>& items, int after_row);
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
@@ -50,6 +53,13 @@ private:
   // The rows are read anew: the layout, the scroll bar and the focus follow.
   void after_rows_changed(int focus_row);
   bool refused();
+  // The dragged row let go at a point of this window: dropped on the grid under it.
+  void drop_at(POINT client);
+
+  // A row pressed with Ctrl: dragged once the mouse moves 3 pixels.
+  int m_drag_row = -1;
+  POINT m_drag_from{};
+  bool m_dragging = false;
 
   std::unique_ptr<CEntityItemFactory> m_factory;
   std::unique_ptr<Calendar_ctrl> m_calendar;
