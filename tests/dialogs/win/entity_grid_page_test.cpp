@@ -99,6 +99,38 @@ TEST_F(Entity_grid_page, TheSamplesResourceGridIsFoundByGetGridAndKeptAsAPicture
   std::vector<basic_value> none{basic_value::from_string("NoSuchGrid")};
   EXPECT_FALSE(object->call_method("GetGrid", none, result));
 
+  // the grid's filter and user sort from Basic; arguments that do not fit fail
+  Basic_object& grid_object = *result.object();
+  const auto call = [&](const char* method, std::vector<basic_value> call_args) {
+    basic_value answer;
+    return grid_object.call_method(method, call_args, answer);
+  };
+  const auto first_name = [&] { return shown->factory().doc_port().item_at(0)->get_property_str("Name"); };
+  EXPECT_TRUE(call("SetFilter", {basic_value::from_string("self.Rate > 60")}));
+  EXPECT_EQ(shown->factory().GetRowNumber(), 3);
+  basic_value filter;
+  ASSERT_TRUE(grid_object.call_method("GetFilter", {}, filter));
+  EXPECT_EQ(filter.to_string(), "self.Rate > 60");
+  EXPECT_TRUE(call("SetUserSort", {basic_value::from_int(1), basic_value::from_string("Rate")}));
+  EXPECT_EQ(first_name(), "Asphalt paver");
+  EXPECT_TRUE(call("SetUserSort", {basic_value::from_int(0)}));
+  EXPECT_EQ(first_name(), "Excavator") << "no keys: the listed order";
+  struct Refused {
+    const char* method;
+    std::vector<basic_value> args;
+  };
+  const Refused refused[] = {
+      {"SetFilter", {}},
+      {"SetFilter", {basic_value::from_int(5)}},
+      {"SetFilter", {basic_value::from_string("a"), basic_value::from_string("b")}},
+      {"SetUserSort", {}},
+      {"SetUserSort", {basic_value::from_int(0), basic_value::from_string("NoSuchColumn")}},
+  };
+  for (const Refused& r : refused) EXPECT_FALSE(call(r.method, r.args)) << r.method << " " << r.args.size();
+  EXPECT_EQ(shown->factory().GetRowNumber(), 3) << "a refused call leaves the grid as it was";
+  EXPECT_TRUE(call("SetFilter", {basic_value::from_string("")}));
+  EXPECT_EQ(shown->factory().GetRowNumber(), 5);
+
   ::RedrawWindow(shown->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   pump();
   std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(shown->m_hWnd);

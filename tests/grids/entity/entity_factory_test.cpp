@@ -6,6 +6,9 @@
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/grid_key_rules.h"
+#include "grids/entity/cell_rules.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "grids/entity/row_sensor_cache.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -709,7 +712,9 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
     EXPECT_EQ(e.text.empty(), e.id == 0) << "a separator, or an entry with its text";
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
-                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row}));
+                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row, 0,
+                                    entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
+                                    entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
   EXPECT_EQ(f.OnCommand(entity_grid_command::new_text_column, 0), 1);
@@ -1094,4 +1099,336 @@ TEST_F(Entity_factory, ThePresetExpressionFollowsTheNameItsItemStores) {
   name("Ghost");
   EXPECT_EQ(factory->GetPresetName(), "Planning");
   EXPECT_EQ(titles(), (names{"Name", "Kind", "Calendar", "Available"}));
+}
+
+namespace {
+
+std::vector<std::string> names_of_rows(CEntityItemFactory& f) {
+  std::vector<std::string> out;
+  for (int r = 0; r < f.GetRowNumber(); ++r) out.push_back(f.doc_port().item_at(r)->get_property_str("Name"));
+  return out;
+}
+
+}  // namespace
+
+TEST(Grid_keys, TheGridsOwnKeysAfterItsMacros) {
+  using A = Grid_key_action;
+  struct Case {
+    unsigned key;
+    Grid_key_state state;
+    A action;
+  };
+  const Case cases[] = {
+      {grid_key::up, {true, false, false}, A::zone_up},
+      {grid_key::down, {true, false, false}, A::zone_down},
+      {'C', {true, false, false}, A::copy},
+      {grid_key::insert, {true, false, false}, A::copy},
+      {'V', {true, false, false}, A::paste},
+      {grid_key::insert, {false, true, false}, A::paste},
+      {'X', {true, false, false}, A::cut},
+      {grid_key::del, {false, true, false}, A::cut},
+      {grid_key::f7, {false, false, false}, A::find_next},
+      {grid_key::f7, {false, true, false}, A::find_previous},
+      {grid_key::enter, {false, false, false}, A::row_choice},
+      {grid_key::enter, {true, false, false}, A::row_dbl_click},
+      {grid_key::enter, {false, true, false}, A::row_dbl_click},
+      {grid_key::del, {false, false, false}, A::delete_element},
+      {grid_key::f3, {false, false, false}, A::add_element},
+      {grid_key::f4, {false, false, false}, A::f4_action},
+      // Ctrl with Alt is no Ctrl key (AltGr); plain letters are the cells'
+      {'C', {true, false, true}, A::none},
+      {'C', {false, false, false}, A::none},
+      {grid_key::up, {false, false, false}, A::none},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(grid_key_action(c.key, c.state), c.action) << c.key << " ctrl " << c.state.ctrl << " shift "
+                                                          << c.state.shift << " alt " << c.state.alt;
+  EXPECT_EQ(grid_key_modifiers({true, true, true}), 7);
+  EXPECT_EQ(grid_key_modifiers({false, true, false}), 4);
+  for (unsigned k : {16u, 17u, 18u}) EXPECT_TRUE(is_modifier_key(k));
+  EXPECT_FALSE(is_modifier_key(grid_key::f3));
+}
+
+TEST_F(Entity_factory, F3AddsAnElementAfterTheFocusedRowAsOneUndoStep) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const int row = f.AddElement(0, 1);
+  EXPECT_EQ(row, 2) << f.last_error();
+  ASSERT_EQ(f.GetRowNumber(), 6);
+  EXPECT_EQ(resources->GetItemsNo(), 6);
+  EXPECT_EQ(resources->GetItemAtPos(2), f.doc_port().item_at(2)) << "after the focused row's item in the store too";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 5) << "the rows follow the undo, though the count is the one last reported";
+
+  // with no row focused the element goes last
+  EXPECT_EQ(f.AddElement(0, -1), 5);
+  thread->undo();
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 5);
+
+  // F4 without its action adds nothing; a read-only grid adds nothing
+  EXPECT_EQ(f.AddElement(1, 0), -1);
+  f.SetReadOnly(true);
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+}
+
+TEST_F(Entity_factory, ANewElementActionRunsInsteadOfTheCreationUnlessItAnswers8000000) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  struct Case {
+    const char* action;
+    int mode;
+    int rows_after;
+    const char* renamed;  // the focused row's item's name afterwards
+  };
+  const Case cases[] = {
+      {"8000000", 0, 6, "Base crew"},
+      {"0", 0, 5, "Base crew"},
+      {"SetName(Element)", 0, 5, "Acted"},
+      // F4's action never asks for the default
+      {"8000000", 1, 5, "Base crew"},
+      {"SetName(Element)", 1, 5, "Acted"},
+  };
+  evaluator->interpreter().runtime().load_module(
+      "GridActions", "Function SetName(e)\n  e.Name = \"Acted\"\n  SetName = 1\nEnd Function\n");
+  for (const Case& c : cases) {
+    const std::size_t undo_before = thread->store_state->undo_count();
+    f.SetActionOnNewElement(c.mode == 0 ? c.action : "");
+    f.SetActionOnF4(c.mode == 1 ? c.action : "");
+    kernel::qItem* focused = f.doc_port().item_at(1);
+    (void)f.AddElement(c.mode, 1);
+    EXPECT_EQ(resources->GetItemsNo(), c.rows_after) << c.action << " " << f.last_error();
+    EXPECT_EQ(focused->get_property_str("Name"), c.renamed) << c.action;
+    const bool changed = c.rows_after != 5 || std::string(c.renamed) != "Base crew";
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + (changed ? 1 : 0)) << c.action;
+    if (changed) thread->undo();
+    f.ReloadRows();
+  }
+}
+
+TEST_F(Entity_factory, DeleteRemovesTheRowsItemAsOneUndoStepAndAReadOnlyGridDeletesNothing) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  kernel::qItem* excavator = store->GetQItem("R_Excavator");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_TRUE(f.DeleteElement(2)) << f.last_error();
+  EXPECT_TRUE(excavator->is_deleted());
+  EXPECT_EQ(f.GetRowNumber(), 4);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  f.ReloadRows();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(f.doc_port().item_at(2)->get_property_str("Name"), "Excavator");
+
+  // the delete action runs instead, on the row's item
+  evaluator->interpreter().runtime().load_module(
+      "GridDeletes", "Function MarkGone(e)\n  e.Name = \"Gone\"\n  MarkGone = 1\nEnd Function\n");
+  f.SetActionOnDeleteElement("MarkGone(self)");
+  EXPECT_TRUE(f.DeleteElement(0));
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(f.doc_port().item_at(0)->get_property_str("Name"), "Gone");
+  thread->undo();
+
+  // read-only: neither the action nor the default deletion runs
+  f.SetReadOnly(true);
+  EXPECT_FALSE(f.DeleteElement(0));
+  EXPECT_EQ(f.doc_port().item_at(0)->get_property_str("Name"), "General crew");
+  f.SetActionOnDeleteElement("");
+  EXPECT_FALSE(f.DeleteElement(1));
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  // no row: nothing
+  f.SetReadOnly(false);
+  EXPECT_FALSE(f.DeleteElement(17));
+}
+
+TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {
+  CEntityItemFactory& f = open("ResourceGrid", "Array(self.Resources(1), self.Resources(2))");
+  ASSERT_EQ(f.GetRowNumber(), 2);
+  EXPECT_EQ(f.source_collection(), nullptr);
+  EXPECT_FALSE(f.CanCreateElement());
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_FALSE(f.last_error().empty());
+  EXPECT_EQ(road->get_collection("Resources")->GetItemsNo(), 5);
+}
+
+TEST_F(Entity_factory, TheFilterAndTheUserOrderChooseAndOrderTheRows) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  EXPECT_TRUE(f.SetFilter("self.Rate > 60"));
+  EXPECT_EQ(names_of_rows(f), (std::vector<std::string>{"Excavator", "Asphalt paver", "Inspector"}));
+  EXPECT_TRUE(f.SetUserOrder(false, {"Rate"}));
+  EXPECT_EQ(names_of_rows(f), (std::vector<std::string>{"Asphalt paver", "Excavator", "Inspector"}));
+  EXPECT_TRUE(f.SetUserOrder(true, {"Name"}));
+  EXPECT_EQ(names_of_rows(f), (std::vector<std::string>{"Asphalt paver", "Excavator", "Inspector"}));
+  EXPECT_TRUE(f.SetFilter(""));
+  EXPECT_EQ(f.GetRowNumber(), 5);
+  EXPECT_EQ(names_of_rows(f).front(), "Asphalt paver");
+  // an unknown column changes nothing; no keys: the listed order
+  EXPECT_FALSE(f.SetUserOrder(true, {"NoSuchColumn"}));
+  EXPECT_EQ(names_of_rows(f).front(), "Asphalt paver");
+  EXPECT_TRUE(f.SetUserOrder(true, {}));
+  EXPECT_EQ(names_of_rows(f).front(), "General crew");
+  // a filter Basic cannot evaluate lists nothing and says why
+  EXPECT_FALSE(f.SetFilter("self.NoSuchProperty > 1"));
+  EXPECT_EQ(f.GetRowNumber(), 0);
+  EXPECT_FALSE(f.last_error().empty());
+  EXPECT_TRUE(f.SetFilter(""));
+  EXPECT_EQ(f.GetRowNumber(), 5);
+}
+
+TEST_F(Entity_factory, KeyMacrosSeeTheKeyAndHandleItByAnsweringNonZero) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  f.SetActionOnKeyInRow("IIf(_ppKeyCode = 114 And _ppKeyModifiers = 2, 1, 0)");
+  EXPECT_TRUE(f.RunKeyMacros(114, 2, 0));
+  EXPECT_FALSE(f.RunKeyMacros(114, 0, 0));
+  EXPECT_FALSE(f.RunKeyMacros(17, 2, 0)) << "Ctrl itself never reaches a macro";
+  // without a row the row macro does not run; the grid macro runs on the grid's item
+  EXPECT_FALSE(f.RunKeyMacros(114, 2, -1));
+  f.SetActionOnKeyInGrid("IIf(self Is Road, _ppKeyCode, 0)");
+  EXPECT_TRUE(f.RunKeyMacros(115, 0, -1));
+  variant after;
+  std::string error;
+  ASSERT_TRUE(evaluator->evaluate({nullptr, "_ppKeyCode + _ppKeyModifiers", road}, after, error)) << error;
+  EXPECT_EQ(cell_whole_number(after), 0) << "reset after the macro";
+  // a macro that fails leaves the key unhandled
+  f.SetActionOnKeyInRow("self.NoSuchProperty");
+  f.SetActionOnKeyInGrid("");
+  EXPECT_FALSE(f.RunKeyMacros(114, 2, 0));
+}
+
+TEST_F(Entity_factory, CopiedRowsPasteIntoAGridOfTheirTypeAsOneUndoStep) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*store->GetQItem("R_Crew2"), "Name", kernel::Property_value("Base\tcrew\nnight"));
+  }
+  thread->commit_transaction(true, false);
+  const Entity_grid_rows rows = f.RowsOf({0, 1});
+  ASSERT_EQ(rows.items.size(), 2u);
+  const std::string text = rows.tab_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tKind\tUnit\tRate\tCalendar\tAvailable\t");
+  EXPECT_NE(text.find("\nBase crew night\t"), std::string::npos) << "a value's tabs and line breaks become spaces";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+
+  ASSERT_TRUE(f.CopyRows({0, 1})) << f.last_error();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_EQ(f.PasteRows(2), 3) << f.last_error();
+  EXPECT_EQ(resources->GetItemsNo(), 7);
+  EXPECT_EQ(names_of_rows(f)[3], "General crew");
+  EXPECT_EQ(names_of_rows(f)[4], "Base\tcrew\nnight");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+
+  // a grid of another type takes none of them, and nothing is left behind
+  CEntityItemFactory accounts(nullptr);
+  accounts.SetSensorController(&controller);
+  accounts.SetGridTypeItem(store->GetQItem("CostAccountGrid"));
+  accounts.SetDataSourceText("self.CostAccounts");
+  accounts.SetRootItem(road);
+  accounts.LoadState();
+  ASSERT_TRUE(accounts.ReloadRows());
+  const int account_rows = accounts.GetRowNumber();
+  const std::size_t items_before = store->items_of_layer(0).size();
+  EXPECT_EQ(accounts.PasteRows(0), -1);
+  EXPECT_FALSE(accounts.last_error().empty());
+  EXPECT_EQ(accounts.GetRowNumber(), account_rows);
+  EXPECT_EQ(store->items_of_layer(0).size(), items_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+
+  // the grid's flag 0x200 forbids the clipboard: the clipboard keeps what it held
+  f.SetGridFlags(entity_grid_flag::no_clipboard);
+  EXPECT_FALSE(f.CopyRows({3}));
+  EXPECT_EQ(f.PasteRows(0), -1);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  f.SetGridFlags(0);
+  EXPECT_EQ(f.PasteRows(4), 5) << "still the first copy";
+  EXPECT_EQ(names_of_rows(f)[5], "General crew");
+}
+
+// The element and clipboard entries are offered as the grid can do them: a
+// read-only grid neither adds nor deletes, flag 0x200 greys the clipboard,
+// a delete action greys Cut, and a computed list has no clipboard entries.
+TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGridCanDo) {
+  struct Case {
+    const char* source;
+    bool read_only;
+    std::uint32_t flags;
+    const char* delete_action;
+    std::vector<std::pair<int, bool>> entries;  // id and enabled, after the grid's own entries
+  };
+  using M = std::pair<int, bool>;
+  const int add = entity_grid_menu::add_element, del = entity_grid_menu::delete_element;
+  const int copy = entity_grid_menu::copy, cut = entity_grid_menu::cut, paste = entity_grid_menu::paste;
+  const Case cases[] = {
+      {"self.Resources", false, 0, "", {M{add, true}, M{del, true}, M{copy, true}, M{cut, true}, M{paste, true}}},
+      {"self.Resources", true, 0, "", {M{add, false}, M{del, false}, M{copy, true}, M{cut, false}, M{paste, false}}},
+      {"self.Resources", false, entity_grid_flag::no_clipboard, "",
+       {M{add, true}, M{del, true}, M{copy, false}, M{cut, false}, M{paste, false}}},
+      {"self.Resources", false, 0, "0", {M{add, true}, M{del, true}, M{copy, true}, M{cut, false}, M{paste, true}}},
+      {"Array(self.Resources(1))", false, 0, "", {M{add, false}, M{del, true}}},
+  };
+  for (const Case& c : cases) {
+    CEntityItemFactory& f = open("ResourceGrid", c.source);
+    f.SetReadOnly(c.read_only);
+    f.SetGridFlags(c.flags);
+    f.SetActionOnDeleteElement(c.delete_action);
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    ASSERT_TRUE(f.BuildContextMenu(menu, vqgrd::Grid_hit{}, false));
+    std::vector<M> shown;
+    for (const auto& e : menu)
+      if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
+          e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
+          e.id != entity_grid_command::new_expression_column)
+        shown.emplace_back(e.id, e.enabled);
+    EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
+  }
+}
+
+// A clipboard of another program's text (a million rows of it) pastes
+// nothing: the grid says why and the store is as it was.
+TEST_F(Entity_factory, AClipboardWithoutTheStoresItemsPastesNothingAndSaysWhy) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  std::string text = "Name\tRate\t\n";
+  for (int i = 0; i < 1000000; ++i) text += "Crew\t1\t\n";
+  ASSERT_TRUE(kernel::clipboard_medium().set_data({{"Text", std::vector<std::uint8_t>(text.begin(), text.end())}}));
+  const std::size_t items_before = store->items_of_layer(0).size();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_EQ(f.PasteRows(0), -1);
+  EXPECT_EQ(f.last_error(), "The clipboard holds no items");
+  EXPECT_EQ(store->items_of_layer(0).size(), items_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_EQ(f.GetRowNumber(), 5);
+}
+
+// Ten thousand copied rows paste as one change: one undo step takes them all back.
+TEST_F(Entity_factory, TenThousandCopiedRowsPasteInOneChange) {
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = resources->GetItemsNo(); i < 10000; ++i) {
+      kernel::qItem* r = resources->CreateNewElement();
+      store->set_property(*r, "Name", kernel::Property_value("Crew " + std::to_string(i)));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetRowNumber(), 10000);
+  std::vector<int> rows(10000);
+  for (int i = 0; i < 10000; ++i) rows[static_cast<std::size_t>(i)] = i;
+  ASSERT_TRUE(f.CopyRows(rows)) << f.last_error();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  EXPECT_EQ(f.PasteRows(9999), 10000) << f.last_error();
+  EXPECT_EQ(f.GetRowNumber(), 20000);
+  EXPECT_EQ(f.doc_port().item_at(19999)->get_property_str("Name"), "Crew 9999");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), 10000);
 }

@@ -97,6 +97,30 @@ void BM_OneStoreChangeReachesItsCell(benchmark::State& state) {
 }
 BENCHMARK(BM_OneStoreChangeReachesItsCell)->Unit(benchmark::kMicrosecond);
 
+// The user sort and the filter of a 100,000-item grid (each reads every row
+// again): the aim is under 200 ms.
+void BM_SortAHundredThousandRowsByRate(benchmark::State& state) {
+  Page page(100000);
+  bool ascending = true;
+  for (auto _ : state) {
+    ascending = !ascending;
+    benchmark::DoNotOptimize(page.factory->SetUserOrder(ascending, {"Rate"}));
+  }
+  state.counters["rows"] = static_cast<double>(page.factory->GetRowNumber());
+}
+BENCHMARK(BM_SortAHundredThousandRowsByRate)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_FilterAHundredThousandRows(benchmark::State& state) {
+  Page page(100000);
+  bool narrow = true;
+  for (auto _ : state) {
+    narrow = !narrow;
+    benchmark::DoNotOptimize(page.factory->SetFilter(narrow ? "self.Rate > 60" : ""));
+  }
+  state.counters["rows"] = static_cast<double>(page.factory->GetRowNumber());
+}
+BENCHMARK(BM_FilterAHundredThousandRows)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -34,11 +34,22 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   factory->SetDataSourceText(d.value_expression);
   // the rows follow the page's item
   if (owner) factory->link(owner, 0, 0);
+  // the grid's flags: 0x200 keeps its rows off the clipboard
+  factory->SetGridFlags(d.flags);
+  // the row, key and element actions
+  factory->SetActionOnF4(builder.presentation_text("_ppActionOnF4"));
+  factory->SetActionOnDeleteElement(builder.presentation_text("_ppActionOnDeleteElement"));
+  factory->SetActionOnNewElement(builder.presentation_text("_ppActionOnNewElement"));
+  factory->SetActionOnRowSelect(builder.presentation_text("_ppActionOnRowSelect"));
+  factory->SetActionOnRowChoice(builder.presentation_text("_ppActionOnRowChoice"));
+  factory->SetActionOnRowDblClick(builder.presentation_text("_ppActionOnRowDblClick"));
   factory->SetReadOnly(builder.presentation_bool("_ppReadOnly"));
   factory->SetSettingsFlags(grid_settings_flag::no_settings, builder.presentation_bool("_ppNoSettings"));
   // a tree grid: the children of a row's item
   factory->SetTreeChildren(builder.presentation_text("_ppTreeChildren"));
   // every row's colours, evaluated on its item
+  factory->SetActionOnKeyInRow(builder.presentation_text("_ppActionOnKeyInRow"));
+  factory->SetActionOnKeyInGrid(builder.presentation_text("_ppActionOnKeyInGrid"));
   factory->SetTextColorExpression(builder.presentation_text("_ppTextColorExpression"));
   factory->SetBkgColorExpression(builder.presentation_text("_ppBkgColorExpression"));
   // the preset shown follows its expression; command 1 applies it again

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/win/dyn_property_page.h"
 #include "grids/entity/win/fit_entity_grid.h"
@@ -76,6 +77,40 @@ public:
     }
     if (basic_names_equal(name, "Columns")) {
       out = basic_value::from_int(g->factory().GetColNumber());
+      return true;
+    }
+    return false;
+  }
+  // GetFilter, SetFilter(condition) and SetUserSort(descending, column...):
+  // the grid's filter and user sort, its rows read again.
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
+    CFitEntityGrid* g = grid();
+    if (!g) return false;
+    CEntityItemFactory& f = g->factory();
+    if (basic_names_equal(name, "GetFilter")) {
+      if (!args.empty()) return false;
+      result = basic_value::from_string(f.GetFilter());
+      return true;
+    }
+    if (basic_names_equal(name, "SetFilter")) {
+      if (args.size() != 1 || !args[0].is_string()) return false;
+      f.SetFilter(args[0].raw_string());
+      g->Refresh();
+      return true;
+    }
+    if (basic_names_equal(name, "SetUserSort")) {
+      if (args.empty()) return false;
+      long first = 0;
+      try {
+        first = args[0].to_long();
+      } catch (const std::exception&) {
+        first = 0;
+      }
+      std::vector<std::string> keys;
+      for (std::size_t i = 1; i < args.size(); ++i) keys.push_back(args[i].to_string());
+      // 0 sorts up
+      if (!f.SetUserOrder(first == 0, keys)) return false;
+      g->Refresh();
       return true;
     }
     return false;

@@ -417,6 +417,22 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
   }
+  // the element and clipboard entries; the clipboard's only over a collection
+  const int row = GetGrid() ? GetGrid()->focus_row() : -1;
+  const kernel::qItem* item = m_port.item_at(row);
+  const bool collection = source_collection() != nullptr;
+  const bool can_create = !m_read_only && (!m_action_new.empty() || CanCreateElement());
+  const bool can_delete = item && !m_read_only && (!m_action_delete.empty() || CanDeleteElement(*item));
+  menu.push_back({0, {}});
+  menu.push_back({entity_grid_menu::add_element, "Add &Element\tF3", can_create});
+  menu.push_back({entity_grid_menu::delete_element, "Delete element\tDel", can_delete});
+  if (collection) {
+    const bool clipboard = (m_grid_flags & entity_grid_flag::no_clipboard) == 0;
+    menu.push_back({0, {}});
+    menu.push_back({entity_grid_menu::copy, "&Copy", clipboard && item});
+    menu.push_back({entity_grid_menu::cut, "C&ut", clipboard && can_delete && m_action_delete.empty()});
+    menu.push_back({entity_grid_menu::paste, "&Paste", clipboard && CanCreateElement()});
+  }
   return true;
 }
 
@@ -526,7 +542,12 @@ void CEntityItemFactory::SetDataSourceText(std::string expression) {
   m_source = std::move(expression);
   // the grid's item (a page shows another) and the number of listed items
   SensorSetExpression(doc_port_sensor, "self", false);
-  if (!m_source.empty()) SensorSetExpression(collection_sensor, m_source + ".Count", false);
+  if (!m_source.empty()) {
+    SensorSetExpression(collection_sensor, m_source + ".Count", false);
+    // the rows read again at once (an element added here) leave the count
+    // reported at the last idle: a change back to it must reach the rows too
+    SensorSetOnIdleInform(SensorIdToIdx(collection_sensor), true);
+  }
 }
 
 kernel::qItem* CEntityItemFactory::root() const { return m_root ? m_root.get() : GetDocItem(); }
@@ -554,7 +575,8 @@ bool CEntityItemFactory::ReloadRows() {
     std::vector<variant> elements;
     ok = basic->evaluate_elements({this, m_source, root()}, elements, m_error);
     for (const variant& e : elements)
-      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) rows.emplace_back(item);
+      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem()); item && passes_filter(*item))
+        rows.emplace_back(item);
   } else if (!basic) {
     m_error = "the grid has no Basic";
   } else {
@@ -563,7 +585,7 @@ bool CEntityItemFactory::ReloadRows() {
   for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
     if (c.RowSensors) c.RowSensors->trim(true);
   m_port.assign(std::move(rows));
-  if (m_sort_column >= 0) sort_rows();
+  if (m_sort_column >= 0 || !m_user_order.empty()) sort_rows();
   if (is_tree())
     for (int r = 0; r < m_port.GetCount(); ++r)
       m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
@@ -652,8 +674,28 @@ variant CEntityItemFactory::RowValue(int col, int row) {
   return sensor->value();
 }
 
+namespace {
+
+// A sort key: numbers by value, before texts.
+struct Sort_key {
+  bool number = false;
+  double value = 0;
+  std::string text;
+  friend bool operator<(const Sort_key& a, const Sort_key& b) {
+    if (a.number != b.number) return a.number;
+    return a.number ? a.value < b.value : a.text < b.text;
+  }
+};
+
+}  // namespace
+
 void CEntityItemFactory::sort_rows() {
-  const int col = m_sort_column;
+  std::vector<int> keys = m_user_order;
+  bool descending = !m_user_ascending;
+  if (keys.empty()) {
+    keys.push_back(m_sort_column);
+    descending = m_sort_descending;
+  }
   if (is_tree()) {
     // a tree sorts its first level; open branches close
     std::vector<kernel::qItem_ptr> top;
@@ -661,30 +703,46 @@ void CEntityItemFactory::sort_rows() {
       if (r.depth == 0) top.push_back(r.item);
     m_port.assign(std::move(top));
   }
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
   const int n = m_port.GetCount();
-  std::vector<std::pair<std::string, kernel::qItem_ptr>> keyed;
-  keyed.reserve(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r) {
-    kernel::qItem* item = m_port.item_at(r);
-    // through the column's row sensors: only the rows around the last one stay cached
-    const variant v = RowValue(col, r);
-    std::string key = cell_text(v);
-    // numbers sort by value: a fixed-width key
-    if (v.GetTypeCode() == variant::vt_long || v.GetTypeCode() == variant::vt_number) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%020.6f", v.to_double() + 1e12);
-      key = buf;
+  struct Keyed {
+    std::vector<Sort_key> keys;
+    kernel::qItem_ptr item;
+  };
+  std::vector<Keyed> keyed(static_cast<std::size_t>(n));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const CEntityFactoryColumn* c = m_columns.at(keys[k]);
+    // each column's expression compiled once for every row
+    std::uint64_t compiled = 0;
+    for (int r = 0; r < n; ++r) {
+      Keyed& row = keyed[static_cast<std::size_t>(r)];
+      if (k == 0) row.item = kernel::qItem_ptr(m_port.item_at(r));
+      variant v;
+      std::string error;
+      if (c && basic && !c->Expression.empty()) {
+        Sensor_evaluation what{this, c->Expression, row.item.get()};
+        what.compiled = &compiled;
+        if (!basic->evaluate(what, v, error)) v = variant();
+      }
+      Sort_key& key = row.keys.emplace_back();
+      if (v.GetTypeCode() == variant::vt_long || v.GetTypeCode() == variant::vt_number) {
+        key.number = true;
+        key.value = v.to_double();
+      } else {
+        key.text = cell_text(v);
+      }
     }
-    keyed.emplace_back(std::move(key), kernel::qItem_ptr(item));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-    return m_sort_descending ? b.first < a.first : a.first < b.first;
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
+    return descending ? b.keys < a.keys : a.keys < b.keys;
   });
   std::vector<kernel::qItem_ptr> rows;
-  for (auto& [key, item] : keyed) rows.push_back(std::move(item));
+  rows.reserve(keyed.size());
+  for (Keyed& k : keyed) rows.push_back(std::move(k.item));
   m_port.assign(std::move(rows));
   // the rows moved: their sensors are made again when asked
-  if (CEntityFactoryColumn* c = m_columns.at(col); c && c->RowSensors) c->RowSensors->clear();
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->clear();
 }
 
 void CEntityItemFactory::OnHeaderClick(int col) {
@@ -696,6 +754,7 @@ void CEntityItemFactory::OnHeaderClick(int col) {
   }
   m_sort_descending = m_sort_column == col && !m_sort_descending;
   m_sort_column = col;
+  m_user_order.clear();
   sort_rows();
   if (is_tree())
     for (int r = 0; r < m_port.GetCount(); ++r)
@@ -711,7 +770,7 @@ void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
 void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
   // another item, or items came or went: the rows are read again; the same
   // items keep their rows (and open branches)
-  if (m_sort_column < 0 && !m_source.empty()) {
+  if (m_sort_column < 0 && m_user_order.empty() && m_filter.empty() && !m_source.empty()) {
     bool ok = false;
     const std::vector<kernel::qItem_ptr> listed = evaluate_items(m_source, root(), &ok);
     std::vector<const kernel::qItem*> shown;

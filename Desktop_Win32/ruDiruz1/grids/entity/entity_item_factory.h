@@ -20,6 +20,8 @@
 
 namespace kernel {
 class qItem;
+class qCollection;
+struct Clipboard_dnd_contract;
 class qType;
 }  // namespace kernel
 class Viz_interpreter;
@@ -67,6 +69,31 @@ private:
 namespace grid_settings_flag {
 inline constexpr std::uint32_t no_settings = 0x4;  // "_ppNoSettings": the listed type's columns, no stored definition
 }  // namespace grid_settings_flag
+
+// Bits of a grid's flags (its control definition's).
+namespace entity_grid_flag {
+inline constexpr std::uint32_t no_clipboard = 0x200;  // copy, cut and paste do nothing
+}  // namespace entity_grid_flag
+
+// Commands of the entity grid's context menu.
+namespace entity_grid_menu {
+inline constexpr int add_element = 33138;     // "Add &Element\tF3"
+inline constexpr int delete_element = 33016;  // "Delete element\tDel"
+inline constexpr int copy = 32830;            // "&Copy"
+inline constexpr int cut = 32829;             // "C&ut"
+inline constexpr int paste = 32831;           // "&Paste"
+}  // namespace entity_grid_menu
+
+// The rows of a grid as the clipboard carries them: their items and their
+// cells' texts under the shown columns' titles.
+struct Entity_grid_rows {
+  std::vector<kernel::qItem_ptr> items;
+  std::vector<std::string> titles;
+  std::vector<std::vector<std::string>> cells;
+  // A header line of the titles, then one line per row; every field is
+  // followed by a tab and has its tabs and line breaks made spaces.
+  [[nodiscard]] std::string tab_text() const;
+};
 
 // Commands an entity grid's factory handles (OnCommand).
 namespace entity_grid_command {
@@ -200,6 +227,70 @@ public:
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
 
+  // --- actions, adding and deleting, filter and find ---
+  // Basic of the dialog's presentation code: each runs with self the
+  // grid's item and Element the row's (empty: the default behaviour).
+  void SetActionOnNewElement(std::string action) { m_action_new = std::move(action); }
+  void SetActionOnF4(std::string action) { m_action_f4 = std::move(action); }
+  void SetActionOnDeleteElement(std::string action) { m_action_delete = std::move(action); }
+  void SetActionOnRowChoice(std::string action) { m_action_choice = std::move(action); }
+  void SetActionOnRowDblClick(std::string action) { m_action_dbl_click = std::move(action); }
+  // Key macros: a non-zero answer has handled the key ("_ppKeyCode" and
+  // "_ppKeyModifiers" hold it meanwhile).
+  void SetActionOnKeyInRow(std::string action) { m_action_key_row = std::move(action); }
+  void SetActionOnKeyInGrid(std::string action) { m_action_key_grid = std::move(action); }
+  [[nodiscard]] const std::string& GetActionOnDeleteElement() const noexcept { return m_action_delete; }
+  [[nodiscard]] const std::string& GetActionOnRowChoice() const noexcept { return m_action_choice; }
+  [[nodiscard]] const std::string& GetActionOnRowDblClick() const noexcept { return m_action_dbl_click; }
+  [[nodiscard]] const std::string& GetActionOnF4() const noexcept { return m_action_f4; }
+  void SetGridFlags(std::uint32_t flags) noexcept { m_grid_flags = flags; }
+  [[nodiscard]] std::uint32_t GetGridFlags() const noexcept { return m_grid_flags; }
+
+  // The collection the data source names (a collection property of an
+  // item); null when it lists items of no such collection.
+  [[nodiscard]] kernel::qCollection* source_collection();
+  // A new element can go into the listed collection: the grid is not
+  // read-only and the collection's layer takes new items of its type.
+  [[nodiscard]] bool CanCreateElement();
+  [[nodiscard]] bool CanDeleteElement(const kernel::qItem& item);
+  // F3 (mode 0) or F4 (mode 1) on the focused row: the action, else (mode 0,
+  // or an action answering 8000000) a new element after the focused row's
+  // item in the collection, one undo step. The new element's row, or -1.
+  int AddElement(int mode, int focused_row);
+  // Delete on a row: the delete action, else the row's item is deleted;
+  // one undo step. False when nothing was deleted and no action ran.
+  bool DeleteElement(int row);
+  // Enter: the row-choice action on the row's item; false without one.
+  bool DoChoiceRowAction(int row);
+  // A double click or Ctrl+Enter: the row double-click action; false without one.
+  bool DoRowDblClickAction(int row);
+  // The key macros for a key on a row (-1: none); true when one handled it.
+  bool RunKeyMacros(unsigned key, int modifiers, int row);
+  // The filter: a Basic condition on each listed item (empty: every item).
+  // The rows are read again; false with last_error() when it fails.
+  bool SetFilter(std::string condition);
+  [[nodiscard]] const std::string& GetFilter() const noexcept { return m_filter; }
+  // The user sort: rows ordered by the columns named, the first key first;
+  // none: the listed order. False (nothing changed) for an unknown column.
+  bool SetUserOrder(bool ascending, const std::vector<std::string>& columns);
+  // The first row from `from` on (or before it, backwards) whose item the
+  // condition holds for; wraps around; -1 when none.
+  int FindRow(const std::string& condition, int from, bool backwards);
+
+  // --- the clipboard ---
+  // The rows' items and their shown cells' texts.
+  [[nodiscard]] Entity_grid_rows RowsOf(const std::vector<int>& rows);
+  // Pastes the clipboard's store items into the listed collection after
+  // the row's item, one undo step; the first pasted row, or -1 with
+  // last_error() (a read-only grid, no collection, nothing of the store's).
+  int PasteRows(int after_row);
+  // Copies of items dragged from a grid, put after the row's item as a
+  // paste is (the clipboard is left as it is); the first new row, or -1.
+  int DropRows(const std::vector<kernel::qItem*>& items, int after_row);
+  // Puts the rows' items (the store's formats) and their text on the
+  // clipboard; false with last_error() when the grid's flags forbid it.
+  bool CopyRows(const std::vector<int>& rows);
+
   // The value of a column for a row through the column's row sensors.
   [[nodiscard]] variant RowValue(int col, int row);
 
@@ -231,6 +322,24 @@ private:
   // The grid's fixed rows follow the header and footer counts; the rows are read again.
   void apply_fixed_rows();
 
+  // Evaluates an action with self and Element the given items; its value in *result.
+  bool run_action(const std::string& action, kernel::qItem* self, kernel::qItem* element, long* result);
+  // Runs f in one store change: committed when it answers true, else taken back.
+  template <class F>
+  bool in_one_change(F&& f);
+  [[nodiscard]] bool passes_filter(kernel::qItem& item);
+  // The clipboard's items, or the dragged ones, after the row's item.
+  int paste_after(int after_row, const kernel::Clipboard_dnd_contract* dragged);
+  void apply_user_order();
+  // The row of an item, found after the rows were read again.
+  int row_of(const kernel::qItem* item);
+
+  std::string m_action_new, m_action_f4, m_action_delete, m_action_choice, m_action_dbl_click;
+  std::string m_action_key_row, m_action_key_grid;
+  std::uint32_t m_grid_flags = 0;
+  std::string m_filter;
+  std::vector<int> m_user_order;  // columns of the user sort
+  bool m_user_ascending = true;
   Entity_column_table m_columns;
   const kernel::qType* m_type;
   std::int32_t m_property_mask;

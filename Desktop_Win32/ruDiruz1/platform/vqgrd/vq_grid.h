@@ -161,8 +161,9 @@ struct Grid_hit;
 // An entry of a grid's context menu: the command it sends and its text; a
 // command of 0 is a separator.
 struct Grid_menu_entry {
-  int id = 0;
+  int id = 0;  // 0: a separator
   std::string text;
+  bool enabled = true;
 };
 
 // Commands of the grid's own context menu, handled by its factory.

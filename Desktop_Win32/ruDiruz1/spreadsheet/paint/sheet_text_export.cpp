@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
+#include "common/containers/tab_text.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/tree_data/data_set.h"
@@ -31,13 +33,7 @@ std::string property_text(kernel::qStore& store, const kernel::Property_value& v
   return kernel::group_text(v);
 }
 
-// A field as the text carries it: a tab or a line break inside it would
-// split its row or its line, so each becomes a space.
-std::string field(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
-}
+std::string field(std::string text) { return tab_text_field(std::move(text)); }
 
 Sheet_text_exporter::Histogram_writer& histogram_writer() {
   static Sheet_text_exporter::Histogram_writer writer;

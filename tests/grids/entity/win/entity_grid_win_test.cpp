@@ -18,6 +18,7 @@
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "support/clipboard_text.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -377,7 +378,8 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
   EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
-                                             "Remove header row"}));
+                                             "Remove header row", "", "Add &Element\tF3", "Delete element\tDel", "",
+                                             "&Copy", "C&ut", "&Paste"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
   EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
   EXPECT_EQ(grid->factory().GetColumnTitle(3), "Unit");
@@ -468,3 +470,217 @@ TEST_F(Entity_grid_window, AHeaderRowFromTheContextMenuShowsTheExpressionTypedIn
 }
 
 }  // namespace
+
+namespace {
+
+void hold_control(bool down) {
+  BYTE state[256];
+  ::GetKeyboardState(state);
+  state[VK_CONTROL] = down ? static_cast<BYTE>(state[VK_CONTROL] | 0x80) : static_cast<BYTE>(state[VK_CONTROL] & ~0x80);
+  ::SetKeyboardState(state);
+}
+
+}  // namespace
+
+// F3 adds an element after the focused row and Delete deletes the row's
+// item, each one undo step; Ctrl+C puts the row on the clipboard as the
+// store's items and as text, and Ctrl+V pastes a copy after the focus.
+TEST_F(Entity_grid_window, F3AddsDeleteRemovesAndACopiedRowPastesBackAfterTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(0, 1));
+  key(VK_F3);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 6) << grid->last_error();
+  EXPECT_EQ(resources->GetItemsNo(), 6);
+  EXPECT_EQ(grid->grid().focus_row(), 2) << "the new row takes the focus";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  kernel::qItem* added = resources->GetItemAtPos(2);
+  key(VK_DELETE);
+  EXPECT_TRUE(added->is_deleted());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+
+  // the context menu's entry adds as F3 does
+  menu_at(centre_of(0, 0), "Add &Element\tF3");
+  EXPECT_EQ(resources->GetItemsNo(), 6);
+  EXPECT_EQ(grid->grid().focus_row(), 3) << "after the focused row, not the clicked one";
+  thread->undo();
+  settle();
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5) << "the rows follow the undo";
+
+  click(centre_of(0, 3));  // Asphalt paver
+  ASSERT_TRUE(kavra_test::put_clipboard_text("old"));
+  hold_control(true);
+  key('C');
+  hold_control(false);
+  const std::string text = kavra_test::clipboard_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tKind\tUnit\tRate\tCalendar\tAvailable\t");
+  EXPECT_NE(text.find("\nAsphalt paver\t"), std::string::npos) << text;
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  ASSERT_EQ(resources->GetItemsNo(), 6) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Asphalt paver");
+  EXPECT_EQ(grid->grid().GetItem(0, 1)->GetText(), "Asphalt paver");
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5) << "the paste was one undo step";
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
+
+// A read-only grid adds and deletes nothing, with the keys or the menu.
+TEST_F(Entity_grid_window, AReadOnlyGridIgnoresF3AndDelete) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->factory().SetReadOnly(true);
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  click(centre_of(0, 1));
+  key(VK_F3);
+  key(VK_DELETE);
+  menu_at(centre_of(0, 1), "Delete element\tDel");
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
+
+// Enter runs the row-choice action, Ctrl+Enter and a double click the row
+// double-click action (in place of the editor), each on the row's item and
+// one undo step; a key macro that answers non-zero takes its key.
+TEST_F(Entity_grid_window, EnterCtrlEnterAndADoubleClickRunTheRowsActionsAndAMacroTakesItsKey) {
+  basic->interpreter().runtime().load_module("GridRowActions",
+                                             "Function Mark(e, text)\n  e.Name = text\n  Mark = 1\nEnd Function\n");
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  CEntityItemFactory& f = grid->factory();
+  f.SetActionOnRowChoice("Mark(self, \"Chosen\")");
+  f.SetActionOnRowDblClick("Mark(self, \"Opened\")");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(0, 1));
+  key(VK_RETURN);
+  EXPECT_EQ(item("R_Crew2")->get_property_str("Name"), "Chosen");
+  EXPECT_EQ(grid->editor(), nullptr);
+  click(centre_of(0, 2));
+  hold_control(true);
+  key(VK_RETURN);
+  hold_control(false);
+  EXPECT_EQ(item("R_Excavator")->get_property_str("Name"), "Opened");
+  click(centre_of(3, 3), true);
+  EXPECT_EQ(item("R_Paver")->get_property_str("Name"), "Opened");
+  EXPECT_EQ(grid->editor(), nullptr) << "the action, not the editor";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 3);
+
+  // F3 taken by a macro adds nothing; other keys go on
+  f.SetActionOnKeyInRow("IIf(_ppKeyCode = 114, Mark(self, \"Key\"), 0)");
+  key(VK_F3);
+  EXPECT_EQ(item("R_Paver")->get_property_str("Name"), "Key");
+  EXPECT_EQ(item("Road")->get_collection("Resources")->GetItemsNo(), 5);
+  key(VK_UP);
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+}
+
+// Shift+Delete cuts the row (its item on the clipboard, then deleted) and
+// Shift+Insert pastes it back; with the grid's flag 0x200 Ctrl+C, Ctrl+X and
+// Ctrl+V do nothing and the clipboard keeps what it held.
+TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTheRows) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const auto hold_shift = [](bool down) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = down ? static_cast<BYTE>(state[VK_SHIFT] | 0x80) : static_cast<BYTE>(state[VK_SHIFT] & ~0x80);
+    ::SetKeyboardState(state);
+  };
+  kernel::qItem* excavator = item("R_Excavator");
+  ASSERT_NE(excavator, nullptr);
+  click(centre_of(0, 2));
+  hold_shift(true);
+  key(VK_DELETE);
+  hold_shift(false);
+  EXPECT_TRUE(excavator->is_deleted());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 4);
+  EXPECT_NE(kavra_test::clipboard_text().find("\nExcavator\t"), std::string::npos);
+  click(centre_of(0, 3));  // Inspector, now the last
+  hold_shift(true);
+  key(VK_INSERT);
+  hold_shift(false);
+  ASSERT_EQ(resources->GetItemsNo(), 5) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(4)->get_property_str("Name"), "Excavator");
+
+  grid->factory().SetGridFlags(entity_grid_flag::no_clipboard);
+  ASSERT_TRUE(kavra_test::put_clipboard_text("kept"));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('C');
+  key('X');
+  key('V');
+  hold_control(false);
+  EXPECT_EQ(kavra_test::clipboard_text(), "kept");
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
+
+// A row dragged with Ctrl held onto another grid is copied there after the
+// row it is let go on, one undo step; a grid of another type takes nothing,
+// and a Ctrl press let go where it was is a plain click.
+TEST_F(Entity_grid_window, ARowDraggedWithCtrlOntoAnotherGridIsCopiedThere) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->MoveWindow(0, 0, 340, 360);
+  const auto second_grid = [&](const char* type, const char* source) {
+    auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetGridTypeItem(store->GetQItem(type));
+    factory->SetDataSourceText(source);
+    factory->SetRootItem(store->GetQItem("Road"));
+    auto other = std::make_unique<CFitEntityGrid>(std::move(factory));
+    EXPECT_TRUE(other->Create(WS_VISIBLE, RECT{350, 0, 690, 360}, &host, 101));
+    other->Open();
+    pump();
+    return other;
+  };
+  std::unique_ptr<CFitEntityGrid> other = second_grid("ResourceGrid", "self.Resources");
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const auto drag = [&](int from_row, Vu_point to_in_other) {
+    const Vu_point from = centre_of(0, from_row);
+    POINT to{to_in_other.x, to_in_other.y};
+    ::MapWindowPoints(other->m_hWnd, grid->m_hWnd, &to, 1);
+    hold_control(true);
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+    hold_control(false);
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    pump();
+  };
+  const Vu_rect first_row = other->grid().cell_rect(0, 0);
+  drag(3, {(first_row.left + first_row.right) / 2, (first_row.top + first_row.bottom) / 2});
+  ASSERT_EQ(resources->GetItemsNo(), 6) << other->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Asphalt paver");
+  EXPECT_EQ(other->grid().focus_row(), 1) << "the copy takes the focus where it was let go";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_EQ(other->factory().GetRowNumber(), 5);
+
+  // a grid of cost accounts takes no resource
+  other.reset();
+  std::unique_ptr<CFitEntityGrid> accounts = second_grid("CostAccountGrid", "self.CostAccounts");
+  const int account_rows = accounts->factory().GetRowNumber();
+  other = std::move(accounts);
+  drag(3, {40, 40});
+  EXPECT_EQ(other->factory().GetRowNumber(), account_rows);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  EXPECT_FALSE(other->last_error().empty());
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+
+  // pressed with Ctrl and let go in place: the row is clicked
+  const Vu_point at = centre_of(1, 2);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(at.x, at.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  EXPECT_EQ(grid->grid().focus_col(), 1);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}

@@ -1,11 +1,20 @@
 #include "grids/entity/win/fit_entity_grid.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "common/controls/win/popup_pickers.h"
+#include "grids/entity/grid_key_rules.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
+#include "spreadsheet/window/win/win_clipboard.h"
 
 CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_factory(std::move(factory)) {
   grid().SetFactory(m_factory.get());
+  // copied rows go onto the Windows clipboard
+  kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
 }
 
 CFitEntityGrid::~CFitEntityGrid() {
@@ -72,4 +81,189 @@ void CFitEntityGrid::Open() {
   // a grid opened on the page in view runs its row-select action from now on
   if (m_hWnd) m_factory->SetActive(::IsWindowVisible(m_hWnd) != FALSE);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CFitEntityGrid::after_rows_changed(int focus_row) {
+  grid().UpdateLayout();
+  if (focus_row >= 0) grid().SetFocusCell(grid().focus_col(), focus_row);
+  update_scroll_bar();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CFitEntityGrid::refused() {
+  set_error(m_factory->last_error());
+  ::MessageBeep(MB_ICONWARNING);
+  return false;
+}
+
+bool CFitEntityGrid::AddElement(int mode) {
+  const int row = m_factory->AddElement(mode, grid().focus_row());
+  after_rows_changed(row);
+  return row >= 0 || m_factory->last_error().empty() || refused();
+}
+
+bool CFitEntityGrid::DeleteCurrentElement() {
+  const int row = grid().focus_row();
+  const bool done = m_factory->DeleteElement(row);
+  after_rows_changed(std::min(row, m_factory->GetRowNumber() - 1));
+  return done || refused();
+}
+
+bool CFitEntityGrid::CopyRows() {
+  const std::vector<int> rows{grid().focus_row()};
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  medium.set_owner(m_hWnd);
+  // the text goes with the store's formats in one opening of the clipboard
+  medium.stage_text(m_factory->RowsOf(rows).tab_text());
+  const bool copied = m_factory->CopyRows(rows);
+  const Win_clipboard_medium::Staged staged = medium.take_staged();
+  return (copied && staged == Win_clipboard_medium::Staged::written) || refused();
+}
+
+bool CFitEntityGrid::CutRows() {
+  // a delete action of its own: the row is not cut
+  if (!m_factory->GetActionOnDeleteElement().empty() || !CopyRows()) return false;
+  return DeleteCurrentElement();
+}
+
+bool CFitEntityGrid::PasteRows() {
+  const int row = m_factory->PasteRows(grid().focus_row());
+  after_rows_changed(row);
+  return row >= 0 || refused();
+}
+
+bool CFitEntityGrid::PreKeyDown(UINT key) {
+  const bool alt = ::GetKeyState(VK_MENU) < 0;
+  const Grid_key_state state{::GetKeyState(VK_CONTROL) < 0 && !alt, ::GetKeyState(VK_SHIFT) < 0, alt};
+  const int row = grid().focus_row();
+  if (m_factory->RunKeyMacros(key, grid_key_modifiers(state), row)) {
+    after_rows_changed(-1);
+    return true;
+  }
+  switch (grid_key_action(key, state)) {
+    case Grid_key_action::zone_up:
+    case Grid_key_action::zone_down:
+      // the focus stays among the data rows
+      return true;
+    case Grid_key_action::copy:
+      CopyRows();
+      return true;
+    case Grid_key_action::cut:
+      CutRows();
+      return true;
+    case Grid_key_action::paste:
+      PasteRows();
+      return true;
+    case Grid_key_action::row_choice:
+      return m_factory->DoChoiceRowAction(row);
+    case Grid_key_action::row_dbl_click:
+      return m_factory->DoRowDblClickAction(row);
+    case Grid_key_action::delete_element:
+      return DeleteCurrentElement();
+    case Grid_key_action::add_element:
+      AddElement(0);
+      return true;
+    case Grid_key_action::f4_action:
+      // without an F4 action F4 opens the cell's drop-down
+      if (m_factory->GetActionOnF4().empty()) return false;
+      AddElement(1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CFitEntityGrid::PreDoubleClick(int row) {
+  if (!m_factory->DoRowDblClickAction(row)) return false;
+  after_rows_changed(-1);
+  return true;
+}
+
+bool CFitEntityGrid::DropRows(const std::vector<kernel::qItem*>& items, int after_row) {
+  const int row = m_factory->DropRows(items, after_row);
+  after_rows_changed(row);
+  return row >= 0 || refused();
+}
+
+void CFitEntityGrid::drop_at(POINT client) {
+  POINT screen = client;
+  ::ClientToScreen(m_hWnd, &screen);
+  CWnd* under = CWnd::FromHandlePermanent(::WindowFromPoint(screen));
+  auto* target = dynamic_cast<CFitEntityGrid*>(under);
+  const kernel::qItem_ptr dragged(m_factory->doc_port().item_at(m_drag_row));
+  if (!target || !dragged) {
+    ::MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  POINT at = screen;
+  ::ScreenToClient(target->m_hWnd, &at);
+  const vqgrd::Grid_hit hit = target->grid().HitTest({at.x, at.y});
+  // past the rows: after the last one
+  const int after = hit.part == vqgrd::Grid_part::cell ? hit.row : target->factory().GetRowNumber() - 1;
+  target->DropRows({dragged.get()}, after);
+}
+
+LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT mouse{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (message == WM_LBUTTONDOWN && ::GetKeyState(VK_CONTROL) < 0) {
+    const vqgrd::Grid_hit hit = grid().HitTest({mouse.x, mouse.y});
+    if (hit.part == vqgrd::Grid_part::cell && m_factory->doc_port().item_at(hit.row)) {
+      m_drag_row = hit.row;
+      m_drag_from = mouse;
+      m_dragging = false;
+      ::SetFocus(m_hWnd);
+      ::SetCapture(m_hWnd);
+      return 0;
+    }
+  }
+  if (m_drag_row >= 0) {
+    switch (message) {
+      case WM_MOUSEMOVE:
+        if (std::abs(mouse.x - m_drag_from.x) > 3 || std::abs(mouse.y - m_drag_from.y) > 3) m_dragging = true;
+        return 0;
+      case WM_LBUTTONUP: {
+        const bool dragged = m_dragging;
+        ::ReleaseCapture();
+        if (dragged) {
+          drop_at(mouse);
+          m_drag_row = -1;
+          return 0;
+        }
+        // not moved: the press was a click
+        m_drag_row = -1;
+        CVQClassicGrid::WindowProc(WM_LBUTTONDOWN, wParam, MAKELPARAM(m_drag_from.x, m_drag_from.y));
+        return 0;
+      }
+      case WM_CAPTURECHANGED:
+        if (!m_dragging) m_drag_row = -1;
+        break;
+      case WM_CANCELMODE:
+        m_drag_row = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  if (message == WM_COMMAND && lParam == 0) {
+    switch (LOWORD(wParam)) {
+      case entity_grid_menu::add_element:
+        AddElement(0);
+        return 0;
+      case entity_grid_menu::delete_element:
+        DeleteCurrentElement();
+        return 0;
+      case entity_grid_menu::copy:
+        CopyRows();
+        return 0;
+      case entity_grid_menu::cut:
+        CutRows();
+        return 0;
+      case entity_grid_menu::paste:
+        PasteRows();
+        return 0;
+      default:
+        break;
+    }
+  }
+  return CVQClassicGrid::WindowProc(message, wParam, lParam);
 }

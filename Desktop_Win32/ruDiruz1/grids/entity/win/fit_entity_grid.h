@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grids/entity/entity_item_factory.h"
 
@@ -24,10 +25,42 @@ public:
   Calendar_ctrl* calendar_popup();
   Color_ctrl* colour_popup();
 
+  // Shows the factory's rows as they are now (after a filter or a sort).
+  void Refresh() { after_rows_changed(-1); }
+  // The row actions of keys and menu commands on the focused row; each
+  // change to the store is one undo step. False when nothing was done (the
+  // reason in last_error()).
+  bool AddElement(int mode);
+  bool DeleteCurrentElement();
+  // The focused row on the clipboard: the store's formats and the row as
+  // tab-separated text, in one opening of the clipboard.
+  bool CopyRows();
+  bool CutRows();
+  bool PasteRows();
+  // Copies of rows dragged from a grid (this one or another) after the row.
+  bool DropRows(const std::vector<kernel::qItem*>& items, int after_row);
+
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
+  // The key macros, then the entity grid's own keys (Enter, Delete, F3, F4,
+  // the clipboard's keys); the others go on to the grid.
+  bool PreKeyDown(UINT key) override;
+  // The row double-click action, when the dialog gives one, instead of the cell's editor.
+  bool PreDoubleClick(int row) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // The rows are read anew: the layout, the scroll bar and the focus follow.
+  void after_rows_changed(int focus_row);
+  bool refused();
+  // The dragged row let go at a point of this window: dropped on the grid under it.
+  void drop_at(POINT client);
+
+  // A row pressed with Ctrl: dragged once the mouse moves 3 pixels.
+  int m_drag_row = -1;
+  POINT m_drag_from{};
+  bool m_dragging = false;
+
   std::unique_ptr<CEntityItemFactory> m_factory;
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;

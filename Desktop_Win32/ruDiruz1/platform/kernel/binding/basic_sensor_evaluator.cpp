@@ -137,19 +137,37 @@ bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& err
   }
 }
 
-bool Basic_sensor_evaluator::run_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, std::string& error) {
-  std::lock_guard lock(m_mutex);
-  // the variables are found again at the end: the run may have made others
+namespace {
+
+// Choice and Element hold an item while it lives; their previous values come
+// back at its end (the variables are found again: the run may have made others).
+struct Choice_scope {
   struct Restore {
     Store_vm& vm;
     std::string_view name;
     basic_value previous = *Store_vm_access::get_variable_ptr(vm, name);
     ~Restore() { *Store_vm_access::get_variable_ptr(vm, name) = std::move(previous); }
-  } keep_choice{m_vm, vm_names::choice}, keep_element{m_vm, vm_names::element};
-  const basic_value chosen = choice ? basic_value::from_object(self_of(choice)) : basic_value::nothing();
-  *Store_vm_access::get_variable_ptr(m_vm, vm_names::choice) = chosen;
-  *Store_vm_access::get_variable_ptr(m_vm, vm_names::element) = chosen;
+  };
+  Restore choice, element;
+  Choice_scope(Store_vm& vm, const basic_value& chosen) : choice{vm, vm_names::choice}, element{vm, vm_names::element} {
+    *Store_vm_access::get_variable_ptr(vm, vm_names::choice) = chosen;
+    *Store_vm_access::get_variable_ptr(vm, vm_names::element) = chosen;
+  }
+};
+
+}  // namespace
+
+bool Basic_sensor_evaluator::run_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, std::string& error) {
+  std::lock_guard lock(m_mutex);
+  const Choice_scope scope(m_vm, choice ? basic_value::from_object(self_of(choice)) : basic_value::nothing());
   return run(what, error);
+}
+
+bool Basic_sensor_evaluator::evaluate_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, variant& result,
+                                                std::string& error) {
+  std::lock_guard lock(m_mutex);
+  const Choice_scope scope(m_vm, choice ? basic_value::from_object(self_of(choice)) : basic_value::nothing());
+  return evaluate(what, result, error);
 }
 
 void Basic_sensor_evaluator::on_name_found(const kernel::qItem& item) {

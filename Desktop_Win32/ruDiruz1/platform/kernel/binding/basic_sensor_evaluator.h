@@ -40,6 +40,8 @@ public:
   // As run(), with the Basic variables Choice and Element holding the item
   // (Nothing for null); both have their previous values again afterwards.
   bool run_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, std::string& error);
+  // As evaluate(), with Choice and Element holding the item as run_on_choice() has them.
+  bool evaluate_on_choice(const Sensor_evaluation& what, kernel::qItem* choice, variant& result, std::string& error);
   // The elements of the collection the expression gives, in its order.
   // false: Basic raised an error, the value is no collection, or an
   // element has no platform form. When the collection is a collection

@@ -459,6 +459,8 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   }
   if (hit.part != vqgrd::Grid_part::cell) return;
   m_grid.SetFocusCell(hit.col, hit.row);
+  // the owner's double-click action goes before the editor
+  if (twice && PreDoubleClick(hit.row)) return;
   vqgrd::CVQGridItem* item = m_grid.GetItem(hit.col, hit.row);
   if (!item) return;
   if (item->HasDropDown() && item->IsEditable() && contains(vqgrd::CVQGridItem::button_rect(hit.cell), p)) {
@@ -499,7 +501,7 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
       ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
       const std::wstring text = viz_os::wide_text(e.text);
-      ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(e.id), text.c_str());
+      ::AppendMenuW(menu, MF_STRING | (e.enabled ? 0u : MF_GRAYED), static_cast<UINT_PTR>(e.id), text.c_str());
     }
   }
   int chosen = 0;
@@ -609,6 +611,7 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (PreKeyDown(static_cast<UINT>(wParam))) return 0;
       if (on_key(static_cast<UINT>(wParam))) return 0;
       break;
     case WM_CHAR:

@@ -68,6 +68,10 @@ protected:
   // Runs the cell's pop-up picker under its rectangle; true when it was
   // shown (the grid itself has none: its owner adds them).
   virtual bool RunPicker(vqgrd::CVQGridItem& /*item*/, const Vu_rect& /*cell*/) { return false; }
+  // A key before the grid's own: true when the owner handled it.
+  virtual bool PreKeyDown(UINT /*key*/) { return false; }
+  // A double click on a data row before the grid edits its cell: true when the owner handled it.
+  virtual bool PreDoubleClick(int /*row*/) { return false; }
   void set_error(std::string error) { m_error = std::move(error); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc);

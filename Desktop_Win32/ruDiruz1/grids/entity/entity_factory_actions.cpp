@@ -1,0 +1,361 @@
+// The entity item factory's actions: adding and deleting elements of the
+// listed collection, the row and key actions, the filter and the user sort,
+// and the rows on the clipboard. Every change to the store is one undo step.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/containers/tab_text.h"
+#include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_item_factory.h"
+#include "grids/entity/grid_key_rules.h"
+#include "platform/kernel/basic/basic_value.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
+
+namespace {
+
+// Pasted items go into the grid's collection after the row's item.
+class Grid_paste_destination final : public kernel::Clipboard_paste_destination {
+public:
+  Grid_paste_destination(kernel::qItem& owner, const kernel::qType* type, std::string member, kernel::qItem* after)
+      : m_owner(&owner), m_after(after) {
+    m_target.type = type;
+    m_target.collection = std::move(member);
+  }
+  int get_paste_destination(std::uint32_t, kernel::Paste_destination_info& info) override {
+    info.container = m_owner;
+    info.target = &m_target;
+    info.target_item = m_after;
+    return 1;
+  }
+
+private:
+  kernel::qItem* m_owner;
+  kernel::qItem* m_after;
+  kernel::Paste_specification m_target;
+};
+
+}  // namespace
+
+std::string Entity_grid_rows::tab_text() const {
+  std::string out;
+  for (const std::string& t : titles) out += tab_text_field(t) + '\t';
+  out += '\n';
+  for (const std::vector<std::string>& row : cells) {
+    for (const std::string& c : row) out += tab_text_field(c) + '\t';
+    out += '\n';
+  }
+  return out;
+}
+
+template <class F>
+bool CEntityItemFactory::in_one_change(F&& f) {
+  qThread* thread = kernel::current_calling_thread();
+  if ((!thread || !thread->store_state) && sensor_controller().server())
+    thread = sensor_controller().server()->main_thread();
+  if (!thread || !thread->store_state) {
+    m_error = "the grid has no store to change";
+    return false;
+  }
+  // changes already open before are not this one's to take back
+  const std::size_t mark = thread->open_change_count();
+  bool ok = false;
+  {
+    kernel::Store_write_scope scope(*thread);
+    try {
+      ok = f();
+    } catch (const std::exception& e) {
+      m_error = e.what();
+      ok = false;
+    }
+  }
+  if (ok) {
+    thread->commit_transaction(true, false);
+  } else if (!thread->rollback_transaction(mark)) {
+    m_error += " (the partial changes could not be taken back)";
+  }
+  return ok;
+}
+
+bool CEntityItemFactory::run_action(const std::string& action, kernel::qItem* self, kernel::qItem* element,
+                                    long* result) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) {
+    m_error = "the grid has no Basic";
+    return false;
+  }
+  variant value;
+  std::string error;
+  if (!basic->evaluate_on_choice({this, action, self}, element, value, error)) {
+    m_error = error;
+    return false;
+  }
+  if (result) *result = cell_whole_number(value);
+  return true;
+}
+
+kernel::qCollection* CEntityItemFactory::source_collection() {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic || m_source.empty()) return nullptr;
+  std::vector<variant> elements;
+  std::string error;
+  kernel::qItem_ptr owner;
+  std::string member;
+  if (!basic->evaluate_elements({this, m_source, root()}, elements, error, &owner, &member) || !owner ||
+      member.empty())
+    return nullptr;
+  return owner->get_collection(member);
+}
+
+bool CEntityItemFactory::CanCreateElement() {
+  if (m_read_only) return false;
+  kernel::qCollection* c = source_collection();
+  return c && c->owner() && c->element_type() && !c->owner()->store().layer(c->owner()->GetId().origin).read_only;
+}
+
+bool CEntityItemFactory::CanDeleteElement(const kernel::qItem& item) {
+  return !m_read_only && !item.is_deleted() && !item.store().layer(item.GetId().origin).read_only;
+}
+
+int CEntityItemFactory::row_of(const kernel::qItem* item) { return item ? m_port.position_of(*item) : -1; }
+
+int CEntityItemFactory::AddElement(int mode, int focused_row) {
+  m_error.clear();
+  if (m_read_only) return -1;
+  const std::string& action = mode == 1 ? m_action_f4 : m_action_new;
+  if (mode == 1 && action.empty()) return -1;
+  const kernel::qItem_ptr row_item(m_port.item_at(focused_row));
+  kernel::qItem_ptr made;
+  const bool ok = in_one_change([&] {
+    if (!action.empty()) {
+      long answer = 0;
+      if (!run_action(action, root(), row_item.get(), &answer)) return false;
+      // only a new-element action asks for the default creation
+      if (mode == 1 || answer != default_element_creation) return true;
+    }
+    kernel::qCollection* c = CanCreateElement() ? source_collection() : nullptr;
+    if (!c) {
+      m_error = "no element can be added to what the grid lists";
+      return false;
+    }
+    kernel::qItem* item = c->CreateNewElement();
+    if (!item) {
+      m_error = "the collection takes no new element";
+      return false;
+    }
+    made = kernel::qItem_ptr(item);
+    // after the focused row's item
+    const std::int32_t at = row_item ? c->GetItemPos(*row_item) : -1;
+    if (at >= 0 && at + 1 < c->GetItemsNo() - 1) c->move(c->GetItemsNo() - 1, at + 1);
+    return true;
+  });
+  if (!ok) return -1;
+  ReloadRows();
+  return row_of(made.get());
+}
+
+bool CEntityItemFactory::DeleteElement(int row) {
+  m_error.clear();
+  const kernel::qItem_ptr item(m_port.item_at(row));
+  if (!item) return false;
+  // a read-only grid deletes nothing, not even through its delete action
+  if (m_read_only) {
+    m_error = "the grid is read-only";
+    return false;
+  }
+  bool ok = false;
+  if (!m_action_delete.empty()) {
+    ok = in_one_change([&] { return run_action(m_action_delete, item.get(), item.get(), nullptr); });
+  } else if (!CanDeleteElement(*item)) {
+    m_error = "the item cannot be deleted";
+    return false;
+  } else {
+    ok = in_one_change([&] {
+      if (item->store().delete_item(*item)) return true;
+      m_error = "the item cannot be deleted";
+      return false;
+    });
+  }
+  ReloadRows();
+  return ok;
+}
+
+bool CEntityItemFactory::DoChoiceRowAction(int row) {
+  kernel::qItem* item = m_port.item_at(row);
+  if (!item || m_action_choice.empty()) return false;
+  m_error.clear();
+  in_one_change([&] { return run_action(m_action_choice, item, item, nullptr); });
+  return true;
+}
+
+bool CEntityItemFactory::DoRowDblClickAction(int row) {
+  kernel::qItem* item = m_port.item_at(row);
+  if (!item || m_action_dbl_click.empty()) return false;
+  m_error.clear();
+  in_one_change([&] { return run_action(m_action_dbl_click, item, item, nullptr); });
+  return true;
+}
+
+bool CEntityItemFactory::RunKeyMacros(unsigned key, int modifiers, int row) {
+  if (is_modifier_key(key)) return false;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return false;
+  kernel::qItem* item = m_port.item_at(row);
+  Viz_interpreter& vm = basic->interpreter();
+  auto set_key = [&](long code, long mods) {
+    vm.SetValue(key_code_variable, basic_value::from_int(code));
+    vm.SetValue(key_modifiers_variable, basic_value::from_int(mods));
+  };
+  auto run_macro = [&](const std::string& action, kernel::qItem* target) {
+    long answer = 0;
+    set_key(static_cast<long>(key), modifiers);
+    // a failed macro leaves the key unhandled
+    if (!in_one_change([&] { return run_action(action, target, item, &answer); })) answer = 0;
+    set_key(0, 0);
+    return answer != 0;
+  };
+  if (item && !m_action_key_row.empty() && run_macro(m_action_key_row, item)) return true;
+  if (!m_action_key_grid.empty()) {
+    // on the row's item; without a row, on the grid's own item
+    kernel::qItem* target = row >= 0 ? item : root();
+    if (target && run_macro(m_action_key_grid, target)) return true;
+  }
+  return false;
+}
+
+bool CEntityItemFactory::passes_filter(kernel::qItem& item) {
+  if (m_filter.empty()) return true;
+  const std::optional<long> answer = row_long(m_filter, item);
+  if (!answer && m_error.empty()) m_error = "the filter \"" + m_filter + "\" cannot be evaluated";
+  return answer && *answer != 0;
+}
+
+bool CEntityItemFactory::SetFilter(std::string condition) {
+  m_filter = std::move(condition);
+  return ReloadRows() && m_error.empty();
+}
+
+bool CEntityItemFactory::SetUserOrder(bool ascending, const std::vector<std::string>& columns) {
+  std::vector<int> keys;
+  for (const std::string& name : columns) {
+    const int col = m_columns.find(name);
+    if (col < 0) {
+      m_error = "the grid has no column \"" + name + "\"";
+      return false;
+    }
+    keys.push_back(col);
+  }
+  m_user_order = std::move(keys);
+  m_user_ascending = ascending;
+  // the script's order takes the header's place
+  m_sort_column = -1;
+  return ReloadRows();
+}
+
+Entity_grid_rows CEntityItemFactory::RowsOf(const std::vector<int>& rows) {
+  Entity_grid_rows out;
+  const int cols = GetColNumber();
+  for (int c = 0; c < cols; ++c) {
+    const CEntityFactoryColumn* column = m_columns.at(c);
+    out.titles.push_back(column ? (column->Caption.empty() ? column->Name : column->Caption) : std::string());
+  }
+  for (const int r : rows) {
+    kernel::qItem* item = m_port.item_at(r);
+    if (!item) continue;
+    out.items.emplace_back(item);
+    std::vector<std::string>& line = out.cells.emplace_back();
+    for (int c = 0; c < cols; ++c) {
+      std::unique_ptr<vqgrd::CVQGridItem> cell = CreateCellItem(c, r);
+      line.push_back(cell ? cell->GetText() : std::string());
+    }
+  }
+  return out;
+}
+
+bool CEntityItemFactory::CopyRows(const std::vector<int>& rows) {
+  m_error.clear();
+  if (m_grid_flags & entity_grid_flag::no_clipboard) {
+    m_error = "the grid's items cannot be copied";
+    return false;
+  }
+  std::vector<kernel::qItem*> items;
+  for (const int r : rows)
+    if (kernel::qItem* item = m_port.item_at(r)) items.push_back(item);
+  if (items.empty()) {
+    m_error = "no row to copy";
+    return false;
+  }
+  kernel::Clipboard_dnd_contract contract;
+  kernel::Clipboard_selection_tool tool;
+  std::string error;
+  if (!tool.put(contract, items, &error)) {
+    m_error = error.empty() ? "the items cannot be copied" : error;
+    return false;
+  }
+  if (!kernel::clipboard_medium().set_data(contract.formats)) {
+    m_error = "the clipboard cannot be written";
+    return false;
+  }
+  return true;
+}
+
+int CEntityItemFactory::PasteRows(int after_row) { return paste_after(after_row, nullptr); }
+
+int CEntityItemFactory::DropRows(const std::vector<kernel::qItem*>& items, int after_row) {
+  m_error.clear();
+  kernel::Clipboard_dnd_contract contract;
+  kernel::Clipboard_selection_tool tool;
+  std::string error;
+  if (items.empty() || !tool.put(contract, items, &error)) {
+    m_error = error.empty() ? "nothing is dragged" : error;
+    return -1;
+  }
+  return paste_after(after_row, &contract);
+}
+
+int CEntityItemFactory::paste_after(int after_row, const kernel::Clipboard_dnd_contract* dragged) {
+  m_error.clear();
+  if (m_grid_flags & entity_grid_flag::no_clipboard) {
+    m_error = "nothing can be pasted into the grid";
+    return -1;
+  }
+  if (!CanCreateElement()) {
+    m_error = "nothing can be pasted into what the grid lists";
+    return -1;
+  }
+  kernel::qCollection* c = source_collection();
+  kernel::qItem* owner = c ? c->owner() : nullptr;
+  if (!owner) return -1;
+  const std::string member = owner->GetType().property(c->property_index()).name;
+  kernel::qItem* after = m_port.item_at(after_row);
+  Grid_paste_destination destination(*owner, c->element_type(), member, after);
+  std::vector<kernel::qItem*> pasted;
+  kernel::iClipboard clipboard;
+  clipboard.set_items_to_select(&pasted);
+  const bool ok = in_one_change([&] {
+    std::string error;
+    const bool done = dragged ? clipboard.paste(owner->store(), destination, *dragged, &error)
+                              : clipboard.paste(owner->store(), destination, &error);
+    if (!done) {
+      m_error = error.empty() ? "nothing was pasted" : error;
+      return false;
+    }
+    // what the collection's type does not take is not pasted
+    if (pasted.empty()) {
+      m_error = (dragged ? "the drag carries no " : "the clipboard holds no ") + c->element_type()->GetName();
+      return false;
+    }
+    return true;
+  });
+  if (!ok) return -1;
+  const kernel::qItem_ptr first(pasted.empty() ? nullptr : pasted.front());
+  ReloadRows();
+  return row_of(first.get());
+}
