@@ -181,6 +181,7 @@ TEST(SpreadsheetWinInterface, RangesMarkedWhilePaintingWaitForTheNextIdle) {
 TEST(SpreadsheetWinInterface, EditRequestStartsOnceOnTheFirstShownWindow) {
   Spreadsheet_win_interface ui;
   iSpreadsheet a;
+  a.GetCellAttribs(2, 3, true)->SetAutoStartEdit(true);
   Grid hidden, shown;
   hidden.shown = false;
   hidden.show(ui, &a);

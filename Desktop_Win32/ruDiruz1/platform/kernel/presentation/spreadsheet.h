@@ -51,7 +51,7 @@ public:
   [[nodiscard]] bool IsReadOnly() const { return m_read_only.value_or(false); }
   [[nodiscard]] bool IsCollapsed() const { return m_collapsed.value_or(false); }
   [[nodiscard]] bool IsInInterfaceMode() const { return m_interface_mode.value_or(false); }
-  [[nodiscard]] bool IsAutoStartEditOn() const { return m_auto_start_edit.value_or(true); }
+  [[nodiscard]] bool IsAutoStartEditOn() const { return m_auto_start_edit.value_or(false); }
   [[nodiscard]] bool IsAutoStopEditOn() const { return m_auto_stop_edit.value_or(true); }
   [[nodiscard]] bool IsMultiline() const { return m_multiline.value_or(false); }
   [[nodiscard]] bool AreHeadersVisible() const { return m_headers.value_or(true); }
@@ -146,7 +146,7 @@ class CCalcSpreadsheetSelectionData {
 public:
   Sheet_area area;
   int focused_x = 1, focused_y = 1;
-  int style = 0x1B;  // bits 0 focus frame, 1 highlight (single cell); 2 border, 3 focus frame, 4 highlight
+  int style = 0x19;  // a single cell: bit 0 focus frame, 1 highlight; a range: 2 border, 3 focus frame, 4 highlight
   [[nodiscard]] int GetStyle() const noexcept { return style; }
 };
 
@@ -258,10 +258,9 @@ public:
   virtual int OnPreSelectAction(int /*x*/, int /*y*/) { return 0; }
   virtual int OnSelectAction(int /*x*/, int /*y*/) { return 0; }
   virtual int OnStartEdit(int /*x*/, int /*y*/) { return 0; }
-  // The value an edit ends with; nonzero refuses it (`GetLastMessage` says why).
+  // The value an edit ends with; a handler refuses it by raising an error
+  // whose text says why.
   virtual int OnStopEdit(int /*x*/, int /*y*/, const variant& /*value*/) { return 0; }
-  [[nodiscard]] const std::string& GetLastMessage() const { return m_last_message; }
-  void SetLastMessage(std::string text) { m_last_message = std::move(text); }
 
   // Hooks.
   virtual bool run_on_validate_row(int /*y*/) { return false; }
@@ -289,7 +288,6 @@ private:
   std::map<int, iSpreadsheet_attr_data> m_col_attribs, m_row_attribs;
   std::map<int, CCalcSpreadsheetRowData> m_row_data;
   int m_cursor_x = 0, m_cursor_y = 0;
-  std::string m_last_message;
 };
 
 // What a grid window keeps known to the kernel: its place in the window
