@@ -16,6 +16,7 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "common/controls/win/popup_pickers.h"
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/message_pump.h"
@@ -298,6 +299,50 @@ TEST_F(Sheet_grid_window, ARefusedValueKeepsTheEditorOpenWithTheModelsMessage) {
   key(VK_RETURN);
   EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
   EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "7");
+}
+
+TEST_F(Sheet_grid_window, TheCalendarOfADateCellWritesTheChosenDayAndACancelNothing) {
+  sheet.GetColumnAttribs(3, true)->SetCellKind(kernel::sheet_kind_date);
+  const vq_date first(2027, 5, 3, 0, 0);
+  sheet.SetCellValue(3, 2, variant(first));
+  click(centre(3, 2));
+  Calendar_ctrl* calendar = grid->date_editor();
+  ASSERT_NE(calendar, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<WPARAM> keys;
+    int days;  // after the first date
+    std::size_t stops;
+  };
+  const Case cases[] = {
+      {"Escape writes nothing", {VK_RIGHT, VK_ESCAPE}, 0, 0},
+      {"a day later with Enter", {VK_RIGHT, VK_RETURN}, 1, 1},
+      {"the same day again commits nothing", {VK_RETURN}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (WPARAM k : c.keys) ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, k, 0);
+    ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
+    pump();
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+    ASSERT_NE(sheet.GetCellValue(3, 2).GetDate(), nullptr);
+    vq_date expected = first;
+    expected.AddDay(c.days);
+    EXPECT_EQ(*sheet.GetCellValue(3, 2).GetDate(), expected);
+    EXPECT_EQ(sheet.stopped.size(), c.stops);
+  }
+}
+
+TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {
+  key(VK_RIGHT);
+  type("last words");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  grid.reset();
+  EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "last words");
+  EXPECT_EQ(sheet_grid::editing_grid, nullptr);
+  EXPECT_EQ(sheet_grid::active_cell_editor, nullptr);
+  EXPECT_FALSE(kernel::spreadsheet_interface->is_editing());
+  EXPECT_EQ(sheet_grid::Spreadsheet_win_interface::instance().registry_size(), 0);
 }
 
 TEST_F(Sheet_grid_window, TheKernelReachesTheGridThroughTheWindowSide) {

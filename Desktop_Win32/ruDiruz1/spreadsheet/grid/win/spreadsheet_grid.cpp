@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/controls/picture_image.h"
+#include "common/controls/win/popup_pickers.h"
 
 using kernel::iSpreadsheet;
 using kernel::iSpreadsheet_attr_data;
@@ -109,6 +110,7 @@ CSpreadsheetGrid::~CSpreadsheetGrid() {
   }
   Spreadsheet_win_interface::instance().update_registration(m_communicator, nullptr);
   if (m_focus_timer_id && m_hWnd) ::KillTimer(m_hWnd, m_focus_timer_id);
+  m_date_editor.reset();
   if (m_hWnd) DestroyWindow();
   if (m_font) ::DeleteObject(m_font);
 }
@@ -122,6 +124,8 @@ BOOL CSpreadsheetGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT 
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
   m_font = ::CreateFontIndirectA(&lf);
+  m_date_editor = std::make_unique<Calendar_ctrl>();
+  if (!m_date_editor->Create(m_hWnd)) m_date_editor.reset();
   RECT rc{};
   ::GetClientRect(m_hWnd, &rc);
   m_view.client_width = rc.right;
@@ -558,6 +562,14 @@ void CSpreadsheetGrid::paint_text_cell(HDC dc, int x, int y, const iSpreadsheet_
   }
   ::SelectObject(dc, old);
   ::DeleteObject(font);
+  // The focused date cell's drop button, pushed while its calendar is open.
+  if (a.GetCellKind() == kernel::sheet_kind_date && !a.IsReadOnly() && x == s->GetSelectionFocusedX(0) &&
+      y == s->GetSelectionFocusedY(0)) {
+    RECT button{r.right - 1, r.top + 1, r.right - 1, r.bottom - 1};
+    button.left = r.right - r.left > 20 ? button.right - 20 : r.left;
+    const bool open = m_edit_state == edit_date;
+    ::DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_FLAT | (open ? DFCS_PUSHED : 0));
+  }
 }
 
 void CSpreadsheetGrid::paint_check_cell(HDC dc, int x, int y, const iSpreadsheet_attr_data& a, const RECT& r) {
@@ -977,6 +989,9 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
       case kernel::sheet_kind_check:
         ToggleCheckCell(c.x, c.y);
         break;
+      case kernel::sheet_kind_date:
+        OpenDateEditor(c.x, c.y);
+        break;
       case kernel::sheet_kind_text:
         if (a.IsAutoStartEditOn()) {
           CollapseSelection();
@@ -1030,6 +1045,7 @@ void CSpreadsheetGrid::HandleLButtonDblClk(UINT, int px, int py) {
     const iSpreadsheet_attr_data a = merged(c.x, c.y);
     if (!editable(a)) return;
     if (a.GetCellKind() == kernel::sheet_kind_text) BeginTextEdit(c.x, c.y, {}, false);
+    if (a.GetCellKind() == kernel::sheet_kind_date) OpenDateEditor(c.x, c.y);
     // a check toggles on each press of the pair already
     return;
   }
@@ -1108,6 +1124,50 @@ void CSpreadsheetGrid::ToggleCheckCell(int x, int y) {
 }
 
 // ---- editing ----
+
+void CSpreadsheetGrid::HandleSysKeyDown(UINT key, UINT, UINT) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (key != VK_DOWN || !s) return;
+  const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
+  const iSpreadsheet_attr_data a = merged(x, y);
+  if (editable(a) && a.GetCellKind() == kernel::sheet_kind_date) OpenDateEditor(x, y);
+}
+
+void CSpreadsheetGrid::OpenDateEditor(int x, int y) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (m_disabled || !s || !m_date_editor || m_edit_state != edit_none) return;
+  const variant old = s->GetCellValue(x, y);
+  vq_date date;
+  if (const vq_date* held = old.GetDate())
+    date = *held;
+  else
+    date.SetNullDate();
+  const auto r = sheet_grid::cell_rect(*s, m_view, x, y);
+  POINT below{r.left, r.bottom};
+  ::ClientToScreen(m_hWnd, &below);
+  m_edit_state = edit_date;
+  m_edit_column = x;
+  m_edit_row = y;
+  sheet_grid::editing_grid = this;
+  refresh_view();
+  m_date_editor->ShowAt(below, date, r.bottom - r.top);
+  const bool chosen = m_date_editor->GetResult() == 0;
+  m_edit_state = edit_none;
+  m_edit_column = m_edit_row = 0;
+  if (sheet_grid::editing_grid == this) sheet_grid::editing_grid = nullptr;
+  const vq_date picked = m_date_editor->GetDate();
+  // A cancelled calendar leaves the cell as it was.
+  if (chosen && !(old.GetDate() && *old.GetDate() == picked)) {
+    const variant now(picked);
+    s->SetCellValue(x, y, now);
+    if (!CommitUserInput(x, y, now)) {
+      s->SetCellValue(x, y, old);
+      show_refusal();
+    }
+  }
+  RepaintCells({x, y, x + 2, y + 2});
+  if (m_hWnd) ::SetFocus(m_hWnd);
+}
 
 bool CSpreadsheetGrid::IsEditingCell(int& column, int& row) {
   column = m_edit_column;

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "spreadsheet/grid/win/grid_face.h"
 
 inline constexpr const char* sheet_view_class = "VQSheetView";
+
+class Calendar_ctrl;
 
 class CSpreadsheetGrid : public CGridFace, public CFitDlgControl, public sheet_grid::iSheet_grid_window {
 public:
@@ -68,6 +71,10 @@ public:
   bool CommitTextEdit();
   void CancelTextEdit();
   void ToggleCheckCell(int x, int y);
+  // The pop-up calendar of a date cell; the chosen date goes to the model
+  // and is committed, a cancelled one writes nothing.
+  void OpenDateEditor(int x, int y);
+  [[nodiscard]] Calendar_ctrl* date_editor() const noexcept { return m_date_editor.get(); }
   void SelectCells(int left, int top, int right, int bottom);
   void CollapseSelection();
 
@@ -84,6 +91,7 @@ protected:
   void HandleMouseWheel(UINT flags, short delta, int x, int y) override;
   void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
   void HandleChar(UINT ch, UINT repeat, UINT flags) override;
+  void HandleSysKeyDown(UINT key, UINT repeat, UINT flags) override;
   void HandleTimer(UINT_PTR id) override;
   void HandleSize(UINT type, int cx, int cy) override;
   void HandleLButtonDown(UINT flags, int x, int y, int option) override;
@@ -136,6 +144,7 @@ private:
   HWND m_editor = nullptr;
   WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
+  std::unique_ptr<Calendar_ctrl> m_date_editor;
   HFONT m_font = nullptr;
   std::string m_start_text;
   std::string m_refusal;
