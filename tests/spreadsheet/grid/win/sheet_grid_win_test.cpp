@@ -39,6 +39,12 @@ struct Recording_sheet : kernel::iSpreadsheet {
     return 0;
   }
   int OnSelectAction(int, int) override { return ++selects, 0; }
+  // A cell whose Basic fails when it is read.
+  bool failing_cell = false;
+  variant GetCellValue(int x, int y) const override {
+    if (failing_cell && x == 2 && y == 2) throw std::runtime_error("Undefined member 'Quantity'");
+    return iSpreadsheet::GetCellValue(x, y);
+  }
   int OnKeyDown(int, int, int key, int) override { return key == taken_key ? 1 : 0; }
 };
 
@@ -144,6 +150,21 @@ TEST_F(Sheet_grid_window, PaintsHeadersBackgroundsSpillingTextAndChecks) {
   const char* dir = std::getenv("KAVRA_ARTIFACTS");
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
                                  std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/sheet-grid.png"));
+}
+
+TEST_F(Sheet_grid_window, ACellThatFailsToBeReadPaintsEmptyAndTheRestShows) {
+  sheet.SetCellValue(2, 3, "below it");
+  sheet.failing_cell = true;
+  paint();
+  EXPECT_GT(grid->failed_cells(), 0);
+  auto pixels = pixel_test::screen_pixels(grid->m_hWnd);
+  const auto r = sheet_grid::cell_rect(sheet, grid->view(), 2, 3);
+  EXPECT_GT(pixel_test::count_dark(*pixels, Vu_rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), 5);
+  click(centre(2, 2));  // the failing cell takes the focus and an edit like any other
+  type("5");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.stopped, (std::vector<std::string>{"5"}));
 }
 
 TEST_F(Sheet_grid_window, KeysMoveTheFocusWithinTheActiveRange) {

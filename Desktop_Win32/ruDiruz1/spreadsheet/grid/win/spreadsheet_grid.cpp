@@ -185,10 +185,22 @@ bool CSpreadsheetGrid::editable(const iSpreadsheet_attr_data& a) const {
   return !a.IsReadOnly() && !a.IsCollapsed() && !m_disabled && m_edit_state != edit_text;
 }
 
+variant CSpreadsheetGrid::value_of(int x, int y) const {
+  iSpreadsheet* s = const_cast<CSpreadsheetGrid*>(this)->GetSpreadsheet();
+  if (!s) return {};
+  try {
+    return s->GetCellValue(x, y);
+  } catch (const std::exception&) {
+    // a cell whose Basic fails counts as empty
+    ++m_failed_cells;
+    return {};
+  }
+}
+
 std::string CSpreadsheetGrid::cell_text(int x, int y) const {
   iSpreadsheet* s = const_cast<CSpreadsheetGrid*>(this)->GetSpreadsheet();
   if (!s) return {};
-  const variant v = s->GetCellValue(x, y);
+  const variant v = value_of(x, y);
   try {
     const std::string format = merged(x, y).GetCellFormat();
     return std::string(format.empty() ? v.to_string().c_str() : v.get_formatted_variant(format.c_str()).c_str());
@@ -445,7 +457,7 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
       if (col.place > r || col.end <= col.start) continue;
       RECT cell{col.start, row.start, col.end, row.end};
       const iSpreadsheet_attr_data a = merged(col.place, row.place);
-      if (col.end >= paint.left && col.start <= paint.right) {
+      if (col.end >= paint.left && col.start <= paint.right) try {
         switch (a.GetCellKind()) {
           case kernel::sheet_kind_text:
           case kernel::sheet_kind_date:
@@ -463,6 +475,9 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
           default:
             break;
         }
+      } catch (const std::exception&) {
+        // A cell whose value cannot be had (its Basic failed) shows empty; the paint goes on.
+        ++m_failed_cells;
       }
       if (col.place == focus_x && row.place == focus_y) focus_rect = cell;
     }
@@ -501,7 +516,7 @@ int CSpreadsheetGrid::right_overflow(int x, int y, int wanted) {
 bool CSpreadsheetGrid::spill_target(int x, int y) {
   // An empty text cell that no editor covers.
   if (m_edit_state == edit_text && x == m_edit_column && y == m_edit_row) return false;
-  return GetSpreadsheet()->GetCellValue(x, y).IsEmpty() && merged(x, y).GetCellKind() == kernel::sheet_kind_text;
+  return value_of(x, y).IsEmpty() && merged(x, y).GetCellKind() == kernel::sheet_kind_text;
 }
 
 int CSpreadsheetGrid::left_overflow(int x, int y, int wanted) {
@@ -528,7 +543,7 @@ void CSpreadsheetGrid::paint_text_cell(HDC dc, int x, int y, const iSpreadsheet_
   const bool wrap = a.IsFlagSet(kernel::sheet_flag_wrap);
   if (wrap) flags = (flags & ~DT_SINGLELINE) | DT_WORDBREAK;
   const int alignment = a.GetAlignment();
-  const bool right = alignment == 2 || (alignment != 1 && alignment != 3 && is_numeric(s->GetCellValue(x, y)));
+  const bool right = alignment == 2 || (alignment != 1 && alignment != 3 && is_numeric(value_of(x, y)));
   const bool centre = alignment == 3;
   if (right) flags |= DT_RIGHT;
   if (centre) flags |= DT_CENTER;
@@ -579,7 +594,7 @@ void CSpreadsheetGrid::paint_check_cell(HDC dc, int x, int y, const iSpreadsheet
   if (2 * e >= w) e = (w - 3) / 2;
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   const RECT box{cx - e, cy - e, cx + e, cy + e};
-  const bool ticked = GetSpreadsheet()->GetCellValue(x, y).to_long() != 0;
+  const bool ticked = value_of(x, y).to_long() != 0;
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   const COLORREF top_left = ticked ? lighter(shadow, 60) : shadow;
   const COLORREF bottom_right = lighter(shadow, ticked ? 80 : 40);
@@ -595,7 +610,7 @@ void CSpreadsheetGrid::paint_check_cell(HDC dc, int x, int y, const iSpreadsheet
 }
 
 void CSpreadsheetGrid::paint_picture_cell(HDC dc, int x, int y, const RECT& r) {
-  const variant v = GetSpreadsheet()->GetCellValue(x, y);
+  const variant v = value_of(x, y);
   const vq_memory* blob = v.GetMemory();
   if (!blob || blob->empty()) return;
   Picture_pixels pixels;
@@ -614,7 +629,7 @@ void CSpreadsheetGrid::paint_picture_cell(HDC dc, int x, int y, const RECT& r) {
 }
 
 void CSpreadsheetGrid::paint_icon_cell(HDC dc, int x, int y, const RECT& r) {
-  const long id = GetSpreadsheet()->GetCellValue(x, y).to_long();
+  const long id = value_of(x, y).to_long();
   if (id <= 0 || id > 0xFFFF) return;
   const int size = std::min(r.right - r.left, r.bottom - r.top);
   if (size <= 0) return;
@@ -1108,7 +1123,7 @@ void CSpreadsheetGrid::HandleKillFocus(HWND) { refresh_view(); }
 void CSpreadsheetGrid::ToggleCheckCell(int x, int y) {
   iSpreadsheet* s = GetSpreadsheet();
   if (m_disabled || !s) return;
-  const variant old = s->GetCellValue(x, y);
+  const variant old = value_of(x, y);
   variant now;
   if (old.to_long() != 0)
     now = old.GetTypeCode() == variant::vt_number ? variant(0.0) : variant(0);
@@ -1136,7 +1151,7 @@ void CSpreadsheetGrid::HandleSysKeyDown(UINT key, UINT, UINT) {
 void CSpreadsheetGrid::OpenDateEditor(int x, int y) {
   iSpreadsheet* s = GetSpreadsheet();
   if (m_disabled || !s || !m_date_editor || m_edit_state != edit_none) return;
-  const variant old = s->GetCellValue(x, y);
+  const variant old = value_of(x, y);
   vq_date date;
   if (const vq_date* held = old.GetDate())
     date = *held;
@@ -1189,7 +1204,7 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   if (s->dispatch(column, row, [&](kernel::iSpreadsheet_cell& c) { return c.OnStartEdit(*s, column, row); },
                   [&] { return s->OnStartEdit(column, row); }))
     return;
-  const bool protect = s->GetCellValue(column, row).IsFlagOn(0x20000000u);
+  const bool protect = value_of(column, row).IsFlagOn(0x20000000u);
   m_start_text = cell_text(column, row);
   const std::string shown = text.empty() || protect ? m_start_text : text;
   const auto r = sheet_grid::cell_rect(*s, m_view, column, row);
@@ -1267,7 +1282,7 @@ bool CSpreadsheetGrid::CommitTextEdit() {
         return false;
       }
     }
-    const variant old = s->GetCellValue(x, y);
+    const variant old = value_of(x, y);
     const bool store = g_editor_face.store;
     if (store) s->SetCellValue(x, y, value);
     if (!CommitUserInput(x, y, value)) {

@@ -63,6 +63,8 @@ public:
   // The message of the last refused value, shown under the editor.
   [[nodiscard]] const std::string& refusal() const noexcept { return m_refusal; }
   [[nodiscard]] const std::vector<sheet_grid::Sheet_op>& pending_ops() const noexcept { return m_pending_ops; }
+  // Cells whose value could not be read while painting, since the window was made.
+  [[nodiscard]] int failed_cells() const noexcept { return m_failed_cells; }
 
   // Starts a text edit of the cell with a start text (empty: the cell's own).
   void BeginTextEdit(int column, int row, const std::string& text, bool select_all);
@@ -108,6 +110,8 @@ private:
   [[nodiscard]] kernel::iSpreadsheet_attr_data merged(int x, int y) const;
   [[nodiscard]] bool editable(const kernel::iSpreadsheet_attr_data& a) const;
   [[nodiscard]] std::string cell_text(int x, int y) const;
+  // The cell's value; empty (and counted) when the model cannot give it.
+  [[nodiscard]] variant value_of(int x, int y) const;
   void paint_text_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, RECT& r);
   void paint_check_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, const RECT& r);
   void paint_picture_cell(HDC dc, int x, int y, const RECT& r);
@@ -145,6 +149,7 @@ private:
   WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
   std::unique_ptr<Calendar_ctrl> m_date_editor;
+  mutable int m_failed_cells = 0;
   HFONT m_font = nullptr;
   std::string m_start_text;
   std::string m_refusal;
