@@ -17,6 +17,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "common/controls/win/popup_pickers.h"
+#include "platform/kernel/object_model/q_item_set.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "spreadsheet/grid/win/sheet_list_box.h"
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/message_pump.h"
@@ -32,7 +35,22 @@ struct Recording_sheet : kernel::iSpreadsheet {
   std::vector<std::string> stopped;
   int selects = 0;
   int taken_key = 0;
+  kernel::qSet* choices = nullptr;
+  std::vector<std::string> chosen;
+  int OnComboCollection(int, int, kernel::qSet*& out) override {
+    out = choices;
+    return choices ? 1 : 0;
+  }
+  int OnComboChoice(int, int, const variant& choice) override {
+    const auto* item = dynamic_cast<const kernel::qItem*>(choice.GetItem());
+    chosen.push_back(item ? item->GetDisplayText() : "(none)");
+    return 0;
+  }
   int OnStopEdit(int, int, const variant& value) override {
+    if (const auto* item = dynamic_cast<const kernel::qItem*>(value.GetItem())) {
+      stopped.push_back("item " + item->GetDisplayText());
+      return 0;
+    }
     const std::string text = value.to_string().c_str();
     if (text == "bad") throw std::runtime_error("Not a valid quantity");
     stopped.push_back(text);
@@ -352,6 +370,87 @@ TEST_F(Sheet_grid_window, TheCalendarOfADateCellWritesTheChosenDayAndACancelNoth
     EXPECT_EQ(*sheet.GetCellValue(3, 2).GetDate(), expected);
     EXPECT_EQ(sheet.stopped.size(), c.stops);
   }
+}
+
+// Keys for the list once it shows, from a timer of this thread; the picture of
+// the grid with the list open is kept.
+std::vector<WPARAM> g_list_keys;
+bool g_list_seen = false;
+std::string g_list_picture;
+HWND g_grid_window = nullptr;
+void CALLBACK drive_list(HWND, UINT, UINT_PTR id, DWORD) {
+  CSheetListBox* open = CSheetListBox::open_list();
+  if (!open || !::IsWindowVisible(open->hwnd())) return;
+  ::KillTimer(nullptr, id);
+  g_list_seen = true;
+  if (!g_list_picture.empty()) {
+    RECT g{}, l{};
+    ::GetWindowRect(g_grid_window, &g);
+    ::GetWindowRect(open->hwnd(), &l);
+    RECT all{};
+    ::UnionRect(&all, &g, &l);
+    Memory_dc picture(all.right - all.left, all.bottom - all.top);
+    picture.fill(RGB(255, 255, 255));
+    auto shown = pixel_test::screen_pixels(g_grid_window);
+    ::BitBlt(picture.dc(), g.left - all.left, g.top - all.top, shown->width(), shown->height(), shown->dc(), 0, 0,
+             SRCCOPY);
+    // the list over it, where it shows
+    Memory_dc list(l.right - l.left, l.bottom - l.top);
+    ::PrintWindow(open->hwnd(), list.dc(), 0);
+    ::PrintWindow(open->list(), list.dc(), PW_CLIENTONLY);
+    ::BitBlt(picture.dc(), l.left - all.left, l.top - all.top, list.width(), list.height(), list.dc(), 0, 0, SRCCOPY);
+    png_test::save_png(picture.dc(), picture.width(), picture.height(), g_list_picture);
+  }
+  for (WPARAM k : g_list_keys) ::PostMessageA(open->list(), WM_KEYDOWN, k, 0);
+}
+
+TEST_F(Sheet_grid_window, AListCellOffersTheModelsItemsAndOnlyAChoiceIsWritten) {
+  std::string error;
+  auto store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  std::vector<kernel::qItem_ptr> items;
+  for (const char* name : {"L1", "L2", "L3", "L4"})
+    if (kernel::qItem* item = store->GetQItem(name)) items.emplace_back(item);
+  ASSERT_EQ(items.size(), 4u);
+  kernel::qItem_set set(items, "", false);
+  sheet.choices = &set;
+  sheet.GetColumnAttribs(5, true)->SetCellKind(kernel::sheet_kind_list);
+  sheet.SetCellValue(5, 1, "Location");
+  g_grid_window = grid->m_hWnd;
+  click(centre(5, 2));
+  struct Case {
+    const char* name;
+    std::vector<WPARAM> keys;
+    bool by_alt_down;
+    std::size_t choices;
+  };
+  const Case cases[] = {
+      {"Escape writes nothing", {VK_DOWN, VK_ESCAPE}, true, 0},
+      {"the third with Enter", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_list_keys = c.keys;
+    g_list_seen = false;
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    g_list_picture = c.by_alt_down ? std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/sheet-grid-list.png" : "";
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
+    ASSERT_NE(timer, 0u);
+    if (c.by_alt_down)
+      ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);
+    else
+      click(centre(5, 2));  // a press on the focused list cell opens it
+    ::KillTimer(nullptr, timer);
+    pump();
+    EXPECT_TRUE(g_list_seen);
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+    EXPECT_EQ(sheet.chosen.size(), c.choices);
+    EXPECT_EQ(sheet.stopped.size(), c.choices);
+  }
+  ASSERT_EQ(sheet.chosen.size(), 1u);
+  EXPECT_EQ(sheet.stopped.front(), "item " + sheet.chosen.front());
+  EXPECT_EQ(sheet.chosen.front(), set.GetItemAtPos(2)->GetDisplayText());
+  EXPECT_EQ(CSheetListBox::open_list(), nullptr);
 }
 
 TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/object_model/q_item.h"
 #include "platform/zoZE010/variant.h"
 
 namespace kernel {
@@ -130,6 +131,11 @@ public:
   virtual int OnSelectAction(iSpreadsheet&, int /*x*/, int /*y*/) { return 0; }
   virtual int OnStartEdit(iSpreadsheet&, int /*x*/, int /*y*/) { return 0; }
   virtual int OnStopEdit(iSpreadsheet&, int /*x*/, int /*y*/, const variant& /*value*/) { return 0; }
+  // A list cell's own choices and choice, when it has them.
+  [[nodiscard]] virtual bool has_callback__on_combo_collection() const { return false; }
+  [[nodiscard]] virtual bool has_callback__on_combo_choice() const { return false; }
+  virtual int OnComboCollection(iSpreadsheet&, int /*x*/, int /*y*/, qSet*& /*choices*/) { return 0; }
+  virtual int OnComboChoice(iSpreadsheet&, int /*x*/, int /*y*/, const variant& /*choice*/) { return 0; }
 };
 
 struct Sheet_area {
@@ -261,6 +267,9 @@ public:
   // The value an edit ends with; a handler refuses it by raising an error
   // whose text says why.
   virtual int OnStopEdit(int /*x*/, int /*y*/, const variant& /*value*/) { return 0; }
+  // The items a list cell offers (nonzero with a set), and the one chosen.
+  virtual int OnComboCollection(int /*x*/, int /*y*/, qSet*& /*choices*/) { return 0; }
+  virtual int OnComboChoice(int /*x*/, int /*y*/, const variant& /*choice*/) { return 0; }
 
   // Hooks.
   virtual bool run_on_validate_row(int /*y*/) { return false; }

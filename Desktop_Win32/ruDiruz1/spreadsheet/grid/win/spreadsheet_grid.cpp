@@ -8,6 +8,7 @@
 
 #include "common/controls/picture_image.h"
 #include "common/controls/win/popup_pickers.h"
+#include "spreadsheet/grid/win/sheet_list_box.h"
 
 using kernel::iSpreadsheet;
 using kernel::iSpreadsheet_attr_data;
@@ -461,6 +462,7 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
         switch (a.GetCellKind()) {
           case kernel::sheet_kind_text:
           case kernel::sheet_kind_date:
+          case kernel::sheet_kind_list:
             paint_text_cell(dc, col.place, row.place, a, cell);
             break;
           case kernel::sheet_kind_check:
@@ -577,12 +579,13 @@ void CSpreadsheetGrid::paint_text_cell(HDC dc, int x, int y, const iSpreadsheet_
   }
   ::SelectObject(dc, old);
   ::DeleteObject(font);
-  // The focused date cell's drop button, pushed while its calendar is open.
-  if (a.GetCellKind() == kernel::sheet_kind_date && !a.IsReadOnly() && x == s->GetSelectionFocusedX(0) &&
-      y == s->GetSelectionFocusedY(0)) {
+  // The focused date or list cell's drop button, pushed while its calendar or list is open.
+  const int kind = a.GetCellKind();
+  if ((kind == kernel::sheet_kind_date || kind == kernel::sheet_kind_list) && !a.IsReadOnly() &&
+      x == s->GetSelectionFocusedX(0) && y == s->GetSelectionFocusedY(0)) {
     RECT button{r.right - 1, r.top + 1, r.right - 1, r.bottom - 1};
     button.left = r.right - r.left > 20 ? button.right - 20 : r.left;
-    const bool open = m_edit_state == edit_date;
+    const bool open = m_edit_state == (kind == kernel::sheet_kind_date ? edit_date : edit_list);
     ::DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_FLAT | (open ? DFCS_PUSHED : 0));
   }
 }
@@ -838,8 +841,10 @@ void CSpreadsheetGrid::HandleChar(UINT ch, UINT, UINT) {
   if (!s || ch == '\r' || ch == 8 || ch == 27 || ch == '\t' || ::GetKeyState(VK_CONTROL) < 0) return;
   const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
   const iSpreadsheet_attr_data a = merged(x, y);
-  if (!editable(a) || a.GetCellKind() != kernel::sheet_kind_text) return;
-  BeginTextEdit(x, y, std::string(1, static_cast<char>(ch)), false);
+  if (!editable(a)) return;
+  const std::string typed(1, static_cast<char>(ch));
+  if (a.GetCellKind() == kernel::sheet_kind_text) BeginTextEdit(x, y, typed, false);
+  if (a.GetCellKind() == kernel::sheet_kind_list) OnDropDownResult(x, y, typed.c_str());
 }
 
 void CSpreadsheetGrid::HandleTimer(UINT_PTR id) {
@@ -1007,6 +1012,9 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
       case kernel::sheet_kind_date:
         OpenDateEditor(c.x, c.y);
         break;
+      case kernel::sheet_kind_list:
+        OnDropDownResult(c.x, c.y, nullptr);
+        break;
       case kernel::sheet_kind_text:
         if (a.IsAutoStartEditOn()) {
           CollapseSelection();
@@ -1146,6 +1154,66 @@ void CSpreadsheetGrid::HandleSysKeyDown(UINT key, UINT, UINT) {
   const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
   const iSpreadsheet_attr_data a = merged(x, y);
   if (editable(a) && a.GetCellKind() == kernel::sheet_kind_date) OpenDateEditor(x, y);
+  if (editable(a) && a.GetCellKind() == kernel::sheet_kind_list) OnDropDownResult(x, y, nullptr);
+}
+
+std::unique_ptr<CSheetListBox> CSpreadsheetGrid::OpenDropDown(int column, int row, const char* text) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s) return nullptr;
+  kernel::qSet* choices = nullptr;
+  kernel::iSpreadsheet_cell* cell = s->get_cell(column, row);
+  if (cell && cell->has_callback__on_combo_collection())
+    cell->OnComboCollection(*s, column, row, choices);
+  else if (s->OnComboCollection(column, row, choices) == 0)
+    return nullptr;
+  if (!choices) return nullptr;
+  auto list = std::make_unique<CSheetListBox>(m_hWnd, *choices);
+  const auto r = sheet_grid::cell_rect(*s, m_view, column, row);
+  RECT anchor{r.left, r.top, r.right, r.bottom};
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
+  list->SetAnchorRect(anchor);
+  list->SetListSize(0, 0);
+  if (text) list->SetSearchText(text);
+  else if (const variant v = value_of(column, row); v.GetItem())
+    list->SetFocusItem(dynamic_cast<const kernel::qItem*>(v.GetItem()));
+  return list;
+}
+
+void CSpreadsheetGrid::OnDropDownResult(int column, int row, const char* text) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (m_disabled || !s || m_edit_state == edit_list) return;
+  if (m_edit_state == edit_text && !CommitTextEdit()) return;
+  std::unique_ptr<CSheetListBox> list = OpenDropDown(column, row, text);
+  if (!list) return;
+  m_edit_state = edit_list;
+  m_edit_column = column;
+  m_edit_row = row;
+  sheet_grid::editing_grid = this;
+  refresh_view();
+  ::UpdateWindow(m_hWnd);
+  bool chosen = list->DoModal() == IDOK && list->choice();
+  const variant value = chosen ? variant::item(list->choice()) : variant{};
+  list.reset();
+  m_edit_state = edit_none;
+  m_edit_column = m_edit_row = 0;
+  if (sheet_grid::editing_grid == this) sheet_grid::editing_grid = nullptr;
+  // Only a chosen item is written; a list closed without one changes nothing.
+  if (chosen) {
+    try {
+      kernel::iSpreadsheet_cell* cell = s->get_cell(column, row);
+      if (cell && cell->has_callback__on_combo_choice())
+        cell->OnComboChoice(*s, column, row, value);
+      else
+        s->OnComboChoice(column, row, value);
+    } catch (const std::exception& e) {
+      m_refusal = e.what();
+      show_refusal();
+      chosen = false;
+    }
+  }
+  if (chosen && !CommitUserInput(column, row, value)) show_refusal();
+  RepaintCells({column, row, column + 2, row + 2});
+  if (m_hWnd) ::SetFocus(m_hWnd);
 }
 
 void CSpreadsheetGrid::OpenDateEditor(int x, int y) {

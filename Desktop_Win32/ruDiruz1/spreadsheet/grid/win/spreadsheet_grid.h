@@ -22,6 +22,7 @@
 inline constexpr const char* sheet_view_class = "VQSheetView";
 
 class Calendar_ctrl;
+class CSheetListBox;
 
 class CSpreadsheetGrid : public CGridFace, public CFitDlgControl, public sheet_grid::iSheet_grid_window {
 public:
@@ -77,6 +78,10 @@ public:
   // and is committed, a cancelled one writes nothing.
   void OpenDateEditor(int x, int y);
   [[nodiscard]] Calendar_ctrl* date_editor() const noexcept { return m_date_editor.get(); }
+  // The whole list edit of a list cell: the list opens (with `text` as its
+  // search start), and a chosen item goes to the model and is committed; a
+  // list closed without a choice writes nothing.
+  virtual void OnDropDownResult(int column, int row, const char* text);
   void SelectCells(int left, int top, int right, int bottom);
   void CollapseSelection();
 
@@ -84,6 +89,9 @@ protected:
   // Commits a value as the user's input; false when it was refused (the
   // message in `refusal`).
   virtual bool CommitUserInput(int column, int row, const variant& value);
+  // The list of a list cell over the items the cell or the sheet offers;
+  // null when they offer none.
+  virtual std::unique_ptr<CSheetListBox> OpenDropDown(int column, int row, const char* text);
 
   void PaintBackground(HDC dc, const RECT& paint) override;
   void PaintHeaders(HDC dc, const RECT& paint) override;
