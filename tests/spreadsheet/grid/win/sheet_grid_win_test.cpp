@@ -453,6 +453,32 @@ TEST_F(Sheet_grid_window, AListCellOffersTheModelsItemsAndOnlyAChoiceIsWritten) 
   EXPECT_EQ(CSheetListBox::open_list(), nullptr);
 }
 
+TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTheCurrentCell) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 400, 250}, &host, 103));
+  ::SetFocus(data.m_hWnd);
+  data.sheet()->SetCellValue(1, 1, "old");
+  data.recreate_sheet();  // the old sheet goes with its values
+  ASSERT_NE(data.sheet(), nullptr);
+  EXPECT_EQ(data.GetSpreadsheet(), data.sheet());
+  EXPECT_TRUE(data.sheet()->GetCellValue(1, 1).IsEmpty());
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  // Message 1026 from the editor: Enter ends the edit and moves to the next cell.
+  key(VK_RIGHT);
+  key(VK_DOWN);
+  type("9");
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
+  EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(data.sheet()->GetCellValue(2, 2).to_string(), "9");
+  EXPECT_EQ(data.cells().column(), 2);  // from (1, 1) in data cells, the next column
+  EXPECT_EQ(data.cells().row(), 1);
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_UP, 0);
+  EXPECT_EQ(data.cells().row(), 0);
+}
+
 TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {
   key(VK_RIGHT);
   type("last words");
