@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "spreadsheet/grid/win/data_grid.h"
@@ -135,6 +137,37 @@ TEST_F(Sheet_page, ATargetTheStoreRefusesKeepsTheEditorWithItsMessage) {
   EXPECT_EQ(road()->get_property_str("Name"), old_name);
   key(VK_ESCAPE);
   EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+}
+
+// A sheet whose stop-edit handler reads "UserInput" as its Basic would.
+struct Reading_sheet : kernel::iSpreadsheet {
+  Viz_interpreter* basic = nullptr;
+  std::vector<std::string> read;
+  int OnStopEdit(int, int, const variant&) override {
+    Store_vm vm(*basic);
+    basic_value* v = Store_vm_commander(vm).get_variable_ptr(vm_names::user_input);
+    read.push_back(v ? v->to_string() : "(none)");
+    return 0;
+  }
+};
+
+TEST_F(Sheet_page, TheSheetsHandlerReadsTheValueAsUserInputAndTheOldValueComesBack) {
+  Reading_sheet sheet;
+  sheet.basic = &basic->interpreter();
+  Store_vm vm(basic->interpreter());
+  Store_vm_commander(vm).set_value(vm_names::user_input, variant("earlier"));
+  CSpreadsheetGrid grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, RECT{0, 0, 400, 300}, &host, 9));
+  grid.SetDocument(&document);
+  grid.SetSpreadsheet(&sheet);
+  ::SetFocus(grid.m_hWnd);
+  pump();
+  type("typed");
+  key(VK_RETURN);
+  EXPECT_EQ(sheet.read, std::vector<std::string>{"typed"});
+  basic_value* after = Store_vm_commander(vm).get_variable_ptr(vm_names::user_input);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->to_string(), "earlier");
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "common/controls/picture_image.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/store_document.h"
 #include "common/controls/win/popup_pickers.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
@@ -1312,8 +1315,27 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
 bool CSpreadsheetGrid::CommitUserInput(int column, int row, const variant& value) {
   iSpreadsheet* s = GetSpreadsheet();
   if (!s) return true;
-  // A handler refuses a value by raising an error; the store refuses a
-  // target that fails, taking back what it changed.
+  // The handlers read the value as "UserInput" of the document's Basic, as it
+  // was before afterwards. A handler refuses a value by raising an error; the
+  // store refuses a target that fails, taking back what it changed.
+  Viz_interpreter* basic = GetDocument() ? GetDocument()->basic_interpreter() : nullptr;
+  std::optional<Store_vm> vm;
+  basic_value before;
+  basic_value* user_input = nullptr;
+  if (basic) {
+    vm.emplace(*basic);
+    user_input = Store_vm_commander(*vm).get_variable_ptr(vm_names::user_input);
+    if (user_input) before = *user_input;
+    Store_vm_commander(*vm).set_value(vm_names::user_input, value);
+    user_input = Store_vm_commander(*vm).get_variable_ptr(vm_names::user_input);
+  }
+  struct Restore {
+    basic_value* variable;
+    basic_value& before;
+    ~Restore() {
+      if (variable) *variable = before;
+    }
+  } restore{user_input, before};
   try {
     if (kernel::iSpreadsheet_cell* c = s->get_cell(column, row); c && c->OnStopEdit(*s, column, row, value) != 0)
       return true;
