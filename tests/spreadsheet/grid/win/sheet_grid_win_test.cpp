@@ -185,6 +185,25 @@ TEST_F(Sheet_grid_window, ACellThatFailsToBeReadPaintsEmptyAndTheRestShows) {
   EXPECT_EQ(sheet.stopped, (std::vector<std::string>{"5"}));
 }
 
+TEST_F(Sheet_grid_window, AutoHeightRowsGrowWithTheirWrappedTextAndShrinkAfterAnEdit) {
+  sheet.GetColumnAttribs(2, true)->SetFlags(kernel::sheet_flag_auto_height | kernel::sheet_flag_wrap);
+  sheet.SetCellValue(2, 2, "a text that wraps over several lines in its narrow column");
+  paint();
+  const int tall = sheet_grid::row_height(sheet, 2, true);
+  EXPECT_GT(tall, 3 * 13);
+  EXPECT_EQ(sheet_grid::row_height(sheet, 3, true), 18);  // a short row keeps its own height
+  const auto below = sheet_grid::cell_rect(sheet, grid->view(), 1, 3);
+  EXPECT_EQ(below.top, 20 + 18 + tall);
+  click(centre(2, 2));
+  key(VK_F2);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ::SetWindowTextA(grid->editor(), "short");
+  ::SendMessageA(grid->editor(), EM_SETMODIFY, TRUE, 0);
+  key(VK_RETURN);
+  paint();
+  EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+}
+
 TEST_F(Sheet_grid_window, KeysMoveTheFocusWithinTheActiveRange) {
   struct Step {
     WORD key;

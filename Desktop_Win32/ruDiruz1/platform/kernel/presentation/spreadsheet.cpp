@@ -122,7 +122,7 @@ void iSpreadsheet::SetRowHeight(int y, int height) { m_heights[y] = std::max(hei
 
 void iSpreadsheet::SetDynRowHeight(int y, int height) {
   if (height < 0) {
-    if (auto it = m_row_attribs.find(y - 1); it != m_row_attribs.end()) it->second.SetDynHeight(0);
+    if (auto it = m_row_attribs.find(y - 1); it != m_row_attribs.end()) it->second.ClearDynHeight();
     return;
   }
   GetRowAttribs(y, true)->SetDynHeight(height);

@@ -69,6 +69,8 @@ public:
   [[nodiscard]] Sheet_border GetTopBorder() const { return m_top_border.value_or(Sheet_border{}); }
   // The height the row's text asked for (0 while none is computed).
   [[nodiscard]] int GetDynHeight() const { return m_dyn_height.value_or(0); }
+  [[nodiscard]] bool HasDynHeight() const { return m_dyn_height.has_value(); }
+  void ClearDynHeight() { m_dyn_height.reset(); }
   [[nodiscard]] int GetHScrollInterval() const { return m_h_scroll_interval.value_or(0); }
   [[nodiscard]] bool IsVertScrollbarVisible() const { return m_vert_bar.value_or(true); }
   [[nodiscard]] bool IsHorzScrollbarVisible() const { return m_horz_bar.value_or(true); }
@@ -190,7 +192,7 @@ public:
   void SetColumnWidth(int x, int width);
   [[nodiscard]] virtual int GetRowHeight(int y) const;
   void SetRowHeight(int y, int height);
-  // The height the text of row y asks for; -1 drops it.
+  // The height the text of row y asks for; -1 drops it (to be computed again).
   void SetDynRowHeight(int y, int height);
   void SetDefaultSizes(int column_width, int row_height);
   [[nodiscard]] int GetFrozenAreaX() const { return m_frozen_x; }

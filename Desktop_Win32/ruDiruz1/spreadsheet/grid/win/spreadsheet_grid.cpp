@@ -372,6 +372,16 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
   const auto cols = bands(header_w, m_view.column_pixel_offset, paint.right + 1, last_of(r),
                           [&](int p) { return sheet_grid::column_at_position(*s, m_view, p); },
                           [&](int x) { return sheet_grid::column_width(*s, x); });
+  // Rows whose cells fit their height to their text are measured before they are placed.
+  {
+    long long edge = header_h - m_view.row_pixel_offset;
+    for (int p = 1; p <= sheet_grid::max_walk && edge < client.bottom; ++p) {
+      const int y = sheet_grid::row_at_position(*s, m_view, p);
+      if (y > b || y < 1) break;
+      measure_row_height(dc, y);
+      edge += sheet_grid::row_height(*s, y, true);
+    }
+  }
   const auto rows = bands(header_h, m_view.row_pixel_offset, paint.bottom + 1, last_of(b),
                           [&](int p) { return sheet_grid::row_at_position(*s, m_view, p); },
                           [&](int y) { return sheet_grid::row_height(*s, y, true); });
@@ -506,6 +516,31 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
     m_scroll_bars_updated = true;
     update_scroll_bars();
   }
+}
+
+void CSpreadsheetGrid::measure_row_height(HDC dc, int y) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s) return;
+  const iSpreadsheet_attr_data* record = s->AccessRowAttribs(y - 1);
+  if (record && record->HasDynHeight()) return;  // computed already
+  int tallest = -1;
+  const int last = std::min<long long>(s->GetActiveRangeRight(), std::max(s->GetMaxCellX(), 1));
+  for (int x = std::max(s->GetActiveRangeLeft(), 1); x <= last && x - 1 < sheet_grid::max_walk; ++x) {
+    const iSpreadsheet_attr_data a = merged(x, y);
+    if (!a.IsFlagSet(kernel::sheet_flag_auto_height)) continue;
+    const std::string text = cell_text(x, y);
+    HFONT font = font_of(a);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT need{0, 0, std::max(sheet_grid::column_width(*s, x) - 4, 1), 0};
+    UINT flags = DT_CALCRECT | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
+    flags |= a.IsFlagSet(kernel::sheet_flag_wrap) ? DT_WORDBREAK : DT_SINGLELINE;
+    std::string measured = text.empty() ? std::string("jl") : text;
+    ::DrawTextA(dc, measured.data(), static_cast<int>(measured.size()), &need, flags);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    tallest = std::max<int>(tallest, need.bottom - need.top + 4);
+  }
+  if (tallest >= 0) s->SetDynRowHeight(y, tallest);
 }
 
 int CSpreadsheetGrid::right_overflow(int x, int y, int wanted) {

@@ -128,6 +128,9 @@ private:
   [[nodiscard]] int right_overflow(int x, int y, int wanted);
   [[nodiscard]] int left_overflow(int x, int y, int wanted);
   [[nodiscard]] bool spill_target(int x, int y);
+  // The height a row's auto-height cells (flag 1) ask for, kept as its
+  // text's height until the row is changed.
+  void measure_row_height(HDC dc, int y);
   void update_scroll_bars();
   void refresh_view();
   // Moves the focus by whole cells over collapsed ones; false at the edge.
