@@ -139,6 +139,32 @@ TEST_F(Sheet_page, ATargetTheStoreRefusesKeepsTheEditorWithItsMessage) {
   EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
 }
 
+TEST_F(Sheet_page, TheKernelRebindsTheGridToAnotherItemAndTypedTextGoesThere) {
+  Control_definition d;
+  d.kind = 100;
+  d.id = 8;
+  d.right = 400;
+  d.bottom = 300;
+  d.target_expression = "self.Name";
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  builder->SetOwnerServer(road_item.get());
+  auto* grid = dynamic_cast<Data_grid*>(find_builder_kind(100)(d, host, *builder));
+  ASSERT_NE(grid, nullptr);
+  grid->link(road_item.get(), 0, 0);
+  grid->SetDocument(&document);
+  click(*grid, 1, 1);  // takes the focus: known to the kernel by its sheet
+  kernel::qItem* location = store->GetQItem("L1");
+  ASSERT_NE(location, nullptr);
+  const std::string road_name = road()->get_property_str("Name");
+  kernel::spreadsheet_interface->rebind_item(grid->sheet(), location);
+  type("North end");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_EQ(location->get_property_str("Name"), "North end");
+  EXPECT_EQ(road()->get_property_str("Name"), road_name);
+}
+
 // A sheet whose stop-edit handler reads "UserInput" as its Basic would.
 struct Reading_sheet : kernel::iSpreadsheet {
   Viz_interpreter* basic = nullptr;

@@ -60,7 +60,8 @@ struct Grid : iSheet_grid_window {
   }
   void BeginCellEdit(int c, int r, int v) override { edits.push_back({c, r, v}); }
   void queue_op(const Sheet_op& op) override { ops.push_back(op); }
-  void rebind_item(void*) override {}
+  std::vector<kernel::qItem*> rebound;
+  void rebind_item(kernel::qItem* item) override { rebound.push_back(item); }
   Sheet_win_communicator& communicator() override { return comm; }
 
   void show(Spreadsheet_win_interface& ui, iSpreadsheet* m) {
@@ -290,6 +291,21 @@ TEST(SpreadsheetWinInterface, StructuralChangesDuringOneEditAreAllKept) {
       {5, {6, 0, 0, 0, 7, 0}}, {6, {1, 3, 4, 0, 2, 5}}, {7, {1, 2, 0, 0, 9, 0}},
   };
   EXPECT_EQ(g.ops, expected);
+}
+
+TEST(SpreadsheetWinInterface, RebindingReachesEveryWindowOfTheModelShownOrNot) {
+  Spreadsheet_win_interface ui;
+  iSpreadsheet a, b;
+  Grid shown, hidden, other;
+  hidden.shown = false;
+  shown.show(ui, &a);
+  hidden.show(ui, &a);
+  other.show(ui, &b);
+  kernel::qItem* item = nullptr;  // only passed on
+  ui.rebind_item(&a, item);
+  EXPECT_EQ(shown.rebound, std::vector<kernel::qItem*>{item});
+  EXPECT_EQ(hidden.rebound, std::vector<kernel::qItem*>{item});
+  EXPECT_TRUE(other.rebound.empty());
 }
 
 TEST(SpreadsheetWinInterface, ScrollAndFirstVisibleAskTheFirstShownWindow) {

@@ -116,7 +116,7 @@ int Spreadsheet_win_interface::invalidate_all(kernel::iSpreadsheet* model, bool 
   return registry_size();
 }
 
-void Spreadsheet_win_interface::rebind_item(kernel::iSpreadsheet* model, void* item) {
+void Spreadsheet_win_interface::rebind_item(kernel::iSpreadsheet* model, kernel::qItem* item) {
   for (Sheet_win_communicator* c : std::vector(m_registry))
     if (c->model == model && c->grid) c->grid->rebind_item(item);
 }

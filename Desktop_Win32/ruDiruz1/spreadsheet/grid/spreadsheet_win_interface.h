@@ -47,7 +47,8 @@ public:
   virtual void BeginCellEdit(int column, int row, int value) = 0;
   // Keeps a structural change for the end of the running edit.
   virtual void queue_op(const Sheet_op& op) = 0;
-  virtual void rebind_item(void* item) = 0;
+  // The grid's data now comes from the item.
+  virtual void rebind_item(kernel::qItem* item) = 0;
   [[nodiscard]] virtual Sheet_win_communicator& communicator() = 0;
 };
 
@@ -88,7 +89,7 @@ public:
   int get_first_visible_row(kernel::iSpreadsheet* model) override;
   int get_first_visible_column(kernel::iSpreadsheet* model) override;
   int invalidate_all(kernel::iSpreadsheet* model, bool ensure_visible) override;
-  void rebind_item(kernel::iSpreadsheet* model, void* item) override;
+  void rebind_item(kernel::iSpreadsheet* model, kernel::qItem* item) override;
   int invalidate_range(kernel::iSpreadsheet* model, int left, int top, int right, int bottom, int ignored) override;
 
   // The registry, kept by the grids as their models come and go.

@@ -337,7 +337,7 @@ public:
   virtual int get_first_visible_row(iSpreadsheet* model) = 0;
   virtual int get_first_visible_column(iSpreadsheet* model) = 0;
   virtual int invalidate_all(iSpreadsheet* model, bool ensure_visible) = 0;
-  virtual void rebind_item(iSpreadsheet* model, void* item) = 0;
+  virtual void rebind_item(iSpreadsheet* model, qItem* item) = 0;
   virtual int invalidate_range(iSpreadsheet* model, int left, int top, int right, int bottom, int ignored) = 0;
 };
 

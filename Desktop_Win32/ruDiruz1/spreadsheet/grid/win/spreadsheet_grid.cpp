@@ -1166,6 +1166,13 @@ void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
 
 void CSpreadsheetGrid::HandleKillFocus(HWND) { refresh_view(); }
 
+void CSpreadsheetGrid::rebind_item(kernel::qItem* item) {
+  kernel::qStore* store = GetDocument() ? GetDocument()->document_store() : nullptr;
+  if (!item || !store) return;
+  m_item_server = CEntityDocItem::CreateItemCommunicator(*store, *item);
+  link(m_item_server.get(), 0, 0);
+}
+
 void CSpreadsheetGrid::ToggleCheckCell(int x, int y) {
   iSpreadsheet* s = GetSpreadsheet();
   if (m_disabled || !s) return;

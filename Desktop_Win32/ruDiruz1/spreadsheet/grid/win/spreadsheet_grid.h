@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/controls/fit_dlg_control.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "spreadsheet/grid/grid_geometry.h"
 #include "spreadsheet/grid/spreadsheet_win_interface.h"
 #include "spreadsheet/grid/win/grid_face.h"
@@ -54,7 +55,7 @@ public:
   void EndCellEdit(bool keep_focus) override;
   void BeginCellEdit(int column, int row, int value) override;
   void queue_op(const sheet_grid::Sheet_op& op) override { m_pending_ops.push_back(op); }
-  void rebind_item(void*) override {}
+  void rebind_item(kernel::qItem* item) override;
   sheet_grid::Sheet_win_communicator& communicator() override { return m_communicator; }
 
   // --- state read by tests and owners ---
@@ -160,6 +161,7 @@ private:
   WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
   std::unique_ptr<Calendar_ctrl> m_date_editor;
+  counted_ptr<CEntityDocItem> m_item_server;
   mutable int m_failed_cells = 0;
   HFONT m_font = nullptr;
   std::string m_start_text;
