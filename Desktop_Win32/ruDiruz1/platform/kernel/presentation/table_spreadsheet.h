@@ -1,7 +1,8 @@
 // A plain kernel table: named columns (caption, width in HIMETRIC, cell
 // type, options) and rows of cells, with a selected cell and the first
 // visible row. The column editor's lists are such tables, filled by their
-// knobs.
+// knobs. It is a kernel spreadsheet: grid windows show its rows as the
+// sheet's rows 1.., its columns as columns 1.. under their captions.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/presentation/spreadsheet.h"
 #include "platform/zoZE010/variant.h"
 
 namespace kernel {
@@ -28,8 +30,29 @@ struct Table_row {
   int level = 0;
 };
 
-class iTable_spreadsheet {
+class iTable_spreadsheet : public iSpreadsheet {
 public:
+  // The sheet's view of the table.
+  [[nodiscard]] variant GetCellValue(int x, int y) const override {
+    const variant* v = cell(y - 1, x - 1);
+    return v ? *v : variant{};
+  }
+  bool SetCellValue(int x, int y, const variant& value) override { return set_cell(y - 1, x - 1, value); }
+  [[nodiscard]] int GetMinCellX() const override { return column_count() > 0 ? 1 : 0; }
+  [[nodiscard]] int GetMinCellY() const override { return row_count() > 0 ? 1 : 0; }
+  [[nodiscard]] int GetMaxCellX() const override { return column_count(); }
+  [[nodiscard]] int GetMaxCellY() const override { return row_count(); }
+  // Widths are kept in HIMETRIC; the sheet shows them at 96 pixels an inch.
+  [[nodiscard]] int GetColumnWidth(int x) const override {
+    if (x < 1 || x > column_count()) return iSpreadsheet::GetColumnWidth(x);
+    const long w = m_columns[static_cast<std::size_t>(x - 1)].width;
+    return w > 0 ? static_cast<int>((w * 96 + 1270) / 2540) : iSpreadsheet::GetColumnWidth(x);
+  }
+  [[nodiscard]] std::string GetColumnName(int x) const override {
+    return x >= 1 && x <= column_count() ? m_columns[static_cast<std::size_t>(x - 1)].caption
+                                         : iSpreadsheet::GetColumnName(x);
+  }
+
   // At a place, or appended for -1 (or a place past the columns).
   void add_column(std::string name, std::string caption, std::int32_t width, int cell_type, std::uint32_t options,
                   int at = -1) {

@@ -23,7 +23,6 @@
 #include "shell/frame/win/desktop_manager.h"
 #include "shell/frame/win/main_frame.h"
 #include "controls/pickers/close_queue.h"
-#include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
 

@@ -51,7 +51,7 @@
 #include "shell/frame/win/zerivid_view.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "controls/pickers/close_queue.h"
-#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "shell/neighbours/grid_menu_text.h"
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 

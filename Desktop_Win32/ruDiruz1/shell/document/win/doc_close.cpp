@@ -12,7 +12,7 @@
 #include "shell/document/win/document_frame.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "platform/vqprp/win/user_dialog.h"
-#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "spreadsheet/grid/spreadsheet_win_interface.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ public:
   // The kernel queues no callbacks for the document here.
   void run_pending_callbacks() override {}
   void fire_due_event_handlers() override { m_doc.FireEventHandlers(); }
-  void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
+  void start_cell_edit() override { sheet_grid::Spreadsheet_win_interface::instance().start_cell_edit(); }
   void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
   int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }
   bool eval_stack_empty() const override { return m_doc.IsEvalStackEmpty(); }

@@ -13,7 +13,7 @@
 #include "shell/document/win/document_frame.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
-#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "spreadsheet/grid/spreadsheet_win_interface.h"
 #include "shell/settings/activity_register.h"
 #include "shell/settings/command_line_actions.h"
 #include "shell/settings/settings_file_names.h"
@@ -434,7 +434,7 @@ void CZeriVidDoc::OnLateIdle() {
   }
   // a check-out answer given for all items ends here
   if (m_check_out_guard) m_check_out_guard->forget_answer();
-  spreadsheet_interface.repaint_dirty_ranges_and_reset();
+  sheet_grid::Spreadsheet_win_interface::instance().repaint_dirty_ranges_and_reset();
 }
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {

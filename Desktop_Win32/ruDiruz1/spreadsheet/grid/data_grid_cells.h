@@ -1,0 +1,50 @@
+// The data-entry side of a data grid: its current cell in data coordinates,
+// the selected rows and the moves between cells, and the column record's
+// test of a source expression that names one attribute.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheet_grid {
+
+class Data_grid_cells {
+public:
+  void set_size(int columns, int rows) {
+    m_columns = columns < 0 ? 0 : columns;
+    m_rows = rows < 0 ? 0 : rows;
+  }
+  [[nodiscard]] int column() const noexcept { return m_column; }
+  [[nodiscard]] int row() const noexcept { return m_row; }
+  [[nodiscard]] const std::vector<int>& selected_rows() const noexcept { return m_selected; }
+  void set_multi_selection(bool on) noexcept { m_multi = on; }
+
+  // With multi-selection and Ctrl a row is toggled in the selection (the
+  // only selected row stays) and the current cell keeps; else the row alone
+  // is selected and becomes current.
+  void set_current_cell(int column, int row, bool ctrl);
+  // Enter and Right: the next column, then the next row's first; the last
+  // cell stays. Left: the mirror. Up and Down: one row, within the rows.
+  void move_next(bool ctrl = false);
+  void move_previous(bool ctrl = false);
+  void move_up(bool ctrl = false);
+  void move_down(bool ctrl = false);
+  [[nodiscard]] bool is_data_cell(int column, int row) const noexcept {
+    return row >= 0 && row < m_rows && column >= 0 && column < m_columns;
+  }
+
+private:
+  int m_columns = 0, m_rows = 0;
+  int m_column = 0, m_row = 0;
+  bool m_multi = false;
+  std::vector<int> m_selected;
+};
+
+// The attribute a source expression "self.Name" names, or "Unknown" when the
+// text after "self." holds anything but letters, digits and _[\]^` (also
+// for an expression shorter than five characters or one whose name is
+// longer than 255).
+[[nodiscard]] std::string simple_source_attribute(std::string_view source);
+
+}  // namespace sheet_grid

@@ -1,0 +1,170 @@
+// The window "VQSheetView" that shows one kernel spreadsheet model: headers,
+// frozen rows and columns, cells of every kind (text that spills into empty
+// neighbours, checks, pictures, icons), the focus frame and selection; keys,
+// wheel and scroll bars move the focus and the view, the mouse selects,
+// toggles checks and drags column and row borders. A text cell is edited in
+// place: the value goes to the model and is committed as "UserInput" through
+// the control's target in one store transaction; a value the model or the
+// store refuses keeps the editor open with the refusal's message.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/controls/fit_dlg_control.h"
+#include "platform/vudure/entity_doc_item.h"
+#include "spreadsheet/grid/grid_geometry.h"
+#include "spreadsheet/grid/spreadsheet_win_interface.h"
+#include "spreadsheet/grid/win/grid_face.h"
+
+inline constexpr const char* sheet_view_class = "VQSheetView";
+
+class Calendar_ctrl;
+class CSheetListBox;
+
+class CSpreadsheetGrid : public CGridFace, public CFitDlgControl, public sheet_grid::iSheet_grid_window {
+public:
+  // Edit states.
+  enum : int { edit_none = 0, edit_text = 1, edit_list = 2, edit_date = 3 };
+  static constexpr UINT_PTR focus_timer_base = 1050;
+  static constexpr int editor_id = 1;
+
+  CSpreadsheetGrid();
+  ~CSpreadsheetGrid() override;
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // A fixed model, or the owner's pointer that the grid follows.
+  void SetSpreadsheet(kernel::iSpreadsheet* model);
+  void BindSpreadsheet(kernel::iSpreadsheet** model);
+  void SetTargetExpression(std::string target) { m_target = std::move(target); }
+  void SetDisabled(bool on) { m_disabled = on; }
+
+  // --- the window side's questions ---
+  kernel::iSpreadsheet* GetSpreadsheet() override;
+  [[nodiscard]] bool is_live_and_visible() const override;
+  [[nodiscard]] int first_visible_column() const override { return m_view.first_visible_column; }
+  [[nodiscard]] int first_visible_row() const override { return m_view.first_visible_row; }
+  void SetFirstVisibleCell(int column, int row) override;
+  void SetFocusCell(int column, int row) override;
+  void EnsureFocusVisible() override;
+  void RepaintCells(const kernel::Sheet_area& cells) override;
+  bool IsEditingCell(int& column, int& row) override;
+  void EndCellEdit(bool keep_focus) override;
+  void BeginCellEdit(int column, int row, int value) override;
+  void queue_op(const sheet_grid::Sheet_op& op) override { m_pending_ops.push_back(op); }
+  void rebind_item(kernel::qItem* item) override;
+  sheet_grid::Sheet_win_communicator& communicator() override { return m_communicator; }
+
+  // --- state read by tests and owners ---
+  [[nodiscard]] const sheet_grid::View& view() const noexcept { return m_view; }
+  [[nodiscard]] int edit_state() const noexcept { return m_edit_state; }
+  [[nodiscard]] HWND editor() const noexcept { return m_editor; }
+  // The message of the last refused value, shown under the editor.
+  [[nodiscard]] const std::string& refusal() const noexcept { return m_refusal; }
+  [[nodiscard]] const std::vector<sheet_grid::Sheet_op>& pending_ops() const noexcept { return m_pending_ops; }
+  // Cells whose value could not be read while painting, since the window was made.
+  [[nodiscard]] int failed_cells() const noexcept { return m_failed_cells; }
+
+  // Starts a text edit of the cell with a start text (empty: the cell's own).
+  void BeginTextEdit(int column, int row, const std::string& text, bool select_all);
+  // Ends the text edit: the text goes to the model and is committed; false
+  // (the editor stays open, the refusal kept) when it was refused.
+  bool CommitTextEdit();
+  void CancelTextEdit();
+  void ToggleCheckCell(int x, int y);
+  // The pop-up calendar of a date cell; the chosen date goes to the model
+  // and is committed, a cancelled one writes nothing.
+  void OpenDateEditor(int x, int y);
+  [[nodiscard]] Calendar_ctrl* date_editor() const noexcept { return m_date_editor.get(); }
+  // The whole list edit of a list cell: the list opens (with `text` as its
+  // search start), and a chosen item goes to the model and is committed; a
+  // list closed without a choice writes nothing.
+  virtual void OnDropDownResult(int column, int row, const char* text);
+  void SelectCells(int left, int top, int right, int bottom);
+  void CollapseSelection();
+
+protected:
+  // Commits a value as the user's input; false when it was refused (the
+  // message in `refusal`).
+  virtual bool CommitUserInput(int column, int row, const variant& value);
+  // The list of a list cell over the items the cell or the sheet offers;
+  // null when they offer none.
+  virtual std::unique_ptr<CSheetListBox> OpenDropDown(int column, int row, const char* text);
+
+  void PaintBackground(HDC dc, const RECT& paint) override;
+  void PaintHeaders(HDC dc, const RECT& paint) override;
+  void PaintCells(HDC dc, const RECT& paint) override;
+  void HandleVScroll(int code, int position, HWND bar) override;
+  void HandleHScroll(int code, int position, HWND bar) override;
+  void HandleMouseWheel(UINT flags, short delta, int x, int y) override;
+  void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void HandleChar(UINT ch, UINT repeat, UINT flags) override;
+  void HandleSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void HandleTimer(UINT_PTR id) override;
+  void HandleSize(UINT type, int cx, int cy) override;
+  void HandleLButtonDown(UINT flags, int x, int y, int option) override;
+  void HandleLButtonDblClk(UINT flags, int x, int y) override;
+  void HandleLButtonUp(UINT flags, int x, int y) override;
+  void HandleMouseMove(UINT flags, int x, int y) override;
+  void UpdateCursor(UINT flags, int x, int y) override;
+  void HandleSetFocus(HWND previous) override;
+  void HandleKillFocus(HWND next) override;
+  [[nodiscard]] LRESULT DialogCode() const override { return 0x1000087; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  [[nodiscard]] kernel::iSpreadsheet_attr_data merged(int x, int y) const;
+  [[nodiscard]] bool editable(const kernel::iSpreadsheet_attr_data& a) const;
+  [[nodiscard]] std::string cell_text(int x, int y) const;
+  // The cell's value; empty (and counted) when the model cannot give it.
+  [[nodiscard]] variant value_of(int x, int y) const;
+  void paint_text_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, RECT& r);
+  void paint_check_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, const RECT& r);
+  void paint_picture_cell(HDC dc, int x, int y, const RECT& r);
+  void paint_icon_cell(HDC dc, int x, int y, const RECT& r);
+  // Width the empty neighbours give a text spilling to the right or left.
+  [[nodiscard]] int right_overflow(int x, int y, int wanted);
+  [[nodiscard]] int left_overflow(int x, int y, int wanted);
+  [[nodiscard]] bool spill_target(int x, int y);
+  // The height a row's auto-height cells (flag 1) ask for, kept as its
+  // text's height until the row is changed.
+  void measure_row_height(HDC dc, int y);
+  void update_scroll_bars();
+  void refresh_view();
+  // Moves the focus by whole cells over collapsed ones; false at the edge.
+  bool move_focus(int dx, int dy);
+  void extend_selection(int dx, int dy);
+  void after_focus_move(int old_x, int old_y, bool keyboard);
+  void start_focus_timer(UINT elapse);
+  bool offer_key(int key);
+  void show_refusal();
+  void hide_refusal();
+  void run_pending_ops();
+  static LRESULT CALLBACK editor_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  sheet_grid::View m_view;
+  sheet_grid::Sheet_win_communicator m_communicator;
+  kernel::iSpreadsheet* m_fixed_sheet = nullptr;
+  kernel::iSpreadsheet** m_bound_sheet = nullptr;
+  std::string m_target;
+  int m_edit_state = edit_none, m_edit_column = 0, m_edit_row = 0;
+  int m_resize_column = 0, m_resize_row = 0, m_drag_x = 0, m_drag_y = 0;
+  bool m_capturing = false;
+  bool m_disabled = false;
+  bool m_scroll_bars_updated = true;
+  bool m_show_focus_frame = true;
+  UINT_PTR m_focus_timer_id = 0;
+  HWND m_editor = nullptr;
+  WNDPROC m_editor_base = nullptr;
+  HWND m_refusal_window = nullptr;
+  std::unique_ptr<Calendar_ctrl> m_date_editor;
+  counted_ptr<CEntityDocItem> m_item_server;
+  mutable int m_failed_cells = 0;
+  HFONT m_font = nullptr;
+  std::string m_start_text;
+  std::string m_refusal;
+  std::vector<sheet_grid::Sheet_op> m_pending_ops;
+};

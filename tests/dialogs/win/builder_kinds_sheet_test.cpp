@@ -1,0 +1,199 @@
+// The sample's data grid on a page under Wine: built from the stored
+// definition over the road, a text typed into a cell goes to the road
+// through the control's target in one undoable step, and a target the store
+// refuses keeps the cell's editor open with the store's message.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/control_definition.h"
+#include "dialogs/win/builder_kinds.h"
+#include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "spreadsheet/grid/win/data_grid.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+using dialog_test::Test_document;
+
+class Sheet_page : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                               420, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+  }
+  void TearDown() override {
+    page.reset();
+    builder.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    Served_services::TearDown();
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  static void type(const char* text) {
+    // each to the window that has the focus when it comes
+    for (const char* c = text; *c; ++c) {
+      ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+      pump();
+    }
+  }
+  void click(Data_grid& grid, int x, int y) {
+    const auto r = sheet_grid::cell_rect(*grid.sheet(), grid.view(), x, y);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  kernel::qItem* road() { return store->GetQItem("Road"); }
+  std::size_t undo_count() const { return thread->store_state->undo_count(); }
+
+  Test_document document;
+  CWnd host;
+  std::unique_ptr<CDynPropertyPage> page;
+  std::unique_ptr<Dialog_controls_builder> builder;
+};
+
+TEST_F(Sheet_page, TheSamplesSheetRenamesTheRoadInOneUndoableStep) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectSheet");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Sheet", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 600, 380);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road());
+  settle();
+  auto* grid = dynamic_cast<Data_grid*>(page->GetControlsBuilder().FindControlByName("NameSheet"));
+  ASSERT_NE(grid, nullptr) << page->last_error();
+  ASSERT_TRUE(grid->m_hWnd);
+  const std::string old_name = road()->get_property_str("Name");
+  const std::size_t undo_before = undo_count();
+  click(*grid, 2, 3);
+  type("Ring road, east");
+  EXPECT_EQ(road()->get_property_str("Name"), old_name) << "nothing is written while typing";
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_EQ(road()->get_property_str("Name"), "Ring road, east");
+  EXPECT_EQ(grid->sheet()->GetCellValue(2, 3).to_string(), "Ring road, east");
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(road()->get_property_str("Name"), old_name);
+}
+
+TEST_F(Sheet_page, ATargetTheStoreRefusesKeepsTheEditorWithItsMessage) {
+  Control_definition d;
+  d.kind = 100;
+  d.id = 7;
+  d.left = 4;
+  d.top = 4;
+  d.right = 400;
+  d.bottom = 300;
+  d.target_expression = "self.NoSuchMember";
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  builder->SetOwnerServer(road_item.get());
+  ASSERT_NE(find_builder_kind(100), nullptr);
+  CFitDlgControl* made = find_builder_kind(100)(d, host, *builder);
+  auto* grid = dynamic_cast<Data_grid*>(made);
+  ASSERT_NE(grid, nullptr);
+  grid->link(road_item.get(), 0, 0);
+  pump();
+  const std::string old_name = road()->get_property_str("Name");
+  const std::size_t undo_before = undo_count();
+  click(*grid, 1, 1);
+  type("x");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_TRUE(::IsWindowVisible(grid->editor()));
+  EXPECT_FALSE(grid->refusal().empty());
+  EXPECT_TRUE(grid->sheet()->GetCellValue(1, 1).IsEmpty());
+  EXPECT_EQ(undo_count(), undo_before);
+  EXPECT_EQ(road()->get_property_str("Name"), old_name);
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+}
+
+TEST_F(Sheet_page, TheKernelRebindsTheGridToAnotherItemAndTypedTextGoesThere) {
+  Control_definition d;
+  d.kind = 100;
+  d.id = 8;
+  d.right = 400;
+  d.bottom = 300;
+  d.target_expression = "self.Name";
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  builder->SetOwnerServer(road_item.get());
+  auto* grid = dynamic_cast<Data_grid*>(find_builder_kind(100)(d, host, *builder));
+  ASSERT_NE(grid, nullptr);
+  grid->link(road_item.get(), 0, 0);
+  grid->SetDocument(&document);
+  click(*grid, 1, 1);  // takes the focus: known to the kernel by its sheet
+  kernel::qItem* location = store->GetQItem("L1");
+  ASSERT_NE(location, nullptr);
+  const std::string road_name = road()->get_property_str("Name");
+  kernel::spreadsheet_interface->rebind_item(grid->sheet(), location);
+  type("North end");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_EQ(location->get_property_str("Name"), "North end");
+  EXPECT_EQ(road()->get_property_str("Name"), road_name);
+}
+
+// A sheet whose stop-edit handler reads "UserInput" as its Basic would.
+struct Reading_sheet : kernel::iSpreadsheet {
+  Viz_interpreter* basic = nullptr;
+  std::vector<std::string> read;
+  int OnStopEdit(int, int, const variant&) override {
+    Store_vm vm(*basic);
+    basic_value* v = Store_vm_commander(vm).get_variable_ptr(vm_names::user_input);
+    read.push_back(v ? v->to_string() : "(none)");
+    return 0;
+  }
+};
+
+TEST_F(Sheet_page, TheSheetsHandlerReadsTheValueAsUserInputAndTheOldValueComesBack) {
+  Reading_sheet sheet;
+  sheet.basic = &basic->interpreter();
+  Store_vm vm(basic->interpreter());
+  Store_vm_commander(vm).set_value(vm_names::user_input, variant("earlier"));
+  CSpreadsheetGrid grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, RECT{0, 0, 400, 300}, &host, 9));
+  grid.SetDocument(&document);
+  grid.SetSpreadsheet(&sheet);
+  ::SetFocus(grid.m_hWnd);
+  pump();
+  type("typed");
+  key(VK_RETURN);
+  EXPECT_EQ(sheet.read, std::vector<std::string>{"typed"});
+  basic_value* after = Store_vm_commander(vm).get_variable_ptr(vm_names::user_input);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->to_string(), "earlier");
+}
+
+}  // namespace

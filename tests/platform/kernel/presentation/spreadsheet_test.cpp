@@ -1,0 +1,129 @@
+#include "platform/kernel/presentation/spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/kernel/presentation/table_spreadsheet.h"
+
+using kernel::iSpreadsheet;
+using kernel::Sheet_area;
+
+TEST(KernelSpreadsheet, ActiveRangeRefusesBadCorners) {
+  iSpreadsheet s;
+  const struct {
+    int l, t, r, b;
+    bool taken;
+  } cases[] = {{1, 1, 5, 5, true}, {0, 1, 5, 5, false}, {1, -3, 5, 5, false}, {4, 1, 3, 5, false},
+               {1, 1, INT_MAX, INT_MAX, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
+    s.SetActiveRange(1, 1, 9, 9);
+    EXPECT_EQ(s.SetActiveRange(c.l, c.t, c.r, c.b), c.taken);
+    int l, t, r, b;
+    s.GetActiveRange(l, t, r, b);
+    EXPECT_EQ(r, c.taken ? c.r : 9);
+  }
+}
+
+TEST(KernelSpreadsheet, CellsAndUsedArea) {
+  iSpreadsheet s;
+  EXPECT_EQ(s.GetMaxCellX(), 0);
+  EXPECT_FALSE(s.SetCellValue(0, 1, 5));  // the header holds no value
+  EXPECT_TRUE(s.SetCellValue(3, 7, 5));
+  EXPECT_TRUE(s.SetCellValue(2, 9, "x"));
+  EXPECT_EQ(s.GetMinCellX(), 2);
+  EXPECT_EQ(s.GetMinCellY(), 7);
+  EXPECT_EQ(s.GetMaxCellX(), 3);
+  EXPECT_EQ(s.GetMaxCellY(), 9);
+  EXPECT_EQ(s.GetCellValue(3, 7).to_long(), 5);
+  EXPECT_TRUE(s.GetCellValue(1, 1).IsEmpty());
+  s.SetColumnWidth(2, -40);  // taken as 0
+  EXPECT_EQ(s.GetColumnWidth(2), 0);
+  EXPECT_EQ(s.GetColumnName(1), "A");
+  EXPECT_EQ(s.GetColumnName(27), "AA");
+  EXPECT_EQ(s.GetRowName(12), "12");
+}
+
+TEST(KernelSpreadsheet, InsertAndDeleteMoveCellsSizesAndRecords) {
+  iSpreadsheet s;
+  s.SetCellValue(1, 2, 12);
+  s.SetCellValue(1, 5, 15);
+  s.SetRowHeight(5, 40);
+  s.GetRowAttribs(5, true)->SetReadOnly(true);
+  s.InsertRows(3, 2);
+  EXPECT_EQ(s.GetCellValue(1, 2).to_long(), 12);
+  EXPECT_EQ(s.GetCellValue(1, 7).to_long(), 15);
+  EXPECT_EQ(s.GetRowHeight(7), 40);
+  ASSERT_NE(s.AccessRowAttribs(6), nullptr);
+  s.DeleteRows(2, 3);  // rows 2..4 go
+  EXPECT_TRUE(s.GetCellValue(1, 2).IsEmpty());
+  EXPECT_EQ(s.GetCellValue(1, 4).to_long(), 15);
+  EXPECT_TRUE(s.AccessRowAttribs(3)->IsReadOnly());
+  s.SetCellValue(3, 1, 31);
+  s.InsertColumns(1, 1);
+  EXPECT_EQ(s.GetCellValue(4, 1).to_long(), 31);
+  s.DeleteColumns(1, 2);
+  EXPECT_EQ(s.GetCellValue(2, 1).to_long(), 31);
+  s.ShiftCells({1, 1, 5, 5}, 1, 1);
+  EXPECT_EQ(s.GetCellValue(3, 2).to_long(), 31);
+  s.ShiftCells({1, 1, 9, 9}, -5, 0);  // moved off the sheet: dropped
+  EXPECT_EQ(s.GetMaxCellX(), 0);
+}
+
+TEST(KernelSpreadsheet, SelectionSetsKeepTheirFirst) {
+  iSpreadsheet s;
+  EXPECT_EQ(s.GetSelectedArea(0), (Sheet_area{1, 1, 1, 1}));
+  s.SetSelectedArea(2, 2, 4, 4, 1);
+  s.SetSelectionFocusedPoint(3, 3, 1);
+  EXPECT_EQ(s.GetSelectionFocusedX(1), 3);
+  s.RemoveSelection(1);
+  EXPECT_EQ(s.get_selection(1), nullptr);
+  s.RemoveSelection(0);
+  ASSERT_NE(s.get_selection(0), nullptr);  // set 0 stays, emptied
+  EXPECT_TRUE(s.IsSelectedAreaEmpty(0));
+  EXPECT_EQ(s.GetSelectionFocusedX(-1), 0);
+}
+
+TEST(KernelSpreadsheet, CellHandlersAnswerBeforeTheSheet) {
+  struct Cell : kernel::iSpreadsheet_cell {
+    int answer = 0;
+    int OnLButtonDown(iSpreadsheet&, int, int) override { return answer; }
+  };
+  struct Sheet : iSpreadsheet {
+    int sheet_calls = 0;
+    int OnLButtonDown(int, int) override { return ++sheet_calls; }
+  };
+  Sheet s;
+  auto cell = std::make_unique<Cell>();
+  Cell* c = cell.get();
+  s.set_cell(2, 2, std::move(cell));
+  auto click = [&](int x, int y) {
+    return s.dispatch(x, y, [&](kernel::iSpreadsheet_cell& k) { return k.OnLButtonDown(s, x, y); },
+                      [&] { return s.OnLButtonDown(x, y); });
+  };
+  EXPECT_TRUE(click(2, 2));  // the cell passes: the sheet consumes
+  EXPECT_EQ(s.sheet_calls, 1);
+  c->answer = 1;
+  EXPECT_FALSE(click(2, 2));  // the cell ends it unconsumed
+  EXPECT_EQ(s.sheet_calls, 1);
+  EXPECT_TRUE(click(1, 1));
+}
+
+TEST(KernelSpreadsheet, TableShowsItsRowsAndColumnsAsTheSheet) {
+  kernel::iTable_spreadsheet t;
+  t.add_column("name", "Name", 2540, 1, 0);
+  t.add_column("on", "On", 0, 2, 0);
+  t.insert_rows(0, 2);
+  t.set_cell(1, 0, "second");
+  kernel::iSpreadsheet& s = t;
+  EXPECT_EQ(s.GetMaxCellX(), 2);
+  EXPECT_EQ(s.GetMaxCellY(), 2);
+  EXPECT_EQ(s.GetColumnName(1), "Name");
+  EXPECT_EQ(s.GetColumnWidth(1), 96);  // an inch
+  EXPECT_EQ(s.GetColumnWidth(2), 80);  // no width: the sheet's
+  EXPECT_EQ(s.GetCellValue(1, 2).to_string(), "second");
+  EXPECT_TRUE(s.SetCellValue(2, 1, 1));
+  EXPECT_EQ(t.cell(0, 1)->to_long(), 1);
+  EXPECT_FALSE(s.SetCellValue(3, 1, 1));
+}

@@ -1,0 +1,85 @@
+#include "spreadsheet/grid/data_grid_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using sheet_grid::Data_grid_cells;
+
+TEST(DataGridCells, MovesWrapAtRowEndsAndStopAtTheCorners) {
+  enum Move { next, previous, up, down };
+  struct Case {
+    const char* name;
+    int column, row;
+    Move move;
+    int to_column, to_row;
+  };
+  // 3 columns by 4 rows.
+  const Case cases[] = {
+      {"next in the row", 0, 0, next, 1, 0},
+      {"next wraps to the next row", 2, 1, next, 0, 2},
+      {"next at the last cell stays", 2, 3, next, 2, 3},
+      {"next along the last row", 0, 3, next, 1, 3},
+      {"previous wraps back", 0, 2, previous, 2, 1},
+      {"previous at the first cell stays", 0, 0, previous, 0, 0},
+      {"up at the top stays", 1, 0, up, 1, 0},
+      {"down at the bottom stays", 1, 3, down, 1, 3},
+      {"down", 1, 1, down, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data_grid_cells cells;
+    cells.set_size(3, 4);
+    cells.set_current_cell(c.column, c.row, false);
+    switch (c.move) {
+      case next: cells.move_next(); break;
+      case previous: cells.move_previous(); break;
+      case up: cells.move_up(); break;
+      case down: cells.move_down(); break;
+    }
+    EXPECT_EQ(cells.column(), c.to_column);
+    EXPECT_EQ(cells.row(), c.to_row);
+    EXPECT_EQ(cells.selected_rows(), std::vector<int>{c.to_row});
+  }
+}
+
+TEST(DataGridCells, CtrlTogglesRowsOfAMultipleSelection) {
+  Data_grid_cells cells;
+  cells.set_size(2, 10);
+  cells.set_multi_selection(true);
+  cells.set_current_cell(0, 2, false);
+  cells.set_current_cell(0, 5, true);  // added at the front
+  EXPECT_EQ(cells.selected_rows(), (std::vector<int>{5, 2}));
+  EXPECT_EQ(cells.row(), 5);
+  cells.set_current_cell(1, 2, true);  // removed; the current cell keeps
+  EXPECT_EQ(cells.selected_rows(), std::vector<int>{5});
+  EXPECT_EQ(cells.row(), 5);
+  EXPECT_EQ(cells.column(), 0);
+  cells.set_current_cell(1, 5, true);  // the only selected row stays
+  EXPECT_EQ(cells.selected_rows(), std::vector<int>{5});
+  cells.set_current_cell(1, 7, false);  // without Ctrl: that row alone
+  EXPECT_EQ(cells.selected_rows(), std::vector<int>{7});
+  Data_grid_cells empty;
+  empty.move_next();  // no cells: nothing moves
+  EXPECT_EQ(empty.row(), 0);
+  EXPECT_FALSE(empty.is_data_cell(0, 0));
+  cells.set_size(-3, -1);  // bad sizes count as none
+  EXPECT_FALSE(cells.is_data_cell(0, 0));
+}
+
+TEST(DataGridCells, SimpleSourcesNameOneAttribute) {
+  const struct {
+    const char* source;
+    const char* attribute;
+  } cases[] = {
+      {"self.GetDisplayText", "GetDisplayText"},
+      {"self.Start_2", "Start_2"},
+      {"self.A+B", "Unknown"},
+      {"self.Name Start", "Unknown"},
+      {"self", "Unknown"},
+      {"", "Unknown"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sheet_grid::simple_source_attribute(c.source), c.attribute) << c.source;
+  EXPECT_EQ(sheet_grid::simple_source_attribute("self." + std::string(300, 'a')), "Unknown");  // too long
+}

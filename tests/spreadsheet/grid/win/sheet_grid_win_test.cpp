@@ -1,0 +1,572 @@
+// The sheet grid window over a kernel spreadsheet under Wine, with real
+// windows, keys and mouse messages: what it paints (headers, backgrounds,
+// text spilling into empty neighbours, checks), focus moves by the keys,
+// selection by Shift and by dragging, the wheel and the scroll bar, border
+// drags, check toggles, and in-place edits that reach the model or are
+// refused with the model's message while the editor stays open.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "common/controls/win/popup_pickers.h"
+#include "platform/kernel/object_model/q_item_set.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "spreadsheet/grid/win/sheet_list_box.h"
+#include "spreadsheet/grid/win/data_grid.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "support/message_pump.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
+
+namespace {
+
+using win_test::pump;
+
+// A sheet that records the values edits end with and refuses "bad".
+struct Recording_sheet : kernel::iSpreadsheet {
+  std::vector<std::string> stopped;
+  int selects = 0;
+  int taken_key = 0;
+  kernel::qSet* choices = nullptr;
+  std::vector<std::string> chosen;
+  int OnComboCollection(int, int, kernel::qSet*& out) override {
+    out = choices;
+    return choices ? 1 : 0;
+  }
+  int OnComboChoice(int, int, const variant& choice) override {
+    const auto* item = dynamic_cast<const kernel::qItem*>(choice.GetItem());
+    chosen.push_back(item ? item->GetDisplayText() : "(none)");
+    return 0;
+  }
+  int OnStopEdit(int, int, const variant& value) override {
+    if (const auto* item = dynamic_cast<const kernel::qItem*>(value.GetItem())) {
+      stopped.push_back("item " + item->GetDisplayText());
+      return 0;
+    }
+    const std::string text = value.to_string().c_str();
+    if (text == "bad") throw std::runtime_error("Not a valid quantity");
+    stopped.push_back(text);
+    return 0;
+  }
+  int OnSelectAction(int, int) override { return ++selects, 0; }
+  // A cell whose Basic fails when it is read.
+  bool failing_cell = false;
+  variant GetCellValue(int x, int y) const override {
+    if (failing_cell && x == 2 && y == 2) throw std::runtime_error("Undefined member 'Quantity'");
+    return iSpreadsheet::GetCellValue(x, y);
+  }
+  int OnKeyDown(int, int, int key, int) override { return key == taken_key ? 1 : 0; }
+};
+
+class Sheet_grid_window : public testing::Test {
+protected:
+  void SetUp() override {
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520,
+                               360, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+    sheet.SetActiveRange(1, 1, 20, 200);
+    for (int y = 1; y <= 200; ++y) sheet.SetCellValue(1, y, y);
+    grid = std::make_unique<CSpreadsheetGrid>();
+    ASSERT_TRUE(grid->Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, RECT{0, 0, 480, 300}, &host, 100));
+    grid->SetSpreadsheet(&sheet);
+    ::SetFocus(grid->m_hWnd);
+    paint();
+  }
+  void TearDown() override {
+    grid.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+  }
+  void paint() {
+    ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+  }
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  // A key with Shift held, as the keyboard state shows it.
+  static void shift_key(WORD vk) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(state);
+    key(vk);
+    state[VK_SHIFT] = 0;
+    ::SetKeyboardState(state);
+  }
+  static void type(const char* text) {
+    // each to the window that has the focus when it comes
+    for (const char* c = text; *c; ++c) {
+      ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+      pump();
+    }
+  }
+  POINT centre(int x, int y) {
+    const auto r = sheet_grid::cell_rect(sheet, grid->view(), x, y);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void click(POINT p, WPARAM flags = 0) {
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(p.x, p.y));
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, flags, MAKELPARAM(p.x, p.y));
+    pump();
+  }
+  void drag(POINT from, POINT to) {
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    pump();
+  }
+  [[nodiscard]] kernel::Sheet_area focus() const {
+    return {sheet.GetSelectionFocusedX(0), sheet.GetSelectionFocusedY(0), sheet.GetSelectionFocusedX(0),
+            sheet.GetSelectionFocusedY(0)};
+  }
+  static std::string text_of(HWND w) {
+    char buffer[256]{};
+    ::GetWindowTextA(w, buffer, sizeof buffer);
+    return buffer;
+  }
+
+  CWnd host;
+  Recording_sheet sheet;
+  std::unique_ptr<CSpreadsheetGrid> grid;
+};
+
+TEST_F(Sheet_grid_window, PaintsHeadersBackgroundsSpillingTextAndChecks) {
+  sheet.SetCellValue(2, 2, "a text far wider than its column");
+  sheet.SetCellValue(2, 3, "a second text far wider than two columns");
+  sheet.SetCellValue(3, 3, "x");
+  sheet.GetCellAttribs(4, 5, true)->SetBackColor(RGB(0, 160, 0));
+  sheet.GetColumnAttribs(5, true)->SetCellKind(kernel::sheet_kind_check);
+  sheet.SetCellValue(5, 2, 1);
+  sheet.SetCellValue(5, 3, 0);
+  paint();
+  auto pixels = pixel_test::screen_pixels(grid->m_hWnd);
+  auto rect = [&](int x, int y) {
+    const auto r = sheet_grid::cell_rect(sheet, grid->view(), x, y);
+    return Vu_rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  };
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_GT(pixel_test::count(*pixels, Vu_rect{32, 2, 100, 18}, face), 100);  // the column headers
+  EXPECT_GT(pixel_test::count(*pixels, rect(4, 5), RGB(0, 160, 0)), 100);
+  EXPECT_GT(pixel_test::count_dark(*pixels, rect(3, 2)), 5);  // spilled into its empty neighbour
+  EXPECT_EQ(pixel_test::count_dark(*pixels, rect(4, 3)), 0);  // stopped by a neighbour with text
+  EXPECT_GT(pixel_test::count_dark(*pixels, rect(5, 2), 60), 3);  // the tick
+  EXPECT_EQ(pixel_test::count_dark(*pixels, rect(5, 3), 60), 0);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                 std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/sheet-grid.png"));
+}
+
+TEST_F(Sheet_grid_window, ACellThatFailsToBeReadPaintsEmptyAndTheRestShows) {
+  sheet.SetCellValue(2, 3, "below it");
+  sheet.failing_cell = true;
+  paint();
+  EXPECT_GT(grid->failed_cells(), 0);
+  auto pixels = pixel_test::screen_pixels(grid->m_hWnd);
+  const auto r = sheet_grid::cell_rect(sheet, grid->view(), 2, 3);
+  EXPECT_GT(pixel_test::count_dark(*pixels, Vu_rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), 5);
+  click(centre(2, 2));  // the failing cell takes the focus and an edit like any other
+  type("5");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.stopped, (std::vector<std::string>{"5"}));
+}
+
+TEST_F(Sheet_grid_window, AutoHeightRowsGrowWithTheirWrappedTextAndShrinkAfterAnEdit) {
+  sheet.GetColumnAttribs(2, true)->SetFlags(kernel::sheet_flag_auto_height | kernel::sheet_flag_wrap);
+  sheet.SetCellValue(2, 2, "a text that wraps over several lines in its narrow column");
+  paint();
+  const int tall = sheet_grid::row_height(sheet, 2, true);
+  EXPECT_GT(tall, 3 * 13);
+  EXPECT_EQ(sheet_grid::row_height(sheet, 3, true), 18);  // a short row keeps its own height
+  const auto below = sheet_grid::cell_rect(sheet, grid->view(), 1, 3);
+  EXPECT_EQ(below.top, 20 + 18 + tall);
+  click(centre(2, 2));
+  key(VK_F2);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ::SetWindowTextA(grid->editor(), "short");
+  ::SendMessageA(grid->editor(), EM_SETMODIFY, TRUE, 0);
+  key(VK_RETURN);
+  paint();
+  EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+}
+
+TEST_F(Sheet_grid_window, KeysMoveTheFocusWithinTheActiveRange) {
+  struct Step {
+    WORD key;
+    int x, y;
+  };
+  const Step steps[] = {
+      {VK_DOWN, 1, 2}, {VK_DOWN, 1, 3}, {VK_RIGHT, 2, 3}, {VK_RETURN, 2, 4}, {VK_UP, 2, 3},
+      {VK_LEFT, 1, 3}, {VK_LEFT, 1, 3}, {VK_TAB, 2, 3},   {VK_HOME, 1, 3},
+  };
+  for (const Step& s : steps) {
+    key(s.key);
+    EXPECT_EQ(focus(), (kernel::Sheet_area{s.x, s.y, s.x, s.y})) << "key " << s.key;
+  }
+  EXPECT_EQ(sheet.GetCursorX(), 0);
+  EXPECT_EQ(sheet.GetCursorY(), 2);
+  const int page = sheet_grid::visible_row_count(sheet, grid->view());
+  ASSERT_GT(page, 3);
+  key(VK_NEXT);
+  EXPECT_EQ(focus().top, 3 + page);
+  EXPECT_GT(grid->view().first_visible_row, 1);  // scrolled with it
+  key(VK_PRIOR);
+  EXPECT_EQ(focus().top, 3);
+  sheet.taken_key = VK_DOWN;  // the model takes the key: the focus stays
+  key(VK_DOWN);
+  EXPECT_EQ(focus().top, 3);
+}
+
+TEST_F(Sheet_grid_window, CollapsedRowsAreSteppedOver) {
+  sheet.GetRowAttribs(2, true)->SetCollapsed(true);
+  key(VK_DOWN);
+  EXPECT_EQ(focus().top, 3);
+  key(VK_UP);
+  EXPECT_EQ(focus().top, 1);
+}
+
+TEST_F(Sheet_grid_window, ShiftExtendsTheSelectionAndTheFocusStays) {
+  key(VK_DOWN);
+  shift_key(VK_DOWN);
+  EXPECT_EQ(sheet.GetSelectedArea(0), (kernel::Sheet_area{1, 2, 1, 3}));
+  shift_key(VK_RIGHT);
+  EXPECT_EQ(sheet.GetSelectedArea(0), (kernel::Sheet_area{1, 2, 2, 3}));
+  shift_key(VK_UP);
+  EXPECT_EQ(sheet.GetSelectedArea(0), (kernel::Sheet_area{1, 2, 2, 2}));
+  EXPECT_EQ(focus().top, 2);
+  key(VK_DOWN);  // a plain move reduces it to the focus
+  EXPECT_EQ(sheet.GetSelectedArea(0), (kernel::Sheet_area{1, 3, 1, 3}));
+}
+
+TEST_F(Sheet_grid_window, MouseClicksDragsAndCtrlClicks) {
+  click(centre(3, 4));
+  EXPECT_EQ(focus(), (kernel::Sheet_area{3, 4, 3, 4}));
+  drag(centre(2, 2), centre(4, 5));
+  EXPECT_EQ(focus(), (kernel::Sheet_area{2, 2, 2, 2}));
+  EXPECT_EQ(sheet.GetSelectedArea(0), (kernel::Sheet_area{2, 2, 4, 5}));
+  click(centre(6, 6), MK_CONTROL);
+  EXPECT_EQ(sheet.selections.size(), 2u);
+  click(centre(1, 1));
+  EXPECT_EQ(sheet.selections.size(), 1u);
+  // The select action follows a click once the focus rests.
+  for (int i = 0; i < 50 && sheet.selects == 0; ++i) {
+    ::Sleep(10);
+    pump();
+  }
+  EXPECT_GT(sheet.selects, 0);
+}
+
+TEST_F(Sheet_grid_window, ColumnBorderDragsResizeAndStopAtZero) {
+  const auto r = sheet_grid::cell_rect(sheet, grid->view(), 2, 1);
+  const POINT border{r.right - 1, 10};
+  drag(border, {border.x + 25, 10});
+  EXPECT_EQ(sheet.GetColumnWidth(2), 105);
+  const auto wider = sheet_grid::cell_rect(sheet, grid->view(), 2, 1);
+  const POINT moved{wider.right - 1, 10};
+  drag(moved, {moved.x - 300, 10});
+  EXPECT_EQ(sheet.GetColumnWidth(2), 0);
+}
+
+TEST_F(Sheet_grid_window, WheelScrollBarAndPagesMoveTheView) {
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(grid->view().first_visible_row, 3);  // two rows a notch
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-1)), 0);
+  EXPECT_EQ(grid->view().first_visible_row, 5);  // whatever its size
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(grid->view().first_visible_row, 3);
+  ::SendMessageA(grid->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(grid->view().first_visible_row, 4);
+  ::SendMessageA(grid->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(grid->view().first_visible_row, 1);
+  ::SendMessageA(grid->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), 0);
+  EXPECT_GT(grid->view().first_visible_row, 80);
+  EXPECT_LT(grid->view().first_visible_row, 120);
+  paint();
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ::GetScrollInfo(grid->m_hWnd, SB_VERT, &si);
+  EXPECT_GT(si.nPos, 30);
+  // A data grid's wheel scrolls nothing.
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 200, 100}, &host, 101));
+  ::SendMessageA(data.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(data.view().first_visible_row, 1);
+}
+
+TEST_F(Sheet_grid_window, ChecksToggleByClickAndSpace) {
+  sheet.GetColumnAttribs(3, true)->SetCellKind(kernel::sheet_kind_check);
+  click(centre(3, 2));  // moves there and toggles
+  EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 1);
+  key(VK_SPACE);
+  EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 0);
+  sheet.GetCellAttribs(3, 2, true)->SetReadOnly(true);
+  key(VK_SPACE);
+  EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 0);
+}
+
+TEST_F(Sheet_grid_window, TypedTextReachesTheModelOnEnter) {
+  key(VK_RIGHT);
+  type("4");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_EQ(::GetFocus(), grid->editor());
+  type("2");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "42");
+  EXPECT_EQ(sheet.stopped, (std::vector<std::string>{"42"}));
+  EXPECT_EQ(focus().top, 2);  // Enter moves on
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // Escape drops the typed text; F2 edits the text there, unchanged.
+  type("x");
+  key(VK_ESCAPE);
+  EXPECT_TRUE(sheet.GetCellValue(2, 2).IsEmpty());
+  key(VK_UP);
+  key(VK_F2);
+  EXPECT_EQ(text_of(grid->editor()), "42");
+  key(VK_RETURN);
+  EXPECT_EQ(sheet.stopped.size(), 1u);  // nothing changed: no stop-edit
+}
+
+TEST_F(Sheet_grid_window, ARefusedValueKeepsTheEditorOpenWithTheModelsMessage) {
+  key(VK_RIGHT);
+  type("bad");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_TRUE(::IsWindowVisible(grid->editor()));
+  EXPECT_EQ(text_of(grid->editor()), "bad");
+  EXPECT_EQ(grid->refusal(), "Not a valid quantity");
+  EXPECT_TRUE(sheet.GetCellValue(2, 1).IsEmpty());  // the cell keeps what it had
+  EXPECT_EQ(focus().top, 1);
+  ::SetWindowTextA(grid->editor(), "7");
+  ::SendMessageA(grid->editor(), EM_SETMODIFY, TRUE, 0);
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "7");
+}
+
+TEST_F(Sheet_grid_window, TheCalendarOfADateCellWritesTheChosenDayAndACancelNothing) {
+  sheet.GetColumnAttribs(3, true)->SetCellKind(kernel::sheet_kind_date);
+  const vq_date first(2027, 5, 3, 0, 0);
+  sheet.SetCellValue(3, 2, variant(first));
+  click(centre(3, 2));
+  Calendar_ctrl* calendar = grid->date_editor();
+  ASSERT_NE(calendar, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<WPARAM> keys;
+    int days;  // after the first date
+    std::size_t stops;
+  };
+  const Case cases[] = {
+      {"Escape writes nothing", {VK_RIGHT, VK_ESCAPE}, 0, 0},
+      {"a day later with Enter", {VK_RIGHT, VK_RETURN}, 1, 1},
+      {"the same day again commits nothing", {VK_RETURN}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (WPARAM k : c.keys) ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, k, 0);
+    ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
+    pump();
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+    ASSERT_NE(sheet.GetCellValue(3, 2).GetDate(), nullptr);
+    vq_date expected = first;
+    expected.AddDay(c.days);
+    EXPECT_EQ(*sheet.GetCellValue(3, 2).GetDate(), expected);
+    EXPECT_EQ(sheet.stopped.size(), c.stops);
+  }
+}
+
+// Keys for the list once it shows, from a timer of this thread; the picture of
+// the grid with the list open is kept.
+std::vector<WPARAM> g_list_keys;
+bool g_list_seen = false;
+std::string g_list_picture;
+HWND g_grid_window = nullptr;
+void CALLBACK drive_list(HWND, UINT, UINT_PTR id, DWORD) {
+  CSheetListBox* open = CSheetListBox::open_list();
+  if (!open || !::IsWindowVisible(open->hwnd())) return;
+  ::KillTimer(nullptr, id);
+  g_list_seen = true;
+  if (!g_list_picture.empty()) {
+    RECT g{}, l{};
+    ::GetWindowRect(g_grid_window, &g);
+    ::GetWindowRect(open->hwnd(), &l);
+    RECT all{};
+    ::UnionRect(&all, &g, &l);
+    Memory_dc picture(all.right - all.left, all.bottom - all.top);
+    picture.fill(RGB(255, 255, 255));
+    auto shown = pixel_test::screen_pixels(g_grid_window);
+    ::BitBlt(picture.dc(), g.left - all.left, g.top - all.top, shown->width(), shown->height(), shown->dc(), 0, 0,
+             SRCCOPY);
+    // the list over it, where it shows
+    Memory_dc list(l.right - l.left, l.bottom - l.top);
+    ::PrintWindow(open->hwnd(), list.dc(), 0);
+    ::PrintWindow(open->list(), list.dc(), PW_CLIENTONLY);
+    ::BitBlt(picture.dc(), l.left - all.left, l.top - all.top, list.width(), list.height(), list.dc(), 0, 0, SRCCOPY);
+    png_test::save_png(picture.dc(), picture.width(), picture.height(), g_list_picture);
+  }
+  for (WPARAM k : g_list_keys) ::PostMessageA(open->list(), WM_KEYDOWN, k, 0);
+}
+
+TEST_F(Sheet_grid_window, AListCellOffersTheModelsItemsAndOnlyAChoiceIsWritten) {
+  std::string error;
+  auto store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  std::vector<kernel::qItem_ptr> items;
+  for (const char* name : {"L1", "L2", "L3", "L4"})
+    if (kernel::qItem* item = store->GetQItem(name)) items.emplace_back(item);
+  ASSERT_EQ(items.size(), 4u);
+  kernel::qItem_set set(items, "", false);
+  sheet.choices = &set;
+  sheet.GetColumnAttribs(5, true)->SetCellKind(kernel::sheet_kind_list);
+  sheet.SetCellValue(5, 1, "Location");
+  g_grid_window = grid->m_hWnd;
+  click(centre(5, 2));
+  struct Case {
+    const char* name;
+    std::vector<WPARAM> keys;
+    bool by_alt_down;
+    std::size_t choices;
+  };
+  const Case cases[] = {
+      {"Escape writes nothing", {VK_DOWN, VK_ESCAPE}, true, 0},
+      {"the third with Enter", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_list_keys = c.keys;
+    g_list_seen = false;
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    g_list_picture = c.by_alt_down ? std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/sheet-grid-list.png" : "";
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
+    ASSERT_NE(timer, 0u);
+    if (c.by_alt_down)
+      ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);
+    else
+      click(centre(5, 2));  // a press on the focused list cell opens it
+    ::KillTimer(nullptr, timer);
+    pump();
+    EXPECT_TRUE(g_list_seen);
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+    EXPECT_EQ(sheet.chosen.size(), c.choices);
+    EXPECT_EQ(sheet.stopped.size(), c.choices);
+  }
+  ASSERT_EQ(sheet.chosen.size(), 1u);
+  EXPECT_EQ(sheet.stopped.front(), "item " + sheet.chosen.front());
+  EXPECT_EQ(sheet.chosen.front(), set.GetItemAtPos(2)->GetDisplayText());
+  EXPECT_EQ(CSheetListBox::open_list(), nullptr);
+}
+
+TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTheCurrentCell) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 400, 250}, &host, 103));
+  ::SetFocus(data.m_hWnd);
+  data.sheet()->SetCellValue(1, 1, "old");
+  data.recreate_sheet();  // the old sheet goes with its values
+  ASSERT_NE(data.sheet(), nullptr);
+  EXPECT_EQ(data.GetSpreadsheet(), data.sheet());
+  EXPECT_TRUE(data.sheet()->GetCellValue(1, 1).IsEmpty());
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  // Message 1026 from the editor: Enter ends the edit and moves to the next cell.
+  key(VK_RIGHT);
+  key(VK_DOWN);
+  type("9");
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
+  EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(data.sheet()->GetCellValue(2, 2).to_string(), "9");
+  EXPECT_EQ(data.cells().column(), 2);  // from (1, 1) in data cells, the next column
+  EXPECT_EQ(data.cells().row(), 1);
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_UP, 0);
+  EXPECT_EQ(data.cells().row(), 0);
+}
+
+TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {
+  key(VK_RIGHT);
+  type("last words");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  grid.reset();
+  EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "last words");
+  EXPECT_EQ(sheet_grid::editing_grid, nullptr);
+  EXPECT_EQ(sheet_grid::active_cell_editor, nullptr);
+  EXPECT_FALSE(kernel::spreadsheet_interface->is_editing());
+  EXPECT_EQ(sheet_grid::Spreadsheet_win_interface::instance().registry_size(), 0);
+}
+
+TEST_F(Sheet_grid_window, TheKernelReachesTheGridThroughTheWindowSide) {
+  sheet_grid::Spreadsheet_win_interface& ui = sheet_grid::Spreadsheet_win_interface::instance();
+  EXPECT_EQ(grid->communicator().model, &sheet);  // registered when it took the focus
+  sheet.GetCellAttribs(2, 3, true)->SetAutoStartEdit(true);
+  kernel::spreadsheet_interface->request_cell_edit(&sheet, 2, 3, 0);
+  ui.start_cell_edit();
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_TRUE(kernel::spreadsheet_interface->is_editing());
+  EXPECT_EQ(kernel::spreadsheet_interface->edited_column(), 2);
+  EXPECT_EQ(kernel::spreadsheet_interface->edited_row(), 3);
+  // Two structural changes queued during the edit both run when it ends.
+  kernel::spreadsheet_interface->queue_insert_rows(1, 2);
+  kernel::spreadsheet_interface->queue_insert_columns(1, 1);
+  EXPECT_EQ(grid->pending_ops().size(), 2u);
+  kernel::spreadsheet_interface->end_edit();
+  EXPECT_FALSE(kernel::spreadsheet_interface->is_editing());
+  EXPECT_TRUE(grid->pending_ops().empty());
+  EXPECT_EQ(sheet.GetCellValue(2, 3).to_long(), 1);  // row 1 moved down by two, across by one
+  // A changed range repaints at the document's idle.
+  paint();
+  sheet.SetCellValue(4, 4, "new");
+  kernel::spreadsheet_interface->invalidate_range(&sheet, 4, 4, 4, 4, 0);
+  ui.repaint_dirty_ranges_and_reset();
+  RECT update{};
+  EXPECT_TRUE(::GetUpdateRect(grid->m_hWnd, &update, FALSE));
+  const auto cell = sheet_grid::cell_rect(sheet, grid->view(), 4, 4);
+  EXPECT_LE(update.left, cell.left);
+  EXPECT_GE(update.right, cell.right);
+}
+
+TEST_F(Sheet_grid_window, ADataGridShowsItsOwnTenByTenSheetWithTheEditorOpen) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 480, 300}, &host, 102));
+  ASSERT_NE(data.sheet(), nullptr);
+  EXPECT_EQ(data.sheet()->GetActiveRangeRight(), 10);
+  EXPECT_EQ(data.sheet()->GetActiveRangeBottom(), 10);
+  EXPECT_TRUE(data.sheet()->sheet_attribs.AreHeadersVisible());
+  ::SetFocus(data.m_hWnd);
+  data.sheet()->SetCellValue(1, 1, "Stage");
+  data.sheet()->SetCellValue(2, 1, "Start");
+  data.sheet()->SetCellValue(1, 2, "Earthworks section one, north carriageway");
+  key(VK_DOWN);
+  key(VK_RIGHT);
+  type("2027-05-03");
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  ::RedrawWindow(host.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  auto pixels = pixel_test::screen_pixels(host.m_hWnd);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                 std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/data-grid.png"));
+  key(VK_RETURN);
+  EXPECT_EQ(data.sheet()->GetCellValue(2, 2).to_string(), "2027-05-03");
+  // Moving past the last row stays at the sheet's edge.
+  for (int i = 0; i < 12; ++i) key(VK_DOWN);
+  EXPECT_EQ(data.sheet()->GetSelectionFocusedY(0), 10);
+}
+
+}  // namespace
