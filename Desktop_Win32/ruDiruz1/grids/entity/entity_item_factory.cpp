@@ -6,6 +6,7 @@
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -416,6 +417,20 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   } else {
     m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
+  }
+  // the operations the store defines for the row's item
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  session.clear();
+  const int row = by_mouse ? where.row : (GetGrid() ? GetGrid()->focus_row() : -1);
+  kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;
+  kernel::UOKernel* operations = item ? kernel::user_operations_of(item->store()) : nullptr;
+  if (!operations) return true;
+  const std::vector<kernel::Operation_menu_entry> entries = session.make(*operations, {item, root(), {}, false});
+  if (!entries.empty() && !menu.empty()) menu.push_back({0, {}});
+  for (const kernel::Operation_menu_entry& e : entries) {
+    using E = kernel::Operation_menu_entry;
+    const int id = e.kind == E::command ? e.index : e.kind == E::popup_begin ? -1 : e.kind == E::popup_end ? -2 : 0;
+    menu.push_back({id, e.text});
   }
   return true;
 }

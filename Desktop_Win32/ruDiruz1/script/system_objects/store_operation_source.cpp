@@ -33,9 +33,13 @@ kernel::qItem* Store_operation_source::operation_item(std::int32_t id) const {
   const kernel::qType* type = store->GetEntityType(N::operation_type);
   if (!type) return nullptr;
   const kernel::qCollection* all = type->GetQAllItemCollection();
+  // an operation's "Id" when it has one, else its instance number (as the menus number them)
+  const int id_property = type->get_property_index("Id");
   for (std::int32_t i = 0, n = all ? all->GetItemsNo() : 0; i < n; ++i) {
     kernel::qItem* item = all->GetItemAtPos(i);
-    if (item && item->instance_no() == static_cast<std::uint32_t>(id)) return item;
+    if (!item) continue;
+    const std::int32_t own = id_property >= 0 ? item->get_property_i32("Id") : 0;
+    if (own != 0 ? own == id : item->instance_no() == static_cast<std::uint32_t>(id)) return item;
   }
   return nullptr;
 }
