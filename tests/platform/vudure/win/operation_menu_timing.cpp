@@ -18,9 +18,14 @@
 
 namespace {
 
-// The menu's loop waits for the user: it ends at once.
+// The menu's loop waits for the user: it ends at once (counted, so that a
+// menu that did not open is no figure).
+int menus_opened = 0;
 LRESULT CALLBACK end_menu_on_idle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ENTERIDLE && wParam == MSGF_MENU) ::EndMenu();
+  if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
+    ++menus_opened;
+    ::EndMenu();
+  }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -87,6 +92,7 @@ TEST_F(Operation_menu_timing, TwoHundredOperationsOpen) {
     ::DestroyMenu(menu);
   });
   EXPECT_GE(shown, static_cast<std::size_t>(operations));
+  EXPECT_GE(menus_opened, opened.iterations);
   EXPECT_LT(opened.mean_ms, 50.0);
 }
 
