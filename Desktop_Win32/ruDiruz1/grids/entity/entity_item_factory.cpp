@@ -421,7 +421,10 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   // the operations the store defines for the row's item
   kernel::Operation_menu_session& session = kernel::context_menu_operations();
   session.clear();
-  const int row = by_mouse ? where.row : (GetGrid() ? GetGrid()->focus_row() : -1);
+  // only a data row has an item (the title and fixed rows have none)
+  const int row = !by_mouse ? (GetGrid() ? GetGrid()->focus_row() : -1)
+                  : where.part == vqgrd::Grid_part::cell ? where.row
+                                                          : -1;
   kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;
   kernel::UOKernel* operations = item ? kernel::user_operations_of(item->store()) : nullptr;
   if (!operations) return true;
