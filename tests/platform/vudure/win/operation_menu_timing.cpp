@@ -32,7 +32,8 @@ LRESULT CALLBACK end_menu_on_idle(HWND window, UINT message, WPARAM wParam, LPAR
 class Operation_menu_timing : public ::testing::Test {
 protected:
   static constexpr int operations = 200;
-  void SetUp() override {
+  void SetUp() override { open(operations); }
+  void open(int count) {
     std::string error;
     store = kernel_test::load_sample_project(error);
     ASSERT_TRUE(store) << error;
@@ -42,7 +43,7 @@ protected:
     ASSERT_NE(ref, nullptr);
     kernel_test::commit_edit(*thread, [&] {
       kernel::qCollection* ops = ref->get_collection("ContextOperations");
-      for (int i = ops->GetItemsNo(); i < operations; ++i) {
+      for (int i = ops->GetItemsNo(); i < count; ++i) {
         kernel::qItem* op = ops->CreateNewElement();
         store->set_property(*op, "Id", kernel::Property_value(std::int32_t{5000 + i}));
         store->set_property(*op, "Caption", kernel::Property_value("Operation " + std::to_string(i)));
@@ -63,8 +64,10 @@ protected:
                               nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(owner);
   }
-  void TearDown() override {
+  void TearDown() override { close(); }
+  void close() {
     if (owner) ::DestroyWindow(owner);
+    owner = nullptr;
     uo.reset();
     basic.reset();
     kernel_test::stop_serving(server);
@@ -94,6 +97,25 @@ TEST_F(Operation_menu_timing, TwoHundredOperationsOpen) {
   EXPECT_GE(shown, static_cast<std::size_t>(operations));
   EXPECT_GE(menus_opened, opened.iterations);
   EXPECT_LT(opened.mean_ms, 50.0);
+}
+
+// A table of 10,000 operations: the menu opens all the same.
+TEST_F(Operation_menu_timing, TenThousandOperationsOpen) {
+  close();
+  ASSERT_NO_FATAL_FAILURE(open(10000));
+  kernel::qItem* activity = store->GetQItem("A11");
+  kernel::Operation_menu_session session;
+  std::size_t shown = 0;
+  const int before = menus_opened;
+  const frame_timing::Result opened = frame_timing::run("a menu of 10,000 operations gathered, made and opened", [&] {
+    const std::vector<kernel::Operation_menu_entry> entries = session.make(*uo, {activity, nullptr, {}, false});
+    shown = entries.size();
+    HMENU menu = make_operation_popup(entries);
+    ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr);
+    ::DestroyMenu(menu);
+  });
+  EXPECT_GE(shown, 10000u);
+  EXPECT_GE(menus_opened - before, opened.iterations);
 }
 
 }  // namespace
