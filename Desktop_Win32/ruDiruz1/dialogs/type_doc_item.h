@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/kernel/object_model/type_item.h"
 #include "platform/kernel/binding/fit_client.h"
 
 namespace kernel {
@@ -31,6 +32,4 @@ private:
   std::string m_member;
 };
 
-// The item that stands for a type in its store: the "sysEntityType" item whose
-// "TypeName" is the type's name; null when there is none.
-[[nodiscard]] kernel::qItem* find_type_item(const kernel::qStore& store, const kernel::qType& type);
+using kernel::find_type_item;

@@ -13,6 +13,7 @@
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -1432,3 +1433,50 @@ TEST_F(Entity_factory, TenThousandCopiedRowsPasteInOneChange) {
   controller.on_idle();
   EXPECT_EQ(f.GetRowNumber(), 10000);
 }
+
+namespace {
+
+kernel::UOKernel* g_grid_operations = nullptr;
+kernel::UOKernel* grid_operations_of(kernel::qStore& store) {
+  return g_grid_operations && &g_grid_operations->store() == &store ? g_grid_operations : nullptr;
+}
+
+// A data row's menu ends with the operations the sample defines for its item
+// (a sub-menu between -1 and -2), numbered as the menus' session numbers
+// them; the title row's menu has none, and neither has a grid whose store
+// offers none.
+TEST_F(Entity_factory, ADataRowsMenuEndsWithItsItemsOperations) {
+  kernel::UOKernel operations(*store, evaluator->interpreter());
+  g_grid_operations = &operations;
+  kernel::set_user_operations_finder(&grid_operations_of);
+  CEntityItemFactory& f = open(nullptr, "self.Activities");
+  ASSERT_GT(f.GetRowNumber(), 0);
+  const auto texts = [](const std::vector<vqgrd::Grid_menu_entry>& menu) {
+    std::vector<std::string> out;
+    for (const auto& e : menu) out.push_back(e.id == 0 ? "-" : e.id == -1 ? ">" + e.text : e.id == -2 ? "<" : e.text);
+    return out;
+  };
+  std::vector<vqgrd::Grid_menu_entry> own;
+  ASSERT_TRUE(f.BuildContextMenu(own, grid.HitTest({10, 5}), true));
+  const Vu_rect data = grid.cell_rect(0, 0);
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  ASSERT_TRUE(f.BuildContextMenu(menu, grid.HitTest({data.left + 4, data.top + 4}), true));
+  ASSERT_GT(menu.size(), own.size());
+  const std::vector<std::string> ops = texts({menu.begin() + static_cast<std::ptrdiff_t>(own.size()), menu.end()});
+  EXPECT_EQ(ops, (std::vector<std::string>{"-", "Mark as complete", "Shift one day later", ">Colour", "Red", "Green",
+                                           "No colour", "<", "-", "Lengthen section by 100 m"}));
+  EXPECT_TRUE(kernel::context_menu_operations().owns(menu[own.size() + 1].id));
+  EXPECT_EQ(texts(own), texts({menu.begin(), menu.begin() + static_cast<std::ptrdiff_t>(own.size())}));
+  // the chosen command runs on the row's item
+  kernel::qItem* first = f.doc_port().item_at(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(kernel::context_menu_operations().run(menu[own.size() + 1].id, thread).ok);
+  EXPECT_EQ(first->get_property_num("PercentComplete"), 100.0);
+  kernel::set_user_operations_finder(nullptr);
+  g_grid_operations = nullptr;
+  std::vector<vqgrd::Grid_menu_entry> without;
+  ASSERT_TRUE(f.BuildContextMenu(without, grid.HitTest({data.left + 4, data.top + 4}), true));
+  EXPECT_EQ(texts(without), texts(own));
+}
+
+}  // namespace

@@ -380,3 +380,31 @@ TEST(Operation_long, ConvertsByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operations with an "Id" are found by it, as the menus number them; one
+// whose "Id" is 0 by its instance number.
+TEST(Store_view_ids, FindsOperationsByTheirId) {
+  using kernel::Property_kind;
+  struct Document : iStore_document {
+    kernel::qStore store;
+    Viz_interpreter* basic_interpreter() override { return nullptr; }
+    kernel::qStore* document_store() override { return &store; }
+  } doc;
+  kernel::qType* operation = doc.store.resources().add_type(500, "UserOperation", "", 0);
+  operation->add_property({"Id", Property_kind::i32, kernel::Property_value(std::int32_t{0}), "", 0});
+  operation->add_property({"Flags", Property_kind::i32, {}, "", 0});
+  kernel::qItem* numbered = doc.store.create_item(*operation, "Numbered");
+  doc.store.set_property(*numbered, "Id", kernel::Property_value(std::int32_t{1002}));
+  doc.store.set_property(*numbered, "Flags", kernel::Property_value(std::int32_t{0x200}));
+  kernel::qItem* plain = doc.store.create_item(*operation, "Plain");
+  Store_operation_source source(doc);
+  EXPECT_EQ(source.operation_item(1002), numbered);
+  EXPECT_EQ(source.operation_item(static_cast<std::int32_t>(plain->instance_no())), plain);
+  EXPECT_EQ(source.operation_item(static_cast<std::int32_t>(numbered->instance_no())), nullptr);
+  ASSERT_TRUE(source.find_operation(1002));
+  EXPECT_EQ(source.find_operation(1002)->flags, 0x200);
+}
+
+}  // namespace

@@ -549,8 +549,8 @@ TEST_F(KavraDocument, OnCloseProgramRunsAtTheCloseAndItsFailureIsLogged) {
 }
 
 // A copy of the sample whose item "Notes" has a memory property "Blob" (holding
-// the given bytes) and a text "Text", and with user operations: 1 always shown,
-// 2 a sub-menu header, 3 inside it.
+// the given bytes) and a text "Text", and with user operations of the ids 1
+// always shown, 2 a sub-menu header, 3 inside it.
 std::string with_operation_notes(const std::string& folder, const std::string& name, const std::string& sample_path,
                                  const std::string& bin, const std::vector<std::uint8_t>& blob) {
   using kernel::Property_kind;
@@ -560,18 +560,17 @@ std::string with_operation_notes(const std::string& folder, const std::string& n
   if (archive.open(sample_path, bin, 0) != kernel::open_loaded) return {};
   kernel::qStore& store = archive.store();
   kernel::qType* notes = store.resources().add_type(910, "OperationNotes", "", 0);
-  kernel::qType* operation = store.resources().add_type(911, "UserOperation", "", 0);
+  const kernel::qType* operation = store.GetEntityType("UserOperation");  // the system repository's
   if (!notes || !operation) return {};
   notes->add_property({"Blob", Property_kind::binary, {}, "", 0});
   notes->add_property({"Text", Property_kind::string, {}, "", 0});
-  operation->add_property({"Flags", Property_kind::i32, {}, "", 0});
-  operation->add_property({"KindKey", Property_kind::i32, {}, "", 0});
-  operation->add_property({"UpperOperation", Property_kind::item_ref, {}, "UserOperation", 0});
   kernel::qItem* item = store.create_item(*notes, "Notes");
   kernel::qItem* always = store.create_item(*operation, "AlwaysShown");
   kernel::qItem* header = store.create_item(*operation, "Header");
   kernel::qItem* nested = store.create_item(*operation, "Nested");
-  if (!item || !always || !header || !nested || nested->instance_no() != 3 ||
+  if (!item || !always || !header || !nested || !store.set_property(*always, "Id", Property_value(std::int32_t{1})) ||
+      !store.set_property(*header, "Id", Property_value(std::int32_t{2})) ||
+      !store.set_property(*nested, "Id", Property_value(std::int32_t{3})) ||
       !store.set_property(*item, "Blob", Property_value(kernel::q_binary{blob})) ||
       !store.set_property(*item, "Text", Property_value("kept")) ||
       !store.set_property(*always, "Flags", Property_value(std::int32_t{0x200})) ||

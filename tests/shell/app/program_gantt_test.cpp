@@ -484,6 +484,35 @@ TEST_F(KavraGantt, TheMenusInsertToolMakesAnActivityOnTheClickedDayThatUndoRedoA
       << error_text();
 }
 
+// A right click on an activity's row offers, after the table's own entries,
+// the operations the sample defines for activities and, through the
+// activity's section, for sections: "Mark as complete", "Shift one day
+// later", the "Colour" sub-menu, then "Lengthen section by 100 m". Choosing
+// "Shift one day later" moves the activity by a day as one undo step, and
+// the saved project holds it.
+TEST_F(KavraGantt, ARowsUserOperationRunsFromItsMenuAsOneUndoStep) {
+  const std::string project = sample_copy("operation.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  tops = row_tops(36, 80);
+  ASSERT_GE(top_of(first_activity), 0) << trace_text();
+  const std::string before = line_of(first_activity);
+  ASSERT_FALSE(before.empty());
+
+  constexpr int shift_item = 2;  // before "Colour" and the section's operation
+  ASSERT_TRUE(choose_tool({name_x, top_of(first_activity) + 4}, shift_item)) << "no menu";
+  const std::string after = line_of(first_activity);
+  EXPECT_NE(after, before);
+  EXPECT_NO_FATAL_FAILURE(expect_undo_and_redo(first_activity, before, after));
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  const Saved_activity saved = saved_activity(project, first_activity);
+  ASSERT_TRUE(saved.found);
+  const double day_zero = 36526;  // 1.1.2000 as the store counts days
+  EXPECT_NEAR(saved.start_day, day_zero + march_4 + 1 + 8.0 / 24, 1e-6);
+  EXPECT_NEAR(saved.finish_day - saved.start_day, (6 - 4) + 9.0 / 24, 1e-6);
+}
+
 // The menu's link tool: a drag from near the end of one bar to near the start
 // of another links the two activities, finish to start; Ctrl+Z takes the
 // link away, Ctrl+Y brings it back, and the saved project keeps its ends.

@@ -151,9 +151,17 @@ int laid_out_events(Gantt_table& t) {
   return static_cast<int>(std::count(shape->events().begin(), shape->events().end(), gantt_shape_event::laid_out));
 }
 
+// The predecessor of the first finish-to-start link in view: its links
+// leave from its bar's end.
+const qItem* finish_linked_activity(Gantt_table& t, qStore& store) {
+  for (const qItem* link : visible_links(t, store))
+    if (link->get_property_i32("LinkType") == 0) return link->get_property_item("Predecessor");
+  return nullptr;
+}
+
 TEST_F(Gantt_column, AChangedFinishDateMovesItsBarAndLaysOutOnlyItsRow) {
   open();
-  qItem* a = const_cast<qItem*>(linked_activity(*this, *store));
+  qItem* a = const_cast<qItem*>(finish_linked_activity(*this, *store));
   ASSERT_NE(a, nullptr);
   const auto before = bar_rects(*this);
   const int events = laid_out_events(*this);
@@ -174,7 +182,9 @@ TEST_F(Gantt_column, AChangedFinishDateMovesItsBarAndLaysOutOnlyItsRow) {
   // the links from the bar follow its new end
   for (CShape* s : shapes_of(nullptr, knob_template::link))
     if (auto* link = dynamic_cast<CLinkShape*>(s); link->from() == bar_of(a)) {
-      EXPECT_EQ(link->points().front(), bar_of(a)->GetLinkPoint(false));
+      // a start-start or start-finish link leaves from the bar's start, the others from its end
+      const std::int32_t kind = link->GetQItem()->get_property_i32("LinkType");
+      EXPECT_EQ(link->points().front(), bar_of(a)->GetLinkPoint(kind == 1 || kind == 3));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/vudure/win/operation_menu.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
@@ -889,7 +890,18 @@ void CVQPropertyExplorer::ShowTreeMenu() {
   hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
   ::ScreenToClient(tree, &hit.pt);
   auto node = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  if (!node || !is_browse_node(node_data(tree, node))) return;
+  if (!node) return;
+  if (const LPARAM data = node_data(tree, node); !is_browse_node(data)) {
+    // an item's row: the operations its store defines for it
+    const kernel::Item_id id = unpack(data);
+    CheckStore();
+    kernel::qItem* item = m_pStore && !id.is_null() ? m_pStore->find_item(id) : nullptr;
+    if (!item) return;
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    (void)track_item_operations(*item, nullptr, m_hWnd,
+                                POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+    return;
+  }
   ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
   const Browse_menu entries = GetTreeMenu(node);
   if (entries.empty()) return;

@@ -6,6 +6,7 @@
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -432,6 +433,23 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     menu.push_back({entity_grid_menu::copy, "&Copy", clipboard && item});
     menu.push_back({entity_grid_menu::cut, "C&ut", clipboard && can_delete && m_action_delete.empty()});
     menu.push_back({entity_grid_menu::paste, "&Paste", clipboard && CanCreateElement()});
+  }
+  // the operations the store defines for the row's item
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  session.clear();
+  // only a data row has an item (the title and fixed rows have none)
+  const int op_row = !by_mouse ? (GetGrid() ? GetGrid()->focus_row() : -1)
+                  : where.part == vqgrd::Grid_part::cell ? where.row
+                                                          : -1;
+  kernel::qItem* op_item = op_row >= 0 && op_row < m_port.GetCount() ? m_port.item_at(op_row) : nullptr;
+  kernel::UOKernel* operations = op_item ? kernel::user_operations_of(op_item->store()) : nullptr;
+  if (!operations) return true;
+  const std::vector<kernel::Operation_menu_entry> entries = session.make(*operations, {op_item, root(), {}, false});
+  if (!entries.empty() && !menu.empty()) menu.push_back({0, {}});
+  for (const kernel::Operation_menu_entry& e : entries) {
+    using E = kernel::Operation_menu_entry;
+    const int id = e.kind == E::command ? e.index : e.kind == E::popup_begin ? -1 : e.kind == E::popup_end ? -2 : 0;
+    menu.push_back({id, e.text});
   }
   return true;
 }

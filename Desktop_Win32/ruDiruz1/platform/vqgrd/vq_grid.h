@@ -159,7 +159,8 @@ public:
 struct Grid_hit;
 
 // An entry of a grid's context menu: the command it sends and its text; a
-// command of 0 is a separator.
+// command of 0 is a separator, -1 opens a sub-menu (with its caption) that
+// -2 closes.
 struct Grid_menu_entry {
   int id = 0;  // 0: a separator
   std::string text;

@@ -8,9 +8,9 @@
 // runs, demotion after offers not taken, display modes, the recent operations per type, the
 // "UserOperationStatus" items, the saved block of version 1 that a script keeps in a memory
 // property) and their view of a project store (`Store_operation_source`: "UserOperation" items by
-// instance number, their "Flags" and sub-menu headers); portable. The menus of user operations are
-// not built: no owner types, operations count as run from a menu, no shown set or context
-// operations.
+// "Id" (else instance number), their "Flags" and sub-menu headers); portable. The kernel's menus
+// of user operations (platform/kernel/binding/user_operations.h) tell each run; the statistics
+// see no owner types, no shown set and no context operations of them.
 #pragma once
 
 #include <cstddef>

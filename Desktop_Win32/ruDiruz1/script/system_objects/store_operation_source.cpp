@@ -27,6 +27,16 @@ std::int32_t operation_long_of(const kernel::Property_value& value) {
   return 0;
 }
 
+namespace {
+
+// An operation's "Id", or its instance number when it has none.
+std::int32_t operation_id_of(const kernel::qItem& item) {
+  const std::int32_t own = item.GetType().get_property_index("Id") >= 0 ? item.get_property_i32("Id") : 0;
+  return own != 0 ? own : static_cast<std::int32_t>(item.instance_no());
+}
+
+}  // namespace
+
 kernel::qItem* Store_operation_source::operation_item(std::int32_t id) const {
   kernel::qStore* store = m_document->document_store();
   if (!store || id <= 0) return nullptr;
@@ -35,7 +45,7 @@ kernel::qItem* Store_operation_source::operation_item(std::int32_t id) const {
   const kernel::qCollection* all = type->GetQAllItemCollection();
   for (std::int32_t i = 0, n = all ? all->GetItemsNo() : 0; i < n; ++i) {
     kernel::qItem* item = all->GetItemAtPos(i);
-    if (item && item->instance_no() == static_cast<std::uint32_t>(id)) return item;
+    if (item && operation_id_of(*item) == id) return item;
   }
   return nullptr;
 }
@@ -47,7 +57,7 @@ std::optional<iOperation_source::Operation_item> Store_operation_source::find_op
   out.flags = item->get_property_i32("Flags");
   if (const kernel::qItem* upper = item->get_property_item("UpperOperation");
       upper && upper->get_property_i32("KindKey") == N::submenu_header_kind)
-    out.submenu_header = static_cast<std::int32_t>(upper->instance_no());
+    out.submenu_header = operation_id_of(*upper);
   return out;
 }
 

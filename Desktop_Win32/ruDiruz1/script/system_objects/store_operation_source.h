@@ -20,10 +20,10 @@ inline constexpr std::int32_t submenu_header_kind = 30;
 [[nodiscard]] std::int32_t operation_long_of(const kernel::Property_value& value);
 
 // The operations of a store are its "UserOperation" items, an operation's id
-// being the item's instance number. The context menus of user operations are
-// not built: no operation has an owner type (0), operations count as run from a
-// menu (execute mode 1), and the menus have shown no set and offer no context
-// operations.
+// being its "Id" (the item's instance number when it has none), as the
+// kernel's menus number them. No operation has an owner type (0), operations
+// count as run from a menu (execute mode 1), and the statistics see no shown
+// set and no context operations of the menus.
 class Store_operation_source final : public iOperation_source {
 public:
   explicit Store_operation_source(iStore_document& document) noexcept : m_document(&document) {}

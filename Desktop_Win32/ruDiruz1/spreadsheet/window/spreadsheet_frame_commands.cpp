@@ -9,6 +9,7 @@
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
+#include "spreadsheet/window/row_operations.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 
 std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled, bool gantt_presentation, bool gantt_row) {
@@ -208,7 +209,9 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   const bool locked = m_table.view_settings().context_menu_locked || m_host_menu_lock;
   std::vector<Sheet_menu_entry> menu =
       sheet_row_menu(p->is_clipboard_disabled(), gantt, gantt && !in_graphics && !locked);
-  // in a Gantt column: the tool for the left button
+  // the operations the store defines for the row's item
+  if (!locked) append_row_operations(menu, item_at_point(point), source_owner());
+  // in a Gantt column: the tool for the left button, last
   if (in_graphics)
     for (Sheet_menu_entry& e : sheet_graphics_tool_menu(Gantt_tool_choice::instance().entries()))
       menu.push_back(std::move(e));
@@ -273,7 +276,9 @@ bool Spreadsheet_frame::run_command(int id) {
     case gantt_tool_id::insert_description_range:
       return Gantt_tool_choice::instance().choose(id);
     default:
-      return false;  // 1028 to 1030 and the commands of subsystems not here
+      return run_row_operation(id, [this](const std::string& text) {
+        if (m_host) m_host->report_refusal(text);
+      });  // else 1028 to 1030 and the commands of subsystems not here
   }
 }
 

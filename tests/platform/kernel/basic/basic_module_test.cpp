@@ -438,3 +438,51 @@ TEST_F(BasicModule, ObjectsHandedToBasicAsNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bound on loop turns: a loop past it stops with too_long, one within it
+// runs whole, the turns are counted across the runs of the bound's life,
+// and a nested bound gives the outer one back as it left it.
+TEST_F(BasicModule, LoopBoundsStopRunawayLoopsAndNest) {
+  rt().load_module("Loops", R"(
+Function Turns(n)
+  Dim i, total
+  For i = 1 To n
+    total = total + 1
+  Next
+  Turns = total
+End Function
+
+Sub Forever()
+  Do While True
+  Loop
+End Sub
+)");
+  const auto code_of = [&](auto&& run) {
+    try {
+      run();
+    } catch (const basic_exeption& e) {
+      return e.GetErrorCode();
+    }
+    return 0;
+  };
+  EXPECT_FALSE(rt().loop_bounded());
+  {
+    Basic_loop_bound bound(rt(), 100);
+    EXPECT_EQ(call("Turns", {basic_value::from_int(60)}).to_int(), 60);
+    EXPECT_EQ(code_of([&] { call("Turns", {basic_value::from_int(60)}); }), basic_error::too_long);
+    {
+      Basic_loop_bound inner(rt(), 1000);
+      EXPECT_EQ(code_of([&] { call("Forever", {}); }), basic_error::too_long);
+      EXPECT_EQ(code_of([&] { call("Turns", {basic_value::from_int(5)}); }), basic_error::too_long) << "spent";
+    }
+    EXPECT_TRUE(rt().loop_bounded());
+    EXPECT_EQ(rt().loop_turns_left(), 0u);  // as the second call of 60 left it
+    EXPECT_EQ(code_of([&] { call("Turns", {basic_value::from_int(1)}); }), basic_error::too_long);
+  }
+  EXPECT_FALSE(rt().loop_bounded());
+  EXPECT_EQ(call("Turns", {basic_value::from_int(5000)}).to_int(), 5000);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@ inline constexpr int bad_arguments = 5;
 inline constexpr int overflow = 6;
 inline constexpr int stopped = 7;   // the debugger ended the run
 inline constexpr int too_deep = 8;  // calls nested too deeply
+inline constexpr int too_long = 9;  // a run took more loop turns than its bound
 inline constexpr int division_by_zero = 11;
 inline constexpr int type_mismatch = 50;
 inline constexpr int internal_fault = 51;  // the interpreter's own fault, never the script's

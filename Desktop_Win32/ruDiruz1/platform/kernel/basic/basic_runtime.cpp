@@ -827,9 +827,16 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           need(1);
           stack.back() = basic_negate(stack.back());
           break;
-        case vm_op::jump:
-          pc = jump_target(in.a);
+        case vm_op::jump: {
+          const std::size_t to = jump_target(in.a);
+          if (to < pc && m_turns_bounded && m_turns_left-- == 0) {
+            m_turns_left = 0;
+            throw basic_exeption(basic_error::too_long,
+                                 "The run was stopped: its loops turned more often than allowed");
+          }
+          pc = to;
           break;
+        }
         case vm_op::jump_false: {
           need(1);
           const bool c = stack.back().to_bool();

@@ -193,6 +193,21 @@ public:
   Read_recorder* set_read_recorder(Read_recorder* recorder) noexcept;
   [[nodiscard]] Read_recorder* read_recorder() const noexcept { return m_recorder; }
 
+  // ---- bounds
+  // The loop turns (backward jumps) runs may take from now on before one
+  // raises basic_error::too_long; 0 lifts the bound. The turns left are
+  // what loop_turns_left answers (0 without a bound).
+  void set_loop_bound(std::uint64_t turns) noexcept {
+    m_turns_left = turns;
+    m_turns_bounded = turns != 0;
+  }
+  void restore_loop_bound(bool bounded, std::uint64_t turns_left) noexcept {
+    m_turns_bounded = bounded;
+    m_turns_left = turns_left;
+  }
+  [[nodiscard]] bool loop_bounded() const noexcept { return m_turns_bounded; }
+  [[nodiscard]] std::uint64_t loop_turns_left() const noexcept { return m_turns_bounded ? m_turns_left : 0; }
+
   // ---- objects handed out as numbers
   [[nodiscard]] checked_handle_table<Basic_object>& handles() noexcept { return m_handles; }
 
@@ -271,6 +286,8 @@ private:
   step_state m_step;
   bool m_debug_active = false;
   bool m_in_break = false;
+  bool m_turns_bounded = false;
+  std::uint64_t m_turns_left = 0;
   bool m_step_from_stop = false;
   // evaluate_in_frame: the frame whose names the expression sees, and the call
   // depth of the expression itself (procedures it calls keep their own names).
@@ -279,4 +296,22 @@ private:
   bool condition_holds(Basic_breakpoint& breakpoint, const Basic_frame& frame);
 
   void rebuild_procedure_index();
+};
+
+// While it lives, the runtime's runs may take at most `turns` loop turns in
+// all; the bound that was set before comes back at its end.
+class Basic_loop_bound {
+public:
+  Basic_loop_bound(Basic_runtime& runtime, std::uint64_t turns) noexcept
+      : m_runtime(&runtime), m_was_bounded(runtime.loop_bounded()), m_was_left(runtime.loop_turns_left()) {
+    runtime.set_loop_bound(turns);
+  }
+  Basic_loop_bound(const Basic_loop_bound&) = delete;
+  Basic_loop_bound& operator=(const Basic_loop_bound&) = delete;
+  ~Basic_loop_bound() { m_runtime->restore_loop_bound(m_was_bounded, m_was_left); }
+
+private:
+  Basic_runtime* m_runtime;
+  bool m_was_bounded;
+  std::uint64_t m_was_left;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/binding/user_operations.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
@@ -496,12 +498,19 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
   if (!factory->BuildContextMenu(entries, hit, by_mouse) || entries.empty()) return false;
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return false;
+  std::vector<HMENU> open{menu};
   for (const vqgrd::Grid_menu_entry& e : entries) {
+    const std::wstring text = viz_os::wide_text(e.text);
     if (e.id == 0) {
-      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(open.back(), MF_SEPARATOR, 0, nullptr);
+    } else if (e.id == -1) {
+      HMENU sub = ::CreatePopupMenu();
+      ::AppendMenuW(open.back(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), text.c_str());
+      open.push_back(sub);
+    } else if (e.id == -2) {
+      if (open.size() > 1) open.pop_back();
     } else {
-      const std::wstring text = viz_os::wide_text(e.text);
-      ::AppendMenuW(menu, MF_STRING | (e.enabled ? 0u : MF_GRAYED), static_cast<UINT_PTR>(e.id), text.c_str());
+      ::AppendMenuW(open.back(), MF_STRING | (e.enabled ? 0u : MF_GRAYED), static_cast<UINT_PTR>(e.id), text.c_str());
     }
   }
   int chosen = 0;
@@ -512,6 +521,12 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
         ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
   }
   ::DestroyMenu(menu);
+  if (kernel::Operation_menu_session& operations = kernel::context_menu_operations(); operations.owns(chosen)) {
+    // a user operation of the row's item: one undo step, a failure told
+    const kernel::Operation_run run = operations.run(chosen, kernel::current_calling_thread());
+    if (!run.ok) ::MessageBoxA(m_hWnd, run.error.c_str(), "Kavra 10.1", MB_OK | MB_ICONWARNING);
+    return true;
+  }
   if (chosen > 0) ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/win/splash_wnd.h"
 #include "platform/vudure/win/gdi_objects.h"
+#include "script/system_objects/item_clipboard_slots.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
@@ -128,6 +129,29 @@ Statistics_block_slot statistics_block_slot(Slot_arguments& a) {
 
 }  // namespace
 
+kernel::UOKernel& CZeriVidDoc::GetUserOperations() {
+  Viz_interpreter* basic = basic_interpreter();
+  if (!m_pUserOperations || &m_pUserOperations->interpreter() != basic) {
+    m_pUserOperations = std::make_unique<kernel::UOKernel>(m_services.archive.store(), *basic);
+    m_pUserOperations->on_executed = [this](std::int32_t operation) {
+      m_pOperationStatistics->OnOperationExecuted(operation);
+    };
+  }
+  return *m_pUserOperations;
+}
+
+namespace {
+
+// The operations of the calling thread's document, when the store is its.
+kernel::UOKernel* document_user_operations(kernel::qStore& store) {
+  CZeriVidDoc* doc = current_thread_document();
+  return doc && doc->document_store() == &store ? &doc->GetUserOperations() : nullptr;
+}
+
+[[maybe_unused]] const bool user_operations_found = (kernel::set_user_operations_finder(&document_user_operations), true);
+
+}  // namespace
+
 void add_document_system_slots(kernel::iSystem_ext& system) {
   // Settings: the low byte of the first value, each other one unless -1. The
   // answer says whether a document took them.
@@ -200,6 +224,7 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   });
   add_tray_system_slots(system);
   add_picture_system_slots(system);
+  add_item_clipboard_system_slots(system);
   add_text_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };

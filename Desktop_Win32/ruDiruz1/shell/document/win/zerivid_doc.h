@@ -38,6 +38,7 @@
 #include "platform/vudure/super_lines_archive.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/zoZE010/vq_memory.h"
 #include "script/system_objects/operation_statistics.h"
 #include "script/system_objects/store_operation_source.h"
@@ -265,6 +266,9 @@ public:
 
   // --- the user-operation statistics (doc_statistics.cpp) ---
   [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
+  // The user operations of the project's types, made on first use; each run
+  // from a menu is counted in the statistics.
+  [[nodiscard]] kernel::UOKernel& GetUserOperations();
   // The statistics as a saved block: version 1, then the statistics.
   void SaveOperationStatistics(vq_memory& block) const;
   // An empty block changes nothing; a damaged one is refused and changes nothing.
@@ -527,6 +531,7 @@ private:
       std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
   std::unique_ptr<COperationStatistics> m_pOperationStatistics =
       std::make_unique<COperationStatistics>(*m_pOperationSource);
+  std::unique_ptr<kernel::UOKernel> m_pUserOperations;
   std::unique_ptr<CTypeFolderServer> m_pTypeFolderServer =
       std::make_unique<CTypeFolderServer>(static_cast<iStore_document*>(this));
   std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;

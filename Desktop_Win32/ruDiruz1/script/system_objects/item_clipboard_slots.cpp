@@ -1,0 +1,69 @@
+#include "script/system_objects/item_clipboard_slots.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/entity_clipboard.h"
+
+namespace {
+
+using kernel::Slot_arguments;
+
+kernel::qItem* item_of(const basic_object_ref& object) {
+  const auto* stored = dynamic_cast<const kernel::Basic_store_item*>(object.get());
+  return stored && !stored->item().is_deleted() ? &stored->item() : nullptr;
+}
+
+kernel::qCollection* collection_of(const basic_object_ref& object) {
+  const auto* stored = dynamic_cast<const kernel::Basic_store_collection*>(object.get());
+  return stored ? &stored->collection() : nullptr;
+}
+
+// An item or collection object, or an item handed out as a number.
+basic_object_ref object_arg(Slot_arguments& a, std::size_t i) {
+  const basic_value v = a.value(i);
+  return v.is_object() ? v.object() : a.item(i);
+}
+
+void raise_unless(bool ok, const std::string& error) {
+  if (!ok) throw_basic_exeption(error);
+}
+
+}  // namespace
+
+void add_item_clipboard_system_slots(kernel::iSystem_ext& system) {
+  system.add_slot("CopyItem", [](Slot_arguments& a) {
+    const basic_object_ref what = object_arg(a, 0);
+    std::string error;
+    if (kernel::qItem* item = item_of(what))
+      raise_unless(CEntityClipboard::CopyItem({item}, &error), error);
+    else if (kernel::qCollection* collection = collection_of(what))
+      raise_unless(CEntityClipboard::CopyPort(*collection, &error), error);
+    return basic_value();
+  });
+  system.add_slot("CutItem", [](Slot_arguments& a) {
+    const basic_object_ref what = object_arg(a, 0);
+    std::string error;
+    qThread* thread = kernel::current_calling_thread();
+    if (kernel::qItem* item = item_of(what))
+      raise_unless(CEntityClipboard::CutItem({item}, thread, &error), error);
+    else if (kernel::qCollection* collection = collection_of(what))
+      raise_unless(CEntityClipboard::CutPort(*collection, thread, &error), error);
+    return basic_value();
+  });
+  system.add_slot("PasteItem", [](Slot_arguments& a) {
+    kernel::qCollection* into = collection_of(object_arg(a, 0));
+    if (!into) return basic_value::nothing();
+    std::vector<kernel::qItem*> pasted;
+    std::string error;
+    raise_unless(CEntityClipboard::PasteItem(*into, pasted, kernel::current_calling_thread(), &error), error);
+    Viz_interpreter* basic = thread_interpreter();
+    if (pasted.size() != 1 || !basic || !basic->object_binder()) return basic_value::nothing();
+    return basic_value::from_object(basic->object_binder()->bind(*pasted.front()));
+  });
+}

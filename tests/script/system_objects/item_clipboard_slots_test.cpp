@@ -1,0 +1,76 @@
+// The item clipboard slots of the system object, called from Basic over the
+// sample: an item copied and pasted back, a number ignored, a refusal
+// raised as a Basic error with nothing changed.
+#include "script/system_objects/item_clipboard_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
+#include "support/main_store_thread.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+namespace {
+
+class Item_clipboard_slots : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    thread = kernel_test::serve_on_this_thread(server, *store);
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    system = kernel::create_system_object();
+    ASSERT_TRUE(system);
+    add_item_clipboard_system_slots(*system);
+    install_system_object(system);
+    set_thread_interpreter(&basic->interpreter());
+  }
+  void TearDown() override {
+    set_thread_interpreter(nullptr);
+    install_system_object(nullptr);
+    basic.reset();
+    kernel_test::stop_serving(server);
+  }
+  basic_value run(const std::string& expression) { return basic->interpreter().Evaluate(expression); }
+
+  std::unique_ptr<kernel::qStore> store;
+  kernel::Store_server server;
+  qThread* thread = nullptr;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::shared_ptr<kernel::iSystem_ext> system;
+};
+
+TEST_F(Item_clipboard_slots, CopyPasteAndRefusalsFromBasic) {
+  kernel::qCollection* activities = store->GetQItem("Road")->get_collection("Activities");
+  const std::int32_t before = activities->GetItemsNo();
+  run("system.CopyItem(A11)");
+  EXPECT_EQ(run("system.PasteItem(Road.Activities).Name").to_string(), "Site clearing, section 1");
+  EXPECT_EQ(activities->GetItemsNo(), before + 1);
+  // a whole collection pasted: more than one item gives Nothing
+  run("system.CopyItem(Road.Activities)");
+  EXPECT_TRUE(run("system.PasteItem(Road.Activities) Is Nothing").to_bool());
+  EXPECT_EQ(activities->GetItemsNo(), 2 * (before + 1));
+  // no item, no collection: nothing happens
+  ASSERT_TRUE(kernel::clipboard_medium().set_data({{"x", {1}}}));
+  run("system.CopyItem(5)");
+  std::vector<std::uint8_t> held;
+  EXPECT_TRUE(kernel::clipboard_medium().get_data("x", held));
+  EXPECT_TRUE(run("system.PasteItem(A11) Is Nothing").to_bool());
+  // a repository's item is not cut: the reason comes as a Basic error
+  try {
+    run("system.CutItem(ActivitiesGantt)");
+    ADD_FAILURE() << "no error";
+  } catch (const basic_exeption& e) {
+    EXPECT_NE(std::string(e.what()).find("repository"), std::string::npos) << e.what();
+  }
+  EXPECT_NE(store->GetQItem("ActivitiesGantt"), nullptr);
+}
+
+}  // namespace
