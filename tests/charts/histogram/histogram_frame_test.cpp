@@ -204,3 +204,24 @@ TEST_F(Frame_fixture, DestroyedFrameLosesItsPendingCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Frame_fixture, RefreshOfTheThreadsHistogramsRedrawsEachFrameOnceWithNewValues) {
+  Recording_holder first_holder;
+  Recording_holder second_holder;
+  Histogram_frame first(&first_holder, services());
+  Histogram_frame second(&second_holder, services());
+  thread_assistance_targets().push_front(&second);  // a band links its frame twice
+  first.set_contract(contract);
+  second.set_contract(contract);
+  first.compute({0, 0, 400, 100}, nullptr);
+  acc.memory[0] = ints({5, 6, 7});  // the store changed
+  EXPECT_EQ(refresh_thread_histograms(), 2u);
+  EXPECT_EQ(first_holder.redraws, 1);
+  EXPECT_EQ(second_holder.redraws, 1);
+  EXPECT_EQ(longs_of(first.cost().data().series[0].values), (std::vector<long>{5, 6, 7}));
+  thread_assistance_targets().remove(&second);
+}
+
+}  // namespace

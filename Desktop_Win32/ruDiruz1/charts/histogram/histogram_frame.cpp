@@ -2,6 +2,9 @@
 
 #include "charts/histogram/histogram_settings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void release_collection_job(Presentation_contract& contract) noexcept { contract.collection_job.reset(); }
@@ -123,4 +126,20 @@ int Histogram_frame::get_presentation_contract(Presentation_info& out) {
   out.contract = m_contract.get();
   out.header = m_contract->header;
   return 1;
+}
+
+std::size_t refresh_thread_histograms() {
+  std::vector<Histogram_frame*> frames;
+  for (User_assistance_interface* target : thread_assistance_targets().active) {
+    auto* frame = dynamic_cast<Histogram_frame*>(target);
+    if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+  }
+  std::size_t refreshed = 0;
+  for (Histogram_frame* frame : frames) {
+    // a refresh may redraw and so destroy other frames
+    if (!assistance_interface_alive(frame)) continue;
+    frame->refresh(true);
+    ++refreshed;
+  }
+  return refreshed;
 }

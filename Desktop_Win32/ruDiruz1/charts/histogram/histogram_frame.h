@@ -147,3 +147,7 @@ private:
   Histogram_services m_services;
   std::unique_ptr<kernel::Data_accumulator_definition> m_definition;
 };
+
+// Refreshes and redraws every histogram frame among the calling thread's
+// assistance targets once (a frame may be linked twice); answers how many.
+std::size_t refresh_thread_histograms();
