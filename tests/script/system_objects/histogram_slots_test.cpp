@@ -231,3 +231,41 @@ TEST(Histogram_manager, refresh_runs_the_owners_handler) {
 }
 
 }  // namespace
+
+#include "platform/kernel/basic/store_vm.h"
+
+namespace {
+
+// The feeds as Basic code calls them while the manager computes a histogram.
+TEST(Histogram_slots_from_basic, BasicFeedsTheHistogramBeingComputedAndOverflowChangesNothing) {
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  ASSERT_TRUE(system);
+  CHistogramManager manager;
+  add_histogram_system_slots(*system, [&] { return &manager; });
+  int refreshed = 0;
+  manager.set_refresh_handler([&] { ++refreshed; });
+  manager.add_histogram(5, 3, CXHistogram::Axis::time);
+  Viz_interpreter vm;
+  const auto feed = [&](const std::string& value, std::int32_t key) {
+    manager.compute(0, [&](std::int32_t h) {
+      vm.Evaluate("system.AddValueToHistogram(" + std::to_string(h) + ", " + value +
+                  ", 0, DateSerial(2026, 1, 5), DateSerial(2026, 1, 12), 1, " + std::to_string(key) + ")");
+    });
+  };
+  feed("2.5", 7);
+  feed("2.5", 7);  // the same key: once
+  feed("1.5", 0);
+  CXHistogram& h = *manager.histogram(0);
+  EXPECT_DOUBLE_EQ(h.total(), 4);
+  EXPECT_DOUBLE_EQ(h.value_at(h.changes()[0].start + 3), 4);
+  EXPECT_DOUBLE_EQ(h.value_at(h.changes()[0].end), 0);
+  EXPECT_DOUBLE_EQ(h.changes()[0].end - h.changes()[0].start, 7);
+  EXPECT_ANY_THROW(feed("1E308 * 10", 9));  // infinite, or an overflow of Basic's own
+  EXPECT_DOUBLE_EQ(h.total(), 4);
+  EXPECT_FALSE(h.has_key(9));
+  vm.Evaluate("system.RefreshActiveCharts(0)");
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(vm.Evaluate("system.ReservedI(1, 2, 3, 4, 5, 6)").to_int(), 0);
+}
+
+}  // namespace
