@@ -204,3 +204,67 @@ TEST_F(Frame_fixture, DestroyedFrameLosesItsPendingCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Frame_fixture, RefreshOfTheThreadsHistogramsRedrawsEachFrameOnceWithNewValues) {
+  Recording_holder first_holder;
+  Recording_holder second_holder;
+  Histogram_frame first(&first_holder, services());
+  Histogram_frame second(&second_holder, services());
+  thread_assistance_targets().push_front(&second);  // a band links its frame twice
+  first.set_contract(contract);
+  second.set_contract(contract);
+  first.compute({0, 0, 400, 100}, nullptr);
+  acc.memory[0] = ints({5, 6, 7});  // the store changed
+  EXPECT_EQ(refresh_thread_histograms(), 2u);
+  EXPECT_EQ(first_holder.redraws, 1);
+  EXPECT_EQ(second_holder.redraws, 1);
+  EXPECT_EQ(longs_of(first.cost().data().series[0].values), (std::vector<long>{5, 6, 7}));
+  thread_assistance_targets().remove(&second);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HistogramRootType, OnlyTheFlaggedFormNamesAType) {
+  struct Case {
+    std::int32_t given, number;
+  } cases[] = {{0x80000 | 200, 200}, {static_cast<std::int32_t>(0x80000000u | 0x80000 | 0x20000 | 220), 220},
+               {0x40000 | 200, 0}, {200, 0}, {0, 0}, {0xC0000 | 200, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Histogram_frame::root_type_number(c.given), c.number) << std::hex << c.given;
+}
+
+TEST_F(Frame_fixture, TheSettingsRootItemWinsOverTheHostsWhenItExists) {
+  kernel::qItem* road = store->GetQItem("Road");
+  kernel::qItem* activity = road->get_collection("Activities")->GetItemAtPos(0);
+  ASSERT_NE(activity, nullptr);
+  const auto number = [](const kernel::qItem* i) { return static_cast<std::int32_t>(i->GetId().number); };
+  const std::int32_t type = activity->GetType().GetId();
+  struct Case {
+    const char* name;
+    std::int32_t id, type_id;
+    kernel::qItem* root;
+  } cases[] = {
+      {"no root item", 0, 0, road},
+      {"the item, any type", number(activity), 0, activity},
+      {"the item and its type", number(activity), 0x80000 | type, activity},
+      {"a type the item is not of", number(activity), 0x80000 | (type + 1), road},
+      {"an unflagged type is no type", number(activity), 0x40000 | (type + 1), activity},
+      {"no such item", 0x7FFFFFF, 0, road},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = histogram_value;
+    text += "setting 14 " + std::to_string(c.id) + "\nsetting 15 " + std::to_string(c.type_id) + "\n";
+    add(c.name, text);
+    Histogram_frame frame(nullptr, services());
+    frame.build_contract(c.name, road);
+    ASSERT_TRUE(frame.contract());
+    EXPECT_EQ(frame.contract()->presentation_name, c.name);
+    EXPECT_EQ(frame.contract()->root.get(), c.root);
+  }
+}
+
+}  // namespace

@@ -454,3 +454,50 @@ TEST(CostPainterLines, FilledAndBalanceLines) {
 }
 
 }  // namespace
+
+#include "charts/histogram/histogram_tool_ext.h"
+#include "platform/vudure/graphics_manager.h"
+
+namespace {
+
+std::vector<Recorded_draw> lines_of(const std::vector<Recorded_draw>& calls, std::uint32_t colour) {
+  std::vector<Recorded_draw> out;
+  for (const Recorded_draw& c : calls)
+    if (c.kind == Recorded_draw::Kind::line && c.color == colour) out.push_back(c);
+  return out;
+}
+
+TEST(CostPainterBars, PatternedBarsTakeTheToolsHatchInThePatternColour) {
+  CGraphicsManager& manager = Graph_resources::get_instance().GetGraphicsManager();
+  Histogram_tool* const before = manager.get_histogram_tool(0);
+  Histogram_series patterned = bar_series(red, {40, 20});
+  patterned.bar_pattern = 2;  // vertical lines
+  patterned.bar_pattern_color = static_cast<std::int32_t>(blue);
+  const Cost_histogram_data d = cost_record({patterned});
+
+  manager.set_histogram_tool(nullptr);  // without a tool the bars are plain
+  std::vector<Recorded_draw> calls = draw_cost(d);
+  EXPECT_EQ(fills_of(calls, red).size(), 2u);
+  EXPECT_TRUE(lines_of(calls, blue).empty());
+
+  install_histogram_tool();
+  EXPECT_EQ(histogram_tool_ext().kind(), 3);
+  calls = draw_cost(d);
+  EXPECT_EQ(fills_of(calls, red), (std::vector<Vu_rect>{{5, 60, 45, 100}, {55, 80, 95, 100}}));
+  const std::vector<Recorded_draw> hatch = lines_of(calls, blue);
+  // vertical lines at x = 8, 16, ... inside each bar, as high as the bar
+  std::vector<std::int32_t> xs;
+  for (const Recorded_draw& l : hatch) {
+    xs.push_back(l.rect.left);
+    EXPECT_EQ(l.rect.left, l.rect.right);
+    EXPECT_EQ(l.rect.bottom, 100);
+    EXPECT_EQ(l.rect.top, l.rect.left < 50 ? 60 : 80);
+  }
+  EXPECT_EQ(xs, (std::vector<std::int32_t>{8, 16, 24, 32, 40, 56, 64, 72, 80, 88}));
+
+  patterned.bar_pattern = 0;
+  EXPECT_TRUE(lines_of(draw_cost(cost_record({patterned})), blue).empty());
+  manager.set_histogram_tool(before);
+}
+
+}  // namespace

@@ -33,11 +33,7 @@ void Histogram_cell_host::on_change_run(bool open) {
 }
 
 void Histogram_cell_host::open(const std::string& presentation, kernel::qItem* root) {
-  Contract_ptr contract(new Presentation_contract);
-  contract->presentation_name = presentation;
-  contract->root = kernel::qItem_ptr(root);
-  m_frame.set_contract(std::move(contract));
-  m_frame.set_dirty(histogram_dirty::data | histogram_dirty::rect);
+  m_frame.build_contract(presentation, root);
 }
 
 void Histogram_cell_host::spread_periods() {

@@ -1,6 +1,10 @@
 #include "charts/histogram/histogram_frame.h"
 
 #include "charts/histogram/histogram_settings.h"
+#include "platform/kernel/presentation/settings_root_item.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -123,4 +127,60 @@ int Histogram_frame::get_presentation_contract(Presentation_info& out) {
   out.contract = m_contract.get();
   out.header = m_contract->header;
   return 1;
+}
+
+std::size_t refresh_thread_histograms() {
+  std::vector<Histogram_frame*> frames;
+  for (User_assistance_interface* target : thread_assistance_targets().active) {
+    auto* frame = dynamic_cast<Histogram_frame*>(target);
+    if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+  }
+  std::size_t refreshed = 0;
+  for (Histogram_frame* frame : frames) {
+    // a refresh may redraw and so destroy other frames
+    if (!assistance_interface_alive(frame)) continue;
+    frame->refresh(true);
+    ++refreshed;
+  }
+  return refreshed;
+}
+
+std::int32_t Histogram_frame::root_type_number(std::int32_t type_id) noexcept {
+  const auto bits = static_cast<std::uint32_t>(type_id);
+  if ((bits & 0x3C0000u) != 0x80000u) return 0;
+  return static_cast<std::int32_t>(bits & ~0x803E0000u);
+}
+
+kernel::qItem* Histogram_frame::settings_root_item(const kernel::General_spreadsheet_presentation_settings& s,
+                                                   const kernel::qStore& store) {
+  const std::int32_t id = kernel::get_root_item_id(s);
+  if (id <= 0) return nullptr;
+  kernel::qItem* item = store.find_item(kernel::Item_id{0, static_cast<std::uint32_t>(id)});
+  if (!item) return nullptr;
+  // a type the settings name must be the item's own
+  const std::int32_t type = root_type_number(kernel::get_root_item_type_id(s));
+  if (type != 0 && item->GetType().GetId() != type) return nullptr;
+  return item;
+}
+
+void Histogram_frame::build_contract(const std::string& presentation, kernel::qItem* root) {
+  if (m_contract && m_attached) release_collection_job(*m_contract);
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = presentation;
+  contract->root = kernel::qItem_ptr(root);
+  m_contract = contract;
+  if (std::optional<Presentation_resolver> resolver = open_resolver()) {
+    const kernel::General_spreadsheet_presentation_settings* settings =
+        resolver->get_presentation_header() ? resolver->get_settings() : nullptr;
+    kernel::qItem* own = settings && m_services.store ? settings_root_item(*settings, *m_services.store) : nullptr;
+    resolver.reset();
+    if (own) {
+      // the resolver read the presentation for the other root: start again
+      Contract_ptr rooted(new Presentation_contract);
+      rooted->presentation_name = presentation;
+      rooted->root = kernel::qItem_ptr(own);
+      m_contract = rooted;
+    }
+  }
+  m_dirty = histogram_dirty::data | histogram_dirty::rect;
 }

@@ -87,6 +87,16 @@ public:
   Histogram_frame& operator=(const Histogram_frame&) = delete;
 
   void set_contract(Contract_ptr contract) { m_contract = std::move(contract); }
+  // A fresh contract on the presentation, the frame's from now on. Its rows
+  // start at the item the presentation's settings name ("Root item id" and
+  // "Root item type id") when that item exists, else at `root`.
+  void build_contract(const std::string& presentation, kernel::qItem* root);
+  // The type number of a "Root item type id": the flagged form (bits 0x3C0000
+  // holding 0x80000) without its flags, anything else 0 (no type).
+  [[nodiscard]] static std::int32_t root_type_number(std::int32_t type_id) noexcept;
+  // The item a presentation's settings name as its root; null when none exists.
+  [[nodiscard]] static kernel::qItem* settings_root_item(const kernel::General_spreadsheet_presentation_settings& s,
+                                                         const kernel::qStore& store);
   [[nodiscard]] const Contract_ptr& contract() const noexcept { return m_contract; }
   void set_attached(bool attached) noexcept { m_attached = attached; }
   [[nodiscard]] bool attached() const noexcept { return m_attached; }
@@ -147,3 +157,7 @@ private:
   Histogram_services m_services;
   std::unique_ptr<kernel::Data_accumulator_definition> m_definition;
 };
+
+// Refreshes and redraws every histogram frame among the calling thread's
+// assistance targets once (a frame may be linked twice); answers how many.
+std::size_t refresh_thread_histograms();

@@ -8,6 +8,8 @@
 #include "charts/histogram/histogram_layout.h"
 #include "charts/histogram/histogram_values.h"
 #include "platform/viz_os/process_point.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/histogram_tool.h"
 
 namespace {
 
@@ -207,7 +209,9 @@ void Cost_histogram_painter::paint_bar(const Histogram_series& s, Vu_rect r) {
   const std::uint32_t value = colour(s.value_color), pattern = colour(s.bar_pattern_color);
   if (!IsTransparent(value) && (s.bar_pattern == 0 || !IsTransparent(pattern)) && !r.is_empty())
     m_dc->fill_rect(r, value);
-  // patterns come from the platform's pattern tool, when one is registered
+  if (s.bar_pattern == 0) return;
+  if (Histogram_tool* tool = Graph_resources::get_instance().GetGraphicsManager().get_histogram_tool(0))
+    tool->draw_pattern_in_rect(*m_dc, m_area, r, s.bar_pattern, pattern, value);
 }
 
 void Cost_histogram_painter::draw_bars() {
@@ -327,6 +331,10 @@ void Cost_histogram_painter::draw_line_points(const Histogram_series& s, const s
     } else if (!IsTransparent(fill) && (s.bar_pattern == 0 || !IsTransparent(colour(s.bar_pattern_color)))) {
       fill_polygon(fill);
     }
+    if (s.bar_pattern != 0)
+      if (Histogram_tool* tool = Graph_resources::get_instance().GetGraphicsManager().get_histogram_tool(0))
+        tool->draw_pattern_in_polygon(*m_dc, m_area, polygon, m_data.plot_rect, s.bar_pattern,
+                                      colour(s.bar_pattern_color), fill);
   }
   m_dc->polyline(points, pen);
 }

@@ -22,6 +22,7 @@ class CTool;
 class CTracker;
 class CShapeManager;
 class CGraphicsManager;
+class Histogram_tool;
 
 // Follows the mouse over every area of a graphics manager.
 class CMouseObserver {
@@ -88,6 +89,10 @@ public:
   [[nodiscard]] std::int32_t selected_tool_id() const noexcept { return m_current; }
   [[nodiscard]] std::size_t tool_count() const;
 
+  // The registered histogram tool (any argument: there is one), or null.
+  [[nodiscard]] Histogram_tool* get_histogram_tool(std::int32_t) const noexcept { return m_histogram_tool; }
+  void set_histogram_tool(Histogram_tool* tool) noexcept { m_histogram_tool = tool; }
+
   void SetOwner(void* owner) noexcept { m_owner = owner; }
   [[nodiscard]] void* GetOwner() const noexcept { return m_owner; }
 
@@ -121,6 +126,7 @@ private:
   std::map<std::int32_t, std::unique_ptr<CTool>> m_tools;
   std::int32_t m_current = 0;
   void* m_owner = nullptr;
+  Histogram_tool* m_histogram_tool = nullptr;
   struct Shared_manager {
     Shape_manager_factory factory;
     std::unique_ptr<CShapeManager> manager;

@@ -19,6 +19,7 @@
 #include "script/system_objects/user_assistant.h"
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
+#include "charts/histogram/histogram_tool_ext.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/store/store_config.h"
@@ -298,6 +299,7 @@ public:
         // the Gantt column's tools and the histograms live in libraries nothing else here names
         viz_service().register_plugin("Gantt tools", register_gantt_tools);
         viz_service().register_plugin("Histograms", install_histogram_text_export);
+        viz_service().register_plugin("Histogram tool", install_histogram_tool);
         const int activated = viz_service().activate_plugins(0);
         trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;

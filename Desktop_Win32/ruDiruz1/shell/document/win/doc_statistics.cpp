@@ -13,6 +13,7 @@
 #include "platform/vqprp/win/splash_wnd.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "script/system_objects/item_clipboard_slots.h"
+#include "script/system_objects/histogram_slots.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
@@ -225,6 +226,10 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   add_tray_system_slots(system);
   add_picture_system_slots(system);
   add_item_clipboard_system_slots(system);
+  add_histogram_system_slots(system, []() -> CHistogramManager* {
+    CZeriVidDoc* doc = current_thread_document();
+    return doc ? &doc->GetHistogramManager() : nullptr;
+  });
   add_text_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };

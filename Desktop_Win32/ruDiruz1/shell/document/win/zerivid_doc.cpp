@@ -1,4 +1,5 @@
 #include "shell/document/win/zerivid_doc.h"
+#include "charts/histogram/histogram_frame.h"
 #include "assistance/tray/win/system_tray_notifier.h"
 
 #include "platform/viz_os/file_names.h"
@@ -168,6 +169,7 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
     : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
   m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
   m_fit.sensor_set_sensor_class(&SensorClass());
+  m_histograms.set_refresh_handler([] { refresh_thread_histograms(); });
   // The graphics framework's tools work for this document.
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
   // The standard tools, given to the shared manager once for every document.

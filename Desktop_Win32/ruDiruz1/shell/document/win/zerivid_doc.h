@@ -36,6 +36,7 @@
 #include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/vudure/super_lines_archive.h"
+#include "platform/vudure/histogram_manager.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/kernel/binding/user_operations.h"
@@ -263,6 +264,9 @@ public:
   virtual void OnTypeNameChange(const std::string& old_name, const std::string& new_name);
   // --- the tray messages (doc_tray.cpp) ---
   [[nodiscard]] CSystemTrayNotifier* GetTrayNotifier() const noexcept { return m_pTrayNotifier.get(); }
+
+  // --- the histograms scripts feed and refresh (doc_statistics.cpp) ---
+  [[nodiscard]] CHistogramManager& GetHistogramManager() noexcept { return m_histograms; }
 
   // --- the user-operation statistics (doc_statistics.cpp) ---
   [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
@@ -524,6 +528,7 @@ private:
   Project_document_rules m_rules;
   Project_basic m_basic;
   Project_presentations m_presentations;
+  CHistogramManager m_histograms;
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
   std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
       std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));
