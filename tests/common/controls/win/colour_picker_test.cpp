@@ -11,6 +11,7 @@
 #include "common/controls/colour_picker_rules.h"
 #include "common/controls/custom_colours.h"
 #include "common/controls/win/popup_pickers.h"
+#include "platform/kernel/basic/store_vm.h"
 
 namespace cp = colour_picker;
 
@@ -269,4 +270,87 @@ TEST_F(Colour_picker, InUserModeTheGridGrowsWithTheCustomColours) {
                                   }}));
 }
 
+// A Basic object of a type whose methods are in the loaded modules.
+class Typed_object final : public Basic_object {
+public:
+  explicit Typed_object(std::string type) : m_type(std::move(type)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return m_type; }
+
+private:
+  std::string m_type;
+};
+
+// The project's colour tools fill the custom colours when a picker is made
+// (not again while the set holds colours); a double click on the preview
+// offers them the colour shown, and the grid takes what they added. A
+// failing tool leaves the picker working.
+TEST_F(Colour_picker, TheColourToolsFillTheSetAndTakeTheColourOfferedByADoubleClick) {
+  Viz_interpreter basic;
+  basic.runtime().load_module("ColourTools", R"(
+Method Tools::Op0()
+End Method
+Method Tools::Op1()
+End Method
+Method Tools::Op2(colours)
+  colours.Add(255, "Red")
+  colours.Add(65280, "Green")
+  colours.UserMode = 1
+End Method
+Method Tools::Op3(colour)
+  CustomColours.Add(colour, "Offered")
+End Method
+Method Failing::Op0()
+End Method
+Method Failing::Op1()
+End Method
+Method Failing::Op2(colours)
+  colours.Add(-1, "Bad")
+End Method
+Method Failing::Op3(colour)
+  CustomColours.Add(-1, "Bad")
+End Method
+)");
+  Custom_color_definition_set& set = custom_color_set();
+  basic.runtime().set_variable("CustomColours",
+                               basic_value::from_object(std::make_shared<Custom_color_set_object>(set)));
+  basic.runtime().set_variable("kavraTools", basic_value::from_object(std::make_shared<Typed_object>("Tools")));
+  set_thread_interpreter(&basic);
+  set.remove_all();
+  {
+    Color_ctrl made;
+    EXPECT_EQ(set.definitions(), (std::vector<Custom_color_definition>{{255, "Red"}, {65280, "Green"}}));
+    Color_ctrl again;  // the set holds colours: the tools are not run again
+    EXPECT_EQ(set.get_elements_no(), 2u);
+  }
+  const POINT preview = middle(cp::preview);
+  EXPECT_TRUE(run(RGB(1, 2, 3), {[&] {
+                EXPECT_EQ(picker.swatches().size(), 2u);
+                post(WM_LBUTTONDBLCLK, MK_LBUTTON, preview);
+              },
+                                 [&] {
+                                   EXPECT_TRUE(picker.is_running());
+                                   EXPECT_EQ(picker.swatches(),
+                                             (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(1, 2, 3)}));
+                                   click(middle(picker.grid_swatch_rect(2)));
+                                 }}));
+  EXPECT_EQ(picker.colour(), RGB(1, 2, 3));
+  // a failing tool adds nothing and the picker goes on
+  basic.runtime().set_variable("kavraTools", basic_value::from_object(std::make_shared<Typed_object>("Failing")));
+  set.remove_all();
+  {
+    Color_ctrl made;
+    EXPECT_EQ(set.get_elements_no(), 0u);
+  }
+  set.add({0x123456, "kept"});
+  set.set_user_mode(1);
+  EXPECT_FALSE(run(RGB(1, 2, 3), {[&] { post(WM_LBUTTONDBLCLK, MK_LBUTTON, preview); },
+                                  [&] {
+                                    EXPECT_TRUE(picker.is_running());
+                                    EXPECT_EQ(picker.swatches(), (std::vector<COLORREF>{0x123456}));
+                                    key(VK_ESCAPE);
+                                  }}));
+  set_thread_interpreter(nullptr);
+}
+
 }  // namespace
+

@@ -10,6 +10,8 @@
 
 #include "common/controls/colour_picker_rules.h"
 #include "common/controls/custom_colours.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/afx/afx_guard.h"
 
 // --- the modal pop-up ---
@@ -39,11 +41,12 @@ LRESULT CALLBACK Modal_popup::window_proc(HWND hwnd, UINT message, WPARAM wParam
   }
 }
 
-bool Modal_popup::create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height) {
+bool Modal_popup::create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height,
+                               UINT class_style) {
   if (m_hwnd) return true;
   WNDCLASSA wc{};
   if (!::GetClassInfoA(::GetModuleHandleA(nullptr), class_name, &wc)) {
-    wc.style = CS_DROPSHADOW;
+    wc.style = class_style;
     wc.lpfnWndProc = &AfxGuardedWndProc<&Modal_popup::window_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
@@ -690,14 +693,29 @@ const std::array<COLORREF, Color_ctrl::columns * Color_ctrl::rows> Color_ctrl::p
   return out;
 }();
 
-Color_ctrl::Color_ctrl() = default;
+namespace {
+
+// The colour tools' failures stay in the picker: it shows what the set holds.
+template <class Run>
+void run_tools_quietly(Run run) {
+  try {
+    run();
+  } catch (const basic_exeption&) {
+  }
+}
+
+}  // namespace
+
+Color_ctrl::Color_ctrl() {
+  run_tools_quietly([] { (void)load_custom_colours(thread_interpreter()); });
+}
 Color_ctrl::~Color_ctrl() = default;
 
 int Color_ctrl::width() noexcept { return cp::width; }
 int Color_ctrl::height() noexcept { return cp::height; }
 
 bool Color_ctrl::create(HWND owner) {
-  if (!create_popup(class_name, "color_ctrl", owner, width(), height())) return false;
+  if (!create_popup(class_name, "color_ctrl", owner, width(), height(), CS_DROPSHADOW | CS_DBLCLKS)) return false;
   const int d = 2 * cp::corner_radius + 1;
   if (HRGN region = ::CreateRoundRectRgn(0, 0, width() + 1, height() + 1, d, d))
     if (!::SetWindowRgn(hwnd(), region, FALSE)) ::DeleteObject(region);
@@ -783,6 +801,13 @@ int Color_ctrl::swatch_index_at(POINT p) const noexcept {
   if (m_palette_open) return -1;
   const int index = cp::swatch_at({m_columns, m_cell}, p.x, p.y);
   return index >= 0 && index < static_cast<int>(m_swatches.size()) ? index : -1;
+}
+
+void Color_ctrl::offer_colour() {
+  run_tools_quietly([this] { (void)offer_custom_colour(thread_interpreter(), m_colour); });
+  load_swatches();
+  if (m_index >= static_cast<int>(m_swatches.size())) m_index = 0;
+  if (!m_palette_open) repaint();
 }
 
 void Color_ctrl::on_l_button_down(POINT p) {
@@ -874,6 +899,9 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
       on_l_button_down(p);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (cp::preview.contains(p.x, p.y)) offer_colour();
       return 0;
     case WM_RBUTTONDOWN:
       if (const int index = swatch_index_at(p); index >= 0) {

@@ -33,7 +33,8 @@ public:
 protected:
   // Registers the class once and creates the hidden window (WS_POPUP |
   // WS_BORDER) owned by `owner`.
-  bool create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height);
+  bool create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height,
+                    UINT class_style = CS_DROPSHADOW);
   // Shows the window at the screen point and runs the loop; answers chosen().
   bool run_modal(POINT at);
   virtual LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam);
@@ -150,7 +151,9 @@ HFONT create_picker_font(HDC dc, int points, bool bold);
 // and Tab commit it (held to 0..255),
 // Escape puts its text back. While no box is typed into, the arrows move a
 // mark over the swatches, Enter takes the marked one and Escape, like a press
-// elsewhere, closes without a colour.
+// elsewhere, closes without a colour. The project's colour tools fill the
+// custom colour set when the picker is made (unless it holds colours), and a
+// double click on the preview offers them its colour; the grid follows.
 class Color_palette_ctrl;
 class Color_ctrl : public Modal_popup {
 public:
@@ -194,6 +197,7 @@ private:
   void on_l_button_down(POINT p);
   void on_key_down(UINT key);
   [[nodiscard]] int swatch_index_at(POINT p) const noexcept;
+  void offer_colour();
 
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
