@@ -4,6 +4,10 @@
 // the next step sees what the last one did.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,13 +25,17 @@ Color_ctrl* g_picker = nullptr;
 std::vector<std::function<void()>> g_steps;
 std::size_t g_next = 0;
 int g_idle_ticks = 0;
+int g_ticks = 0;
 bool g_timed_out = false;
 
 // One step a tick (a timer's tick comes only once the posted input is
 // handled); a picker still open a while after the last step is ended.
 void CALLBACK next_step(HWND, UINT, UINT_PTR id, DWORD) {
   if (!g_picker || !g_picker->is_running()) return;
-  if (g_next < g_steps.size()) {
+  if (++g_ticks > 1000) {
+    g_timed_out = true;
+    g_picker->close(false);
+  } else if (g_next < g_steps.size()) {
     g_steps[g_next++]();
   } else if (++g_idle_ticks > 100) {
     g_timed_out = true;
@@ -86,6 +94,7 @@ public:  // the cases' steps use the fixture
     g_steps = std::move(steps);
     g_next = 0;
     g_idle_ticks = 0;
+    g_ticks = 0;
     g_timed_out = false;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, next_step);
     picker.show({120, 100}, colour);
@@ -266,6 +275,73 @@ TEST_F(Colour_picker, InUserModeTheGridGrowsWithTheCustomColours) {
   EXPECT_FALSE(run(RGB(1, 1, 1), {[&] { click(middle(picker.grid_swatch_rect(70))); },
                                   [&] {
                                     EXPECT_TRUE(picker.is_running());
+                                    key(VK_ESCAPE);
+                                  }}));
+}
+
+BOOL CALLBACK find_shown_hint(HWND hwnd, LPARAM out) {
+  char name[64]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != TOOLTIPS_CLASSA || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+// The text of the hint window showing on the thread, empty when none shows.
+std::string shown_hint() {
+  HWND tip = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_shown_hint, reinterpret_cast<LPARAM>(&tip));
+  if (!tip) return {};
+  char text[80]{};
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszText = text;
+  if (!::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info))) return {};
+  return text;
+}
+
+// The step runs again at the next tick until `ready` holds.
+bool wait_for(bool ready) {
+  if (!ready) --g_next;
+  return ready;
+}
+
+// Resting on a swatch shows its name at the swatch's corner after a moment;
+// another swatch shows its own, a point off the swatches closes it, and so
+// does the end of the picker. In user mode the custom colours' names show.
+TEST_F(Colour_picker, ASwatchRestedOnShowsItsName) {
+  const RECT ligth = Color_ctrl::swatch_rect(4), crimson = Color_ctrl::swatch_rect(57);
+  EXPECT_FALSE(run(RGB(1, 2, 3),
+                   {[&] { post(WM_MOUSEMOVE, 0, middle(ligth)); },
+                    [&] {
+                      if (!wait_for(picker.hint_index() >= 0)) return;
+                      EXPECT_EQ(picker.hint_index(), 4);
+                      EXPECT_EQ(picker.hint_text(), "Ligth grey");
+                      EXPECT_EQ(shown_hint(), "Ligth grey");
+                      post(WM_MOUSEMOVE, 0, middle(crimson));
+                    },
+                    [&] {
+                      if (!wait_for(picker.hint_index() == 57)) return;
+                      EXPECT_EQ(picker.hint_text(), "Crimson");
+                      post(WM_MOUSEMOVE, 0, middle(cp::preview));
+                    },
+                    [&] {
+                      EXPECT_EQ(picker.hint_index(), -1);
+                      EXPECT_EQ(shown_hint(), "");
+                      post(WM_MOUSEMOVE, 0, middle(crimson));
+                    },
+                    [&] {
+                      if (!wait_for(picker.hint_index() == 57)) return;
+                      key(VK_ESCAPE);
+                    }}));
+  EXPECT_EQ(picker.hint_index(), -1);
+  Custom_color_definition_set& custom = custom_color_set();
+  for (const char* name : {"Ochre", "Slate"}) custom.add({RGB(9, 9, 9), name});
+  custom.set_user_mode(1);
+  EXPECT_FALSE(run(RGB(1, 2, 3), {[&] { post(WM_MOUSEMOVE, 0, middle(Color_ctrl::swatch_rect(1))); },
+                                  [&] {
+                                    if (!wait_for(picker.hint_index() >= 0)) return;
+                                    EXPECT_EQ(picker.hint_text(), "Slate");
                                     key(VK_ESCAPE);
                                   }}));
 }

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -719,7 +721,74 @@ bool Color_ctrl::create(HWND owner) {
   const int d = 2 * cp::corner_radius + 1;
   if (HRGN region = ::CreateRoundRectRgn(0, 0, width() + 1, height() + 1, d, d))
     if (!::SetWindowRgn(hwnd(), region, FALSE)) ::DeleteObject(region);
+  // the swatches' names: one tracked hint placed by the picker
+  m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                            0, hwnd(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (m_tip) {
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    info.hwnd = hwnd();
+    info.uId = 1;
+    info.lpszText = const_cast<char*>("");
+    ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  }
   return true;
+}
+
+namespace {
+constexpr UINT_PTR hint_timer = 1;
+constexpr UINT hint_delay_ms = 200;
+}  // namespace
+
+std::string Color_ctrl::hint_text() const {
+  if (!m_hint_shown || m_hint_index < 0 || m_hint_index >= static_cast<int>(m_names.size())) return {};
+  return m_names[static_cast<std::size_t>(m_hint_index)];
+}
+
+void Color_ctrl::follow_hint(POINT p) {
+  // the hit rules without the count: a user-mode place beyond the colours leaves the hint as it is
+  const int index = m_palette_open ? -1 : cp::swatch_at({m_columns, m_cell}, p.x, p.y);
+  if (index >= static_cast<int>(m_names.size())) return;
+  if (index < 0) {
+    close_hint();
+    return;
+  }
+  if (index == m_hint_index) return;
+  close_hint();
+  m_hint_index = index;
+  ::SetTimer(hwnd(), hint_timer, hint_delay_ms, nullptr);
+}
+
+void Color_ctrl::show_hint() {
+  ::KillTimer(hwnd(), hint_timer);
+  if (!m_tip || m_hint_index < 0 || m_hint_index >= static_cast<int>(m_names.size())) return;
+  std::string text = m_names[static_cast<std::size_t>(m_hint_index)];
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = hwnd();
+  info.uId = 1;
+  info.lpszText = text.data();
+  ::SendMessageA(m_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+  const RECT r = grid_swatch_rect(m_hint_index);
+  POINT at{r.left, r.top};
+  ::ClientToScreen(hwnd(), &at);
+  ::SendMessageA(m_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+  ::SendMessageA(m_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+  m_hint_shown = true;
+}
+
+void Color_ctrl::close_hint() {
+  if (hwnd()) ::KillTimer(hwnd(), hint_timer);
+  if (m_tip && m_hint_shown) {
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = hwnd();
+    info.uId = 1;
+    ::SendMessageA(m_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+  }
+  m_hint_index = -1;
+  m_hint_shown = false;
 }
 
 RECT Color_ctrl::swatch_rect(int index) noexcept { return to_rect(cp::swatch_rect(cp::Swatch_grid{}, index)); }
@@ -735,6 +804,7 @@ std::string Color_ctrl::box_text(int box) const {
 
 void Color_ctrl::load_swatches() {
   m_swatches.clear();
+  m_names.clear();
   const Custom_color_definition_set& custom = custom_color_set();
   const bool user_mode = custom.get_user_mode() != 0;
   const std::vector<Custom_color_definition> definitions = custom.definitions();
@@ -743,11 +813,13 @@ void Color_ctrl::load_swatches() {
   m_cell = grid.cell;
   if (!user_mode) {
     m_swatches.assign(palette.begin(), palette.end());
+    for (const cp::Swatch& w : cp::standard_swatches) m_names.emplace_back(w.name);
     return;
   }
   for (const Custom_color_definition& d : definitions) {
     if (m_swatches.size() == static_cast<std::size_t>(m_columns * m_columns)) break;
     m_swatches.push_back(static_cast<COLORREF>(d.color));
+    m_names.push_back(d.name);
   }
 }
 
@@ -762,6 +834,7 @@ void Color_ctrl::show(POINT at, COLORREF colour) {
   m_current = -1;
   show_components();
   run_modal(at);
+  close_hint();
 }
 
 void Color_ctrl::show_components() {
@@ -790,6 +863,7 @@ void Color_ctrl::SetColour(COLORREF colour) {
 }
 
 void Color_ctrl::TogglePalette() {
+  close_hint();
   if (!m_palette) m_palette = std::make_unique<Color_palette_ctrl>(*this);
   m_palette_open = !m_palette_open;
   repaint();
@@ -909,7 +983,14 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
         SetColour(m_swatches[static_cast<std::size_t>(index)]);
       }
       return 0;
+    case WM_TIMER:
+      if (wParam == hint_timer) {
+        show_hint();
+        return 0;
+      }
+      return Modal_popup::on_message(message, wParam, lParam);
     case WM_MOUSEMOVE:
+      follow_hint(p);
       if (m_palette_open && m_palette && wParam == MK_LBUTTON &&
           (cp::field.contains(p.x, p.y) || cp::luminance_strip.contains(p.x, p.y)))
         m_palette->PickAt(p);

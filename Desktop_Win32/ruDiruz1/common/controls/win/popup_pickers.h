@@ -154,6 +154,7 @@ HFONT create_picker_font(HDC dc, int points, bool bold);
 // elsewhere, closes without a colour. The project's colour tools fill the
 // custom colour set when the picker is made (unless it holds colours), and a
 // double click on the preview offers them its colour; the grid follows.
+// Resting on a swatch shows its name as a hint after 200 ms.
 class Color_palette_ctrl;
 class Color_ctrl : public Modal_popup {
 public:
@@ -183,6 +184,9 @@ public:
   // as shown (while typed into: the text typed).
   [[nodiscard]] int current_box() const noexcept { return m_current; }
   [[nodiscard]] std::string box_text(int box) const;
+  // The swatch whose name the hint shows, -1 while none shows; its text.
+  [[nodiscard]] int hint_index() const noexcept { return m_hint_shown ? m_hint_index : -1; }
+  [[nodiscard]] std::string hint_text() const;
 
   // --- for the palette panel
   void TogglePalette();
@@ -198,6 +202,9 @@ private:
   void on_key_down(UINT key);
   [[nodiscard]] int swatch_index_at(POINT p) const noexcept;
   void offer_colour();
+  void follow_hint(POINT p);
+  void show_hint();
+  void close_hint();
 
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
@@ -206,7 +213,11 @@ private:
   int m_index = 0;
   COLORREF m_colour = 0;
   std::vector<COLORREF> m_swatches;
+  std::vector<std::string> m_names;  // of the swatches, in grid order
   int m_columns = columns, m_cell = 25;
+  HWND m_tip = nullptr;
+  int m_hint_index = -1;
+  bool m_hint_shown = false;
   bool m_palette_open = false;
   int m_current = -1;
   std::string m_boxes[3];
