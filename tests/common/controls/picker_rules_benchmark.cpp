@@ -1,9 +1,11 @@
 // The pickers' portable rules: the calendar's day under every cell of a
-// month's grid, the grid place of every day of a year, and hue, value and
-// saturation to RGB and back over a grid of colours.
+// month's grid, the grid place of every day of a year, hue, value and
+// saturation to RGB and back over a grid of colours, the colour picker's
+// hue, saturation and luminance both ways and its palette field built whole.
 #include <benchmark/benchmark.h>
 
 #include "common/controls/colour_palette.h"
+#include "common/controls/colour_picker_rules.h"
 #include "common/controls/date_picker_layout.h"
 
 namespace {
@@ -48,6 +50,31 @@ void hvs_round_trips(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4096);
 }
 BENCHMARK(hvs_round_trips);
+
+void hsl_round_trips(benchmark::State& state) {
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (int r = 0; r < 256; r += 16)
+      for (int g = 0; g < 256; g += 16)
+        for (int b = 0; b < 256; b += 16)
+          sum += colour_picker::hsl_to_rgb(colour_picker::rgb_to_hsl(static_cast<std::uint32_t>(r | g << 8 | b << 16)));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(hsl_round_trips);
+
+void palette_field(benchmark::State& state) {
+  const auto& f = colour_picker::field;
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (int y = f.top; y <= f.bottom; ++y)
+      for (int x = f.left; x <= f.right; ++x) sum += colour_picker::field_colour_at(x, y);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 241 * 241);
+}
+BENCHMARK(palette_field);
 
 }  // namespace
 

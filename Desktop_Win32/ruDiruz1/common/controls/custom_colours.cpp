@@ -1,6 +1,8 @@
 #include "common/controls/custom_colours.h"
 
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_method_table.h"
+#include "platform/kernel/basic/store_vm.h"
 
 void Custom_color_definition_set::remove_all() {
   std::lock_guard lock(m_mutex);
@@ -83,4 +85,28 @@ bool Custom_color_set_object::call_method(std::string_view name, std::span<basic
   const Custom_color_definition& d = all[static_cast<std::size_t>(index)];
   result = colour ? basic_value::from_int(d.color) : basic_value::from_string(d.name);
   return true;
+}
+
+bool run_colour_tool(Viz_interpreter* basic, std::size_t place, const basic_value& argument) {
+  if (!basic) return false;
+  Basic_runtime& runtime = basic->runtime();
+  const basic_value* tools = runtime.variable("kavraTools", false);  // looked up, never declared
+  if (!tools || !tools->is_object() || !tools->object()) return false;
+  const std::vector<Basic_method_table_entry> table = basic_method_table(runtime, tools->object()->basic_type_name());
+  if (table.size() <= place || !table[place].procedure || !table[place].module) return false;
+  const basic_value self = *tools;
+  (void)runtime.run_procedure(*table[place].module, *table[place].procedure, std::span<const basic_value>(&argument, 1),
+                              self);
+  return true;
+}
+
+bool load_custom_colours(Viz_interpreter* basic) {
+  Custom_color_definition_set& set = custom_color_set();
+  if (set.get_elements_no() != 0) return false;
+  return run_colour_tool(basic, colour_tools::fill_set,
+                         basic_value::from_object(std::make_shared<Custom_color_set_object>(set)));
+}
+
+bool offer_custom_colour(Viz_interpreter* basic, std::uint32_t colour) {
+  return run_colour_tool(basic, colour_tools::offer_colour, basic_value::from_int(static_cast<std::int64_t>(colour)));
 }

@@ -57,3 +57,20 @@ public:
 private:
   Custom_color_definition_set* m_set;
 };
+
+class Viz_interpreter;
+
+// The project's colour tools are methods of the type of the Basic global
+// "kavraTools": the one at place 2 fills the custom colour set it is handed,
+// the one at place 3 is handed a colour a user offers for the set. Each runs
+// the method with its one argument and drops the result; false, running
+// nothing, without an interpreter, an object in "kavraTools" or a public
+// method at that place. A Basic failure in the method propagates.
+namespace colour_tools {
+inline constexpr std::size_t fill_set = 2, offer_colour = 3;
+}
+bool run_colour_tool(Viz_interpreter* basic, std::size_t place, const basic_value& argument);
+// Has the tools fill the desktop's set unless it holds colours already.
+bool load_custom_colours(Viz_interpreter* basic);
+// Hands a colour (R | G << 8 | B << 16) to the tools.
+bool offer_custom_colour(Viz_interpreter* basic, std::uint32_t colour);

@@ -197,17 +197,8 @@ void set_tree_definition(std::span<basic_value> args) {
 // The custom colours are emptied; the tools object's method at place 2 gets
 // the set to fill. Its result is dropped; a Basic failure in it propagates.
 void setup_color_palette(Viz_interpreter* basic) {
-  Custom_color_definition_set& set = custom_color_set();
-  set.remove_all();
-  if (!basic) return;
-  Basic_runtime& runtime = basic->runtime();
-  const basic_value* tools = runtime.variable("kavraTools", false);  // looked up, never declared
-  if (!tools || !tools->is_object() || !tools->object()) return;
-  const std::vector<Basic_method_table_entry> table = basic_method_table(runtime, tools->object()->basic_type_name());
-  if (table.size() <= 2 || !table[2].procedure || !table[2].module) return;
-  const basic_value self = *tools;
-  const basic_value palette = basic_value::from_object(std::make_shared<Custom_color_set_object>(set));
-  (void)runtime.run_procedure(*table[2].module, *table[2].procedure, std::span<const basic_value>(&palette, 1), self);
+  custom_color_set().remove_all();
+  (void)load_custom_colours(basic);
 }
 
 }  // namespace

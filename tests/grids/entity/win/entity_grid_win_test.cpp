@@ -429,14 +429,17 @@ TEST_F(Entity_grid_window, AColourCellsButtonOpensTheColourPicker) {
   Color_ctrl* picker = grid->colour_popup();
   ASSERT_NE(picker, nullptr);
   const std::size_t undo_before = thread->store_state->undo_count();
+  // the mark starts on the row's black, the grid's third colour; one right and one down of it
+  ASSERT_EQ(activity->get_property_i32("Color"), 0);
+  ASSERT_EQ(Color_ctrl::palette[2], RGB(0, 0, 0));
+  const auto taken = static_cast<std::int32_t>(Color_ctrl::palette[2 + Color_ctrl::columns + 1]);
   post_keys(picker->hwnd(), {VK_RIGHT, VK_DOWN, VK_RETURN});
   click(button_of(3, 1));
-  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]))
-      << grid->last_error();
+  EXPECT_EQ(activity->get_property_i32("Color"), taken) << grid->last_error();
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   post_keys(picker->hwnd(), {VK_LEFT, VK_ESCAPE});
   click(button_of(3, 1));
-  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(activity->get_property_i32("Color"), taken);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
 }
 

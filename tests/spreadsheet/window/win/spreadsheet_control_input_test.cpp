@@ -3342,17 +3342,18 @@ TEST_F(Popup_control, TheColourPickerWritesTheChosenColourIntoTheCell) {
   Color_ctrl* picker = control->color_popup();
   ASSERT_NE(picker, nullptr);
   const std::size_t undos_before = undos();
-  // the first colour of the grid is black; one right and one down of it
+  // the mark starts on the cell's black, the grid's third colour; one right and one down of it
+  ASSERT_EQ(activity->get_property_i32("Color"), 0);
+  ASSERT_EQ(Color_ctrl::palette[2], RGB(0, 0, 0));
+  const auto taken = static_cast<std::int32_t>(Color_ctrl::palette[2 + Color_ctrl::columns + 1]);
   post_keys(picker->hwnd(), {VK_RIGHT, VK_DOWN, VK_RETURN});
   click(button);
-  EXPECT_EQ(activity->get_property_i32("Color"),
-            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(activity->get_property_i32("Color"), taken);
   EXPECT_EQ(undos(), undos_before + 1);
   // closed without a choice: nothing
   post_keys(picker->hwnd(), {VK_LEFT, VK_ESCAPE});
   click(button);
-  EXPECT_EQ(activity->get_property_i32("Color"),
-            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(activity->get_property_i32("Color"), taken);
   EXPECT_EQ(undos(), undos_before + 1);
 }
 

@@ -103,8 +103,14 @@ void CALLBACK shoot_colours(HWND, UINT, UINT_PTR id, DWORD) {
   ::GetWindowRect(picker->hwnd(), &popup);
   ::OffsetRect(&popup, -g_colours.window.left, -g_colours.window.top);
   check(picker->is_running() && ::IsWindowVisible(picker->hwnd()), "the colour picker is open");
-  // its swatches show on the display: pure red among them
-  check(share(shot, popup, [](COLORREF c) { return c == RGB(255, 0, 0); }) > 0, "the colour picker's red swatch");
+  // its swatches show on the display: pure red in the red swatch's place
+  int red = 0;
+  for (int i = 0; i < static_cast<int>(Color_ctrl::palette.size()); ++i)
+    if (Color_ctrl::palette[static_cast<std::size_t>(i)] == RGB(255, 0, 0)) red = i;
+  RECT swatch = Color_ctrl::swatch_rect(red);
+  ::MapWindowPoints(picker->hwnd(), nullptr, reinterpret_cast<POINT*>(&swatch), 2);
+  ::OffsetRect(&swatch, -g_colours.window.left, -g_colours.window.top);
+  check(share(shot, swatch, [](COLORREF c) { return c == RGB(255, 0, 0); }) > 90, "the colour picker's red swatch");
   ::PostMessageA(picker->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 

@@ -4,11 +4,16 @@
 
 #include <windowsx.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
 
+#include "common/controls/colour_picker_rules.h"
 #include "common/controls/custom_colours.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/afx/afx_guard.h"
 
 // --- the modal pop-up ---
@@ -38,11 +43,12 @@ LRESULT CALLBACK Modal_popup::window_proc(HWND hwnd, UINT message, WPARAM wParam
   }
 }
 
-bool Modal_popup::create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height) {
+bool Modal_popup::create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height,
+                               UINT class_style) {
   if (m_hwnd) return true;
   WNDCLASSA wc{};
   if (!::GetClassInfoA(::GetModuleHandleA(nullptr), class_name, &wc)) {
-    wc.style = CS_DROPSHADOW;
+    wc.style = class_style;
     wc.lpfnWndProc = &AfxGuardedWndProc<&Modal_popup::window_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
@@ -557,34 +563,263 @@ void Calendar_ctrl::paint_face(HDC dc, const RECT& area) const {
 
 // --- the colour picker ---
 
-const COLORREF Color_ctrl::palette[columns * rows] = {
-    RGB(0, 0, 0),       RGB(153, 51, 0),    RGB(51, 51, 0),     RGB(0, 51, 0),      RGB(0, 51, 102),
-    RGB(0, 0, 128),     RGB(51, 51, 153),   RGB(51, 51, 51),    RGB(128, 0, 0),     RGB(255, 102, 0),
-    RGB(128, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 255),     RGB(102, 102, 153),
-    RGB(128, 128, 128), RGB(255, 0, 0),     RGB(255, 153, 0),   RGB(153, 204, 0),   RGB(51, 153, 102),
-    RGB(51, 204, 204),  RGB(51, 102, 255),  RGB(128, 0, 128),   RGB(153, 153, 153), RGB(255, 0, 255),
-    RGB(255, 204, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 204, 255),
-    RGB(153, 51, 102),  RGB(192, 192, 192), RGB(255, 153, 204), RGB(255, 204, 153), RGB(255, 255, 153),
-    RGB(204, 255, 204), RGB(204, 255, 255), RGB(153, 204, 255), RGB(204, 153, 255), RGB(255, 255, 255),
+namespace {
+
+namespace cp = colour_picker;
+
+RECT to_rect(const cp::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+HFONT create_caption_font(HDC dc) {
+  return create_picker_font(dc, -::MulDiv(cp::caption_points, ::GetDeviceCaps(dc, LOGPIXELSY), 72), false);
+}
+
+// A 32-bit top-down DIB of w x h whose pixels the caller fills.
+HBITMAP create_pixels(HDC dc, int w, int h, std::uint32_t*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* raw = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
+  bits = static_cast<std::uint32_t*>(raw);
+  return bitmap;
+}
+
+// COLORREF to a DIB pixel (blue lowest).
+std::uint32_t dib_pixel(std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+void paint_colour_box(HDC dc, const RECT& r, COLORREF c) {
+  if (cp::is_transparent(c))
+    frame_rect(dc, r, RGB(0, 0, 0));
+  else
+    fill(dc, r, c);
+}
+
+void paint_component_labels(HDC dc, HFONT font) {
+  for (std::size_t i = 0; i < cp::component_boxes.size(); ++i)
+    text_at(dc, font, cp::component_boxes[i].left - 16, cp::component_boxes[i].top + 2, cp::component_labels[i],
+            picker_ink);
+}
+
+}  // namespace
+
+// The hue/saturation field and luminance strip that replace the swatches
+// while "MORE (RGB)" is on; it paints into the picker and takes its clicks.
+class Color_palette_ctrl {
+public:
+  explicit Color_palette_ctrl(Color_ctrl& owner) : m_owner(owner) {}
+  ~Color_palette_ctrl() {
+    if (m_field) ::DeleteObject(m_field);
+  }
+  Color_palette_ctrl(const Color_palette_ctrl&) = delete;
+  Color_palette_ctrl& operator=(const Color_palette_ctrl&) = delete;
+
+  void PickAt(POINT p) {
+    if (cp::more_button.contains(p.x, p.y)) {
+      m_owner.TogglePalette();
+    } else if (cp::confirm_button.contains(p.x, p.y)) {
+      m_owner.Confirm();
+    } else if (cp::field.contains(p.x, p.y)) {
+      m_owner.SetColour(cp::field_colour_at(p.x, p.y));
+    } else if (cp::luminance_strip.contains(p.x, p.y)) {
+      m_owner.SetColour(cp::strip_colour_at(m_owner.colour(), p.x));
+    }
+  }
+
+  void PaintPanel(HDC dc, const RECT& client, HFONT font) {
+    text_at(dc, font, cp::more_button.left + 1, cp::more_button.top + 1, cp::less_text, picker_ink);
+    text_at(dc, font, cp::confirm_button.left + 1, cp::confirm_button.top + 1, cp::confirm_text, picker_ink);
+    constexpr int side = cp::hsl_max + 1;
+    if (!m_field) {
+      std::uint32_t* bits = nullptr;
+      m_field = create_pixels(dc, side, side, bits);
+      if (m_field && bits)
+        for (int r = 0; r < side; ++r)
+          for (int i = 0; i < side; ++i)
+            bits[r * side + i] = dib_pixel(cp::hsl_to_rgb({i, cp::hsl_max - r, cp::hsl_max / 2}));
+    }
+    if (m_field) {
+      HDC memory = ::CreateCompatibleDC(dc);
+      HGDIOBJ old = ::SelectObject(memory, m_field);
+      ::BitBlt(dc, cp::field.left, cp::field.top, side, side, memory, 0, 0, SRCCOPY);
+      ::SelectObject(memory, old);
+      ::DeleteDC(memory);
+    }
+    const COLORREF colour = m_owner.colour();
+    cp::Hsl hsl = cp::rgb_to_hsl(colour);
+    {
+      // the strip: the colour's hue and saturation at every luminance
+      constexpr int w = cp::luminance_strip.right - cp::luminance_strip.left;
+      std::uint32_t* bits = nullptr;
+      HBITMAP strip = create_pixels(dc, w, 1, bits);
+      if (strip && bits) {
+        for (int i = 0; i < w; ++i) bits[i] = dib_pixel(cp::hsl_to_rgb({hsl.hue, hsl.saturation, i}));
+        HDC memory = ::CreateCompatibleDC(dc);
+        HGDIOBJ old = ::SelectObject(memory, strip);
+        ::StretchBlt(dc, cp::luminance_strip.left, cp::luminance_strip.top, w,
+                     cp::luminance_strip.bottom - cp::luminance_strip.top, memory, 0, 0, w, 1, SRCCOPY);
+        ::SelectObject(memory, old);
+        ::DeleteDC(memory);
+      }
+      if (strip) ::DeleteObject(strip);
+    }
+    paint_colour_box(dc, to_rect(cp::preview), colour);
+    // the markers: a triangle under the strip, a cross hair in the field
+    const cp::Marker_points m = cp::marker_points(colour);
+    HGDIOBJ old_brush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    HGDIOBJ old_pen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    const Picker_point triangle[3] = {{m.apex_x, m.apex_y}, {m.apex_x - 5, m.apex_y + 15}, {m.apex_x + 5, m.apex_y + 15}};
+    polygon(dc, triangle, 3);
+    ::SelectObject(dc, old_brush);
+    ::SelectObject(dc, old_pen);
+    constexpr int gap = 3, arm = 9;
+    const RECT arms[4] = {{m.cross_x - gap - arm, m.cross_y, m.cross_x - gap, m.cross_y + 1},
+                          {m.cross_x + gap + 1, m.cross_y, m.cross_x + gap + 1 + arm, m.cross_y + 1},
+                          {m.cross_x, m.cross_y - gap - arm, m.cross_x + 1, m.cross_y - gap},
+                          {m.cross_x, m.cross_y + gap + 1, m.cross_x + 1, m.cross_y + gap + 1 + arm}};
+    for (const RECT& r : arms) fill(dc, r, RGB(0, 0, 0));
+    (void)client;
+  }
+
+private:
+  Color_ctrl& m_owner;
+  HBITMAP m_field = nullptr;  // the field, built on first paint
 };
 
-bool Color_ctrl::create(HWND owner) { return create_popup(class_name, "color_ctrl", owner, width(), height()); }
+const std::array<COLORREF, Color_ctrl::columns * Color_ctrl::rows> Color_ctrl::palette = [] {
+  std::array<COLORREF, columns * rows> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = cp::standard_swatches[i].colour;
+  return out;
+}();
 
-RECT Color_ctrl::swatch_rect(int index) noexcept {
-  const int x = margin + (index % columns) * swatch, y = margin + (index / columns) * swatch;
-  return {x, y, x + swatch, y + swatch};
+namespace {
+
+// The colour tools' failures stay in the picker: it shows what the set holds.
+template <class Run>
+void run_tools_quietly(Run run) {
+  try {
+    run();
+  } catch (const basic_exeption&) {
+  }
+}
+
+}  // namespace
+
+Color_ctrl::Color_ctrl() {
+  run_tools_quietly([] { (void)load_custom_colours(thread_interpreter()); });
+}
+Color_ctrl::~Color_ctrl() = default;
+
+int Color_ctrl::width() noexcept { return cp::width; }
+int Color_ctrl::height() noexcept { return cp::height; }
+
+bool Color_ctrl::create(HWND owner) {
+  if (!create_popup(class_name, "color_ctrl", owner, width(), height(), CS_DROPSHADOW | CS_DBLCLKS)) return false;
+  const int d = 2 * cp::corner_radius + 1;
+  if (HRGN region = ::CreateRoundRectRgn(0, 0, width() + 1, height() + 1, d, d))
+    if (!::SetWindowRgn(hwnd(), region, FALSE)) ::DeleteObject(region);
+  // the swatches' names: one tracked hint placed by the picker
+  m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                            0, hwnd(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (m_tip) {
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    info.hwnd = hwnd();
+    info.uId = 1;
+    info.lpszText = const_cast<char*>("");
+    ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  return true;
+}
+
+namespace {
+constexpr UINT_PTR hint_timer = 1;
+constexpr UINT hint_delay_ms = 200;
+}  // namespace
+
+std::string Color_ctrl::hint_text() const {
+  if (!m_hint_shown || m_hint_index < 0 || m_hint_index >= static_cast<int>(m_names.size())) return {};
+  return m_names[static_cast<std::size_t>(m_hint_index)];
+}
+
+void Color_ctrl::follow_hint(POINT p) {
+  // the hit rules without the count: a user-mode place beyond the colours leaves the hint as it is
+  const int index = m_palette_open ? -1 : cp::swatch_at({m_columns, m_cell}, p.x, p.y);
+  if (index >= static_cast<int>(m_names.size())) return;
+  if (index < 0) {
+    close_hint();
+    return;
+  }
+  if (index == m_hint_index) return;
+  close_hint();
+  m_hint_index = index;
+  ::SetTimer(hwnd(), hint_timer, hint_delay_ms, nullptr);
+}
+
+void Color_ctrl::show_hint() {
+  ::KillTimer(hwnd(), hint_timer);
+  if (!m_tip || m_hint_index < 0 || m_hint_index >= static_cast<int>(m_names.size())) return;
+  std::string text = m_names[static_cast<std::size_t>(m_hint_index)];
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = hwnd();
+  info.uId = 1;
+  info.lpszText = text.data();
+  ::SendMessageA(m_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+  const RECT r = grid_swatch_rect(m_hint_index);
+  POINT at{r.left, r.top};
+  ::ClientToScreen(hwnd(), &at);
+  ::SendMessageA(m_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+  ::SendMessageA(m_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+  m_hint_shown = true;
+}
+
+void Color_ctrl::close_hint() {
+  if (hwnd()) ::KillTimer(hwnd(), hint_timer);
+  if (m_tip && m_hint_shown) {
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = hwnd();
+    info.uId = 1;
+    ::SendMessageA(m_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+  }
+  m_hint_index = -1;
+  m_hint_shown = false;
+}
+
+RECT Color_ctrl::swatch_rect(int index) noexcept { return to_rect(cp::swatch_rect(cp::Swatch_grid{}, index)); }
+
+RECT Color_ctrl::grid_swatch_rect(int index) const noexcept {
+  return to_rect(cp::swatch_rect({m_columns, m_cell}, index));
+}
+
+std::string Color_ctrl::box_text(int box) const {
+  if (box < 0 || box > 2) return {};
+  return box == m_current ? m_typed : m_boxes[box];
 }
 
 void Color_ctrl::load_swatches() {
   m_swatches.clear();
+  m_names.clear();
   const Custom_color_definition_set& custom = custom_color_set();
-  if (custom.get_user_mode() == 0) {
-    m_swatches.assign(std::begin(palette), std::end(palette));
+  const bool user_mode = custom.get_user_mode() != 0;
+  const std::vector<Custom_color_definition> definitions = custom.definitions();
+  const cp::Swatch_grid grid = cp::swatch_grid(user_mode, definitions.size());
+  m_columns = grid.columns;
+  m_cell = grid.cell;
+  if (!user_mode) {
+    m_swatches.assign(palette.begin(), palette.end());
+    for (const cp::Swatch& w : cp::standard_swatches) m_names.emplace_back(w.name);
     return;
   }
-  for (const Custom_color_definition& d : custom.definitions()) {
-    if (m_swatches.size() == static_cast<std::size_t>(columns * rows)) break;
+  for (const Custom_color_definition& d : definitions) {
+    if (m_swatches.size() == static_cast<std::size_t>(m_columns * m_columns)) break;
     m_swatches.push_back(static_cast<COLORREF>(d.color));
+    m_names.push_back(d.name);
   }
 }
 
@@ -595,69 +830,216 @@ void Color_ctrl::show(POINT at, COLORREF colour) {
   m_index = 0;
   for (std::size_t i = 0; i < m_swatches.size(); ++i)
     if (m_swatches[i] == colour) m_index = static_cast<int>(i);
+  m_palette_open = false;
+  m_current = -1;
+  show_components();
   run_modal(at);
+  close_hint();
+}
+
+void Color_ctrl::show_components() {
+  for (int i = 0; i < 3; ++i) m_boxes[i] = std::to_string(cp::component_of(m_colour, i));
+}
+
+void Color_ctrl::commit_current() {
+  if (m_current < 0) return;
+  const cp::Component_value v = cp::component_value(m_typed);
+  m_boxes[m_current] = v.reset ? std::to_string(v.value) : m_typed;
+  m_colour = cp::with_component(m_colour, m_current, v.value);
+  repaint();
+}
+
+void Color_ctrl::activate(int box) {
+  m_current = box;
+  m_typed = m_boxes[box];
+  m_selected = true;  // the first key typed replaces the text
+  repaint();
+}
+
+void Color_ctrl::SetColour(COLORREF colour) {
+  m_colour = colour;
+  show_components();
+  repaint();
+}
+
+void Color_ctrl::TogglePalette() {
+  close_hint();
+  if (!m_palette) m_palette = std::make_unique<Color_palette_ctrl>(*this);
+  m_palette_open = !m_palette_open;
+  repaint();
+}
+
+void Color_ctrl::Confirm() { close(true); }
+
+int Color_ctrl::swatch_index_at(POINT p) const noexcept {
+  if (m_palette_open) return -1;
+  const int index = cp::swatch_at({m_columns, m_cell}, p.x, p.y);
+  return index >= 0 && index < static_cast<int>(m_swatches.size()) ? index : -1;
+}
+
+void Color_ctrl::offer_colour() {
+  run_tools_quietly([this] { (void)offer_custom_colour(thread_interpreter(), m_colour); });
+  load_swatches();
+  if (m_index >= static_cast<int>(m_swatches.size())) m_index = 0;
+  if (!m_palette_open) repaint();
+}
+
+void Color_ctrl::on_l_button_down(POINT p) {
+  if (m_current >= 0) {
+    commit_current();
+    m_current = -1;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (cp::component_boxes[static_cast<std::size_t>(i)].contains(p.x, p.y)) {
+      activate(i);
+      return;
+    }
+  if (m_palette_open) {
+    m_palette->PickAt(p);
+    return;
+  }
+  if (const int index = swatch_index_at(p); index >= 0) {
+    m_index = index;
+    SetColour(m_swatches[static_cast<std::size_t>(index)]);
+    close(true);
+  } else if (cp::more_button.contains(p.x, p.y)) {
+    TogglePalette();
+  } else if (cp::confirm_button.contains(p.x, p.y)) {
+    close(true);
+  }
+  repaint();
+}
+
+void Color_ctrl::on_key_down(UINT key) {
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  switch (key) {
+    case VK_TAB:
+      commit_current();
+      activate(m_current < 0 ? (shift ? 2 : 0) : (m_current + (shift ? 2 : 1)) % 3);
+      return;
+    case VK_RETURN:
+      if (m_current >= 0) {
+        commit_current();
+        activate(m_current);
+      } else if (!m_palette_open && m_index < static_cast<int>(m_swatches.size())) {
+        SetColour(m_swatches[static_cast<std::size_t>(m_index)]);
+        close(true);
+      }
+      return;
+    case VK_ESCAPE:
+      if (m_current >= 0)
+        activate(m_current);  // the box's text as it was; the colour stays
+      else
+        close(false);
+      return;
+    case VK_BACK:
+      if (m_current >= 0 && !m_typed.empty()) {
+        if (m_selected)
+          m_typed.clear();
+        else
+          m_typed.pop_back();
+        m_selected = false;
+        repaint();
+      }
+      return;
+    default:
+      break;
+  }
+  if (m_current >= 0 || m_palette_open) return;
+  int to = m_index;
+  if (key == VK_LEFT) to = m_index - 1;
+  if (key == VK_RIGHT) to = m_index + 1;
+  if (key == VK_UP) to = m_index - m_columns;
+  if (key == VK_DOWN) to = m_index + m_columns;
+  if (to != m_index && to >= 0 && to < static_cast<int>(m_swatches.size())) {
+    m_index = to;
+    repaint();
+  }
 }
 
 LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int count = static_cast<int>(m_swatches.size());
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
-    case WM_KEYDOWN: {
-      int to = m_index;
-      switch (wParam) {
-        case VK_LEFT:
-          to = m_index - 1;
-          break;
-        case VK_RIGHT:
-          to = m_index + 1;
-          break;
-        case VK_UP:
-          to = m_index - columns;
-          break;
-        case VK_DOWN:
-          to = m_index + columns;
-          break;
-        case VK_RETURN:
-          if (m_index >= count) return 0;
-          m_colour = m_swatches[static_cast<std::size_t>(m_index)];
-          close(true);
-          return 0;
-        case VK_ESCAPE:
-          close(false);
-          return 0;
-        default:
-          return 0;
-      }
-      if (to >= 0 && to < count) {
-        m_index = to;
+    case WM_KEYDOWN:
+      on_key_down(static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR:
+      if (m_current >= 0 && wParam >= 0x20 && wParam < 0x7F) {
+        if (m_selected) m_typed.clear();
+        m_selected = false;
+        if (m_typed.size() < 8) m_typed.push_back(static_cast<char>(wParam));
         repaint();
       }
       return 0;
-    }
-    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+      on_l_button_down(p);
       return 0;
-    case WM_LBUTTONDOWN: {
-      const int x = GET_X_LPARAM(lParam) - margin, y = GET_Y_LPARAM(lParam) - margin;
-      if (x < 0 || y < 0 || x >= columns * swatch || y >= rows * swatch) return 0;
-      const int index = (y / swatch) * columns + x / swatch;
-      if (index >= count) return 0;
-      m_index = index;
-      m_colour = m_swatches[static_cast<std::size_t>(index)];
-      close(true);
+    case WM_LBUTTONDBLCLK:
+      if (cp::preview.contains(p.x, p.y)) offer_colour();
       return 0;
-    }
+    case WM_RBUTTONDOWN:
+      if (const int index = swatch_index_at(p); index >= 0) {
+        m_index = index;
+        SetColour(m_swatches[static_cast<std::size_t>(index)]);
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == hint_timer) {
+        show_hint();
+        return 0;
+      }
+      return Modal_popup::on_message(message, wParam, lParam);
+    case WM_MOUSEMOVE:
+      follow_hint(p);
+      if (m_palette_open && m_palette && wParam == MK_LBUTTON &&
+          (cp::field.contains(p.x, p.y) || cp::luminance_strip.contains(p.x, p.y)))
+        m_palette->PickAt(p);
+      return 0;
     default:
       return Modal_popup::on_message(message, wParam, lParam);
   }
 }
 
 void Color_ctrl::paint(HDC dc, const RECT& client) {
-  fill(dc, client, RGB(240, 240, 240));
-  for (int i = 0; i < static_cast<int>(m_swatches.size()); ++i) {
-    const RECT r = swatch_rect(i);
-    fill(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, m_swatches[static_cast<std::size_t>(i)]);
-    frame_rect(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(128, 128, 128));
-    if (i == m_index) frame_rect(dc, r, RGB(0, 0, 0));
+  // drawn off screen and copied in one piece
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right + 1, client.bottom + 1);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  paint_picker_background(memory, client);
+  HFONT font = create_caption_font(memory);
+  if (m_palette_open && m_palette)
+    m_palette->PaintPanel(memory, client, font);
+  else
+    paint_swatch_panel(memory, client);
+  paint_component_labels(memory, font);
+  for (int i = 0; i < 3; ++i) {
+    const RECT r = to_rect(cp::component_boxes[static_cast<std::size_t>(i)]);
+    fill(memory, r, RGB(255, 255, 255));
+    frame_rect(memory, r, i == m_current ? RGB(0, 0, 0) : RGB(0xAA, 0xAA, 0xAA));
+    const bool selected = i == m_current && m_selected;
+    if (selected) fill(memory, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(0x33, 0x66, 0xCC));
+    text_at(memory, font, r.left + 3, r.top + 2, box_text(i) + (i == m_current && !selected ? "|" : ""),
+            selected ? RGB(255, 255, 255) : picker_ink);
   }
+  ::DeleteObject(font);
+  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+}
+
+void Color_ctrl::paint_swatch_panel(HDC dc, const RECT& client) const {
+  (void)client;
+  HFONT font = create_caption_font(dc);
+  text_at(dc, font, cp::more_button.left + 1, cp::more_button.top + 1, cp::more_text, picker_ink);
+  text_at(dc, font, cp::confirm_button.left + 1, cp::confirm_button.top + 1, cp::confirm_text, picker_ink);
+  ::DeleteObject(font);
+  for (int i = 0; i < static_cast<int>(m_swatches.size()); ++i) {
+    const RECT r = grid_swatch_rect(i);
+    paint_colour_box(dc, r, m_swatches[static_cast<std::size_t>(i)]);
+    if (i == m_index) frame_rect(dc, {r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, RGB(0, 0, 0));
+  }
+  paint_colour_box(dc, to_rect(cp::preview), m_colour);
 }
 
 Calendar_ctrl* owned_calendar_popup(std::unique_ptr<Calendar_ctrl>& slot, HWND owner) {

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/controls/date_picker_layout.h"
@@ -31,7 +33,8 @@ public:
 protected:
   // Registers the class once and creates the hidden window (WS_POPUP |
   // WS_BORDER) owned by `owner`.
-  bool create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height);
+  bool create_popup(const char* class_name, const char* window_name, HWND owner, int width, int height,
+                    UINT class_style = CS_DROPSHADOW);
   // Shows the window at the screen point and runs the loop; answers chosen().
   bool run_modal(POINT at);
   virtual LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam);
@@ -137,37 +140,90 @@ void paint_picker_background(HDC dc, const RECT& area);
 // pixels high when negative, for a DC (the caller deletes it).
 HFONT create_picker_font(HDC dc, int points, bool bold);
 
-// The colour picker: a grid of 40 colours; arrows move, Enter or a click
-// takes a colour, Escape or a press elsewhere closes without one. While the
-// desktop's custom colour set is in user mode the grid offers its first 40
-// colours in place of the standard ones (none when the set is empty).
+// The colour picker: a rounded pop-up with the 64 standard swatches (in user
+// mode of the desktop's custom colour set, its colours on 8 to 12 columns), a
+// preview of the colour, boxes for its red, green and blue parts, "CONFIRM"
+// and "MORE (RGB)", which swaps the swatches for a hue/saturation field with
+// a luminance strip ("LESS" swaps back; a drag over them picks on).
+// A click on a swatch takes it and closes; a right click takes it and stays
+// open; "CONFIRM" takes the colour shown. A click in a box, or Tab (Shift+Tab
+// backwards), types into it (the first key replaces the text shown): Enter
+// and Tab commit it (held to 0..255),
+// Escape puts its text back. While no box is typed into, the arrows move a
+// mark over the swatches, Enter takes the marked one and Escape, like a press
+// elsewhere, closes without a colour. The project's colour tools fill the
+// custom colour set when the picker is made (unless it holds colours), and a
+// double click on the preview offers them its colour; the grid follows.
+// Resting on a swatch shows its name as a hint after 200 ms.
+class Color_palette_ctrl;
 class Color_ctrl : public Modal_popup {
 public:
   static constexpr const char* class_name = "Color_ctrl";
-  static constexpr int columns = 8, rows = 5, swatch = 20, margin = 4;
-  static const COLORREF palette[columns * rows];
+  static constexpr int columns = 8, rows = 8;
+  // The standard swatches, row by row.
+  static const std::array<COLORREF, columns * rows> palette;
+
+  Color_ctrl();
+  ~Color_ctrl() override;
 
   bool create(HWND owner);
-  [[nodiscard]] static int width() noexcept { return columns * swatch + 2 * margin + 2; }
-  [[nodiscard]] static int height() noexcept { return rows * swatch + 2 * margin + 2; }
-  // Places the picker's top-left corner at a screen point with `colour`
-  // marked (when it is in the grid) and runs it.
+  [[nodiscard]] static int width() noexcept;
+  [[nodiscard]] static int height() noexcept;
+  // Places the picker's top-left corner at a screen point starting from
+  // `colour` and runs it.
   void show(POINT at, COLORREF colour);
   [[nodiscard]] COLORREF colour() const noexcept { return m_colour; }
-  // The client rectangle of the colour at a grid index.
+  // The client rectangle of a swatch of the standard grid, and of this run's.
   [[nodiscard]] static RECT swatch_rect(int index) noexcept;
+  [[nodiscard]] RECT grid_swatch_rect(int index) const noexcept;
   // The colours the grid offers in this run, in grid order.
   [[nodiscard]] const std::vector<COLORREF>& swatches() const noexcept { return m_swatches; }
+  [[nodiscard]] int grid_columns() const noexcept { return m_columns; }
+  [[nodiscard]] bool palette_open() const noexcept { return m_palette_open; }
+  // The box typed into (0 red, 1 green, 2 blue), -1 for none; a box's text
+  // as shown (while typed into: the text typed).
+  [[nodiscard]] int current_box() const noexcept { return m_current; }
+  [[nodiscard]] std::string box_text(int box) const;
+  // The swatch whose name the hint shows, -1 while none shows; its text.
+  [[nodiscard]] int hint_index() const noexcept { return m_hint_shown ? m_hint_index : -1; }
+  [[nodiscard]] std::string hint_text() const;
+
+  // --- for the palette panel
+  void TogglePalette();
+  void Confirm();
+  void SetColour(COLORREF colour);
 
 private:
   void load_swatches();
+  void show_components();
+  void commit_current();
+  void activate(int box);
+  void on_l_button_down(POINT p);
+  void on_key_down(UINT key);
+  [[nodiscard]] int swatch_index_at(POINT p) const noexcept;
+  void offer_colour();
+  void follow_hint(POINT p);
+  void show_hint();
+  void close_hint();
 
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
+  void paint_swatch_panel(HDC dc, const RECT& client) const;
 
   int m_index = 0;
   COLORREF m_colour = 0;
   std::vector<COLORREF> m_swatches;
+  std::vector<std::string> m_names;  // of the swatches, in grid order
+  int m_columns = columns, m_cell = 25;
+  HWND m_tip = nullptr;
+  int m_hint_index = -1;
+  bool m_hint_shown = false;
+  bool m_palette_open = false;
+  int m_current = -1;
+  std::string m_boxes[3];
+  std::string m_typed;
+  bool m_selected = false;  // the box's whole text, as its edit starts
+  std::unique_ptr<Color_palette_ctrl> m_palette;
 };
 
 // The owner's calendar (date only, clock inside) and colour picker, made in
