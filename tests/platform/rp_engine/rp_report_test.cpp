@@ -43,7 +43,7 @@ TEST(ReportFile, ReadsEveryStatement) {
   ASSERT_EQ(r.pages.size(), 3u);
   ASSERT_EQ(r.pages[0].cells.size(), 3u);
   const rp::Cell& title = r.pages[0].cells[0];
-  EXPECT_EQ(title.kind, rp::Cell_kind::text);
+  EXPECT_EQ(title.kind, rp::Report_cell_kind::text);
   EXPECT_EQ(title.text, "Title\nsecond line");
   EXPECT_EQ(title.rect, (rp::Rect{1000, 2000, 27000, 3000}));
   EXPECT_EQ(title.size, 1200);

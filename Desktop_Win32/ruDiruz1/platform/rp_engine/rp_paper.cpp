@@ -70,16 +70,16 @@ bool CCustomPaper::output_page(int page, Page_canvas& canvas) const {
   const Custom_cell_drawer drawer = custom_cell_drawer();
   for (const Cell& c : source.cells) {
     switch (c.kind) {
-      case Cell_kind::text:
+      case Report_cell_kind::text:
         canvas.text(c.rect, page_text(c.text, page + 1, GetPageCount()), c.size, c.bold, c.align);
         break;
-      case Cell_kind::frame:
+      case Report_cell_kind::frame:
         canvas.frame(c.rect, c.pen);
         break;
-      case Cell_kind::line:
+      case Report_cell_kind::line:
         canvas.line(c.rect.left, c.rect.top, c.rect.left + c.rect.width, c.rect.top + c.rect.height, c.pen);
         break;
-      case Cell_kind::graphic:
+      case Report_cell_kind::graphic:
         if (drawer) drawer(canvas, c.rect, c.number, source.repeat == Repeat::graphic ? laid.sub_page : 0);
         break;
     }
@@ -104,7 +104,7 @@ bool CReporter::Run(CCustomPaper& paper, std::string& error) const {
       // the graphic's cell on the page gives the size its pages are cut to
       Rect cell{0, 0, m_report->paper_width, m_report->paper_height};
       for (const Cell& c : page.cells)
-        if (c.kind == Cell_kind::graphic && c.number == page.repeat_value) {
+        if (c.kind == Report_cell_kind::graphic && c.number == page.repeat_value) {
           cell = c.rect;
           break;
         }

@@ -208,18 +208,18 @@ private:
     const auto& q = m_words.quoted;
     const std::string& head = w[0];
     if (head == "text") {
-      cell.kind = Cell_kind::text;
+      cell.kind = Report_cell_kind::text;
     } else if (head == "frame") {
-      cell.kind = Cell_kind::frame;
+      cell.kind = Report_cell_kind::frame;
     } else if (head == "line") {
-      cell.kind = Cell_kind::line;
+      cell.kind = Report_cell_kind::line;
     } else if (head == "graphic") {
-      cell.kind = Cell_kind::graphic;
+      cell.kind = Report_cell_kind::graphic;
     } else {
       return fail(error, "unknown cell \"" + head + "\"");
     }
-    if (!read_rect(1, cell.rect, cell.kind == Cell_kind::line)) return fail(error, "the cell's place is not valid");
-    if (cell.kind == Cell_kind::line) {
+    if (!read_rect(1, cell.rect, cell.kind == Report_cell_kind::line)) return fail(error, "the cell's place is not valid");
+    if (cell.kind == Report_cell_kind::line) {
       // stored as a start and a run; the file gives both ends
       const std::int32_t x2 = cell.rect.width, y2 = cell.rect.height;
       if (x2 < 0 || y2 < 0) return fail(error, "the cell's place is not valid");
@@ -230,27 +230,27 @@ private:
     for (std::size_t i = 5; i < w.size(); ++i) {
       const std::string& word = w[i];
       if (q[i]) {
-        if (cell.kind != Cell_kind::text || has_text) return fail(error, "a text where none belongs");
+        if (cell.kind != Report_cell_kind::text || has_text) return fail(error, "a text where none belongs");
         cell.text = word;
         has_text = true;
-      } else if (word == "size" && cell.kind == Cell_kind::text && i + 1 < w.size()) {
+      } else if (word == "size" && cell.kind == Report_cell_kind::text && i + 1 < w.size()) {
         if (!read_number(w[++i], 1, 100'000, cell.size)) return fail(error, "the text size is not valid");
-      } else if (word == "bold" && cell.kind == Cell_kind::text) {
+      } else if (word == "bold" && cell.kind == Report_cell_kind::text) {
         cell.bold = true;
-      } else if ((word == "left" || word == "center" || word == "right") && cell.kind == Cell_kind::text) {
+      } else if ((word == "left" || word == "center" || word == "right") && cell.kind == Report_cell_kind::text) {
         cell.align = word == "left" ? Align::left : word == "center" ? Align::center : Align::right;
-      } else if (word == "width" && (cell.kind == Cell_kind::frame || cell.kind == Cell_kind::line) &&
+      } else if (word == "width" && (cell.kind == Report_cell_kind::frame || cell.kind == Report_cell_kind::line) &&
                  i + 1 < w.size()) {
         if (!read_number(w[++i], 0, 10'000, cell.pen)) return fail(error, "the pen width is not valid");
-      } else if (word == "number" && cell.kind == Cell_kind::graphic && i + 1 < w.size()) {
+      } else if (word == "number" && cell.kind == Report_cell_kind::graphic && i + 1 < w.size()) {
         if (!read_number(w[++i], 0, INT32_MAX, cell.number)) return fail(error, "the graphic number is not valid");
         has_number = true;
       } else {
         return fail(error, "unknown word \"" + word + "\" in a cell");
       }
     }
-    if (cell.kind == Cell_kind::text && !has_text) return fail(error, "a text cell without its text");
-    if (cell.kind == Cell_kind::graphic && !has_number) return fail(error, "a graphic cell without its number");
+    if (cell.kind == Report_cell_kind::text && !has_text) return fail(error, "a text cell without its text");
+    if (cell.kind == Report_cell_kind::graphic && !has_number) return fail(error, "a graphic cell without its number");
     return true;
   }
 
@@ -275,20 +275,20 @@ std::string format_report(const CReport& report) {
     out += '\n';
     for (const Cell& c : page.cells) {
       switch (c.kind) {
-        case Cell_kind::text:
+        case Report_cell_kind::text:
           out += "  text " + rect_words(c.rect) + " size " + std::to_string(c.size) + (c.bold ? " bold" : "") +
                  (c.align == Align::left ? " left " : c.align == Align::center ? " center " : " right ") +
                  quote(c.text);
           break;
-        case Cell_kind::frame:
+        case Report_cell_kind::frame:
           out += "  frame " + rect_words(c.rect) + " width " + std::to_string(c.pen);
           break;
-        case Cell_kind::line:
+        case Report_cell_kind::line:
           out += "  line " + std::to_string(c.rect.left) + ' ' + std::to_string(c.rect.top) + ' ' +
                  std::to_string(c.rect.left + c.rect.width) + ' ' + std::to_string(c.rect.top + c.rect.height) +
                  " width " + std::to_string(c.pen);
           break;
-        case Cell_kind::graphic:
+        case Report_cell_kind::graphic:
           out += "  graphic " + rect_words(c.rect) + " number " + std::to_string(c.number);
           break;
       }

@@ -38,11 +38,11 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-enum class Cell_kind : std::uint8_t { text, frame, line, graphic };
+enum class Report_cell_kind : std::uint8_t { text, frame, line, graphic };
 enum class Align : std::uint8_t { left, center, right };
 
 struct Cell {
-  Cell_kind kind = Cell_kind::text;
+  Report_cell_kind kind = Report_cell_kind::text;
   Rect rect;               // a line: from (left, top) to (left + width, top + height)
   std::string text;        // text cells
   std::int32_t size = 400; // text height

@@ -19,6 +19,8 @@
 #include "script/system_objects/user_assistant.h"
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
+#include "reports/win/mfc_printer_commander.h"
+#include "reports/win/report_preview_kind.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/store/store_config.h"
@@ -298,6 +300,8 @@ public:
         // the Gantt column's tools and the histograms live in libraries nothing else here names
         viz_service().register_plugin("Gantt tools", register_gantt_tools);
         viz_service().register_plugin("Histograms", install_histogram_text_export);
+        viz_service().register_plugin("Printer commander", install_printer_commander);
+        viz_service().register_plugin("Report preview", register_report_preview_kind);
         const int activated = viz_service().activate_plugins(0);
         trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "platform/vudure/win/printer_commander.h"
+#include "reports/report_graphics.h"
+#include "reports/win/raport_preview_ctrl.h"
+#include "reports/win/report_preview_dialog.h"
+#include "reports/win/report_print.h"
+#include "support/screen_input.h"
+#include "support/screen_shot.h"
+#include "support/temp_folder.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const twelve_pages =
+    "KVREPORT 1\ntitle \"Test plan\"\npaper 21000 29700\n"
+    "page\n frame 1000 1000 19000 27700 width 40\n text 2000 3000 17000 2000 size 1200 bold center \"Test plan\"\n"
+    " graphic 2000 8000 17000 8000 number 4242\nend page\n"
+    "page repeat 11\n text 2000 2000 17000 1000 size 800 \"Page {page} of {pages}\"\n"
+    " frame 2000 4000 17000 20000 width 100\nend page\nend report\n";
+
+// Waits for a condition, pumping nothing (the dialog runs in another thread).
+bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string window_text(HWND w) {
+  char text[256] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+POINT centre_of(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// What a window's client area shows, through its window DC.
+screen_shot::Shot window_shot(HWND w) {
+  RECT r{};
+  ::GetClientRect(w, &r);
+  screen_shot::Shot s;
+  s.w = r.right;
+  s.h = r.bottom;
+  HDC dc = ::GetDC(w);
+  HDC memory = ::CreateCompatibleDC(dc);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.w;
+  bi.bmiHeader.biHeight = -s.h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* bgra = static_cast<const unsigned char*>(bits);
+  s.rgb.resize(static_cast<std::size_t>(s.w) * s.h * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(s.w) * s.h; i < n; ++i) {
+    s.rgb[i * 3] = bgra[i * 4 + 2];
+    s.rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    s.rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(w, dc);
+  return s;
+}
+
+// The preview dialog in a thread of its own; the test drives it with the
+// mouse and the keys as a user does.
+class Running_preview {
+public:
+  explicit Running_preview(std::string file) : m_file(std::move(file)) {
+    m_thread = std::thread([this] {
+      CReportPreviewDialog dialog;
+      std::string error;
+      m_opened = dialog.OpenReport(m_file, error);
+      m_error = error;
+      m_dialog.store(&dialog);
+      if (m_opened) dialog.DoModal();
+      m_dialog.store(nullptr);
+      m_done = true;
+    });
+    wait_for([this] { return m_done || (m_dialog.load() && m_dialog.load()->m_hWnd &&
+                                        ::IsWindowVisible(m_dialog.load()->m_hWnd)); });
+  }
+  ~Running_preview() {
+    if (HWND w = hwnd()) ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    m_thread.join();
+  }
+  [[nodiscard]] HWND hwnd() const {
+    CReportPreviewDialog* d = m_dialog.load();
+    return d ? d->m_hWnd : nullptr;
+  }
+  [[nodiscard]] HWND item(int id) const { return ::GetDlgItem(hwnd(), id); }
+  [[nodiscard]] std::string page_label() const { return window_text(item(CReportPreviewDialog::page_label_id)); }
+  [[nodiscard]] std::string zoom_label() const { return window_text(item(CReportPreviewDialog::zoom_label_id)); }
+  [[nodiscard]] CReportPreviewDialog* dialog() const { return m_dialog.load(); }
+  std::atomic<bool> m_done{false};
+  bool m_opened = false;
+  std::string m_error;
+
+private:
+  std::string m_file;
+  std::atomic<CReportPreviewDialog*> m_dialog{nullptr};
+  std::thread m_thread;
+};
+
+TEST(ReportPreviewWin, TurnsPagesAndZoomsWithTheMouseAndKeys) {
+  Temp_folder folder("report_preview_win");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_preview preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  ASSERT_TRUE(preview.hwnd());
+  EXPECT_EQ(window_text(preview.hwnd()), "Report Preview - Test plan");
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  char cls[64] = {};
+  ::GetClassNameA(control, cls, sizeof cls);
+  EXPECT_STREQ(cls, "VQRaportPreviewCtrl");
+  EXPECT_EQ(preview.page_label(), "Page 1 of 12");
+  EXPECT_EQ(preview.zoom_label(), "100%");
+  // Previous is off on the first page
+  EXPECT_FALSE(::IsWindowEnabled(preview.item(CReportPreviewDialog::previous_id)));
+
+  kavra_test::click_screen(centre_of(preview.item(CReportPreviewDialog::next_id)));
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 2 of 12"; })) << preview.page_label();
+  // a left click on the page zooms in, a right click out
+  const auto t0 = std::chrono::steady_clock::now();
+  kavra_test::click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "110%"; })) << preview.zoom_label();
+  kavra_test::right_click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "100%"; })) << preview.zoom_label();
+  (void)t0;
+  // Page Down on the focused page turns it; Z sets the zoom back to 100
+  ::SetForegroundWindow(preview.hwnd());
+  kavra_test::click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "110%"; }));
+  kavra_test::press({VK_NEXT});
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 3 of 12"; })) << preview.page_label();
+  kavra_test::press({'Z'});
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "100%"; })) << preview.zoom_label();
+
+  // the last page: Next is off and stays on page 12
+  for (int i = 0; i < 12; ++i) ::PostMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 12 of 12"; })) << preview.page_label();
+  EXPECT_TRUE(wait_for([&] { return !::IsWindowEnabled(preview.item(CReportPreviewDialog::next_id)); }));
+}
+
+TEST(ReportPreviewWin, ThePageIsWhiteWithItsCellsOnTheShadow) {
+  Temp_folder folder("report_preview_shot");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_preview preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::this_thread::sleep_for(300ms);  // the dialog's thread paints
+  RECT client{};
+  ::GetClientRect(control, &client);
+  const screen_shot::Shot shot = window_shot(control);
+  const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(artifacts, ec);
+  screen_shot::save(shot, artifacts + "/report-preview.png");
+  // the page's rectangle: mostly white, with dark frame and text
+  const RECT page = preview.dialog()->preview().page_rect();
+  const RECT on_page{std::max<LONG>(page.left, 0), std::max<LONG>(page.top, 0), std::min(page.right, client.right),
+                     std::min(page.bottom, client.bottom)};
+  ASSERT_LT(on_page.left, on_page.right);
+  const int white = screen_shot::share(shot, on_page, [](COLORREF c) { return c == RGB(255, 255, 255); });
+  const int dark = screen_shot::share(shot, on_page, screen_shot::dark);
+  EXPECT_GT(white, 60);
+  EXPECT_GT(dark, 0);
+  // beside the page the shadow colour shows
+  if (page.left > 4) {
+    const COLORREF outside = shot.at(2, client.bottom / 2);
+    EXPECT_EQ(outside, ::GetSysColor(COLOR_BTNSHADOW));
+  }
+}
+
+TEST(ReportPreviewWin, ADamagedOrNewerFileIsRefusedWithItsReason) {
+  Temp_folder folder("report_preview_bad");
+  struct Case {
+    const char* text;
+    const char* part;
+  } cases[] = {{"KVREPORT 7\nend report\n", "newer version"},
+               {"KVREPORT 1\npage\n text 0 0 10 10 \"cut", "damaged"},
+               {"not a report", "not a report file"}};
+  for (const Case& c : cases) {
+    write_file(folder.file("bad.kvr"), c.text);
+    CRaportPreviewCtrl control;
+    std::string error;
+    EXPECT_FALSE(control.OpenReport(folder.file("bad.kvr"), error));
+    EXPECT_NE(error.find(c.part), std::string::npos) << error;
+    EXPECT_EQ(control.GetReportHelper().GetPageCount(), 0);
+  }
+}
+
+TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
+  Temp_folder folder("report_preview_big");
+  const std::string file = folder.file("big.kvr");
+  write_file(file, "KVREPORT 1\npage repeat 1000\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
+                   " frame 1000 3000 19000 20000\nend page\nend report\n");
+  const auto start = std::chrono::steady_clock::now();
+  Running_preview preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const auto shown = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(preview.page_label(), "Page 1 of 1000");
+  EXPECT_LT(shown, 1s);
+  const auto turn = std::chrono::steady_clock::now();
+  ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
+  EXPECT_EQ(preview.page_label(), "Page 2 of 1000");
+  std::printf("first page %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+}
+
+TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
+  CReportHelper helper;
+  Report_print_result r = print_report(helper, nullptr, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "No printer is available.");
+  HDC screen = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  r = print_report(helper, screen, {});
+  EXPECT_EQ(r.error, "The report has no pages to print.");
+  ::DeleteDC(screen);
+  std::string error;
+  Printer_commander* before = set_printer_commander(nullptr);
+  EXPECT_FALSE(print_report_with_dialog(helper, nullptr, error));
+  EXPECT_EQ(error, "Printing is not available.");
+  set_printer_commander(before);
+}
+
+}  // namespace
