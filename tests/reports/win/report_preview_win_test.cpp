@@ -5,9 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <winspool.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "platform/vudure/win/printer_commander.h"
@@ -255,6 +259,52 @@ TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
   EXPECT_FALSE(print_report_with_dialog(helper, nullptr, error));
   EXPECT_EQ(error, "Printing is not available.");
   set_printer_commander(before);
+}
+
+}  // namespace
+
+namespace {
+
+// Printing to a real printer that the test's CUPS server offers
+// (tests/reports/win/cups_print.sh names it in KAVRA_CUPS_PRINTER): pages 2
+// and 3 of a three-page report, two copies, make four pages of PDF there.
+TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  DWORD needed = 0, count = 0;
+  ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed + 1);
+  ASSERT_TRUE(::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count));
+  bool seen = false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) seen = seen || std::string(info[i].pPrinterName) == printer;
+  ASSERT_TRUE(seen) << "the printer is not listed";
+
+  Temp_folder folder("report_print_cups");
+  const std::string file = folder.file("print.kvr");
+  write_file(file,
+             "KVREPORT 1\npaper 21000 29700\n"
+             "page\n text 2000 2000 17000 2000 size 1000 \"First page\"\nend page\n"
+             "page repeat 2\n frame 1000 1000 8000 8000 width 4000\n text 2000 20000 17000 2000 \"Page {page}\"\n"
+             "end page\nend report\n");
+  CReportHelper helper;
+  rp::CReport report;
+  std::string error;
+  ASSERT_EQ(report.LoadReport(file, error), 1) << error;
+  helper.AssignReport(report);
+  rp::CWmfPaper paper;
+  helper.AttachPaper(&paper);
+  ASSERT_TRUE(helper.RunReport(error)) << error;
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.from = 2;
+  job.to = 3;
+  job.copies = 2;
+  const Report_print_result printed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  EXPECT_TRUE(printed.ok) << printed.error;
+  EXPECT_EQ(printed.pages_printed, 4);
 }
 
 }  // namespace
