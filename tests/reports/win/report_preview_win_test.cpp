@@ -16,6 +16,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/report_graphics.h"
+#include "reports/win/mfc_printer_commander.h"
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
@@ -265,6 +266,24 @@ TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
 
 namespace {
 
+const char* const three_pages =
+    "KVREPORT 1\npaper 21000 29700\n"
+    "page\n text 2000 2000 17000 2000 size 1000 \"First page\"\nend page\n"
+    "page repeat 2\n frame 1000 1000 8000 8000 width 4000\n text 2000 20000 17000 2000 \"Page {page}\"\n"
+    "end page\nend report\n";
+
+// The three pages loaded and laid out into the paper.
+void lay_out(const Temp_folder& folder, CReportHelper& helper, rp::CWmfPaper& paper) {
+  const std::string file = folder.file("print.kvr");
+  write_file(file, three_pages);
+  rp::CReport report;
+  std::string error;
+  ASSERT_EQ(report.LoadReport(file, error), 1) << error;
+  helper.AssignReport(report);
+  helper.AttachPaper(&paper);
+  ASSERT_TRUE(helper.RunReport(error)) << error;
+}
+
 // Printing to a real printer that the test's CUPS server offers
 // (tests/reports/win/cups_print.sh names it in KAVRA_CUPS_PRINTER): pages 2
 // and 3 of a three-page report, two copies, make four pages of PDF there.
@@ -281,20 +300,9 @@ TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
   ASSERT_TRUE(seen) << "the printer is not listed";
 
   Temp_folder folder("report_print_cups");
-  const std::string file = folder.file("print.kvr");
-  write_file(file,
-             "KVREPORT 1\npaper 21000 29700\n"
-             "page\n text 2000 2000 17000 2000 size 1000 \"First page\"\nend page\n"
-             "page repeat 2\n frame 1000 1000 8000 8000 width 4000\n text 2000 20000 17000 2000 \"Page {page}\"\n"
-             "end page\nend report\n");
   CReportHelper helper;
-  rp::CReport report;
-  std::string error;
-  ASSERT_EQ(report.LoadReport(file, error), 1) << error;
-  helper.AssignReport(report);
   rp::CWmfPaper paper;
-  helper.AttachPaper(&paper);
-  ASSERT_TRUE(helper.RunReport(error)) << error;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
   HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
   ASSERT_NE(dc, nullptr);
   Report_print_job job;
@@ -305,6 +313,42 @@ TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
   ::DeleteDC(dc);
   EXPECT_TRUE(printed.ok) << printed.error;
   EXPECT_EQ(printed.pages_printed, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Printing into a file: the spooler writes it, the printer commander's
+// monitor job on the animator thread moves it where the user asked.
+TEST(ReportPrintCups, PrintsToAFileThatTheCommanderMoves) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  Temp_folder folder("report_print_file");
+  CReportHelper helper;
+  rp::CWmfPaper paper;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.output_file = folder.file("report.spool");
+  const Report_print_result printed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  ASSERT_TRUE(printed.ok) << printed.error;
+  EXPECT_EQ(printed.pages_printed, 3);
+  EXPECT_FALSE(paper.file_printing());
+  Mfc_printer_commnader commander;
+  EXPECT_EQ(commander.wait_for_print_file(folder.file("report.ps"), job.output_file, 10000), 0);
+  EXPECT_EQ(read_file(folder.file("report.ps")).rfind("%!PS", 0), 0u);
+  EXPECT_FALSE(file_exists(job.output_file));
+
+  // codes the paper cannot take stop the print before the printer is touched
+  job.end_line_chars = "123456789";
+  HDC again = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  const Report_print_result refused = print_report(helper, again, job);
+  ::DeleteDC(again);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "The characters that end lines and pages are not valid.");
 }
 
 }  // namespace

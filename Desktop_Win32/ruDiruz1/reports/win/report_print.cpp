@@ -39,6 +39,21 @@ Report_print_result print_report(CReportHelper& helper, HDC printer, const Repor
     result.error = "The pages asked for are not in the report.";
     return result;
   }
+  if (!job.output_file.empty()) {
+    const auto end_line = preview_rules::char_codes_to_text(job.end_line_chars);
+    const auto end_page = preview_rules::char_codes_to_text(job.end_page_chars);
+    if (!end_line || !end_page) {
+      paper->EndPrinting();
+      result.error = "The characters that end lines and pages are not valid.";
+      return result;
+    }
+    paper->SetFilePrinting(job.output_file, *end_line, *end_page);
+  }
+  // the paper forgets the file however the print ends
+  struct File_printing_reset {
+    rp::CCustomPaper* paper;
+    ~File_printing_reset() { paper->ResetFilePrinting(); }
+  } reset{paper};
   const std::wstring name = viz_os::wide_text(report_document_name);
   std::wstring output;
   if (!job.output_file.empty()) output = viz_os::wide_text(job.output_file);

@@ -13,6 +13,8 @@ struct Report_print_job {
   int from = 0, to = 0;  // 1-based; both 0: every page
   int copies = 1;
   std::string output_file;  // empty: the printer
+  // Printing to a file: the character codes ending each line and each page.
+  std::string end_line_chars = "10", end_page_chars = "10,10";
 };
 
 struct Report_print_result {

@@ -39,13 +39,13 @@ Print_outcome print_pages(Spreadsheet_control* table, Page_layout_page* layout, 
   return {r.ok, r.error};
 }
 
-// An information DC of the application's printer (the default printer when
-// none was chosen); null when there is no printer.
+// An information DC of the printer commander's printer (the default printer
+// when none was chosen); null when there is no printer.
 HDC application_printer_ic() {
-  CWinApp* app = AfxGetApp();
+  Printer_commander* commander = printer_commander();
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
-  if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames) return nullptr;
+  if (!commander || !commander->get_printer_device_defaults(&pd) || !pd.hDevNames) return nullptr;
   const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
   if (!names) return nullptr;
   const char* base = reinterpret_cast<const char*>(names);
