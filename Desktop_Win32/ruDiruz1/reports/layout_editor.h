@@ -36,6 +36,8 @@ public:
   void press(std::int32_t x, std::int32_t y, bool toggle);
   void drag(std::int32_t x, std::int32_t y);
   void release(std::int32_t x, std::int32_t y);
+  // Ends a gesture where it last was (the mouse was taken away).
+  void finish() { release(m_last_x, m_last_y); }
   [[nodiscard]] bool dragging() const noexcept { return m_gesture != Gesture::none; }
   // The band while one is dragged (normalised).
   [[nodiscard]] std::optional<rp::Rect> band() const;

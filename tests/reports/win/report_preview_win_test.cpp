@@ -18,6 +18,7 @@
 #include "reports/report_graphics.h"
 #include "reports/win/mfc_printer_commander.h"
 #include "reports/win/raport_preview_ctrl.h"
+#include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
 #include "support/screen_input.h"
@@ -93,13 +94,14 @@ screen_shot::Shot window_shot(HWND w) {
   return s;
 }
 
-// The preview dialog in a thread of its own; the test drives it with the
-// mouse and the keys as a user does.
-class Running_preview {
+// A dialog over a report file in a thread of its own; the test drives it
+// with the mouse and the keys as a user does.
+template <class Dialog>
+class Running_dialog {
 public:
-  explicit Running_preview(std::string file) : m_file(std::move(file)) {
+  explicit Running_dialog(std::string file) : m_file(std::move(file)) {
     m_thread = std::thread([this] {
-      CReportPreviewDialog dialog;
+      Dialog dialog;
       std::string error;
       m_opened = dialog.OpenReport(m_file, error);
       m_error = error;
@@ -111,25 +113,25 @@ public:
     wait_for([this] { return m_done || (m_dialog.load() && m_dialog.load()->m_hWnd &&
                                         ::IsWindowVisible(m_dialog.load()->m_hWnd)); });
   }
-  ~Running_preview() {
+  ~Running_dialog() {
     if (HWND w = hwnd()) ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     m_thread.join();
   }
   [[nodiscard]] HWND hwnd() const {
-    CReportPreviewDialog* d = m_dialog.load();
+    Dialog* d = m_dialog.load();
     return d ? d->m_hWnd : nullptr;
   }
   [[nodiscard]] HWND item(int id) const { return ::GetDlgItem(hwnd(), id); }
   [[nodiscard]] std::string page_label() const { return window_text(item(CReportPreviewDialog::page_label_id)); }
   [[nodiscard]] std::string zoom_label() const { return window_text(item(CReportPreviewDialog::zoom_label_id)); }
-  [[nodiscard]] CReportPreviewDialog* dialog() const { return m_dialog.load(); }
+  [[nodiscard]] Dialog* dialog() const { return m_dialog.load(); }
   std::atomic<bool> m_done{false};
   bool m_opened = false;
   std::string m_error;
 
 private:
   std::string m_file;
-  std::atomic<CReportPreviewDialog*> m_dialog{nullptr};
+  std::atomic<Dialog*> m_dialog{nullptr};
   std::thread m_thread;
 };
 
@@ -137,7 +139,7 @@ TEST(ReportPreviewWin, TurnsPagesAndZoomsWithTheMouseAndKeys) {
   Temp_folder folder("report_preview_win");
   const std::string file = folder.file("plan.kvr");
   write_file(file, twelve_pages);
-  Running_preview preview(file);
+  Running_dialog<CReportPreviewDialog> preview(file);
   ASSERT_TRUE(preview.m_opened) << preview.m_error;
   ASSERT_TRUE(preview.hwnd());
   EXPECT_EQ(window_text(preview.hwnd()), "Report Preview - Test plan");
@@ -178,7 +180,7 @@ TEST(ReportPreviewWin, ThePageIsWhiteWithItsCellsOnTheShadow) {
   Temp_folder folder("report_preview_shot");
   const std::string file = folder.file("plan.kvr");
   write_file(file, twelve_pages);
-  Running_preview preview(file);
+  Running_dialog<CReportPreviewDialog> preview(file);
   ASSERT_TRUE(preview.m_opened) << preview.m_error;
   HWND control = preview.item(CReportPreviewDialog::preview_id);
   ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -230,7 +232,7 @@ TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
   write_file(file, "KVREPORT 1\npage repeat 1000\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
                    " frame 1000 3000 19000 20000\nend page\nend report\n");
   const auto start = std::chrono::steady_clock::now();
-  Running_preview preview(file);
+  Running_dialog<CReportPreviewDialog> preview(file);
   ASSERT_TRUE(preview.m_opened) << preview.m_error;
   HWND control = preview.item(CReportPreviewDialog::preview_id);
   ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -349,6 +351,73 @@ TEST(ReportPrintCups, PrintsToAFileThatTheCommanderMoves) {
   ::DeleteDC(again);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.error, "The characters that end lines and pages are not valid.");
+}
+
+}  // namespace
+
+namespace {
+
+// The layout editor with the real mouse and keys: a drag moves the title, a
+// drag on its corner square sizes it, Ctrl+Z takes each back, Save writes
+// the file that the preview then reads.
+TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
+  Temp_folder folder("report_layout_win");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  ASSERT_TRUE(layout.hwnd());
+  EXPECT_EQ(window_text(layout.hwnd()), "Report Layout - Test plan");
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  HWND status = layout.item(CReportLayoutDialog::status_id);
+  EXPECT_EQ(window_text(status), "Page 1 of 2, 0 selected");
+  const auto title = [&] { return dialog.report().pages[0].cells[1].rect; };
+  const rp::Rect start = title();
+  // the title's centre on the screen; a drag further right than the paper
+  // lets stops at its edge
+  POINT centre = control.to_window(start.left + start.width / 2, start.top + start.height / 2);
+  ::ClientToScreen(control.m_hWnd, &centre);
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::drag_screen(centre, {{centre.x + 10, centre.y + 10}}, {centre.x + 20, centre.y + 30});
+  ASSERT_TRUE(wait_for([&] { return title().left != start.left; })) << window_text(status);
+  const rp::Rect moved = title();
+  const double scale = control.scale();
+  EXPECT_NEAR(moved.left - start.left, 20 / scale, 2 / scale);
+  EXPECT_NEAR(moved.top - start.top, 30 / scale, 2 / scale);
+  EXPECT_EQ(moved.width, start.width);
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 1 selected, changed"; })) << window_text(status);
+
+  // the selected title's corner square sizes it
+  POINT corner = control.to_window(moved.left + moved.width, moved.top + moved.height);
+  ::ClientToScreen(control.m_hWnd, &corner);
+  kavra_test::drag_screen(corner, {{corner.x - 10, corner.y + 10}}, {corner.x - 30, corner.y + 20});
+  ASSERT_TRUE(wait_for([&] { return title().width != moved.width; }));
+  EXPECT_EQ(title().left, moved.left);
+  EXPECT_NEAR(title().width - moved.width, -30 / scale, 2 / scale);
+  EXPECT_NEAR(title().height - moved.height, 20 / scale, 2 / scale);
+
+  // Ctrl+Z twice: the size, then the place and the selection back
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == moved; }));
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == start; }));
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 0 selected"; })) << window_text(status);
+  // and Redo on the bar puts the move back; Save writes it
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::redo_id)));
+  EXPECT_TRUE(wait_for([&] { return title() == moved; }));
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::this_thread::sleep_for(200ms);
+  const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(artifacts, ec);
+  screen_shot::save(window_shot(control.m_hWnd), artifacts + "/report-layout.png");
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::save_id)));
+  EXPECT_TRUE(wait_for([&] { return dialog.saved(); }));
+  rp::CReport saved;
+  std::string error;
+  ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
+  EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
 }
 
 }  // namespace

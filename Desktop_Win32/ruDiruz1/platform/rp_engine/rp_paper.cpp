@@ -63,15 +63,12 @@ std::string page_text(std::string_view text, int page_number, int page_count) {
   return out;
 }
 
-bool CCustomPaper::output_page(int page, Page_canvas& canvas) const {
-  if (!m_report || page < 0 || page >= GetPageCount()) return false;
-  const Laid_page& laid = m_pages[static_cast<std::size_t>(page)];
-  const Page& source = m_report->pages[static_cast<std::size_t>(laid.page)];
-  const Custom_cell_drawer drawer = custom_cell_drawer();
+void draw_page_cells(const Page& source, Page_canvas& canvas, int page_number, int page_count, std::int32_t sub_page) {
+  const Custom_cell_drawer drawer = CCustomPaper::custom_cell_drawer();
   for (const Cell& c : source.cells) {
     switch (c.kind) {
       case Report_cell_kind::text:
-        canvas.text(c.rect, page_text(c.text, page + 1, GetPageCount()), c.size, c.bold, c.align);
+        canvas.text(c.rect, page_text(c.text, page_number, page_count), c.size, c.bold, c.align);
         break;
       case Report_cell_kind::frame:
         canvas.frame(c.rect, c.pen);
@@ -80,10 +77,17 @@ bool CCustomPaper::output_page(int page, Page_canvas& canvas) const {
         canvas.line(c.rect.left, c.rect.top, c.rect.left + c.rect.width, c.rect.top + c.rect.height, c.pen);
         break;
       case Report_cell_kind::graphic:
-        if (drawer) drawer(canvas, c.rect, c.number, source.repeat == Repeat::graphic ? laid.sub_page : 0);
+        if (drawer) drawer(canvas, c.rect, c.number, sub_page);
         break;
     }
   }
+}
+
+bool CCustomPaper::output_page(int page, Page_canvas& canvas) const {
+  if (!m_report || page < 0 || page >= GetPageCount()) return false;
+  const Laid_page& laid = m_pages[static_cast<std::size_t>(page)];
+  const Page& source = m_report->pages[static_cast<std::size_t>(laid.page)];
+  draw_page_cells(source, canvas, page + 1, GetPageCount(), source.repeat == Repeat::graphic ? laid.sub_page : 0);
   return true;
 }
 

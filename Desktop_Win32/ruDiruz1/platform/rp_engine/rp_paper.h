@@ -91,6 +91,10 @@ private:
 // The paper the preview and the printer draw through.
 class CWmfPaper final : public CCustomPaper {};
 
+// The cells of a page drawn onto a canvas, texts numbered as page
+// `page_number` of `page_count`; graphic cells show their `sub_page`.
+void draw_page_cells(const Page& page, Page_canvas& canvas, int page_number, int page_count, std::int32_t sub_page);
+
 // "{page}" and "{pages}" of a text replaced.
 [[nodiscard]] std::string page_text(std::string_view text, int page_number, int page_count);
 

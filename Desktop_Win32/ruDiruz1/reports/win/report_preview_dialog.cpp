@@ -1,5 +1,6 @@
 #include "reports/win/report_preview_dialog.h"
 
+#include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_print.h"
 
 namespace {
@@ -24,9 +25,10 @@ INT_PTR CReportPreviewDialog::DoModal() {
   m_template->add("BUTTON", "&Next >", next_id, 100, 4, 44, 14, WS_TABSTOP);
   m_template->add("BUTTON", "Zoom &In", zoom_in_id, 148, 4, 40, 14, WS_TABSTOP);
   m_template->add("BUTTON", "Zoom &Out", zoom_out_id, 192, 4, 40, 14, WS_TABSTOP);
-  m_template->add("BUTTON", "&Close", IDCANCEL, 236, 4, 40, 14, WS_TABSTOP);
-  m_template->add("STATIC", "", page_label_id, 282, 7, 80, 10, SS_LEFT);
-  m_template->add("STATIC", "", zoom_label_id, 364, 7, 50, 10, SS_LEFT);
+  m_template->add("BUTTON", "&Layout...", layout_id, 236, 4, 40, 14, WS_TABSTOP);
+  m_template->add("BUTTON", "&Close", IDCANCEL, 280, 4, 40, 14, WS_TABSTOP);
+  m_template->add("STATIC", "", page_label_id, 326, 7, 60, 10, SS_LEFT);
+  m_template->add("STATIC", "", zoom_label_id, 388, 7, 30, 10, SS_LEFT);
   InitModalIndirect(m_template->get(), m_pParentWnd);
   return CDialog::DoModal();
 }
@@ -73,6 +75,25 @@ BOOL CReportPreviewDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       std::string error;
       if (!print_report_with_dialog(m_preview.GetReportHelper(), m_hWnd, error) && !error.empty())
         ::MessageBoxA(m_hWnd, error.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+      return TRUE;
+    }
+    case layout_id: {
+      // the layout edited in its own dialog; a saved one is shown anew
+      CReportLayoutDialog layout(this);
+      std::string error;
+      if (!layout.OpenReport(m_preview.GetReportName(), error)) {
+        ::MessageBoxA(m_hWnd, error.c_str(), "Report Layout", MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+      }
+      layout.DoModal();
+      if (layout.saved()) {
+        const int page = m_preview.GetReportHelper().GetCurrentPage();
+        if (!m_preview.OpenReport(m_preview.GetReportName(), error))
+          ::MessageBoxA(m_hWnd, error.c_str(), "Report Preview", MB_OK | MB_ICONEXCLAMATION);
+        m_preview.GetReportHelper().GoToPage(page);
+        ::InvalidateRect(m_preview.m_hWnd, nullptr, TRUE);
+        update_labels();
+      }
       return TRUE;
     }
     case previous_id:
