@@ -91,3 +91,75 @@ TEST(ReportHelper, AFailedLoadKeepsTheReport) {
 }
 
 }  // namespace
+
+#include <map>
+
+#include "platform/zoZE010/vq_date.h"
+#include "platform/zoZE010/vq_number.h"
+
+namespace {
+
+// A German-like user locale by Windows code; `grouping` as the case gives it.
+std::map<std::uint32_t, std::string> locale_texts(const std::string& grouping, const std::string& thousands) {
+  std::map<std::uint32_t, std::string> t;
+  const char* days[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    t[0x2A + i] = days[i];
+    t[0x31 + i] = std::string(days[i]).substr(0, 2);
+  }
+  for (std::uint32_t m = 0; m < 12; ++m) {
+    t[0x38 + m] = "Monat" + std::to_string(m + 1);
+    t[0x44 + m] = "M" + std::to_string(m + 1);
+  }
+  t[0x28] = "vorm.";
+  t[0x29] = "nachm.";
+  t[0x0E] = ",";
+  t[0x0F] = thousands;
+  t[0x10] = grouping;
+  t[0x11] = "3";
+  t[0x16] = ",";
+  t[0x17] = thousands;
+  t[0x18] = grouping;
+  t[0x19] = "2";
+  return t;
+}
+
+struct Formats_reset {
+  ~Formats_reset() {
+    vq_date::ResetFormats();
+    vq_number::ResetFormats();
+  }
+};
+
+TEST(ReportHelper, InstallsTheUsersLocale) {
+  struct Case {
+    const char* grouping;
+    const char* thousands;
+    int group;
+    char thousands_char;
+  } cases[] = {{"3;0", ".", 3, '.'}, {"0", ".", 3, '.'}, {"", ".", 3, '.'}, {"4", "'x", 4, '\''}};
+  for (const Case& c : cases) {
+    Formats_reset reset;
+    const auto texts = locale_texts(c.grouping, c.thousands);
+    CReportHelper helper;
+    EXPECT_EQ(helper.ApplyUserLocale([&](std::uint32_t code) {
+      const auto it = texts.find(code);
+      return it == texts.end() ? std::string() : it->second;
+    }),
+              1);
+    EXPECT_STREQ(vq_date::GetDayName(0).c_str(), "Sonntag");
+    EXPECT_STREQ(vq_date::GetDayName(1).c_str(), "Montag");
+    EXPECT_STREQ(vq_date::GetAbbrevDayName(6).c_str(), "Sa");
+    EXPECT_STREQ(vq_date::GetMonthName(11).c_str(), "Monat12");
+    EXPECT_STREQ(vq_date::GetAbbrevMonthName(0).c_str(), "M1");
+    const vq_number_formats f = vq_number::get_number_formats();
+    EXPECT_EQ(f.number.decimal, ',') << c.grouping;
+    EXPECT_EQ(f.number.thousands, c.thousands_char) << c.grouping;
+    EXPECT_EQ(f.number.grouping, c.group) << c.grouping;
+    EXPECT_EQ(f.number.digits, 3);
+    EXPECT_EQ(f.currency.grouping, c.group) << c.grouping;
+    EXPECT_EQ(f.currency.digits, 2);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // current page, the preview range and the printing choices, and the plain
 // attributes kept for the report's scripts.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/rp_engine/rp_paper.h"
@@ -62,6 +64,13 @@ public:
     first = m_preview_first;
     last = m_preview_last;
   }
+  // Installs the user's day and month names, AM and PM, and the number and
+  // currency separators, grouping and digits into the date and number types
+  // so that reports print them in the user's language. `read` answers a
+  // locale text by its Windows code (LOCALE_S... and LOCALE_I...). Answers 1.
+  using Locale_reader = std::function<std::string(std::uint32_t code)>;
+  virtual int ApplyUserLocale(const Locale_reader& read);
+
   // The plain attributes: stored and answered only.
   [[nodiscard]] const std::string& GetReportText(int n) const { return m_report_texts.at(static_cast<std::size_t>(n - 1)); }
   void SetReportText(int n, std::string text) { m_report_texts.at(static_cast<std::size_t>(n - 1)) = std::move(text); }

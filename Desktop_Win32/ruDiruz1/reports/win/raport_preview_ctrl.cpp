@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "platform/rp_engine/win/gdi_canvas.h"
+#include "platform/viz_os/file_names.h"
 #include "reports/preview_rules.h"
 #include "reports/report_graphics.h"
 
@@ -30,9 +31,17 @@ BOOL CRaportPreviewCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UIN
   return TRUE;
 }
 
+std::string user_locale_text(std::uint32_t code) {
+  wchar_t buffer[40] = {};
+  const int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, code, buffer, 40);
+  return n > 0 ? viz_os::utf8_text(std::wstring_view(buffer, static_cast<std::size_t>(n - 1))) : std::string();
+}
+
 bool CRaportPreviewCtrl::OpenReport(const std::string& utf8_name, std::string& error) {
   rp::CReport report;
   if (!report.LoadReport(utf8_name, error)) return false;
+  // dates and numbers print in the user's language
+  m_helper.ApplyUserLocale(user_locale_text);
   m_helper.AssignReport(report);
   m_report_name = utf8_name;
   return RunReport(error);

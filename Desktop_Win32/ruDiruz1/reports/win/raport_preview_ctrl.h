@@ -4,12 +4,16 @@
 // back to 100) and scrolled when larger than the window; the page sits in
 // the middle when it fits. Page Down/Up (and the host's buttons) turn the
 // pages. The page is drawn off-screen and copied in one go.
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/afx/afxwin.h"
 #include "platform/rp_engine/rp_paper.h"
 #include "reports/report_helper.h"
+
+// A text of the user's locale by its code (GetLocaleInfo), UTF-8.
+[[nodiscard]] std::string user_locale_text(std::uint32_t code);
 
 class CRaportPreviewCtrl : public CWnd {
 public:
