@@ -17,6 +17,7 @@
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/report_graphics.h"
 #include "reports/win/mfc_printer_commander.h"
+#include "reports/win/page_no_select_dialog.h"
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
@@ -101,6 +102,7 @@ class Running_dialog {
 public:
   explicit Running_dialog(std::string file) : m_file(std::move(file)) {
     m_thread = std::thread([this] {
+      m_thread_id = ::GetCurrentThreadId();
       Dialog dialog;
       std::string error;
       m_opened = dialog.OpenReport(m_file, error);
@@ -113,8 +115,18 @@ public:
     wait_for([this] { return m_done || (m_dialog.load() && m_dialog.load()->m_hWnd &&
                                         ::IsWindowVisible(m_dialog.load()->m_hWnd)); });
   }
+  // Every window the dialog's thread shows is cancelled, inner ones first.
   ~Running_dialog() {
-    if (HWND w = hwnd()) ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    while (!m_done) {
+      ::EnumThreadWindows(
+          m_thread_id,
+          [](HWND w, LPARAM) {
+            if (::IsWindowVisible(w) && ::IsWindowEnabled(w)) ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+            return TRUE;
+          },
+          0);
+      std::this_thread::sleep_for(50ms);
+    }
     m_thread.join();
   }
   [[nodiscard]] HWND hwnd() const {
@@ -132,6 +144,7 @@ public:
 private:
   std::string m_file;
   std::atomic<Dialog*> m_dialog{nullptr};
+  std::atomic<DWORD> m_thread_id{0};
   std::thread m_thread;
 };
 
@@ -174,6 +187,26 @@ TEST(ReportPreviewWin, TurnsPagesAndZoomsWithTheMouseAndKeys) {
   for (int i = 0; i < 12; ++i) ::PostMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
   EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 12 of 12"; })) << preview.page_label();
   EXPECT_TRUE(wait_for([&] { return !::IsWindowEnabled(preview.item(CReportPreviewDialog::next_id)); }));
+}
+
+// Go to...: the page number asked for, typed, and OK.
+TEST(ReportPreviewWin, GoesToThePageTypedInTheGoToDialog) {
+  Temp_folder folder("report_preview_go_to");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportPreviewDialog> preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  ::PostMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::go_to_id, 0);
+  HWND ask = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (ask = ::FindWindowA(nullptr, "Go to Page")) && ::IsWindowVisible(ask); }));
+  HWND edit = ::GetDlgItem(ask, CPageNoSelectDlg::number_id);
+  EXPECT_EQ(window_text(edit), "1");  // the page shown
+  ::SetForegroundWindow(ask);
+  kavra_test::type_characters(L"7");
+  EXPECT_TRUE(wait_for([&] { return window_text(edit) == "7"; })) << window_text(edit);
+  kavra_test::click_screen(centre_of(::GetDlgItem(ask, IDOK)));
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 7 of 12"; })) << preview.page_label();
+  EXPECT_TRUE(wait_for([&] { return !::IsWindow(ask); }));
 }
 
 TEST(ReportPreviewWin, ThePageIsWhiteWithItsCellsOnTheShadow) {

@@ -5,6 +5,7 @@
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "platform/viz_os/file_names.h"
 #include "reports/preview_rules.h"
+#include "reports/win/page_no_select_dialog.h"
 #include "reports/report_graphics.h"
 
 namespace {
@@ -73,6 +74,14 @@ void CRaportPreviewCtrl::NextPage() {
   const int current = m_helper.GetCurrentPage();
   if (current + 1 >= m_helper.GetPageCount()) return;
   m_helper.GoToPage(current + 1);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  changed();
+}
+
+void CRaportPreviewCtrl::SelectPage() {
+  if (m_helper.GetPageCount() <= 0) return;
+  CPageNoSelectDlg dialog(m_helper.GetCurrentPage() + 1, m_helper.GetPageCount(), GetParent());
+  if (dialog.DoModal() == IDOK) m_helper.GoToPage(dialog.page_number() - 1);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   changed();
 }

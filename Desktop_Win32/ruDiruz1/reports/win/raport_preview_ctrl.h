@@ -37,6 +37,8 @@ public:
 
   void PreviousPage();
   void NextPage();
+  // Asks for a page number (starting at the page shown) and goes there.
+  void SelectPage();
   [[nodiscard]] int zoom() const noexcept { return m_zoom; }
   void set_zoom(int zoom);
   void zoom_in();

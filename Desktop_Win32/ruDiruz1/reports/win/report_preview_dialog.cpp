@@ -18,7 +18,7 @@ bool CReportPreviewDialog::OpenReport(const std::string& utf8_name, std::string&
 INT_PTR CReportPreviewDialog::DoModal() {
   const std::string& title = m_preview.GetReportHelper().GetReport().title;
   m_template = std::make_unique<Dialog_template>(
-      "Report Preview" + (title.empty() ? std::string() : " - " + title), 420, 330,
+      "Report Preview" + (title.empty() ? std::string() : " - " + title), 470, 330,
       DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX);
   m_template->add("BUTTON", "&Print...", print_id, 4, 4, 44, 14, WS_TABSTOP);
   m_template->add("BUTTON", "< P&revious", previous_id, 52, 4, 44, 14, WS_TABSTOP);
@@ -26,9 +26,10 @@ INT_PTR CReportPreviewDialog::DoModal() {
   m_template->add("BUTTON", "Zoom &In", zoom_in_id, 148, 4, 40, 14, WS_TABSTOP);
   m_template->add("BUTTON", "Zoom &Out", zoom_out_id, 192, 4, 40, 14, WS_TABSTOP);
   m_template->add("BUTTON", "&Layout...", layout_id, 236, 4, 40, 14, WS_TABSTOP);
-  m_template->add("BUTTON", "&Close", IDCANCEL, 280, 4, 40, 14, WS_TABSTOP);
-  m_template->add("STATIC", "", page_label_id, 326, 7, 60, 10, SS_LEFT);
-  m_template->add("STATIC", "", zoom_label_id, 388, 7, 30, 10, SS_LEFT);
+  m_template->add("BUTTON", "&Go to...", go_to_id, 280, 4, 40, 14, WS_TABSTOP);
+  m_template->add("BUTTON", "&Close", IDCANCEL, 324, 4, 40, 14, WS_TABSTOP);
+  m_template->add("STATIC", "", page_label_id, 370, 7, 62, 10, SS_LEFT);
+  m_template->add("STATIC", "", zoom_label_id, 434, 7, 32, 10, SS_LEFT);
   InitModalIndirect(m_template->get(), m_pParentWnd);
   return CDialog::DoModal();
 }
@@ -96,6 +97,9 @@ BOOL CReportPreviewDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
+    case go_to_id:
+      m_preview.SelectPage();
+      return TRUE;
     case previous_id:
       m_preview.PreviousPage();
       return TRUE;

@@ -1,6 +1,6 @@
 #pragma once
 // The dialog that shows a report in the preview control: a bar of buttons
-// (Print..., Previous, Next, Zoom In, Zoom Out, Layout..., Close) and the page shown
+// (Print..., Previous, Next, Zoom In, Zoom Out, Layout..., Go to..., Close) and the page shown
 // of the pages there are, over the page.
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@ public:
     page_label_id,
     zoom_label_id,
     layout_id,
+    go_to_id,
     preview_id = 1120
   };
   explicit CReportPreviewDialog(CWnd* parent = nullptr);
