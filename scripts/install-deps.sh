@@ -24,6 +24,8 @@ packages=(
   postgresql odbc-postgresql unixodbc unixodbc-dev
   # process listing in the program tests
   procps
+  # printing: a CUPS server of the tests' own with a PDF printer, and the PDF's pictures
+  cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

@@ -31,6 +31,10 @@ Xvfb xvfb
 xwd x11-apps
 convert imagemagick
 ctest cmake
+cupsd cups
+lpadmin cups
+pdftoppm poppler-utils
+pdfinfo poppler-utils
 pgrep procps
 odbcinst odbcinst
 isql unixodbc

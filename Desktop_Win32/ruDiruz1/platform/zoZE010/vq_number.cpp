@@ -304,3 +304,13 @@ void vq_number::ResetFormats() {
   std::lock_guard lock(g_formats_lock);
   formats_unlocked() = built_in_formats();
 }
+
+int group_digits_from_locale(const std::string& grouping) {
+  std::string digits;
+  for (char c : grouping) {
+    if (c < '0' || c > '9') break;
+    digits += c;
+  }
+  const int value = digits.empty() || digits.size() > 6 ? 0 : std::atoi(digits.c_str());
+  return value < 1 ? 3 : value;
+}

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/zoZE010/vq_string.h"
 
 // Separators, group size and fraction digits of one kind of number text.
+// A locale's grouping text ("3;0") cut at its first non-digit; below 1 gives 3.
+[[nodiscard]] int group_digits_from_locale(const std::string& grouping);
+
 struct vq_number_format_chars {
   char thousands = ',';
   char decimal = '.';

@@ -80,16 +80,6 @@ bool run_startup(iStartup_steps& steps) {
   return true;
 }
 
-int group_digits_from_locale(const std::string& grouping) {
-  std::string digits;
-  for (char c : grouping) {
-    if (c < '0' || c > '9') break;
-    digits += c;
-  }
-  const int value = digits.empty() || digits.size() > 6 ? 0 : std::atoi(digits.c_str());
-  return value < 1 ? 3 : value;
-}
-
 std::uint32_t apply_info_mask(std::uint32_t flags, const std::string& info_mask) {
   unsigned int mask = 0;
   if (std::sscanf(info_mask.c_str(), "%x", &mask) != 1) mask = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/zoZE010/vq_number.h"  // group_digits_from_locale, step 27
+
 enum class Startup_step : int {
   locale_and_com = 1,
   activate_plugins,
@@ -73,8 +75,6 @@ public:
 // Runs the steps in order; the result of InitInstance.
 bool run_startup(iStartup_steps& steps);
 
-// Step 27: LOCALE_SMONGROUPING cut at its first non-digit; below 1 gives 3.
-[[nodiscard]] int group_digits_from_locale(const std::string& grouping);
 
 // Step 20: "ProfileMask" read as hexadecimal digits (an optional "0x" first); 0
 // when empty or when it does not start with a digit.

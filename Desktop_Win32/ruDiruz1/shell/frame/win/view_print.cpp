@@ -4,7 +4,13 @@
 
 #include <commdlg.h>
 
+#include <filesystem>
+
 #include "platform/afx/afx_preview.h"
+#include "platform/viz_os/file_names.h"
+#include "platform/vudure/win/printer_commander.h"
+#include "reports/win/report_preview_dialog.h"
+#include "reports/win/table_report_graphic.h"
 #include "shell/frame/win/main_frame.h"
 #include "shell/frame/win/page_layout_page.h"
 #include "shell/frame/win/zerivid_view.h"
@@ -33,13 +39,13 @@ Print_outcome print_pages(Spreadsheet_control* table, Page_layout_page* layout, 
   return {r.ok, r.error};
 }
 
-// An information DC of the application's printer (the default printer when
-// none was chosen); null when there is no printer.
+// An information DC of the printer commander's printer (the default printer
+// when none was chosen); null when there is no printer.
 HDC application_printer_ic() {
-  CWinApp* app = AfxGetApp();
+  Printer_commander* commander = printer_commander();
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
-  if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames) return nullptr;
+  if (!commander || !commander->get_printer_device_defaults(&pd) || !pd.hDevNames) return nullptr;
   const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
   if (!names) return nullptr;
   const char* base = reinterpret_cast<const char*>(names);
@@ -55,6 +61,7 @@ HDC application_printer_ic() {
 BEGIN_MESSAGE_MAP(CZeriVidView, CVQView)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_COMMAND(ID_FILE_REPORT_PREVIEW, OnFileReportPreview)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TREE, OnUpdateViewTree)
 END_MESSAGE_MAP()
 
@@ -71,25 +78,17 @@ void CZeriVidView::OnFilePrint() {
     AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  CWinApp* app = AfxGetApp();
+  Printer_commander* commander = printer_commander();
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = AfxGetSafeHwnd(AfxGetMainWnd());
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-  if (app) {
-    pd.hDevMode = app->m_hDevMode;
-    pd.hDevNames = app->m_hDevNames;
-  }
-  if (!::PrintDlgA(&pd)) {
-    if (const DWORD error = ::CommDlgExtendedError(); error != 0) {
+  if (!commander || commander->do_print_dialog(&pd) != IDOK) {
+    if (const DWORD error = ::CommDlgExtendedError(); error != 0 || !commander) {
       trace_line("print dialog failed: " + std::to_string(error));
       AfxMessageBox("No printer is available.", MB_OK | MB_ICONEXCLAMATION);
     }
     return;
-  }
-  if (app) {
-    app->m_hDevMode = pd.hDevMode;
-    app->m_hDevNames = pd.hDevNames;
   }
   Printer_target target(pd.hDC);
   const Print_outcome result = print_pages(table, layout, target, PrintTitle());
@@ -127,4 +126,36 @@ void CZeriVidView::OnFilePrintPreview() {
   };
   if (!Print_preview_window::open(owner, std::move(pages), paper, PrintTitle(), print))
     AfxMessageBox("The print preview could not be opened.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZeriVidView::OnFileReportPreview() {
+  CDocument* doc = GetDocument();
+  std::string report;
+  if (doc) {
+    const std::string project(static_cast<LPCSTR>(doc->GetPathName()));
+    if (const auto path = viz_os::path_from_utf8(project); path && !project.empty()) {
+      std::filesystem::path beside = *path;
+      beside.replace_extension(".kvr");
+      std::error_code ec;
+      if (std::filesystem::exists(beside, ec)) report = viz_os::utf8_from_path(beside);
+    }
+  }
+  if (report.empty()) {
+    CFileDialog dialog(TRUE, "kvr", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Reports (*.kvr)|*.kvr|All files (*.*)|*.*||", this);
+    if (dialog.DoModal() != IDOK) return;
+    report = static_cast<LPCSTR>(dialog.GetPathName());
+  }
+  // the activity table is the report's graphic 1 while the preview is open
+  Spreadsheet_control* table = GetTableControl();
+  std::unique_ptr<Table_report_graphic> graphic;
+  if (table) {
+    graphic = std::make_unique<Table_report_graphic>(*table, PrintTitle());
+    CReportGraphicInfo entry;
+    entry.source = graphic.get();
+    CReportGraphicInterface::instance().RegisterGraphic(activity_table_graphic, entry);
+  }
+  CMainFrame* main = get_main_frame();
+  run_report_preview(report, main ? static_cast<CWnd*>(main) : this);
+  if (graphic) CReportGraphicInterface::instance().UnregisterGraphic(activity_table_graphic);
 }

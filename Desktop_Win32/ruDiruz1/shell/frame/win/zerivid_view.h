@@ -92,6 +92,10 @@ public:
   // File > Print Preview: the table's pages laid out for the chosen printer
   // (A4 on the screen without one) in the preview window.
   afx_msg void OnFilePrintPreview();
+  // File > Report Preview: the project's report (the .kvr file of the
+  // project's name beside it, else one chosen) with the activity table as
+  // its graphic 1.
+  afx_msg void OnFileReportPreview();
   // View > Shows/Hides view tree: checked while the explorer shows its tree.
   afx_msg void OnUpdateViewTree(CCmdUI* pCmdUI);
 

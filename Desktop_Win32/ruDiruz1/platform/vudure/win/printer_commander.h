@@ -1,0 +1,35 @@
+#pragma once
+// What the drawing platform asks of the program it prints in: the printer's
+// device defaults and handles, the print dialog, the choice of a printer,
+// and the move of a print file to its destination. The program installs one
+// commander at start-up.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <cstdint>
+#include <string>
+
+class Printer_commander {
+public:
+  virtual ~Printer_commander() = default;
+  // The current printer's handles; false when there is no printer.
+  virtual bool get_printer_device_defaults(PRINTDLGA* dialog) = 0;
+  // The print dialog over the current printer (the chosen one becomes
+  // current); answers IDOK or IDCANCEL.
+  virtual int do_print_dialog(PRINTDLGA* dialog) = 0;
+  [[nodiscard]] virtual HGLOBAL get_dev_mode() = 0;
+  [[nodiscard]] virtual HGLOBAL get_dev_names() = 0;
+  // Makes these the current printer's handles (the old ones are freed).
+  virtual void select_printer(HGLOBAL dev_names, HGLOBAL dev_mode) = 0;
+  // Waits in the calling thread until the print file is written and moved to
+  // the destination: 0 moved, 1 unreadable, 2 destination not made, 3 time-out.
+  virtual int wait_for_print_file(const std::string& destination, const std::string& print_file,
+                                  std::uint32_t timeout_ms) = 0;
+};
+
+// The program's commander (custom tool 201 of the graphics manager); null
+// before one is installed.
+[[nodiscard]] Printer_commander* printer_commander() noexcept;
+// Installs it (the program keeps it); answers the one it replaced.
+Printer_commander* set_printer_commander(Printer_commander* commander) noexcept;

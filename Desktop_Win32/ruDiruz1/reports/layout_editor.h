@@ -1,0 +1,88 @@
+#pragma once
+// Editing the cells of a report's page with the mouse and the keys, in the
+// report's HIMETRIC: a press on a cell selects it (with toggle: adds or
+// removes it) and a drag moves every selected cell; a press on the size
+// handle of a selected cell (its bottom-right corner) sizes it; a press on
+// nothing drags a band that selects the cells inside. Every gesture, nudge
+// and deletion is one undo step; cells stay on the paper.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/rp_engine/rp_report.h"
+
+class Report_layout_editor {
+public:
+  static constexpr std::int32_t handle_size = 300;  // the size handle's square
+  static constexpr std::int32_t min_size = 100;     // the smallest width and height
+  static constexpr std::int32_t line_reach = 150;   // how near a line a press hits it
+
+  explicit Report_layout_editor(rp::CReport& report);
+
+  [[nodiscard]] int page() const noexcept { return m_page; }
+  [[nodiscard]] int page_count() const noexcept { return static_cast<int>(m_report.pages.size()); }
+  // Another page; the selection is cleared. False when there is no such page.
+  bool set_page(int page);
+
+  enum class Handle { none, body, size };
+  struct Hit {
+    int cell = -1;
+    Handle handle = Handle::none;
+  };
+  // The cell under a point, the last drawn first; the size handle of a
+  // selected cell before any body.
+  [[nodiscard]] Hit hit(std::int32_t x, std::int32_t y) const;
+
+  void press(std::int32_t x, std::int32_t y, bool toggle);
+  void drag(std::int32_t x, std::int32_t y);
+  void release(std::int32_t x, std::int32_t y);
+  // Ends a gesture where it last was (the mouse was taken away).
+  void finish() { release(m_last_x, m_last_y); }
+  [[nodiscard]] bool dragging() const noexcept { return m_gesture != Gesture::none; }
+  // The band while one is dragged (normalised).
+  [[nodiscard]] std::optional<rp::Rect> band() const;
+
+  [[nodiscard]] const std::vector<int>& selection() const noexcept { return m_selection; }
+  [[nodiscard]] bool is_selected(int cell) const;
+  void select_all();
+  void clear_selection() noexcept { m_selection.clear(); }
+  // Tab: the next (or previous) cell alone selected, round the page.
+  bool step(bool forward);
+  // The arrows: the selected cells moved by (dx, dy).
+  bool nudge(std::int32_t dx, std::int32_t dy);
+  bool delete_selection();
+
+  bool undo();
+  bool redo();
+  [[nodiscard]] bool can_undo() const noexcept { return !m_undo.empty(); }
+  [[nodiscard]] bool can_redo() const noexcept { return !m_redo.empty(); }
+  // Changed since it was made or marked saved.
+  [[nodiscard]] bool changed() const noexcept { return m_changes != 0; }
+  void mark_saved() noexcept { m_changes = 0; }
+
+  [[nodiscard]] const std::vector<rp::Cell>& cells() const { return m_report.pages[static_cast<std::size_t>(m_page)].cells; }
+
+private:
+  enum class Gesture { none, move, size, band };
+  struct Step {
+    int page;
+    std::vector<rp::Cell> cells;
+    std::vector<int> selection;
+  };
+  [[nodiscard]] std::vector<rp::Cell>& page_cells() { return m_report.pages[static_cast<std::size_t>(m_page)].cells; }
+  void remember();  // the page as it is, as an undo step
+  void move_selection(std::int32_t dx, std::int32_t dy);
+  void size_cell(int cell, std::int32_t dx, std::int32_t dy);
+  bool swap(std::vector<Step>& from, std::vector<Step>& to);
+
+  rp::CReport& m_report;
+  int m_page = 0;
+  std::vector<int> m_selection;
+  Gesture m_gesture = Gesture::none;
+  std::int32_t m_start_x = 0, m_start_y = 0, m_last_x = 0, m_last_y = 0;
+  int m_sized = -1;
+  std::vector<rp::Cell> m_before;  // the page at the gesture's start
+  std::vector<int> m_selection_before;
+  std::vector<Step> m_undo, m_redo;
+  int m_changes = 0;
+};

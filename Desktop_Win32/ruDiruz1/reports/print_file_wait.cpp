@@ -1,0 +1,26 @@
+#include "reports/print_file_wait.h"
+
+#include <chrono>
+#include <thread>
+
+#include "assistance/animation_threads.h"
+#include "assistance/printout_monitor_job.h"
+
+int wait_for_print_file(const std::string& destination, const std::string& print_file, std::uint32_t timeout_ms,
+                        std::function<void(std::shared_ptr<Printout_monitor_job>)> post, std::uint32_t grace_ms) {
+  auto job = std::make_shared<Printout_monitor_job>(print_file, destination, timeout_ms);
+  if (post)
+    post(job);
+  else
+    animation_threads().post_job(job);
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(std::uint64_t{timeout_ms} + grace_ms);
+  while (!job->is_closed()) {
+    if (clock::now() >= deadline) {
+      job->close();
+      return Printout_monitor_job::timed_out;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return job->result();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's printer commander: the application's printer handles and
+// print dialog, and print files moved by the monitor job on the animator
+// thread.
+#include "platform/vudure/win/printer_commander.h"
+
+class Mfc_printer_commnader final : public Printer_commander {
+public:
+  bool get_printer_device_defaults(PRINTDLGA* dialog) override;
+  int do_print_dialog(PRINTDLGA* dialog) override;
+  HGLOBAL get_dev_mode() override;
+  HGLOBAL get_dev_names() override;
+  void select_printer(HGLOBAL dev_names, HGLOBAL dev_mode) override;
+  int wait_for_print_file(const std::string& destination, const std::string& print_file,
+                          std::uint32_t timeout_ms) override;
+};
+
+// Installs the program's commander (once).
+void install_printer_commander();

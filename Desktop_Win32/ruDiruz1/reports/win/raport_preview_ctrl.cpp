@@ -1,0 +1,248 @@
+#include "reports/win/raport_preview_ctrl.h"
+
+#include <windowsx.h>
+
+#include "platform/rp_engine/win/gdi_canvas.h"
+#include "platform/viz_os/file_names.h"
+#include "reports/preview_rules.h"
+#include "reports/win/page_no_select_dialog.h"
+#include "reports/report_graphics.h"
+
+namespace {
+
+bool register_preview_class() {
+  static const bool registered =
+      AfxRegisterControlClass(CRaportPreviewCtrl::window_class, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)),
+                              ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
+  return registered;
+}
+
+}  // namespace
+
+CRaportPreviewCtrl::~CRaportPreviewCtrl() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CRaportPreviewCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!register_preview_class()) return FALSE;
+  if (!CWnd::CreateEx(0, window_class, "", style | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, rect, parent, id))
+    return FALSE;
+  UpdateScrollLayout(true);
+  return TRUE;
+}
+
+std::string user_locale_text(std::uint32_t code) {
+  wchar_t buffer[40] = {};
+  const int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, code, buffer, 40);
+  return n > 0 ? viz_os::utf8_text(std::wstring_view(buffer, static_cast<std::size_t>(n - 1))) : std::string();
+}
+
+bool CRaportPreviewCtrl::OpenReport(const std::string& utf8_name, std::string& error) {
+  rp::CReport report;
+  if (!report.LoadReport(utf8_name, error)) return false;
+  // dates and numbers print in the user's language
+  m_helper.ApplyUserLocale(user_locale_text);
+  m_helper.AssignReport(report);
+  m_report_name = utf8_name;
+  return RunReport(error);
+}
+
+bool CRaportPreviewCtrl::RunReport(std::string& error) {
+  (void)CReportGraphicInterface::instance();  // the drawer of graphic cells
+  m_helper.AttachPaper(&m_wmf_paper);
+  const bool ok = m_helper.RunReport(error);
+  m_scroll_x = m_scroll_y = 0;
+  UpdateScrollLayout(true);
+  changed();
+  return ok;
+}
+
+void CRaportPreviewCtrl::changed() {
+  if (on_change) on_change();
+}
+
+void CRaportPreviewCtrl::PreviousPage() {
+  const int current = m_helper.GetCurrentPage();
+  if (current <= 0) return;
+  m_helper.GoToPage(current - 1);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  changed();
+}
+
+void CRaportPreviewCtrl::NextPage() {
+  const int current = m_helper.GetCurrentPage();
+  if (current + 1 >= m_helper.GetPageCount()) return;
+  m_helper.GoToPage(current + 1);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  changed();
+}
+
+void CRaportPreviewCtrl::SelectPage() {
+  if (m_helper.GetPageCount() <= 0) return;
+  CPageNoSelectDlg dialog(m_helper.GetCurrentPage() + 1, m_helper.GetPageCount(), GetParent());
+  if (dialog.DoModal() == IDOK) m_helper.GoToPage(dialog.page_number() - 1);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  changed();
+}
+
+void CRaportPreviewCtrl::set_zoom(int zoom) {
+  m_zoom = zoom < preview_rules::min_zoom ? preview_rules::min_zoom
+                                          : zoom > preview_rules::max_zoom ? preview_rules::max_zoom : zoom;
+  UpdateScrollLayout(true);
+  changed();
+}
+
+void CRaportPreviewCtrl::zoom_in() { set_zoom(preview_rules::zoom_in(m_zoom)); }
+void CRaportPreviewCtrl::zoom_out() { set_zoom(preview_rules::zoom_out(m_zoom)); }
+
+SIZE CRaportPreviewCtrl::GetScaledPageSize() const {
+  const rp::CCustomPaper* paper = m_helper.GetPaper();
+  if (!paper || paper->page_width() <= 0 || !m_hWnd) return {0, 0};
+  HDC dc = ::GetDC(m_hWnd);
+  const SIZE size = rp::page_pixels(dc, paper->page_width(), paper->page_height(), m_zoom);
+  ::ReleaseDC(m_hWnd, dc);
+  return size;
+}
+
+RECT CRaportPreviewCtrl::page_rect() const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const SIZE page = GetScaledPageSize();
+  const int x = preview_rules::page_origin(client.right, page.cx, m_scroll_x);
+  const int y = preview_rules::page_origin(client.bottom, page.cy, m_scroll_y);
+  return {x, y, x + page.cx, y + page.cy};
+}
+
+void CRaportPreviewCtrl::UpdateScrollLayout(bool repaint) {
+  if (!m_hWnd) return;
+  const SIZE page = GetScaledPageSize();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_scroll_x = preview_rules::clamp_scroll(m_scroll_x, page.cx, client.right);
+  m_scroll_y = preview_rules::clamp_scroll(m_scroll_y, page.cy, client.bottom);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = page.cx;
+  info.nPage = static_cast<UINT>(client.right);
+  info.nPos = m_scroll_x;
+  ::SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+  info.nMax = page.cy;
+  info.nPage = static_cast<UINT>(client.bottom);
+  info.nPos = m_scroll_y;
+  ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+  if (repaint) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CRaportPreviewCtrl::scroll(int bar, int code, int thumb) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+    // the 32-bit position, not the message's 16 bits
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    if (::GetScrollInfo(m_hWnd, bar, &info)) thumb = info.nTrackPos;
+  }
+  if (bar == SB_VERT)
+    m_scroll_y = preview_rules::scroll_offset(code, m_scroll_y, client.bottom, thumb);
+  else
+    m_scroll_x = preview_rules::scroll_offset(code, m_scroll_x, client.right, thumb);
+  UpdateScrollLayout(true);
+}
+
+void CRaportPreviewCtrl::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  HBRUSH shadow = ::GetSysColorBrush(COLOR_BTNSHADOW);
+  if (!m_helper.GetPaper() || m_helper.GetPageCount() == 0 || client.right <= 0 || client.bottom <= 0) {
+    ::FillRect(dc, &client, shadow);
+    ::EndPaint(m_hWnd, &ps);
+    return;
+  }
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HGDIOBJ old_bitmap = ::SelectObject(memory, bitmap);
+  ::FillRect(memory, &client, shadow);
+  const RECT page = page_rect();
+  HGDIOBJ old_brush = ::SelectObject(memory, ::GetStockObject(WHITE_BRUSH));
+  HGDIOBJ old_pen = ::SelectObject(memory, ::GetStockObject(BLACK_PEN));
+  ::Rectangle(memory, page.left, page.top, page.right, page.bottom);
+  ::SelectObject(memory, old_pen);
+  ::SelectObject(memory, old_brush);
+  // the screen's pixels at the zoom
+  rp::Gdi_canvas on_memory(memory, m_zoom, POINT{page.left, page.top});
+  m_helper.PrintPage(on_memory, m_helper.GetCurrentPage());
+  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+LRESULT CRaportPreviewCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      ::SetFocus(m_hWnd);
+      zoom_in();
+      return 0;
+    case WM_RBUTTONDOWN:
+      zoom_out();
+      return 0;
+    case WM_CONTEXTMENU:
+      return 0;
+    case WM_VSCROLL:
+      scroll(SB_VERT, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      scroll(SB_HORZ, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      switch (wParam) {
+        case 'Z':
+        case VK_F11:
+          set_zoom(100);
+          break;
+        case 'G':
+        case VK_NUMPAD7:
+          UpdateScrollLayout(true);
+          break;
+        case VK_NEXT:
+          NextPage();
+          break;
+        case VK_PRIOR:
+          PreviousPage();
+          break;
+        case VK_DOWN:
+          scroll(SB_VERT, SB_LINEDOWN, 0);
+          break;
+        case VK_UP:
+          scroll(SB_VERT, SB_LINEUP, 0);
+          break;
+        default:
+          break;
+      }
+      break;
+    case WM_SIZE: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      UpdateScrollLayout(true);
+      return r;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

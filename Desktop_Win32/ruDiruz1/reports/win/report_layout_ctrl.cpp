@@ -1,0 +1,214 @@
+#include "reports/win/report_layout_ctrl.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rp_engine/win/gdi_canvas.h"
+#include "reports/report_graphics.h"
+
+namespace {
+
+constexpr int margin = 12;  // pixels round the paper
+
+bool register_layout_class() {
+  static const bool registered =
+      AfxRegisterControlClass(CReportLayoutCtrl::window_class, CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNSHADOW + 1)),
+                              ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
+  return registered;
+}
+
+bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+CReportLayoutCtrl::~CReportLayoutCtrl() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!register_layout_class()) return FALSE;
+  return CWnd::CreateEx(0, window_class, "", style | WS_TABSTOP, rect, parent, id);
+}
+
+double CReportLayoutCtrl::scale() const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const double sx = (client.right - 2.0 * margin) / std::max(1, m_report.paper_width);
+  const double sy = (client.bottom - 2.0 * margin) / std::max(1, m_report.paper_height);
+  return std::max(0.001, std::min(sx, sy));
+}
+
+POINT CReportLayoutCtrl::page_origin() const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const double s = scale();
+  return {static_cast<LONG>((client.right - m_report.paper_width * s) / 2),
+          static_cast<LONG>((client.bottom - m_report.paper_height * s) / 2)};
+}
+
+POINT CReportLayoutCtrl::to_window(std::int32_t x, std::int32_t y) const {
+  const POINT o = page_origin();
+  const double s = scale();
+  return {o.x + static_cast<LONG>(std::lround(x * s)), o.y + static_cast<LONG>(std::lround(y * s))};
+}
+
+void CReportLayoutCtrl::to_report(POINT p, std::int32_t& x, std::int32_t& y) const {
+  const POINT o = page_origin();
+  const double s = scale();
+  x = static_cast<std::int32_t>(std::lround((p.x - o.x) / s));
+  y = static_cast<std::int32_t>(std::lround((p.y - o.y) / s));
+}
+
+void CReportLayoutCtrl::changed() {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  if (on_change) on_change();
+}
+
+void CReportLayoutCtrl::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  HGDIOBJ old_bitmap = ::SelectObject(memory, bitmap);
+  ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  const POINT a = to_window(0, 0), b = to_window(m_report.paper_width, m_report.paper_height);
+  HGDIOBJ old_brush = ::SelectObject(memory, ::GetStockObject(WHITE_BRUSH));
+  HGDIOBJ old_pen = ::SelectObject(memory, ::GetStockObject(BLACK_PEN));
+  ::Rectangle(memory, a.x, a.y, b.x, b.y);
+  if (m_editor.page_count() > 0) {
+    (void)CReportGraphicInterface::instance();
+    rp::Gdi_canvas canvas(memory, scale(), scale(), page_origin());
+    const rp::Page& page = m_report.pages[static_cast<std::size_t>(m_editor.page())];
+    rp::draw_page_cells(page, canvas, m_editor.page() + 1, m_editor.page_count(), 0);
+    // the selection: a dotted box, and the size square of boxes
+    HPEN dotted = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
+    ::SelectObject(memory, dotted);
+    ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+    for (const int i : m_editor.selection()) {
+      const rp::Cell& c = page.cells[static_cast<std::size_t>(i)];
+      const POINT p = to_window(c.rect.left, c.rect.top), q = to_window(c.rect.left + c.rect.width, c.rect.top + c.rect.height);
+      ::Rectangle(memory, std::min(p.x, q.x) - 1, std::min(p.y, q.y) - 1, std::max(p.x, q.x) + 2, std::max(p.y, q.y) + 2);
+      if (c.kind != rp::Report_cell_kind::line) {
+        const int h = std::max(3, static_cast<int>(Report_layout_editor::handle_size * scale() / 2));
+        RECT square{q.x - h, q.y - h, q.x + h, q.y + h};
+        ::FillRect(memory, &square, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+      }
+    }
+    if (const auto band = m_editor.band()) {
+      const POINT p = to_window(band->left, band->top), q = to_window(band->left + band->width, band->top + band->height);
+      ::Rectangle(memory, p.x, p.y, q.x, q.y);
+    }
+    ::SelectObject(memory, old_pen);
+    ::DeleteObject(dotted);
+  }
+  ::SelectObject(memory, old_pen);
+  ::SelectObject(memory, old_brush);
+  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CReportLayoutCtrl::key(WPARAM k) {
+  const bool ctrl = key_down(VK_CONTROL), shift = key_down(VK_SHIFT);
+  bool done = false;
+  switch (k) {
+    case 'Z':
+      done = ctrl && m_editor.undo();
+      break;
+    case 'Y':
+      done = ctrl && m_editor.redo();
+      break;
+    case 'A':
+      if (ctrl) {
+        m_editor.select_all();
+        done = true;
+      }
+      break;
+    case VK_DELETE:
+      done = m_editor.delete_selection();
+      break;
+    case VK_TAB:
+      done = m_editor.step(!shift);
+      break;
+    case VK_LEFT:
+      done = m_editor.nudge(-nudge_step, 0);
+      break;
+    case VK_RIGHT:
+      done = m_editor.nudge(nudge_step, 0);
+      break;
+    case VK_UP:
+      done = m_editor.nudge(0, -nudge_step);
+      break;
+    case VK_DOWN:
+      done = m_editor.nudge(0, nudge_step);
+      break;
+    case VK_NEXT:
+      done = m_editor.set_page(m_editor.page() + 1);
+      break;
+    case VK_PRIOR:
+      done = m_editor.set_page(m_editor.page() - 1);
+      break;
+    case VK_ESCAPE:
+      m_editor.clear_selection();
+      done = true;
+      break;
+    default:
+      break;
+  }
+  if (done) changed();
+}
+
+LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  std::int32_t x = 0, y = 0;
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_LBUTTONDOWN:
+      ::SetFocus(m_hWnd);
+      ::SetCapture(m_hWnd);
+      to_report(at, x, y);
+      m_editor.press(x, y, (wParam & MK_CONTROL) != 0);
+      changed();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (m_editor.dragging()) {
+        to_report(at, x, y);
+        m_editor.drag(x, y);
+        changed();
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (m_editor.dragging()) {
+        to_report(at, x, y);
+        m_editor.release(x, y);
+        changed();
+      }
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (m_editor.dragging()) {
+        m_editor.finish();
+        changed();
+      }
+      break;
+    case WM_KEYDOWN:
+      key(wParam);
+      return 0;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,157 @@
+#include "reports/win/report_print.h"
+
+#include <commdlg.h>
+
+#include <filesystem>
+
+#include "platform/rp_engine/win/gdi_canvas.h"
+#include "platform/viz_os/file_names.h"
+#include "platform/vudure/win/printer_commander.h"
+#include "reports/preview_rules.h"
+
+namespace {
+
+// The report's HIMETRIC from the paper's corner: a printer's DC starts at
+// its printable area's corner.
+rp::Gdi_canvas printer_canvas(HDC printer) {
+  const int dpi_x = ::GetDeviceCaps(printer, LOGPIXELSX), dpi_y = ::GetDeviceCaps(printer, LOGPIXELSY);
+  const POINT origin{-::GetDeviceCaps(printer, PHYSICALOFFSETX), -::GetDeviceCaps(printer, PHYSICALOFFSETY)};
+  return rp::Gdi_canvas(printer, (dpi_x > 0 ? dpi_x : 96) / 2540.0, (dpi_y > 0 ? dpi_y : 96) / 2540.0, origin);
+}
+
+}  // namespace
+
+Report_print_result print_report(CReportHelper& helper, HDC printer, const Report_print_job& job) {
+  Report_print_result result;
+  rp::CCustomPaper* paper = helper.GetPaper();
+  if (!printer) {
+    result.error = "No printer is available.";
+    return result;
+  }
+  // nothing laid out: stop before the printer is touched
+  if (!paper || paper->BeginPrinting(1.0, 1.0, "") == 0) {
+    result.error = "The report has no pages to print.";
+    return result;
+  }
+  const preview_rules::Page_span span = preview_rules::print_span(job.from, job.to, helper.GetPageCount());
+  if (span.first > span.last) {
+    paper->EndPrinting();
+    result.error = "The pages asked for are not in the report.";
+    return result;
+  }
+  if (!job.output_file.empty()) {
+    const auto end_line = preview_rules::char_codes_to_text(job.end_line_chars);
+    const auto end_page = preview_rules::char_codes_to_text(job.end_page_chars);
+    if (!end_line || !end_page) {
+      paper->EndPrinting();
+      result.error = "The characters that end lines and pages are not valid.";
+      return result;
+    }
+    paper->SetFilePrinting(job.output_file, *end_line, *end_page);
+  }
+  // the paper forgets the file however the print ends
+  struct File_printing_reset {
+    rp::CCustomPaper* paper;
+    ~File_printing_reset() { paper->ResetFilePrinting(); }
+  } reset{paper};
+  const std::wstring name = viz_os::wide_text(report_document_name);
+  std::wstring output;
+  if (!job.output_file.empty()) output = viz_os::wide_text(job.output_file);
+  DOCINFOW info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = name.c_str();
+  info.lpszOutput = output.empty() ? nullptr : output.c_str();
+  if (::StartDocW(printer, &info) <= 0) {
+    paper->EndPrinting();
+    result.error = "The printer did not start the print.";
+    return result;
+  }
+  ::SetViewportOrgEx(printer, 0, 0, nullptr);
+  rp::Gdi_canvas canvas = printer_canvas(printer);
+  for (int copy = 0; copy < std::max(job.copies, 1); ++copy) {
+    for (int page = span.first; page <= span.last; ++page) {
+      if (helper.GetPageState(page) != 1) continue;  // outside the preview range
+      if (::StartPage(printer) <= 0 || !helper.PrintPage(canvas, page) || ::EndPage(printer) <= 0) {
+        ::AbortDoc(printer);
+        paper->EndPrinting();
+        result.error = "The printer stopped at page " + std::to_string(page + 1) + "; the print was cancelled.";
+        return result;
+      }
+      ++result.pages_printed;
+    }
+  }
+  paper->EndPrinting();
+  if (::EndDoc(printer) <= 0) {
+    result.error = "The printer did not finish the print.";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& error) {
+  error.clear();
+  Printer_commander* commander = printer_commander();
+  if (!commander) {
+    error = "Printing is not available.";
+    return false;
+  }
+  const int count = helper.GetPageCount();
+  if (count <= 0) {
+    error = "The report has no pages to print.";
+    return false;
+  }
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner;
+  pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_ALLPAGES;
+  pd.nMinPage = 1;
+  pd.nMaxPage = static_cast<WORD>(std::min(count, 0xFFFF));
+  pd.nFromPage = 1;
+  pd.nToPage = pd.nMaxPage;
+  pd.nCopies = 1;
+  if (commander->do_print_dialog(&pd) != IDOK) {
+    if (const DWORD e = ::CommDlgExtendedError(); e != 0) error = "No printer is available.";
+    return false;
+  }
+  Report_print_job job;
+  if (pd.Flags & PD_PAGENUMS) {
+    job.from = pd.nFromPage;
+    job.to = pd.nToPage;
+  }
+  job.copies = pd.nCopies > 0 ? pd.nCopies : 1;
+  std::string destination;
+  if (pd.Flags & PD_PRINTTOFILE) {
+    char file[MAX_PATH] = "report.prn";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Print files (*.prn;*.pdf)\0*.prn;*.pdf\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (!::GetSaveFileNameA(&ofn)) {
+      ::DeleteDC(pd.hDC);
+      return false;
+    }
+    destination = file;
+    // the spooler writes a file of its own; the commander moves it
+    job.output_file = destination + ".spool";
+  }
+  const Report_print_result printed = print_report(helper, pd.hDC, job);
+  ::DeleteDC(pd.hDC);
+  if (!printed.ok) {
+    error = printed.error;
+    return false;
+  }
+  if (!destination.empty()) {
+    const int moved = commander->wait_for_print_file(destination, job.output_file, 60000);
+    if (moved != 0) {
+      error = moved == 3 ? "The print file was not written in time; it is kept as " + job.output_file + "."
+                         : "The print file could not be moved to " + destination + "; it is kept as " +
+                               job.output_file + ".";
+      return false;
+    }
+  }
+  return true;
+}

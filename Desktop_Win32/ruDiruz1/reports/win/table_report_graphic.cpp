@@ -1,0 +1,98 @@
+#include "reports/win/table_report_graphic.h"
+
+#include <algorithm>
+
+#include "spreadsheet/window/win/spreadsheet_control.h"
+#include "spreadsheet/window/win/table_print.h"
+
+namespace {
+
+// Pages the size of a cell over the screen's pixels.
+class Cell_pages_target final : public iPrint_target {
+public:
+  Cell_pages_target(std::int32_t width, std::int32_t height) : m_width(width), m_height(height) {
+    m_reference = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    const int dx = m_reference ? std::max(1, ::GetDeviceCaps(m_reference, LOGPIXELSX)) : 96;
+    const int dy = m_reference ? std::max(1, ::GetDeviceCaps(m_reference, LOGPIXELSY)) : 96;
+    m_page = {0, 0, ::MulDiv(width, dx, 2540), ::MulDiv(height, dy, 2540)};
+  }
+  ~Cell_pages_target() override {
+    abort_document();
+    for (HENHMETAFILE p : m_pages) ::DeleteEnhMetaFile(p);
+    if (m_reference) ::DeleteDC(m_reference);
+  }
+  Cell_pages_target(const Cell_pages_target&) = delete;
+  Cell_pages_target& operator=(const Cell_pages_target&) = delete;
+  [[nodiscard]] HDC reference_dc() const override { return m_reference; }
+  [[nodiscard]] RECT page_rect() const override { return m_page; }
+  bool begin_document(const std::string&) override { return m_reference != nullptr; }
+  HDC begin_page() override {
+    if (m_recording || !m_reference) return nullptr;
+    const RECT frame{0, 0, m_width, m_height};
+    m_recording = ::CreateEnhMetaFileA(m_reference, nullptr, &frame, nullptr);
+    return m_recording;
+  }
+  bool end_page() override {
+    if (!m_recording) return false;
+    HENHMETAFILE page = ::CloseEnhMetaFile(m_recording);
+    m_recording = nullptr;
+    if (!page) return false;
+    m_pages.push_back(page);
+    return true;
+  }
+  bool end_document() override { return m_recording == nullptr; }
+  void abort_document() override {
+    if (m_recording) ::DeleteEnhMetaFile(::CloseEnhMetaFile(m_recording));
+    m_recording = nullptr;
+  }
+  std::vector<HENHMETAFILE> take_pages() { return std::exchange(m_pages, {}); }
+
+private:
+  std::int32_t m_width, m_height;
+  HDC m_reference = nullptr;
+  RECT m_page{};
+  HDC m_recording = nullptr;
+  std::vector<HENHMETAFILE> m_pages;
+};
+
+}  // namespace
+
+Table_report_graphic::Table_report_graphic(Spreadsheet_control& table, std::string title)
+    : m_table(table), m_title(std::move(title)) {}
+
+Table_report_graphic::~Table_report_graphic() { drop(); }
+
+void Table_report_graphic::drop() {
+  for (HENHMETAFILE p : m_pages) ::DeleteEnhMetaFile(p);
+  m_pages.clear();
+}
+
+void Table_report_graphic::record(const rp::Rect& cell) {
+  if (cell.width == m_width && cell.height == m_height) return;
+  drop();
+  m_width = cell.width;
+  m_height = cell.height;
+  Cell_pages_target target(cell.width, cell.height);
+  const Table_print_result printed = print_table(m_table, target, m_title);
+  m_error = printed.ok ? std::string() : printed.error;
+  if (printed.ok) m_pages = target.take_pages();
+}
+
+std::int32_t Table_report_graphic::page_count(const rp::Rect& cell) {
+  record(cell);
+  return std::max<std::int32_t>(1, static_cast<std::int32_t>(m_pages.size()));
+}
+
+void Table_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t page) {
+  record(cell);
+  HDC dc = static_cast<HDC>(canvas.native_context());
+  if (!dc) return;
+  const rp::Rect d = canvas.to_device(cell);
+  const RECT where{d.left, d.top, d.left + d.width, d.top + d.height};
+  if (page < 0 || page >= static_cast<std::int32_t>(m_pages.size())) {
+    const std::string text = m_error.empty() ? "The table has no rows to show." : m_error;
+    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), const_cast<RECT*>(&where), DT_LEFT | DT_WORDBREAK);
+    return;
+  }
+  ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(page)], &where);
+}

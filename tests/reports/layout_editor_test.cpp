@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "reports/layout_editor.h"
+
+namespace {
+
+using Handle = Report_layout_editor::Handle;
+
+// A page of 10000 x 10000: a text, a frame, a line across the bottom.
+rp::CReport sample() {
+  rp::CReport r;
+  std::string error;
+  EXPECT_TRUE(rp::parse_report("KVREPORT 1\npaper 10000 10000\n"
+                               "page\n text 1000 1000 2000 1000 \"a\"\n frame 5000 5000 2000 2000\n"
+                               " line 1000 9000 9000 9000\nend page\n"
+                               "page\n frame 0 0 100 100\nend page\nend report\n",
+                               r, error))
+      << error;
+  return r;
+}
+
+rp::Rect rect_of(const Report_layout_editor& e, int cell) { return e.cells()[static_cast<std::size_t>(cell)].rect; }
+
+TEST(LayoutEditor, HitsCellsHandlesAndLines) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  struct Case {
+    int x, y, cell;
+    Handle handle;
+  } cases[] = {
+      {1500, 1500, 0, Handle::body}, {6000, 6000, 1, Handle::body}, {4000, 4000, -1, Handle::none},
+      {5000, 9100, 2, Handle::body},  // near the line
+      {5000, 9400, -1, Handle::none},
+      {7000, 7000, 1, Handle::body},  // a corner without the selection is the body
+  };
+  for (const Case& c : cases) {
+    const auto h = e.hit(c.x, c.y);
+    EXPECT_EQ(h.cell, c.cell) << c.x << "," << c.y;
+    EXPECT_EQ(h.handle, c.handle) << c.x << "," << c.y;
+  }
+  e.press(6000, 6000, false);
+  e.release(6000, 6000);
+  EXPECT_EQ(e.hit(7000, 7000).handle, Handle::size);
+  EXPECT_EQ(e.hit(7100, 7100).handle, Handle::size);
+}
+
+TEST(LayoutEditor, ADragMovesTheSelectionAsOneUndoStep) {
+  rp::CReport r = sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  e.press(1500, 1500, false);
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+  e.drag(1600, 1700);
+  e.drag(2500, 3500);
+  e.release(2500, 3500);
+  EXPECT_EQ(rect_of(e, 0), (rp::Rect{2000, 3000, 2000, 1000}));
+  EXPECT_TRUE(e.changed());
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+  EXPECT_FALSE(e.changed());
+  EXPECT_FALSE(e.undo());
+  ASSERT_TRUE(e.redo());
+  EXPECT_EQ(rect_of(e, 0), (rp::Rect{2000, 3000, 2000, 1000}));
+  // a press and release without moving is no step
+  e.press(2500, 3500, false);
+  e.release(2500, 3500);
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+}
+
+TEST(LayoutEditor, TheSelectionStaysOnThePaperTogether) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  e.press(1500, 1500, false);
+  e.release(1500, 1500);
+  e.press(6000, 6000, true);  // toggled in: both selected
+  e.release(6000, 6000);
+  ASSERT_EQ(e.selection().size(), 2u);
+  e.press(6000, 6000, false);
+  e.drag(60000, 60000);
+  e.release(60000, 60000);
+  // the frame reaches the paper's edge; the text moved as far
+  EXPECT_EQ(rect_of(e, 1), (rp::Rect{8000, 8000, 2000, 2000}));
+  EXPECT_EQ(rect_of(e, 0), (rp::Rect{4000, 4000, 2000, 1000}));
+  EXPECT_FALSE(e.nudge(100, 0));  // nothing can move further right
+  EXPECT_TRUE(e.nudge(-100, 0));
+  EXPECT_EQ(rect_of(e, 1).left, 7900);
+}
+
+TEST(LayoutEditor, TheSizeHandleSizesWithinItsLimits) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  e.press(6000, 6000, false);
+  e.release(6000, 6000);
+  struct Case {
+    int to_x, to_y;
+    rp::Rect rect;
+  } cases[] = {
+      {8000, 7500, {5000, 5000, 3000, 2500}},
+      {1000, 1000, {5000, 5000, 100, 100}},     // not below the least size
+      {20000, 20000, {5000, 5000, 5000, 5000}}, // not over the paper
+  };
+  for (const Case& c : cases) {
+    const rp::Rect at = rect_of(e, 1);
+    const int corner_x = at.left + at.width, corner_y = at.top + at.height;
+    ASSERT_EQ(e.hit(corner_x, corner_y).handle, Handle::size);
+    e.press(corner_x, corner_y, false);
+    e.drag(c.to_x, c.to_y);
+    e.release(c.to_x, c.to_y);
+    EXPECT_EQ(rect_of(e, 1), c.rect) << c.to_x << "," << c.to_y;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(e.undo());
+  EXPECT_EQ(rect_of(e, 1), (rp::Rect{5000, 5000, 2000, 2000}));
+}
+
+TEST(LayoutEditor, ABandSelectsTheCellsWhollyInside) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  e.press(500, 500, false);
+  e.drag(7500, 7500);
+  ASSERT_TRUE(e.band());
+  EXPECT_EQ(*e.band(), (rp::Rect{500, 500, 7000, 7000}));
+  e.release(7500, 7500);
+  EXPECT_EQ(e.selection(), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(e.band());
+  EXPECT_FALSE(e.can_undo());  // selecting is no change
+  // a band of zero height still selects (nothing here) and clears the old selection
+  e.press(100, 100, false);
+  e.release(900, 100);
+  EXPECT_TRUE(e.selection().empty());
+}
+
+TEST(LayoutEditor, DeleteTabAndPagesWithUndo) {
+  rp::CReport r = sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  EXPECT_TRUE(e.step(true));
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+  EXPECT_TRUE(e.step(false));
+  EXPECT_EQ(e.selection(), std::vector<int>{2});  // round the page
+  EXPECT_TRUE(e.step(true));
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+  e.select_all();
+  ASSERT_TRUE(e.delete_selection());
+  EXPECT_TRUE(e.cells().empty());
+  EXPECT_FALSE(e.delete_selection());
+  ASSERT_TRUE(e.set_page(1));
+  EXPECT_FALSE(e.set_page(2));
+  // undo goes back to the page it changed
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(e.page(), 0);
+  EXPECT_EQ(r, before);
+  EXPECT_EQ(e.selection(), (std::vector<int>{0, 1, 2}));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Prints a report from the Windows program code to a real PDF printer: a CUPS
+# server of the test's own (configuration, spool and socket under the build,
+# nothing of the system's changed) with a cups-pdf queue, seen by Wine through
+# CUPS_SERVER. The PDF must hold the four pages printed (pages 2-3, two
+# copies); its first page's picture (pdftoppm) the wide frame's top edge
+# and nothing at the bottom right. cupsd is stopped and the PDF removed after.
+# Exits 77 (skipped) when CUPS or poppler is missing.
+#   cups_print.sh ROOT BUILD TEST_PROGRAM
+set -u
+root=$1 build=$2 exe=$3
+for c in cupsd lpadmin pdfinfo pdftoppm wine wineserver python3; do
+  command -v "$c" >/dev/null 2>&1 || { echo "missing $c: skipped"; exit 77; }
+done
+[ -x /usr/lib/cups/backend/cups-pdf ] || { echo "no cups-pdf backend: skipped"; exit 77; }
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+[ -f "$ppd" ] || { echo "no cups-pdf PPD: skipped"; exit 77; }
+. "$root/scripts/wine-env.sh"
+
+dir=$build/cups-print
+rm -rf "$dir"
+mkdir -p "$dir"/{conf,spool/tmp,cache,state,log,run}
+# cups-pdf writes into the PDF folder of the job's user
+out_dir=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
+out_existed=0
+[ -d "$out_dir" ] && out_existed=1
+cupsd_pid=
+cleanup() {
+  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
+  rm -f "$out_dir"/Velor_Dialog_Report*.pdf
+  [ "$out_existed" = 0 ] && rmdir "$out_dir" 2>/dev/null
+  WINEPREFIX=$build/wineprefix-cups timeout 20 wineserver -k 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+rm -f "$out_dir"/Velor_Dialog_Report*.pdf
+
+cat >"$dir/conf/cupsd.conf" <<CONF
+Listen $dir/run/cups.sock
+LogLevel info
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+CONF
+cat >"$dir/conf/cups-files.conf" <<CONF
+ServerRoot $dir/conf
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/spool/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Sandboxing Relaxed
+SystemGroup root
+CONF
+export CUPS_SERVER=$dir/run/cups.sock
+cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" &
+cupsd_pid=$!
+for _ in $(seq 100); do [ -S "$CUPS_SERVER" ] && break; sleep 0.1; done
+[ -S "$CUPS_SERVER" ] || { echo "cupsd did not start"; cat "$dir/log/error_log" 2>/dev/null; exit 1; }
+lpadmin -p KavraPDF -E -v cups-pdf:/ -P "$ppd" 2>/dev/null || { echo "the PDF printer was not added"; exit 1; }
+
+kavra_wine_prefix "$build/wineprefix-cups"
+start=$(date +%s%N)
+KAVRA_CUPS_PRINTER=KavraPDF timeout 120 wine "$exe" --gtest_filter='ReportPrintCups.*' >"$dir/output.txt" 2>&1
+status=$?
+cat "$dir/output.txt" | tr -d '\r' | grep -E 'OK|FAILED|Failure|Expected|error|skipped' | head -20
+[ $status -eq 0 ] || { echo "the print case failed"; exit 1; }
+grep -q '\[  SKIPPED \]' "$dir/output.txt" && { echo "the print case was skipped"; exit 1; }
+
+pdf=
+for _ in $(seq 600); do
+  pdf=$(ls "$out_dir"/Velor_Dialog_Report*.pdf 2>/dev/null | head -n1)
+  [ -n "$pdf" ] && ! lpstat -o KavraPDF 2>/dev/null | grep -q . && break
+  pdf=
+  sleep 0.1
+done
+[ -n "$pdf" ] || { echo "no PDF came out"; tail -n 20 "$dir/log/error_log"; exit 1; }
+end=$(date +%s%N)
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+echo "PDF $pdf: $pages pages, printed and converted in $(( (end - start) / 1000000 )) ms"
+[ "$pages" = 4 ] || { echo "expected 4 pages, got $pages"; exit 1; }
+pdftoppm -r 10 -gray -f 1 -l 1 "$pdf" "$dir/page" || { echo "pdftoppm failed"; exit 1; }
+python3 - "$dir"/page*.pgm <<'PY' || exit 1
+import sys
+data = open(sys.argv[1], 'rb').read()
+magic, size, maxval, pixels = data.split(b'\n', 3)
+w, h = map(int, size.split())
+def dark(x0, y0, x1, y1):
+    n = sum(1 for y in range(y0, y1) for x in range(x0, x1) if pixels[y * w + x] < 100)
+    return n * 100 // max(1, (x1 - x0) * (y1 - y0))
+# the frame's top edge, 4 cm wide across 1 to 9 cm, and an empty part of the page
+top_left = dark(w * 1500 // 21000, h * 200 // 29700, w * 8500 // 21000, h * 2500 // 29700)
+bottom_right = dark(w // 2, h // 2, w, h * 2 // 3)
+print(f"page 1: {w}x{h}, frame edge {top_left}% dark, bottom right {bottom_right}% dark")
+sys.exit(0 if top_left > 80 and bottom_right < 2 else 1)
+PY
+echo "printed to the PDF printer"

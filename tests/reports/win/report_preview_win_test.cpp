@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <winspool.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "platform/vudure/win/printer_commander.h"
+#include "reports/report_graphics.h"
+#include "reports/win/mfc_printer_commander.h"
+#include "reports/win/page_no_select_dialog.h"
+#include "reports/win/raport_preview_ctrl.h"
+#include "reports/win/report_layout_dialog.h"
+#include "reports/win/report_preview_dialog.h"
+#include "reports/win/report_print.h"
+#include "support/screen_input.h"
+#include "support/screen_shot.h"
+#include "support/temp_folder.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const twelve_pages =
+    "KVREPORT 1\ntitle \"Test plan\"\npaper 21000 29700\n"
+    "page\n frame 1000 1000 19000 27700 width 40\n text 2000 3000 17000 2000 size 1200 bold center \"Test plan\"\n"
+    " graphic 2000 8000 17000 8000 number 4242\nend page\n"
+    "page repeat 11\n text 2000 2000 17000 1000 size 800 \"Page {page} of {pages}\"\n"
+    " frame 2000 4000 17000 20000 width 100\nend page\nend report\n";
+
+// Waits for a condition, pumping nothing (the dialog runs in another thread).
+bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string window_text(HWND w) {
+  char text[256] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+POINT centre_of(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// What a window's client area shows, through its window DC.
+screen_shot::Shot window_shot(HWND w) {
+  RECT r{};
+  ::GetClientRect(w, &r);
+  screen_shot::Shot s;
+  s.w = r.right;
+  s.h = r.bottom;
+  HDC dc = ::GetDC(w);
+  HDC memory = ::CreateCompatibleDC(dc);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.w;
+  bi.bmiHeader.biHeight = -s.h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* bgra = static_cast<const unsigned char*>(bits);
+  s.rgb.resize(static_cast<std::size_t>(s.w) * s.h * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(s.w) * s.h; i < n; ++i) {
+    s.rgb[i * 3] = bgra[i * 4 + 2];
+    s.rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    s.rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(w, dc);
+  return s;
+}
+
+// A dialog over a report file in a thread of its own; the test drives it
+// with the mouse and the keys as a user does.
+template <class Dialog>
+class Running_dialog {
+public:
+  explicit Running_dialog(std::string file) : m_file(std::move(file)) {
+    m_thread = std::thread([this] {
+      m_thread_id = ::GetCurrentThreadId();
+      Dialog dialog;
+      std::string error;
+      m_opened = dialog.OpenReport(m_file, error);
+      m_error = error;
+      m_dialog.store(&dialog);
+      if (m_opened) dialog.DoModal();
+      m_dialog.store(nullptr);
+      m_done = true;
+    });
+    wait_for([this] { return m_done || (m_dialog.load() && m_dialog.load()->m_hWnd &&
+                                        ::IsWindowVisible(m_dialog.load()->m_hWnd)); });
+  }
+  // Every window the dialog's thread shows is cancelled, inner ones first.
+  ~Running_dialog() {
+    while (!m_done) {
+      ::EnumThreadWindows(
+          m_thread_id,
+          [](HWND w, LPARAM) {
+            if (::IsWindowVisible(w) && ::IsWindowEnabled(w)) ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+            return TRUE;
+          },
+          0);
+      std::this_thread::sleep_for(50ms);
+    }
+    m_thread.join();
+  }
+  [[nodiscard]] HWND hwnd() const {
+    Dialog* d = m_dialog.load();
+    return d ? d->m_hWnd : nullptr;
+  }
+  [[nodiscard]] HWND item(int id) const { return ::GetDlgItem(hwnd(), id); }
+  [[nodiscard]] std::string page_label() const { return window_text(item(CReportPreviewDialog::page_label_id)); }
+  [[nodiscard]] std::string zoom_label() const { return window_text(item(CReportPreviewDialog::zoom_label_id)); }
+  [[nodiscard]] Dialog* dialog() const { return m_dialog.load(); }
+  std::atomic<bool> m_done{false};
+  bool m_opened = false;
+  std::string m_error;
+
+private:
+  std::string m_file;
+  std::atomic<Dialog*> m_dialog{nullptr};
+  std::atomic<DWORD> m_thread_id{0};
+  std::thread m_thread;
+};
+
+TEST(ReportPreviewWin, TurnsPagesAndZoomsWithTheMouseAndKeys) {
+  Temp_folder folder("report_preview_win");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportPreviewDialog> preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  ASSERT_TRUE(preview.hwnd());
+  EXPECT_EQ(window_text(preview.hwnd()), "Report Preview - Test plan");
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  char cls[64] = {};
+  ::GetClassNameA(control, cls, sizeof cls);
+  EXPECT_STREQ(cls, "VQRaportPreviewCtrl");
+  EXPECT_EQ(preview.page_label(), "Page 1 of 12");
+  EXPECT_EQ(preview.zoom_label(), "100%");
+  // Previous is off on the first page
+  EXPECT_FALSE(::IsWindowEnabled(preview.item(CReportPreviewDialog::previous_id)));
+
+  kavra_test::click_screen(centre_of(preview.item(CReportPreviewDialog::next_id)));
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 2 of 12"; })) << preview.page_label();
+  // a left click on the page zooms in, a right click out
+  const auto t0 = std::chrono::steady_clock::now();
+  kavra_test::click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "110%"; })) << preview.zoom_label();
+  kavra_test::right_click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "100%"; })) << preview.zoom_label();
+  (void)t0;
+  // Page Down on the focused page turns it; Z sets the zoom back to 100
+  ::SetForegroundWindow(preview.hwnd());
+  kavra_test::click_screen(centre_of(control));
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "110%"; }));
+  kavra_test::press({VK_NEXT});
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 3 of 12"; })) << preview.page_label();
+  kavra_test::press({'Z'});
+  EXPECT_TRUE(wait_for([&] { return preview.zoom_label() == "100%"; })) << preview.zoom_label();
+
+  // the last page: Next is off and stays on page 12
+  for (int i = 0; i < 12; ++i) ::PostMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 12 of 12"; })) << preview.page_label();
+  EXPECT_TRUE(wait_for([&] { return !::IsWindowEnabled(preview.item(CReportPreviewDialog::next_id)); }));
+}
+
+// Go to...: the page number asked for, typed, and OK.
+TEST(ReportPreviewWin, GoesToThePageTypedInTheGoToDialog) {
+  Temp_folder folder("report_preview_go_to");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportPreviewDialog> preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  ::PostMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::go_to_id, 0);
+  HWND ask = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (ask = ::FindWindowA(nullptr, "Go to Page")) && ::IsWindowVisible(ask); }));
+  HWND edit = ::GetDlgItem(ask, CPageNoSelectDlg::number_id);
+  EXPECT_EQ(window_text(edit), "1");  // the page shown
+  ::SetForegroundWindow(ask);
+  kavra_test::type_characters(L"7");
+  EXPECT_TRUE(wait_for([&] { return window_text(edit) == "7"; })) << window_text(edit);
+  kavra_test::click_screen(centre_of(::GetDlgItem(ask, IDOK)));
+  EXPECT_TRUE(wait_for([&] { return preview.page_label() == "Page 7 of 12"; })) << preview.page_label();
+  EXPECT_TRUE(wait_for([&] { return !::IsWindow(ask); }));
+}
+
+TEST(ReportPreviewWin, ThePageIsWhiteWithItsCellsOnTheShadow) {
+  Temp_folder folder("report_preview_shot");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportPreviewDialog> preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::this_thread::sleep_for(300ms);  // the dialog's thread paints
+  RECT client{};
+  ::GetClientRect(control, &client);
+  const screen_shot::Shot shot = window_shot(control);
+  const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(artifacts, ec);
+  screen_shot::save(shot, artifacts + "/report-preview.png");
+  // the page's rectangle: mostly white, with dark frame and text
+  const RECT page = preview.dialog()->preview().page_rect();
+  const RECT on_page{std::max<LONG>(page.left, 0), std::max<LONG>(page.top, 0), std::min(page.right, client.right),
+                     std::min(page.bottom, client.bottom)};
+  ASSERT_LT(on_page.left, on_page.right);
+  const int white = screen_shot::share(shot, on_page, [](COLORREF c) { return c == RGB(255, 255, 255); });
+  const int dark = screen_shot::share(shot, on_page, screen_shot::dark);
+  EXPECT_GT(white, 60);
+  EXPECT_GT(dark, 0);
+  // beside the page the shadow colour shows
+  if (page.left > 4) {
+    const COLORREF outside = shot.at(2, client.bottom / 2);
+    EXPECT_EQ(outside, ::GetSysColor(COLOR_BTNSHADOW));
+  }
+}
+
+TEST(ReportPreviewWin, ADamagedOrNewerFileIsRefusedWithItsReason) {
+  Temp_folder folder("report_preview_bad");
+  struct Case {
+    const char* text;
+    const char* part;
+  } cases[] = {{"KVREPORT 7\nend report\n", "newer version"},
+               {"KVREPORT 1\npage\n text 0 0 10 10 \"cut", "damaged"},
+               {"not a report", "not a report file"}};
+  for (const Case& c : cases) {
+    write_file(folder.file("bad.kvr"), c.text);
+    CRaportPreviewCtrl control;
+    std::string error;
+    EXPECT_FALSE(control.OpenReport(folder.file("bad.kvr"), error));
+    EXPECT_NE(error.find(c.part), std::string::npos) << error;
+    EXPECT_EQ(control.GetReportHelper().GetPageCount(), 0);
+  }
+}
+
+TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
+  Temp_folder folder("report_preview_big");
+  const std::string file = folder.file("big.kvr");
+  write_file(file, "KVREPORT 1\npage repeat 1000\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
+                   " frame 1000 3000 19000 20000\nend page\nend report\n");
+  const auto start = std::chrono::steady_clock::now();
+  Running_dialog<CReportPreviewDialog> preview(file);
+  ASSERT_TRUE(preview.m_opened) << preview.m_error;
+  HWND control = preview.item(CReportPreviewDialog::preview_id);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const auto shown = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(preview.page_label(), "Page 1 of 1000");
+  EXPECT_LT(shown, 1s);
+  const auto turn = std::chrono::steady_clock::now();
+  ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
+  EXPECT_EQ(preview.page_label(), "Page 2 of 1000");
+  std::printf("first page %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+}
+
+TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
+  CReportHelper helper;
+  Report_print_result r = print_report(helper, nullptr, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "No printer is available.");
+  HDC screen = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  r = print_report(helper, screen, {});
+  EXPECT_EQ(r.error, "The report has no pages to print.");
+  ::DeleteDC(screen);
+  std::string error;
+  Printer_commander* before = set_printer_commander(nullptr);
+  EXPECT_FALSE(print_report_with_dialog(helper, nullptr, error));
+  EXPECT_EQ(error, "Printing is not available.");
+  set_printer_commander(before);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const three_pages =
+    "KVREPORT 1\npaper 21000 29700\n"
+    "page\n text 2000 2000 17000 2000 size 1000 \"First page\"\nend page\n"
+    "page repeat 2\n frame 1000 1000 8000 8000 width 4000\n text 2000 20000 17000 2000 \"Page {page}\"\n"
+    "end page\nend report\n";
+
+// The three pages loaded and laid out into the paper.
+void lay_out(const Temp_folder& folder, CReportHelper& helper, rp::CWmfPaper& paper) {
+  const std::string file = folder.file("print.kvr");
+  write_file(file, three_pages);
+  rp::CReport report;
+  std::string error;
+  ASSERT_EQ(report.LoadReport(file, error), 1) << error;
+  helper.AssignReport(report);
+  helper.AttachPaper(&paper);
+  ASSERT_TRUE(helper.RunReport(error)) << error;
+}
+
+// Printing to a real printer that the test's CUPS server offers
+// (tests/reports/win/cups_print.sh names it in KAVRA_CUPS_PRINTER): pages 2
+// and 3 of a three-page report, two copies, make four pages of PDF there.
+TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  DWORD needed = 0, count = 0;
+  ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed + 1);
+  ASSERT_TRUE(::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count));
+  bool seen = false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) seen = seen || std::string(info[i].pPrinterName) == printer;
+  ASSERT_TRUE(seen) << "the printer is not listed";
+
+  Temp_folder folder("report_print_cups");
+  CReportHelper helper;
+  rp::CWmfPaper paper;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.from = 2;
+  job.to = 3;
+  job.copies = 2;
+  const Report_print_result printed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  EXPECT_TRUE(printed.ok) << printed.error;
+  EXPECT_EQ(printed.pages_printed, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Printing into a file: the spooler writes it, the printer commander's
+// monitor job on the animator thread moves it where the user asked.
+TEST(ReportPrintCups, PrintsToAFileThatTheCommanderMoves) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  Temp_folder folder("report_print_file");
+  CReportHelper helper;
+  rp::CWmfPaper paper;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.output_file = folder.file("report.spool");
+  const Report_print_result printed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  ASSERT_TRUE(printed.ok) << printed.error;
+  EXPECT_EQ(printed.pages_printed, 3);
+  EXPECT_FALSE(paper.file_printing());
+  Mfc_printer_commnader commander;
+  EXPECT_EQ(commander.wait_for_print_file(folder.file("report.ps"), job.output_file, 10000), 0);
+  EXPECT_EQ(read_file(folder.file("report.ps")).rfind("%!PS", 0), 0u);
+  EXPECT_FALSE(file_exists(job.output_file));
+
+  // codes the paper cannot take stop the print before the printer is touched
+  job.end_line_chars = "123456789";
+  HDC again = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  const Report_print_result refused = print_report(helper, again, job);
+  ::DeleteDC(again);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "The characters that end lines and pages are not valid.");
+}
+
+}  // namespace
+
+namespace {
+
+// The layout editor with the real mouse and keys: a drag moves the title, a
+// drag on its corner square sizes it, Ctrl+Z takes each back, Save writes
+// the file that the preview then reads.
+TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
+  Temp_folder folder("report_layout_win");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  ASSERT_TRUE(layout.hwnd());
+  EXPECT_EQ(window_text(layout.hwnd()), "Report Layout - Test plan");
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  HWND status = layout.item(CReportLayoutDialog::status_id);
+  EXPECT_EQ(window_text(status), "Page 1 of 2, 0 selected");
+  const auto title = [&] { return dialog.report().pages[0].cells[1].rect; };
+  const rp::Rect start = title();
+  // the title's centre on the screen; a drag further right than the paper
+  // lets stops at its edge
+  POINT centre = control.to_window(start.left + start.width / 2, start.top + start.height / 2);
+  ::ClientToScreen(control.m_hWnd, &centre);
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::drag_screen(centre, {{centre.x + 10, centre.y + 10}}, {centre.x + 20, centre.y + 30});
+  ASSERT_TRUE(wait_for([&] { return title().left != start.left; })) << window_text(status);
+  const rp::Rect moved = title();
+  const double scale = control.scale();
+  EXPECT_NEAR(moved.left - start.left, 20 / scale, 2 / scale);
+  EXPECT_NEAR(moved.top - start.top, 30 / scale, 2 / scale);
+  EXPECT_EQ(moved.width, start.width);
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 1 selected, changed"; })) << window_text(status);
+
+  // the selected title's corner square sizes it
+  POINT corner = control.to_window(moved.left + moved.width, moved.top + moved.height);
+  ::ClientToScreen(control.m_hWnd, &corner);
+  kavra_test::drag_screen(corner, {{corner.x - 10, corner.y + 10}}, {corner.x - 30, corner.y + 20});
+  ASSERT_TRUE(wait_for([&] { return title().width != moved.width; }));
+  EXPECT_EQ(title().left, moved.left);
+  EXPECT_NEAR(title().width - moved.width, -30 / scale, 2 / scale);
+  EXPECT_NEAR(title().height - moved.height, 20 / scale, 2 / scale);
+
+  // Ctrl+Z twice: the size, then the place and the selection back
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == moved; }));
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == start; }));
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 0 selected"; })) << window_text(status);
+  // and Redo on the bar puts the move back; Save writes it
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::redo_id)));
+  EXPECT_TRUE(wait_for([&] { return title() == moved; }));
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::this_thread::sleep_for(200ms);
+  const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(artifacts, ec);
+  screen_shot::save(window_shot(control.m_hWnd), artifacts + "/report-layout.png");
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::save_id)));
+  EXPECT_TRUE(wait_for([&] { return dialog.saved(); }));
+  rp::CReport saved;
+  std::string error;
+  ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
+  EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
+}
+
+}  // namespace
