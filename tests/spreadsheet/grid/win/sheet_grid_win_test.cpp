@@ -17,11 +17,14 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "common/controls/win/popup_pickers.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item_set.h"
 #include "platform/kernel/tree_data/sample_project.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "script/system_objects/win/text_slots.h"
 #include "support/message_pump.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -104,6 +107,16 @@ protected:
     ::SetKeyboardState(state);
     key(vk);
     state[VK_SHIFT] = 0;
+    ::SetKeyboardState(state);
+  }
+  // A key with Ctrl held.
+  static void ctrl_key(WORD vk) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(state);
+    key(vk);
+    state[VK_CONTROL] = 0;
     ::SetKeyboardState(state);
   }
   static void type(const char* text) {
@@ -317,6 +330,66 @@ TEST_F(Sheet_grid_window, ChecksToggleByClickAndSpace) {
   sheet.GetCellAttribs(3, 2, true)->SetReadOnly(true);
   key(VK_SPACE);
   EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 0);
+}
+
+static std::string clipboard_text() {
+  std::string text = "(none)";
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    if (const auto* locked = static_cast<const char*>(::GlobalLock(data))) {
+      text = locked;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+static void empty_clipboard() {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
+
+TEST_F(Sheet_grid_window, CtrlCCopiesTheFocusedValueAsTextThroughTheSystemObject) {
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  ASSERT_TRUE(system);
+  add_text_system_slots(*system);
+  install_system_object(system);
+  sheet.SetCellValue(2, 3, "Road \"A\" 7");
+  sheet.SetCellValue(2, 4, 2.5);
+  sheet.GetColumnAttribs(2, true)->SetCellFormat("0.000");  // the value, not the painted text
+  struct Case {
+    POINT cell;
+    bool ctrl;
+    int taken_key;
+    const char* clipboard;
+  };
+  const Case cases[] = {
+      {{2, 3}, true, 0, "Road \"A\" 7"},
+      {{1, 5}, true, 0, "5"},
+      {{2, 4}, true, 0, "2.5"},
+      {{3, 3}, true, 0, ""},  // an empty cell empties the clipboard's text
+      {{1, 5}, false, 0, "(none)"},
+      {{1, 5}, true, 'C', "(none)"},  // the model took the key
+  };
+  for (const Case& c : cases) {
+    empty_clipboard();
+    grid->SetFocusCell(c.cell.x, c.cell.y);
+    sheet.taken_key = c.taken_key;
+    if (c.ctrl)
+      ctrl_key('C');
+    else
+      key('C');
+    EXPECT_EQ(clipboard_text(), c.clipboard) << c.cell.x << "," << c.cell.y;
+    EXPECT_EQ(focus(), (kernel::Sheet_area{c.cell.x, c.cell.y, c.cell.x, c.cell.y}));
+  }
+  EXPECT_EQ(sheet.stopped.size(), 0U);  // no edit was started by the key
+  install_system_object(nullptr);
+  // with no system object the key does nothing
+  empty_clipboard();
+  ctrl_key('C');
+  EXPECT_EQ(clipboard_text(), "(none)");
 }
 
 TEST_F(Sheet_grid_window, TypedTextReachesTheModelOnEnter) {
