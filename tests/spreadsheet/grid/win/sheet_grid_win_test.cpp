@@ -2,8 +2,8 @@
 // windows, keys and mouse messages: what it paints (headers, backgrounds,
 // text spilling into empty neighbours, checks), focus moves by the keys,
 // selection by Shift and by dragging, the wheel and the scroll bar, border
-// drags, check toggles, and in-place edits that reach the model or are
-// refused with the model's message while the editor stays open.
+// drags, check toggles, the copy key, and in-place edits that reach the
+// model or are refused with the model's message while the editor stays open.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,7 +24,6 @@
 #include "spreadsheet/grid/win/sheet_list_box.h"
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
-#include "script/system_objects/win/text_slots.h"
 #include "support/message_pump.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -332,29 +331,14 @@ TEST_F(Sheet_grid_window, ChecksToggleByClickAndSpace) {
   EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 0);
 }
 
-static std::string clipboard_text() {
-  std::string text = "(none)";
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-    if (const auto* locked = static_cast<const char*>(::GlobalLock(data))) {
-      text = locked;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
-static void empty_clipboard() {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  ::CloseClipboard();
-}
-
 TEST_F(Sheet_grid_window, CtrlCCopiesTheFocusedValueAsTextThroughTheSystemObject) {
   std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
   ASSERT_TRUE(system);
-  add_text_system_slots(*system);
+  std::vector<std::string> copied;
+  system->add_slot("SetClipboardText", [&](kernel::Slot_arguments& a) {
+    copied.push_back(a.text(0));
+    return basic_value::from_int(1);
+  });
   install_system_object(system);
   sheet.SetCellValue(2, 3, "Road \"A\" 7");
   sheet.SetCellValue(2, 4, 2.5);
@@ -363,33 +347,34 @@ TEST_F(Sheet_grid_window, CtrlCCopiesTheFocusedValueAsTextThroughTheSystemObject
     POINT cell;
     bool ctrl;
     int taken_key;
-    const char* clipboard;
+    const char* copied;  // null: nothing
   };
   const Case cases[] = {
       {{2, 3}, true, 0, "Road \"A\" 7"},
       {{1, 5}, true, 0, "5"},
       {{2, 4}, true, 0, "2.5"},
-      {{3, 3}, true, 0, ""},  // an empty cell empties the clipboard's text
-      {{1, 5}, false, 0, "(none)"},
-      {{1, 5}, true, 'C', "(none)"},  // the model took the key
+      {{3, 3}, true, 0, ""},  // an empty cell copies the empty text
+      {{1, 5}, false, 0, nullptr},
+      {{1, 5}, true, 'C', nullptr},  // the model took the key
   };
   for (const Case& c : cases) {
-    empty_clipboard();
+    copied.clear();
     grid->SetFocusCell(c.cell.x, c.cell.y);
     sheet.taken_key = c.taken_key;
     if (c.ctrl)
       ctrl_key('C');
     else
       key('C');
-    EXPECT_EQ(clipboard_text(), c.clipboard) << c.cell.x << "," << c.cell.y;
+    EXPECT_EQ(copied, c.copied ? std::vector<std::string>{c.copied} : std::vector<std::string>{})
+        << c.cell.x << "," << c.cell.y;
     EXPECT_EQ(focus(), (kernel::Sheet_area{c.cell.x, c.cell.y, c.cell.x, c.cell.y}));
   }
   EXPECT_EQ(sheet.stopped.size(), 0U);  // no edit was started by the key
   install_system_object(nullptr);
   // with no system object the key does nothing
-  empty_clipboard();
+  copied.clear();
   ctrl_key('C');
-  EXPECT_EQ(clipboard_text(), "(none)");
+  EXPECT_TRUE(copied.empty());
 }
 
 TEST_F(Sheet_grid_window, TypedTextReachesTheModelOnEnter) {
