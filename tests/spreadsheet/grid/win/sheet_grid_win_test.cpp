@@ -2,8 +2,8 @@
 // windows, keys and mouse messages: what it paints (headers, backgrounds,
 // text spilling into empty neighbours, checks), focus moves by the keys,
 // selection by Shift and by dragging, the wheel and the scroll bar, border
-// drags, check toggles, and in-place edits that reach the model or are
-// refused with the model's message while the editor stays open.
+// drags, check toggles, the copy key, and in-place edits that reach the
+// model or are refused with the model's message while the editor stays open.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,8 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "common/controls/win/popup_pickers.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item_set.h"
 #include "platform/kernel/tree_data/sample_project.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
@@ -104,6 +106,16 @@ protected:
     ::SetKeyboardState(state);
     key(vk);
     state[VK_SHIFT] = 0;
+    ::SetKeyboardState(state);
+  }
+  // A key with Ctrl held.
+  static void ctrl_key(WORD vk) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(state);
+    key(vk);
+    state[VK_CONTROL] = 0;
     ::SetKeyboardState(state);
   }
   static void type(const char* text) {
@@ -317,6 +329,52 @@ TEST_F(Sheet_grid_window, ChecksToggleByClickAndSpace) {
   sheet.GetCellAttribs(3, 2, true)->SetReadOnly(true);
   key(VK_SPACE);
   EXPECT_EQ(sheet.GetCellValue(3, 2).to_long(), 0);
+}
+
+TEST_F(Sheet_grid_window, CtrlCCopiesTheFocusedValueAsTextThroughTheSystemObject) {
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  ASSERT_TRUE(system);
+  std::vector<std::string> copied;
+  system->add_slot("SetClipboardText", [&](kernel::Slot_arguments& a) {
+    copied.push_back(a.text(0));
+    return basic_value::from_int(1);
+  });
+  install_system_object(system);
+  sheet.SetCellValue(2, 3, "Road \"A\" 7");
+  sheet.SetCellValue(2, 4, 2.5);
+  sheet.GetColumnAttribs(2, true)->SetCellFormat("0.000");  // the value, not the painted text
+  struct Case {
+    POINT cell;
+    bool ctrl;
+    int taken_key;
+    const char* copied;  // null: nothing
+  };
+  const Case cases[] = {
+      {{2, 3}, true, 0, "Road \"A\" 7"},
+      {{1, 5}, true, 0, "5"},
+      {{2, 4}, true, 0, "2.5"},
+      {{3, 3}, true, 0, ""},  // an empty cell copies the empty text
+      {{1, 5}, false, 0, nullptr},
+      {{1, 5}, true, 'C', nullptr},  // the model took the key
+  };
+  for (const Case& c : cases) {
+    copied.clear();
+    grid->SetFocusCell(c.cell.x, c.cell.y);
+    sheet.taken_key = c.taken_key;
+    if (c.ctrl)
+      ctrl_key('C');
+    else
+      key('C');
+    EXPECT_EQ(copied, c.copied ? std::vector<std::string>{c.copied} : std::vector<std::string>{})
+        << c.cell.x << "," << c.cell.y;
+    EXPECT_EQ(focus(), (kernel::Sheet_area{c.cell.x, c.cell.y, c.cell.x, c.cell.y}));
+  }
+  EXPECT_EQ(sheet.stopped.size(), 0U);  // no edit was started by the key
+  install_system_object(nullptr);
+  // with no system object the key does nothing
+  copied.clear();
+  ctrl_key('C');
+  EXPECT_TRUE(copied.empty());
 }
 
 TEST_F(Sheet_grid_window, TypedTextReachesTheModelOnEnter) {

@@ -808,6 +808,20 @@ void CSpreadsheetGrid::after_focus_move(int old_x, int old_y, bool keyboard) {
     BeginTextEdit(x, y, {}, false);
 }
 
+// The cell's value as text goes to the clipboard through the system object.
+void CSpreadsheetGrid::copy_focused_value(int x, int y) const {
+  if (!v_system) return;
+  std::string text;
+  try {
+    text = value_of(x, y).to_string().c_str();
+  } catch (const std::exception&) {
+    return;  // a value with no text form copies nothing
+  }
+  basic_value args[] = {basic_value::from_string(std::move(text))};
+  basic_value result;
+  v_system->call_method("SetClipboardText", args, result);
+}
+
 void CSpreadsheetGrid::HandleKeyDown(UINT key, UINT, UINT) {
   iSpreadsheet* s = GetSpreadsheet();
   if (!s || offer_key(static_cast<int>(key))) return;
@@ -861,6 +875,9 @@ void CSpreadsheetGrid::HandleKeyDown(UINT key, UINT, UINT) {
       if (editable(a) && a.GetCellKind() == kernel::sheet_kind_check) ToggleCheckCell(old_x, old_y);
       return;
     }
+    case 'C':
+      if (::GetKeyState(VK_CONTROL) < 0) copy_focused_value(old_x, old_y);
+      return;
     case VK_F2: {
       const iSpreadsheet_attr_data a = merged(old_x, old_y);
       if (editable(a) && (a.GetCellKind() == kernel::sheet_kind_text || a.GetCellKind() == kernel::sheet_kind_date))

@@ -121,6 +121,7 @@ private:
   [[nodiscard]] std::string cell_text(int x, int y) const;
   // The cell's value; empty (and counted) when the model cannot give it.
   [[nodiscard]] variant value_of(int x, int y) const;
+  void copy_focused_value(int x, int y) const;
   void paint_text_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, RECT& r);
   void paint_check_cell(HDC dc, int x, int y, const kernel::iSpreadsheet_attr_data& a, const RECT& r);
   void paint_picture_cell(HDC dc, int x, int y, const RECT& r);
