@@ -1,18 +1,23 @@
 // The real kavra.exe lists a project's type folders in the explorer's tree,
 // cleans the folders' references to types the project does not have, and
-// saves the folders as they are.
+// saves the folders as they are; "Add Type" of a folder's menu chosen with the
+// real mouse and keys adds the type picked in the type list.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/store/store_archive.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
+#include "support/screen_input.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -107,6 +112,112 @@ TEST_F(KavraTypeFolders, TheTreeListsTheFoldersAndTheSaveKeepsThemCleaned) {
   EXPECT_EQ(stored[0].second, (std::vector<std::int32_t>{210, 100, 200}));
   EXPECT_EQ(stored[1].first, "Empty");
   EXPECT_TRUE(stored[1].second.empty());
+}
+
+// The texts of a list box of another process (the list keeps them wide).
+std::vector<std::string> remote_list_texts(HWND list) {
+  std::vector<std::string> out;
+  const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t buffer[256]{};
+    if (::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) continue;
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    char text[1024]{};
+    ::WideCharToMultiByte(CP_UTF8, 0, buffer, -1, text, sizeof text, nullptr, nullptr);
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+// A right click on the folder "Plan" and "Add Type" taken from its menu with
+// the keys open "Select type ": the document's types sorted, none selected.
+// Escape leaves the folder as it was; a click on "Link" and Enter add it, and
+// the folder's node lists it at once; the save keeps it after the folder's own.
+TEST_F(KavraTypeFolders, AddTypeFromTheFoldersMenuAddsTheTypeClickedInTheList) {
+  const std::string project = with_folders({{"Plan", {100}}});
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto plan_node = [&] {
+    const auto roots = nodes_below(tree, p.id(), nullptr);
+    return roots.empty() ? nullptr : named(nodes_below(tree, p.id(), roots.back().second), "Plan");
+  };
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  ASSERT_TRUE(wait_trace("idle:"));
+
+  // Opens the dialog through the folder's menu and answers its window.
+  const auto open_select_type = [&]() -> HWND {
+    HTREEITEM plan = plan_node();
+    if (!plan) return nullptr;
+    ::SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(plan));
+    const RECT at = tree_view_test::remote_item_screen_rect(tree, p.id(), plan);
+    if (at.left >= at.right) return nullptr;
+    right_click_screen({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    if (!wait_until([&] { return p.find_window("#32768") != nullptr; })) return nullptr;
+    // "New Type", then "Add Type" past the separator
+    press({VK_DOWN});
+    press({VK_DOWN});
+    press({VK_RETURN});
+    HWND dialog = nullptr;
+    wait_until([&] {
+      dialog = p.find_window("#32770");
+      return dialog && ::IsWindowVisible(dialog);
+    });
+    return dialog;
+  };
+
+  HWND dialog = open_select_type();
+  ASSERT_NE(dialog, nullptr) << "no type list";
+  char caption[64]{};
+  ::GetWindowTextA(dialog, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Select type ");
+  HWND list = ::GetDlgItem(dialog, 1002);
+  ASSERT_NE(list, nullptr);
+  const std::vector<std::string> listed = remote_list_texts(list);
+  // the list's own order: case does not count
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+    return ::lstrcmpiA(a.c_str(), b.c_str()) < 0;
+  }));
+  for (const char* name : {"Activity", "Calendar", "Link"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+  EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  ::SetForegroundWindow(dialog);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == dialog; }));
+  press({VK_ESCAPE});
+  ASSERT_TRUE(wait_until([&] { return !::IsWindow(dialog); }));
+  EXPECT_EQ(texts(nodes_below(tree, p.id(), plan_node())), std::vector<std::string>{"Calendar"});
+
+  dialog = open_select_type();
+  ASSERT_NE(dialog, nullptr) << "no type list the second time";
+  list = ::GetDlgItem(dialog, 1002);
+  const LRESULT link = ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(L"Link"));
+  ASSERT_NE(link, LB_ERR);
+  ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(link), 0);
+  RECT row{};
+  ASSERT_NE(::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(link), reinterpret_cast<LPARAM>(&row)), LB_ERR);
+  ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&row), 2);
+  ::SetForegroundWindow(dialog);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == dialog; }));
+  click_screen({row.left + 10, (row.top + row.bottom) / 2});
+  ASSERT_TRUE(wait_until([&] { return ::SendMessageA(list, LB_GETCURSEL, 0, 0) == link; }));
+  press({VK_RETURN});
+  ASSERT_TRUE(wait_until([&] { return !::IsWindow(dialog); }));
+  EXPECT_TRUE(wait_until([&] {
+    return texts(nodes_below(tree, p.id(), plan_node())) == std::vector<std::string>{"Calendar", "Link"};
+  })) << "the folder's node does not list the added type";
+
+  ::SendMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  close_and_wait(p);
+  const auto stored = stored_folders(project);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].second, (std::vector<std::int32_t>{100, 210}));
 }
 
 }  // namespace
