@@ -179,6 +179,32 @@ TEST_F(Chart_page, TheSamplesRoadChartShowsALinePerActivityAndAPictureIsKept) {
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
 }
 
+// The context menu's refresh waits for the thread's update queue: asked for
+// twice, the chart is filled once, with the rows added meanwhile.
+TEST_F(Chart_page, TheChartsRefreshIsQueuedAndFillsItOnce) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Time_loc_collection_tool* tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const std::size_t before = tool->elements().element_count();
+  // a row made straight in the store, which tells no one: the refresh takes it
+  qItem* row = store->create_item(*store->GetEntityType("Shape_gr"), "S_Refreshed");
+  store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+  store->set_property(*row, "Activity", Property_value(store->GetQItem("T_A11")->GetId()));
+  store->set_property(*row, "TimeLocationProject", Property_value(store->GetQItem("RoadChart")->GetId()));
+  ASSERT_EQ(road_rows(), before + 1);
+  EXPECT_EQ(tool->elements().element_count(), before);
+  for (int i = 0; i < 2; ++i) ::SendMessageA(chart->m_hWnd, WM_COMMAND, CKavraDrawingCtrl::refresh_command, 0);
+  ASSERT_EQ(queue.pending().size(), 1u);
+  EXPECT_EQ(tool->elements().element_count(), before) << "nothing before the queue is flushed";
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(tool->queued_refreshes(), 1);
+  EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
+  EXPECT_EQ(tool->elements().element_count(), before + 1);
+}
+
 TEST_F(Chart_page, ChangesThroughTheStoreAndBasicMoveAddAndDropLines) {
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);

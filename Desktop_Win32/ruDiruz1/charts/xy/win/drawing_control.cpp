@@ -974,7 +974,31 @@ void CKavraDrawingCtrl::OnFollowChanges() {
   if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
 }
 
+void CKavraDrawingCtrl::show_context_menu(POINT screen) {
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return;
+  ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
+  if (screen.x == -1 && screen.y == -1) {
+    // from the keyboard: at the window's top left
+    screen = {0, 0};
+    ::ClientToScreen(m_hWnd, &screen);
+  }
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen) ::SendMessageA(m_hWnd, WM_COMMAND, chosen, 0);
+}
+
 LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) stop_following();
+  if (message == WM_CONTEXTMENU) {
+    show_context_menu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == refresh_command) {
+    // the chart is filled again when the thread's update queue is flushed
+    if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();
+    return 0;
+  }
   return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
 }

@@ -311,6 +311,8 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strError; }
 
   static constexpr int margin_pixels = 16;
+  // The commands of the chart's context menu.
+  static constexpr UINT refresh_command = 0x7D01;
 
 protected:
   std::unique_ptr<CShapeManager> CreateShapeManager() override;
@@ -321,6 +323,7 @@ protected:
 private:
   void stop_following();
   void layout(kernel::qItem& chart);
+  void show_context_menu(POINT screen);
 
   std::unique_ptr<Time_loc_change_follower> m_pFollower;
   kernel::Store_server* m_pServer = nullptr;
