@@ -205,6 +205,59 @@ TEST_F(Chart_page, TheChartsRefreshIsQueuedAndFillsItOnce) {
   EXPECT_EQ(tool->elements().element_count(), before + 1);
 }
 
+// The time axis over the chart spans the chart's time range and draws its
+// scale; zoomed with the chart and bound to the same date, it follows the
+// chart's scroll. A click runs its action with the clicked date in
+// "g_dtDate1"; a key first sets "g_dtDate3" to the right edge's date.
+TEST_F(Chart_page, TheTimeAxisScrollsWithTheChartAndHandsOutItsDates) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  auto* axis = dynamic_cast<CTimeAxisDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("TimeAxis"));
+  ASSERT_NE(axis, nullptr);
+  auto* am = dynamic_cast<CTimeLocChartManager*>(axis->axis_manager());
+  ASSERT_NE(am, nullptr);
+  CTimeLocChartManager& cm = *chart->chart_manager();
+  EXPECT_EQ(am->time_range_start(), cm.time_range_start());
+  EXPECT_EQ(am->time_range_end(), cm.time_range_end());
+  CDrawingControlArea& area = *axis->GetArea();
+  const Vu_rect drawing = area.GetLogDrawingRect();
+  EXPECT_EQ(drawing.left, am->time_to_logical(am->time_range_start()));
+  EXPECT_EQ(drawing.right, am->time_to_logical(am->time_range_end()));
+  EXPECT_EQ(area.GetLogTopLeft().x, drawing.left) << "a drawing narrower than the window is shown from its left edge";
+  ::RedrawWindow(axis->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  auto pixels = pixel_test::screen_pixels(axis->m_hWnd);
+  EXPECT_GT(pixel_test::count_where(*pixels, {0, 0, pixels->width(), pixels->height()},
+                                    [](COLORREF c) { return c == RGB(0x40, 0x40, 0x40); }),
+            50)
+      << "the scale is drawn";
+
+  // zoomed with the chart, the chart bound to the axis's date: the chart's scroll moves the axis
+  basic_edit("RoadChart.Zoom = 4");
+  settle();
+  ASSERT_TRUE(chart->SensorSetExpression(kavra_drawing_sensor::scroll_date, "self.AxisDate"));
+  chart->Refresh();
+  settle();
+  // into the middle of the range (the axis has no margins: it stops before the chart's end)
+  const std::int32_t middle = (cm.time_to_logical(cm.time_range_start()) + cm.time_to_logical(cm.time_range_end())) / 2;
+  chart->ScrollTo({middle, chart->GetArea()->GetLogTopLeft().y});
+  settle();
+  const vq_date left = cm.logical_to_time(chart->GetArea()->GetLogTopLeft().x);
+  ASSERT_TRUE(cm.time_range_start() < left) << "the chart scrolled";
+  const vq_date shown = am->logical_to_time(area.GetLogTopLeft().x);
+  EXPECT_LE(std::abs(static_cast<double>((shown - left).GetTotalMinutes())), 24.0 * 60)
+      << "the axis shows another date than the chart";
+
+  // the click action with the clicked date
+  ASSERT_TRUE(axis->SensorSetExpression(time_axis_sensor::click_action, "g_dtClicked = g_dtDate1"));
+  const POINT at{120, 10};
+  click(axis->m_hWnd, at);
+  EXPECT_EQ(global_date("g_dtClicked"), am->logical_to_time(area.Medium2AreaLP(Vu_point{at.x, at.y}).x));
+  // a key: the right edge's date first
+  key(axis->m_hWnd, VK_RIGHT);
+  EXPECT_EQ(global_date("g_dtDate3"), am->logical_to_time(area.Medium2AreaLP(area.GetPhysicalRect()).right));
+}
+
 TEST_F(Chart_page, ChangesThroughTheStoreAndBasicMoveAddAndDropLines) {
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);

@@ -61,6 +61,7 @@ CFitDlgControl* build_mouse_zoomer_kind(const Control_definition&, CWnd&, Dialog
   /* drawing controls */                \
   X(50, build_drawing_control_kind)     \
   X(51, build_drawing_control_kind)     \
+  X(60, build_drawing_control_kind)     \
   X(42, build_mouse_zoomer_kind)
 
 // The routine of a kind code; null when none is built.
