@@ -117,3 +117,37 @@ TEST(DrawingSensors, FitWidthZoomAndTheScrollStatements) {
   EXPECT_EQ(scroll_statement("self.ScrollX", 1250), "self.ScrollX = 1250");
   EXPECT_EQ(scroll_statement("self.ScrollY", -30), "self.ScrollY = -30");
 }
+
+// A time axis fills its client in sheet-size mode (the sheet the client's
+// size at 96 pixels an inch) and else spans its time range; a minimum height
+// above the client's raises the drawing alone; an empty client is not laid out.
+TEST(TimeAxisLayout, SheetModeRangeAndMinimumHeight) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    long min_height;
+    bool sheet;
+    bool laid_out;
+    Vu_rect drawing;
+    Vu_point sheet_size;
+  };
+  const Case cases[] = {
+      {"sheet with a minimum height", 960, 480, 600, true, true, {0, 0, 960, 600}, {25400, 12700}},
+      {"sheet, minimum below the client", 960, 480, 100, true, true, {0, 0, 960, 480}, {25400, 12700}},
+      {"the time range, whatever the width", 300, 40, 0, false, true, {16, 0, 5016, 40}, {}},
+      {"the time range, taller", 960, 40, 64, false, true, {16, 0, 5016, 64}, {}},
+      {"no width", 0, 480, 600, true, false, {}, {}},
+      {"no height", 960, 0, 0, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Time_axis_layout out;
+    ASSERT_EQ(layout_time_axis(c.width, c.height, c.min_height, c.sheet, 16, 5016, out), c.laid_out);
+    if (!c.laid_out) continue;
+    EXPECT_EQ(out.drawing, c.drawing);
+    EXPECT_EQ(out.sheet_mode, c.sheet);
+    if (c.sheet) {
+      EXPECT_EQ(out.sheet_size, c.sheet_size);
+    }
+  }
+}

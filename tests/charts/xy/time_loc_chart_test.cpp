@@ -227,4 +227,46 @@ TEST_F(Chart, AChartWithoutItsTypesStaysEmpty) {
   EXPECT_TRUE(lines().empty());
 }
 
+// Refreshes asked for before the thread's queue is flushed fill the chart
+// once, when it is flushed, with the mode of the largest code queued; a tool
+// that goes away takes its pending refresh with it.
+TEST_F(Chart, QueuedRefreshesFillTheChartOnceWhenTheQueueIsFlushed) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> codes;  // 0: the tool's own refresh command
+    int mode;
+  };
+  const Case cases[] = {
+      {"refresh twice", {0, 0}, time_loc_update::refresh_mode},
+      {"reload alone", {time_loc_update::reload}, time_loc_update::reload_mode},
+      {"reload then refresh", {time_loc_update::reload, 0}, time_loc_update::refresh_mode},
+      {"refresh then reload", {0, time_loc_update::reload}, time_loc_update::refresh_mode},
+  };
+  Thread_update_queue& queue = thread_update_queue();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)queue.deliver_pending();
+    activity(0, 2, 0, 600);
+    ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+    const std::size_t filled = tool().elements().element_count();
+    ASSERT_GT(filled, 0u);
+    for (const std::uint32_t code : c.codes) {
+      if (code == 0)
+        tool().post_refresh();
+      else
+        queue.add_command(code, &tool());
+    }
+    activity(1, 3, 600, 1200);
+    EXPECT_EQ(tool().elements().element_count(), filled) << "nothing is filled before the flush";
+    EXPECT_EQ(queue.deliver_pending(), 1u) << "the commands of one target make one batch";
+    EXPECT_EQ(tool().queued_refreshes(), 1);
+    EXPECT_EQ(tool().last_refresh_mode(), c.mode);
+    EXPECT_EQ(tool().elements().element_count(), filled + 1);
+    EXPECT_EQ(queue.deliver_pending(), 0u);
+  }
+  tool().post_refresh();
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id));
+  EXPECT_TRUE(queue.pending().empty()) << "the old tool's refresh went with it";
+}
+
 }  // namespace

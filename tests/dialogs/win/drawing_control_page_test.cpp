@@ -179,6 +179,85 @@ TEST_F(Chart_page, TheSamplesRoadChartShowsALinePerActivityAndAPictureIsKept) {
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
 }
 
+// The context menu's refresh waits for the thread's update queue: asked for
+// twice, the chart is filled once, with the rows added meanwhile.
+TEST_F(Chart_page, TheChartsRefreshIsQueuedAndFillsItOnce) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Time_loc_collection_tool* tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const std::size_t before = tool->elements().element_count();
+  // a row made straight in the store, which tells no one: the refresh takes it
+  qItem* row = store->create_item(*store->GetEntityType("Shape_gr"), "S_Refreshed");
+  store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+  store->set_property(*row, "Activity", Property_value(store->GetQItem("T_A11")->GetId()));
+  store->set_property(*row, "TimeLocationProject", Property_value(store->GetQItem("RoadChart")->GetId()));
+  ASSERT_EQ(road_rows(), before + 1);
+  EXPECT_EQ(tool->elements().element_count(), before);
+  for (int i = 0; i < 2; ++i) ::SendMessageA(chart->m_hWnd, WM_COMMAND, CKavraDrawingCtrl::refresh_command, 0);
+  ASSERT_EQ(queue.pending().size(), 1u);
+  EXPECT_EQ(tool->elements().element_count(), before) << "nothing before the queue is flushed";
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(tool->queued_refreshes(), 1);
+  EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
+  EXPECT_EQ(tool->elements().element_count(), before + 1);
+}
+
+// The time axis over the chart spans the chart's time range and draws its
+// scale; zoomed with the chart and bound to the same date, it follows the
+// chart's scroll. A click runs its action with the clicked date in
+// "g_dtDate1"; a key first sets "g_dtDate3" to the right edge's date.
+TEST_F(Chart_page, TheTimeAxisScrollsWithTheChartAndHandsOutItsDates) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  auto* axis = dynamic_cast<CTimeAxisDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("TimeAxis"));
+  ASSERT_NE(axis, nullptr);
+  auto* am = dynamic_cast<CTimeLocChartManager*>(axis->axis_manager());
+  ASSERT_NE(am, nullptr);
+  CTimeLocChartManager& cm = *chart->chart_manager();
+  EXPECT_EQ(am->time_range_start(), cm.time_range_start());
+  EXPECT_EQ(am->time_range_end(), cm.time_range_end());
+  CDrawingControlArea& area = *axis->GetArea();
+  const Vu_rect drawing = area.GetLogDrawingRect();
+  EXPECT_EQ(drawing.left, am->time_to_logical(am->time_range_start()));
+  EXPECT_EQ(drawing.right, am->time_to_logical(am->time_range_end()));
+  EXPECT_EQ(area.GetLogTopLeft().x, drawing.left) << "a drawing narrower than the window is shown from its left edge";
+  ::RedrawWindow(axis->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  auto pixels = pixel_test::screen_pixels(axis->m_hWnd);
+  EXPECT_GT(pixel_test::count_where(*pixels, {0, 0, pixels->width(), pixels->height()},
+                                    [](COLORREF c) { return c == RGB(0x40, 0x40, 0x40); }),
+            50)
+      << "the scale is drawn";
+
+  // zoomed with the chart, the chart bound to the axis's date: the chart's scroll moves the axis
+  basic_edit("RoadChart.Zoom = 4");
+  settle();
+  ASSERT_TRUE(chart->SensorSetExpression(kavra_drawing_sensor::scroll_date, "self.AxisDate"));
+  chart->Refresh();
+  settle();
+  // into the middle of the range (the axis has no margins: it stops before the chart's end)
+  const std::int32_t middle = (cm.time_to_logical(cm.time_range_start()) + cm.time_to_logical(cm.time_range_end())) / 2;
+  chart->ScrollTo({middle, chart->GetArea()->GetLogTopLeft().y});
+  settle();
+  const vq_date left = cm.logical_to_time(chart->GetArea()->GetLogTopLeft().x);
+  ASSERT_TRUE(cm.time_range_start() < left) << "the chart scrolled";
+  const vq_date shown = am->logical_to_time(area.GetLogTopLeft().x);
+  EXPECT_LE(std::abs(static_cast<double>((shown - left).GetTotalMinutes())), 24.0 * 60)
+      << "the axis shows another date than the chart";
+
+  // the click action with the clicked date
+  ASSERT_TRUE(axis->SensorSetExpression(time_axis_sensor::click_action, "g_dtClicked = g_dtDate1"));
+  const POINT at{120, 10};
+  click(axis->m_hWnd, at);
+  EXPECT_EQ(global_date("g_dtClicked"), am->logical_to_time(area.Medium2AreaLP(Vu_point{at.x, at.y}).x));
+  // a key: the right edge's date first
+  key(axis->m_hWnd, VK_RIGHT);
+  EXPECT_EQ(global_date("g_dtDate3"), am->logical_to_time(area.Medium2AreaLP(area.GetPhysicalRect()).right));
+}
+
 TEST_F(Chart_page, ChangesThroughTheStoreAndBasicMoveAddAndDropLines) {
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/kavra_process.h"
@@ -26,6 +27,8 @@ using namespace kavra_test;
 // the project's dates with a day more on either side, and whose height holds
 // the chart's locations.
 constexpr int margin = 16;
+// The sample chart page's chart control.
+constexpr int chart_control_id = 5401;
 
 // Where the sample road's site clearing (4 March 8:00 at 0 m to 6 March 17:00
 // at 600 m) runs half-way, in a chart of that client size; the plot runs from
@@ -71,8 +74,24 @@ protected:
     press({VK_RIGHT});
     press({VK_DOWN});
     ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
-    for (int i = 0; i < 200 && !(chart = tree_view_test::find_descendant(frame, "VQDrawingControl")); ++i)
-      std::this_thread::sleep_for(50ms);
+    // the chart, not the time axis over it (both drawing controls)
+    const auto find_chart = [frame] {
+      struct Search {
+        HWND found = nullptr;
+      } search;
+      ::EnumChildWindows(
+          frame,
+          [](HWND w, LPARAM l) -> BOOL {
+            char name[64] = {};
+            ::GetClassNameA(w, name, sizeof name);
+            if (std::string_view(name) != "VQDrawingControl" || ::GetDlgCtrlID(w) != chart_control_id) return TRUE;
+            reinterpret_cast<Search*>(l)->found = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      return search.found;
+    };
+    for (int i = 0; i < 200 && !(chart = find_chart()); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(wait_until([&] { return ::IsWindowVisible(chart) != FALSE; }));
     ::GetClientRect(chart, &area);

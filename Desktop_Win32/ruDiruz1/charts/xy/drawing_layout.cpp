@@ -73,6 +73,23 @@ std::int32_t clamp_date_left_edge(std::int32_t x, const Vu_rect& drawing, std::i
   return x;
 }
 
+bool layout_time_axis(std::int32_t width, std::int32_t height, long min_height, bool sheet_mode, std::int32_t start_x,
+                      std::int32_t end_x, Time_axis_layout& out) noexcept {
+  if (width <= 0 || height <= 0) return false;
+  const std::int32_t h = min_height > height ? static_cast<std::int32_t>(std::min<long>(min_height, 1L << 30)) : height;
+  out.sheet_mode = sheet_mode;
+  if (sheet_mode) {
+    // centimetres at 96 pixels an inch, kept as HIMETRIC; the sheet is the client's height, not the drawing's
+    constexpr double cm_per_pixel = 2.54 / 96;
+    out.sheet_size = {static_cast<std::int32_t>(std::lround(width * cm_per_pixel * 1000)),
+                      static_cast<std::int32_t>(std::lround(height * cm_per_pixel * 1000))};
+    out.drawing = {0, 0, width, h};
+  } else {
+    out.drawing = {start_x, 0, end_x, h};
+  }
+  return true;
+}
+
 Magnifier_geometry magnifier_geometry(std::int32_t width, std::int32_t height, int zoom, Vu_point mouse) noexcept {
   Magnifier_geometry g;
   if (zoom != 1 && zoom != 2 && zoom != 4 && zoom != 8) zoom = 8;

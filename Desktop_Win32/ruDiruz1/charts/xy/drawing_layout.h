@@ -35,6 +35,18 @@
 // narrower than the window is shown from its left edge.
 [[nodiscard]] std::int32_t clamp_date_left_edge(std::int32_t x, const Vu_rect& drawing, std::int32_t client_width) noexcept;
 
+// A time axis laid out in a client of `width` x `height` pixels: the drawing
+// is at least `min_height` high; in sheet-size mode it is the client itself
+// and the sheet is the client's size at 96 pixels an inch (HIMETRIC), else it
+// runs from the time range's start x to its end x. False for an empty client.
+struct Time_axis_layout {
+  Vu_rect drawing;
+  Vu_point sheet_size;
+  bool sheet_mode = false;
+};
+bool layout_time_axis(std::int32_t width, std::int32_t height, long min_height, bool sheet_mode, std::int32_t start_x,
+                      std::int32_t end_x, Time_axis_layout& out) noexcept;
+
 // The modifier word a key handler reads as "_nKeyModifier": 2 Ctrl, 4 Shift, 1 Alt.
 [[nodiscard]] constexpr long key_modifier_word(bool control, bool shift, bool alt) noexcept {
   return (control ? 2 : 0) + (shift ? 4 : 0) + (alt ? 1 : 0);

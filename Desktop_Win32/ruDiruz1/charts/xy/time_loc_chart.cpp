@@ -123,6 +123,7 @@ std::string CActivityLineShape::GetTip(const CDrawArea&, Vu_point) const {
 Time_loc_collection_tool::Time_loc_collection_tool() = default;
 
 Time_loc_collection_tool::~Time_loc_collection_tool() {
+  thread_update_queue().forget_target(this);
   if (m_area && m_area->get_quad_index() == &m_elements.index()) {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
@@ -166,6 +167,23 @@ int Time_loc_collection_tool::reload() {
   m_area->set_quad_index(&m_elements.index());
   m_area->invalidate_visible_area(true);
   return 0;
+}
+
+void Time_loc_collection_tool::post_refresh() { post_update_command(this, time_loc_update::refresh); }
+
+void Time_loc_collection_tool::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
+  if (!batch) return;
+  std::uint32_t largest = 0;
+  for (const std::uint32_t c : update_command_codes(*batch)) largest = std::max(largest, c);
+  if (largest == time_loc_update::refresh)
+    m_refresh_mode = time_loc_update::refresh_mode;
+  else if (largest == time_loc_update::reload)
+    m_refresh_mode = time_loc_update::reload_mode;
+  else
+    return;
+  ++m_queued_refreshes;
+  // a failed fill leaves its text in last_error
+  (void)reload();
 }
 
 void Time_loc_collection_tool::add_shape(CShape* shape) {

@@ -21,6 +21,7 @@
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/shape.h"
 #include "platform/vudure/shape_manager.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 // Where an activity runs: its dates (packed) and locations.
 struct Activity_span {
@@ -84,12 +85,28 @@ public:
   static constexpr std::uint32_t selected_color = 0x000000FF;
 };
 
-// Fills a time-location chart's area from its manager's rows.
-class Time_loc_collection_tool : public Shapes_collection_tool {
+// The chart's update commands: reload its rows (refresh mode 1), refresh it (mode 256).
+namespace time_loc_update {
+inline constexpr std::uint32_t reload = 20481;
+inline constexpr std::uint32_t refresh = 20482;
+inline constexpr int reload_mode = 1;
+inline constexpr int refresh_mode = 256;
+}  // namespace time_loc_update
+
+// Fills a time-location chart's area from its manager's rows. Its refresh is
+// queued on the thread's update queue, so that refreshes asked for before the
+// queue is flushed fill the chart once.
+class Time_loc_collection_tool : public Shapes_collection_tool, public User_assistance_interface {
 public:
   Time_loc_collection_tool();
   ~Time_loc_collection_tool() override;
   int reload() override;
+  void post_refresh() override;
+  // A flushed batch: the largest code of its commands names the refresh.
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+  // The refresh mode of the last flushed batch (0: none yet) and how many batches filled the chart.
+  [[nodiscard]] int last_refresh_mode() const noexcept { return m_refresh_mode; }
+  [[nodiscard]] int queued_refreshes() const noexcept { return m_queued_refreshes; }
   void set_shape_manager(CEntityShapeManager* manager) override;
   void set_draw_area(CDrawArea* area) override;
   void add_shape(CShape* shape) override;
@@ -112,6 +129,8 @@ private:
   CDrawArea* m_area = nullptr;
   std::string m_error;
   Xy_chart_container m_container;
+  int m_refresh_mode = 0;
+  int m_queued_refreshes = 0;
 };
 
 // Registers the activity line, the chart's collection tool and its selector with a graphics manager.

@@ -63,6 +63,7 @@ CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_co
   /* drawing controls */                \
   X(50, build_drawing_control_kind)     \
   X(51, build_drawing_control_kind)     \
+  X(60, build_drawing_control_kind)     \
   X(42, build_mouse_zoomer_kind)
 
 // The routine of a kind code; null when none is built.

@@ -1,5 +1,5 @@
 // The builder's routines for the drawing controls: kind 50 an entity drawing,
-// 51 a time-location chart, 42 the magnifier of the draw areas. The value expression names the shape manager's
+// 51 a time-location chart, 60 a time axis, 42 the magnifier of the draw areas. The value expression names the shape manager's
 // type, the target expression a second name; "_ggcFlags" of the document's
 // Basic sets the control's options.
 #include <memory>
@@ -33,6 +33,8 @@ CFitDlgControl* build_drawing_control_kind(const Control_definition& d, CWnd& pa
   std::unique_ptr<CEntityDrawingCtrl> control;
   if (d.kind == 51)
     control = std::make_unique<CKavraDrawingCtrl>();
+  else if (d.kind == 60)
+    control = std::make_unique<CTimeAxisDrawingCtrl>();
   else
     control = std::make_unique<CEntityDrawingCtrl>();
   const RECT rect{d.left, d.top, d.right, d.bottom};

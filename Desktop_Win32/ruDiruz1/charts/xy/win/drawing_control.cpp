@@ -806,12 +806,12 @@ void CKavraDrawingCtrl::stop_following() {
   m_pFollower.reset();
 }
 
-void CKavraDrawingCtrl::layout(qItem& chart) {
-  CTimeLocChartManager& manager = *chart_manager();
-  RECT client{};
-  ::GetClientRect(m_hWnd, &client);
-  // dates across: the project's start to its finish, a day more on each side
-  vq_date start(2024, 1, 1), finish(2024, 12, 31);
+namespace {
+
+// The dates across a chart: its project's start to its finish, a day more on each side.
+void chart_time_range(const qItem& chart, vq_date& start, vq_date& finish) {
+  start = vq_date(2024, 1, 1);
+  finish = vq_date(2024, 12, 31);
   if (const qItem* project = chart.get_property_item("Project")) {
     vq_date a, b;
     if (vq_date_from_serial(project->get_property_date("Start").days, a) &&
@@ -822,6 +822,16 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
   }
   start.AddDay(-1);
   finish.AddDay(1);
+}
+
+}  // namespace
+
+void CKavraDrawingCtrl::layout(qItem& chart) {
+  CTimeLocChartManager& manager = *chart_manager();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  vq_date start, finish;
+  chart_time_range(chart, start, finish);
   manager.set_time_range(start, finish);
   const double unit = chart.get_property_num("LocationUnitFactor");
   manager.set_location_unit(std::isfinite(unit) && unit > 0 ? unit : 1.0, chart.get_property_str("LocationUnit"));
@@ -974,7 +984,260 @@ void CKavraDrawingCtrl::OnFollowChanges() {
   if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
 }
 
+void CKavraDrawingCtrl::show_context_menu(POINT screen) {
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return;
+  ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
+  if (screen.x == -1 && screen.y == -1) {
+    // from the keyboard: at the window's top left
+    screen = {0, 0};
+    ::ClientToScreen(m_hWnd, &screen);
+  }
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen) ::SendMessageA(m_hWnd, WM_COMMAND, chosen, 0);
+}
+
 LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) stop_following();
+  if (message == WM_CONTEXTMENU) {
+    show_context_menu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == refresh_command) {
+    // the chart is filled again when the thread's update queue is flushed
+    if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();
+    return 0;
+  }
+  return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
+}
+
+// --- the time axis ---
+
+namespace {
+
+namespace ts = time_axis_sensor;
+iSensor_id time_axis_sensor_ids[] = {iSensor_id{ts::unused_510}, iSensor_id{ts::unused_511},
+                                     iSensor_id{ts::scroll_date}, iSensor_id{ts::min_height},
+                                     iSensor_id{ts::sheet_mode},  iSensor_id{ts::click_action}};
+
+// The scale of a time axis: a tick a day, a long one and the month's number
+// and year at every month's first day.
+class Time_scale_shape : public CShape {
+public:
+  Time_scale_shape() noexcept : CShape(10) {}
+  void Draw(Vu_canvas& dc, CDrawArea& area) override {
+    auto* m = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
+    if (!m || !(m->time_range_start() < m->time_range_end())) return;
+    const Vu_rect drawing = area.GetLogDrawingRect();
+    const Vu_point top = area.AreaLP2Medium(Vu_point{drawing.left, drawing.top});
+    const Vu_point bottom = area.AreaLP2Medium(Vu_point{drawing.right, drawing.bottom});
+    const Vu_pen pen{vu_pen_style::solid, 1, scale_color};
+    dc.line({top.x, bottom.y - 1}, {bottom.x, bottom.y - 1}, pen);
+    const Vu_rect visible = area.Medium2AreaLP(area.GetPhysicalRect());
+    vq_date day(m->time_range_start().GetYear(), m->time_range_start().GetMonth(), m->time_range_start().GetDay());
+    const std::int32_t day_pixels =
+        area.AreaLP2Medium(Vu_point{m->time_to_logical(vq_date(2024, 1, 2)), 0}).x - area.AreaLP2Medium(Vu_point{m->time_to_logical(vq_date(2024, 1, 1)), 0}).x;
+    for (; !(m->time_range_end() < day); day.AddDay(1)) {
+      const std::int32_t x = m->time_to_logical(day);
+      if (x < visible.left - 200000 || x > visible.right) continue;
+      const std::int32_t px = area.AreaLP2Medium(Vu_point{x, 0}).x;
+      if (day.GetDay() == 1) {
+        dc.line({px, top.y}, {px, bottom.y}, pen);
+        char label[16];
+        std::snprintf(label, sizeof label, "%02d.%04d", day.GetMonth(), day.GetYear());
+        dc.text({px + 3, top.y, px + 80, bottom.y - 6}, label, CLogFont{}, vu_text_align::left | vu_text_align::vcenter);
+      } else if (day_pixels >= 3) {
+        dc.line({px, bottom.y - 6}, {px, bottom.y - 1}, pen);
+      }
+    }
+  }
+  [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override {
+    return area ? area->GetLogDrawingRect() : Vu_rect{};
+  }
+  static constexpr std::uint32_t scale_color = 0x00404040;
+};
+
+}  // namespace
+
+iSensor_class& CTimeAxisDrawingCtrl::sensor_class() {
+  static iSensor_class c("CTimeAxisDrawingCtrl", &CEntityDrawingCtrl::sensor_class(), 0,
+                         static_cast<std::int32_t>(std::size(time_axis_sensor_ids)), 0);
+  static const bool registered = [] {
+    using T = CTimeAxisDrawingCtrl;
+    for (iSensor_id& id : time_axis_sensor_ids) {
+      switch (id.id) {
+        case ts::scroll_date: c.register_sensor(id, 4, &sensor_member_handler<T, &T::OnDateSensorChanged>); break;
+        case ts::min_height: c.register_sensor(id, 8, &sensor_member_handler<T, &T::OnMinHeightSensorChanged>); break;
+        case ts::sheet_mode: c.register_sensor(id, 8, &sensor_member_handler<T, &T::OnSheetModeSensorChanged>); break;
+        case ts::click_action: c.register_sensor(id, 0x81, nullptr); break;
+        default: c.register_sensor(id, 8, &sensor_member_handler<T, &T::IgnoreSensorChange>); break;
+      }
+    }
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CTimeAxisDrawingCtrl::CTimeAxisDrawingCtrl(const iSensor_class* sensor_class)
+    : CEntityDrawingCtrl(sensor_class ? sensor_class : &CTimeAxisDrawingCtrl::sensor_class()) {}
+
+CTimeAxisDrawingCtrl::~CTimeAxisDrawingCtrl() {
+  if (m_hWnd) DestroyWindow();
+  if (m_pArea) m_pArea->SetShapeManager(nullptr);
+  m_pArea.reset();
+}
+
+std::unique_ptr<CShapeManager> CTimeAxisDrawingCtrl::CreateShapeManager() {
+  // the axis needs a time-location manager; another kind leaves it empty
+  const std::string& kind = GetShapeManagerTypeName();
+  if (kind == "CTimeAxisShapeManager" || kind == "CTimeLocShapeManager") return std::make_unique<CTimeLocChartManager>();
+  return CEntityDrawingCtrl::CreateShapeManager();
+}
+
+CTimeLocShapeManager* CTimeAxisDrawingCtrl::axis_manager() const noexcept {
+  return dynamic_cast<CTimeLocShapeManager*>(m_pManager.get());
+}
+
+void CTimeAxisDrawingCtrl::ShowItem(qItem* item) {
+  auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+  if (!m || !m_pArea || !m_hWnd) return;
+  if (item && item->GetType().get_property_index("LocationFrom") >= 0) {
+    vq_date start, finish;
+    chart_time_range(*item, start, finish);
+    m->set_time_range(start, finish);
+  }
+  if (m->shape_count() == 0) m->AddOwnedShape(new Time_scale_shape(), 0);
+  LayoutAxis();
+  ScrollToDate(clamped_scroll_date());
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CTimeAxisDrawingCtrl::LayoutAxis() {
+  CTimeLocShapeManager* manager = axis_manager();
+  auto* m = dynamic_cast<CTimeLocChartManager*>(manager);
+  if (!m_pArea || !m_hWnd || !manager) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const bool sheet = SensorLong(ts::sheet_mode) != 0;
+  if (client.right <= 0 || client.bottom <= 0) return;
+  // ten logical units a pixel; the range across the client as the chart lays it out, inside its margins
+  constexpr std::int32_t units = 10;
+  m_pArea->SetDensity(254);
+  std::int32_t x1 = 0, x2 = 0;
+  if (m) {
+    const double minutes =
+        std::max<double>(static_cast<double>((m->time_range_end() - m->time_range_start()).GetTotalMinutes()), 1.0);
+    const int margin = CKavraDrawingCtrl::margin_pixels;
+    m->set_time_axis(m->time_range_start(), std::max<int>(client.right - 2 * margin, 1) * units / minutes, true,
+                     margin * units);
+    x1 = m->time_to_logical(m->time_range_start());
+    x2 = m->time_to_logical(m->time_range_end());
+  }
+  Time_axis_layout layout;
+  if (!layout_time_axis(client.right, client.bottom, SensorLong(ts::min_height), sheet, x1, x2, layout)) return;
+  if (sheet) layout.drawing.right *= units;
+  layout.drawing.bottom *= units;
+  m_layout = layout;
+  if (sheet) manager->set_user_sheet_size(layout.sheet_size);
+  manager->set_sheet_option(1, true);
+  const Vu_point top_left = m_pArea->GetLogTopLeft();
+  m_pArea->SetLogDrawingRect(layout.drawing);
+  m_pArea->SetLogTopLeft(sheet ? Vu_point{0, 0} : top_left);
+  manager->OnInvalidateLayer(calc_layer::logical);
+  manager->DispatchEvent2Shapes(250, 0, 0);
+}
+
+vq_date CTimeAxisDrawingCtrl::clamped_scroll_date() const {
+  CTimeLocShapeManager* m = axis_manager();
+  vq_date date = sensor_date(const_cast<CTimeAxisDrawingCtrl*>(this)->SensorGetValue(ts::scroll_date));
+  if (!m) return date;
+  if (date.IsNull() || m->time_range_end() < date) date = m->time_range_end();
+  if (date < m->time_range_start()) date = m->time_range_start();
+  return date;
+}
+
+void CTimeAxisDrawingCtrl::ScrollToDate(const vq_date& date) {
+  auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+  if (!m_pArea || !m || !m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const Vu_point top_left = m_pArea->GetLogTopLeft();
+  const std::int32_t x = clamp_date_left_edge(m->time_to_logical(date), m_pArea->GetLogDrawingRect(),
+                                              m_pArea->pixels_to_logical(client.right));
+  m_pArea->SetLogTopLeft({x, top_left.y});
+  UpdateScrollInfo(true);
+}
+
+void CTimeAxisDrawingCtrl::ScrollTo(Vu_point top_left) {
+  auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+  if (!m_pArea || !m) return CEntityDrawingCtrl::ScrollTo(top_left);
+  ClampTopLeft(top_left);
+  const vq_date date = m->logical_to_time(top_left.x);
+  m_pArea->SetLogTopLeft(top_left);
+  const std::string target = SensorGetExpression(ts::scroll_date);
+  if (!target.empty() && SetBasicValue("g_dtDate1", variant(date)) && !RunStatement(target + " = g_dtDate1"))
+    trace("the time axis's scroll date was not written");
+  UpdateScrollInfo(true);
+}
+
+void CTimeAxisDrawingCtrl::PublishRightEdgeDate() {
+  auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+  if (!m_pArea || !m) return;
+  (void)SetBasicValue("g_dtDate3", variant(m->logical_to_time(visible_logical().right)));
+}
+
+void CTimeAxisDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
+  PublishRightEdgeDate();
+  CEntityDrawingCtrl::OnKey(key, repeat, flags);
+}
+
+bool CTimeAxisDrawingCtrl::RunClickExpression(int x, int y) {
+  auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
+  const std::string action = SensorGetExpression(ts::click_action);
+  if (!m_pArea || !m || action.empty()) return false;
+  const Vu_point at = m_pArea->Medium2AreaLP(Vu_point{x, y});
+  // the action runs as it stands; its answer is not used
+  if (SetBasicValue("g_dtDate1", variant(m->logical_to_time(at.x))) && !RunStatement(action))
+    trace("the time axis's click action failed");
+  return true;
+}
+
+void CTimeAxisDrawingCtrl::OnDateSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  CTimeLocShapeManager* m = axis_manager();
+  if (!m || !m_pArea) return;
+  LayoutAxis();
+  ScrollToDate(sensor_date(SensorGetValue(ts::scroll_date)));
+  m->DispatchEvent2Shapes(50, reinterpret_cast<std::intptr_t>(m_pArea.get()), 0);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CTimeAxisDrawingCtrl::OnMinHeightSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  LayoutAxis();
+  FitView();
+}
+
+void CTimeAxisDrawingCtrl::OnSheetModeSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  CTimeLocShapeManager* m = axis_manager();
+  if (!m || !m_pArea) return;
+  LayoutAxis();
+  UpdateScrollInfo(true);
+  m->DispatchEvent2Shapes(50, reinterpret_cast<std::intptr_t>(m_pArea.get()), 0);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CTimeAxisDrawingCtrl::OnSized(int cx, int cy) {
+  LayoutAxis();
+  CEntityDrawingCtrl::OnSized(cx, cy);
+}
+
+LRESULT CTimeAxisDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    (void)RunClickExpression(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    // the action may have taken the press (a dialog, a message box)
+    if (::GetKeyState(VK_LBUTTON) >= 0 && !(wParam & MK_LBUTTON)) return 0;
+  }
   return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
 }

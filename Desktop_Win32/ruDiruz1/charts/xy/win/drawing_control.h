@@ -311,6 +311,8 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strError; }
 
   static constexpr int margin_pixels = 16;
+  // The commands of the chart's context menu.
+  static constexpr UINT refresh_command = 0x7D01;
 
 protected:
   std::unique_ptr<CShapeManager> CreateShapeManager() override;
@@ -321,6 +323,7 @@ protected:
 private:
   void stop_following();
   void layout(kernel::qItem& chart);
+  void show_context_menu(POINT screen);
 
   std::unique_ptr<Time_loc_change_follower> m_pFollower;
   kernel::Store_server* m_pServer = nullptr;
@@ -328,4 +331,52 @@ private:
   std::size_t m_nFollowed = 0;
   std::string m_strError;
   bool m_bDateBound = false;
+};
+
+// The numbers of the time axis's sensors.
+namespace time_axis_sensor {
+inline constexpr std::int32_t unused_510 = 510, unused_511 = 511;
+inline constexpr std::int32_t scroll_date = 520, min_height = 521, sheet_mode = 522, click_action = 525;
+}  // namespace time_axis_sensor
+
+// A time axis over a "tl_Project" item's time range, as its chart lays it
+// out: the months and days along a scale. It scrolls to its scroll date and
+// writes the new left edge's date back through it; a click runs its click
+// action with the clicked date in "g_dtDate1", and every key sets
+// "g_dtDate3" to the date at the right edge first. A manager that is no
+// time-location manager leaves the axis empty.
+class CTimeAxisDrawingCtrl : public CEntityDrawingCtrl {
+public:
+  explicit CTimeAxisDrawingCtrl(const iSensor_class* sensor_class = nullptr);
+  ~CTimeAxisDrawingCtrl() override;
+
+  // The sensor class "CTimeAxisDrawingCtrl" (its parent "CEntityDrawingCtrl"), registered on first use.
+  static iSensor_class& sensor_class();
+  void LayoutAxis();
+  // The date's x at the left edge, kept inside the drawing.
+  void ScrollToDate(const vq_date& date);
+  void ScrollTo(Vu_point top_left) override;
+  void OnKey(UINT key, UINT repeat, UINT flags) override;
+  void PublishRightEdgeDate();
+  // Runs the click action for a client point with its date in "g_dtDate1"; false without an action.
+  bool RunClickExpression(int x, int y);
+  [[nodiscard]] CTimeLocShapeManager* axis_manager() const noexcept;
+  [[nodiscard]] const Time_axis_layout& last_layout() const noexcept { return m_layout; }
+
+  void OnDateSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnMinHeightSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnSheetModeSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void IgnoreSensorChange(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
+
+protected:
+  std::unique_ptr<CShapeManager> CreateShapeManager() override;
+  void ShowItem(kernel::qItem* item) override;
+  void OnSized(int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // The scroll date kept inside the time range (its start wins).
+  [[nodiscard]] vq_date clamped_scroll_date() const;
+
+  Time_axis_layout m_layout;
 };
