@@ -2,6 +2,9 @@
 // definition, its rows, its cells' values and edits, and bad definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "../../platform/kernel/tree_data/sample_project.h"
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
@@ -1480,3 +1483,144 @@ TEST_F(Entity_factory, ADataRowsMenuEndsWithItsItemsOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows written as letters: A, B, C the first resources of the road, '-' a row
+// without an item; each row 18 high from y 0 unless a case says otherwise.
+struct Sync_case {
+  const char* name;
+  std::string before, after;
+  bool full;
+  std::vector<int> after_heights;  // empty: every row 18 high
+  // each record: its event, old index, new index and row letter
+  std::vector<std::tuple<long, long, long, char>> expected;
+};
+
+}  // namespace
+
+TEST_F(Entity_factory, TheRowSnapshotReportsEveryRowThatCameWentOrMoved) {
+  kernel::qCollection* resources = road->get_collection("Resources");
+  auto rows_of = [&](const std::string& letters, const std::vector<int>& heights) {
+    std::vector<Sync_grid_row> rows;
+    long y = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      Sync_grid_row& r = rows.emplace_back();
+      r.height = heights.empty() ? 18 : heights[i];
+      r.y = y;
+      y += r.height;
+      if (letters[i] == '-') continue;
+      r.kind = sync_row_kind::item;
+      r.item = kernel::qItem_ptr(resources->GetItemAtPos(letters[i] - 'A'));
+    }
+    return rows;
+  };
+  auto letter_of = [&](const CSyncRowInfo& info) {
+    for (int i = 0; i < 3; ++i)
+      if (info.RowItem.get() == resources->GetItemAtPos(i)) return static_cast<char>('A' + i);
+    return '-';
+  };
+  const std::vector<Sync_case> cases = {
+      {"a row moved down, one gone, one new", "AB", "CA", false, {},
+       {{4, 1, -1, 'B'}, {2, -1, 0, 'C'}, {16 + 32, 0, 1, 'A'}}},
+      {"nothing moved", "AB", "AB", false, {}, {}},
+      {"the same item twice: the second is new", "A", "AA", false, {}, {{2, -1, 1, 'A'}}},
+      {"a taller row moves the ones below", "AB", "AB", false, {30, 18}, {{8, 0, 0, 'A'}, {32, 1, 1, 'B'}}},
+      {"a full resync", "AB", "B", true, {},
+       {{4, 0, -1, 'A'}, {4, 1, -1, 'B'}, {64, -1, 0, 'B'}, {2, -1, 0, 'B'}}},
+      {"a row without an item by its place", "-A", "A-", false, {},
+       {{4, 0, -1, '-'}, {16 + 32, 1, 0, 'A'}, {2, -1, 1, '-'}}},
+      {"a row without an item moved down", "-A", "-BA", false, {30, 18, 18},
+       {{2, -1, 1, 'B'}, {16 + 32, 1, 2, 'A'}, {8, 0, 0, '-'}}},
+      {"a row without an item where an item was", "A", "-", false, {}, {{4, 0, -1, 'A'}, {2, -1, 0, '-'}}},
+  };
+  for (const Sync_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row_snapshot snapshot;
+    EXPECT_TRUE(snapshot.compare(rows_of(c.after, c.after_heights), c.full).empty()) << "no snapshot, no records";
+    snapshot.take(rows_of(c.before, {}));
+    // a second snapshot before the comparison keeps the first
+    snapshot.take(rows_of(c.after, c.after_heights));
+    const std::vector<CSyncRowInfo> records = snapshot.compare(rows_of(c.after, c.after_heights), c.full);
+    EXPECT_FALSE(snapshot.taken());
+    ASSERT_EQ(records.size(), c.expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const auto& [event, old_index, new_index, letter] = c.expected[i];
+      EXPECT_EQ(records[i].Event, event) << "record " << i;
+      EXPECT_EQ(records[i].OldIndex, old_index) << "record " << i;
+      EXPECT_EQ(records[i].NewIndex, new_index) << "record " << i;
+      EXPECT_EQ(letter_of(records[i]), letter) << "record " << i;
+    }
+  }
+}
+
+TEST_F(Entity_factory, RowSyncTellsBasicOfEachMovedRowAndKeepsTheItemTheActionChose) {
+  // the dialog's Basic side: keeps the values and logs each row told
+  evaluator->interpreter().runtime().load_module("RowSync", R"(
+Dim SyncLog
+Dim SyncRowH, SyncOldIndex, SyncNewIndex, SyncEvent, SyncOwnH, SyncChosenH, SyncHeight
+Sub SetSyncRowVariables(rowItem, treeRoot, newY, oldY, newIndex, oldIndex, rowInfo, newH, oldH, kind, ev, own, chosen, height)
+  SyncRowH = rowItem
+  SyncOldIndex = oldIndex
+  SyncNewIndex = newIndex
+  SyncEvent = ev
+  SyncOwnH = own
+  SyncChosenH = chosen
+  SyncHeight = height
+  If rowItem <> 0 Then
+    SyncLog = SyncLog & ev & " " & HandleObject(rowItem).Name & " " & oldIndex & ">" & newIndex & ";"
+  End If
+End Sub
+Function SyncAction()
+  Set SyncAction = HandleObject(SyncOwnH)
+End Function
+)");
+  CEntityItemFactory& f = open("ResourceGrid");
+  // what was told since the last look
+  std::size_t seen = 0;
+  auto log = [&] {
+    variant v;
+    std::string error;
+    EXPECT_TRUE(evaluator->evaluate({nullptr, "SyncLog & \"\"", road}, v, error)) << error;
+    const std::string text = cell_text(v);
+    const std::string news = text.substr(std::min(seen, text.size()));
+    seen = text.size();
+    return news;
+  };
+  // on without an action: nothing is told
+  f.SetRowSyncEnabled(true);
+  ASSERT_TRUE(f.SetFilter("self.Rate > 60"));
+  EXPECT_EQ(log(), "");
+  f.SetRowSyncAction("SyncAction()");
+  ASSERT_TRUE(f.SetFilter(""));
+  // the two rows the filter hid come back (2); the three it kept move down past them
+  const std::string shown = log();
+  EXPECT_NE(shown.find("2 General crew -1>0;"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" Excavator "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(" 4 "), std::string::npos) << "no row went: " << shown;
+  // the action's answer is kept as the row's sync item and told with it next time
+  variant chosen;
+  std::string error;
+  ASSERT_TRUE(f.SetFilter("self.Rate > 60"));
+  ASSERT_TRUE(evaluator->evaluate({nullptr, "HandleObject(SyncChosenH) Is Road", road}, chosen, error)) << error;
+  EXPECT_NE(cell_whole_number(chosen), 0) << "the record of a row carries the item its action chose";
+  ASSERT_TRUE(evaluator->evaluate({nullptr, "SyncHeight", road}, chosen, error)) << error;
+  EXPECT_EQ(cell_whole_number(chosen), 200) << "the grid's client height";
+  // a row that went is told with 4
+  const std::string filtered = log();
+  EXPECT_NE(filtered.find("4 General crew 0>-1;"), std::string::npos) << filtered;
+  // scrolling by a row moves every row up: each one is told its new place
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qCollection* resources = road->get_collection("Resources");
+    for (int i = 0; i < 20; ++i)
+      store->set_property(*resources->CreateNewElement(), "Name", kernel::Property_value("Crew " + std::to_string(i)));
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_TRUE(f.SetFilter(""));
+  (void)log();
+  grid.ScrollBy(1);
+  const std::string scrolled = log();
+  EXPECT_EQ(std::count(scrolled.begin(), scrolled.end(), ';'), 25) << scrolled;
+  EXPECT_NE(scrolled.find("32 General crew 0>0;"), std::string::npos) << scrolled;
+}

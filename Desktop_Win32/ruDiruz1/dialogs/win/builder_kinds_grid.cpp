@@ -55,6 +55,9 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   // the preset shown follows its expression; command 1 applies it again
   factory->SetPresetExpression(builder.presentation_text("_ppPresetExpression"));
   factory->SetCommandsExpression(builder.presentation_text("_ppCommandsExpression"));
+  // the rows' moves told to the dialog's Basic code
+  factory->SetRowSyncEnabled(builder.presentation_bool("_ppRowSyncModeEnable"));
+  factory->SetRowSyncAction(builder.presentation_text("_ppRowSyncModeAction"));
   // date cells drop down the calendar
   CVQClassicGrid::SetDateDropDown(&run_date_drop_down);
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));

@@ -571,7 +571,10 @@ void CEntityItemFactory::SetDataSourceText(std::string expression) {
 kernel::qItem* CEntityItemFactory::root() const { return m_root ? m_root.get() : GetDocItem(); }
 
 void CEntityItemFactory::on_data_server_changed() {
-  if (!m_root && GetGrid()) ReloadRows();
+  // another item's rows: every row is told anew
+  if (m_root || !GetGrid()) return;
+  if (row_sync_active()) SetFullResync(true);
+  ReloadRows();
 }
 
 void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
@@ -581,6 +584,7 @@ void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
 
 bool CEntityItemFactory::ReloadRows() {
   m_error.clear();
+  TakeRowSnapshot();
   if (!m_type && root()) {
     // the listed type is known once the grid has its item: the columns are read for it
     resolve_entity_type();
@@ -613,6 +617,7 @@ bool CEntityItemFactory::ReloadRows() {
   // follows the grid's item and the collection from now on
   (void)SensorGetValue(doc_port_sensor);
   if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
+  (void)CompareRowSnapshot();
   if (GetGrid()) GetGrid()->RefreshContents();
   return ok;
 }
@@ -773,16 +778,19 @@ void CEntityItemFactory::OnHeaderClick(int col) {
   m_sort_descending = m_sort_column == col && !m_sort_descending;
   m_sort_column = col;
   m_user_order.clear();
+  TakeRowSnapshot();
   sort_rows();
   if (is_tree())
     for (int r = 0; r < m_port.GetCount(); ++r)
       m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+  (void)CompareRowSnapshot();
   if (GetGrid()) GetGrid()->RefreshContents();
 }
 
 void CEntityItemFactory::ScrollVTo(int /*top_row*/) {
   for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
     if (c.RowSensors) c.RowSensors->trim(false);
+  (void)CompareRowSnapshot();
 }
 
 void CEntityItemFactory::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {

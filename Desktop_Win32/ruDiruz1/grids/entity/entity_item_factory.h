@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "grids/entity/entity_factory_column.h"
+#include "grids/entity/row_sync.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/vqgrd/vq_grid.h"
@@ -277,6 +279,26 @@ public:
   // condition holds for; wraps around; -1 when none.
   int FindRow(const std::string& condition, int from, bool backwards);
 
+  // --- row synchronisation ---
+  // On with an action: every recalculation and scroll of the rows is told
+  // to Basic row by row ("SetSyncRowVariables", then the action).
+  void SetRowSyncEnabled(bool on) noexcept { m_row_sync = on; }
+  void SetRowSyncAction(std::string action) { m_row_sync_action = std::move(action); }
+  [[nodiscard]] bool row_sync_active() const noexcept { return m_row_sync && !m_row_sync_action.empty(); }
+  // The next comparison reports every old row removed and every row anew.
+  void SetFullResync(bool on) noexcept { m_full_resync = on; }
+  // The rows before a change (a pending snapshot is kept), and the records
+  // of what changed since, each run through RunRowSyncAction.
+  void TakeRowSnapshot();
+  std::vector<CSyncRowInfo> CompareRowSnapshot();
+  [[nodiscard]] long GetRowKind(int row) const;
+  // Tells Basic of the record; items go as numbers HandleObject turns back.
+  bool SetSyncRowVariables(const CSyncRowInfo& info);
+  // The record told, then the action: the item it answers (kept as the
+  // row's sync item), or null.
+  kernel::qItem* RunRowSyncAction(const CSyncRowInfo& info);
+  void OnBeginScroll() override;
+
   // --- the clipboard ---
   // The rows' items and their shown cells' texts.
   [[nodiscard]] Entity_grid_rows RowsOf(const std::vector<int>& rows);
@@ -358,6 +380,14 @@ private:
   int m_header_rows = 0, m_footer_rows = 0;
   Grid_definition_report m_report;
   std::string m_error;
+  bool m_row_sync = false;
+  std::string m_row_sync_action;
+  bool m_full_resync = false;
+  bool m_reporting_rows = false;
+  Row_snapshot m_row_snapshot;
+  std::map<const kernel::qItem*, kernel::qItem_ptr> m_sync_items;
+  std::vector<std::int32_t> m_sync_handles;
+  [[nodiscard]] std::vector<Sync_grid_row> sync_rows();
   int m_sort_column = -1;
   bool m_sort_descending = false;
 };

@@ -108,6 +108,7 @@ int CVQGrid::max_top_row() const { return std::max(0, GetRowNumber() - page_rows
 void CVQGrid::ScrollTo(int top) {
   top = std::clamp(top, 0, max_top_row());
   if (top == m_top) return;
+  if (m_factory) m_factory->OnBeginScroll();
   m_top = top;
   drop_rows_out_of_view();
   if (m_factory) m_factory->ScrollVTo(m_top);

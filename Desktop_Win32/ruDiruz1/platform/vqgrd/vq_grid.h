@@ -207,7 +207,8 @@ public:
   }
   // A click on a column title.
   virtual void OnHeaderClick(int /*col*/) {}
-  // The rows the grid shows changed their first row (scrolling).
+  // The rows the grid shows are about to change their first row, then did (scrolling).
+  virtual void OnBeginScroll() {}
   virtual void ScrollVTo(int /*top_row*/) {}
   // A command of the grid's menus or of a script; 1 when handled.
   virtual int OnCommand(int /*id*/, std::intptr_t /*param*/) { return 0; }

@@ -17,6 +17,20 @@ basic_object_ref Basic_sensor_evaluator::self_of(kernel::qItem* item) {
   return item ? m_basic_store.object_of(*item) : nullptr;
 }
 
+std::int32_t Basic_sensor_evaluator::hand_out(kernel::qItem* item) {
+  std::lock_guard lock(m_mutex);
+  basic_object_ref object = self_of(item);
+  if (!object) return 0;
+  const std::int32_t handle = m_interpreter.runtime().handles().add(object);
+  if (handle) m_handed_out.emplace(handle, std::move(object));
+  return handle;
+}
+
+void Basic_sensor_evaluator::let_go(std::int32_t handle) {
+  std::lock_guard lock(m_mutex);
+  if (m_handed_out.erase(handle)) (void)m_interpreter.runtime().handles().remove(handle);
+}
+
 namespace {
 Page_item_finder g_page_item_finder = nullptr;
 }  // namespace

@@ -6,6 +6,8 @@
 // collection elements looked up by name through the store adapter's read notes.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,6 +51,11 @@ public:
   // else they are emptied.
   bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error,
                          kernel::qItem_ptr* owner = nullptr, std::string* member = nullptr);
+  // A number under which Basic's HandleObject finds the item again; 0 for
+  // null. It holds until let_go().
+  std::int32_t hand_out(kernel::qItem* item);
+  void let_go(std::int32_t handle);
+
   // The information on the property the expression names, read against
   // the type of what.data_item; false when it is no property path of it.
   bool property_info(const Sensor_evaluation& what, kernel::SPropertyInfo& info);
@@ -78,6 +85,7 @@ private:
   void on_name_missing(std::string_view name) override;
   void on_element_name_read(const kernel::qItem& element) override;
   [[nodiscard]] basic_object_ref self_of(kernel::qItem* item);
+  std::map<std::int32_t, basic_object_ref> m_handed_out;
 
   // One interpreter: evaluations from several threads take turns.
   std::recursive_mutex m_mutex;
