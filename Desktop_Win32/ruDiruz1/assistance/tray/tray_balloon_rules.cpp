@@ -1,5 +1,7 @@
 #include "assistance/tray/tray_balloon_rules.h"
 
+#include "common/controls/hsl_scale.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -197,35 +199,8 @@ Balloon_hit balloon_hit_test(const Balloon_layout& layout, const std::vector<Bal
   return {};
 }
 
-namespace {
-
-// One channel from the two magic values and a hue, all on the 0..255 scale.
-int hue_channel(int n1, int n2, int hue) {
-  constexpr int top = 255;
-  if (hue < 0) hue += top;
-  if (hue > top) hue -= top;
-  if (hue < top / 6) return n1 + (((n2 - n1) * hue + top / 12) / (top / 6));
-  if (hue < top / 2) return n2;
-  if (hue < top * 2 / 3) return n1 + (((n2 - n1) * (top * 2 / 3 - hue) + top / 12) / (top / 6));
-  return n1;
-}
-
-}  // namespace
-
 std::uint32_t hsl_to_rgb(std::uint8_t h, std::uint8_t s, std::uint8_t l) noexcept {
-  constexpr int top = 255;
-  int r, g, b;
-  if (s == 0) {
-    r = g = b = l;
-  } else {
-    const int m2 = l <= top / 2 ? (l * (top + s) + top / 2) / top : l + s - (l * s + top / 2) / top;
-    const int m1 = 2 * l - m2;
-    r = (hue_channel(m1, m2, h + top / 3) * top + top / 2) / top;
-    g = (hue_channel(m1, m2, h) * top + top / 2) / top;
-    b = (hue_channel(m1, m2, h - top / 3) * top + top / 2) / top;
-  }
-  const auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-  return c(r) | (c(g) << 8) | (c(b) << 16);
+  return hsl_scale::to_rgb({h, s, l}, 255);
 }
 
 std::uint32_t balloon_background(const std::vector<Balloon_notification*>& shown) noexcept {

@@ -78,68 +78,9 @@ int component_of(std::uint32_t colour, int component) noexcept {
   return static_cast<int>((colour >> (8 * std::clamp(component, 0, 2))) & 0xFF);
 }
 
-namespace {
+Hsl rgb_to_hsl(std::uint32_t colour) noexcept { return hsl_scale::from_rgb(colour, hsl_max); }
 
-constexpr int rgb_max = 255;
-constexpr int undefined_hue = hsl_max * 2 / 3;
-
-int hue_channel(int n1, int n2, int hue) noexcept {
-  if (hue < 0) hue += hsl_max;
-  if (hue > hsl_max) hue -= hsl_max;
-  if (hue < hsl_max / 6) return n1 + (((n2 - n1) * hue + hsl_max / 12) / (hsl_max / 6));
-  if (hue < hsl_max / 2) return n2;
-  if (hue < hsl_max * 2 / 3) return n1 + (((n2 - n1) * (hsl_max * 2 / 3 - hue) + hsl_max / 12) / (hsl_max / 6));
-  return n1;
-}
-
-}  // namespace
-
-Hsl rgb_to_hsl(std::uint32_t colour) noexcept {
-  const int r = static_cast<int>(colour & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
-            b = static_cast<int>((colour >> 16) & 0xFF);
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  Hsl out;
-  out.luminance = ((mx + mn) * hsl_max + rgb_max) / (2 * rgb_max);
-  if (mx == mn) {
-    out.hue = undefined_hue;
-    return out;
-  }
-  if (out.luminance <= hsl_max / 2)
-    out.saturation = ((mx - mn) * hsl_max + (mx + mn) / 2) / (mx + mn);
-  else
-    out.saturation = ((mx - mn) * hsl_max + (2 * rgb_max - mx - mn) / 2) / (2 * rgb_max - mx - mn);
-  const int rd = ((mx - r) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  const int gd = ((mx - g) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  const int bd = ((mx - b) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  if (r == mx)
-    out.hue = bd - gd;
-  else if (g == mx)
-    out.hue = hsl_max / 3 + rd - bd;
-  else
-    out.hue = 2 * hsl_max / 3 + gd - rd;
-  if (out.hue < 0) out.hue += hsl_max;
-  if (out.hue > hsl_max) out.hue -= hsl_max;
-  out.saturation = std::min(out.saturation, hsl_max);
-  out.luminance = std::min(out.luminance, hsl_max);
-  return out;
-}
-
-std::uint32_t hsl_to_rgb(Hsl hsl) noexcept {
-  const int h = std::clamp(hsl.hue, 0, hsl_max), s = std::clamp(hsl.saturation, 0, hsl_max),
-            l = std::clamp(hsl.luminance, 0, hsl_max);
-  int r, g, b;
-  if (s == 0) {
-    r = g = b = (l * rgb_max) / hsl_max;
-  } else {
-    const int m2 = l <= hsl_max / 2 ? (l * (hsl_max + s) + hsl_max / 2) / hsl_max : l + s - (l * s + hsl_max / 2) / hsl_max;
-    const int m1 = 2 * l - m2;
-    r = (hue_channel(m1, m2, h + hsl_max / 3) * rgb_max + hsl_max / 2) / hsl_max;
-    g = (hue_channel(m1, m2, h) * rgb_max + hsl_max / 2) / hsl_max;
-    b = (hue_channel(m1, m2, h - hsl_max / 3) * rgb_max + hsl_max / 2) / hsl_max;
-  }
-  const auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-  return c(r) | (c(g) << 8) | (c(b) << 16);
-}
+std::uint32_t hsl_to_rgb(Hsl hsl) noexcept { return hsl_scale::to_rgb(hsl, hsl_max); }
 
 std::uint32_t field_colour_at(int x, int y) noexcept {
   return hsl_to_rgb({x - field.left, hsl_max - (y - field.top), hsl_max / 2});

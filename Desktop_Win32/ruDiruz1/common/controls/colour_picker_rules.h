@@ -5,6 +5,7 @@
 // texts, and hue, saturation and luminance on a 0-240 scale, which its
 // palette panel picks from.
 
+#include "common/controls/hsl_scale.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -78,10 +79,7 @@ struct Component_value {
 [[nodiscard]] int component_of(std::uint32_t colour, int component) noexcept;
 
 // Hue, saturation and luminance, each 0..240.
-struct Hsl {
-  int hue = 0, saturation = 0, luminance = 0;
-  friend bool operator==(const Hsl&, const Hsl&) = default;
-};
+using Hsl = hsl_scale::Hsl;
 inline constexpr int hsl_max = 240;
 [[nodiscard]] Hsl rgb_to_hsl(std::uint32_t colour) noexcept;
 // Components outside 0..240 are held to it (a hue of 240 is red again).

@@ -1,5 +1,7 @@
 #include "spreadsheet/paint/paint_rules.h"
 
+#include "common/controls/hsl_scale.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -319,66 +321,11 @@ std::string numbering_text(std::uint8_t placeholder, std::int32_t base, std::int
   return std::to_string(row + base + 1 - unnumbered_up_to_row);
 }
 
-namespace {
-
-constexpr int hsl_max = 255, rgb_max = 255;
-
-void rgb_to_hsl(int r, int g, int b, int& h, int& s, int& l) {
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  l = ((mx + mn) * hsl_max + rgb_max) / (2 * rgb_max);
-  if (mx == mn) {
-    s = 0;
-    h = hsl_max * 2 / 3;
-    return;
-  }
-  if (l <= hsl_max / 2)
-    s = ((mx - mn) * hsl_max + (mx + mn) / 2) / (mx + mn);
-  else
-    s = ((mx - mn) * hsl_max + (2 * rgb_max - mx - mn) / 2) / (2 * rgb_max - mx - mn);
-  const int rd = ((mx - r) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  const int gd = ((mx - g) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  const int bd = ((mx - b) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  if (r == mx)
-    h = bd - gd;
-  else if (g == mx)
-    h = hsl_max / 3 + rd - bd;
-  else
-    h = 2 * hsl_max / 3 + gd - rd;
-  if (h < 0) h += hsl_max;
-  if (h > hsl_max) h -= hsl_max;
-}
-
-int hue_to_rgb(int n1, int n2, int hue) {
-  if (hue < 0) hue += hsl_max;
-  if (hue > hsl_max) hue -= hsl_max;
-  if (hue < hsl_max / 6) return n1 + (((n2 - n1) * hue + hsl_max / 12) / (hsl_max / 6));
-  if (hue < hsl_max / 2) return n2;
-  if (hue < hsl_max * 2 / 3) return n1 + (((n2 - n1) * (hsl_max * 2 / 3 - hue) + hsl_max / 12) / (hsl_max / 6));
-  return n1;
-}
-
-int clamp_byte(int v) { return std::clamp(v, 0, 255); }
-
-}  // namespace
-
 std::uint32_t selection_colour(std::uint32_t rgb) noexcept {
-  int h, s, l;
-  rgb_to_hsl(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF, h, s, l);
-  s = s * 50 / 100;
-  l = l * 94 / 100;
-  int r, g, b;
-  if (s == 0) {
-    r = g = b = l * rgb_max / hsl_max;
-  } else {
-    const int m2 =
-        l <= hsl_max / 2 ? (l * (hsl_max + s) + hsl_max / 2) / hsl_max : l + s - (l * s + hsl_max / 2) / hsl_max;
-    const int m1 = 2 * l - m2;
-    r = (hue_to_rgb(m1, m2, h + hsl_max / 3) * rgb_max + hsl_max / 2) / hsl_max;
-    g = (hue_to_rgb(m1, m2, h) * rgb_max + hsl_max / 2) / hsl_max;
-    b = (hue_to_rgb(m1, m2, h - hsl_max / 3) * rgb_max + hsl_max / 2) / hsl_max;
-  }
-  return static_cast<std::uint32_t>(clamp_byte(r)) | static_cast<std::uint32_t>(clamp_byte(g)) << 8 |
-         static_cast<std::uint32_t>(clamp_byte(b)) << 16;
+  hsl_scale::Hsl hsl = hsl_scale::from_rgb(rgb, 255);
+  hsl.saturation = hsl.saturation * 50 / 100;
+  hsl.luminance = hsl.luminance * 94 / 100;
+  return hsl_scale::to_rgb(hsl, 255);
 }
 
 void Update_list::add(const Vu_rect& r, Paint_layer layers, const Vu_rect& current) {
