@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <string>
 #include <thread>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/screen_shot.h"
 
@@ -70,12 +72,29 @@ TEST_F(KavraReport, TheSamplesReportShowsTheTitlePageAndTheTableOverItsPages) {
   // the title page and at least one page of the table
   EXPECT_GE(pages, 2);
 
+  // the clicks go to the dialog only once it is in front; on a loaded virtual
+  // display the first click after the dialog opens can be lost, so a click that
+  // changed nothing within a few seconds is given again (a page turn takes
+  // well under a second)
   ::SetForegroundWindow(dialog);
-  click_screen(centre_of(::GetDlgItem(dialog, next_id)));
-  EXPECT_TRUE(wait_text(label, "Page 2 of " + std::to_string(pages))) << text_of(label);
-  // four right clicks on the page: 60 percent, the whole page in view
-  for (int i = 0; i < 4; ++i) right_click_screen(centre_of(preview));
-  EXPECT_TRUE(wait_text(::GetDlgItem(dialog, zoom_label_id), "60%")) << text_of(::GetDlgItem(dialog, zoom_label_id));
+  ASSERT_TRUE(kavra_test::wait_until([&] { return ::GetForegroundWindow() == dialog; }));
+  const auto click_until = [&](bool right, POINT at, const std::function<bool()>& done) {
+    for (int i = 0; i < 3; ++i) {
+      if (right)
+        right_click_screen(at);
+      else
+        click_screen(at);
+      if (kavra_test::wait_until(done, 3s)) return true;
+    }
+    return false;
+  };
+  const std::string second = "Page 2 of " + std::to_string(pages);
+  EXPECT_TRUE(click_until(false, centre_of(::GetDlgItem(dialog, next_id)), [&] { return text_of(label) == second; }))
+      << text_of(label);
+  // four right clicks on the page, each 10 percent out: 60 percent, the whole page in view
+  HWND zoom = ::GetDlgItem(dialog, zoom_label_id);
+  for (const char* step : {"90%", "80%", "70%", "60%"})
+    EXPECT_TRUE(click_until(true, centre_of(preview), [&] { return text_of(zoom) == step; })) << text_of(zoom);
   // on a display (KAVRA_SHOT_OUT names the file) the page is kept as a picture
   // and checked: white paper, dark text and the Gantt column's coloured bars
   if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
