@@ -229,40 +229,30 @@ void Cost_histogram_painter::draw_bars() {
   for (std::size_t i = 0; i < n; t += m_data.period_widths[i], ++i) {
     const std::int32_t w = m_data.period_widths[i];
     if (stacking && !global_cut_passes(i)) continue;
+    // the first group stacks from the last series up, the second from the first
+    const auto stack_group = [&](std::int32_t group, std::int32_t x, std::int32_t b) {
+      std::int32_t h = 0;
+      const auto put = [&](const Histogram_series& s) {
+        if (!visible_bar(s) || s.group_no != group) return;
+        const std::int32_t v = length_of(s, i);
+        paint_bar(s, bar_rect(x, b, h, v));
+        h += v;
+      };
+      if (group == 1)
+        for (std::int32_t k = count - 1; k >= 0; --k) put(m_data.series[static_cast<std::size_t>(k)]);
+      else
+        for (const Histogram_series& s : m_data.series) put(s);
+    };
     if (stacking && (g & grouping_flag::grouping_1)) {
+      // the two groups side by side in the period
       const std::int32_t slot = w / 2, b = width_of(slot), m = (slot - b) / 2;
-      std::int32_t h = 0;
-      for (std::int32_t k = count - 1; k >= 0; --k) {
-        const Histogram_series& s = m_data.series[static_cast<std::size_t>(k)];
-        if (!visible_bar(s) || s.group_no != 1) continue;
-        const std::int32_t v = length_of(s, i);
-        paint_bar(s, bar_rect(t + m, b, h, v));
-        h += v;
-      }
-      h = 0;
-      for (const Histogram_series& s : m_data.series) {
-        if (!visible_bar(s) || s.group_no != 2) continue;
-        const std::int32_t v = length_of(s, i);
-        paint_bar(s, bar_rect(t + b + 3 * m, b, h, v));
-        h += v;
-      }
+      stack_group(1, t + m, b);
+      stack_group(2, t + b + 3 * m, b);
     } else if (stacking && (g & grouping_flag::grouping_2)) {
+      // the two groups over each other
       const std::int32_t b = width_of(w), m = (w - b) / 2;
-      std::int32_t h = 0;
-      for (std::int32_t k = count - 1; k >= 0; --k) {
-        const Histogram_series& s = m_data.series[static_cast<std::size_t>(k)];
-        if (!visible_bar(s) || s.group_no != 1) continue;
-        const std::int32_t v = length_of(s, i);
-        paint_bar(s, bar_rect(t + m, b, h, v));
-        h += v;
-      }
-      h = 0;
-      for (const Histogram_series& s : m_data.series) {
-        if (!visible_bar(s) || s.group_no != 2) continue;
-        const std::int32_t v = length_of(s, i);
-        paint_bar(s, bar_rect(t + m, b, h, v));
-        h += v;
-      }
+      stack_group(1, t + m, b);
+      stack_group(2, t + m, b);
     } else if (stacking && (g & grouping_flag::grouping_3)) {
       const std::int32_t slot = m_data.group_count > 0 ? w / m_data.group_count : w;
       const std::int32_t b = width_of(slot), m = (slot - b) / 2;
