@@ -14,6 +14,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "controls/edit/win/edit_box.h"
+#include "controls/edit/win/static_control.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
@@ -189,6 +190,74 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   const char* dir = std::getenv("KAVRA_ARTIFACTS");
   const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/project-lists.png";
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
+}
+
+// The lists page's activity grid tells its Basic code of each row a sort
+// moves; the code counts them on the project and the page shows the count.
+TEST_F(Entity_grid_page, SortingTheListsPagesActivitiesByTheMouseShowsHowManyRowsMoved) {
+  // the whole page in view: the note stands at its foot
+  ::MoveWindow(host.m_hWnd, 0, 0, 720, 520, TRUE);
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 660, 440);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(item("Road"));
+  settle();
+  auto* activities = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
+  auto* note = dynamic_cast<CVQStatic*>(page->GetControlsBuilder().FindControlByName("RowSyncNote"));
+  ASSERT_TRUE(activities && note);
+  const auto order = [&] {
+    std::vector<kernel::qItem*> items;
+    for (int r = 0; r < activities->factory().GetRowNumber(); ++r)
+      items.push_back(activities->factory().doc_port().item_at(r));
+    return items;
+  };
+  const auto moves_shown = [&] {
+    ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    const std::string text = note->GetShownText();
+    const std::string lead = "Rows moved: ";
+    if (text.empty()) return 0;
+    EXPECT_EQ(text.rfind(lead, 0), 0u) << text;
+    return std::atoi(text.c_str() + lead.size());
+  };
+  const auto click_title = [&](int col) {
+    const Vu_rect title = activities->grid().header_rect(col);
+    const LPARAM at = MAKELPARAM((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    ::SendMessageA(activities->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(activities->m_hWnd, WM_LBUTTONUP, 0, at);
+    settle();
+  };
+  const auto moved_between = [](const std::vector<kernel::qItem*>& before, const std::vector<kernel::qItem*>& after) {
+    int moved = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+      if (i >= before.size() || before[i] != after[i]) ++moved;
+    return moved;
+  };
+
+  // the duration's title sorts the rows, then sorts them the other way
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const int shown_before = moves_shown();
+    const std::vector<kernel::qItem*> before = order();
+    click_title(2);
+    const std::vector<kernel::qItem*> after = order();
+    ASSERT_EQ(after.size(), before.size());
+    const int moved = moved_between(before, after);
+    ASSERT_GT(moved, 0) << "the sort moved no row";
+    EXPECT_EQ(moves_shown(), shown_before + moved);
+    EXPECT_EQ(item("Road")->get_property_str("RowSyncNote"), note->GetShownText()) << "the page shows the project's note";
+  }
+  // switched off, a sort is told to no one
+  const int shown = moves_shown();
+  activities->factory().SetRowSyncEnabled(false);
+  click_title(2);
+  activities->factory().SetRowSyncEnabled(true);
+  EXPECT_EQ(moves_shown(), shown) << "switched off, the grid tells nothing";
 }
 
 TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsAndStillShowsItsItems) {
