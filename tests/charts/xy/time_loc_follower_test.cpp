@@ -209,4 +209,37 @@ TEST_F(Followed_chart, ADeletedActivityTakesItsLineAway) {
   EXPECT_EQ(road->placed(), reloaded());
 }
 
+TEST_F(Followed_chart, RowsDeletedTogetherAreFoundByTheirIdsAfterTheirItemsWent) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  const std::size_t count = road->tool().elements().element_count();
+  server.open_change_run();
+  for (const char* row : {"S_A11", "S_A12", "S_A13"}) ASSERT_TRUE(store->delete_item(*store->GetQItem(row)));
+  server.close_change_run();
+  EXPECT_EQ(road->follower->apply(road->tool(), *store), 3u);
+  EXPECT_EQ(road->tool().elements().element_count(), count - 3);
+  EXPECT_EQ(road->tool().elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
+TEST_F(Followed_chart, ARowThatArrivesAgainInOneScanKeepsItsElementWhenItLeavesOnce) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  Time_loc_collection_tool& tool = road->tool();
+  qItem* row = store->GetQItem("S_A11");
+  tool.begin_change_scan();
+  tool.row_arrived(*row);  // shown already: remembered, not made twice
+  EXPECT_EQ(tool.item_set().size(), 1);
+  EXPECT_FALSE(tool.row_left(row->GetId(), row)) << "the second occurrence went";
+  EXPECT_NE(tool.elements().find_element(*row), nullptr);
+  EXPECT_TRUE(tool.row_left(row->GetId(), row));
+  EXPECT_EQ(tool.elements().find_element(*row), nullptr);
+  // the memory lasts one scan only
+  tool.row_arrived(*store->GetQItem("S_A12"));
+  tool.begin_change_scan();
+  EXPECT_TRUE(tool.item_set().empty());
+  EXPECT_TRUE(tool.row_left(store->GetQItem("S_A12")->GetId(), store->GetQItem("S_A12")));
+  EXPECT_EQ(tool.elements().check(), "");
+}
+
 }  // namespace

@@ -29,6 +29,8 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/tools.h"
+#include "platform/vudure/win/menu_manager.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -203,6 +205,90 @@ TEST_F(Chart_page, TheChartsRefreshIsQueuedAndFillsItOnce) {
   EXPECT_EQ(tool->queued_refreshes(), 1);
   EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
   EXPECT_EQ(tool->elements().element_count(), before + 1);
+}
+
+// The texts of the context menu that shows next, and the entry to choose in
+// it (read by a timer of this thread while the menu runs its own loop).
+struct Menu_reader {
+  static inline std::vector<std::string> shown;
+  static inline std::string choice;
+  static void CALLBACK read(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (!menu || !::IsWindowVisible(menu)) return;
+    ::KillTimer(nullptr, id);
+    auto* h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0));
+    int downs = 0, chosen = -1;
+    for (int i = 0; h && i < ::GetMenuItemCount(h); ++i) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_DATA;
+      ::GetMenuItemInfoA(h, static_cast<UINT>(i), TRUE, &info);
+      // the menu manager draws them: their texts are its records'
+      const SDrawingInfo* record = (info.fType & MFT_OWNERDRAW) ? menu_manager.record_of(info.dwItemData) : nullptr;
+      const bool separator = record ? record->separator : (info.fType & MFT_SEPARATOR) != 0;
+      shown.push_back(record ? (separator ? "-" : record->text) : "(not owner-drawn)");
+      if (!separator && chosen < 0) ++downs;
+      if (record && record->text == choice) chosen = downs;
+    }
+    for (int j = 0; j < chosen; ++j) ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+    ::PostMessageA(menu, WM_KEYDOWN, chosen > 0 ? VK_RETURN : VK_ESCAPE, 1);
+  }
+  static void arm(std::string entry) {
+    shown.clear();
+    choice = std::move(entry);
+    ::SetTimer(nullptr, 0, 50, read);
+  }
+};
+
+// A tool that offers entries of its own: they replace the chart's.
+class Offering_tool : public CTool {
+public:
+  Offering_tool() : CTool(4711) {}
+  bool BuildContextMenu(std::vector<Vu_menu_item>& menu) override {
+    menu.push_back({7, "Tool action"});
+    menu.push_back({8, "Other action", true});
+    return true;
+  }
+};
+
+// A right click opens the chart's menu, drawn by the menu manager: the
+// pointer offers nothing, so the chart's own "Refresh" shows, followed by a
+// separator; choosing it queues the refresh. A tool with entries of its own
+// shows those instead, and an entry that is one of the menu manager's
+// actions runs there.
+TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheChosenOne) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Time_loc_collection_tool* tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  POINT at{200, 150};
+  ::ClientToScreen(chart->m_hWnd, &at);
+  Menu_reader::arm("Refresh");
+  ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
+  pump();
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Refresh", "-"}));
+  ASSERT_EQ(queue.pending().size(), 1u) << "the chosen command came back and queued the refresh";
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
+
+  CGraphicsManager& graphics = Graph_resources::get_instance().GetGraphicsManager();
+  graphics.AddTool(new Offering_tool);
+  const std::int32_t kept_tool = graphics.SelectTool(4711);
+  std::vector<std::pair<UINT, int>> ran;
+  menu_manager.set_action_handler([&](UINT id, int mode) {
+    ran.emplace_back(id, mode);
+    return true;
+  });
+  Menu_reader::arm("Tool action");
+  ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(-1, -1));
+  pump();
+  menu_manager.set_action_handler(nullptr);
+  graphics.SelectTool(kept_tool);
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Tool action", "Other action"}));
+  EXPECT_EQ(ran, (std::vector<std::pair<UINT, int>>{{7u, 1}}));
+  EXPECT_TRUE(queue.pending().empty()) << "no refresh from the tool's entry";
 }
 
 // The time axis over the chart spans the chart's time range and draws its

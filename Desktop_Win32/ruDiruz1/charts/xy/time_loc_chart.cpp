@@ -215,6 +215,21 @@ bool Time_loc_collection_tool::drop_row(kernel::Item_id row) {
   return true;
 }
 
+void Time_loc_collection_tool::begin_change_scan() { m_item_set.clear(); }
+
+void Time_loc_collection_tool::row_arrived(qItem& item) {
+  if (m_elements.find_element(item)) m_item_set.insert(&item);
+  row_changed(item);
+}
+
+bool Time_loc_collection_tool::row_left(kernel::Item_id row, const qItem* item) {
+  if (item && !m_item_set.empty() && m_item_set.find(*item) == kernel::index_equal) {
+    m_item_set.erase_key(*item);
+    return false;
+  }
+  return drop_row(row);
+}
+
 void register_time_loc_chart(CGraphicsManager& graphics) {
   RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CActivityLineShape(); },
                             activity_line_draw_object);

@@ -116,6 +116,14 @@ public:
   void row_changed(kernel::qItem& item);
   // A row left the chart: its element and shape go; false when it had none.
   bool drop_row(kernel::Item_id row);
+  // One scan of store changes. A row that arrives while it has an element
+  // already is shown once and remembered; the first time it leaves within the
+  // same scan only that memory goes and the element stays.
+  void begin_change_scan();
+  void row_arrived(kernel::qItem& item);
+  // False when no element went.
+  bool row_left(kernel::Item_id row, const kernel::qItem* item);
+  [[nodiscard]] Shape_item_set& item_set() noexcept { return m_item_set; }
   [[nodiscard]] Xy_chart_elements& elements() noexcept { return m_elements; }
   // The container the chart's selection is made in.
   [[nodiscard]] Xy_chart_container& container() noexcept { return m_container; }
@@ -129,6 +137,7 @@ private:
   CDrawArea* m_area = nullptr;
   std::string m_error;
   Xy_chart_container m_container;
+  Shape_item_set m_item_set;
   int m_refresh_mode = 0;
   int m_queued_refreshes = 0;
 };

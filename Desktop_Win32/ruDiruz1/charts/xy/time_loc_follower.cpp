@@ -159,16 +159,20 @@ std::vector<Time_loc_change_follower::Change> Time_loc_change_follower::take() {
 
 std::size_t Time_loc_change_follower::apply(Time_loc_collection_tool& tool, kernel::qStore& store) {
   std::size_t changed = 0;
+  tool.begin_change_scan();
   for (const Change& c : take()) {
     if (c.row == m_chart) continue;  // the chart's own item: laid out anew by its window
     qItem* row = store.find_item(c.row);
     const bool belongs = row && is_chart_row(*row);
     if (c.code == row_change::drop || !belongs) {
-      changed += tool.drop_row(c.row) ? 1 : 0;
+      changed += tool.row_left(c.row, row) ? 1 : 0;
       continue;
     }
     // an add for a row the chart shows already places it anew, never twice
-    tool.row_changed(*row);
+    if (c.code == row_change::add)
+      tool.row_arrived(*row);
+    else
+      tool.row_changed(*row);
     ++changed;
   }
   return changed;

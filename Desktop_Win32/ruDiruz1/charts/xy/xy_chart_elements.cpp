@@ -63,8 +63,8 @@ void Xy_chart_elements::clear() {
       e.info.shape = nullptr;
     }
   });
+  m_element_index.clear();
   m_pool.reset();
-  m_by_item.clear();
 }
 
 bool Xy_chart_elements::reload(const std::vector<qItem*>& rows, const Vu_rect& range, std::string& error) {
@@ -96,6 +96,7 @@ int Xy_chart_elements::create_element(Quad_element_info*& out, std::int8_t& leve
   const Shape_gr_symbols& s = *m_symbols;
   Shape_info info;
   info.item = &item;
+  info.item_id = item.GetId();
   if (entry == row_entry::shape) {
     info.kind = shape_i32(&item, s.shape_kind);
     info.shape_data = shape_i32(&item, s.system_layer_new_id);
@@ -123,7 +124,7 @@ int Xy_chart_elements::create_element(Quad_element_info*& out, std::int8_t& leve
   e->rect = rect;
   e->info = info;
   e->info.main_info = e;
-  m_by_item[item.GetId()] = e;
+  m_element_index.insert(e);
   out = e;
   return code;
 }
@@ -173,9 +174,11 @@ Quad_element_info* Xy_chart_elements::add_row(qItem& item, std::uint8_t entry) {
   return e;
 }
 
-Quad_element_info* Xy_chart_elements::find_element(const qItem& item) const {
-  auto it = m_by_item.find(item.GetId());
-  return it == m_by_item.end() ? nullptr : it->second;
+Quad_element_info* Xy_chart_elements::find_element(kernel::Item_id id) const {
+  std::int32_t keys[2];
+  Item_id_compare::keys_of(id, keys);
+  Shape_element_index::Entry at;
+  return m_element_index.find_values(keys, 2, at) == kernel::index_equal ? at.item() : nullptr;
 }
 
 void Xy_chart_elements::unplace(Quad_element_info& e) {
@@ -189,9 +192,9 @@ void Xy_chart_elements::drop_element(Quad_element_info& e) {
   }
   unplace(e);
   if (m_area && (e.draw_flags & quad_draw_flag::verify_pending)) m_area->cancel_shape_element_verifing_on_next_draw(e);
-  if (e.info.item) {
-    auto it = m_by_item.find(e.info.item->GetId());
-    if (it != m_by_item.end() && it->second == &e) m_by_item.erase(it);
+  {
+    Shape_element_index::Entry at;
+    if (m_element_index.find(e, at) == kernel::index_equal && at.item() == &e) m_element_index.erase(at);
   }
   delete e.info.shape;
   e.info.shape = nullptr;
@@ -210,10 +213,13 @@ void Xy_chart_elements::drop_element(Quad_element_info& e) {
         link = link->next;
       } while (link && link != first);
     }
+    // the index keeps its place for the moved element (same key), pointing at the new slot
+    Shape_element_index::Entry at;
+    const bool indexed = m_element_index.find(*last, at) == kernel::index_equal && at.item() == last;
     e = *last;
     e.info.main_info = &e;
     if (e.info.shape) e.info.shape->SetExtraInfo(&e.info);
-    if (e.info.item) m_by_item[e.info.item->GetId()] = &e;
+    if (indexed) *at.slot_ref() = &e;
   }
   m_pool.pop_last();
   if (verify_again) m_area->verify_shape_element_on_next_draw(e);
@@ -227,11 +233,9 @@ bool Xy_chart_elements::drop_row(const qItem& item) {
 }
 
 bool Xy_chart_elements::drop_row(kernel::Item_id row) {
-  auto it = m_by_item.find(row);
-  if (it == m_by_item.end()) return false;
-  Quad_element_info* e = it->second;
+  Quad_element_info* e = find_element(row);
+  if (!e) return false;
   // the item is not read again: it may be gone
-  m_by_item.erase(it);
   e->info.item = nullptr;
   drop_element(*e);
   return true;
@@ -273,18 +277,21 @@ void Xy_chart_elements::replace_row(qItem& item) {
 std::vector<const Quad_element_info*> Xy_chart_elements::elements() const {
   std::vector<const Quad_element_info*> v;
   v.reserve(m_pool.count());
-  m_pool.for_each([&](Quad_element_info& e) { v.push_back(&e); });
+  m_element_index.for_each([&](const Quad_element_info& e) { v.push_back(&e); });
   return v;
 }
 
 std::string Xy_chart_elements::check() const {
-  const auto all = elements();
-  if (all.size() != m_by_item.size()) return "the pool and the item index differ in size";
+  if (std::string why = m_element_index.check(); !why.empty()) return "item index: " + why;
+  std::vector<const Quad_element_info*> all;
+  all.reserve(m_pool.count());
+  m_pool.for_each([&](Quad_element_info& e) { all.push_back(&e); });
+  if (all.size() != static_cast<std::size_t>(m_element_index.size())) return "the pool and the item index differ in size";
   for (const Quad_element_info* e : all) {
     if (e->info.main_info != e) return "an element whose main info is not itself";
     if (!e->info.item) return "an element without item";
-    auto it = m_by_item.find(e->info.item->GetId());
-    if (it == m_by_item.end() || it->second != e) return "an element the item index does not find";
+    if (e->info.item_id != e->info.item->GetId()) return "an element whose key is not its item's id";
+    if (find_element(e->info.item_id) != e) return "an element the item index does not find";
   }
   return m_index->check(all);
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,9 @@
 #include "charts/xy/block_pool.h"
 #include "charts/xy/quad_index.h"
 #include "charts/xy/shape_extent.h"
+#include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/tree_data/item_index.h"
 
 class CDrawArea;
 
@@ -34,6 +35,47 @@ inline constexpr std::uint8_t none = 0;
 inline constexpr std::uint8_t shape = 1;
 inline constexpr std::uint8_t activity = 2;
 }  // namespace row_entry
+
+// Elements and items are ordered by the item's id, its layer and its number
+// (this store numbers items per layer), compared as signed 32-bit values.
+struct Item_id_compare {
+  static std::uint32_t compare_values(const kernel::Item_id& probed, const std::int32_t* keys, int count) noexcept {
+    const std::int32_t own[2] = {static_cast<std::int32_t>(probed.origin), static_cast<std::int32_t>(probed.number)};
+    for (int i = 0; i < count && i < 2; ++i) {
+      if (own[i] < keys[i]) return kernel::index_less;
+      if (own[i] > keys[i]) return kernel::index_greater;
+    }
+    return kernel::index_equal;
+  }
+  static void keys_of(const kernel::Item_id& id, std::int32_t (&keys)[2]) noexcept {
+    keys[0] = static_cast<std::int32_t>(id.origin);
+    keys[1] = static_cast<std::int32_t>(id.number);
+  }
+};
+struct Element_item_order {
+  static std::uint32_t compare(const Quad_element_info& probed, const Quad_element_info& key) noexcept {
+    std::int32_t keys[2];
+    Item_id_compare::keys_of(key.info.item_id, keys);
+    return Item_id_compare::compare_values(probed.info.item_id, keys, 2);
+  }
+  static std::uint32_t compare_values(const Quad_element_info& probed, const std::int32_t* keys, int count) noexcept {
+    return Item_id_compare::compare_values(probed.info.item_id, keys, count);
+  }
+};
+struct Item_order {
+  static std::uint32_t compare(const kernel::qItem& probed, const kernel::qItem& key) noexcept {
+    std::int32_t keys[2];
+    Item_id_compare::keys_of(key.GetId(), keys);
+    return Item_id_compare::compare_values(probed.GetId(), keys, 2);
+  }
+  static std::uint32_t compare_values(const kernel::qItem& probed, const std::int32_t* keys, int count) noexcept {
+    return Item_id_compare::compare_values(probed.GetId(), keys, count);
+  }
+};
+// The chart's elements by item, used on the chart's thread without a lock.
+using Shape_element_index = kernel::tIndex<Quad_element_info, Element_item_order, false>;
+// Items of one change scan, shared-locked for searches, exclusive for changes.
+using Shape_item_set = kernel::tIndex<kernel::qItem, Item_order, true>;
 
 class Xy_chart_elements {
 public:
@@ -63,10 +105,14 @@ public:
   // when it had none, dropped when it has nothing to place).
   void replace_row(kernel::qItem& item);
 
-  [[nodiscard]] Quad_element_info* find_element(const kernel::qItem& item) const;
+  [[nodiscard]] Quad_element_info* find_element(const kernel::qItem& item) const { return find_element(item.GetId()); }
+  [[nodiscard]] Quad_element_info* find_element(kernel::Item_id id) const;
+  // The elements in item order.
+  [[nodiscard]] Shape_element_index& element_index() noexcept { return m_element_index; }
   [[nodiscard]] Quad_index& index() noexcept { return *m_index; }
   [[nodiscard]] const Quad_index& index() const noexcept { return *m_index; }
   [[nodiscard]] std::size_t element_count() const noexcept { return m_pool.count(); }
+  // Every element, in item order.
   [[nodiscard]] std::vector<const Quad_element_info*> elements() const;
   // The symbols of the last reload; null before one succeeded.
   [[nodiscard]] const Shape_gr_symbols* symbols() const noexcept { return m_symbols.get(); }
@@ -86,7 +132,7 @@ private:
   Xy_quad_converter& m_converter;
   std::unique_ptr<Quad_index> m_index;
   Block_pool<Quad_element_info> m_pool{512};
-  std::map<kernel::Item_id, Quad_element_info*> m_by_item;
+  mutable Shape_element_index m_element_index;
   std::unique_ptr<Shape_gr_symbols> m_symbols;
   Axis_mode_reader m_axis_mode;
   CDrawArea* m_area = nullptr;

@@ -18,6 +18,9 @@ struct Process_point {
   static constexpr int lock_hold_change = 14;
   // The row height of a Gantt column.
   static constexpr int gantt_row_height = 15;
+  // A key comparison and a search of an ordered item index.
+  static constexpr int index_compare = 20;
+  static constexpr int index_search = 21;
   // A presenter operation, from its update context to the commit.
   static constexpr int presenter_update = 32;
 

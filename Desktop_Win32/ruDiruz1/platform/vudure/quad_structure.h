@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/kernel/object_model/q_value.h"
 #include "platform/vudure/vudure_geometry.h"
 
 namespace kernel {
@@ -23,6 +24,7 @@ struct Quad_element_info;
 // What a shape of a chart is: filled by the chart's collection tool.
 struct Shape_info {
   kernel::qItem* item = nullptr;
+  kernel::Item_id item_id;  // the item's id, kept to find the element after the item went
   std::int32_t z_order = 0;
   std::int32_t kind = 0;
   std::uint32_t template_key = 0;

@@ -17,6 +17,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/win/menu_manager.h"
 
 using kernel::qItem;
 
@@ -385,11 +386,110 @@ void CDrawingControl::paint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
+void CDrawingControl::OnContextMenu(POINT screen) {
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return;
+  POINT client = screen;
+  if (screen.x == -1 && screen.y == -1) {
+    client = {0, 0};
+    screen = client;
+    ::ClientToScreen(m_hWnd, &screen);
+  } else {
+    ::ScreenToClient(m_hWnd, &client);
+  }
+  CTool* tool = m_pArea ? m_pArea->GetSelectedTool() : nullptr;
+  if (!tool) {
+    ::DestroyMenu(menu);
+    return;
+  }
+  SToolInitInfo context = tool->context();
+  context.area = m_pArea.get();
+  tool->InitContext(context);
+  tool->Reset();
+  menu_manager.ResetPopupContextMenus();
+  menu_manager.setMenuLockStatus(GetMenuLockStatus());
+  std::vector<Vu_menu_item> items;
+  if (tool->BuildContextMenu(items) && !items.empty()) {
+    for (const Vu_menu_item& item : items)
+      ::AppendMenuA(menu, MF_STRING | (item.checked ? MF_CHECKED : 0u), item.id, item.text.c_str());
+  } else {
+    if (!FillContextMenu(menu)) {
+      ::DestroyMenu(menu);
+      return;
+    }
+    if (::GetMenuItemCount(menu) > 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  menu_manager.onInitSubMenu(menu, 0);
+  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menu);
+}
+
+// The menu messages of the control's own pop-ups: the menu manager draws
+// their items, answers mnemonics, shows hints and runs its actions first.
+bool CDrawingControl::OnMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_CONTEXTMENU:
+      OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      result = 0;
+      return true;
+    case WM_MEASUREITEM:
+      if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
+          menu_manager.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
+        result = TRUE;
+        return true;
+      }
+      return false;
+    case WM_DRAWITEM:
+      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
+          menu_manager.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
+        result = TRUE;
+        return true;
+      }
+      return false;
+    case WM_MENUCHAR: {
+      int position = 0;
+      const LRESULT answer =
+          menu_manager.OnMenuChar(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam), 1, position);
+      result = MAKELRESULT(position, answer);
+      return true;
+    }
+    case WM_INITMENUPOPUP:
+      result = CWnd::WindowProc(message, wParam, lParam);
+      if (!HIWORD(lParam)) menu_manager.onInitSubMenu(reinterpret_cast<HMENU>(wParam), 1);
+      return true;
+    case WM_MENUSELECT: {
+      result = CWnd::WindowProc(message, wParam, lParam);
+      HMENU menu = reinterpret_cast<HMENU>(lParam);
+      if (!menu) return true;
+      const UINT item = LOWORD(wParam);
+      const UINT flags = HIWORD(wParam);
+      if (item >= CVQMenuManager::first_action && item <= CVQMenuManager::last_action) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+          frame->SetMessageText(flags == 0x8090 ? "" : menu_manager.GetHintString(item).c_str());
+      }
+      menu_manager.onInitMenuAssocjatedWith(item, menu, (flags & MF_POPUP) != 0);
+      return true;
+    }
+    case WM_EXITMENULOOP:
+      menu_manager.OnExitMenuLoop(wParam == FALSE);
+      return false;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && menu_manager.ExecuteAction(LOWORD(wParam), 1)) {
+        result = 0;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 void CDrawingControl::OnAreaEvent200() {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT menu_result = 0; OnMenuMessage(message, wParam, lParam, menu_result)) return menu_result;
   switch (message) {
     case WM_SIZE:
       if (m_pArea) m_pArea->SetPhysicalRect({0, 0, LOWORD(lParam), HIWORD(lParam)});
@@ -984,27 +1084,13 @@ void CKavraDrawingCtrl::OnFollowChanges() {
   if (changed) trace("time-location chart followed: " + std::to_string(changed) + " rows");
 }
 
-void CKavraDrawingCtrl::show_context_menu(POINT screen) {
-  HMENU menu = ::CreatePopupMenu();
-  if (!menu) return;
+bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
-  if (screen.x == -1 && screen.y == -1) {
-    // from the keyboard: at the window's top left
-    screen = {0, 0};
-    ::ClientToScreen(m_hWnd, &screen);
-  }
-  const UINT chosen = static_cast<UINT>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
-  ::DestroyMenu(menu);
-  if (chosen) ::SendMessageA(m_hWnd, WM_COMMAND, chosen, 0);
+  return true;
 }
 
 LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) stop_following();
-  if (message == WM_CONTEXTMENU) {
-    show_context_menu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    return 0;
-  }
   if (message == WM_COMMAND && LOWORD(wParam) == refresh_command) {
     // the chart is filled again when the thread's update queue is flushed
     if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();

@@ -113,6 +113,14 @@ public:
   virtual void Cut() {}
   virtual void Copy() {}
   virtual void Paste() {}
+  // The context menu at a screen point ((-1, -1): from the keyboard, at the
+  // window's top left): the selected tool's entries, else the control's own
+  // (FillContextMenu); commands come back as WM_COMMAND.
+  void OnContextMenu(POINT screen);
+  // The control's own entries; false when it has none to offer (no menu shows).
+  virtual bool FillContextMenu(HMENU menu) { return false; }
+  // The lock status the menu manager is given for the control's menus (0 to 7).
+  [[nodiscard]] virtual int GetMenuLockStatus() const { return 0; }
   [[nodiscard]] Scrollbar* FindScrollbar(std::int32_t key) const noexcept;
   // The first shown bar holding a client point, or null.
   [[nodiscard]] Scrollbar* ScrollbarAt(Vu_point client) const noexcept;
@@ -131,6 +139,8 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The context menu and the messages of its pop-ups; false: not handled here.
+  bool OnMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The client size changed (also once after creation).
   virtual void OnSized(int cx, int cy) {}
   // Posted to the window from any thread: work waiting for the window's thread.
@@ -323,7 +333,7 @@ protected:
 private:
   void stop_following();
   void layout(kernel::qItem& chart);
-  void show_context_menu(POINT screen);
+  bool FillContextMenu(HMENU menu) override;
 
   std::unique_ptr<Time_loc_change_follower> m_pFollower;
   kernel::Store_server* m_pServer = nullptr;
