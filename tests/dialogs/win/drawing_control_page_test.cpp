@@ -291,6 +291,46 @@ TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheCho
   EXPECT_TRUE(queue.pending().empty()) << "no refresh from the tool's entry";
 }
 
+// The line clicked is published to Basic: "gSensoredSelectionItem" is set
+// through the VM from the second name; an emptied selection publishes none,
+// and hiding or activating the page publishes the selection again.
+TEST_F(Chart_page, TheSelectedLinesItemIsPublishedToBasic) {
+  // the repository's modules loaded, as the first call of one of their procedures does
+  basic->basic_store().load_repository_modules();
+  ASSERT_TRUE(basic->interpreter().HasValue("gSensoredSelectionItem_do_wyrzucenia"));
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  // the row published, "" for none
+  const auto published = [&]() -> std::string {
+    const basic_value v = global("gSensoredSelectionItem");
+    if (!v.is_object() || !v.object()) return "";
+    for (const char* row : {"S_A11", "S_A12"}) {
+      basic->interpreter().SetValue("expectedRow", basic->basic_store().value_of(store->GetQItem(row)));
+      Store_vm vm(basic->interpreter());
+      Store_vm_commander commander(vm);
+      if (commander.evaluate_ui("gSensoredSelectionItem Is expectedRow", nullptr).to_bool()) return row;
+    }
+    return "another item";
+  };
+  EXPECT_EQ(published(), "");
+  click(window, line_middle(*chart, "S_A11"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  EXPECT_EQ(published(), "S_A11");
+  click(window, line_middle(*chart, "S_A12"));
+  EXPECT_EQ(published(), "S_A12");
+  chart->GetArea()->UnselectAll(true);
+  EXPECT_EQ(published(), "");
+  // hiding and activating the page publish the selection again
+  click(window, line_middle(*chart, "S_A11"));
+  basic->interpreter().SetValue("gSensoredSelectionItem", basic_value());
+  chart->SetHidden(true);
+  EXPECT_EQ(published(), "S_A11");
+  basic->interpreter().SetValue("gSensoredSelectionItem", basic_value());
+  chart->OnPageActivated();
+  EXPECT_EQ(published(), "S_A11");
+}
+
 // The time axis over the chart spans the chart's time range and draws its
 // scale; zoomed with the chart and bound to the same date, it follows the
 // chart's scroll. A click runs its action with the clicked date in

@@ -621,6 +621,7 @@ CEntityDrawingCtrl::CEntityDrawingCtrl(const iSensor_class* sensor_class)
     : CFitDlgControl(sensor_class ? sensor_class : &CEntityDrawingCtrl::sensor_class()) {}
 
 CEntityDrawingCtrl::~CEntityDrawingCtrl() {
+  if (m_pArea) m_pArea->remove_observer(this);
   // the area goes with the window, before the manager it shows
   if (m_hWnd) DestroyWindow();
   if (m_pArea) m_pArea->SetShapeManager(nullptr);
@@ -631,7 +632,41 @@ BOOL CEntityDrawingCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UIN
   if (!CDrawingControl::Create(style, rect, parent, id)) return FALSE;
   m_pManager = CreateShapeManager();
   if (m_pManager) m_pArea->SetShapeManager(m_pManager.get());
+  m_pArea->add_observer(this);
   return TRUE;
+}
+
+namespace {
+constexpr std::string_view published_selection = "gSensoredSelectionItem_do_wyrzucenia";
+}  // namespace
+
+void CEntityDrawingCtrl::PublishSelection() {
+  iStore_document* document = GetDocument();
+  Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr;
+  if (!basic || !basic->HasValue(published_selection)) return;
+  qItem* item = nullptr;
+  if (m_pArea)
+    if (CShape* first = m_pArea->GetSelectedAt(0)) item = first->GetQItem();
+  basic_value value;
+  if (item && basic->object_binder()) value = basic_value::from_object(basic->object_binder()->bind(*item));
+  basic->SetValue(published_selection, value);
+  if (!RunStatement("gSensoredSelectionItem = gSensoredSelectionItem_do_wyrzucenia"))
+    trace("the chart's selection was not published: " + last_error());
+}
+
+void CEntityDrawingCtrl::OnEvent(CDrawArea*, int code, std::intptr_t) {
+  if (code == area_event::selection_changed) PublishSelection();
+}
+
+void CEntityDrawingCtrl::SetHidden(bool hidden) {
+  PublishSelection();
+  CFitDlgControl::SetHidden(hidden);
+}
+
+void CEntityDrawingCtrl::OnPageActivated() {
+  const int before = GetPageMark();
+  CFitDlgControl::OnPageActivated();
+  if (before != 0) PublishSelection();
 }
 
 void CEntityDrawingCtrl::SetOptionFlag(int which, bool value) noexcept {

@@ -186,7 +186,7 @@ inline constexpr std::int32_t key_handler = 60;
 inline constexpr std::int32_t paste_target = 61;
 }  // namespace entity_drawing_sensor
 
-class CEntityDrawingCtrl : public CDrawingControl, public CFitDlgControl {
+class CEntityDrawingCtrl : public CDrawingControl, public CFitDlgControl, public IDrawAreaObserver {
 public:
   explicit CEntityDrawingCtrl(const iSensor_class* sensor_class = nullptr);
   ~CEntityDrawingCtrl() override;
@@ -250,9 +250,20 @@ public:
   static constexpr int tooltip_width = 500;
   static constexpr int tooltip_shown_ms = 31000;
 
+  // The item of the area's first selected shape (null: none, or no area)
+  // goes to "gSensoredSelectionItem" through the VM, so that its sensors
+  // wake; nothing when the Basic variable "gSensoredSelectionItem_do_wyrzucenia"
+  // does not exist. Run on a selection change, page activation and hiding.
+  void PublishSelection();
+
   // --- CFitDlgControl ---
   void OnSensorValid(int mode) override;
   void on_data_server_changed() override;
+  void SetHidden(bool hidden) override;
+  void OnPageActivated() override;
+
+  // --- IDrawAreaObserver ---
+  void OnEvent(CDrawArea* area, int code, std::intptr_t data) override;
 
 protected:
   // The manager the window's area shows; made with the window.

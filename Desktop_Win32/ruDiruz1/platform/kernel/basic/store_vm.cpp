@@ -155,6 +155,8 @@ basic_value Viz_interpreter::GetValue(std::string_view name) {
   return v ? *v : basic_value();
 }
 
+bool Viz_interpreter::HasValue(std::string_view name) { return m_runtime.variable(name) != nullptr; }
+
 void Viz_interpreter::SetValue(std::string_view name, basic_value value) {
   m_runtime.set_variable(name, std::move(value));
 }

@@ -85,6 +85,8 @@ public:
   bool EvaluateBool(std::string_view expression, const basic_value& self = {});
   void EvaluateCode(std::string_view statements, const basic_value& self = {});
   [[nodiscard]] basic_value GetValue(std::string_view name);
+  // Whether a variable of that name exists (declared or given a value).
+  [[nodiscard]] bool HasValue(std::string_view name);
   void SetValue(std::string_view name, basic_value value);
   void SetUserInputVal(basic_value value) { SetValue(vm_names::user_input, std::move(value)); }
   void SetSelfRef(basic_object_ref item) { m_self = basic_value::from_object(std::move(item)); }
