@@ -28,6 +28,7 @@ CFitDlgControl* build_date_kind(const Control_definition&, CWnd&, Dialog_control
 CFitDlgControl* build_colour_field_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_colour_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_picture_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_palette_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_text_editor_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
@@ -55,6 +56,7 @@ CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_co
   X(43, build_colour_field_kind)        \
   X(44, build_colour_combo_kind)        \
   X(53, build_picture_kind)             \
+  X(17, build_palette_kind)             \
   X(40, build_text_editor_kind)         \
   /* frames, splitters */               \
   X(7, build_group_frame_kind)          \

@@ -7,6 +7,7 @@
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "controls/pickers/win/calendar_view.h"
+#include "controls/views/palette_drop_down.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -60,7 +61,10 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   factory->SetRowSyncAction(builder.presentation_text("_ppRowSyncModeAction"));
   // date cells drop down the calendar
   CVQClassicGrid::SetDateDropDown(&run_date_drop_down);
+  // colour cells drop down the document's palette
+  CFitEntityGrid::SetPaletteDropDown(&run_palette_drop_down);
   auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+  if (iStore_document* document = builder.GetDocument()) grid->SetColourManager(document->colour_manager());
   const RECT rc{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;
   grid->Open();

@@ -94,12 +94,19 @@ public:
 // picked from the colour picker its button opens.
 class CEntityPaletteGridItem final : public CEntityGridCell {
 public:
-  using CEntityGridCell::CEntityGridCell;
+  CEntityPaletteGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
+                         Viz_sensor_controller& controller)
+      : CEntityGridCell(column, row_item, read_only, controller), m_palette_modes(column.PaletteModes) {}
+  // The column's palette modes: bit 1 the user's palette, bit 0 locked.
+  [[nodiscard]] std::uint32_t palette_modes() const noexcept { return m_palette_modes; }
   void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
   [[nodiscard]] bool HasDropDown() const override { return true; }
   [[nodiscard]] vqgrd::Grid_picker GetPicker() const override { return vqgrd::Grid_picker::colour; }
   [[nodiscard]] std::int32_t GetPickerColour() override { return static_cast<std::int32_t>(cell_whole_number(value())); }
   bool ChooseColour(std::int32_t colour, std::string& error) override { return write(variant(colour), error); }
+
+private:
+  std::uint32_t m_palette_modes;
 };
 
 // The tree column of a tree grid: the row's depth as indentation, a box that

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/controls/win/popup_pickers.h"
+#include "grids/entity/entity_cells.h"
 #include "grids/entity/grid_key_rules.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/window/win/win_clipboard.h"
@@ -27,6 +28,12 @@ CFitEntityGrid::~CFitEntityGrid() {
 Calendar_ctrl* CFitEntityGrid::calendar_popup() { return owned_calendar_popup(m_calendar, m_hWnd); }
 
 Color_ctrl* CFitEntityGrid::colour_popup() { return owned_colour_popup(m_colours, m_hWnd); }
+
+namespace {
+CFitEntityGrid::Palette_drop_down g_palette_drop_down = nullptr;
+}  // namespace
+
+void CFitEntityGrid::SetPaletteDropDown(Palette_drop_down open) noexcept { g_palette_drop_down = open; }
 
 bool CFitEntityGrid::RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) {
   if (!m_hWnd) return false;
@@ -52,6 +59,12 @@ bool CFitEntityGrid::RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) {
     m_calendar->ShowAt({corner[0].x, corner[1].y}, date, std::abs(cell.bottom - cell.top));
     if (m_calendar->GetResult() == 0)
       taken = write([&](vqgrd::CVQGridItem& cell) { return cell.ChooseDate(m_calendar->GetDate(), error); });
+  } else if (auto* palette_cell = dynamic_cast<CEntityPaletteGridItem*>(&item);
+             palette_cell && item.GetPicker() == vqgrd::Grid_picker::colour && m_pColourManager && g_palette_drop_down) {
+    const RECT screen_cell{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+    auto colour = static_cast<std::uint32_t>(item.GetPickerColour());
+    if (g_palette_drop_down(m_hWnd, screen_cell, *m_pColourManager, palette_cell->palette_modes(), colour))
+      taken = write([&](vqgrd::CVQGridItem& cell) { return cell.ChooseColour(static_cast<std::int32_t>(colour), error); });
   } else if (item.GetPicker() == vqgrd::Grid_picker::colour) {
     if (!colour_popup()) return false;
     const RECT anchor{corner[0].x, corner[0].y, corner[1].x, corner[1].y};

@@ -1,8 +1,10 @@
 // The entity grid window: a grid window over its own entity item factory,
 // the rows of the factory's data source evaluated on the grid's item. Date
-// and colour cells open the pop-up calendar and colour picker, made once.
+// cells open the pop-up calendar; colour cells the palette drop-down over the
+// document's colours, or the colour picker where the document has none.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "grids/entity/entity_item_factory.h"
 
 class Calendar_ctrl;
+class CColorManager;
 class Color_ctrl;
 #include "platform/vqgrd/win/classic_grid.h"
 
@@ -24,6 +27,14 @@ public:
   // before the window is created.
   Calendar_ctrl* calendar_popup();
   Color_ctrl* colour_popup();
+  // The colours palette cells offer (the document's; null: none).
+  void SetColourManager(CColorManager* manager) noexcept { m_pColourManager = manager; }
+  // The palette drop-down palette cells open (the colour cell's modes: bit 1
+  // the user's palette, bit 0 locked); true with the colour chosen. Without
+  // one, or without colours, they open the colour picker.
+  using Palette_drop_down = bool (*)(HWND grid, const RECT& screen_cell, CColorManager& colours, std::uint32_t modes,
+                                     std::uint32_t& colour);
+  static void SetPaletteDropDown(Palette_drop_down open) noexcept;
 
   // Shows the factory's rows as they are now (after a filter or a sort).
   void Refresh() { after_rows_changed(-1); }
@@ -64,4 +75,5 @@ private:
   std::unique_ptr<CEntityItemFactory> m_factory;
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;
+  CColorManager* m_pColourManager = nullptr;
 };

@@ -18,6 +18,7 @@ class qType;
 }  // namespace kernel
 
 class CEditWorkspace;
+class CColorManager;
 
 class iStore_document : public iDocument_services {
 public:
@@ -37,6 +38,8 @@ public:
   virtual bool OpenModuleSource(std::string_view /*module*/, int /*line*/) { return false; }
   // The undo queues of the texts edited in the document's windows (null: none).
   [[nodiscard]] virtual CEditWorkspace* edit_workspace() { return nullptr; }
+  // The colours the document's palettes show (null: none).
+  [[nodiscard]] virtual CColorManager* colour_manager() { return nullptr; }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

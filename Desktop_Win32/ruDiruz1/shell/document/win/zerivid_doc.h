@@ -252,6 +252,7 @@ public:
 
   // --- the document's managers ---
   [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
+  [[nodiscard]] CColorManager* colour_manager() override { return m_pColorManager.get(); }
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
   void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
 
