@@ -1,7 +1,8 @@
 // Histograms of 100,000 activities over two years and 20 km: the values by
 // week worked out again after a change, and the whole text export of a value
 // histogram and of a resource histogram; the preparation of a histogram
-// cell's paint (layout, values, periods) and the paint itself.
+// cell's paint (layout, values, periods), the paint itself, and a cell's
+// refresh after a change.
 #include <benchmark/benchmark.h>
 
 #include "charts/histogram/histogram_cell_host.h"
@@ -110,11 +111,31 @@ void paint(benchmark::State& state, const char* name) {
   state.counters["draws"] = static_cast<double>(dc.calls);
 }
 
+// A refresh after a change of an activity: a fresh contract, its rows
+// collected again, the values and the layout worked out anew.
+void refresh_after_change(benchmark::State& state, const char* name) {
+  Bench_project& p = project();
+  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
+  host.open(name, p.project);
+  host.set_size(1200, 300);
+  Counting_canvas measure;
+  host.compute(&measure);
+  qItem* first = p.project->get_collection("Activities")->GetItemAtPos(0);
+  for (auto _ : state) {
+    p.store.set_property(*first, "Duration", Property_value(first->get_property_num("Duration") + 1));
+    benchmark::DoNotOptimize(host.refresh(&measure));
+  }
+}
+
 void BM_PaintPreparationWorkingDaysByWeek(benchmark::State& state) { paint_preparation(state, "days"); }
 void BM_PaintPreparationCrewsByWeek(benchmark::State& state) { paint_preparation(state, "crews"); }
 void BM_PaintWorkingDaysByWeek(benchmark::State& state) { paint(state, "days"); }
 void BM_PaintCrewsByWeek(benchmark::State& state) { paint(state, "crews"); }
 
+void BM_RefreshAfterAChangeWorkingDaysByWeek(benchmark::State& state) { refresh_after_change(state, "days"); }
+void BM_RefreshAfterAChangeCrewsByWeek(benchmark::State& state) { refresh_after_change(state, "crews"); }
+BENCHMARK(BM_RefreshAfterAChangeWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterAChangeCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreparationWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreparationCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWorkingDaysByWeek)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,9 @@
 #include "charts/histogram/histogram_painter.h"
 #include "platform/kernel/presentation/histogram_intervals.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/icon_canvas.h"
+#include "platform/vudure/vudure_resources.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
 #include "support/recording_canvas.h"
 
@@ -347,6 +350,72 @@ TEST(ResourcePainter, LaneLabelsInTheFirstStrip) {
       EXPECT_LE(call.rect.right, 57) << "right-aligned 3 pixels before the lanes";
     }
   EXPECT_EQ(shown, (std::vector<std::string>{"Crews", "Loaders"}));
+}
+
+// A recording canvas that has the framework's icons, or not, on screen or paper.
+class Icon_canvas : public Recording_canvas, public Vu_icon_canvas {
+public:
+  bool has_icon = true;
+  Vu_point size{32, 32};
+  bool paper = false;
+  std::vector<std::pair<std::int32_t, Vu_rect>> icons;
+  bool icon_size(std::int32_t, std::int32_t, Vu_point& actual) override {
+    actual = size;
+    return has_icon;
+  }
+  void draw_icon(std::int32_t id, std::int32_t, const Vu_rect& r) override { icons.emplace_back(id, r); }
+  [[nodiscard]] bool printing() const override { return paper; }
+};
+
+struct Zoomed_holder : Histogram_holder {
+  CDrawArea area;
+  CDrawArea* get_draw_area() override { return &area; }
+};
+
+TEST(ResourcePainter, TheFilterIconStandsAtTheFirstStripsCornerOnScreenOnly) {
+  struct Case {
+    const char* name;
+    bool filter, paper, has_icon;
+    std::int32_t zoom;  // in ten-thousandths; 0: no draw area
+    Vu_point size;
+    std::vector<Vu_rect> drawn;
+  } cases[] = {
+      {"filtered", true, false, true, 0, {32, 32}, {{8, 8, 40, 40}}},
+      {"not filtered", false, false, true, 0, {32, 32}, {}},
+      {"on paper", true, true, true, 0, {32, 32}, {}},
+      {"no icon", true, false, false, 0, {32, 32}, {}},
+      {"zoom 1.5", true, false, true, 15000, {32, 32}, {{12, 12, 60, 60}}},
+      // at most twice the icon's size
+      {"zoom 3", true, false, true, 30000, {32, 32}, {{24, 24, 88, 88}}},
+      {"zoom 0.5, a wider icon", true, false, true, 5000, {48, 32}, {{4, 4, 28, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // lanes with their labels in a first strip of 60 pixels
+    Resource_histogram_data d = resource_record(2);
+    d.flags = cost_flag::top_legend;
+    Histogram_layout_input in;
+    in.band = {0, 0, 200, 100};
+    in.area = {60, 0, 200, 100};
+    in.flags = cost_flag::top_legend;
+    layout_areas(d, in);
+    d.has_filter = c.filter ? 1 : 0;
+    Icon_canvas dc;
+    dc.paper = c.paper;
+    dc.has_icon = c.has_icon;
+    dc.size = c.size;
+    Zoomed_holder holder;
+    if (c.zoom) holder.area.SetZoom(c.zoom);
+    Resource_histogram_painter painter(dc, d, c.zoom ? &holder : nullptr, nullptr, {-1000, -1000, 1000, 1000});
+    painter.draw();
+    std::vector<Vu_rect> drawn;
+    for (const auto& [id, r] : dc.icons) {
+      EXPECT_EQ(id, VUDURE_ICON_FILTER_MARK);
+      drawn.push_back({r.left - d.first_legend_rect.left, r.top - d.first_legend_rect.top,
+                       r.right - d.first_legend_rect.left, r.bottom - d.first_legend_rect.top});
+    }
+    EXPECT_EQ(drawn, c.drawn);
+  }
 }
 
 TEST(HistogramObjects, DrawWithoutACanvasDrawsNothing) {

@@ -10,6 +10,8 @@
 #include "platform/viz_os/process_point.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/histogram_tool.h"
+#include "platform/vudure/icon_canvas.h"
+#include "platform/vudure/vudure_resources.h"
 
 namespace {
 
@@ -704,10 +706,25 @@ void Resource_histogram_painter::draw_bar_dates(const Resource_histogram_bar& ba
 void Resource_histogram_painter::draw_first_strip() { draw_strip(0); }
 void Resource_histogram_painter::draw_second_strip() { draw_strip(1); }
 
+void Resource_histogram_painter::draw_filter_icon() {
+  if (!m_data.has_filter) return;
+  auto* icons = dynamic_cast<Vu_icon_canvas*>(m_dc);
+  if (!icons || icons->printing()) return;
+  constexpr std::int32_t asked = 32;
+  Vu_point size;
+  if (!icons->icon_size(VUDURE_ICON_FILTER_MARK, asked, size)) return;
+  const double z = histogram_holder_zoom(m_holder);
+  const Vu_rect& r = m_data.first_legend_rect;
+  const auto x = static_cast<std::int32_t>(r.left + 8 * z), y = static_cast<std::int32_t>(r.top + 8 * z);
+  const auto w = static_cast<std::int32_t>(std::min(z * size.x, 2.0 * size.x));
+  const auto h = static_cast<std::int32_t>(std::min(z * size.y, 2.0 * size.y));
+  icons->draw_icon(VUDURE_ICON_FILTER_MARK, asked, {x, y, x + w, y + h});
+}
+
 void Resource_histogram_painter::draw_strip(int strip) {
   const Vu_rect& rect = strip == 0 ? m_data.first_legend_rect : m_data.second_legend_rect;
   const Histogram_clip::Scope scope(m_clip, rect);
-  // the filter icon of the first strip is the window side's
+  if (strip == 0) draw_filter_icon();
   if (m_data.orientation == 0)
     m_align = strip == 0 ? (histogram_ta::bottom | histogram_ta::right) : histogram_ta::bottom;
   else if (m_data.orientation == 1)

@@ -123,6 +123,8 @@ public:
   void draw_bars();
   void draw_first_strip();
   void draw_second_strip();
+  // The funnel at the first strip's top-left when the rows are filtered; not on paper.
+  void draw_filter_icon();
   [[nodiscard]] CLogFont make_font() const;
   void draw_bar_caption(const Vu_rect& r, std::string_view text);
   void draw_bar_dates(const Resource_histogram_bar& bar, const Vu_rect& r);

@@ -176,6 +176,40 @@ TEST_F(Histogram_xy_cell_paint, APrintedPageShowsTheBarsInTheirColours) {
   EXPECT_TRUE(png_test::save_png(target.picture().dc(), 700, 300, file));
 }
 
+// A histogram over filtered rows shows the funnel at its first strip's corner
+// on screen; the printed page leaves it out.
+TEST_F(Histogram_xy_cell_paint, TheFilterIconShowsOnScreenAndNotOnThePrintedPage) {
+  Histogram_xy_cell& cell = place("Crews by week");
+  ASSERT_TRUE(cell.host().error().empty()) << cell.host().error();
+  const auto icon_pixels = [&](auto pixel_at) {
+    const Vu_rect strip = cell.host().frame().resource().data().first_legend_rect;
+    int coloured = 0;
+    for (int y = strip.top + 8; y < strip.top + 40; ++y)
+      for (int x = strip.left + 8; x < strip.left + 40; ++x) {
+        const std::uint32_t p = pixel_at(x, y);
+        // neither the paper's white nor a frame's grey
+        if (p != 0xFFFFFFu && p != 0xC0C0C0u && p != 0xF0F0F0u) ++coloured;
+      }
+    return coloured;
+  };
+  const auto on_screen = [&](int x, int y) { return pixels.pixel(x, y); };
+  const auto printed = [&] {
+    Bitmap_page target;
+    const Grid_print_result result = print_xy_grid(grid, target, "Crews");
+    EXPECT_TRUE(result.ok) << result.error;
+    return icon_pixels([&](int x, int y) { return target.pixel(x, y); });
+  };
+  paint();
+  const int unfiltered = icon_pixels(on_screen);
+  const int unfiltered_printed = printed();
+  cell.host().frame().resource().data().has_filter = 1;
+  paint();
+  keep("histogram-crews-filtered.png");
+  EXPECT_GT(icon_pixels(on_screen), unfiltered + 50) << "the funnel's pixels at (8, 8) of the first strip";
+  EXPECT_EQ(printed(), unfiltered_printed) << "no funnel on paper";
+  EXPECT_EQ(cell.host().frame().resource().data().has_filter, 1) << "the page was printed from the filtered rows";
+}
+
 // A paint of a computed cell fits in a frame of the display (16.7 ms), and
 // so does a repaint after a store change with its computation.
 TEST_F(Histogram_xy_cell_paint, APaintAndARepaintAfterAChangeFitInAFrame) {

@@ -1173,3 +1173,69 @@ TEST_F(Sample_data_set, RowsBuiltOnTheWorkerFollowTheStoreOnceTakenOver) {
   set_current_calling_thread(nullptr);
   server.attach(nullptr);
 }
+
+namespace {
+
+// Each case: the property read, on items of two types that hold the same
+// names at other places, then on a type that took the place of a removed one.
+TEST(Property_path_evaluator, ReadsEachTypesOwnPlaceOfANameHoweverTheReadsInterleave) {
+  qStore store;
+  qType* first = store.resources().add_type(300, "First", "", 0);
+  qType* second = store.resources().add_type(301, "Second", "", 0);
+  ASSERT_TRUE(first && second);
+  // ten names, more than a few kept at a time; the second type holds them backwards
+  std::vector<std::string> names;
+  for (int n = 0; n < 10; ++n) names.push_back("P" + std::to_string(n));
+  for (int n = 0; n < 10; ++n) {
+    first->add_property({names[static_cast<std::size_t>(n)], Property_kind::number, Property_value(0.0), ""});
+    second->add_property({names[static_cast<std::size_t>(9 - n)], Property_kind::number, Property_value(0.0), ""});
+  }
+  qItem* a = store.create_item(*first);
+  qItem* b = store.create_item(*second);
+  for (int n = 0; n < 10; ++n) {
+    ASSERT_TRUE(store.set_property(*a, names[static_cast<std::size_t>(n)], Property_value(100.0 + n)));
+    ASSERT_TRUE(store.set_property(*b, names[static_cast<std::size_t>(n)], Property_value(200.0 + n)));
+  }
+  Property_path_evaluator evaluator;
+  const auto number = [&](const qItem& item, const std::string& expression) {
+    Property_value v;
+    if (!evaluator.evaluate(item, expression, v)) return -1.0;
+    const double* d = v.as_number();
+    return d ? *d : -2.0;
+  };
+  for (int round = 0; round < 3; ++round)
+    for (int n = 0; n < 10; ++n) {
+      const std::string& name = names[static_cast<std::size_t>(n)];
+      EXPECT_EQ(number(*a, name), 100.0 + n) << name;
+      EXPECT_EQ(number(*b, "self." + name), 200.0 + n) << name;
+      // names are found whatever their case
+      std::string lower = name;
+      lower[0] = 'p';
+      EXPECT_EQ(number(*b, lower), 200.0 + n) << lower;
+    }
+  EXPECT_EQ(number(*a, "Missing"), -1.0);
+
+  // a property added later is found, the others stay where they were
+  EXPECT_EQ(number(*a, "Late"), -1.0);
+  ASSERT_TRUE(first->add_property({"Late", Property_kind::number, Property_value(7.0), ""}));
+  qItem* later = store.create_item(*first);
+  EXPECT_EQ(number(*later, "Late"), 7.0);
+  EXPECT_EQ(number(*a, "P3"), 103.0);
+
+  // a type in the place of a removed one reads its own layout
+  ASSERT_TRUE(store.delete_item(*b));
+  std::string error;
+  ASSERT_TRUE(store.resources().destroy_type(*second, &error)) << error;
+  qType* third = store.resources().add_type(302, "Third", "", 0);
+  ASSERT_TRUE(third);
+  third->add_property({"P9", Property_kind::number, Property_value(0.0), ""});
+  third->add_property({"P0", Property_kind::number, Property_value(0.0), ""});
+  qItem* c = store.create_item(*third);
+  ASSERT_TRUE(store.set_property(*c, "P0", Property_value(300.0)));
+  ASSERT_TRUE(store.set_property(*c, "P9", Property_value(309.0)));
+  EXPECT_EQ(number(*c, "P0"), 300.0);
+  EXPECT_EQ(number(*c, "P9"), 309.0);
+  EXPECT_EQ(number(*c, "P5"), -1.0);
+}
+
+}  // namespace

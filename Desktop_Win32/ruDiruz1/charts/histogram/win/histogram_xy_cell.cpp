@@ -94,6 +94,7 @@ void Histogram_xy_cell::Draw(HDC dc) {
   OffsetViewportOrgEx(dc, corner[1].x - corner[0].x, corner[1].y - corner[0].y, &old);
   {
     Histogram_gdi_canvas canvas(dc);
+    canvas.set_printing(PrnInPrinting());
     if (m_host.stale()) m_host.refresh(&canvas);
     m_host.draw(canvas);
     draw_tracked_value(canvas);

@@ -28,7 +28,7 @@ public:
   void text_out(Vu_point p, std::string_view text, const CLogFont& font, std::uint32_t ta,
                 std::uint32_t background) override;
   void fill_polygon(const std::vector<Vu_point>& points, std::uint32_t fill, const Vu_pen& outline) override;
-  [[nodiscard]] bool printing() const override { return is_paper(dc()); }
+  [[nodiscard]] bool printing() const override { return Gdi_canvas::printing(); }
 };
 
 namespace histogram_cell_command {

@@ -1,6 +1,7 @@
 #include "platform/kernel/tree_data/data_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <numeric>
 #include <sstream>
@@ -11,6 +12,30 @@
 namespace kernel {
 
 // --- evaluation ---
+
+namespace {
+
+// A property's place in a type, the last few found on this thread kept by the
+// type's generation (renewed with every change of its properties).
+int cached_property_index(const qType& type, std::string_view name) {
+  struct Entry {
+    std::uint64_t generation = 0;
+    std::string name;
+    int index = -1;
+  };
+  thread_local std::array<Entry, 8> cache;
+  thread_local std::size_t next = 0;
+  const std::uint64_t generation = type.generation();
+  for (const Entry& e : cache)
+    if (e.generation == generation && e.name == name) return e.index;
+  Entry& e = cache[next++ % cache.size()];
+  e.generation = generation;
+  e.name.assign(name);
+  e.index = type.get_property_index(name);
+  return e.index;
+}
+
+}  // namespace
 
 bool Property_path_evaluator::evaluate(const qItem& item, const std::string& expression, Property_value& out) {
   std::string_view path(expression);
@@ -37,7 +62,7 @@ bool Property_path_evaluator::evaluate(const qItem& item, const std::string& exp
   while (!path.empty()) {
     const std::size_t dot = path.find('.');
     const std::string_view name = path.substr(0, dot);
-    const int index = at->GetType().get_property_index(name);
+    const int index = cached_property_index(at->GetType(), name);
     if (index < 0) return false;
     // Read in place (the read is reported as get_value reports it); only the end is copied.
     const Property_value& value = at->get_property(static_cast<std::size_t>(index));
@@ -279,13 +304,15 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
     keys = std::move(by_rank);
     for (std::size_t i = l; i < ranks.size(); i += levels) ranks[i] = rank_of[ranks[i]];
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+  const auto before = [&](const Keyed& a, const Keyed& b) {
     for (std::size_t l = 0; l < levels; ++l) {
       const std::uint32_t x = ranks[a.keys + l], y = ranks[b.keys + l];
       if (x != y) return x < y;
     }
     return row_before(a.sort, a.source, b.sort, b.source);
-  });
+  };
+  // rows without groups or order come in source order already
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::stable_sort(keyed.begin(), keyed.end(), before);
   Collected_rows out;
   out.rows.reserve(keyed.size() + keyed.size() / 4);
   out.items.reserve(keyed.size());

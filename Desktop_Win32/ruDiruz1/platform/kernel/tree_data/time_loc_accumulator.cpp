@@ -161,18 +161,31 @@ bool parse_period_date(std::string_view text, double& days) {
 
 namespace {
 
-// A number an item gives: a constant expression is its own value.
-bool item_number(iRow_evaluator& evaluator, const qItem& item, const std::string& expression, double& out) {
-  if (parse_period_number(expression, out)) return true;
-  Property_value v;
-  return evaluator.evaluate(item, expression, v) && accumulable_number(v, out);
-}
+// An expression of the items' numbers: a constant one is read once, not per item.
+class Item_number {
+public:
+  Item_number(iRow_evaluator& evaluator, const std::string& expression)
+      : m_evaluator(evaluator), m_expression(expression), m_constant(parse_period_number(expression, m_value)) {}
+  bool operator()(const qItem& item, double& out) const {
+    if (m_constant) {
+      out = m_value;
+      return true;
+    }
+    m_read = Property_value();
+    return m_evaluator.evaluate(item, m_expression, m_read) && accumulable_number(m_read, out);
+  }
+
+private:
+  iRow_evaluator& m_evaluator;
+  const std::string& m_expression;
+  double m_value = 0;
+  bool m_constant;
+  mutable Property_value m_read;
+};
 
 struct Item_data {
   bool has_time = false, has_location = false;
   double time_from = 0, time_to = 0, location_from = 0, location_to = 0;
-  std::vector<double> values;
-  std::vector<bool> present;
 };
 
 // Periods derived from the spans: from the start as many steps as reach `greatest`.
@@ -224,31 +237,35 @@ void Time_loc_accumulator::compute() const {
 
   const bool by_location = lines.has_location || collector.histogram_kind() == 2 || collector.histogram_kind() == 8;
   std::vector<Item_data> items(rows.size());
+  // the items' values, accumulator after accumulator for each item
+  const std::size_t count = accumulators.size();
+  std::vector<double> values(rows.size() * count, 0.0);
+  std::vector<unsigned char> present(rows.size() * count, 0);
+  const Item_number time_from(evaluator, lines.time_from), time_to(evaluator, lines.time_to);
+  const Item_number location_from(evaluator, lines.location_from), location_to(evaluator, lines.location_to);
+  std::vector<Item_number> value_of;
+  value_of.reserve(count);
+  for (const Time_loc_accumulator_definition& a : accumulators) value_of.emplace_back(evaluator, a.expression);
   double time_least = 0, time_greatest = 0, loc_least = 0, loc_greatest = 0;
   bool any_time = false, any_location = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const qItem& item = *rows[i];
     Item_data& d = items[i];
-    if (item_number(evaluator, item, lines.time_from, d.time_from) &&
-        item_number(evaluator, item, lines.time_to, d.time_to)) {
+    if (time_from(item, d.time_from) && time_to(item, d.time_to)) {
       d.has_time = true;
       d.time_to = std::max(d.time_to, d.time_from);  // a finish before the start: a point at the start
       time_least = any_time ? std::min(time_least, d.time_from) : d.time_from;
       time_greatest = any_time ? std::max(time_greatest, d.time_to) : d.time_to;
       any_time = true;
     }
-    if (by_location && item_number(evaluator, item, lines.location_from, d.location_from) &&
-        item_number(evaluator, item, lines.location_to, d.location_to)) {
+    if (by_location && location_from(item, d.location_from) && location_to(item, d.location_to)) {
       d.has_location = true;
       if (d.location_to < d.location_from) std::swap(d.location_from, d.location_to);  // built the other way
       loc_least = any_location ? std::min(loc_least, d.location_from) : d.location_from;
       loc_greatest = any_location ? std::max(loc_greatest, d.location_to) : d.location_to;
       any_location = true;
     }
-    d.values.assign(accumulators.size(), 0.0);
-    d.present.assign(accumulators.size(), false);
-    for (std::size_t k = 0; k < accumulators.size(); ++k)
-      d.present[k] = item_number(evaluator, item, accumulators[k].expression, d.values[k]);
+    for (std::size_t k = 0; k < count; ++k) present[i * count + k] = value_of[k](item, values[i * count + k]) ? 1 : 0;
   }
 
   m_definition = Data_accumulator_definition{};
@@ -282,19 +299,21 @@ void Time_loc_accumulator::compute() const {
     if (kind == Time_loc_accumulation::period_index) {
       // each item's span in item order; the histogram merges them
       auto index = std::make_shared<Acc_period_index>();
-      for (const Item_data& d : items)
-        if (d.has_time && d.present[k]) index->add_period(d.time_from, d.time_to, Property_value(d.values[k]));
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].has_time && present[i * count + k])
+          index->add_period(items[i].time_from, items[i].time_to, Property_value(values[i * count + k]));
       m_indexes[k] = std::move(index);
       continue;
     }
     std::vector<double> sums(times, 0.0), loc_sums(locations, 0.0);
     std::vector<bool> reached(times, false), loc_reached(locations, false);
-    for (const Item_data& d : items) {
-      if (!d.present[k]) continue;
-      if (d.has_time) add_into(m_definition.period_dates(), d.time_from, d.time_to, d.values[k], kind, sums, reached);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!present[i * count + k]) continue;
+      const Item_data& d = items[i];
+      const double value = values[i * count + k];
+      if (d.has_time) add_into(m_definition.period_dates(), d.time_from, d.time_to, value, kind, sums, reached);
       if (d.has_location)
-        add_into(m_definition.period_locations(), d.location_from, d.location_to, d.values[k], kind, loc_sums,
-                 loc_reached);
+        add_into(m_definition.period_locations(), d.location_from, d.location_to, value, kind, loc_sums, loc_reached);
     }
     m_by_time[k] = as_values(sums, reached);
     m_by_location[k] = as_values(loc_sums, loc_reached);

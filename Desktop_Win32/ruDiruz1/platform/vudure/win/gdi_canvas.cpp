@@ -134,6 +134,28 @@ void Gdi_canvas::pop_clip() {
   m_saved.pop_back();
 }
 
+bool Gdi_canvas::icon_size(std::int32_t id, std::int32_t asked, Vu_point& actual) {
+  HICON icon = vudure_icon(id, asked);
+  if (!icon) return false;
+  ICONINFO info{};
+  if (!::GetIconInfo(icon, &info)) return false;
+  BITMAP bitmap{};
+  const bool sized = info.hbmColor ? ::GetObjectA(info.hbmColor, sizeof bitmap, &bitmap) != 0
+                                   : ::GetObjectA(info.hbmMask, sizeof bitmap, &bitmap) != 0;
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  if (!sized) return false;
+  // a mask without colour holds the AND and XOR halves one over the other
+  actual = {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  return true;
+}
+
+void Gdi_canvas::draw_icon(std::int32_t id, std::int32_t asked, const Vu_rect& r) {
+  HICON icon = vudure_icon(id, asked);
+  if (!icon || r.right <= r.left || r.bottom <= r.top) return;
+  ::DrawIconEx(m_dc, r.left, r.top, icon, r.right - r.left, r.bottom - r.top, 0, nullptr, DI_NORMAL);
+}
+
 // --- mouse messages ---
 
 std::uint32_t vu_mouse_keys(WPARAM w) noexcept {

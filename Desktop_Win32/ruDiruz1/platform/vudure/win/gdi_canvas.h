@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/icon_canvas.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/tools.h"
 
 // Draws through GDI into any device context, in its device pixels.
-class Gdi_canvas : public Vu_canvas {
+class Gdi_canvas : public Vu_canvas, public Vu_icon_canvas {
 public:
   // Solid screen lines up to this width are drawn as thin lines side by side.
   static constexpr std::int32_t max_stroked_width = 3;
@@ -29,6 +30,12 @@ public:
   void invert_frame(const Vu_rect& r) override;
   void push_clip(const Vu_rect& r) override;
   void pop_clip() override;
+  // The framework's icons (vudure_icon).
+  bool icon_size(std::int32_t id, std::int32_t asked, Vu_point& actual) override;
+  void draw_icon(std::int32_t id, std::int32_t asked, const Vu_rect& r) override;
+  // On paper, or drawing a page to print on a screen DC (a preview's bitmap).
+  [[nodiscard]] bool printing() const override { return m_paper || m_printing; }
+  void set_printing(bool on) noexcept { m_printing = on; }
   [[nodiscard]] HDC dc() const noexcept { return m_dc; }
   // A printer's DC or a metafile's.
   [[nodiscard]] static bool is_paper(HDC dc) noexcept;
@@ -36,6 +43,7 @@ public:
 private:
   HDC m_dc;
   bool m_paper;
+  bool m_printing = false;
   std::vector<int> m_saved;
 };
 
