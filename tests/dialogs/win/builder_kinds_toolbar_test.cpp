@@ -224,4 +224,42 @@ TEST_F(Page_toolbar, ARebuildAskedForWhileAButtonRunsWaitsUntilTheClickHasReturn
   operations->on_executed = nullptr;
 }
 
+// The navigation operations of the test: the item shown.
+kernel::qItem* g_shown = nullptr;
+void note_shown(iStore_document*, kernel::qItem& item) { g_shown = &item; }
+
+TEST_F(Page_toolbar, ANavigationButtonShowsTheItemItsStatementAnswers) {
+  // activities go to their location
+  edit([&] {
+    const kernel::qType* type = store->GetEntityType("UserOperation");
+    ASSERT_NE(type, nullptr);
+    kernel::qItem* ref = store->GetQItem("UOT_Activity");
+    const auto place = static_cast<std::size_t>(ref->GetType().get_property_index("ContextOperations"));
+    const std::pair<const char*, const char*> made[] = {{"Go to the location", "self.Location"}};
+    std::int32_t id = 1901;
+    for (const auto& [caption, expression] : made) {
+      kernel::qItem* go = store->create_item(*type);
+      ASSERT_TRUE(store->set_property(*go, "Id", kernel::Property_value(id++)));
+      ASSERT_TRUE(store->set_property(*go, "Caption", kernel::Property_value(std::string(caption))));
+      ASSERT_TRUE(store->set_property(*go, "KindKey", kernel::Property_value(kernel::uo_kind::navigation)));
+      ASSERT_TRUE(store->set_property(*go, "OrderNo", kernel::Property_value(std::int32_t{5})));
+      ASSERT_TRUE(store->set_property(*go, "IconKey", kernel::Property_value(std::int32_t{4})));
+      ASSERT_TRUE(store->set_property(*go, "Expression", kernel::Property_value(std::string(expression))));
+      ASSERT_TRUE(store->collection_insert(*ref, place, 0, {go->GetId()}));
+    }
+  });
+  CContextToolbarWnd::SetItemShower(&note_shown);
+  g_shown = nullptr;
+  CContextToolbarWnd& bar = toolbar();
+  CToolbarButton* go = button_of(bar, "Go to the location");
+  ASSERT_NE(go, nullptr);
+  const std::size_t undo = thread->store_state->undo_count();
+  ::SetForegroundWindow(host.m_hWnd);
+  kavra_test::click_screen(centre_on_screen(*go));
+  EXPECT_TRUE(wait_for([&] { return g_shown != nullptr; })) << bar.LastRunError();
+  EXPECT_EQ(g_shown, a11->get_property_item("Location"));
+  EXPECT_EQ(thread->store_state->undo_count(), undo);  // going somewhere changes nothing
+  CContextToolbarWnd::SetItemShower(nullptr);
+}
+
 }  // namespace
