@@ -453,6 +453,8 @@ void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   if (record && server) m_history.AddVisit(server, m_activeTab, false);
   kernel::qItem* item = current_item();
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
+  // the item shown is the one selected last: the activation keeps it
+  kernel::focus_activator.selected_item = kernel::focus_activator.activated_item;
   kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
   if (type) {
     PutTypePages(*type);

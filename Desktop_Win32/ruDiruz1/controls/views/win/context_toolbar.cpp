@@ -178,6 +178,8 @@ void CContextToolbarWnd::add_button(std::size_t index) {
   if (!button->Create(entry.caption.c_str(), WS_CHILD | WS_TABSTOP,
                       RECT{0, 0, context_toolbar::button_size, context_toolbar::button_size}, this, 1))
     return;
+  // the window's text names the operation (the tip shows it; the face shows the icon only)
+  ::SetWindowTextA(button->m_hWnd, entry.caption.c_str());
   button->SetFlat(true);
   button->SetExpression(entry.state_expression);
   button->SetIconExpression(!entry.icon_expression.empty() ? entry.icon_expression : std::to_string(entry.icon_key));
