@@ -314,7 +314,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
 void CVQPropertyExplorer::OnInit(int, int) {
   if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
   RefreshTree();
-  layout();
+  UpdateTreeAvailability(m_bTreeAvailable);  // on a desktop, with its context toolbar
 }
 
 void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* store) {

@@ -123,6 +123,7 @@ public:
   // Shows or hides the tree pane; while the desktop list is enabled the info
   // bar gets the context toolbar of the cursor item's operations below it.
   void UpdateTreeAvailability(bool available);
+  [[nodiscard]] bool IsTreeAvailable() const noexcept { return m_bTreeAvailable; }
   // The info bar follows what is shown; the context toolbar is on while the
   // document's state expression is non-zero and shows only when it has a
   // button (relayout: the children are placed again).
