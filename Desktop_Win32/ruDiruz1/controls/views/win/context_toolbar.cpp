@@ -118,6 +118,11 @@ void CContextToolbarWnd::OnCursorItemIdle() {
 void CContextToolbarWnd::ClearGroups() {
   for (const auto& b : m_buttons)
     if (b->m_hWnd) b->ShowWindow(SW_HIDE);
+  // the button a click runs in stays until the click has returned
+  if (m_nRunning > 0) {
+    m_bRebuildPending = true;
+    return;
+  }
   m_slots.clear();
   m_buttons.clear();
   m_separators.clear();

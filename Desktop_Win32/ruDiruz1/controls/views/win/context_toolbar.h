@@ -74,7 +74,7 @@ public:
   // Collects the cursor item's operations and makes their buttons again;
   // locked or inactive (unless forced), it only notes that a rebuild waits.
   void RebuildGroups(bool force, bool notify_parent);
-  // Hides and deletes every button.
+  // Hides and deletes every button (while a click runs they are only hidden).
   void ClearGroups();
   [[nodiscard]] bool HasVisibleChild() const;
   [[nodiscard]] bool IsRebuildPending() const noexcept { return m_bRebuildPending; }
