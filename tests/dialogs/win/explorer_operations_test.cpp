@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/views/win/context_toolbar.h"
+#include "dialogs/history.h"
 #include "dialogs/win/property_explorer.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "support/message_pump.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -150,6 +155,80 @@ TEST_F(Explorer_operations, AnItemsNodeOffersItsOperationsAndRunsTheChosenOne) {
   const std::vector<std::string> again = right_click(node);
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(again.front(), "Shift one day later");
+}
+
+// A desktop list that is on, and a document whose context toolbar follows a
+// state expression the test sets.
+class Enabled_desktop : public iHistory_desktop {
+public:
+  bool IsEnabled() const override { return true; }
+  void ActivateItem(long, bool) override {}
+  void RefreshList() override {}
+};
+class Toolbar_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  std::string state;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+  std::string context_toolbar_state_expression() const override { return state; }
+};
+
+TEST_F(Explorer_operations, OnADesktopTheContextToolbarUnderTheInfoBarOffersTheShownItemsOperations) {
+  Enabled_desktop desktop;
+  set_history_desktop(&desktop);
+  Toolbar_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  auto on_desktop = std::make_unique<CVQPropertyExplorer>();
+  ASSERT_TRUE(on_desktop->Create(CWnd::FromHandle(parent), 2, &document, store.get()));
+  explorer->ShowWindow(SW_HIDE);
+  EXPECT_EQ(on_desktop->GetContextToolbar(), nullptr);
+  on_desktop->UpdateTreeAvailability(true);
+  CContextToolbarWnd* toolbar = on_desktop->GetContextToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(toolbar->GetDlgCtrlID(), 100);
+  const auto shown_item = [&](const char* name) {
+    on_desktop->ShowItem(store->GetQItem(name));
+    ASSERT_TRUE(kernel::focus_activator.activate_pending(::GetTickCount(), true));
+    win_test::pump();  // the toolbar's notice to the explorer
+  };
+  // a location offers no operation with an icon: no toolbar
+  shown_item("L1");
+  EXPECT_FALSE(toolbar->IsWindowVisible());
+  shown_item("A11");
+  ASSERT_TRUE(toolbar->IsWindowVisible());
+  RECT bar{};
+  ::GetWindowRect(toolbar->m_hWnd, &bar);
+  ::MapWindowPoints(nullptr, on_desktop->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+  EXPECT_EQ(bar.top, CVQPropertyExplorer::info_bar_height);
+  EXPECT_EQ(bar.bottom - bar.top, 28);  // the etched frame's height
+  EXPECT_EQ(bar.left, CVQPropertyExplorer::tree_width);
+  int buttons = 0;
+  for (CToolbarButton* b : toolbar->GetSlots()) buttons += b && b->IsWindowVisible() ? 1 : 0;
+  EXPECT_EQ(buttons, 2);
+  // the pages start below it
+  ASSERT_NE(on_desktop->GetActivePage(), nullptr);
+  RECT page{};
+  ::GetWindowRect(on_desktop->GetActivePage()->m_hWnd, &page);
+  ::MapWindowPoints(nullptr, on_desktop->m_hWnd, reinterpret_cast<POINT*>(&page), 2);
+  EXPECT_GE(page.top, bar.bottom);
+  // the document's state expression turns it off, and on again
+  document.state = "self.PercentComplete > 50";
+  on_desktop->UpdateFromSensor(true);
+  EXPECT_FALSE(toolbar->IsWindowVisible());
+  EXPECT_FALSE(toolbar->IsActive());
+  toolbar->RebuildGroups(false, true);
+  EXPECT_TRUE(toolbar->IsRebuildPending());  // inactive: only noted
+  document.state = "self.PercentComplete < 50";
+  on_desktop->UpdateFromSensor(true);
+  EXPECT_TRUE(toolbar->IsWindowVisible());
+  on_desktop.reset();
+  set_history_desktop(nullptr);
+  kernel::focus_activator.current_server = kernel::focus_activator.last_activated_server = nullptr;
+  kernel::focus_activator.recorded_server = nullptr;
+  kernel::focus_activator.activated_item = {};
 }
 
 }  // namespace

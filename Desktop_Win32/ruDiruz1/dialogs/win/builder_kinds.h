@@ -38,6 +38,7 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition&, CWnd&, Dialog_
 CFitDlgControl* build_drawing_control_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_mouse_zoomer_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_context_toolbar_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -66,7 +67,9 @@ CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_co
   X(50, build_drawing_control_kind)     \
   X(51, build_drawing_control_kind)     \
   X(60, build_drawing_control_kind)     \
-  X(42, build_mouse_zoomer_kind)
+  X(42, build_mouse_zoomer_kind)        \
+  /* the context toolbar */             \
+  X(300, build_context_toolbar_kind)
 
 // The routine of a kind code; null when none is built.
 [[nodiscard]] Builder_kind_routine find_builder_kind(int kind) noexcept;

@@ -8,8 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/views/win/context_toolbar.h"
 #include "platform/vudure/win/operation_menu.h"
 #include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -25,6 +27,7 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
+ON_MESSAGE(CContextToolbarWnd::parent_notice, OnToolbarRebuilt)
 END_MESSAGE_MAP()
 
 namespace {
@@ -311,7 +314,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
 void CVQPropertyExplorer::OnInit(int, int) {
   if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
   RefreshTree();
-  layout();
+  UpdateTreeAvailability(m_bTreeAvailable);  // on a desktop, with its context toolbar
 }
 
 void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* store) {
@@ -401,7 +404,62 @@ void CVQPropertyExplorer::Serialize(std::vector<std::uint8_t>& out) const {
 void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
   m_bTreeAvailable = available;
   if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
-  layout();
+  iHistory_desktop* desktop = history_desktop();
+  if (desktop && desktop->IsEnabled() && !m_pToolbar && m_hWnd) {
+    auto toolbar = std::make_unique<CContextToolbarWnd>();
+    toolbar->m_nStyleFlags |= CContextToolbarWnd::etched_frame;
+    if (toolbar->Create(WS_CHILD, RECT{0, 0, 0, 0}, this, toolbar_id)) {
+      toolbar->SetDocument(m_pDocument);
+      m_pToolbar = std::move(toolbar);
+      m_pToolbar->OnStateEvaluated();
+    }
+  }
+  UpdateFromSensor(true);
+}
+
+bool CVQPropertyExplorer::toolbar_state_on() {
+  const std::string expression = m_pDocument ? m_pDocument->context_toolbar_state_expression() : std::string();
+  if (expression.empty()) return true;
+  Viz_interpreter* basic = m_pDocument->basic_interpreter();
+  Basic_object_binder* binder = basic ? basic->object_binder() : nullptr;
+  if (!binder) return false;
+  kernel::qItem* item = current_item();
+  Store_vm vm(*basic);
+  Store_vm_commander commander(vm);
+  variant value;
+  if (!commander.evaluate_ui(value, expression, item ? binder->bind(*item) : basic_object_ref{})) return false;
+  return value.to_long() != 0;
+}
+
+void CVQPropertyExplorer::UpdateFromSensor(int relayout) {
+  UpdateInfoBar();
+  iHistory_desktop* desktop = history_desktop();
+  if (!m_pToolbar || !desktop || !desktop->IsEnabled()) return;
+  const bool on = toolbar_state_on();
+  m_pToolbar->SetActive(on);
+  if (on) {
+    if (!m_pToolbar->IsWindowVisible()) m_pToolbar->RebuildGroups(false, false);
+    if (m_pToolbar->HasVisibleChild()) {
+      m_pToolbar->ShowWindow(SW_SHOW);
+    } else {
+      m_pToolbar->ShowWindow(SW_HIDE);
+      m_pToolbar->ClearGroups();
+    }
+  } else {
+    m_pToolbar->ShowWindow(SW_HIDE);
+    m_pToolbar->ClearGroups();
+  }
+  if (relayout) layout();
+}
+
+LRESULT CVQPropertyExplorer::OnToolbarRebuilt(WPARAM, LPARAM) {
+  UpdateFromSensor(true);
+  return 1;
+}
+
+int CVQPropertyExplorer::toolbar_height() const {
+  if (!m_pToolbar || !m_pToolbar->m_hWnd || !m_pToolbar->IsWindowVisible()) return 0;
+  return (m_pToolbar->m_nStyleFlags & CContextToolbarWnd::etched_frame) ? 28 : 22;
 }
 
 std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
@@ -453,6 +511,8 @@ void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   if (record && server) m_history.AddVisit(server, m_activeTab, false);
   kernel::qItem* item = current_item();
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
+  // the item shown is the one selected last: the activation keeps it
+  kernel::focus_activator.selected_item = kernel::focus_activator.activated_item;
   kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
   if (type) {
     PutTypePages(*type);
@@ -553,7 +613,10 @@ void CVQPropertyExplorer::layout() {
   const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0;
   if (m_tree.m_hWnd)
     ::MoveWindow(m_tree.m_hWnd, 0, info_bar_height, tree, std::max<LONG>(rc.bottom - info_bar_height, 0), TRUE);
-  RECT area{tree, info_bar_height, rc.right, rc.bottom};
+  // the context toolbar sits under the info bar, beside the tree
+  const int bar = toolbar_height();
+  if (bar > 0) ::MoveWindow(m_pToolbar->m_hWnd, tree, info_bar_height, std::max<LONG>(rc.right - tree, 0), bar, TRUE);
+  RECT area{tree, info_bar_height + bar, rc.right, rc.bottom};
   if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
     ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
                  std::max<LONG>(area.bottom - area.top, 0), TRUE);

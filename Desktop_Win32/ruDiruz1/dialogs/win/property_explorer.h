@@ -19,6 +19,8 @@
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/super_doc_port.h"
 
+class CContextToolbarWnd;
+
 class iStore_document;
 namespace kernel {
 class iSelection_container;
@@ -118,8 +120,17 @@ public:
   [[nodiscard]] std::string GetPageName(CWnd* page) const;
   [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
+  // Shows or hides the tree pane; while the desktop list is enabled the info
+  // bar gets the context toolbar of the cursor item's operations below it.
   void UpdateTreeAvailability(bool available);
-  void UpdateFromSensor(int) { UpdateInfoBar(); }
+  [[nodiscard]] bool IsTreeAvailable() const noexcept { return m_bTreeAvailable; }
+  // The info bar follows what is shown; the context toolbar is on while the
+  // document's state expression is non-zero and shows only when it has a
+  // button (relayout: the children are placed again).
+  void UpdateFromSensor(int relayout);
+  // Null until the desktop list first made one.
+  [[nodiscard]] CContextToolbarWnd* GetContextToolbar() const noexcept { return m_pToolbar.get(); }
+  static constexpr UINT toolbar_id = 100;
   // Lists the item the port's root path ends at, or without one the store's
   // named items that hold collections and are no element of another's; a
   // node's elements are added when it is first expanded, so a large project
@@ -156,12 +167,17 @@ protected:
   afx_msg void OnDestroy();
   // Ctrl+click on the bar goes Forward, Ctrl+Shift+click Back.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  // The context toolbar rebuilt its buttons.
+  afx_msg LRESULT OnToolbarRebuilt(WPARAM, LPARAM);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   DECLARE_MESSAGE_MAP()
 
 private:
   void show(CFitServer* server, bool record);
   void layout();
+  // The height the context toolbar takes below the info bar (0: none shown).
+  [[nodiscard]] int toolbar_height() const;
+  [[nodiscard]] bool toolbar_state_on();
   void UpdateInfoBar();
   void ReplacePage(kernel::qItem* item);
   // The type pages of a type server: tabs from the document's request set, the selected one shown.
@@ -200,6 +216,7 @@ private:
 
   CExplorerServer m_server;
   CHistory m_history;
+  std::unique_ptr<CContextToolbarWnd> m_pToolbar;
   std::unique_ptr<CSuperDocPort> m_port;
   iStore_document* m_pDocument = nullptr;
   kernel::qStore* m_pStore = nullptr;

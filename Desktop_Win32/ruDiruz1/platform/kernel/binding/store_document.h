@@ -40,6 +40,9 @@ public:
   [[nodiscard]] virtual CEditWorkspace* edit_workspace() { return nullptr; }
   // The colours the document's palettes show (null: none).
   [[nodiscard]] virtual CColorManager* colour_manager() { return nullptr; }
+  // Whether the explorer's context toolbar is on, a Basic expression on the
+  // item shown (non-zero: on); empty keeps it on.
+  [[nodiscard]] virtual std::string context_toolbar_state_expression() const { return {}; }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

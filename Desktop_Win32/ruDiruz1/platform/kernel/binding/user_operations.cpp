@@ -11,6 +11,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 
 namespace kernel {
@@ -380,6 +381,38 @@ Operation_run UOKernel::ExecuteOperation(const User_operation_info& entry, const
   run.ok = true;
   if (on_executed) on_executed(entry.id);
   return run;
+}
+
+Operation_context UOKernel::cursor_context() const {
+  Operation_context context;
+  qItem* item = focus_activator.activated_item.is_null() ? nullptr : m_store->find_item(focus_activator.activated_item);
+  if (!item || item->is_deleted()) {
+    item = focus_activator.pending_item();
+    if (item && &item->store() != m_store) item = nullptr;
+  }
+  context.item = item && !item->is_deleted() ? item : nullptr;
+  return context;
+}
+
+qItem* UOKernel::NavigationResult(const User_operation_info& entry, const Multicontext_evaluator& items,
+                                  std::string& error) {
+  error.clear();
+  Basic_object_binder* binder = m_interpreter->object_binder();
+  qItem* first = m_store->find_item(items.first);
+  if (!binder || !first || first->is_deleted()) {
+    error = "The item of \"" + entry.caption + "\" is gone";
+    return nullptr;
+  }
+  Basic_loop_bound bound(m_interpreter->runtime(), user_operation_loop_bound);
+  try {
+    const basic_value target = m_interpreter->Evaluate(entry.expression, basic_value::from_object(binder->bind(*first)));
+    const auto* stored = target.is_object() ? dynamic_cast<const Basic_store_item*>(target.object().get()) : nullptr;
+    if (stored && !stored->item().is_deleted()) return &stored->item();
+    error = "\"" + entry.caption + "\" names no item to show";
+  } catch (const basic_exeption& e) {
+    error = "The operation \"" + entry.caption + "\" failed:\n" + e.what();
+  }
+  return nullptr;
 }
 
 void UOKernel::set_operation_phase(std::int32_t phase, std::int32_t last) {

@@ -46,6 +46,7 @@ inline constexpr std::string_view phase_variable = "uoPhase";
 // greater depth); any other code is an operation that runs.
 namespace uo_kind {
 inline constexpr std::int32_t group_header = 0;
+inline constexpr std::int32_t navigation = 20;  // its action answers the item to show
 inline constexpr std::int32_t submenu_header = 30;
 }  // namespace uo_kind
 
@@ -200,6 +201,9 @@ public:
   // none when its items are of different types), those of its navigation
   // targets, then the container's unless the selection is a multiple one.
   void collect_context_operations(const Operation_context& context, Operation_list& list, Operation_id_to_item& map);
+  // The context of the cursor item: the item the focus activator activated
+  // last, else its pending one (none when neither is an item of the store).
+  [[nodiscard]] Operation_context cursor_context() const;
   void collect_item_operations(qItem& item, std::int32_t context_kind, std::int32_t mode, Operation_list& list,
                                Operation_id_to_item& map, std::int32_t insert_mode, std::int32_t after_id,
                                bool follow_navigation, bool merge, qItem* container);
@@ -211,6 +215,10 @@ public:
   // told to on_executed.
   Operation_run ExecuteOperation(const User_operation_info& entry, const Multicontext_evaluator& items, qThread* thread);
   std::function<void(std::int32_t operation)> on_executed;
+  // The item a navigation entry's action answers for the first item of the
+  // evaluator, read without changing the store; null (with the reason in
+  // `error`) when it answers none or fails.
+  qItem* NavigationResult(const User_operation_info& entry, const Multicontext_evaluator& items, std::string& error);
 
   // The Basic variable "uoPhase": 257 when the phase is the last one, else 1;
   // nothing when last is 0.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/edit/win/edit_text_ctrl.h"
+#include "controls/views/win/context_toolbar.h"
 #include "dialogs/history.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/basic/store/basic_store.h"
@@ -424,6 +425,21 @@ void CZeriVidDoc::GotoStoreItem(kernel::qItem& item) {
   counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(*document_store(), item);
   GotoItem(communicator.get(), false, false);
 }
+
+namespace {
+
+// A context toolbar's navigation button shows its item once the click has
+// returned (the page it sits on may be replaced): through the goto queue.
+void queue_toolbar_item(iStore_document* document, kernel::qItem& item) {
+  auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+  if (!doc || doc->document_store() != &item.store()) return;
+  counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(item.store(), item);
+  doc->QueueGotoItem(communicator.get(), false);
+}
+
+[[maybe_unused]] const bool toolbar_items_queued = (CContextToolbarWnd::SetItemShower(&queue_toolbar_item), true);
+
+}  // namespace
 
 void CZeriVidDoc::QueueGotoItem(CFitServer* item, bool keep_queued) {
   counted_ptr<CFitServer> cell(item);

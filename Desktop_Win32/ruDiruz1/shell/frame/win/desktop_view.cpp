@@ -8,6 +8,7 @@
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/win/child_frame.h"
 #include "shell/frame/win/desktop_button.h"
+#include "dialogs/win/property_explorer.h"
 #include "shell/frame/win/desktop_manager.h"
 #include "shell/frame/win/main_frame.h"
 #include "shell/frame/win/zerivid_view.h"
@@ -99,6 +100,8 @@ void CDesktopManager::CreateDesktop() {
   }
   m_pList->ReadSettings(doc, doc->GetDesktopSource());
   m_pList->OnStateEvaluated();
+  // the explorers get their context toolbars
+  for (CVQPropertyExplorer* explorer : live_property_explorers()) explorer->UpdateTreeAvailability(explorer->IsTreeAvailable());
   if (GetUIMode() & ui_mode::panels) CreateBarButton();
   UpdateFrames(false);
 }
