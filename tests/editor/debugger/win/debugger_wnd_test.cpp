@@ -177,7 +177,8 @@ TEST_F(DebuggerWnd, PauseStopsTheRunAndTakesItsChangesBack) {
 }
 
 // While stopped, a click on another window of the program does not reach it,
-// but that window still paints.
+// but that window still paints; its own posted messages and a quit wait for
+// the end of the stop instead of being lost.
 TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
   struct Counts {
     std::atomic<int> paints{0}, clicks{0};
@@ -216,7 +217,8 @@ TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
     click_screen({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
     std::this_thread::sleep_for(300ms);
     // a quit asked for while stopped is dropped
-    ::PostThreadMessageA(::GetWindowThreadProcessId(wnd.frame(), nullptr), WM_QUIT, 0, 0);
+    ::PostMessageA(other, WM_APP + 7, 0, 0);
+    ::PostThreadMessageA(::GetWindowThreadProcessId(wnd.frame(), nullptr), WM_QUIT, 3, 0);
     std::this_thread::sleep_for(100ms);
     // the debugger takes the focus back for the key
     user.click(CDebuggerWnd::immediate_id);
@@ -228,6 +230,11 @@ TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
   ASSERT_FALSE(user.lost);
   EXPECT_GT(counts.paints.load(), paints_before);
   EXPECT_EQ(counts.clicks.load(), 0);
+  // the quit and the other window's own message come after the stop
+  MSG m;
+  EXPECT_TRUE(::PeekMessageA(&m, other, WM_APP + 7, WM_APP + 7, PM_REMOVE));
+  EXPECT_TRUE(::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 3u);
   ::DestroyWindow(other);
 }
 

@@ -8,6 +8,8 @@
 namespace {
 
 const char* const frame_class = "KavraBasicDebugger";
+// The system's caret-blink timer message.
+constexpr UINT system_timer_message = 0x0118;
 
 void set_list(HWND list, const std::vector<std::string>& rows) {
   ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -193,12 +195,31 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   ::InvalidateRect(m_frame, nullptr, TRUE);
 
   const auto ours = [this](HWND w) { return w && (w == m_frame || ::IsChild(m_frame, w)); };
+  // What other windows were sent meanwhile, other than input, waits for the
+  // end of the stop; so does a quit.
+  struct Held {
+    std::vector<MSG> posted;
+    bool quit = false;
+    WPARAM quit_code = 0;
+    ~Held() {
+      for (const MSG& m : posted) ::PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+      if (quit) ::PostQuitMessage(static_cast<int>(quit_code));
+    }
+  } held;
+  const auto is_input = [](UINT m) {
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) || m == WM_TIMER || m == system_timer_message;
+  };
   MSG msg;
   for (;;) {
     const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     if (got == -1) break;
-    if (got == 0) continue;  // a quit asked for while stopped is dropped
-    if (!m_frame) break;     // the window was destroyed under the loop
+    if (got == 0) {
+      held.quit = true;
+      held.quit_code = msg.wParam;
+      continue;
+    }
+    if (!m_frame) break;  // the window was destroyed under the loop
     switch (msg.message) {
       case WM_PAINT:
       case WM_ERASEBKGND:
@@ -244,7 +265,10 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
         break;
     }
     // the rest reaches only the debugger's own windows
-    if (!ours(msg.hwnd)) continue;
+    if (!ours(msg.hwnd)) {
+      if (msg.hwnd && !is_input(msg.message) && held.posted.size() < 10000) held.posted.push_back(msg);
+      continue;
+    }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }

@@ -3,7 +3,8 @@
 // frame's locals, the watches and the output, and runs a message loop nested
 // in the interpreter's call until the user gives a command: F5 go, F10 step
 // over, F11 step into, Shift+F11 step out, Pause stop. Meanwhile every window
-// still paints, but only the debugger window takes input.
+// still paints, but only the debugger window takes input; other windows'
+// posted messages and a quit are held until the stop ends.
 #pragma once
 
 #include <windows.h>
