@@ -1,5 +1,7 @@
 #include "shell/document/project_basic.h"
 
+#include <utility>
+
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 
@@ -24,9 +26,11 @@ Project_basic::~Project_basic() { m_binding.reset(); }
 void Project_basic::reset() {
   m_binding.reset();
   m_bound_store = nullptr;
-  m_interpreter = std::make_unique<Viz_interpreter>();
+  // the watcher lets go of the old interpreter while it still lives
+  std::unique_ptr<Viz_interpreter> old = std::exchange(m_interpreter, std::make_unique<Viz_interpreter>());
   m_interpreter->set_document_services(m_document_services);
   if (m_watch) m_watch(*m_interpreter);
+  old.reset();
 }
 
 void Project_basic::set_document_services(iDocument_services* services) noexcept {

@@ -139,10 +139,12 @@ void Basic_runtime::set_breakpoint(std::string_view module, int line, bool activ
   for (auto& b : m_breakpoints)
     if (b.line == line && basic_names_equal(b.module, module)) {
       b.active = active;
+      index_break_lines();
       update_debug_flag();
       return;
     }
   m_breakpoints.push_back({std::string(module), line, active, {}, nullptr});
+  index_break_lines();
   update_debug_flag();
 }
 
@@ -152,6 +154,7 @@ bool Basic_runtime::remove_breakpoint(std::string_view module, int line) {
   });
   if (it == m_breakpoints.end()) return false;
   m_breakpoints.erase(it);
+  index_break_lines();
   update_debug_flag();
   return true;
 }
@@ -179,6 +182,7 @@ void Basic_runtime::move_breakpoint_lines(std::string_view module, int line, int
       if (m_breakpoints[j].line == kept.line && basic_names_equal(m_breakpoints[j].module, module))
         m_breakpoints.erase(m_breakpoints.begin() + static_cast<std::ptrdiff_t>(j));
   }
+  index_break_lines();
   if (m_breakpoints.size() != before) update_debug_flag();
 }
 
@@ -238,12 +242,32 @@ bool Basic_runtime::condition_holds(Basic_breakpoint& breakpoint, const Basic_fr
 
 void Basic_runtime::clear_breakpoints() {
   m_breakpoints.clear();
+  index_break_lines();
   update_debug_flag();
 }
 
 void Basic_runtime::request_break() noexcept {
   m_step = {debug_command::step_into, 0};
   update_debug_flag();
+}
+
+const std::vector<std::uint8_t>& Basic_runtime::break_lines_of(const Basic_module& module) {
+  // Expression code comes and goes: entries of gone modules are dropped now and then.
+  if (m_break_lines.size() >= 4096 && !m_break_lines.contains(&module)) index_break_lines();
+  Break_lines& entry = m_break_lines[&module];
+  if (entry.module != module.name || entry.lines.empty()) {
+    entry.module = module.name;
+    // entry 0 is always there: an index with no breakpoint is never remade per line
+    entry.lines.assign(1, 0);
+    for (const auto& b : m_breakpoints) {
+      if (!b.active || b.line <= 0 || !basic_names_equal(b.module, module.name)) continue;
+      const auto at = static_cast<std::size_t>(b.line);
+      if (at > far_break_line) continue;  // no module is that long
+      if (at >= entry.lines.size()) entry.lines.resize(at + 1, 0);
+      entry.lines[at] = 1;
+    }
+  }
+  return entry.lines;
 }
 
 void Basic_runtime::update_debug_flag() noexcept {
@@ -639,6 +663,9 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
   auto& stack = m_stack;
   m_frames.push_back(&frame);
   std::size_t pc = 0;
+  // This module's breakpoint lines, looked up again when the breakpoints change.
+  const std::vector<std::uint8_t>* break_lines = nullptr;
+  std::uint64_t break_stamp = ~std::uint64_t{0};
 
   // Inline in every case below: the loop is too large for the compiler to do it.
 #define pop() stack.take_back()
@@ -883,7 +910,19 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         }
         case vm_op::line:
           frame.line = in.a;
-          if (m_debug_active) on_line(frame);
+          if (m_debug_active) {
+            if (m_step.mode != debug_command::none) {
+              on_line(frame);
+              break;
+            }
+            if (break_stamp != m_break_stamp) {
+              break_lines = &break_lines_of(module);
+              break_stamp = m_break_stamp;
+            }
+            if (in.a > 0 && static_cast<std::size_t>(in.a) < break_lines->size() &&
+                (*break_lines)[static_cast<std::size_t>(in.a)] != 0)
+              on_line(frame);
+          }
           break;
         case vm_op::ret: {
           basic_value result = std::move(frame.slots[0]);

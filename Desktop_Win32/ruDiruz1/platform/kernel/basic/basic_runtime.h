@@ -2,6 +2,7 @@
 // interpreter loop that runs compiled procedures, with the debugger's hooks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -259,6 +260,19 @@ private:
   basic_value execute(Basic_frame& frame);
   void on_line(Basic_frame& frame);
   void update_debug_flag() noexcept;
+  // The lines of a module that hold an active breakpoint (1 by line), made
+  // on first asking after the breakpoints change: a line mark elsewhere
+  // costs one look while breakpoints are set.
+  struct Break_lines {
+    std::string module;  // the name it was made for (an address may be reused)
+    std::vector<std::uint8_t> lines;
+  };
+  void index_break_lines() noexcept {
+    ++m_break_stamp;
+    m_break_lines.clear();
+  }
+  [[nodiscard]] const std::vector<std::uint8_t>& break_lines_of(const Basic_module& module);
+  static constexpr std::size_t far_break_line = 1U << 20;
   void leave_frame() noexcept;
 
   std::vector<basic_module_ref> m_modules;
@@ -283,6 +297,8 @@ private:
 
   Basic_break_handler* m_break_handler = nullptr;
   std::vector<Basic_breakpoint> m_breakpoints;
+  std::unordered_map<const Basic_module*, Break_lines> m_break_lines;
+  std::uint64_t m_break_stamp = 0;
   step_state m_step;
   bool m_debug_active = false;
   bool m_in_break = false;

@@ -182,7 +182,11 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_fileReporter.SetReportFile(error_report_file, 1);
   m_basic.set_document_services(this);
   // The debug reporter's owner is the interpreter of the moment, never one gone.
-  m_basic.set_interpreter_watch([this](Viz_interpreter& basic) { m_debugReporter.m_pOwner = &basic; });
+  m_basic.set_interpreter_watch([this](Viz_interpreter& basic) {
+    m_debugReporter.m_pOwner = &basic;
+    attach_debugger(basic);
+  });
+  if (Viz_interpreter* basic = m_basic.interpreter()) attach_debugger(*basic);
   // The application stays while the document lives.
   AfxOleLockApp();
   // The calling thread's store thread works for this document: the kernel's main store thread.
@@ -468,3 +472,11 @@ void CZeriVidDoc::RunDocumentProgram(const std::string& program, const char* wha
 }
 
 void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }
+
+void CZeriVidDoc::attach_debugger(Viz_interpreter& basic) {
+  m_debugger = std::make_unique<CDebuggerWnd>(basic);
+  // Stopping the run at a stop takes back what it changed in the open transaction.
+  m_debugger->set_rollback([this] {
+    if (qThread* thread = m_services.store.main_thread()) thread->rollback_transaction(0);
+  });
+}

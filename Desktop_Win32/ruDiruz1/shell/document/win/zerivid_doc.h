@@ -32,6 +32,7 @@
 #include "charts/xy/position_indicator.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/win/entity_property_sheet.h"
+#include "editor/debugger/win/debugger_wnd.h"
 #include "dialogs/pages_set_builder.h"
 #include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
@@ -214,6 +215,7 @@ public:
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
+  [[nodiscard]] CDebuggerWnd* Debugger() const noexcept { return m_debugger.get(); }
   [[nodiscard]] const CToFileReporter& FileReporter() const noexcept { return m_fileReporter; }
   // The kernel's report of an error in the document's work: the file reporter
   // starts (it writes nothing) and the kernel's own guess stands.
@@ -528,6 +530,10 @@ private:
   Kernel_document_store m_store;
   Project_document_rules m_rules;
   Project_basic m_basic;
+  // The debugger of the document's interpreter: breakpoints set in the module
+  // editors stop there. Goes before the interpreter does.
+  std::unique_ptr<CDebuggerWnd> m_debugger;
+  void attach_debugger(Viz_interpreter& basic);
   Project_presentations m_presentations;
   CHistogramManager m_histograms;
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();

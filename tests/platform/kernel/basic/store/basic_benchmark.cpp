@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kernel/basic/basic_debug_session.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "../test_objects.h"
@@ -163,6 +164,38 @@ End Function
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10000));
 }
 BENCHMARK(BM_FunctionCallFromBasicLoop)->Unit(benchmark::kMillisecond);
+
+// The same loop under a debug session that never stops: the argument is the
+// number of breakpoints, set on lines 1..n of another module, so the lines
+// that run here share their numbers with breakpoints (the costly case).
+struct Never_called_loop : Basic_break_loop {
+  debug_command wait_for_command(Basic_debug_session&) override { return debug_command::go; }
+};
+
+void BM_BasicLoopWithBreakpointsSet(benchmark::State& state) {
+  Viz_interpreter vi;
+  vi.runtime().load_module("Bench", R"(
+Function Add3(a, b)
+  Add3 = a + b + 3
+End Function
+Function Run(n)
+  Dim s
+  s = 0
+  For i = 1 To n
+    s = Add3(s, i)
+  Next
+  Run = s
+End Function
+)");
+  Never_called_loop loop;
+  Basic_debug_session session(vi, loop);
+  for (int line = 1; line <= static_cast<int>(state.range(0)); ++line) vi.runtime().set_breakpoint("Other", line);
+  std::vector<basic_value> args{basic_value::from_int(10000)};
+  for (auto _ : state) benchmark::DoNotOptimize(vi.runtime().call("Run", args));
+  if (session.stop_count() != 0) state.SkipWithError("a breakpoint stopped the run");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10000));
+}
+BENCHMARK(BM_BasicLoopWithBreakpointsSet)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,179 @@
+#include "platform/kernel/basic/basic_debug_session.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/kernel/basic/basic_debug.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/basic/store_vm.h"
+
+std::string debug_value_text(const basic_value& value) {
+  if (value.is_string()) return basic_quote_string_literal(value.to_string());
+  if (value.is_object()) return "{" + value.type_name() + "}";
+  return value.to_string();
+}
+
+Basic_debug_session::Basic_debug_session(Viz_interpreter& interpreter, Basic_break_loop& loop)
+    : m_interpreter(interpreter), m_loop(loop) {
+  m_interpreter.runtime().set_break_handler(this);
+}
+
+Basic_debug_session::~Basic_debug_session() { m_interpreter.runtime().set_break_handler(nullptr); }
+
+debug_command Basic_debug_session::on_break(Basic_runtime& runtime, const Basic_frame& frame) {
+  // Nested stops do not happen (Basic run at a stop does not stop again), but
+  // the outer stop's view comes back whatever the loop did.
+  const Basic_frame* outer_frame = m_frame;
+  std::vector<Debug_stack_entry> outer_stack = std::move(m_stack);
+  const std::size_t outer_selected = m_selected;
+  const std::string outer_module = m_module;
+  const int outer_line = m_line;
+  const bool was_locked = m_interpreter.IsDebugModeLocked();
+
+  m_frame = &frame;
+  m_module = frame.module ? frame.module->name : std::string();
+  m_line = frame.line;
+  m_selected = 0;
+  m_stack.clear();
+  const auto& frames = runtime.call_stack();
+  m_stack.reserve(frames.size());
+  for (std::size_t i = frames.size(); i-- > 0;) {
+    const Basic_frame& f = *frames[i];
+    m_stack.push_back({f.procedure ? f.procedure->name : std::string(), f.module ? f.module->name : std::string(),
+                       f.line});
+  }
+  ++m_stops;
+  refresh_watches();
+  m_interpreter.set_debug_locked(true);
+
+  struct Restore {
+    Basic_debug_session& s;
+    const Basic_frame* frame;
+    std::vector<Debug_stack_entry>& stack;
+    std::size_t selected;
+    const std::string& module;
+    int line;
+    bool locked;
+    ~Restore() {
+      s.m_frame = frame;
+      s.m_stack = std::move(stack);
+      s.m_selected = selected;
+      s.m_module = module;
+      s.m_line = line;
+      s.m_interpreter.set_debug_locked(locked);
+    }
+  } restore{*this, outer_frame, outer_stack, outer_selected, outer_module, outer_line, was_locked};
+
+  const debug_command command = m_loop.wait_for_command(*this);
+  if (command == debug_command::stop && m_rollback) m_rollback();
+  return command;
+}
+
+bool Basic_debug_session::select_frame(std::size_t index) {
+  if (!m_frame || index >= m_stack.size()) return false;
+  m_selected = index;
+  refresh_watches();
+  return true;
+}
+
+const Basic_frame* Basic_debug_session::chosen_frame() const {
+  if (!m_frame) return nullptr;
+  const auto& frames = m_interpreter.runtime().call_stack();
+  if (m_selected >= frames.size()) return m_frame;
+  return frames[frames.size() - 1 - m_selected];
+}
+
+std::vector<std::pair<std::string, std::string>> Basic_debug_session::locals() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Basic_frame* f = chosen_frame();
+  if (!f) return out;
+  for (auto& [name, value] : Basic_runtime::frame_locals(*f)) out.emplace_back(name, debug_value_text(value));
+  return out;
+}
+
+std::string Basic_debug_session::value_text(std::string_view expression, bool& failed) {
+  failed = false;
+  const Basic_frame* f = chosen_frame();
+  if (!f) {
+    failed = true;
+    return "Not stopped";
+  }
+  Basic_runtime& rt = m_interpreter.runtime();
+  try {
+    Basic_loop_bound bound(rt, evaluation_turns);
+    return debug_value_text(rt.evaluate_in_frame(expression, *f));
+  } catch (const basic_exeption& e) {
+    failed = true;
+    return e.what();
+  } catch (const std::exception& e) {
+    failed = true;
+    return e.what();
+  }
+}
+
+std::size_t Basic_debug_session::add_watch(std::string_view expression) {
+  m_watches.push_back({std::string(expression), {}, false});
+  Debug_watch& w = m_watches.back();
+  if (m_frame) w.value = value_text(w.expression, w.failed);
+  return m_watches.size() - 1;
+}
+
+bool Basic_debug_session::edit_watch(std::size_t index, std::string_view expression) {
+  if (index >= m_watches.size()) return false;
+  Debug_watch& w = m_watches[index];
+  w.expression = std::string(expression);
+  w.value.clear();
+  w.failed = false;
+  if (m_frame) w.value = value_text(w.expression, w.failed);
+  return true;
+}
+
+bool Basic_debug_session::remove_watch(std::size_t index) {
+  if (index >= m_watches.size()) return false;
+  m_watches.erase(m_watches.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+void Basic_debug_session::refresh_watches() {
+  for (Debug_watch& w : m_watches) {
+    if (w.expression.empty()) {
+      w.value.clear();
+      w.failed = false;
+      continue;
+    }
+    w.value = value_text(w.expression, w.failed);
+  }
+}
+
+void Basic_debug_session::write_output(std::string_view text) { m_output.emplace_back(text); }
+
+std::string Basic_debug_session::run_immediate(std::string_view line) {
+  if (line.empty() || (line[0] != '?' && line[0] != '!' && line[0] != '@')) return {};
+  std::size_t at = 0;
+  int count = 1;
+  if (line.find('@') < line.find_first_not_of("?!@")) {
+    while (at < line.size() && (line[at] == '?' || line[at] == '!' || line[at] == '@')) ++at;
+    std::size_t digits = at;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits > at) {
+      // at most nine digits: the count stays an int
+      const std::string number(line.substr(at, std::min<std::size_t>(digits - at, 9)));
+      count = std::atoi(number.c_str());
+    }
+    at = digits;
+  } else {
+    while (at < line.size() && (line[at] == '?' || line[at] == '!')) ++at;
+  }
+  const std::string_view statement = line.substr(at);
+  std::string result;
+  bool failed = false;
+  const bool blank = statement.find_first_not_of(" \t") == std::string_view::npos;
+  for (int i = 0; i < count && !blank; ++i) {
+    result = value_text(statement, failed);
+    if (failed) break;
+  }
+  std::string out = "\n>" + result + "\n";
+  write_output(out.substr(1, out.size() - 2));
+  return out;
+}

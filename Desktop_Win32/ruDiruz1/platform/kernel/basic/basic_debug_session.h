@@ -1,0 +1,106 @@
+// A debug session over one interpreter: the break handler behind the
+// debugger window. At each stop it gathers what the panes show (the call
+// stack, the chosen frame's locals, the watches, the output), holds the
+// interpreter in debug mode while the desktop's break loop runs, and when the
+// user stops the session it takes back the interrupted transaction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/basic/basic_runtime.h"
+
+class Viz_interpreter;
+class Basic_debug_session;
+
+// The desktop's nested loop at a stop: it returns the user's command.
+class Basic_break_loop {
+public:
+  virtual ~Basic_break_loop() = default;
+  virtual debug_command wait_for_command(Basic_debug_session& session) = 0;
+};
+
+struct Debug_stack_entry {
+  std::string procedure;
+  std::string module;
+  int line = 0;
+};
+
+struct Debug_watch {
+  std::string expression;
+  std::string value;  // the value as text, or why it could not be had
+  bool failed = false;
+};
+
+class Basic_debug_session final : public Basic_break_handler {
+public:
+  // Loop turns a watch or an immediate line may take before it is given up.
+  static constexpr std::uint64_t evaluation_turns = 1'000'000;
+
+  Basic_debug_session(Viz_interpreter& interpreter, Basic_break_loop& loop);
+  ~Basic_debug_session() override;
+  Basic_debug_session(const Basic_debug_session&) = delete;
+  Basic_debug_session& operator=(const Basic_debug_session&) = delete;
+
+  // Called when the user stops the session at a stop, before the run ends
+  // with basic_error::stopped: takes back the store changes of the run.
+  void set_rollback(std::function<void()> rollback) { m_rollback = std::move(rollback); }
+
+  debug_command on_break(Basic_runtime& runtime, const Basic_frame& frame) override;
+
+  // ---- at a stop
+  [[nodiscard]] bool stopped() const noexcept { return m_frame != nullptr; }
+  [[nodiscard]] const std::string& stopped_module() const noexcept { return m_module; }
+  [[nodiscard]] int stopped_line() const noexcept { return m_line; }
+  // Innermost first; empty when not stopped.
+  [[nodiscard]] const std::vector<Debug_stack_entry>& call_stack() const noexcept { return m_stack; }
+  // 0 is the innermost frame. A frame out of range is not taken.
+  bool select_frame(std::size_t index);
+  [[nodiscard]] std::size_t selected_frame() const noexcept { return m_selected; }
+  // The chosen frame's parameters and locals, values as text.
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> locals() const;
+
+  // ---- watches (kept between stops; valued at each stop)
+  std::size_t add_watch(std::string_view expression);
+  bool edit_watch(std::size_t index, std::string_view expression);
+  bool remove_watch(std::size_t index);
+  [[nodiscard]] const std::vector<Debug_watch>& watches() const noexcept { return m_watches; }
+  void refresh_watches();
+
+  // ---- output
+  void write_output(std::string_view text);
+  [[nodiscard]] const std::vector<std::string>& output() const noexcept { return m_output; }
+  void clear_output() { m_output.clear(); }
+
+  // An immediate line in the chosen frame: "?" or "!" then an expression, or
+  // "@n" then an expression run n times (once without digits). The result is
+  // "\n>" and the value, or the error's text. Lines without such a start give
+  // "" and run nothing.
+  std::string run_immediate(std::string_view line);
+
+  [[nodiscard]] std::size_t stop_count() const noexcept { return m_stops; }
+
+private:
+  [[nodiscard]] const Basic_frame* chosen_frame() const;
+  // The value of an expression in the chosen frame, or the error's text.
+  std::string value_text(std::string_view expression, bool& failed);
+
+  Viz_interpreter& m_interpreter;
+  Basic_break_loop& m_loop;
+  std::function<void()> m_rollback;
+  const Basic_frame* m_frame = nullptr;
+  std::string m_module;
+  int m_line = 0;
+  std::vector<Debug_stack_entry> m_stack;
+  std::size_t m_selected = 0;
+  std::vector<Debug_watch> m_watches;
+  std::vector<std::string> m_output;
+  std::size_t m_stops = 0;
+};
+
+// A value as the debugger's panes show it: strings in quotes.
+[[nodiscard]] std::string debug_value_text(const basic_value& value);

@@ -1,0 +1,241 @@
+// The debugger window's break loop under Wine: a breakpoint stops the run,
+// real keys step over, into and out and continue, a watch typed into its box
+// follows the steps, an immediate line answers in the output, and Pause
+// stops the run and takes its changes back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/debugger/win/debugger_wnd.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "support/screen_input.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+const char* const source = R"(Dim Changes
+
+Function Inner(x)
+  Dim y
+  y = x * 2
+  Inner = y
+End Function
+
+Function Outer(a)
+  Dim r
+  r = Inner(a)
+  Changes = Changes + 1
+  r = r + 1
+  Outer = r
+End Function
+)";
+
+std::string text_of(HWND w) {
+  char buf[512] = {};
+  ::GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+std::vector<std::string> rows_of(HWND list) {
+  std::vector<std::string> rows;
+  const LRESULT n = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char buf[512] = {};
+    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    rows.emplace_back(buf);
+  }
+  return rows;
+}
+
+// The user's side: waits until the location box shows `where`, notes what
+// the panes show, then acts. Runs beside the break loop, which owns the windows.
+struct User {
+  CDebuggerWnd* wnd = nullptr;
+  std::vector<std::string> locations;
+  std::vector<std::vector<std::string>> watches, locals, stacks, outputs;
+  std::atomic<bool> lost{false};
+
+  HWND child(int id) const { return ::GetDlgItem(wnd->frame(), id); }
+  bool wait_for(const std::string& where) {
+    for (int i = 0; i < 400; ++i) {
+      if (wnd->frame() && ::IsWindowVisible(wnd->frame()) && text_of(child(CDebuggerWnd::location_id)) == where) {
+        std::this_thread::sleep_for(60ms);
+        locations.push_back(where);
+        watches.push_back(rows_of(child(CDebuggerWnd::watches_id)));
+        locals.push_back(rows_of(child(CDebuggerWnd::locals_id)));
+        stacks.push_back(rows_of(child(CDebuggerWnd::stack_id)));
+        outputs.push_back(rows_of(child(CDebuggerWnd::output_id)));
+        return true;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    lost = true;
+    return false;
+  }
+  void click(int id) {
+    RECT rc;
+    ::GetWindowRect(child(id), &rc);
+    click_screen({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    std::this_thread::sleep_for(150ms);
+  }
+  void key(std::initializer_list<WORD> keys) {
+    press(keys);
+    std::this_thread::sleep_for(100ms);
+  }
+};
+
+class DebuggerWnd : public ::testing::Test {
+protected:
+  void SetUp() override { vi.runtime().load_module("Calc", source); }
+  Viz_interpreter vi;
+};
+
+TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    // an immediate line in the stopped frame
+    user.click(CDebuggerWnd::immediate_id);
+    type_characters(L"a * 3");
+    user.key({VK_RETURN});
+    // a watch typed into its box
+    user.click(CDebuggerWnd::watch_edit_id);
+    type_characters(L"y");
+    user.key({VK_RETURN});
+    user.key({VK_F11});
+    if (!user.wait_for("Calc, line 4")) return;
+    user.key({VK_F10});
+    if (!user.wait_for("Calc, line 5")) return;
+    user.key({VK_F10});
+    if (!user.wait_for("Calc, line 6")) return;
+    user.key({VK_SHIFT, VK_F11});
+    if (!user.wait_for("Calc, line 12")) return;
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id));
+  EXPECT_EQ(result.to_int(), 11);
+  ASSERT_EQ(user.locations.size(), 5u);
+  // the call stack at the first stop, and inside Inner
+  EXPECT_EQ(user.stacks[0], (std::vector<std::string>{"Outer (Calc, line 11)"}));
+  EXPECT_EQ(user.stacks[1], (std::vector<std::string>{"Inner (Calc, line 4)", "Outer (Calc, line 11)"}));
+  EXPECT_EQ(user.locals[1], (std::vector<std::string>{"x = 5", "y = "}));
+  // the watch follows the steps: no y in Outer, then y's value in Inner
+  ASSERT_EQ(user.watches[1].size(), 1u);
+  EXPECT_EQ(user.watches[1][0].rfind("y = ", 0), 0u) << user.watches[1][0];
+  EXPECT_EQ(user.watches[3], (std::vector<std::string>{"y = 10"}));
+  ASSERT_EQ(user.watches[4].size(), 1u);
+  EXPECT_NE(user.watches[4][0].find(" : "), std::string::npos) << user.watches[4][0];
+  // the immediate line and its answer
+  const auto& out = user.outputs[1];
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[out.size() - 2], "a * 3");
+  EXPECT_EQ(out.back(), ">15");
+  // after the run: not stopped, the interpreter free again
+  EXPECT_FALSE(wnd.stopped());
+  EXPECT_FALSE(vi.IsDebugModeLocked());
+}
+
+TEST_F(DebuggerWnd, PauseStopsTheRunAndTakesItsChangesBack) {
+  CDebuggerWnd wnd(vi);
+  int rollbacks = 0;
+  wnd.set_rollback([&] { ++rollbacks; });
+  vi.runtime().set_breakpoint("Calc", 13);
+  User user;
+  user.wnd = &wnd;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 13")) return;
+    user.key({VK_PAUSE});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  int code = 0;
+  try {
+    vi.runtime().call("Outer", args);
+  } catch (const basic_exeption& e) {
+    code = e.GetErrorCode();
+  }
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(code, basic_error::stopped);
+  EXPECT_EQ(rollbacks, 1);
+  EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
+}
+
+// While stopped, a click on another window of the program does not reach it,
+// but that window still paints; its own posted messages and a quit wait for
+// the end of the stop instead of being lost.
+TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
+  struct Counts {
+    std::atomic<int> paints{0}, clicks{0};
+  };
+  static Counts counts;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      ::BeginPaint(w, &ps);
+      ::EndPaint(w, &ps);
+      ++counts.paints;
+      return 0;
+    }
+    if (m == WM_LBUTTONDOWN) ++counts.clicks;
+    return ::DefWindowProcA(w, m, wp, lp);
+  };
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.lpszClassName = "KavraDebuggerTestOther";
+  ::RegisterClassA(&wc);
+  HWND other = ::CreateWindowExA(0, wc.lpszClassName, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 40, 300, 200,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(other, nullptr);
+  ::UpdateWindow(other);
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  int paints_before = 0;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 5")) return;
+    paints_before = counts.paints;
+    ::InvalidateRect(other, nullptr, TRUE);
+    RECT rc;
+    ::GetWindowRect(other, &rc);
+    click_screen({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    std::this_thread::sleep_for(300ms);
+    // a quit asked for while stopped is dropped
+    ::PostMessageA(other, WM_APP + 7, 0, 0);
+    ::PostThreadMessageA(::GetWindowThreadProcessId(wnd.frame(), nullptr), WM_QUIT, 3, 0);
+    std::this_thread::sleep_for(100ms);
+    // the debugger takes the focus back for the key
+    user.click(CDebuggerWnd::immediate_id);
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(2)};
+  EXPECT_EQ(vi.runtime().call("Outer", args).to_int(), 5);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_GT(counts.paints.load(), paints_before);
+  EXPECT_EQ(counts.clicks.load(), 0);
+  // the quit and the other window's own message come after the stop
+  MSG m;
+  EXPECT_TRUE(::PeekMessageA(&m, other, WM_APP + 7, WM_APP + 7, PM_REMOVE));
+  EXPECT_TRUE(::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 3u);
+  ::DestroyWindow(other);
+}
+
+}  // namespace
