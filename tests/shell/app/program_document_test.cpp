@@ -630,6 +630,35 @@ TEST_F(KavraDocument, ScriptsKeepOperationStatisticsInAMemoryProperty) {
   EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
 }
 
+// A script asks the running program for its folders: the project's folder ends
+// with a backslash, the program's folder is the one kavra.exe runs from, kinds
+// that name nothing are empty, and the user's configuration folder is
+// "Kavra101\" below a folder; the failed checks are named in the variable e.
+TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
+  const std::string project = sample_copy("folders.vsp");
+  const auto basic_text = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\\' ? std::string("\\\" & Chr(92) & \\\"") : std::string(1, c);
+    return "LCase(\\\"" + out + "\\\")";
+  };
+  const auto wrong = [](const std::string& condition, const char* name) {
+    return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";
+  };
+  const std::string code =
+      "b = Chr(92) : u = system.GetUserConfigFolder() : e = " +
+      wrong("LCase(system.GetSpecialFolder(5)) <> " + basic_text(dir) + " & b", "ProjectFolder") +
+      wrong("LCase(system.GetSpecialFolder(0)) <> " + basic_text(bin_folder()) + " & b", "ProgramFolder") +
+      wrong("system.GetSpecialFolder(8) <> \\\"\\\" Or system.GetSpecialFolder(10) <> \\\"\\\"", "UnknownKind") +
+      wrong("Right(system.GetSpecialFolder(1), 5) <> \\\"Help\\\" & b", "HelpFolder") +
+      wrong("Right(system.GetSpecialFolder(6), 1) <> b", "DesktopFolder") +
+      wrong("Len(system.GetSpecialFolder(7)) = 0", "TempFolder") +
+      wrong("Right(u, 9) <> \\\"Kavra101\\\" & b Or Len(u) <= 9", "UserConfigFolder") +
+      wrong("system.GetPageWidth() < 0 Or system.GetPageHeight() < 0", "PageSize") +
+      "\\\"\\\" : If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+}
+
 // A damaged block is refused with an error the script sees.
 TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
   const std::string project =
