@@ -659,6 +659,34 @@ TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
   EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
 }
 
+// A script works the project's "Planning" panel (id 1) through the system
+// object: its state, a docked panel that is pinned, hiding and showing it,
+// docking it at the left and the refusal of an unknown side; the names of the
+// checks that fail go to the clipboard.
+TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
+  const std::string project = sample_copy("panels.vsp");
+  const auto wrong = [](const std::string& condition, const char* name) {
+    return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";
+  };
+  const std::string code =
+      "e = " + wrong("system.GetPanelState(0) <> 1 Or system.GetPanelState(99) <> 0", "NoPanel") +
+      wrong("system.GetPanelState(1) < 1", "Shown") + wrong("system.IsPanelDetached(1) <> 1", "Pinned") +
+      wrong("system.GetSystemCurrentDpi() < 72", "Dpi") + "\\\"\\\" : "
+      "r = system.HidePanel(1) : e = e & " + wrong("system.GetPanelState(1) <> 0", "Hidden") +
+      "\\\"\\\" : r = system.ShowPanel(1, 1) : e = e & " + wrong("system.GetPanelState(1) < 1", "ShownAgain") +
+      "\\\"\\\" : r = system.DockPanel(1, 0, 0) : e = e & " + wrong("system.IsPanelUndocked(1) <> 1 Or system.GetPanelState(1) < 1", "DockedLeft") +
+      "\\\"\\\" : r = system.SetClipboardText(\\\"checks: \\\" & e) : "
+      "If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
+  {
+    Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+    EXPECT_EQ(p.wait_exit(60s), 0) << clipboard_text() << "\n" << trace_text() << error_text();
+  }
+  Kavra_process p(exe, "\"" + project + "\" /e \"r = system.DockPanel(1, 4, 0)\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find("Unknown docking style - must be (0|1|2|3)!"), std::string::npos) << e;
+}
+
 // A damaged block is refused with an error the script sees.
 TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
   const std::string project =

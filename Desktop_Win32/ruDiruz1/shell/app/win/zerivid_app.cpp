@@ -26,6 +26,7 @@
 #include "assistance/process_monitor.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "script/system_objects/folder_slots.h"
+#include "script/system_objects/panel_slots.h"
 #include "shell/settings/abstract_ini_settings.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
@@ -202,6 +203,9 @@ int CZeriVidApp::ExitInstance() {
   return framework;
 }
 
+// The main frame's panels for the system object (app_panel_slots.cpp).
+Panel_slot_host program_panels();
+
 namespace {
 
 CZeriVidApp* program_app() { return dynamic_cast<CZeriVidApp*>(AfxGetApp()); }
@@ -262,6 +266,7 @@ bool create_desktop_system_object() {
   system->set_message_box([](std::string_view text) { AfxMessageBox(std::string(text).c_str(), MB_OK); });
   add_document_system_slots(*system);
   add_folder_system_slots(*system, program_folders());
+  add_panel_system_slots(*system, program_panels());
   return true;
 }
 
