@@ -23,6 +23,7 @@ struct Fake_frame {
   bool exists = true;
   std::map<int, Fake_panel> panels{{1, {}}, {7, {false}}};
   std::vector<std::string> calls;
+  std::uint32_t ui = 6;
 
   Panel_slot_host host() {
     Panel_slot_host h;
@@ -36,6 +37,11 @@ struct Fake_frame {
       panels[id].visible = show;
       calls.push_back((show ? "show " : "hide ") + std::to_string(id));
     };
+    h.switch_panel = [this](int id, int mode) {
+      calls.push_back("switch " + std::to_string(id) + " mode " + std::to_string(mode));
+      return !panels[id].visible;
+    };
+    h.ui_mode = [this] { return ui; };
     h.focus_page = [this](int id, int control) {
       calls.push_back("focus page " + std::to_string(id) + " control " + std::to_string(control));
     };
@@ -46,7 +52,6 @@ struct Fake_frame {
     };
     h.hide = [this](int id) { calls.push_back("frame hide " + std::to_string(id)); };
     h.delete_panel = [this](int id) { calls.push_back("delete " + std::to_string(id)); };
-    h.ui_mode = [] { return 6u; };
     h.dpi = [] { return 120; };
     return h;
   }
@@ -122,7 +127,7 @@ TEST_F(Panel_slots, ShowingFocusingAndHiding) {
       {"system.FocusPanelControl(0, 5)", {"focus frame"}},
       {"system.FocusPanelControl(1, -1)", {"focus page 1 control -1"}},
       {"system.FocusPanelControl(9, 5)", {}},
-      {"system.ActivatePanel(7)", {"show 7", "focus child 7"}},
+      {"system.ActivatePanel(7)", {"switch 7 mode 1", "focus child 7"}},
       {"system.ActivatePanel(1)", {"focus child 1"}},  // visible already
       {"system.HidePanel(1)", {"frame hide 1"}},
       {"system.DeleteUserPanel(7)", {"delete 7"}},
@@ -136,6 +141,20 @@ TEST_F(Panel_slots, ShowingFocusingAndHiding) {
   frame.exists = false;
   EXPECT_TRUE(calls_of("system.FocusPanelControl(0, 5)").empty());
   EXPECT_TRUE(calls_of("system.ActivatePanel(7)").empty());
+}
+
+TEST_F(Panel_slots, SwitchAndToggleGoThroughTheFramesSwitch) {
+  EXPECT_EQ(run("system.SwitchPanel(7)").to_int(), 1);  // hidden: shown
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"switch 7 mode 1"});
+  EXPECT_EQ(calls_of("system.TogglePanel(1)"), std::vector<std::string>{"switch 1 mode 0"});
+  EXPECT_EQ(run("system.SwitchPanel(1)").to_int(), 0);  // visible: hidden
+  frame.calls.clear();
+  EXPECT_EQ(run("system.SwitchPanel(0)").to_int(), 0);
+  EXPECT_EQ(run("system.SwitchPanel(9)").to_int(), 0);
+  frame.ui = 4;  // no panels: the mode comes back and nothing changes
+  EXPECT_EQ(run("system.SwitchPanel(7)").to_int(), 4);
+  EXPECT_EQ(run("system.TogglePanel(7)").to_int(), 4);
+  EXPECT_TRUE(frame.calls.empty());
 }
 
 TEST_F(Panel_slots, DetachedMeansPinnedOrFloating) {

@@ -661,7 +661,8 @@ TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
 
 // A script works the project's "Planning" panel (id 1) through the system
 // object: its state, a docked panel that is pinned, hiding and showing it,
-// docking it at the left and the refusal of an unknown side; the names of the
+// docking it at the left, switching it off and on, and the refusal of an
+// unknown side; the names of the
 // checks that fail go to the clipboard.
 TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
   const std::string project = sample_copy("panels.vsp");
@@ -675,6 +676,8 @@ TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
       "r = system.HidePanel(1) : e = e & " + wrong("system.GetPanelState(1) <> 0", "Hidden") +
       "\\\"\\\" : r = system.ShowPanel(1, 1) : e = e & " + wrong("system.GetPanelState(1) < 1", "ShownAgain") +
       "\\\"\\\" : r = system.DockPanel(1, 0, 0) : e = e & " + wrong("system.IsPanelUndocked(1) <> 1 Or system.GetPanelState(1) < 1", "DockedLeft") +
+      "\\\"\\\" : a = system.SwitchPanel(1) : b = system.GetPanelState(1) : c = system.SwitchPanel(1) : e = e & " +
+      wrong("a <> 0 Or b <> 0 Or c <> 1 Or system.GetPanelState(1) < 1", "Switched") +
       "\\\"\\\" : r = system.SetClipboardText(\\\"checks: \\\" & e) : "
       "If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
   {

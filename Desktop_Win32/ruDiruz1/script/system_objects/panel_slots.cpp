@@ -25,6 +25,14 @@ std::int32_t panel_state(const Panel_slot_host& host, int id) {
   return ask(host.focus_inside, id) ? 2 : 1;
 }
 
+std::int32_t switch_panel(const Panel_slot_host& host, int id, int mode) {
+  if (!ask(host.main_frame) || id == 0) return 0;
+  const std::uint32_t ui = ask(host.ui_mode);
+  if ((ui & 0x2) == 0) return static_cast<std::int32_t>(ui);
+  if (!ask(host.has_panel, id)) return 0;
+  return ask(host.switch_panel, id, mode) ? 1 : 0;
+}
+
 void dock_panel(const Panel_slot_host& host, int id, int side, int mode) {
   if (!ask(host.main_frame)) return;
   static constexpr std::uint32_t sides[] = {panel_align::left, panel_align::top, panel_align::right,
@@ -67,6 +75,8 @@ void add_panel_system_slots(kernel::iSystem_ext& system, Panel_slot_host host) {
     return none;
   });
   system.add_slot("GetPanelState", [h](Slot_arguments& a) { return basic_value::from_int(panel_state(*h, a.number(0))); });
+  system.add_slot("SwitchPanel", [h](Slot_arguments& a) { return basic_value::from_int(switch_panel(*h, a.number(0), 1)); });
+  system.add_slot("TogglePanel", [h](Slot_arguments& a) { return basic_value::from_int(switch_panel(*h, a.number(0), 0)); });
   system.add_slot("DockPanel", [h, none](Slot_arguments& a) {
     dock_panel(*h, a.number(0), a.number(1), a.number(2));
     return none;
@@ -81,7 +91,7 @@ void add_panel_system_slots(kernel::iSystem_ext& system, Panel_slot_host host) {
   system.add_slot("ActivatePanel", [h, none](Slot_arguments& a) {
     const int id = a.number(0);
     if (!panel_exists(*h, id)) return none;
-    if (!ask(h->visible, id)) ask(h->show, id, true);
+    if (!ask(h->visible, id)) (void)switch_panel(*h, id, 1);
     ask(h->focus_first_child, id);
     return none;
   });

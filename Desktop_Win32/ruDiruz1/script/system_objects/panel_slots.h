@@ -1,7 +1,8 @@
 #pragma once
 // The system object's panel slots (`add_panel_system_slots`): "FocusPanelControl",
-// "ShowPanel", "GetPanelState", "DockPanel", "IsPanelDetached", "IsPanelUndocked",
-// "ActivatePanel", "HidePanel", "DeleteUserPanel", and "GetUIMode" and
+// "ShowPanel", "GetPanelState", "SwitchPanel", "TogglePanel", "DockPanel",
+// "IsPanelDetached", "IsPanelUndocked", "ActivatePanel", "HidePanel",
+// "DeleteUserPanel", and "GetUIMode" and
 // "GetSystemCurrentDpi". A panel is a docking property bar of the main frame,
 // known by its id; a missing main frame or panel makes a slot do nothing and
 // answer 0. The rules are here; the main frame's work comes from the host.
@@ -29,6 +30,9 @@ struct Panel_slot_host {
   std::function<bool(int id)> pinned;
   std::function<bool(int id)> floating;
   std::function<void(int id, bool show)> show;
+  // The frame's panel switch: mode 1 shows a hidden panel (true) or hides a
+  // visible one; mode 0 steps it through its toggle states.
+  std::function<bool(int id, int mode)> switch_panel;
   // The panel's active page takes the focus: control -1 its first active
   // control, 0 nothing when the focus is inside the page already, another id the
   // child of that control id; the page itself when no child matches.
@@ -44,6 +48,9 @@ struct Panel_slot_host {
 
 // 0 hidden or missing, 1 visible (and always for id 0), 2 the focus inside.
 [[nodiscard]] std::int32_t panel_state(const Panel_slot_host& host, int id);
+// The panel switch's answer: 0 for id 0 or no panel, the interface mode itself
+// when it has no panels bit (nothing changes then), else the switch's result.
+[[nodiscard]] std::int32_t switch_panel(const Panel_slot_host& host, int id, int mode);
 // Docks a panel at side 0-3 (left, top, right, bottom); mode 0 docks as 1, 2
 // and 3 as 2. Another side raises Basic error 19 once a main frame is found.
 void dock_panel(const Panel_slot_host& host, int id, int side, int mode);

@@ -67,6 +67,11 @@ Panel_slot_host program_panels() {
   host.show = [](int id, bool show) {
     if (CMainFrame* frame = get_main_frame()) frame->ShowControlBar(panel(id), show ? TRUE : FALSE, FALSE);
   };
+  host.switch_panel = [](int id, int mode) {
+    CMainFrame* frame = get_main_frame();
+    CEntityPropertySheet* sheet = panel(id);
+    return frame && sheet && frame->ToggleDockBar(sheet, mode);
+  };
   host.focus_page = focus_page;
   host.focus_active_frame = [] {
     CMainFrame* frame = get_main_frame();
