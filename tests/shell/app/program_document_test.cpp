@@ -630,6 +630,66 @@ TEST_F(KavraDocument, ScriptsKeepOperationStatisticsInAMemoryProperty) {
   EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
 }
 
+// A script asks the running program for its folders: the project's folder ends
+// with a backslash, the program's folder is the one kavra.exe runs from, kinds
+// that name nothing are empty, and the user's configuration folder is
+// "Kavra101\" below a folder; the failed checks are named in the variable e.
+TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
+  const std::string project = sample_copy("folders.vsp");
+  const auto basic_text = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\\' ? std::string("\\\" & Chr(92) & \\\"") : std::string(1, c);
+    return "LCase(\\\"" + out + "\\\")";
+  };
+  const auto wrong = [](const std::string& condition, const char* name) {
+    return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";
+  };
+  const std::string code =
+      "b = Chr(92) : u = system.GetUserConfigFolder() : e = " +
+      wrong("LCase(system.GetSpecialFolder(5)) <> " + basic_text(dir) + " & b", "ProjectFolder") +
+      wrong("LCase(system.GetSpecialFolder(0)) <> " + basic_text(bin_folder()) + " & b", "ProgramFolder") +
+      wrong("system.GetSpecialFolder(8) <> \\\"\\\" Or system.GetSpecialFolder(10) <> \\\"\\\"", "UnknownKind") +
+      wrong("Right(system.GetSpecialFolder(1), 5) <> \\\"Help\\\" & b", "HelpFolder") +
+      wrong("Right(system.GetSpecialFolder(6), 1) <> b", "DesktopFolder") +
+      wrong("Len(system.GetSpecialFolder(7)) = 0", "TempFolder") +
+      wrong("Right(u, 9) <> \\\"Kavra101\\\" & b Or Len(u) <= 9", "UserConfigFolder") +
+      wrong("system.GetPageWidth() < 0 Or system.GetPageHeight() < 0", "PageSize") +
+      "\\\"\\\" : If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+}
+
+// A script works the project's "Planning" panel (id 1) through the system
+// object: its state, a docked panel that is pinned, hiding and showing it,
+// docking it at the left, switching it off and on, and the refusal of an
+// unknown side; the names of the
+// checks that fail go to the clipboard.
+TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
+  const std::string project = sample_copy("panels.vsp");
+  const auto wrong = [](const std::string& condition, const char* name) {
+    return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";
+  };
+  const std::string code =
+      "e = " + wrong("system.GetPanelState(0) <> 1 Or system.GetPanelState(99) <> 0", "NoPanel") +
+      wrong("system.GetPanelState(1) < 1", "Shown") + wrong("system.IsPanelDetached(1) <> 1", "Pinned") +
+      wrong("system.GetSystemCurrentDpi() < 72", "Dpi") + "\\\"\\\" : "
+      "r = system.HidePanel(1) : e = e & " + wrong("system.GetPanelState(1) <> 0", "Hidden") +
+      "\\\"\\\" : r = system.ShowPanel(1, 1) : e = e & " + wrong("system.GetPanelState(1) < 1", "ShownAgain") +
+      "\\\"\\\" : r = system.DockPanel(1, 0, 0) : e = e & " + wrong("system.IsPanelUndocked(1) <> 1 Or system.GetPanelState(1) < 1", "DockedLeft") +
+      "\\\"\\\" : a = system.SwitchPanel(1) : b = system.GetPanelState(1) : c = system.SwitchPanel(1) : e = e & " +
+      wrong("a <> 0 Or b <> 0 Or c <> 1 Or system.GetPanelState(1) < 1", "Switched") +
+      "\\\"\\\" : r = system.SetClipboardText(\\\"checks: \\\" & e) : "
+      "If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
+  {
+    Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+    EXPECT_EQ(p.wait_exit(60s), 0) << clipboard_text() << "\n" << trace_text() << error_text();
+  }
+  Kavra_process p(exe, "\"" + project + "\" /e \"r = system.DockPanel(1, 4, 0)\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find("Unknown docking style - must be (0|1|2|3)!"), std::string::npos) << e;
+}
+
 // A damaged block is refused with an error the script sees.
 TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
   const std::string project =

@@ -80,3 +80,38 @@ TEST_F(Text_slots, ProductInfoCatalogueAndRetiredSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report's sections stand in order under their headings; the program's own
+// file and the system's kernel are listed with a month from 1 to 12.
+TEST_F(Text_slots, SystemInfoListsTheSystemTheProgramAndItsModules) {
+  const std::string info = run("system.GetSystemInfo()").to_string();
+  const char* headings[] = {"\nOperating system:\n---------------------------\n",
+                            "\nLocale settings:\n---------------------------\nFormat daty '",
+                            "\nRepositories info\n---------------------------\nLocal executables info\n",
+                            "Loaded modules info\n---------------------------\n"};
+  std::size_t at = 0;
+  for (const char* heading : headings) {
+    const std::size_t found = info.find(heading, at);
+    ASSERT_NE(found, std::string::npos) << heading << "\n" << info.substr(0, 2000);
+    at = found + 1;
+  }
+  char exe[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  const std::size_t programs = info.find("Local executables info");
+  const std::size_t modules = info.find("Loaded modules info");
+  EXPECT_EQ(info.find(std::string(exe) + " : LastModified : ", programs), info.find("\n", programs) + 29)
+      << "the program's file is the first line";
+  std::string lower = info.substr(modules);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lower.find("kernel32.dll"), std::string::npos) << info.substr(modules, 2000);
+  // every listed line carries a real date
+  for (std::size_t line = info.find(" : LastModified : "); line != std::string::npos;
+       line = info.find(" : LastModified : ", line + 1)) {
+    const int month = std::stoi(info.substr(line + 23, 2));
+    EXPECT_TRUE(month >= 1 && month <= 12) << info.substr(line, 60);
+  }
+}
+
+}  // namespace

@@ -59,10 +59,27 @@ CString CVQApp::GetComputerName() const {
   return ::GetComputerNameA(name, &n) ? CString(name) : CString();
 }
 
-DWORD CVQApp::GetPageSize() const {
-  SYSTEM_INFO si;
-  ::GetSystemInfo(&si);
-  return si.dwPageSize;
+CSize CVQApp::GetPageSize() {
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  if (!GetPrinterDeviceDefaults(&pd) || !pd.hDevNames) return CSize(0, 0);
+  CSize size(0, 0);
+  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+  const auto* mode = pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)) : nullptr;
+  if (names) {
+    const char* base = reinterpret_cast<const char*>(names);
+    if (HDC ic = ::CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset,
+                             mode)) {
+      const int dpi_x = ::GetDeviceCaps(ic, LOGPIXELSX), dpi_y = ::GetDeviceCaps(ic, LOGPIXELSY);
+      if (dpi_x > 0 && dpi_y > 0)
+        size = CSize(::MulDiv(::GetDeviceCaps(ic, PHYSICALWIDTH), 254, dpi_x),
+                     ::MulDiv(::GetDeviceCaps(ic, PHYSICALHEIGHT), 254, dpi_y));
+      ::DeleteDC(ic);
+    }
+  }
+  if (mode) ::GlobalUnlock(pd.hDevMode);
+  ::GlobalUnlock(pd.hDevNames);
+  return size;
 }
 
 CSize CVQBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

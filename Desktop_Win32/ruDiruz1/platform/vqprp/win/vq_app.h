@@ -84,7 +84,9 @@ public:
   CString GetComputerName() const;
   // A named semaphore of the session; null when it does not exist.
   HANDLE OpenSemaphoreA(LPCSTR lpszName) const { return ::OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, lpszName); }
-  DWORD GetPageSize() const;
+  // The printer page in tenths of a millimetre: the chosen printer's, else the
+  // default printer's; zero without a printer.
+  CSize GetPageSize();
 
   BOOL m_bInIdle = FALSE;
 

@@ -2,13 +2,17 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "common/controls/win/installed_fonts.h"
 #include "editor/text/basic_proc_scanner.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/basic/store/system_object.h"
+#include "script/system_objects/system_info.h"
 
 using kernel::Slot_arguments;
 
@@ -61,6 +65,112 @@ std::int64_t set_clipboard_text(const std::string& text) {
   return ::CloseClipboard();
 }
 
+std::string windows_version() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  if (!::GetVersionExA(&info)) return windows_version_text({});
+  if (info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 5) {
+    OSVERSIONINFOEXA extended{};
+    extended.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
+    if (::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended)))
+      std::memcpy(&info, &extended, sizeof(OSVERSIONINFOA));
+    info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  }
+  Windows_version version;
+  version.platform = info.dwPlatformId;
+  version.major = info.dwMajorVersion;
+  version.minor = info.dwMinorVersion;
+  version.build = info.dwBuildNumber;
+  version.service_pack = info.szCSDVersion;
+  return windows_version_text(version);
+}
+
+// One locale text, asked for its length first.
+std::string locale_info(LCID locale, LCTYPE type) {
+  const int length = ::GetLocaleInfoA(locale, type, nullptr, 0);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(length), '\0');
+  const int written = ::GetLocaleInfoA(locale, type, text.data(), length);
+  text.resize(written > 0 ? static_cast<std::size_t>(written - 1) : 0);
+  return text;
+}
+
+std::string locale_formats(LCID locale) {
+  return locale_formats_text({locale_info(locale, LOCALE_SLONGDATE), locale_info(locale, LOCALE_STIMEFORMAT),
+                              locale_info(locale, LOCALE_STHOUSAND), locale_info(locale, LOCALE_SDECIMAL),
+                              locale_info(locale, LOCALE_SGROUPING), locale_info(locale, LOCALE_SMONDECIMALSEP),
+                              locale_info(locale, LOCALE_SMONGROUPING)});
+}
+
+// The line of a file found on disk, with its local last-write time.
+std::string found_file_line(const std::string& name, const WIN32_FIND_DATAA& found, int width) {
+  FILETIME local{};
+  SYSTEMTIME time{};
+  ::FileTimeToLocalFileTime(&found.ftLastWriteTime, &local);
+  ::FileTimeToSystemTime(&local, &time);
+  Listed_file file;
+  file.name = name;
+  file.year = time.wYear;
+  file.month = time.wMonth;
+  file.day = time.wDay;
+  file.hour = time.wHour;
+  file.minute = time.wMinute;
+  file.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+  return listed_file_line(file, width);
+}
+
+// The line of a file by its path; empty when it is not found.
+std::string file_line(const std::string& path, const std::string& name, int width) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE h = ::FindFirstFileA(path.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  ::FindClose(h);
+  return found_file_line(name, found, width);
+}
+
+// The program's own file, then the libraries beside it.
+std::string program_files() {
+  std::string exe(5000, '\0');
+  exe.resize(::GetModuleFileNameA(nullptr, exe.data(), static_cast<DWORD>(exe.size())));
+  std::string text = file_line(exe, exe, 30);
+  const std::size_t slash = exe.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+  WIN32_FIND_DATAA found{};
+  const HANDLE h = ::FindFirstFileA((folder + "*.dll").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return text;
+  do {
+    text += found_file_line(found.cFileName, found, 30);
+  } while (::FindNextFileA(h, &found));
+  ::FindClose(h);
+  return text;
+}
+
+// The modules loaded in this process, through the system's own snapshot.
+std::string loaded_modules() {
+  using Snapshot = HANDLE(WINAPI*)(DWORD, DWORD);
+  using Walk = BOOL(WINAPI*)(HANDLE, MODULEENTRY32*);
+  HMODULE kernel = ::LoadLibraryA("kernel32.dll");
+  const auto snapshot =
+      kernel ? reinterpret_cast<Snapshot>(reinterpret_cast<void*>(::GetProcAddress(kernel, "CreateToolhelp32Snapshot")))
+             : nullptr;
+  const auto first =
+      kernel ? reinterpret_cast<Walk>(reinterpret_cast<void*>(::GetProcAddress(kernel, "Module32First"))) : nullptr;
+  const auto next =
+      kernel ? reinterpret_cast<Walk>(reinterpret_cast<void*>(::GetProcAddress(kernel, "Module32Next"))) : nullptr;
+  std::string text;
+  if (!snapshot || !first || !next) {
+    text = "Module data couldn't be read : Toolhelp32 not implemented in kernel32.dll";
+  } else if (const HANDLE all = snapshot(TH32CS_SNAPALL, 0); all != INVALID_HANDLE_VALUE) {
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = first(all, &module); more; more = next(all, &module))
+      text += file_line(module.szExePath, module.szExePath, 80);
+    ::CloseHandle(all);
+  }
+  if (kernel) ::FreeLibrary(kernel);
+  return text;
+}
+
 }  // namespace
 
 void add_text_system_slots(kernel::iSystem_ext& system) {
@@ -98,6 +208,10 @@ void add_text_system_slots(kernel::iSystem_ext& system) {
       case 9: return basic_value::from_string("00036");
       default: return basic_value::from_string("");
     }
+  });
+  system.add_slot("GetSystemInfo", [](Slot_arguments&) {
+    return basic_value::from_string(system_info_text(windows_version(), locale_formats(LOCALE_USER_DEFAULT), "",
+                                                     program_files(), loaded_modules()));
   });
   system.add_slot("GetAvailableFont", [](Slot_arguments& a) {
     const std::string face = a.text(0);

@@ -4,7 +4,8 @@
 // when the clipboard cannot be opened), "ReadIniString" (at most 999
 // characters) and "ReadIniLong", "CountOccurrences" (matches that do not
 // overlap), "IsWindow", "ScanBasicSource" (the procedure catalogue of a Basic
-// text, grouped), "GetProductInfo", "GetAvailableFont" (the face itself when
+// text, grouped), "GetProductInfo", "GetSystemInfo" (the system information
+// report), "GetAvailableFont" (the face itself when
 // installed, else the default face) and the retired "CompileKavraGanttColumns".
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "shell/app/win/zerivid_app.h"
 
 #include <objbase.h>
+#include <cstdlib>
+#include <optional>
 #include <shellapi.h>
 
 #include "assistance/centre/user_assistance_center.h"
@@ -23,6 +25,9 @@
 #include "controls/pickers/close_queue.h"
 #include "assistance/process_monitor.h"
 #include "platform/kernel/basic/store/system_object.h"
+#include "script/system_objects/folder_slots.h"
+#include "script/system_objects/panel_slots.h"
+#include "shell/settings/abstract_ini_settings.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
@@ -198,7 +203,60 @@ int CZeriVidApp::ExitInstance() {
   return framework;
 }
 
+// The main frame's panels for the system object (app_panel_slots.cpp).
+Panel_slot_host program_panels();
+
 namespace {
+
+CZeriVidApp* program_app() { return dynamic_cast<CZeriVidApp*>(AfxGetApp()); }
+
+// A shell folder through Shell32's own lookup, found once for the whole run;
+// empty when the library, the function or the folder is missing.
+std::string shell_special_folder(int folder) {
+  using Get_folder = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);
+  static const Get_folder get = [] {
+    HMODULE shell = ::LoadLibraryA("Shell32.dll");
+    return shell ? reinterpret_cast<Get_folder>(reinterpret_cast<void*>(::GetProcAddress(shell, "SHGetSpecialFolderPathA")))
+                 : nullptr;
+  }();
+  char path[MAX_PATH + 1] = {};
+  if (!get || !get(nullptr, path, folder, FALSE)) return std::string();
+  return path;
+}
+
+// What the system object's folder slots ask of the running program.
+Folder_slot_host program_folders() {
+  Folder_slot_host host;
+  host.program_application = [] { return program_app() != nullptr; };
+  host.program_path = [] { return program_app()->GetProgramPathName(); };
+  host.repository_folder = [] { return std::string(program_app()->GetDefaultRepositoryPath()); };
+  host.template_folder = [] { return std::string(program_app()->GetDefaultTemplatePath()); };
+  host.project_folder = [] { return std::string(program_app()->GetDefaultProjectPath()); };
+  host.document_path = [] {
+    CZeriVidDoc* doc = current_thread_document();
+    return doc ? std::string(doc->GetPathName()) : std::string();
+  };
+  host.shell_folder = shell_special_folder;
+  host.temp_folder = [] {
+    char path[260] = {};
+    const DWORD n = ::GetTempPathA(sizeof path, path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+  };
+  host.user_environment_setting = []() -> std::optional<std::string> {
+    CAbstractIniSettings* settings = GetIniSettings();
+    if (!settings || !IsIniFileParsed()) return std::nullopt;
+    std::string value;
+    settings->GetString("", "UserEnvironment", value);
+    return value;
+  };
+  host.environment = [](const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? std::string(value) : std::string();
+  };
+  host.page_width = [] { return static_cast<std::int32_t>(program_app()->GetPageSize().cx); };
+  host.page_height = [] { return static_cast<std::int32_t>(program_app()->GetPageSize().cy); };
+  return host;
+}
 
 // The desktop's Basic "system" object, made before the application object
 // starts and kept for the whole run.
@@ -207,6 +265,8 @@ bool create_desktop_system_object() {
   if (!system) return true;
   system->set_message_box([](std::string_view text) { AfxMessageBox(std::string(text).c_str(), MB_OK); });
   add_document_system_slots(*system);
+  add_folder_system_slots(*system, program_folders());
+  add_panel_system_slots(*system, program_panels());
   return true;
 }
 
