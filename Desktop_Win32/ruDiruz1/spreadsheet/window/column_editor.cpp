@@ -746,6 +746,34 @@ bool Column_editor::write_listed_column(std::size_t column, const std::string& c
   return true;
 }
 
+bool Column_editor::store_listed_row(const kernel::iTable_spreadsheet& table, int row) {
+  const int column = listed_row_column(row);
+  const kernel::Column_definition_record* c = column < 0 ? nullptr : listed_column(static_cast<std::size_t>(column));
+  if (!c) return false;
+  const auto cell = [&](const char* name) { return table.cell(row, table.find_column(name)); };
+  const auto text = [&](const char* name) {
+    const variant* v = cell(name);
+    return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+  };
+  const auto number = [&](const char* name, long otherwise) {
+    const variant* v = cell(name);
+    return v && !v->IsEmpty() ? v->to_long() : otherwise;
+  };
+  const std::string type = text("col_type");
+  int kind = 0;
+  const variant now = column_property(static_cast<std::size_t>(column), "Type", -1, kind);
+  const std::string type_now = now.IsEmpty() ? std::string() : std::string(now.to_string().c_str());
+  if (!type.empty() && type != type_now &&
+      !set_column_property(static_cast<std::size_t>(column), "Type", variant(type.c_str())))
+    return false;
+  const std::string source = text("col_expression");
+  const bool has_source = cell("col_expression") != nullptr;
+  return write_listed_column(static_cast<std::size_t>(column), text("col_caption"),
+                             static_cast<std::int32_t>(number("col_width", c->width)),
+                             number("col_visible", c->is_visible() ? 1 : 0) != 0,
+                             number("col_show_icon", c->icon_shown ? 1 : 0) != 0, has_source ? &source : nullptr);
+}
+
 bool Simple_column_editor::on_list_row_edited(const kernel::iTable_spreadsheet& table, int row) {
   const int column = listed_row_column(row);
   const kernel::Column_preset_definition* preset = working_preset();

@@ -174,6 +174,10 @@ public:
   // A row of the column list was edited: the simple editor writes it into
   // its column; the column editor writes its columns through the properties.
   virtual bool on_list_row_edited(const kernel::iTable_spreadsheet&, int) { return false; }
+  // Reads a row of the full column list (caption, first expression, width,
+  // type, visible, show icon) back into its column; false for a row that
+  // lists none or a type no cell type has.
+  bool store_listed_row(const kernel::iTable_spreadsheet& table, int row);
   // The library whose base repositories' saved presets are offered too (null: the presentation's only).
   void set_library(const kernel::Presentation_library* library) noexcept { m_library = library; }
   [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }

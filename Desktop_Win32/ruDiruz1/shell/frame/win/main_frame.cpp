@@ -5,6 +5,7 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/process_monitor.h"
+#include "column_editor/win/column_editor_window.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/property_explorer.h"
@@ -262,6 +263,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   install_control_window_ops();
   install_dynamic_page_lookup();
   install_explorer_pages();
+  install_column_editor_window();
   set_history_desktop(&desktop_manager);
   set_explorer_observer(&desktop_manager);
   if (CVQMDIFrame::OnCreate(lpcs) == -1) return -1;

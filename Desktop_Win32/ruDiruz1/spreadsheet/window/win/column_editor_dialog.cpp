@@ -606,6 +606,8 @@ void Column_editor_dialog::on_down() { move_selected(1); }
 
 namespace {
 
+Column_editor_runner g_runner = nullptr;
+
 // The editor's window class: a dialog's, under its own name.
 bool register_editor_class() {
   WNDCLASSW wc{};
@@ -619,7 +621,10 @@ bool register_editor_class() {
 
 }  // namespace
 
+void set_column_editor_runner(Column_editor_runner runner) noexcept { g_runner = runner; }
+
 bool Column_editor_dialog_window::run(Column_editor& editor) {
+  if (g_runner && !editor.is_simple_editor()) return g_runner(editor, AfxGetSafeHwnd(m_parent));
   // without its class the window cannot be made: the editor changes nothing
   if (!register_editor_class()) return false;
   Column_editor_dialog dialog(editor, m_parent);

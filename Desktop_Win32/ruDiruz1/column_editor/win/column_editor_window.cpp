@@ -1,0 +1,570 @@
+#include "column_editor/win/column_editor_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "platform/afx/afx_app.h"
+#include "platform/afx/afx_msg.h"
+#include "platform/vudure/win/gdi_canvas.h"
+#include "spreadsheet/window/column_editor_properties.h"
+#include "spreadsheet/window/win/column_editor_dialog.h"
+#include "spreadsheet/window/win/preset_name_dialog.h"
+#include "spreadsheet/window/win/update_queue_window.h"
+
+namespace {
+
+namespace ep = editor_panel;
+
+bool register_window_class() {
+  return AfxRegisterControlClass(column_editor_window_class, CS_DBLCLKS, nullptr,
+                                 ::LoadCursorA(nullptr, IDC_ARROW)) != FALSE;
+}
+
+RECT to_rect(const Vc_rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+int list_index(int id) {
+  return id == ep::template_list ? 0 : id == ep::column_list ? 1 : 2;
+}
+
+}  // namespace
+
+// ---- the lists ----
+
+void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
+  if (!m_hWnd) return;
+  const int column = std::max(0, table.selected_column()), row = std::max(0, table.selected_row());
+  table.SetSelectionFocusedPoint(column + 1, row + 1, 0);
+  table.SetCursorPos(column, row);
+  m_focus_x = column + 1;
+  m_focus_y = row + 1;
+  SetSpreadsheet(&table);
+  EnsureFocusVisible();
+}
+
+bool Editor_list_grid::CommitUserInput(int column, int row, const variant& value) {
+  if (!m_owner.on_cell_input(m_list, column, row, value)) {
+    // the list shows again what the editor holds
+    kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+    m_owner.on_focus_moved(m_list, table.selected_column(), table.selected_row());
+  }
+  return true;
+}
+
+void Editor_list_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+  switch (key) {
+    case VK_ESCAPE:
+      m_owner.on_command(ep::cancel);
+      return;
+    case VK_F3:
+      m_owner.on_insert_key(m_list);
+      return;
+    case VK_DELETE:
+      m_owner.on_delete_key(m_list);
+      return;
+    case VK_F4:
+      return;
+    default:
+      CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
+      follow_focus();
+  }
+}
+
+void Editor_list_grid::HandleLButtonDown(UINT flags, int x, int y, int option) {
+  ::SetFocus(m_hWnd);
+  CSpreadsheetGrid::HandleLButtonDown(flags, x, y, option);
+  follow_focus();
+}
+
+void Editor_list_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
+  // a double click on a yes/no cell writes the other value
+  follow_focus();
+  if (kernel::iSpreadsheet* s = GetSpreadsheet()) {
+    const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+    const int column = s->GetSelectionFocusedX(0), row = s->GetSelectionFocusedY(0);
+    const bool yes_no = m_list == editor_panel::column_list
+                            ? column - 1 == table.find_column("col_visible") ||
+                                  column - 1 == table.find_column("col_show_icon")
+                            : m_list == editor_panel::property_list && column == 2 && table.row(row - 1) &&
+                                  table.row(row - 1)->kind == property_value_kind::yes_no;
+    if (yes_no) {
+      m_owner.on_toggle(m_list, column, row);
+      return;
+    }
+  }
+  CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
+}
+
+void Editor_list_grid::follow_focus() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  if (!s) return;
+  const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
+  if (x == m_focus_x && y == m_focus_y) return;
+  m_focus_x = x;
+  m_focus_y = y;
+  m_owner.table_of(m_list).select_cell(x - 1, y - 1);
+  m_owner.on_focus_moved(m_list, x - 1, y - 1);
+}
+
+// ---- the window ----
+
+void Column_editor_window::Host::layout_changed() {
+  m_window.m_full_repaint = true;
+  Windowless_host::layout_changed();
+}
+
+Column_editor_window::Column_editor_window(Column_editor& editor)
+    : m_editor(editor),
+      m_column_knob(editor.is_simple_editor() ? std::make_unique<Simple_column_spreadsheet_knob>(editor)
+                                              : std::make_unique<Column_spreadsheet_knob>(editor)),
+      m_template_knob(editor) {
+  m_column_target.refill = [this](Update_content_commands& batch) { refill_columns(batch); };
+  m_property_target.refill = [this](Update_content_commands& batch) { refill_properties(batch); };
+  m_template_target.refill = [this](Update_content_commands& batch) { refill_templates(batch); };
+  m_grids[0] = std::make_unique<Editor_list_grid>(*this, ep::template_list);
+  m_grids[1] = std::make_unique<Editor_list_grid>(*this, ep::column_list);
+  m_grids[2] = std::make_unique<Editor_list_grid>(*this, ep::property_list);
+}
+
+Column_editor_window::~Column_editor_window() {
+  m_editor.set_list_targets(nullptr, nullptr, nullptr);
+  thread_update_queue().forget_target(&m_column_target);
+  thread_update_queue().forget_target(&m_property_target);
+  thread_update_queue().forget_target(&m_template_target);
+  if (m_hWnd) DestroyWindow();
+}
+
+kernel::iTable_spreadsheet& Column_editor_window::table_of(int list) {
+  return list == ep::template_list ? m_template_knob.table()
+         : list == ep::column_list ? m_column_knob->table()
+                                   : m_property_knob.table();
+}
+
+Editor_list_grid& Column_editor_window::grid(int list) { return *m_grids[static_cast<std::size_t>(list_index(list))]; }
+
+bool Column_editor_window::create(HWND parent) {
+  if (!register_window_class()) return false;
+  RECT at{};
+  if (parent) ::GetWindowRect(parent, &at);
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+  return CreateEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, column_editor_window_class, "Column Editor", style,
+                  at.left + 40, at.top + 40, opening_width, opening_height, parent, nullptr) != FALSE;
+}
+
+bool Column_editor_window::run_modal() {
+  if (!m_hWnd) return false;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  const bool owner_enabled = owner && ::IsWindowEnabled(owner);
+  if (owner_enabled) ::EnableWindow(owner, FALSE);
+  MSG msg;
+  while (m_result < 0 && ::IsWindow(m_hWnd)) {
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      // the application's idle work goes on while the editor runs
+      if (CWinApp* app = AfxGetApp()) (void)app->OnIdle(column_editor_idle_count(WM_KICKIDLE, 0));
+    }
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!::IsDialogMessageA(m_hWnd, &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  if (owner_enabled) ::EnableWindow(owner, TRUE);
+  if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
+  return m_result == 1;
+}
+
+void Column_editor_window::end(int result) {
+  if (m_result < 0) m_result = result;
+}
+
+int Column_editor_window::on_create() {
+  m_host.attach(m_hWnd);
+  (void)install_update_queue_window();  // the lists' refreshes come off the queue
+  build_panels();
+  m_editor.set_list_targets(&m_column_target, &m_template_target, &m_property_target);
+  fill_lists();
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_size.cx, m_size.cy, SWP_SHOWWINDOW | SWP_NOMOVE);
+  ::UpdateWindow(m_hWnd);
+  return 0;
+}
+
+void Column_editor_window::build_panels() {
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP;
+  for (const Editor_list_rect& list : editor_list_rects())
+    (void)grid(list.id).Create(style, to_rect(list.rect), this, static_cast<UINT>(list.id));
+  Windowless_set& set = m_host.set();
+  for (const Editor_panel_control& c : editor_panel_controls()) {
+    const std::string caption(c.caption);
+    switch (c.kind) {
+      case vc_kind::frame: {
+        auto& frame = set.add(std::make_unique<vcFrame>(c.id, c.rect, c.flags));
+        frame.SetBorderColor(ep::frame_colour);
+        break;
+      }
+      case vc_kind::combo: {
+        m_preset_combo = &set.add(std::make_unique<vcCombo_box>(c.id, c.rect, c.flags));
+        m_preset_combo->SetListener(this);
+        break;
+      }
+      case vc_kind::label: {
+        auto& label = set.add(std::make_unique<vcLabel>(c.id, caption, c.rect, c.flags));
+        label.SetColor(0);
+        label.SetFormat(vc_format::no_prefix);
+        break;
+      }
+      case vc_kind::splitter: {
+        m_splitter = &set.add(std::make_unique<vcSplitter>(m_host, c.id, c.rect, c.flags));
+        m_splitter->SetLimits(ep::splitter_top_limit, ep::splitter_bottom_limit);
+        m_splitter->LayoutNeighbours();
+        break;
+      }
+      default:
+        (void)set.add(std::make_unique<vcButton>(c.id, caption, c.rect, c.flags));
+    }
+  }
+}
+
+void Column_editor_window::fill_lists() {
+  if (m_editor.list_mode() == column_list_mode::tree_levels) {
+    m_column_knob->fill_expression_rows(m_column_knob->table(), m_editor.collector_instructions(),
+                                        m_editor.working_preset(), 0);
+    m_template_knob.refill_rows(m_template_knob.table(), nullptr, template_list_flag::attributes);
+  } else {
+    m_column_knob->fill_rows(m_column_knob->table(), m_editor.working_preset(), 0);
+    m_template_knob.fill_template_rows(m_template_knob.table(), m_editor.column_templates(), 0);
+  }
+  m_property_knob.fill_column_rows(m_property_knob.table(), nullptr, -1);
+  m_column_knob->table().select_cell(0, m_editor.list_mode() == column_list_mode::tree_levels ? 1 : 0);
+  for (const Editor_list_rect& list : editor_list_rects()) grid(list.id).show_table(table_of(list.id));
+  show_properties_of_selection();
+}
+
+void Column_editor_window::on_window_pos_changed(const WINDOWPOS& pos) {
+  if ((pos.flags & SWP_NOSIZE) != 0 || (pos.cx == m_size.cx && pos.cy == m_size.cy)) return;
+  layout_panels(pos.cx, pos.cy);
+  m_full_repaint = true;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  ::UpdateWindow(m_hWnd);
+}
+
+void Column_editor_window::layout_panels(int w, int h) {
+  const std::optional<Editor_panel_layout> layout =
+      lay_out_editor_panels(w, h, m_splitter ? m_splitter->GetRect() : Vc_rect{});
+  if (!layout) return;  // too small: the last layout stays, the size is not taken
+  if (HDWP batch = ::BeginDeferWindowPos(3)) {
+    for (std::size_t i = 0; i < editor_list_rects().size() && batch; ++i) {
+      const Editor_list_place& p = layout->lists[i];
+      batch = ::DeferWindowPos(batch, grid(editor_list_rects()[i].id).m_hWnd, nullptr, p.x, p.y, p.width, p.height,
+                               SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    }
+    for (const auto& c : m_host.set().controls())
+      if (const std::optional<Vc_rect> r = layout->control(c->GetUserData(), c->GetRect())) c->SetRect(*r);
+    if (batch) ::EndDeferWindowPos(batch);
+  }
+  m_size = SIZE{w, h};
+}
+
+void Column_editor_window::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  if (m_full_repaint) {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    Gradient_mgr::draw_color_gradient_shaded(dc, RGB(226, 226, 226), 60, client, gradient_direction::vertical, 0,
+                                             true);
+    m_full_repaint = false;
+  }
+  Gdi_vc_canvas canvas(dc);
+  for (const auto& c : m_host.set().controls()) {
+    const RECT r = to_rect(c->GetRect());
+    RECT hit{};
+    if (c->IsVisible() && ::IntersectRect(&hit, &r, &ps.rcPaint)) c->Draw(canvas);
+  }
+  ::EndPaint(m_hWnd, &ps);
+}
+
+LRESULT Column_editor_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  switch (message) {
+    case WM_CREATE:
+      if (CWnd::WindowProc(message, wParam, lParam) == -1) return -1;
+      return on_create();
+    case WM_WINDOWPOSCHANGED:
+      on_window_pos_changed(*reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return FALSE;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_CAPTURECHANGED:
+      if (m_host.on_message(message, wParam, lParam, result)) return result;
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam == 0) {
+        on_command(LOWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      end(0);
+      return 0;
+    case WM_KICKIDLE:
+    case WM_ENTERIDLE: {
+      CWinApp* app = AfxGetApp();
+      const LRESULT busy = app ? app->OnIdle(column_editor_idle_count(message, lParam)) : 0;
+      return message == WM_KICKIDLE ? busy : 0;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- what the lists and buttons do ----
+
+int Column_editor_window::selected_column() const {
+  const kernel::iTable_spreadsheet& table = m_column_knob->table();
+  const int row = table.selected_row();
+  if (row < 0) return -1;
+  if (m_editor.list_mode() == column_list_mode::tree_levels) {
+    const int level = row - 1;  // the caption row comes first
+    return level >= 0 && static_cast<std::size_t>(level) < m_editor.tree_levels().size() ? level : -1;
+  }
+  return m_editor.listed_row_column(row);
+}
+
+int Column_editor_window::selected_template() const {
+  const kernel::iTable_spreadsheet& table = m_template_knob.table();
+  const int row = table.selected_row();
+  return row >= 0 && row < table.row_count() ? row : -1;
+}
+
+void Column_editor_window::say(std::string text) {
+  m_said = std::move(text);
+  ::SetWindowTextA(m_hWnd, m_said.empty() ? "Column Editor" : ("Column Editor - " + m_said).c_str());
+}
+
+void Column_editor_window::on_command(int id) {
+  const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+  const int column = selected_column();
+  const int row = m_column_knob->table().selected_row();
+  say({});
+  switch (id) {
+    case ep::copy_column:
+      if (!levels && column >= 0) (void)m_editor.copy_column_to_templates(static_cast<std::size_t>(column));
+      break;
+    case ep::copy_all_columns:
+      if (!levels) (void)m_editor.copy_all_columns_to_templates();
+      break;
+    case ep::add_template:
+      if (!levels && selected_template() >= 0 && !m_editor.add_template_after_row(selected_template(), row))
+        say("A column has that caption already.");
+      break;
+    case ep::add_all_templates:
+      if (!levels) (void)m_editor.add_all_templates_after_row(row);
+      break;
+    case ep::save:
+      save_preset(m_preset_combo->GetText().empty());
+      break;
+    case ep::save_as:
+      save_preset(true);
+      break;
+    case ep::delete_preset: {
+      const std::string name = m_preset_combo->GetText();
+      if (name.empty() || !m_editor.delete_preset(name)) {
+        say(name.empty() ? "Choose a preset first." : "There is no preset \"" + name + "\".");
+        break;
+      }
+      m_preset_combo->SetText({});
+      break;
+    }
+    case ep::ok:
+      end(1);
+      break;
+    case ep::cancel:
+      end(0);
+      break;
+    case ep::up:
+    case ep::down: {
+      const int by = id == ep::up ? -1 : 1;
+      if (levels) {
+        if (column >= 0 && m_editor.move_tree_level(static_cast<std::size_t>(column), by))
+          m_column_knob->table().select_cell(std::max(0, m_column_knob->table().selected_column()), row + by);
+      } else if (row >= 0 && m_editor.move_listed(row, by)) {
+        m_column_knob->table().select_cell(std::max(0, m_column_knob->table().selected_column()),
+                                           std::clamp(row + by, 0, m_column_knob->table().row_count() - 1));
+      }
+      break;
+    }
+    case ep::new_column:
+      if (levels)
+        (void)m_editor.add_tree_level(column < 0 ? m_editor.tree_levels().size() : static_cast<std::size_t>(column));
+      else
+        (void)m_editor.new_column(column);
+      break;
+    case ep::delete_column:
+      if (column < 0) break;
+      if (levels)
+        (void)m_editor.delete_tree_level(static_cast<std::size_t>(column));
+      else
+        (void)m_editor.delete_column(static_cast<std::size_t>(column));
+      break;
+    case ep::switch_mode: {
+      const int mode = levels ? column_list_mode::columns : column_list_mode::tree_levels;
+      if (!m_editor.has_tree_levels() || !m_editor.set_list_mode(mode)) {
+        say("This presentation has no tree levels.");
+        break;
+      }
+      fill_lists();
+      break;
+    }
+    default:
+      break;
+  }
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void Column_editor_window::save_preset(bool ask) {
+  std::string name = m_preset_combo->GetText();
+  if (ask) {
+    Preset_editor__name dialog(this);
+    dialog.set_name(name.empty() ? "Initial" : name);
+    if (dialog.DoModal() != IDOK) return;
+    name = dialog.get_name();
+  }
+  std::string error;
+  if (!m_editor.save_preset(name, error)) {
+    say(error);
+    return;
+  }
+  m_preset_combo->SetText(name);
+}
+
+void Column_editor_window::open_list(vcCombo_box& combo, char, unsigned) {
+  // the saved presets, as they are now; the chosen one is loaded
+  const std::vector<std::string> names = m_editor.preset_names();
+  HMENU menu = ::CreatePopupMenu();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    ::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), names[i].c_str());
+  if (names.empty()) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, "(no presets)");
+  POINT at{combo.GetRect().left, combo.GetRect().bottom};
+  ::ClientToScreen(m_hWnd, &at);
+  combo.SetListOpen(true);
+  const auto chosen = static_cast<std::size_t>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  combo.SetListOpen(false);
+  if (chosen >= 1 && chosen <= names.size()) {
+    if (m_editor.load_preset(names[chosen - 1]))
+      combo.SetText(names[chosen - 1]);
+    else
+      say("The preset \"" + names[chosen - 1] + "\" cannot be loaded.");
+  }
+  const RECT r = to_rect(combo.GetRect());
+  ::InvalidateRect(m_hWnd, &r, FALSE);
+}
+
+void Column_editor_window::start_edit(vcCombo_box& combo, const std::string& initial) {
+  combo.SetText(initial);
+}
+
+void Column_editor_window::on_focus_moved(int list, int column, int row) {
+  if (list == ep::column_list) {
+    const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+    if (row >= 0) m_column_knob->follow_cell(levels ? std::max(1, column) : column, row);
+    show_properties_of_selection();
+  } else if (list == ep::property_list) {
+    grid(list).show_table(m_property_knob.table());
+  }
+}
+
+void Column_editor_window::show_properties_of_selection() {
+  const int column = selected_column();
+  if (m_editor.list_mode() == column_list_mode::tree_levels)
+    m_property_knob.fill_level_rows(m_property_knob.table(),
+                                    column >= 0 ? &m_editor.tree_levels()[static_cast<std::size_t>(column)] : nullptr);
+  else
+    m_property_knob.fill_column_rows(m_property_knob.table(),
+                                     column >= 0 ? m_editor.listed_column(static_cast<std::size_t>(column)) : nullptr,
+                                     -1);
+  grid(ep::property_list).show_table(m_property_knob.table());
+}
+
+Column_editor_presenter Column_editor_window::presenter(int list) {
+  using L = Column_editor_presenter::List;
+  return Column_editor_presenter(m_editor, table_of(list),
+                                 list == ep::template_list ? L::templates
+                                 : list == ep::column_list ? L::columns
+                                                           : L::properties);
+}
+
+bool Column_editor_window::on_cell_input(int list, int column, int row, const variant& value) {
+  table_of(list).select_cell(column - 1, row - 1);
+  if (!presenter(list).apply_cell_value(column - 1, row - 1, value, selected_column())) return false;
+  if (list == ep::property_list) show_properties_of_selection();
+  return true;
+}
+
+void Column_editor_window::on_toggle(int list, int column, int row) {
+  if (!presenter(list).apply_user_input(column - 1, row - 1, selected_column())) return;
+  if (list == ep::property_list) show_properties_of_selection();
+  grid(list).show_table(table_of(list));
+}
+
+void Column_editor_window::on_insert_key(int list) {
+  if (list == ep::column_list) {
+    on_command(ep::new_column);
+  } else if (presenter(list).insert_row() >= 0) {
+    grid(list).show_table(table_of(list));
+  }
+}
+
+void Column_editor_window::on_delete_key(int list) {
+  if (list == ep::column_list) on_command(ep::delete_column);
+}
+
+// ---- the refresh commands ----
+
+void Column_editor_window::refill_columns(Update_content_commands& batch) {
+  (void)m_column_knob->process_change_list(column_editor_command::column_list, &batch, nullptr, 0);
+  kernel::iTable_spreadsheet& table = m_column_knob->table();
+  if (table.row_count() > 0)
+    table.select_cell(std::max(0, table.selected_column()), std::clamp(table.selected_row(), 0, table.row_count() - 1));
+  grid(ep::column_list).show_table(table);
+  show_properties_of_selection();
+}
+
+void Column_editor_window::refill_properties(Update_content_commands& batch) {
+  (void)m_property_knob.process_change_list(column_editor_command::property_list, &batch, nullptr, 0);
+  grid(ep::property_list).show_table(m_property_knob.table());
+}
+
+void Column_editor_window::refill_templates(Update_content_commands& batch) {
+  (void)m_template_knob.process_change_list(column_editor_command::template_list, &batch, nullptr, 0);
+  grid(ep::template_list).show_table(m_template_knob.table());
+}
+
+// ---- the program's editor window ----
+
+namespace {
+
+bool run_in_window(Column_editor& editor, HWND parent) {
+  Column_editor_window window(editor);
+  if (!window.create(parent)) return false;  // not made: the editor changes nothing
+  return window.run_modal();
+}
+
+}  // namespace
+
+void install_column_editor_window() { set_column_editor_runner(&run_in_window); }

@@ -1,0 +1,154 @@
+// The column editor's window "ColumnEditorDialog" (Windows only): its three
+// lists are grid windows over the knobs' tables (templates at the left,
+// columns or tree levels beside them, the chosen row's properties below a
+// splitter), and the preset combo, the buttons, the frames and the title are
+// windowless controls the window draws itself over a grey gradient. A press
+// and release on a button runs its command; moving off it first runs
+// nothing. A cell typed in the property list writes that property into the
+// chosen column (or tree level); a name no property has keeps the old value.
+// In the lists Escape cancels, F3 adds a column (or an empty property row)
+// and Delete removes the chosen column. The lists refill when the editor's
+// refresh commands reach them through the thread's update queue.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "column_editor/editor_panels.h"
+#include "controls/windowless/combo_box.h"
+#include "controls/windowless/win/windowless_host.h"
+#include "platform/afx/afx_wnd.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "spreadsheet/window/column_editor.h"
+#include "spreadsheet/window/column_editor_lists.h"
+#include "spreadsheet/window/column_editor_presenter.h"
+
+inline constexpr const char* column_editor_window_class = "ColumnEditorDialog";
+
+class Column_editor_window;
+
+// One of the editor's lists over its knob's table.
+class Editor_list_grid : public CSpreadsheetGrid {
+public:
+  Editor_list_grid(Column_editor_window& owner, int list) : m_owner(owner), m_list(list) {}
+  [[nodiscard]] int list() const noexcept { return m_list; }
+  // The table changed under the window: repaint it, the focus on the table's
+  // selected cell.
+  void show_table(kernel::iTable_spreadsheet& table);
+
+protected:
+  bool CommitUserInput(int column, int row, const variant& value) override;
+  void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void HandleLButtonDown(UINT flags, int x, int y, int option) override;
+  void HandleLButtonDblClk(UINT flags, int x, int y) override;
+
+private:
+  void follow_focus();
+  Column_editor_window& m_owner;
+  int m_list;
+  int m_focus_x = 0, m_focus_y = 0;
+};
+
+class Column_editor_window : public CWnd, private iVc_combo_opener {
+public:
+  // The outer size the window opens with.
+  static constexpr int opening_width = 1000, opening_height = 500;
+
+  explicit Column_editor_window(Column_editor& editor);
+  ~Column_editor_window() override;
+  Column_editor_window(const Column_editor_window&) = delete;
+  Column_editor_window& operator=(const Column_editor_window&) = delete;
+
+  // Makes the window over the parent (none: the desktop); false when it
+  // cannot be made.
+  bool create(HWND parent);
+  // Runs until OK (true) or Anuluj, Escape or closing the window (false).
+  bool run_modal();
+  // -1 while the window runs, else 1 after OK and 0 after a cancel.
+  [[nodiscard]] int result() const noexcept { return m_result; }
+
+  // --- read by the lists and by tests ---
+  [[nodiscard]] Column_editor& editor() noexcept { return m_editor; }
+  [[nodiscard]] kernel::iTable_spreadsheet& table_of(int list);
+  [[nodiscard]] Editor_list_grid& grid(int list);
+  [[nodiscard]] Windowless_set& controls() noexcept { return m_host.set(); }
+  [[nodiscard]] vcCombo_box* preset_combo() const noexcept { return m_preset_combo; }
+  // The column (or tree level) of the column list's selected row, -1 for none.
+  [[nodiscard]] int selected_column() const;
+  [[nodiscard]] int selected_template() const;
+  [[nodiscard]] bool full_repaint_pending() const noexcept { return m_full_repaint; }
+  [[nodiscard]] SIZE stored_size() const noexcept { return m_size; }
+  // A message for the user after a refused command (the window's caption).
+  [[nodiscard]] const std::string& said() const noexcept { return m_said; }
+
+  // A windowless button's command.
+  void on_command(int id);
+  // A focus move in a list: the property list follows the column list.
+  void on_focus_moved(int list, int column, int row);
+  // A value typed or toggled in a list's cell (1-based); false when refused.
+  bool on_cell_input(int list, int column, int row, const variant& value);
+  // A double click on a yes/no cell (1-based).
+  void on_toggle(int list, int column, int row);
+  // F3 in a list.
+  void on_insert_key(int list);
+  // Delete in a list.
+  void on_delete_key(int list);
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  class Host final : public Windowless_host {
+  public:
+    explicit Host(Column_editor_window& window) : m_window(window) {}
+    void layout_changed() override;
+
+  private:
+    Column_editor_window& m_window;
+  };
+  // The update queue's address of one list.
+  struct List_target final : User_assistance_interface {
+    std::function<void(Update_content_commands&)> refill;
+    void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+      if (batch && refill) refill(*batch);
+    }
+  };
+
+  void open_list(vcCombo_box& combo, char typed, unsigned how) override;
+  void start_edit(vcCombo_box& combo, const std::string& initial) override;
+  int on_create();
+  void build_panels();
+  void fill_lists();
+  void on_window_pos_changed(const WINDOWPOS& pos);
+  void layout_panels(int w, int h);
+  void paint();
+  void say(std::string text);
+  void end(int result);
+  void refill_columns(Update_content_commands& batch);
+  void refill_properties(Update_content_commands& batch);
+  void refill_templates(Update_content_commands& batch);
+  void show_properties_of_selection();
+  void save_preset(bool ask);
+  [[nodiscard]] Column_editor_presenter presenter(int list);
+
+  Column_editor& m_editor;
+  Host m_host{*this};
+  std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
+  Property_spreadsheet_knob m_property_knob;
+  Template_spreadsheet_knob m_template_knob;
+  std::array<std::unique_ptr<Editor_list_grid>, 3> m_grids;
+  List_target m_column_target, m_property_target, m_template_target;
+  vcCombo_box* m_preset_combo = nullptr;
+  vcSplitter* m_splitter = nullptr;
+  bool m_full_repaint = true;
+  SIZE m_size{opening_width, opening_height};
+  int m_result = -1;
+  std::string m_said;
+};
+
+// Shows full editors in the window above; set once by the program.
+void install_column_editor_window();

@@ -1,0 +1,35 @@
+// What the cells of the column editor's lists do when the user edits them.
+// A value typed into the property list's value cell goes into the property
+// of that name of the chosen column (or tree level); one no property takes
+// leaves the old value in the cell. An edited row of the column list is read
+// back into its column. A double click on a yes/no cell writes the other
+// value. The template list and the names of the property list take no edit,
+// nor does the level column of the tree levels. Rows and columns are the
+// tables' own, from 0; `target` is the column (or level) the column list has
+// chosen, -1 for none.
+#pragma once
+
+#include "platform/kernel/presentation/table_spreadsheet.h"
+#include "spreadsheet/window/column_editor.h"
+
+class Column_editor_presenter {
+public:
+  enum class List { columns, properties, templates };
+  Column_editor_presenter(Column_editor& owner, kernel::iTable_spreadsheet& table, List list) noexcept
+      : m_owner(owner), m_table(table), m_list(list) {}
+
+  [[nodiscard]] bool is_cell_editable(int column, int row) const;
+  // True when the value went in; false leaves the cell as it was.
+  bool apply_cell_value(int column, int row, const variant& value, int target);
+  // The yes/no toggle; false when the cell cannot take the other value.
+  bool apply_user_input(int column, int row, int target);
+  // F3: an empty property row below the selected one, its place answered
+  // (-1 elsewhere; the column list adds a column through the editor).
+  int insert_row();
+
+private:
+  bool write_property(const std::string& name, const variant& value, int target);
+  Column_editor& m_owner;
+  kernel::iTable_spreadsheet& m_table;
+  List m_list;
+};

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "column_editor/win/column_editor_window.h"
+#include "spreadsheet/grid/grid_geometry.h"
+#include "support/screen_input.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
+
+using namespace kernel;
+namespace ep = editor_panel;
+
+namespace {
+
+// Lets the window's messages and the lists' refresh commands through.
+void pump_for(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  MSG msg;
+  do {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::Sleep(5);
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+POINT centre(const Vc_rect& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+POINT on_screen(HWND window, POINT client) {
+  ::ClientToScreen(window, &client);
+  return client;
+}
+
+std::string text_of(const variant* v) { return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string(); }
+
+RECT client_place(HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Opens the editor's window and hands it to the test, which ends it.
+struct Scripted_window final : iColumn_editor_window {
+  std::function<void(Column_editor_window&)> act;
+  bool run(Column_editor& editor) override {
+    Column_editor_window window(editor);
+    if (!window.create(nullptr)) return false;
+    ::SetForegroundWindow(window.m_hWnd);
+    pump_for(100);
+    act(window);
+    if (window.result() < 0) {
+      ADD_FAILURE() << "the test left the editor open";
+      ::SendMessageA(window.m_hWnd, WM_CLOSE, 0, 0);
+    }
+    return window.run_modal();
+  }
+};
+
+struct Editor_window : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Presentation_contract contract;
+  Scripted_window window;
+
+  void SetUp() override {
+    for (const char* n : {"Name", "Start", "Finish"}) {
+      Column_definition_record c;
+      c.name = n;
+      preset.columns.push_back(c);
+    }
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    contract.preset = &preset;
+  }
+  int run(std::function<void(Column_editor_window&)> act) {
+    Column_editor editor(&header, "tree", Source_kind::store_collection, contract, nullptr);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+  [[nodiscard]] std::vector<std::string> stored_columns() const {
+    auto* p = static_cast<Column_preset_definition*>(
+        const_cast<Presentation_header&>(header).find(component_kind::columns_preset));
+    std::vector<std::string> out;
+    if (p)
+      for (const Column_definition_record& c : p->columns) out.push_back(c.name);
+    return out;
+  }
+
+  static void click_control(Column_editor_window& w, int id, DWORD button = MOUSEEVENTF_LEFTDOWN) {
+    Virtual_control* c = w.controls().find(id);
+    ASSERT_NE(c, nullptr) << id;
+    kavra_test::click_screen(on_screen(w.m_hWnd, centre(c->GetRect())), button);
+    pump_for(150);
+  }
+  // A click on a cell (1-based) of one of the lists.
+  static void click_cell(Column_editor_window& w, int list, int x, int y) {
+    Editor_list_grid& grid = w.grid(list);
+    const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(list), grid.view(), x, y);
+    kavra_test::click_screen(on_screen(grid.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    pump_for(150);
+  }
+};
+
+}  // namespace
+
+TEST_F(Editor_window, ItsListsAreGridsAndAPressAndReleaseOnAButtonRunsItsCommandThatOkApplies) {
+  std::vector<std::string> seen;
+  const int outcome = run([&](Column_editor_window& w) {
+    char name[64]{};
+    ::GetClassNameA(w.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "ColumnEditorDialog");
+    for (int list : {ep::template_list, ep::column_list, ep::property_list}) {
+      HWND grid = ::GetDlgItem(w.m_hWnd, list);
+      ::GetClassNameA(grid, name, sizeof name);
+      EXPECT_STREQ(name, "VQSheetView") << list;
+    }
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    ASSERT_EQ(columns.row_count(), 3);
+    EXPECT_EQ(text_of(columns.cell(1, 0)), "Start");
+
+    // a click on a column's row shows its properties
+    click_cell(w, ep::column_list, 1, 2);
+    EXPECT_EQ(w.selected_column(), 1);
+    kernel::iTable_spreadsheet& properties = w.table_of(ep::property_list);
+    ASSERT_GE(properties.row_count(), 3);
+    EXPECT_EQ(text_of(properties.cell(0, 0)), "Caption");
+    EXPECT_EQ(text_of(properties.cell(0, 1)), "Start");
+
+    // "Up" moves it, "New" adds a column after it
+    click_control(w, ep::up);
+    EXPECT_EQ(text_of(columns.cell(0, 0)), "Start");
+    EXPECT_EQ(w.selected_column(), 0);
+    click_control(w, ep::new_column);
+    EXPECT_EQ(w.editor().columns().size(), 4u);
+
+    // pressed on "Save", released over "Save as...": nothing is sent
+    const POINT save = on_screen(w.m_hWnd, centre(w.controls().find(ep::save)->GetRect()));
+    const POINT save_as = on_screen(w.m_hWnd, centre(w.controls().find(ep::save_as)->GetRect()));
+    kavra_test::drag_screen(save, {}, save_as);
+    pump_for(200);
+    EXPECT_TRUE(w.editor().preset_names().empty());
+    EXPECT_EQ(w.result(), -1);
+    // a right click does nothing
+    click_control(w, ep::delete_column, MOUSEEVENTF_RIGHTDOWN);
+    EXPECT_EQ(w.editor().columns().size(), 4u);
+
+    // a width typed into the property list goes into the chosen column
+    click_cell(w, ep::column_list, 1, 1);
+    ASSERT_EQ(w.selected_column(), 0);
+    ASSERT_EQ(text_of(properties.cell(2, 0)), "Width");
+    click_cell(w, ep::property_list, 2, 3);
+    kavra_test::type_characters(L"3000");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    int kind = 0;
+    EXPECT_EQ(w.editor().column_property(0, "Width", -1, kind).to_long(), 3000);
+    EXPECT_EQ(text_of(properties.cell(2, 1)), "3000");
+
+    // the open editor, as the user sees it
+    if (auto pixels = pixel_test::screen_pixels(w.m_hWnd)) {
+      const char* dir = std::getenv("KAVRA_ARTIFACTS");
+      EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                     std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/column-editor.png"));
+    }
+    for (const Column_editor_entry& c : w.editor().columns()) seen.push_back(c.name);
+    click_control(w, ep::ok);
+    EXPECT_EQ(w.result(), 1);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(stored_columns(), seen);
+  EXPECT_EQ(seen.at(0), "Start");
+  auto* stored = static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->columns.at(0).width, 3000);
+}
+
+TEST_F(Editor_window, AnulujEscapeAndClosingChangeNothing) {
+  struct Case {
+    const char* how;
+    std::function<void(Column_editor_window&)> end;
+  };
+  const Case cases[] = {
+      {"Anuluj", [](Column_editor_window& w) { click_control(w, ep::cancel); }},
+      {"Escape in a list",
+       [](Column_editor_window& w) {
+         click_cell(w, ep::column_list, 1, 1);
+         kavra_test::press({VK_ESCAPE});
+         pump_for(150);
+       }},
+      {"closing the window", [](Column_editor_window& w) { ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    const int outcome = run([&](Column_editor_window& w) {
+      click_cell(w, ep::column_list, 1, 3);
+      click_control(w, ep::delete_column);
+      click_control(w, ep::new_column);
+      click_control(w, ep::new_column);
+      EXPECT_EQ(w.editor().columns().size(), 4u) << c.how;
+      c.end(w);
+      EXPECT_EQ(w.result(), 0) << c.how;
+    });
+    EXPECT_EQ(outcome, column_editor_outcome::none) << c.how;
+    EXPECT_EQ(stored_columns(), (std::vector<std::string>{"Name", "Start", "Finish"})) << c.how;
+  }
+}
+
+TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothing) {
+  run([&](Column_editor_window& w) {
+    HWND templates = ::GetDlgItem(w.m_hWnd, ep::template_list);
+    HWND columns = ::GetDlgItem(w.m_hWnd, ep::column_list);
+    HWND properties = ::GetDlgItem(w.m_hWnd, ep::property_list);
+    // as made, the splitter pulled the lists 10 pixels off its bar
+    EXPECT_EQ(client_place(templates).bottom, 272);
+    EXPECT_EQ(client_place(properties).top, 297);
+    EXPECT_EQ(w.stored_size().cx, Column_editor_window::opening_width);
+
+    // (sizes that fit a small virtual screen)
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1010, 600, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    const RECT c = client_place(columns);
+    EXPECT_EQ(c.left, 202 + 30);
+    EXPECT_EQ(c.right - c.left, 1010 - 202 - 150);
+    EXPECT_EQ(client_place(templates).right, 10 + 202);
+    EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{640, 540, 710, 557}));
+    EXPECT_EQ(w.stored_size().cx, 1010);
+
+    for (const SIZE small : {SIZE{649, 600}, SIZE{800, 449}}) {
+      ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, small.cx, small.cy, SWP_NOMOVE | SWP_NOZORDER);
+      pump_for(100);
+      EXPECT_EQ(client_place(columns).left, 232) << small.cx;
+      EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{640, 540, 710, 557})) << small.cx;
+      EXPECT_EQ(w.stored_size().cx, 1010) << small.cx;
+      EXPECT_FALSE(w.full_repaint_pending()) << "the gradient was painted again";
+    }
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1000, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    click_control(w, ep::cancel);
+  });
+}

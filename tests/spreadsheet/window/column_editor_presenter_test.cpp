@@ -1,0 +1,150 @@
+#include "spreadsheet/window/column_editor_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "spreadsheet/window/column_editor_lists.h"
+
+using namespace kernel;
+using List = Column_editor_presenter::List;
+
+namespace {
+
+struct Window : iColumn_editor_window {
+  std::function<void(Column_editor&)> act;
+  bool run(Column_editor& editor) override {
+    act(editor);
+    return true;
+  }
+};
+
+std::string text(const iTable_spreadsheet& t, int row, int column) {
+  const variant* v = t.cell(row, column);
+  return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+}
+
+struct Editor_cells : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Presentation_contract contract;
+  Window window;
+  void SetUp() override {
+    for (const char* n : {"Name", "Start", "Finish"}) {
+      Column_definition_record c;
+      c.name = n;
+      c.width = 2000;
+      preset.columns.push_back(c);
+    }
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    contract.preset = &preset;
+  }
+  void run(std::function<void(Column_editor&)> act) {
+    Column_editor editor(&header, "tree", Source_kind::store_collection, contract, nullptr);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    (void)editor.run_modal();
+  }
+};
+
+}  // namespace
+
+TEST_F(Editor_cells, APropertyValueGoesIntoTheChosenColumnByItsNameAndARefusedOneLeavesTheCell) {
+  struct Case {
+    const char* what;
+    int row;  // of the property list: 0 Caption, 1 Column id, 2 Width
+    int column;
+    const char* name;  // written into the name cell first, when given
+    const char* value;
+    int target;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a width", 2, 1, nullptr, "3000", 1, true},
+      {"a caption", 0, 1, nullptr, "Begin", 1, true},
+      {"no column chosen", 2, 1, nullptr, "3000", -1, false},
+      {"a column not there", 2, 1, nullptr, "3000", 7, false},
+      {"the name cell", 2, 0, nullptr, "Caption", 1, false},
+      {"a name no property has", 2, 1, "No such property", "3000", 1, false},
+      {"a cell past the columns", 2, 5, nullptr, "3000", 1, false},
+  };
+  for (const Case& c : cases) {
+    run([&](Column_editor& e) {
+      Property_spreadsheet_knob knob;
+      iTable_spreadsheet& t = knob.table();
+      knob.fill_column_rows(t, e.listed_column(1), -1);
+      if (c.name) (void)t.set_cell(c.row, 0, variant(c.name));
+      const std::string before = text(t, c.row, c.column);
+      Column_editor_presenter p(e, t, List::properties);
+      EXPECT_EQ(p.apply_cell_value(c.column, c.row, variant(c.value), c.target), c.taken) << c.what;
+      EXPECT_EQ(text(t, c.row, c.column), c.taken ? std::string(c.value) : before) << c.what;
+      int kind = 0;
+      const std::string name = c.row == 0 ? "Caption" : "Width";
+      const std::string now = e.column_property(1, name, -1, kind).to_string().c_str();
+      EXPECT_EQ(now == c.value, c.taken && c.target == 1) << c.what;
+    });
+  }
+}
+
+TEST_F(Editor_cells, AnEditedColumnRowIsReadBackAndTheTemplatesTakeNoEdit) {
+  run([&](Column_editor& e) {
+    Column_spreadsheet_knob columns(e);
+    iTable_spreadsheet& t = columns.table();
+    columns.fill_rows(t, e.working_preset(), 0);
+    Column_editor_presenter p(e, t, List::columns);
+    ASSERT_TRUE(p.is_cell_editable(0, 1));
+    EXPECT_TRUE(p.apply_cell_value(t.find_column("col_caption"), 1, variant("Begin"), 1));
+    EXPECT_EQ(e.columns().at(1).name, "Begin");
+    EXPECT_TRUE(p.apply_cell_value(t.find_column("col_width"), 2, variant("2750"), 2));
+    int kind = 0;
+    EXPECT_EQ(e.column_property(2, "Width", -1, kind).to_long(), 2750);
+    EXPECT_FALSE(p.apply_cell_value(0, 9, variant("x"), 1));  // no such row
+
+    // a double click on the visible cell hides the column, a second shows it
+    const int visible = t.find_column("col_visible");
+    EXPECT_TRUE(p.apply_user_input(visible, 0, 0));
+    EXPECT_FALSE(e.columns().at(0).visible);
+    EXPECT_TRUE(p.apply_user_input(visible, 0, 0));
+    EXPECT_TRUE(e.columns().at(0).visible);
+
+    Template_spreadsheet_knob templates(e);
+    iTable_spreadsheet& tt = templates.table();
+    tt.add_column("c", "C", 100, 1, 0);
+    tt.insert_rows(0, 1);
+    Column_editor_presenter tp(e, tt, List::templates);
+    EXPECT_FALSE(tp.is_cell_editable(0, 0));
+    EXPECT_FALSE(tp.apply_cell_value(0, 0, variant("x"), 0));
+    EXPECT_EQ(tp.insert_row(), -1);
+  });
+}
+
+TEST_F(Editor_cells, AYesNoPropertyTogglesAndF3AddsAnEmptyRowBelowTheSelection) {
+  run([&](Column_editor& e) {
+    // a hidden column lists its "Visible" row
+    ASSERT_TRUE(e.set_visible(0, false));
+    Property_spreadsheet_knob knob;
+    iTable_spreadsheet& t = knob.table();
+    knob.fill_column_rows(t, e.listed_column(0), -1);
+    int row = -1;
+    for (int r = 0; r < t.row_count(); ++r)
+      if (text(t, r, 0) == "Visible") row = r;
+    ASSERT_GE(row, 0);
+    Column_editor_presenter p(e, t, List::properties);
+    EXPECT_FALSE(p.apply_user_input(0, row, 0));  // the name cell
+    EXPECT_TRUE(p.apply_user_input(1, row, 0));
+    EXPECT_TRUE(e.columns().at(0).visible);
+    // a text with a number that is not zero has no zero of its kind: refused
+    (void)t.set_cell(row, 1, variant("5 rows"));
+    EXPECT_FALSE(p.apply_user_input(1, row, 0));
+    EXPECT_EQ(text(t, row, 1), "5 rows");
+
+    t.select_cell(0, 1);
+    const int rows = t.row_count();
+    EXPECT_EQ(p.insert_row(), 2);
+    EXPECT_EQ(t.row_count(), rows + 1);
+    EXPECT_TRUE(text(t, 2, 0).empty());
+    EXPECT_EQ(t.selected_row(), 2);
+  });
+}
