@@ -31,6 +31,7 @@
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "support/message_pump.h"
+#include "support/screen_input.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -491,3 +492,48 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
 }
 
 }  // namespace
+
+// The lists page's location grid takes its columns from the stored settings:
+// a title's edge dragged with the mouse keeps the new width there, and the
+// page opened again shows it.
+TEST_F(Entity_grid_page, AColumnWidthDraggedWithTheMouseIsStoredAndComesBackWhenThePageOpensAgain) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  const auto open_page = [&] {
+    page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+    page->SetDocument(&document);
+    page->SetDefinitionId(definition->id);
+    EXPECT_TRUE(page->CreatePage(&host));
+    page->MoveWindow(0, 0, 660, 440);
+    page->ShowWindow(SW_SHOW);
+    page->ShowItem(item("Road"));
+    settle();
+    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+  };
+  CFitEntityGrid* locations = open_page();
+  ASSERT_NE(locations, nullptr);
+  ASSERT_EQ(locations->factory().GetColumnTitle(1), "Unit") << "the stored order";
+  EXPECT_EQ(locations->grid().column_width(0), 120);
+  kernel::qItem* name = item("LS_Name");
+  ::SetForegroundWindow(host.m_hWnd);
+  pump();
+
+  // the right edge of the first title, dragged 40 pixels to the right
+  const Vu_rect title = locations->grid().header_rect(0);
+  POINT from{title.right - 1, (title.top + title.bottom) / 2};
+  ::ClientToScreen(locations->m_hWnd, &from);
+  const POINT half{from.x + 20, from.y}, to{from.x + 40, from.y};
+  kavra_test::drag_screen(from, {half}, to);
+  pump();
+  settle();
+  EXPECT_EQ(locations->grid().column_width(0), 160);
+  EXPECT_EQ(name->get_property_i32("Width"), 160) << locations->factory().last_error();
+  EXPECT_EQ(locations->factory().doc_port().GetCount(), 6) << "a drag of a title's edge sorts nothing";
+
+  // closed and opened again: the stored width
+  page.reset();
+  settle();
+  locations = open_page();
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(locations->grid().column_width(0), 160);
+}

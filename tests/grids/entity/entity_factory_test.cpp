@@ -1624,3 +1624,128 @@ End Function
   EXPECT_EQ(std::count(scrolled.begin(), scrolled.end(), ';'), 25) << scrolled;
   EXPECT_NE(scrolled.find("32 General crew 0>0;"), std::string::npos) << scrolled;
 }
+
+// The location grid's definition names stored settings: their columns, in
+// their order and widths, are the grid's; a width the user drags goes back
+// to the stored column as one undo step and comes back on the next opening.
+TEST_F(Entity_factory, StoredSettingsGiveTheColumnsAndKeepADraggedWidth) {
+  CEntityItemFactory& f = open("LocationGrid", "self.Locations");
+  ASSERT_NE(f.remote_control(), nullptr);
+  ASSERT_TRUE(f.remote_control()->HasMirrors());
+  EXPECT_TRUE(f.load_report().ok()) << f.load_report().problems.front();
+  ASSERT_EQ(f.GetColNumber(), 4);
+  const char* titles[] = {"Name", "Unit", "From (m)", "To (m)"};
+  const int widths[] = {120, 40, 70, 70};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(f.GetColumnTitle(c), titles[c]);
+    EXPECT_EQ(grid.column_width(c), widths[c]) << c;
+  }
+  EXPECT_EQ(f.columns().at(2)->Type, column_type::number) << "derived from self.From";
+  EXPECT_EQ(cell(0, 0).GetText(), "Section 1");
+  EXPECT_EQ(cell(2, 0).GetText(), "0");
+
+  // the edges a drag takes: a title's right edge, 3 pixels either side, not the rows
+  const Vu_rect first = grid.header_rect(0);
+  const int mid = (first.top + first.bottom) / 2;
+  for (const auto& [x, y, col] : {std::tuple{first.right, mid, 0}, std::tuple{first.right - 3, mid, 0},
+                                  std::tuple{first.right + 3, mid, 0}, std::tuple{first.right - 4, mid, -1},
+                                  std::tuple{first.right + 40, mid, 1}, std::tuple{first.right, grid.data_top() + 2, -1},
+                                  std::tuple{first.left + 10, mid, -1}})
+    EXPECT_EQ(grid.column_edge_at({x, y}), col) << x << "," << y;
+
+  kernel::qItem* unit = store->GetQItem("LS_Unit");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // while the edge is dragged nothing is stored; the end of the drag stores the width
+  grid.ResizeColumn(1, 55, false);
+  EXPECT_EQ(unit->get_property_i32("Width"), 40);
+  EXPECT_EQ(grid.column_width(1), 55);
+  grid.ResizeColumn(1, 64, true);
+  EXPECT_EQ(unit->get_property_i32("Width"), 64) << f.last_error();
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+
+  // opened again: the stored width
+  open("LocationGrid", "self.Locations");
+  EXPECT_EQ(grid.column_width(1), 64);
+  EXPECT_EQ(factory->GetColumnSize(1), 64);
+
+  // "_ppNoSettings": a drag changes the screen only
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, true);
+  grid.ResizeColumn(1, 90, true);
+  EXPECT_EQ(grid.column_width(1), 90);
+  EXPECT_EQ(unit->get_property_i32("Width"), 64);
+
+  thread->undo();
+  EXPECT_EQ(unit->get_property_i32("Width"), 40) << "the stored width is one undo step";
+}
+
+// Stored settings as a user or another program may leave them: an empty
+// settings item, two columns on one position, a column without a position
+// or an expression, a hidden column.
+TEST_F(Entity_factory, StoredSettingsThatAreEmptyOrOddStillGiveAWorkingGrid) {
+  const kernel::qType* settings_type = store->resources().find_type("GridSettings");
+  ASSERT_NE(settings_type, nullptr);
+  kernel::qItem* resources = store->GetQItem("ResourceGrid");
+  kernel::qItem* settings = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    settings = store->create_item(*settings_type, "ResourceSettings");
+    store->set_property(*resources, "Settings", kernel::Property_value(settings->GetId()));
+  }
+  thread->commit_transaction(true, false);
+  // empty: the definition's columns
+  CEntityItemFactory& empty = open("ResourceGrid");
+  ASSERT_NE(empty.remote_control(), nullptr);
+  EXPECT_FALSE(empty.remote_control()->HasMirrors());
+  ASSERT_EQ(empty.GetColNumber(), 6);
+  EXPECT_EQ(empty.GetColumnTitle(0), "Name");
+  grid.ResizeColumn(0, 150, true);  // no stored column to keep it: the screen only
+  EXPECT_EQ(grid.column_width(0), 150);
+
+  {
+    kernel::Store_write_scope scope(*thread);
+    struct Def {
+      const char* name;
+      const char* expression;
+      std::int32_t position, visible, width;
+    };
+    for (const Def& d : {Def{"Rate", "self.Rate", 1, 1, 60}, Def{"Unit", "self.Unit", 1, 1, 30},
+                         Def{"Kind", "self.Kind", -1, 1, 50}, Def{"Name", "self.Name", 0, 1, 110},
+                         Def{"Calendar", "self.Calendar", 2, 0, 80}, Def{"Blank", "", 3, 1, 40}}) {
+      kernel::qItem* c = settings->get_collection("Columns")->CreateNewElement();
+      store->set_property(*c, "Name", kernel::Property_value(d.name));
+      store->set_property(*c, "Expression", kernel::Property_value(d.expression));
+      store->set_property(*c, "Position", kernel::Property_value(d.position));
+      store->set_property(*c, "Visible", kernel::Property_value(d.visible));
+      store->set_property(*c, "Width", kernel::Property_value(d.width));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_TRUE(f.remote_control()->HasMirrors());
+  ASSERT_EQ(f.load_report().problems.size(), 1u);  // the column without an expression
+  EXPECT_NE(f.load_report().problems[0].find("Blank"), std::string::npos);
+  // Kind has no position; Calendar is hidden and comes last, not shown
+  ASSERT_EQ(f.columns().size(), 5);
+  EXPECT_EQ(f.GetColNumber(), 4);
+  const char* titles[] = {"Name", "Rate", "Unit", "Blank"};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(f.GetColumnTitle(c), titles[c]) << c;
+  EXPECT_EQ(cell(1, 0).GetText(), "45");
+  EXPECT_EQ(cell(3, 0).GetText(), "");
+  EXPECT_FALSE(cell(3, 0).IsEditable());
+  // a drag on the second of the two columns on one position reaches that one
+  grid.ResizeColumn(2, 44, true);
+  const kernel::qItem* unit = f.remote_control()->mirror_at(2) ? &f.remote_control()->mirror_at(2)->item() : nullptr;
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->get_property_str("Name"), "Unit");
+  EXPECT_EQ(unit->get_property_i32("Width"), 44);
+  ASSERT_NE(f.remote_control()->mirror_at(4), nullptr);
+  EXPECT_EQ(f.remote_control()->mirror_at(4)->GetName(), "Calendar") << "the hidden column, after the shown ones";
+  EXPECT_EQ(f.remote_control()->mirror_at(5), nullptr) << "the column without a position gives none";
+}
+
+TEST(Grid_settings_statements, TextsAreBasicLiteralsAndNumbersStandAsThey) {
+  EXPECT_EQ(CEIFColumnRC::width_statement(120), "self.Width = 120");
+  EXPECT_EQ(CEIFColumnRC::visible_statement(), "self.Visible = 0");
+  EXPECT_EQ(CEIFColumnRC::position_statement(1), "self.MoveColumnTo(1)");
+  EXPECT_EQ(CEIFColumnRC::expression_statement("self.Name & \"!\""), "self.Expression = \"self.Name & \"\"!\"\"\"");
+}

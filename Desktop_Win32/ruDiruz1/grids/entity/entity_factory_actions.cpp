@@ -84,6 +84,18 @@ bool CEntityItemFactory::in_one_change(F&& f) {
   return ok;
 }
 
+bool CEntityItemFactory::run_in_one_change(kernel::qItem& self, const std::string& statements, std::string& error) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) {
+    error = "the grid has no Basic";
+    return false;
+  }
+  m_error.clear();
+  const bool ok = in_one_change([&] { return basic->run({this, statements, &self}, error); });
+  if (!ok && error.empty()) error = m_error;
+  return ok;
+}
+
 bool CEntityItemFactory::run_action(const std::string& action, kernel::qItem* self, kernel::qItem* element,
                                     long* result) {
   auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());

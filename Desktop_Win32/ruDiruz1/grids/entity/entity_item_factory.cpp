@@ -273,7 +273,9 @@ void CEntityItemFactory::LoadState() {
   const kernel::qItem& grid = *m_grid_type;
   if (grid.GetType().GetName() != "GridType")
     m_report.problems.push_back("\"" + grid.GetDisplayText() + "\" is no grid definition");
-  if (kernel::qCollection* columns = grid.get_collection("Columns"); columns && columns->GetItemsNo() > 0) {
+  if (load_settings_columns(grid)) {
+    // the user's columns, as the settings keep them
+  } else if (kernel::qCollection* columns = grid.get_collection("Columns"); columns && columns->GetItemsNo() > 0) {
     m_columns.clear();
     for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
       const kernel::qItem* c = columns->GetItemAtPos(i);
@@ -353,6 +355,57 @@ void CEntityItemFactory::LoadState() {
     GetGrid()->SetFixedRows(m_header_rows + 1, m_footer_rows);
     GetGrid()->UpdateLayout();
   }
+}
+
+bool CEntityItemFactory::load_settings_columns(const kernel::qItem& grid) {
+  m_remote.reset();
+  kernel::qItem* settings = grid.get_property_item("Settings");
+  if (!settings) return false;
+  m_remote = std::make_unique<CEIFRemoteControl>(
+      *settings, [this](kernel::qItem& self, const std::string& statement, std::string& error) {
+        return run_in_one_change(self, statement, error);
+      });
+  m_remote->Attach();
+  if (!m_remote->HasMirrors()) return false;
+  const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
+  m_columns.clear();
+  int shown = 0;
+  bool hidden = false;
+  for (const CEIFColumnRC* m : m_remote->columns_in_order()) {
+    CEntityFactoryColumn column(m->GetName(), 0, type_id, static_cast<std::uint32_t>(m->GetFlags()),
+                                m->GetExpression(), m->GetExpressionDest(), "", m->GetId());
+    column.Caption = m->GetCaption();
+    column.FormatStr = m->GetFormat();
+    column.PresentationData = m->GetPresentation();
+    column.ComboContext = 4;
+    if (column.Name.empty()) column.Name = "Column" + std::to_string(m_columns.size() + 1);
+    if (column.Expression.empty()) {
+      m_report.problems.push_back("the stored column " + column.Name + " has no expression");
+      column.ExpressionDest.clear();
+      column.Expression = "\"\"";
+      column.StateExpression = "1";
+    }
+    derive_type(column);
+    if (!column.PresentationData.empty()) ApplyPresentationCode(column, &column.PresentationData, false);
+    column.preset_width = std::max(0, m->GetWidth());
+    if (m->IsVisible())
+      ++shown;
+    else
+      hidden = true;
+    m_columns.put(std::move(column));
+  }
+  // hidden columns come last (the settings give them so) and are not shown
+  m_shown_columns = hidden ? shown : -1;
+  return true;
+}
+
+void CEntityItemFactory::OnColSizeChanging(int col, int width, bool final) {
+  CEntityFactoryColumn* c = m_columns.at(col);
+  if (!c) return;
+  c->preset_width = std::max(4, width);
+  if (!final || !m_remote || (m_settings_flags & grid_settings_flag::no_settings)) return;
+  std::string error;
+  if (!m_remote->SetColumnWidthAt(col, c->preset_width, error)) m_error = error;
 }
 
 void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {

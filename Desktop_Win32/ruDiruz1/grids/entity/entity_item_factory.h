@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "grids/entity/entity_factory_column.h"
+#include "grids/entity/grid_settings_remote.h"
 #include "grids/entity/row_sync.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -192,6 +193,11 @@ public:
   [[nodiscard]] int GetRowNumber() const override { return m_port.GetCount(); }
   [[nodiscard]] std::string GetColumnTitle(int col) override;
   [[nodiscard]] int GetColumnSize(int col) override;
+  // A width the user drags: kept by the column, and at its end written to
+  // the column's stored settings (none with "_ppNoSettings").
+  void OnColSizeChanging(int col, int width, bool final) override;
+  // The stored settings the columns come from; null when the definition names none.
+  [[nodiscard]] CEIFRemoteControl* remote_control() const noexcept { return m_remote.get(); }
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
   void OnHeaderClick(int col) override;
   void ScrollVTo(int top_row) override;
@@ -338,6 +344,8 @@ private:
   [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
                                                              bool* ok = nullptr);
   void resolve_entity_type();
+  // The columns of the definition's stored settings; false when it has none.
+  bool load_settings_columns(const kernel::qItem& grid);
   // A grid-level expression evaluated on a row's item as a long; none when it fails.
   [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();
@@ -349,6 +357,8 @@ private:
   // Runs f in one store change: committed when it answers true, else taken back.
   template <class F>
   bool in_one_change(F&& f);
+  // Runs Basic statements with self the item as one store change.
+  bool run_in_one_change(kernel::qItem& self, const std::string& statements, std::string& error);
   [[nodiscard]] bool passes_filter(kernel::qItem& item);
   // The clipboard's items, or the dragged ones, after the row's item.
   int paste_after(int after_row, const kernel::Clipboard_dnd_contract* dragged);
@@ -366,6 +376,7 @@ private:
   const kernel::qType* m_type;
   std::int32_t m_property_mask;
   kernel::qItem_ptr m_grid_type;
+  std::unique_ptr<CEIFRemoteControl> m_remote;
   kernel::qItem_ptr m_root;
   std::string m_source;
   std::string m_children;

@@ -79,6 +79,23 @@ void CVQGrid::set_column_width(int col, int width) {
   InvalidateAll();
 }
 
+int CVQGrid::column_edge_at(Vu_point p) const {
+  if (p.y < 0 || p.y >= header_height()) return -1;
+  int found = -1;
+  for (int c = 0; c < GetColNumber(); ++c) {
+    const Vu_rect h = header_rect(c);
+    if (h.right > m_width + 3) break;
+    if (p.x >= h.right - 3 && p.x <= h.right + 3) found = c;
+  }
+  return found;
+}
+
+void CVQGrid::ResizeColumn(int col, int width, bool final) {
+  if (col < 0 || col >= GetColNumber()) return;
+  set_column_width(col, width);
+  if (m_factory) m_factory->OnColSizeChanging(col, column_width(col), final);
+}
+
 int CVQGrid::page_rows() const { return std::max(1, (footer_top() - data_top()) / m_row_height); }
 
 void CVQGrid::SetFixedRows(int rows, int footer) {

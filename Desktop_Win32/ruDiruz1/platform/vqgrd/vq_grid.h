@@ -207,6 +207,9 @@ public:
   }
   // A click on a column title.
   virtual void OnHeaderClick(int /*col*/) {}
+  // The user drags a column's right edge in the title row: the width while
+  // dragging, then once more with final set when the button is let go.
+  virtual void OnColSizeChanging(int /*col*/, int /*width*/, bool /*final*/) {}
   // The rows the grid shows are about to change their first row, then did (scrolling).
   virtual void OnBeginScroll() {}
   virtual void ScrollVTo(int /*top_row*/) {}
@@ -293,6 +296,11 @@ public:
   [[nodiscard]] int footer_top() const noexcept;
   [[nodiscard]] int column_width(int col) const;
   void set_column_width(int col, int width);
+  // The column whose right edge, in the title row, lies within 3 pixels of
+  // the point (the last such edge); -1 when none.
+  [[nodiscard]] int column_edge_at(Vu_point p) const;
+  // A width the user gives a column: shown at once and told to the factory.
+  void ResizeColumn(int col, int width, bool final);
 
   // Scrolling by whole rows; the first row shown is clamped to the rows.
   [[nodiscard]] int top_row() const noexcept { return m_top; }

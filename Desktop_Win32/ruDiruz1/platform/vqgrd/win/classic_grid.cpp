@@ -448,6 +448,14 @@ void CVQClassicGrid::on_char(UINT ch) {
 
 void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   ::SetFocus(m_hWnd);
+  if (const int edge = m_grid.column_edge_at(p); edge >= 0 && !twice) {
+    // a title's right edge: the column's width follows the mouse
+    m_resize_col = edge;
+    m_resize_from_x = p.x;
+    m_resize_start_width = m_grid.column_width(edge);
+    ::SetCapture(m_hWnd);
+    return;
+  }
   const vqgrd::Grid_hit hit = m_grid.HitTest(p);
   if (hit.part == vqgrd::Grid_part::header) {
     if (m_grid.GetFactory()) m_grid.GetFactory()->OnHeaderClick(hit.col);
@@ -621,6 +629,38 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       on_button_down({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
       return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT at{};
+        ::GetCursorPos(&at);
+        ::ScreenToClient(m_hWnd, &at);
+        if (m_resize_col >= 0 || m_grid.column_edge_at({at.x, at.y}) >= 0) {
+          ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (m_resize_col >= 0) {
+        m_grid.ResizeColumn(m_resize_col, m_resize_start_width + GET_X_LPARAM(lParam) - m_resize_from_x, false);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (m_resize_col >= 0) {
+        const int col = m_resize_col;
+        m_resize_col = -1;
+        const int width = message == WM_LBUTTONUP
+                              ? m_resize_start_width + GET_X_LPARAM(lParam) - m_resize_from_x
+                              : m_grid.column_width(col);
+        m_grid.ResizeColumn(col, width, true);
+        if (message == WM_LBUTTONUP) ::ReleaseCapture();
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+      }
+      break;
     case WM_LBUTTONDBLCLK:
       on_button_down({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, true);
       return 0;

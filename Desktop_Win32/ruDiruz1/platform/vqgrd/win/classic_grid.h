@@ -97,4 +97,7 @@ private:
   std::string m_error;
   std::unique_ptr<vqgrd::iChoice_search> m_search;
   bool m_bDateDropped = false;
+  // A column edge the user drags in the title row (-1: none).
+  int m_resize_col = -1;
+  int m_resize_from_x = 0, m_resize_start_width = 0;
 };

@@ -1,0 +1,73 @@
+#include "grids/entity/grid_settings_remote.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/object_model/q_type.h"
+
+std::int32_t CEIFColumnRC::GetId() const { return static_cast<std::int32_t>(m_item->GetId().number); }
+
+std::string CEIFColumnRC::width_statement(int width) { return "self.Width = " + std::to_string(width); }
+std::string CEIFColumnRC::visible_statement() { return "self.Visible = 0"; }
+std::string CEIFColumnRC::position_statement(int position) {
+  return "self.MoveColumnTo(" + std::to_string(position) + ")";
+}
+std::string CEIFColumnRC::expression_statement(std::string_view text) {
+  return "self.Expression = " + basic_quote_string_literal(text);
+}
+
+CEIFRemoteControl::CEIFRemoteControl(kernel::qItem& settings, Statement_runner run)
+    : m_settings(&settings), m_run(std::move(run)) {}
+
+void CEIFRemoteControl::Attach() {
+  RebuildMirrors();
+  if (!m_mirrors.empty() || !m_run) return;
+  // the repository's default preset fills an empty settings item; a
+  // repository without one leaves it empty, which is no error
+  std::string error;
+  if (m_settings->GetType().find_method("ReadDefaultPreset")) (void)m_run(*m_settings, "self.ReadDefaultPreset()", error);
+  RebuildMirrors();
+}
+
+void CEIFRemoteControl::RebuildMirrors() {
+  m_mirrors.clear();
+  m_shown.clear();
+  kernel::qCollection* columns = m_settings->get_collection("Columns");
+  if (!columns) return;
+  for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
+    kernel::qItem* c = columns->GetItemAtPos(i);
+    if (!c) continue;
+    CEIFColumnRC mirror(*c);
+    const std::int32_t id = mirror.GetId();
+    m_mirrors.insert_or_assign(id, std::move(mirror));
+  }
+  for (const CEIFColumnRC* m : columns_in_order()) m_shown.push_back(m->GetId());
+}
+
+std::vector<const CEIFColumnRC*> CEIFRemoteControl::columns_in_order() const {
+  std::vector<const CEIFColumnRC*> out;
+  for (const auto& [id, m] : m_mirrors)
+    if (m.GetPosition() >= 0) out.push_back(&m);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CEIFColumnRC* a, const CEIFColumnRC* b) {
+                     return std::pair(!a->IsVisible(), a->GetPosition()) < std::pair(!b->IsVisible(), b->GetPosition());
+                   });
+  return out;
+}
+
+const CEIFColumnRC* CEIFRemoteControl::mirror_at(int grid_column) const {
+  if (grid_column < 0 || grid_column >= static_cast<int>(m_shown.size())) return nullptr;
+  const auto it = m_mirrors.find(m_shown[static_cast<std::size_t>(grid_column)]);
+  return it == m_mirrors.end() ? nullptr : &it->second;
+}
+
+bool CEIFRemoteControl::run_on(int grid_column, const std::string& statement, std::string& error) {
+  const CEIFColumnRC* m = mirror_at(grid_column);
+  if (!m || !m_run) return true;  // a column of no stored settings changes on screen only
+  return m_run(m->item(), statement, error);
+}
+
+bool CEIFRemoteControl::SetColumnWidthAt(int grid_column, int width, std::string& error) {
+  return run_on(grid_column, CEIFColumnRC::width_statement(width), error);
+}
