@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <memory>
 
+#include "platform/kernel/presentation/sheet_handles.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
 
 using kernel::iSpreadsheet;
@@ -126,4 +129,35 @@ TEST(KernelSpreadsheet, TableShowsItsRowsAndColumnsAsTheSheet) {
   EXPECT_TRUE(s.SetCellValue(2, 1, 1));
   EXPECT_EQ(t.cell(0, 1)->to_long(), 1);
   EXPECT_FALSE(s.SetCellValue(3, 1, 1));
+}
+
+// A sheet's number finds that sheet only while it is out and the sheet lives;
+// numbers that were never given, were let go or name a gone sheet find nothing.
+TEST(KernelSpreadsheet, HandedOutNumbersFindTheirSheetOnly) {
+  auto a = std::make_shared<iSpreadsheet>();
+  auto b = std::make_shared<iSpreadsheet>();
+  const std::int32_t na = kernel::hand_out_sheet(a);
+  const std::int32_t nb = kernel::hand_out_sheet(b);
+  ASSERT_GT(na, 0);
+  ASSERT_GT(nb, 0);
+  EXPECT_NE(na, nb);
+  EXPECT_EQ(kernel::hand_out_sheet(nullptr), 0);
+  EXPECT_EQ(kernel::find_sheet(na).get(), a.get());
+  EXPECT_EQ(kernel::find_sheet(nb).get(), b.get());
+  // Neither 0, a negative, nor an address-like number is a sheet.
+  for (const std::int32_t bad : {0, -1, na + 1000, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(a.get()))})
+    EXPECT_EQ(kernel::find_sheet(bad), nullptr) << bad;
+  // Let go: the number finds nothing, also after its slot is used again.
+  EXPECT_TRUE(kernel::let_go_sheet(na));
+  EXPECT_FALSE(kernel::let_go_sheet(na));
+  EXPECT_EQ(kernel::find_sheet(na), nullptr);
+  auto c = std::make_shared<iSpreadsheet>();
+  const std::int32_t nc = kernel::hand_out_sheet(c);
+  EXPECT_NE(nc, na);
+  EXPECT_EQ(kernel::find_sheet(na), nullptr);
+  // The table owns nothing: a sheet its owner drops is gone for its number.
+  b.reset();
+  EXPECT_EQ(kernel::find_sheet(nb), nullptr);
+  EXPECT_TRUE(kernel::let_go_sheet(nb));
+  EXPECT_TRUE(kernel::let_go_sheet(nc));
 }

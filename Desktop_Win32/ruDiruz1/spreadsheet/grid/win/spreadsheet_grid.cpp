@@ -10,6 +10,7 @@
 #include "common/controls/picture_image.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/presentation/sheet_handles.h"
 #include "common/controls/win/popup_pickers.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
@@ -99,7 +100,20 @@ Editor_face g_editor_face;
 
 }  // namespace
 
-CSpreadsheetGrid::CSpreadsheetGrid() {
+iSensor_id CSpreadsheetGrid::sheet_sensor{1};
+
+iSensor_class& CSpreadsheetGrid::sensor_class() {
+  static iSensor_class c("CSpreadsheetGrid", &CFitDlgControl::sensor_class(), 1, 1, 0);
+  static const bool registered = [] {
+    c.register_sensor(sheet_sensor, 0x404,
+                      &sensor_member_handler<CSpreadsheetGrid, &CSpreadsheetGrid::OnSheetSensorChanged>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CSpreadsheetGrid::CSpreadsheetGrid() : CFitDlgControl(&sensor_class()) {
   m_communicator.grid = this;
   pending_invalid_rect = {1, 1, INT_MAX, INT_MAX};
 }
@@ -148,7 +162,13 @@ kernel::iSpreadsheet* CSpreadsheetGrid::GetSpreadsheet() {
     }
     return *m_bound_sheet;
   }
-  return m_fixed_sheet;
+  if (m_fixed_sheet) return m_fixed_sheet;
+  if (m_has_sheet_expression && !m_taking_sheet) {
+    m_taking_sheet = true;
+    take_sheet_number(SensorGetValue(sheet_sensor.id));
+    m_taking_sheet = false;
+  }
+  return m_sensor_sheet.get();
 }
 
 void CSpreadsheetGrid::SetSpreadsheet(iSpreadsheet* model) {
@@ -163,6 +183,10 @@ void CSpreadsheetGrid::BindSpreadsheet(iSpreadsheet** model) {
   m_bound_sheet = model;
   m_fixed_sheet = model ? *model : nullptr;
   Spreadsheet_win_interface::instance().update_registration(m_communicator, m_fixed_sheet);
+  ResetView();
+}
+
+void CSpreadsheetGrid::ResetView() {
   m_view.first_visible_column = m_view.first_visible_row = 1;
   m_view.column_pixel_offset = m_view.row_pixel_offset = 0;
   m_resize_column = m_resize_row = 0;
@@ -172,8 +196,44 @@ void CSpreadsheetGrid::BindSpreadsheet(iSpreadsheet** model) {
     s->dispatch(fx, fy, [&](kernel::iSpreadsheet_cell& c) { return c.OnPreSelectAction(*s, fx, fy); },
                 [&] { return s->OnPreSelectAction(fx, fy); });
     start_focus_timer(400);
+  } else {
+    SetFocusCell(1, 1);
   }
   refresh_view();
+}
+
+void CSpreadsheetGrid::SetSheetExpression(std::string expression) {
+  m_has_sheet_expression = !expression.empty();
+  SensorSetExpression(sheet_sensor.id, std::move(expression), false, false);
+  ApplySheetValue(SensorGetValue(sheet_sensor.id));
+}
+
+void CSpreadsheetGrid::OnSheetSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  const std::int32_t index = SensorIdToIdx(sheet_sensor.id);
+  SensorInvalidate_Idx(index);
+  ApplySheetValue(sensor_get_value(index));
+}
+
+bool CSpreadsheetGrid::take_sheet_number(const variant& value) {
+  // The value numbers a sheet of the sheet table; it is never an address.
+  const auto number = static_cast<std::int32_t>(value.to_long());
+  if (number == m_sensor_number && (number == 0 || m_sensor_sheet)) return false;
+  m_sensor_number = number;
+  std::shared_ptr<iSpreadsheet> sheet = kernel::find_sheet(number);
+  if (sheet == m_sensor_sheet) return false;
+  if (m_edit_state == edit_text) CommitTextEdit();
+  m_sensor_sheet = std::move(sheet);
+  if (!m_bound_sheet && !m_fixed_sheet)
+    Spreadsheet_win_interface::instance().update_registration(m_communicator, m_sensor_sheet.get());
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+void CSpreadsheetGrid::ApplySheetValue(const variant& value) {
+  take_sheet_number(value);
+  ResetView();
+  m_scroll_bars_updated = false;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 bool CSpreadsheetGrid::is_live_and_visible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
