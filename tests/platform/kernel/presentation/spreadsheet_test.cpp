@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
@@ -160,4 +161,46 @@ TEST(KernelSpreadsheet, HandedOutNumbersFindTheirSheetOnly) {
   EXPECT_EQ(kernel::find_sheet(nb), nullptr);
   EXPECT_TRUE(kernel::let_go_sheet(nb));
   EXPECT_TRUE(kernel::let_go_sheet(nc));
+}
+
+// The kernel's band shift by mode on a 3 x 3 sheet whose cells hold "xy":
+// columns 1..4 of each row afterwards ("." for an empty cell).
+TEST(KernelSpreadsheet, BandShiftsOpenAndCloseColumnsAndRows) {
+  const char* unchanged = "11 21 31 . | 12 22 32 . | 13 23 33 . | . . . . ";
+  const struct {
+    int l, t, r, b, mode;
+    bool done;
+    const char* after;
+  } cases[] = {
+      // column 2 of rows 1..2 opens: their cells from column 2 move right by one
+      {2, 1, 3, 2, 0, true, "11 . 21 31 | 12 . 22 32 | 13 23 33 . | . . . . "},
+      // with the header row: a whole column opens
+      {1, 0, 2, 3, 0, true, ". 11 21 31 | . 12 22 32 | . 13 23 33 | . . . . "},
+      // row 1 of column 3 opens: column 3 moves down by one
+      {3, 1, 3, 2, 1, true, "11 21 . . | 12 22 31 . | 13 23 32 . | . . 33 . "},
+      // column 2 of rows 1..3 closes: its cells go, column 3 moves back
+      {2, 1, 3, 3, 2, true, "11 31 . . | 12 32 . . | 13 33 . . | . . . . "},
+      // rows 1..2 of columns 1..3 close: row 3 comes up to row 1
+      {1, 1, 3, 3, 3, true, "13 23 33 . | . . . . | . . . . | . . . . "},
+      // nothing for an empty band or an unknown mode
+      {2, 1, 2, 3, 0, false, unchanged},
+      {1, 3, 3, 3, 1, false, unchanged},
+      {1, 1, 3, 3, 4, false, unchanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b << " mode " << c.mode);
+    iSpreadsheet s;
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 3; ++x) s.SetCellValue(x, y, variant(std::to_string(x * 10 + y).c_str()));
+    EXPECT_EQ(s.ShiftCells(c.l, c.t, c.r, c.b, c.mode), c.done);
+    std::string after;
+    for (int y = 1; y <= 4; ++y) {
+      if (y > 1) after += "| ";
+      for (int x = 1; x <= 4; ++x) {
+        const variant v = s.GetCellValue(x, y);
+        after += (v.IsEmpty() ? std::string(".") : v.to_string().str()) + " ";
+      }
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }

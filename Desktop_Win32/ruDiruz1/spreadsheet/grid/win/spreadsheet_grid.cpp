@@ -324,23 +324,68 @@ void CSpreadsheetGrid::EnsureFocusVisible() {
 void CSpreadsheetGrid::RepaintCells(const Sheet_area& cells) {
   iSpreadsheet* s = GetSpreadsheet();
   if (!s || !m_hWnd || cells.empty()) return;
-  dirty_left = std::min(dirty_left, cells.left);
-  dirty_top = std::min(dirty_top, cells.top);
-  dirty_right = std::max(dirty_right, cells.right);
-  dirty_bottom = std::max(dirty_bottom, cells.bottom);
+  bool unchanged = true;
+  const auto take = [&](int& field, int value) {
+    if (field != value) unchanged = false;
+    field = value;
+  };
+  // An empty range takes the new bounds; then it grows.
+  if (dirty_right == 0) take(dirty_right, cells.right);
+  if (dirty_bottom == 0) take(dirty_bottom, cells.bottom);
+  if (dirty_top == INT_MAX) take(dirty_top, cells.top);
+  if (dirty_left == INT_MAX) take(dirty_left, cells.left);
+  take(dirty_left, std::min(dirty_left, cells.left));
+  take(dirty_top, std::min(dirty_top, cells.top));
+  if (cells.right == INT_MAX) unchanged = false;
+  take(dirty_right, cells.right == INT_MAX ? INT_MAX : std::max(dirty_right, cells.right));
+  if (cells.bottom == INT_MAX) unchanged = false;
+  take(dirty_bottom, cells.bottom == INT_MAX ? INT_MAX : std::max(dirty_bottom, cells.bottom));
+  if (unchanged && m_repaint_posted) return;
+  if (unchanged && cells.left >= dirty_left && cells.top >= dirty_top && cells.right <= dirty_right &&
+      cells.bottom <= dirty_bottom)
+    return;
+  ::PostMessageA(m_hWnd, repaint_cells_message, 0, 0);
+  m_repaint_posted = true;
+}
+
+void CSpreadsheetGrid::OnRepaintCellsMessage() {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s || !m_hWnd) return;
+  m_repaint_posted = false;
+  if (dirty_top == INT_MAX || dirty_left == INT_MAX) return;
+  const Sheet_area cells{dirty_left, dirty_top, dirty_right, dirty_bottom};
+  dirty_left = dirty_top = INT_MAX;
+  dirty_right = dirty_bottom = 0;
+  if (cells == Sheet_area{1, 1, INT_MAX, INT_MAX}) {
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return;
+  }
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   const auto first = sheet_grid::cell_rect(*s, m_view, cells.left, cells.top);
-  RECT r{std::max<LONG>(first.left - 3, 0), std::max<LONG>(first.top - 3, 0), client.right, client.bottom};
-  // A bounded range reaches to its last cell's far edge, a few pixels more for the focus frame.
+  RECT r{first.left, first.top, client.right, client.bottom};
   if (cells.right < INT_MAX && cells.bottom < INT_MAX) {
     const auto last = sheet_grid::cell_rect(*s, m_view, cells.right, cells.bottom);
-    r.right = std::min<LONG>(client.right, last.right + 4);
-    r.bottom = std::min<LONG>(client.bottom, last.bottom + 4);
+    r.right = last.right;
+    r.bottom = last.bottom;
   }
   if (cells.left <= 1) r.left = 0;
   if (cells.top <= 1) r.top = 0;
-  ::InvalidateRect(m_hWnd, &r, FALSE);
+  // Room for the focus frame and text that spills out of its cell.
+  r.left -= 10;
+  r.top -= 10;
+  r.right += 20;
+  r.bottom += 50;
+  RECT shown{};
+  if (!::IntersectRect(&shown, &r, &client)) return;
+  RECT& p = pending_invalid_rect;
+  const RECT before = p;
+  if (p.right <= p.left || p.bottom <= p.top) {
+    p = shown;
+  } else {
+    ::UnionRect(&p, &p, &shown);
+  }
+  if (!::EqualRect(&before, &p)) ::InvalidateRect(m_hWnd, &shown, TRUE);
 }
 
 void CSpreadsheetGrid::SelectCells(int left, int top, int right, int bottom) {
@@ -1539,6 +1584,10 @@ void CSpreadsheetGrid::run_pending_ops() {
   for (const sheet_grid::Sheet_op& op : ops) {
     int resume_x = -1, resume_y = -1;
     switch (op.kind) {
+      case 1:
+      case 4:
+        s->ShiftCells(op.op[0], op.op[1], op.op[2], op.op[3], op.op[4]);
+        break;
       case 2:
         s->InsertColumns(op.op[0], op.op[4]);
         break;
@@ -1634,6 +1683,15 @@ LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_USER + 1) {
     if (m_edit_state == edit_text && m_editor) EndCellEdit(false);
     return 1;
+  }
+  if (message == repaint_cells_message) {
+    OnRepaintCellsMessage();
+    return 0;
+  }
+  // Whoever takes the mouse ends a selection or border drag.
+  if (message == WM_CAPTURECHANGED) {
+    m_capturing = false;
+    m_resize_column = m_resize_row = 0;
   }
   return CGridFace::WindowProc(message, wParam, lParam);
 }

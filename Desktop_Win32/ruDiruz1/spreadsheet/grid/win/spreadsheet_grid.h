@@ -31,6 +31,8 @@ public:
   enum : int { edit_none = 0, edit_text = 1, edit_list = 2, edit_date = 3 };
   static constexpr UINT_PTR focus_timer_base = 1050;
   static constexpr int editor_id = 1;
+  // Posted to the grid itself: the cells collected by RepaintCells are invalidated.
+  static constexpr UINT repaint_cells_message = WM_USER + 51;
 
   CSpreadsheetGrid();
   ~CSpreadsheetGrid() override;
@@ -60,7 +62,9 @@ public:
   void SetFirstVisibleCell(int column, int row) override;
   void SetFocusCell(int column, int row) override;
   void EnsureFocusVisible() override;
+  // Collects the cells into the dirty range; message 1075 repaints them.
   void RepaintCells(const kernel::Sheet_area& cells) override;
+  void OnRepaintCellsMessage();
   bool IsEditingCell(int& column, int& row) override;
   void EndCellEdit(bool keep_focus) override;
   void BeginCellEdit(int column, int row, int value) override;
@@ -176,6 +180,7 @@ private:
   bool m_capturing = false;
   bool m_disabled = false;
   bool m_scroll_bars_updated = true;
+  bool m_repaint_posted = false;
   bool m_show_focus_frame = true;
   UINT_PTR m_focus_timer_id = 0;
   HWND m_editor = nullptr;
