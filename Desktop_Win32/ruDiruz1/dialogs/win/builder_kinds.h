@@ -39,11 +39,13 @@ CFitDlgControl* build_drawing_control_kind(const Control_definition&, CWnd&, Dia
 CFitDlgControl* build_mouse_zoomer_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_context_toolbar_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
   X(2, build_entity_grid_kind)          \
   X(100, build_data_grid_kind)          \
+  X(62, build_sheet_grid_kind)          \
   X(0, build_static_kind)               \
   X(54, build_static_kind)              \
   X(1, build_edit_box_kind)             \

@@ -1,5 +1,6 @@
-// The builder's routine for data grids: a sheet grid window over a spreadsheet
-// of its own, whose typed values go back through the control's target.
+// The builder's routines for data grids (a sheet grid window over a
+// spreadsheet of its own, whose typed values go back through the control's
+// target) and sheet grids.
 #include <memory>
 
 #include "dialogs/win/builder_kinds.h"
@@ -15,6 +16,19 @@ CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, 
   grid->SetTargetExpression(d.target_expression);
   grid->SetDocument(builder.GetDocument());
   Data_grid* made = grid.get();
+  builder.File(std::move(grid), made, d.id);
+  return made;
+}
+
+// The sheet grid: a sheet grid window showing the kernel sheet that its value
+// expression numbers.
+CFitDlgControl* build_sheet_grid_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto grid = std::make_unique<CSpreadsheetGrid>();
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!grid->Create(0x52011000, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  grid->SetDocument(builder.GetDocument());
+  grid->SetSheetExpression(d.value_expression);
+  CSpreadsheetGrid* made = grid.get();
   builder.File(std::move(grid), made, d.id);
   return made;
 }

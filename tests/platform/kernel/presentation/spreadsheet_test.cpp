@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
 
+#include "platform/kernel/presentation/sheet_handles.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
 
 using kernel::iSpreadsheet;
@@ -126,4 +130,77 @@ TEST(KernelSpreadsheet, TableShowsItsRowsAndColumnsAsTheSheet) {
   EXPECT_TRUE(s.SetCellValue(2, 1, 1));
   EXPECT_EQ(t.cell(0, 1)->to_long(), 1);
   EXPECT_FALSE(s.SetCellValue(3, 1, 1));
+}
+
+// A sheet's number finds that sheet only while it is out and the sheet lives;
+// numbers that were never given, were let go or name a gone sheet find nothing.
+TEST(KernelSpreadsheet, HandedOutNumbersFindTheirSheetOnly) {
+  auto a = std::make_shared<iSpreadsheet>();
+  auto b = std::make_shared<iSpreadsheet>();
+  const std::int32_t na = kernel::hand_out_sheet(a);
+  const std::int32_t nb = kernel::hand_out_sheet(b);
+  ASSERT_GT(na, 0);
+  ASSERT_GT(nb, 0);
+  EXPECT_NE(na, nb);
+  EXPECT_EQ(kernel::hand_out_sheet(nullptr), 0);
+  EXPECT_EQ(kernel::find_sheet(na).get(), a.get());
+  EXPECT_EQ(kernel::find_sheet(nb).get(), b.get());
+  // Neither 0, a negative, nor an address-like number is a sheet.
+  for (const std::int32_t bad : {0, -1, na + 1000, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(a.get()))})
+    EXPECT_EQ(kernel::find_sheet(bad), nullptr) << bad;
+  // Let go: the number finds nothing, also after its slot is used again.
+  EXPECT_TRUE(kernel::let_go_sheet(na));
+  EXPECT_FALSE(kernel::let_go_sheet(na));
+  EXPECT_EQ(kernel::find_sheet(na), nullptr);
+  auto c = std::make_shared<iSpreadsheet>();
+  const std::int32_t nc = kernel::hand_out_sheet(c);
+  EXPECT_NE(nc, na);
+  EXPECT_EQ(kernel::find_sheet(na), nullptr);
+  // The table owns nothing: a sheet its owner drops is gone for its number.
+  b.reset();
+  EXPECT_EQ(kernel::find_sheet(nb), nullptr);
+  EXPECT_TRUE(kernel::let_go_sheet(nb));
+  EXPECT_TRUE(kernel::let_go_sheet(nc));
+}
+
+// The kernel's band shift by mode on a 3 x 3 sheet whose cells hold "xy":
+// columns 1..4 of each row afterwards ("." for an empty cell).
+TEST(KernelSpreadsheet, BandShiftsOpenAndCloseColumnsAndRows) {
+  const char* unchanged = "11 21 31 . | 12 22 32 . | 13 23 33 . | . . . . ";
+  const struct {
+    int l, t, r, b, mode;
+    bool done;
+    const char* after;
+  } cases[] = {
+      // column 2 of rows 1..2 opens: their cells from column 2 move right by one
+      {2, 1, 3, 2, 0, true, "11 . 21 31 | 12 . 22 32 | 13 23 33 . | . . . . "},
+      // with the header row: a whole column opens
+      {1, 0, 2, 3, 0, true, ". 11 21 31 | . 12 22 32 | . 13 23 33 | . . . . "},
+      // row 1 of column 3 opens: column 3 moves down by one
+      {3, 1, 3, 2, 1, true, "11 21 . . | 12 22 31 . | 13 23 32 . | . . 33 . "},
+      // column 2 of rows 1..3 closes: its cells go, column 3 moves back
+      {2, 1, 3, 3, 2, true, "11 31 . . | 12 32 . . | 13 33 . . | . . . . "},
+      // rows 1..2 of columns 1..3 close: row 3 comes up to row 1
+      {1, 1, 3, 3, 3, true, "13 23 33 . | . . . . | . . . . | . . . . "},
+      // nothing for an empty band or an unknown mode
+      {2, 1, 2, 3, 0, false, unchanged},
+      {1, 3, 3, 3, 1, false, unchanged},
+      {1, 1, 3, 3, 4, false, unchanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b << " mode " << c.mode);
+    iSpreadsheet s;
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 3; ++x) s.SetCellValue(x, y, variant(std::to_string(x * 10 + y).c_str()));
+    EXPECT_EQ(s.ShiftCells(c.l, c.t, c.r, c.b, c.mode), c.done);
+    std::string after;
+    for (int y = 1; y <= 4; ++y) {
+      if (y > 1) after += "| ";
+      for (int x = 1; x <= 4; ++x) {
+        const variant v = s.GetCellValue(x, y);
+        after += (v.IsEmpty() ? std::string(".") : v.to_string().str()) + " ";
+      }
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }

@@ -47,6 +47,10 @@
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "script/system_objects/picture_slots.h"
+#include "script/system_objects/sheet_slots.h"
+#include "platform/kernel/presentation/sheet_handles.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "support/screen_input.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -136,6 +140,7 @@ protected:
     host.current_document = [this]() -> iStore_document* { return &document; };
     host.set_document_mode = [this](int mode) { modes.push_back(mode); };
     add_dialog_system_slots(*system, std::move(host));
+    add_sheet_system_slots(*system);
     vm().SetValue("web_domodal_return", basic_value::from_int(-99));
     vm().SetValue("Left", basic_value::from_int(0));
   }
@@ -1785,6 +1790,77 @@ TEST_F(User_dialogs, AMembersPresentationOperationSetsTheVariablesOfTheBoxShowin
   ::DestroyWindow(dialog);
   activity->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(code_index)), "");
   vm().runtime().unload_module("PresentedMembers");
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's facts dialog: its sheet grid shows the kernel sheet that the
+// dialog's Basic made and numbered, follows the road's name, and moves its
+// focus by the real mouse and keys. A number that names no sheet shows none.
+TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
+  const std::int64_t window =
+      vm().Evaluate("system.CreateUserDialog(\"ProjectFacts\", \"Facts\", Road, 1, 0, 1, -1)").to_int();
+  ASSERT_NE(window, 0);
+  HWND dialog = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+  win_test::pump();
+  auto* grid = dynamic_cast<CSpreadsheetGrid*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 6701)));
+  ASSERT_NE(grid, nullptr);
+  kernel::iSpreadsheet* sheet = grid->GetSpreadsheet();
+  ASSERT_NE(sheet, nullptr);
+  const auto number = static_cast<std::int32_t>(grid->SensorGetValue(CSpreadsheetGrid::sheet_sensor.id).to_long());
+  EXPECT_EQ(kernel::find_sheet(number).get(), sheet);
+  EXPECT_EQ(sheet->GetColumnName(1), "Fact");
+  EXPECT_EQ(sheet->GetCellValue(1, 1).to_string(), "Name");
+  EXPECT_EQ(sheet->GetCellValue(2, 1).to_string(), store->GetQItem("Road")->get_property_str("Name"));
+  EXPECT_EQ(grid->communicator().model, sheet) << "known to the kernel under its sheet";
+
+  // The real mouse on the second row's value, then Down.
+  ::SetForegroundWindow(dialog);
+  win_test::pump();
+  const auto r = sheet_grid::cell_rect(*sheet, grid->view(), 2, 2);
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(grid->m_hWnd, &at);
+  kavra_test::click_screen(at);
+  win_test::pump();
+  EXPECT_EQ(sheet->GetSelectionFocusedX(0), 2);
+  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 2);
+  kavra_test::press({VK_DOWN});
+  win_test::pump();
+  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 3);
+
+  // A renamed road: the sensor reads the sheet again, refilled by its Basic.
+  kernel::qItem* road = store->GetQItem("Road");
+  edit([&] { store->set_property(*road, "Name", kernel::Property_value(std::string("Ring road, west"))); });
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  EXPECT_EQ(grid->GetSpreadsheet(), sheet);
+  EXPECT_EQ(sheet->GetCellValue(2, 1).to_string(), "Ring road, west");
+
+  // Numbers that name no sheet: a sheet grid over them shows none and stays
+  // out of the kernel's registry; the sheet's own number shows it.
+  const std::string address = std::to_string(reinterpret_cast<std::intptr_t>(sheet) & 0x7FFFFFFF);
+  for (const std::string& expression :
+       {std::string("0"), std::to_string(number + 4096), address, std::string("\"junk\""), std::to_string(number)}) {
+    SCOPED_TRACE(expression);
+    CSpreadsheetGrid other;
+    ASSERT_TRUE(other.Create(WS_VISIBLE, RECT{0, 0, 200, 100}, CWnd::FromHandle(dialog), 6799));
+    other.SetSheetExpression(expression);
+    win_test::pump();
+    const bool names_it = expression == std::to_string(number);
+    EXPECT_EQ(other.GetSpreadsheet(), names_it ? sheet : nullptr);
+    EXPECT_EQ(other.communicator().model, names_it ? sheet : nullptr);
+    EXPECT_EQ(other.communicator().index >= 0, names_it);
+  }
+  // Freed by Basic: the grid keeps what it shows until it is told another.
+  EXPECT_EQ(vm().Evaluate("system.FreeSheet(" + std::to_string(number) + ")").to_int(), 1);
+  EXPECT_EQ(kernel::find_sheet(number), nullptr);
+  EXPECT_EQ(grid->GetSpreadsheet(), sheet);
+  EXPECT_EQ(sheet->GetCellValue(1, 1).to_string(), "Name");
+  post_key(dialog, VK_ESCAPE);
+  pump_as_the_program();
+  EXPECT_FALSE(::IsWindow(dialog));
 }
 
 }  // namespace

@@ -125,6 +125,17 @@ protected:
       pump();
     }
   }
+  // Handles the grid's posted repaint messages, and only those; how many.
+  int repaint_messages() {
+    int n = 0;
+    MSG m;
+    while (::PeekMessageA(&m, grid->m_hWnd, CSpreadsheetGrid::repaint_cells_message,
+                          CSpreadsheetGrid::repaint_cells_message, PM_REMOVE)) {
+      ::DispatchMessageA(&m);
+      ++n;
+    }
+    return n;
+  }
   POINT centre(int x, int y) {
     const auto r = sheet_grid::cell_rect(sheet, grid->view(), x, y);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -291,6 +302,25 @@ TEST_F(Sheet_grid_window, ColumnBorderDragsResizeAndStopAtZero) {
   const POINT moved{wider.right - 1, 10};
   drag(moved, {moved.x - 300, 10});
   EXPECT_EQ(sheet.GetColumnWidth(2), 0);
+}
+
+// A border drag ends when another window takes the mouse: later moves
+// with the button down resize nothing.
+TEST_F(Sheet_grid_window, ABorderDragEndsWhenTheMouseIsTakenAway) {
+  const auto r = sheet_grid::cell_rect(sheet, grid->view(), 2, 1);
+  const POINT border{r.right - 1, 10};
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(border.x, border.y));
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x + 10, 10));
+  const int dragged = sheet.GetColumnWidth(2);
+  EXPECT_EQ(dragged, 90);
+  ASSERT_EQ(::GetCapture(), grid->m_hWnd);
+  ::SetCapture(host.m_hWnd);
+  pump();
+  ::ReleaseCapture();
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x + 40, 10));
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(border.x + 40, 10));
+  pump();
+  EXPECT_EQ(sheet.GetColumnWidth(2), dragged);
 }
 
 TEST_F(Sheet_grid_window, WheelScrollBarAndPagesMoveTheView) {
@@ -568,6 +598,68 @@ TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGri
   EXPECT_EQ(sheet_grid::Spreadsheet_win_interface::instance().registry_size(), 0);
 }
 
+// Band shifts the kernel queues during an edit (kinds 1 and 4) run on the
+// sheet when the edit ends: rows 2..3 of columns 1..2 open, then close again.
+TEST_F(Sheet_grid_window, BandShiftsQueuedDuringAnEditRunWhenItEnds) {
+  sheet.GetCellAttribs(3, 3, true)->SetAutoStartEdit(true);
+  const struct {
+    bool second;  // queued as the kernel's second shift call
+    int mode;
+    long at_2, at_4, at_10;  // column 1, rows 2, 4 and 10, afterwards (0: empty)
+  } cases[] = {{false, 1, 0, 2, 8}, {true, 3, 2, 4, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    kernel::spreadsheet_interface->request_cell_edit(&sheet, 3, 3, 0);
+    sheet_grid::Spreadsheet_win_interface::instance().start_cell_edit();
+    ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+    const long before = sheet.GetCellValue(1, 4).to_long();
+    if (c.second)
+      kernel::spreadsheet_interface->queue_shift_cells_2(1, 2, 2, 4, c.mode);
+    else
+      kernel::spreadsheet_interface->queue_shift_cells(1, 2, 2, 4, c.mode);
+    EXPECT_EQ(sheet.GetCellValue(1, 4).to_long(), before) << "nothing moves while the edit runs";
+    kernel::spreadsheet_interface->end_edit();
+    EXPECT_TRUE(grid->pending_ops().empty());
+    EXPECT_EQ(sheet.GetCellValue(1, 2).to_long(), c.at_2);
+    EXPECT_EQ(sheet.GetCellValue(1, 4).to_long(), c.at_4);
+    EXPECT_EQ(sheet.GetCellValue(1, 10).to_long(), c.at_10);
+  }
+}
+
+// Cells to repaint are collected and repainted by one posted message: a
+// range inside what is collected posts nothing more, one that grows it posts
+// again, and the message handled first repaints the union.
+TEST_F(Sheet_grid_window, CellsToRepaintAreCollectedForOnePostedMessage) {
+  paint();
+  ASSERT_EQ(repaint_messages(), 0);
+  grid->RepaintCells({2, 2, 3, 3});
+  grid->RepaintCells({2, 3, 3, 3});
+  RECT update{};
+  EXPECT_FALSE(::GetUpdateRect(grid->m_hWnd, &update, FALSE)) << "nothing is invalidated before the message";
+  grid->RepaintCells({5, 6, 5, 6});
+  EXPECT_EQ(repaint_messages(), 2);
+  ASSERT_TRUE(::GetUpdateRect(grid->m_hWnd, &update, FALSE));
+  const auto first = sheet_grid::cell_rect(sheet, grid->view(), 2, 2);
+  const auto last = sheet_grid::cell_rect(sheet, grid->view(), 5, 6);
+  EXPECT_LE(update.left, first.left);
+  EXPECT_LE(update.top, first.top);
+  EXPECT_GE(update.right, last.right);
+  EXPECT_GE(update.bottom, last.bottom);
+  // Everything: the whole client area.
+  paint();
+  grid->RepaintCells({1, 1, INT_MAX, INT_MAX});
+  EXPECT_EQ(repaint_messages(), 1);
+  RECT client{};
+  ::GetClientRect(grid->m_hWnd, &client);
+  ASSERT_TRUE(::GetUpdateRect(grid->m_hWnd, &update, FALSE));
+  EXPECT_TRUE(::EqualRect(&update, &client));
+  paint();
+  // Without a sheet nothing is collected.
+  grid->SetSpreadsheet(nullptr);
+  grid->RepaintCells({1, 1, 2, 2});
+  EXPECT_EQ(repaint_messages(), 0);
+}
+
 TEST_F(Sheet_grid_window, TheKernelReachesTheGridThroughTheWindowSide) {
   sheet_grid::Spreadsheet_win_interface& ui = sheet_grid::Spreadsheet_win_interface::instance();
   EXPECT_EQ(grid->communicator().model, &sheet);  // registered when it took the focus
@@ -591,6 +683,7 @@ TEST_F(Sheet_grid_window, TheKernelReachesTheGridThroughTheWindowSide) {
   sheet.SetCellValue(4, 4, "new");
   kernel::spreadsheet_interface->invalidate_range(&sheet, 4, 4, 4, 4, 0);
   ui.repaint_dirty_ranges_and_reset();
+  EXPECT_EQ(repaint_messages(), 1);
   RECT update{};
   EXPECT_TRUE(::GetUpdateRect(grid->m_hWnd, &update, FALSE));
   const auto cell = sheet_grid::cell_rect(sheet, grid->view(), 4, 4);

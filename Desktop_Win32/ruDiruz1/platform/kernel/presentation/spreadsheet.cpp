@@ -323,4 +323,35 @@ void iSpreadsheet::ShiftCells(const Sheet_area& area, int dx, int dy) {
   }
 }
 
+bool iSpreadsheet::ShiftCells(int l, int t, int r, int b, int mode) {
+  const bool columns = mode == 0 || mode == 2;
+  if (mode < 0 || mode > 3 || (columns ? r <= l || b < t : b <= t || r < l)) return false;
+  const bool opening = mode == 0 || mode == 1;
+  const long step = columns ? static_cast<long>(r) - l : static_cast<long>(b) - t;
+  std::vector<std::pair<Key, variant>> moving;
+  for (auto it = m_values.begin(); it != m_values.end();) {
+    const int x = it->first.first, y = it->first.second;
+    const bool in_band = columns ? y >= t && y <= b : x >= l && x <= r;
+    const int along = columns ? x : y, from = columns ? l : t, to = columns ? r : b;
+    if (!in_band || along < from) {
+      ++it;
+      continue;
+    }
+    // Closing: the cells of the closed part go.
+    if (!opening && along < to) {
+      it = m_values.erase(it);
+      continue;
+    }
+    moving.emplace_back(it->first, std::move(it->second));
+    it = m_values.erase(it);
+  }
+  for (auto& [key, value] : moving) {
+    const long moved = (columns ? key.first : key.second) + (opening ? step : -step);
+    if (moved < 1 || moved > INT_MAX) continue;
+    const Key to_key = columns ? Key{static_cast<int>(moved), key.second} : Key{key.first, static_cast<int>(moved)};
+    m_values[to_key] = std::move(value);
+  }
+  return true;
+}
+
 }  // namespace kernel

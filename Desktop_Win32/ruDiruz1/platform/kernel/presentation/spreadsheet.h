@@ -258,6 +258,12 @@ public:
   void DeleteColumns(int at, int count);
   // Moves the cells of `area` by (dx, dy); cells moved onto a place replace it.
   void ShiftCells(const Sheet_area& area, int dx, int dy);
+  // The kernel's shift of the cells of a band, by mode: 0 columns l..r-1 of
+  // rows t..b open (the cells from l move right by r-l); 1 rows t..b-1 of
+  // columns l..r open (the cells from t move down by b-t); 2 and 3 close
+  // them again (their cells go, those after them move back). Other modes, or
+  // a band whose far side is not after its near one, do nothing (false).
+  bool ShiftCells(int l, int t, int r, int b, int mode);
 
   // Events; a nonzero answer consumes the event.
   virtual int OnLButtonDown(int /*x*/, int /*y*/) { return 0; }

@@ -15,6 +15,7 @@
 #include "script/system_objects/item_clipboard_slots.h"
 #include "script/system_objects/histogram_slots.h"
 #include "script/system_objects/picture_slots.h"
+#include "script/system_objects/sheet_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
 #include "shell/settings/activity_register.h"
@@ -225,6 +226,7 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   });
   add_tray_system_slots(system);
   add_picture_system_slots(system);
+  add_sheet_system_slots(system);
   add_item_clipboard_system_slots(system);
   add_histogram_system_slots(system, []() -> CHistogramManager* {
     CZeriVidDoc* doc = current_thread_document();

@@ -10,6 +10,7 @@
 #include "common/controls/picture_image.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/presentation/sheet_handles.h"
 #include "common/controls/win/popup_pickers.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
@@ -99,7 +100,20 @@ Editor_face g_editor_face;
 
 }  // namespace
 
-CSpreadsheetGrid::CSpreadsheetGrid() {
+iSensor_id CSpreadsheetGrid::sheet_sensor{1};
+
+iSensor_class& CSpreadsheetGrid::sensor_class() {
+  static iSensor_class c("CSpreadsheetGrid", &CFitDlgControl::sensor_class(), 1, 1, 0);
+  static const bool registered = [] {
+    c.register_sensor(sheet_sensor, 0x404,
+                      &sensor_member_handler<CSpreadsheetGrid, &CSpreadsheetGrid::OnSheetSensorChanged>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CSpreadsheetGrid::CSpreadsheetGrid() : CFitDlgControl(&sensor_class()) {
   m_communicator.grid = this;
   pending_invalid_rect = {1, 1, INT_MAX, INT_MAX};
 }
@@ -148,7 +162,13 @@ kernel::iSpreadsheet* CSpreadsheetGrid::GetSpreadsheet() {
     }
     return *m_bound_sheet;
   }
-  return m_fixed_sheet;
+  if (m_fixed_sheet) return m_fixed_sheet;
+  if (m_has_sheet_expression && !m_taking_sheet) {
+    m_taking_sheet = true;
+    take_sheet_number(SensorGetValue(sheet_sensor.id));
+    m_taking_sheet = false;
+  }
+  return m_sensor_sheet.get();
 }
 
 void CSpreadsheetGrid::SetSpreadsheet(iSpreadsheet* model) {
@@ -163,6 +183,10 @@ void CSpreadsheetGrid::BindSpreadsheet(iSpreadsheet** model) {
   m_bound_sheet = model;
   m_fixed_sheet = model ? *model : nullptr;
   Spreadsheet_win_interface::instance().update_registration(m_communicator, m_fixed_sheet);
+  ResetView();
+}
+
+void CSpreadsheetGrid::ResetView() {
   m_view.first_visible_column = m_view.first_visible_row = 1;
   m_view.column_pixel_offset = m_view.row_pixel_offset = 0;
   m_resize_column = m_resize_row = 0;
@@ -172,8 +196,44 @@ void CSpreadsheetGrid::BindSpreadsheet(iSpreadsheet** model) {
     s->dispatch(fx, fy, [&](kernel::iSpreadsheet_cell& c) { return c.OnPreSelectAction(*s, fx, fy); },
                 [&] { return s->OnPreSelectAction(fx, fy); });
     start_focus_timer(400);
+  } else {
+    SetFocusCell(1, 1);
   }
   refresh_view();
+}
+
+void CSpreadsheetGrid::SetSheetExpression(std::string expression) {
+  m_has_sheet_expression = !expression.empty();
+  SensorSetExpression(sheet_sensor.id, std::move(expression), false, false);
+  ApplySheetValue(SensorGetValue(sheet_sensor.id));
+}
+
+void CSpreadsheetGrid::OnSheetSensorChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  const std::int32_t index = SensorIdToIdx(sheet_sensor.id);
+  SensorInvalidate_Idx(index);
+  ApplySheetValue(sensor_get_value(index));
+}
+
+bool CSpreadsheetGrid::take_sheet_number(const variant& value) {
+  // The value numbers a sheet of the sheet table; it is never an address.
+  const auto number = static_cast<std::int32_t>(value.to_long());
+  if (number == m_sensor_number && (number == 0 || m_sensor_sheet)) return false;
+  m_sensor_number = number;
+  std::shared_ptr<iSpreadsheet> sheet = kernel::find_sheet(number);
+  if (sheet == m_sensor_sheet) return false;
+  if (m_edit_state == edit_text) CommitTextEdit();
+  m_sensor_sheet = std::move(sheet);
+  if (!m_bound_sheet && !m_fixed_sheet)
+    Spreadsheet_win_interface::instance().update_registration(m_communicator, m_sensor_sheet.get());
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+void CSpreadsheetGrid::ApplySheetValue(const variant& value) {
+  take_sheet_number(value);
+  ResetView();
+  m_scroll_bars_updated = false;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 bool CSpreadsheetGrid::is_live_and_visible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
@@ -264,23 +324,68 @@ void CSpreadsheetGrid::EnsureFocusVisible() {
 void CSpreadsheetGrid::RepaintCells(const Sheet_area& cells) {
   iSpreadsheet* s = GetSpreadsheet();
   if (!s || !m_hWnd || cells.empty()) return;
-  dirty_left = std::min(dirty_left, cells.left);
-  dirty_top = std::min(dirty_top, cells.top);
-  dirty_right = std::max(dirty_right, cells.right);
-  dirty_bottom = std::max(dirty_bottom, cells.bottom);
+  bool unchanged = true;
+  const auto take = [&](int& field, int value) {
+    if (field != value) unchanged = false;
+    field = value;
+  };
+  // An empty range takes the new bounds; then it grows.
+  if (dirty_right == 0) take(dirty_right, cells.right);
+  if (dirty_bottom == 0) take(dirty_bottom, cells.bottom);
+  if (dirty_top == INT_MAX) take(dirty_top, cells.top);
+  if (dirty_left == INT_MAX) take(dirty_left, cells.left);
+  take(dirty_left, std::min(dirty_left, cells.left));
+  take(dirty_top, std::min(dirty_top, cells.top));
+  if (cells.right == INT_MAX) unchanged = false;
+  take(dirty_right, cells.right == INT_MAX ? INT_MAX : std::max(dirty_right, cells.right));
+  if (cells.bottom == INT_MAX) unchanged = false;
+  take(dirty_bottom, cells.bottom == INT_MAX ? INT_MAX : std::max(dirty_bottom, cells.bottom));
+  if (unchanged && m_repaint_posted) return;
+  if (unchanged && cells.left >= dirty_left && cells.top >= dirty_top && cells.right <= dirty_right &&
+      cells.bottom <= dirty_bottom)
+    return;
+  ::PostMessageA(m_hWnd, repaint_cells_message, 0, 0);
+  m_repaint_posted = true;
+}
+
+void CSpreadsheetGrid::OnRepaintCellsMessage() {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s || !m_hWnd) return;
+  m_repaint_posted = false;
+  if (dirty_top == INT_MAX || dirty_left == INT_MAX) return;
+  const Sheet_area cells{dirty_left, dirty_top, dirty_right, dirty_bottom};
+  dirty_left = dirty_top = INT_MAX;
+  dirty_right = dirty_bottom = 0;
+  if (cells == Sheet_area{1, 1, INT_MAX, INT_MAX}) {
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return;
+  }
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   const auto first = sheet_grid::cell_rect(*s, m_view, cells.left, cells.top);
-  RECT r{std::max<LONG>(first.left - 3, 0), std::max<LONG>(first.top - 3, 0), client.right, client.bottom};
-  // A bounded range reaches to its last cell's far edge, a few pixels more for the focus frame.
+  RECT r{first.left, first.top, client.right, client.bottom};
   if (cells.right < INT_MAX && cells.bottom < INT_MAX) {
     const auto last = sheet_grid::cell_rect(*s, m_view, cells.right, cells.bottom);
-    r.right = std::min<LONG>(client.right, last.right + 4);
-    r.bottom = std::min<LONG>(client.bottom, last.bottom + 4);
+    r.right = last.right;
+    r.bottom = last.bottom;
   }
   if (cells.left <= 1) r.left = 0;
   if (cells.top <= 1) r.top = 0;
-  ::InvalidateRect(m_hWnd, &r, FALSE);
+  // Room for the focus frame and text that spills out of its cell.
+  r.left -= 10;
+  r.top -= 10;
+  r.right += 20;
+  r.bottom += 50;
+  RECT shown{};
+  if (!::IntersectRect(&shown, &r, &client)) return;
+  RECT& p = pending_invalid_rect;
+  const RECT before = p;
+  if (p.right <= p.left || p.bottom <= p.top) {
+    p = shown;
+  } else {
+    ::UnionRect(&p, &p, &shown);
+  }
+  if (!::EqualRect(&before, &p)) ::InvalidateRect(m_hWnd, &shown, TRUE);
 }
 
 void CSpreadsheetGrid::SelectCells(int left, int top, int right, int bottom) {
@@ -1479,6 +1584,10 @@ void CSpreadsheetGrid::run_pending_ops() {
   for (const sheet_grid::Sheet_op& op : ops) {
     int resume_x = -1, resume_y = -1;
     switch (op.kind) {
+      case 1:
+      case 4:
+        s->ShiftCells(op.op[0], op.op[1], op.op[2], op.op[3], op.op[4]);
+        break;
       case 2:
         s->InsertColumns(op.op[0], op.op[4]);
         break;
@@ -1574,6 +1683,15 @@ LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_USER + 1) {
     if (m_edit_state == edit_text && m_editor) EndCellEdit(false);
     return 1;
+  }
+  if (message == repaint_cells_message) {
+    OnRepaintCellsMessage();
+    return 0;
+  }
+  // Whoever takes the mouse ends a selection or border drag.
+  if (message == WM_CAPTURECHANGED) {
+    m_capturing = false;
+    m_resize_column = m_resize_row = 0;
   }
   return CGridFace::WindowProc(message, wParam, lParam);
 }

@@ -31,14 +31,26 @@ public:
   enum : int { edit_none = 0, edit_text = 1, edit_list = 2, edit_date = 3 };
   static constexpr UINT_PTR focus_timer_base = 1050;
   static constexpr int editor_id = 1;
+  // Posted to the grid itself: the cells collected by RepaintCells are invalidated.
+  static constexpr UINT repaint_cells_message = WM_USER + 51;
 
   CSpreadsheetGrid();
   ~CSpreadsheetGrid() override;
+
+  // The sensor class "CSpreadsheetGrid": the sheet sensor, whose value is
+  // the number of a kernel sheet in the sheet table (`sheet_handles.h`).
+  static iSensor_class& sensor_class();
+  static iSensor_id sheet_sensor;
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // A fixed model, or the owner's pointer that the grid follows.
   void SetSpreadsheet(kernel::iSpreadsheet* model);
   void BindSpreadsheet(kernel::iSpreadsheet** model);
+  // The sheet sensor's expression; the grid shows the sheet its value
+  // numbers, and nothing for a number the sheet table does not know.
+  void SetSheetExpression(std::string expression);
+  void ApplySheetValue(const variant& value);
+  void OnSheetSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void SetTargetExpression(std::string target) { m_target = std::move(target); }
   void SetDisabled(bool on) { m_disabled = on; }
 
@@ -50,7 +62,9 @@ public:
   void SetFirstVisibleCell(int column, int row) override;
   void SetFocusCell(int column, int row) override;
   void EnsureFocusVisible() override;
+  // Collects the cells into the dirty range; message 1075 repaints them.
   void RepaintCells(const kernel::Sheet_area& cells) override;
+  void OnRepaintCellsMessage();
   bool IsEditingCell(int& column, int& row) override;
   void EndCellEdit(bool keep_focus) override;
   void BeginCellEdit(int column, int row, int value) override;
@@ -144,18 +158,29 @@ private:
   void show_refusal();
   void hide_refusal();
   void run_pending_ops();
+  // Back to the first cell at the model's cursor, with the pre-select
+  // action offered and the focus timer started.
+  void ResetView();
+  // Shows the sheet the sheet sensor's value numbers; true when that is another one.
+  bool take_sheet_number(const variant& value);
   static LRESULT CALLBACK editor_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   sheet_grid::View m_view;
   sheet_grid::Sheet_win_communicator m_communicator;
   kernel::iSpreadsheet* m_fixed_sheet = nullptr;
   kernel::iSpreadsheet** m_bound_sheet = nullptr;
+  // The sheet the sheet sensor numbers, held while it is shown.
+  std::shared_ptr<kernel::iSpreadsheet> m_sensor_sheet;
+  std::int32_t m_sensor_number = 0;
+  bool m_has_sheet_expression = false;
+  bool m_taking_sheet = false;  // while the sensor's value is read (its Basic may ask the grid)
   std::string m_target;
   int m_edit_state = edit_none, m_edit_column = 0, m_edit_row = 0;
   int m_resize_column = 0, m_resize_row = 0, m_drag_x = 0, m_drag_y = 0;
   bool m_capturing = false;
   bool m_disabled = false;
   bool m_scroll_bars_updated = true;
+  bool m_repaint_posted = false;
   bool m_show_focus_frame = true;
   UINT_PTR m_focus_timer_id = 0;
   HWND m_editor = nullptr;
