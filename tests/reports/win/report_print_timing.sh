@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs report_print_timing against the PDF printer of a CUPS server of its
+# own and adds the time until the whole PDF is out; checks that it holds the
+# 100 pages. Run by hand (not a test):
+#   report_print_timing.sh ROOT BUILD   (BUILD: the Windows build folder)
+set -u
+root=$1 build=$2
+exe=$build/benchmarks/report_print_timing.exe
+for c in cupsd lpadmin lpstat pdfinfo wine wineserver; do
+  command -v "$c" >/dev/null 2>&1 || { echo "missing $c"; exit 1; }
+done
+[ -x "$exe" ] || { echo "no $exe"; exit 1; }
+. "$root/scripts/wine-env.sh"
+. "$(dirname "$0")/cups_server.sh"
+cups_start "$build/cups-print-timing" "$build/wineprefix-cups-timing"
+kavra_wine_prefix "$build/wineprefix-cups-timing"
+
+start=$(date +%s%N)
+KAVRA_CUPS_PRINTER=KavraPDF timeout 600 wine "$exe" 2>&1 | tr -d '\r'
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || { echo "the timing program failed ($status)"; exit 1; }
+spooled=$(date +%s%N)
+pdf=
+for _ in $(seq 3000); do
+  pdf=$(ls "$out_dir"/Velor_Dialog_Report*.pdf 2>/dev/null | head -n1)
+  [ -n "$pdf" ] && ! lpstat -o KavraPDF 2>/dev/null | grep -q . && break
+  pdf=
+  sleep 0.1
+done
+[ -n "$pdf" ] || { echo "no PDF came out"; tail -n 20 "$dir/log/error_log"; exit 1; }
+end=$(date +%s%N)
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+echo "PDF: $pages pages, $(( (end - spooled) / 1000000 )) ms after the program ended;" \
+     "$(( (end - start) / 1000000 )) ms from the program's start (with the table's load)"
+[ "$pages" = 100 ] || { echo "expected 100 pages"; exit 1; }
