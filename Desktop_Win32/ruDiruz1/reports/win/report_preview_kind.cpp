@@ -11,7 +11,8 @@
 
 CFitDlgControl* build_report_preview_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   auto control = std::make_unique<CRaportPreviewCtrl>();
-  control->SetReportName(d.value_expression);
+  // the report's file, and the template of the sensors' expressions
+  control->SetReportSource(d.value_expression, d.target_expression, builder.GetDocument(), nullptr);
   const RECT rect{d.left, d.top, d.right, d.bottom};
   if (!control->Create(0x50000007, rect, &parent, static_cast<UINT>(d.id))) {
     builder.note_problem("control " + std::to_string(d.id) + ": the report preview's window was not made");
@@ -22,8 +23,9 @@ CFitDlgControl* build_report_preview_kind(const Control_definition& d, CWnd& par
     if (!control->OpenReport(d.value_expression, error))
       builder.note_problem("control " + std::to_string(d.id) + ": " + error);
   }
-  builder.File(std::move(control), nullptr, d.id);
-  return nullptr;
+  CRaportPreviewCtrl* made = control.get();
+  builder.File(std::move(control), made, d.id);
+  return made;
 }
 
 void register_report_preview_kind() { register_builder_kind(10, build_report_preview_kind); }
