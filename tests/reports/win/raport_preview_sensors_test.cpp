@@ -13,8 +13,10 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_preview_kind.h"
 #include "support/message_pump.h"
@@ -29,6 +31,12 @@ using win_test::pump;
 const char* const five_pages =
     "KVREPORT 1\ntitle \"Turns\"\npaper 21000 29700\n"
     "page repeat 5\n text 2000 2000 17000 1000 size 800 \"Page {page} of {pages}\"\nend page\nend report\n";
+
+// The sample's project file is beside its report.
+class Sample_document final : public dialog_test::Test_document {
+public:
+  [[nodiscard]] std::string document_folder() const override { return KAVRA_REPOSITORY_SOURCES; }
+};
 
 class Preview_sensors : public dialog_test::Served_services {
 protected:
@@ -51,6 +59,7 @@ protected:
     write_file(folder.file("turns.kvr"), five_pages);
   }
   void TearDown() override {
+    page.reset();
     builder.reset();
     if (HWND h = host.Detach()) ::DestroyWindow(h);
     Served_services::TearDown();
@@ -92,9 +101,10 @@ protected:
   }
 
   Temp_folder folder{"preview_sensors"};
-  dialog_test::Test_document document;
+  Sample_document document;
   CWnd host;
   std::unique_ptr<Dialog_controls_builder> builder;
+  std::unique_ptr<CDynPropertyPage> page;
 };
 
 TEST_F(Preview_sensors, AChangeOfTheDataASensorReadsIsItsCommand) {
@@ -145,6 +155,49 @@ TEST_F(Preview_sensors, WithoutItsTemplateTheControlShowsTheReportAndHasNoComman
   basic_edit("Road.Name = \"Ring road, east\"");
   settle();
   EXPECT_EQ(preview->GetReportHelper().GetCurrentPage(), 0);
+}
+
+// The sample's report page over the road: its buttons raise the counts the
+// preview's sensors read, so a press turns the page or shows the actual size,
+// each press one undoable step.
+TEST_F(Preview_sensors, TheSamplesReportPageTurnsThroughItsButtons) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectReport");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Report", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 640, 480);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(store->GetQItem("Road"));
+  settle();
+  auto* preview = dynamic_cast<CRaportPreviewCtrl*>(page->GetControlsBuilder().FindControlByName("Preview"));
+  ASSERT_NE(preview, nullptr) << page->last_error();
+  CReportHelper& helper = preview->GetReportHelper();
+  ASSERT_GE(helper.GetPageCount(), 3) << "the title, the table and the histograms";
+  ::UpdateWindow(preview->m_hWnd);
+  settle();
+  const auto press = [&](long id) {
+    ::SendMessageA(::GetDlgItem(page->m_hWnd, static_cast<int>(id)), BM_CLICK, 0, 0);
+    pump();
+    settle();
+    ::UpdateWindow(preview->m_hWnd);
+    settle();
+  };
+  const std::size_t undo_before = thread->store_state->undo_count();
+  press(6702);
+  EXPECT_EQ(helper.GetCurrentPage(), 1);
+  press(6702);
+  EXPECT_EQ(helper.GetCurrentPage(), 2);
+  press(6701);
+  EXPECT_EQ(helper.GetCurrentPage(), 1);
+  preview->zoom_out();
+  preview->zoom_out();
+  ASSERT_EQ(preview->zoom(), 80);
+  press(6703);
+  EXPECT_EQ(preview->zoom(), 100);
+  EXPECT_EQ(store->GetQItem("Road")->get_property_i32("ReportNext"), 2);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 4);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/rp_engine/rp_paper.h"
+#include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
 #include "reports/report_helper.h"
 #include "reports/win/report_print.h"
@@ -24,7 +25,11 @@
 
 namespace {
 
-constexpr int activity_total = 100000;
+// KAVRA_ACTIVITIES gives another count.
+int activity_total() {
+  const char* n = std::getenv("KAVRA_ACTIVITIES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}
 constexpr int pages_printed = 100;
 
 double ms_since(std::chrono::steady_clock::time_point from) {
@@ -48,7 +53,7 @@ HDC printer_dc() {
 int main() {
   using clock = std::chrono::steady_clock;
   gantt_timing::Screen screen;
-  if (!screen.open(activity_total, 1280, 800)) return 1;
+  if (!screen.open(activity_total(), 1280, 800)) return 1;
   win_test::pump();
   std::printf("table: %ld rows\n", screen.rows);
 
@@ -72,11 +77,40 @@ int main() {
   }
   const double layout_ms = ms_since(laying);
   std::printf("layout: %d pages in %.0f ms\n", helper.GetPageCount(), layout_ms);
+  std::fflush(stdout);
   if (helper.GetPageCount() < pages_printed) {
     std::fprintf(stderr, "the report has only %d pages\n", helper.GetPageCount());
     return 1;
   }
 
+  // the pages drawn once off-screen (each table page recorded on its first draw)
+  {
+    HDC screen_dc = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen_dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen_dc, 1123, 794);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    rp::Gdi_canvas canvas(memory, 96.0 / 2540.0, 96.0 / 2540.0, POINT{0, 0});
+    const auto drawing = clock::now();
+    int drawn = 0;
+    double slowest = 0;
+    int slowest_page = 0;
+    for (int page = 0; page < pages_printed; ++page) {
+      const auto one = clock::now();
+      drawn += helper.PrintPage(canvas, page);
+      if (const double ms = ms_since(one); ms > slowest) {
+        slowest = ms;
+        slowest_page = page + 1;
+      }
+    }
+    std::printf("slowest page: %d, %.0f ms\n", slowest_page, slowest);
+    std::printf("drawn: %d pages off-screen in %.0f ms%s%s\n", drawn, ms_since(drawing),
+                graphic.error().empty() ? "" : "; ", graphic.error().c_str());
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen_dc);
+    std::fflush(stdout);
+  }
   HDC printer = printer_dc();
   if (!printer) {
     std::fprintf(stderr, "no printer\n");

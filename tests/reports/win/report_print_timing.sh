@@ -12,8 +12,8 @@ done
 [ -x "$exe" ] || { echo "no $exe"; exit 1; }
 . "$root/scripts/wine-env.sh"
 . "$(dirname "$0")/cups_server.sh"
-cups_start "$build/cups-print-timing" "$build/wineprefix-cups-timing"
-kavra_wine_prefix "$build/wineprefix-cups-timing"
+cups_start "$build/cups-print-timing" "$build/wineprefix-cups"
+kavra_wine_prefix "$build/wineprefix-cups"
 
 start=$(date +%s%N)
 KAVRA_CUPS_PRINTER=KavraPDF timeout 600 wine "$exe" 2>&1 | tr -d '\r'

@@ -1,8 +1,6 @@
 #include "reports/win/table_report_graphic.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/win/table_print.h"
@@ -65,62 +63,36 @@ Table_report_graphic::Table_report_graphic(Spreadsheet_control& table, std::stri
 Table_report_graphic::~Table_report_graphic() { drop(); }
 
 void Table_report_graphic::drop() {
-  for (auto& [index, picture] : m_pages) ::DeleteEnhMetaFile(picture);
+  for (HENHMETAFILE p : m_pages) ::DeleteEnhMetaFile(p);
   m_pages.clear();
-  m_count = 0;
 }
 
-void Table_report_graphic::count(const rp::Rect& cell) {
+void Table_report_graphic::record(const rp::Rect& cell) {
   if (cell.width == m_width && cell.height == m_height) return;
   drop();
   m_width = cell.width;
   m_height = cell.height;
-  // the pages are walked, none drawn
   Cell_pages_target target(cell.width, cell.height);
-  const Table_print_result walked = print_table(m_table, target, m_title, [](int) { return false; });
-  m_error = walked.ok ? std::string() : walked.error;
-  m_count = walked.ok ? static_cast<std::int32_t>(walked.pages.size()) : 0;
-}
-
-void Table_report_graphic::record(std::int32_t page) {
-  if (m_pages.count(page) || page < 0 || page >= m_count) return;
-  // the pages from this one on, a batch at a time: a print or a page turn asks for the next ones
-  const std::int32_t last = std::min(m_count, page + record_batch) - 1;
-  Cell_pages_target target(m_width, m_height);
-  const Table_print_result printed =
-      print_table(m_table, target, m_title, [&](int index) { return index >= page && index <= last; });
-  if (!printed.ok) {
-    m_error = printed.error;
-    return;
-  }
-  std::vector<HENHMETAFILE> pictures = target.take_pages();
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const std::int32_t index = page + static_cast<std::int32_t>(i);
-    if (index > last || m_pages.count(index)) {
-      ::DeleteEnhMetaFile(pictures[i]);
-      continue;
-    }
-    m_pages.emplace(index, pictures[i]);
-  }
+  const Table_print_result printed = print_table(m_table, target, m_title);
+  m_error = printed.ok ? std::string() : printed.error;
+  if (printed.ok) m_pages = target.take_pages();
 }
 
 std::int32_t Table_report_graphic::page_count(const rp::Rect& cell) {
-  count(cell);
-  return std::max<std::int32_t>(1, m_count);
+  record(cell);
+  return std::max<std::int32_t>(1, static_cast<std::int32_t>(m_pages.size()));
 }
 
 void Table_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t page) {
-  count(cell);
-  record(page);
+  record(cell);
   HDC dc = static_cast<HDC>(canvas.native_context());
   if (!dc) return;
   const rp::Rect d = canvas.to_device(cell);
   const RECT where{d.left, d.top, d.left + d.width, d.top + d.height};
-  const auto shown = m_pages.find(page);
-  if (shown == m_pages.end()) {
+  if (page < 0 || page >= static_cast<std::int32_t>(m_pages.size())) {
     const std::string text = m_error.empty() ? "The table has no rows to show." : m_error;
     ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), const_cast<RECT*>(&where), DT_LEFT | DT_WORDBREAK);
     return;
   }
-  ::PlayEnhMetaFile(dc, shown->second, &where);
+  ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(page)], &where);
 }

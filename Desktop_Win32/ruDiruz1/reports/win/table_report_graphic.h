@@ -1,13 +1,11 @@
 #pragma once
 // The activity table as a report graphic: the table printed (header, rows
-// and its Gantt column) in pages the size of the report's cell, played back
-// scaled into the cell on any device. The pages are counted once per cell
-// size; a page is recorded when it is first drawn, with the next ones of its
-// batch, so a large table costs only the pages shown or printed.
+// and its Gantt column) in pages the size of the report's cell, recorded
+// once per cell size and played back scaled into the cell on any device.
 #include <windows.h>
 
-#include <map>
 #include <string>
+#include <vector>
 
 #include "reports/report_graphics.h"
 
@@ -26,15 +24,12 @@ public:
   [[nodiscard]] const std::string& error() const noexcept { return m_error; }
 
 private:
-  static constexpr std::int32_t record_batch = 64;
-  void count(const rp::Rect& cell);
-  void record(std::int32_t page);
+  void record(const rp::Rect& cell);
   void drop();
   Spreadsheet_control& m_table;
   std::string m_title;
-  std::int32_t m_width = -1, m_height = -1;  // the cell the pages were counted for
-  std::int32_t m_count = 0;
-  std::map<std::int32_t, HENHMETAFILE> m_pages;
+  std::int32_t m_width = -1, m_height = -1;  // the cell the pages were recorded for
+  std::vector<HENHMETAFILE> m_pages;
   std::string m_error;
 };
 

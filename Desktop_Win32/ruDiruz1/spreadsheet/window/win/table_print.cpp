@@ -131,8 +131,7 @@ std::vector<HENHMETAFILE> Metafile_pages_target::take_pages() { return std::exch
 
 // --- the print ---
 
-Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
-                               const std::function<bool(int page)>& draws) {
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title) {
   Table_print_result result;
   const RECT page = target.page_rect();
   HDC reference = target.reference_dc();
@@ -162,12 +161,6 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
       bool going = true;
       do {
         for (std::size_t across = 0; going && across < strips.size(); ++across) {
-          if (draws && !draws(static_cast<int>(result.pages.size()))) {
-            Table_print_page listed = walk.page();
-            listed.across = static_cast<int>(across);
-            result.pages.push_back(listed);
-            continue;
-          }
           HDC dc = target.begin_page();
           if (!dc) {
             fail("A page could not be started.");

@@ -20,7 +20,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +98,4 @@ struct Table_print_result {
 
 // Prints the control's table onto the target, one page per page of rows.
 // The screen's rows, top row and current row are as before afterwards.
-// With `draws`, only the pages (by index) it answers true for go to the
-// target; every page is still walked and listed.
-Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
-                               const std::function<bool(int page)>& draws = {});
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title);
