@@ -23,7 +23,7 @@ status=${PIPESTATUS[0]}
 spooled=$(date +%s%N)
 # cups-pdf writes the file as it converts: wait until it holds the 100 pages
 pdf= pages=0
-for _ in $(seq 3000); do
+for _ in $(seq 600); do
   pdf=$(ls "$out_dir"/Velor_Dialog_Report*.pdf 2>/dev/null | head -n1)
   if [ -n "$pdf" ] && ! lpstat -o KavraPDF 2>/dev/null | grep -q .; then
     pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
