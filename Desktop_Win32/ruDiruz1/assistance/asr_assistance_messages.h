@@ -3,6 +3,7 @@
 // codes of the requests the animator and the assistant threads carry out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "assistance/animation_jobs.h"
@@ -49,4 +50,11 @@ public:
   std::int32_t minimum = 0, maximum = 0, step = 0, delay_ms = 0, x = 0, y = 0;
   std::uint32_t colour = 0;
   void* window = nullptr;  // the asking thread's main window; not used by the popup
+};
+
+// A call the main thread makes (code 64).
+class Asr_call_message : public Asr_message {
+public:
+  explicit Asr_call_message(std::function<void()> c) : Asr_message(asr_code::deferred_call, 1), call(std::move(c)) {}
+  std::function<void()> call;
 };

@@ -20,6 +20,7 @@ void Printout_monitor_job::finish(int result) {
   m_result.store(result, std::memory_order_release);
   m_stage.store(done, std::memory_order_release);
   close();
+  tell(done, result);
 }
 
 void Printout_monitor_job::request_update() {
@@ -56,6 +57,7 @@ void Printout_monitor_job::request_update() {
     return;
   }
   m_stage.store(copying, std::memory_order_release);
+  tell(copying, copied);
   int result = copied;
   std::FILE* in = viz_os::open_file(m_watched, "rb");
   if (!in) {

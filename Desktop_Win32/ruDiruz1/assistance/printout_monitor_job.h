@@ -28,9 +28,15 @@ public:
   [[nodiscard]] bool seen() const noexcept { return m_seen; }
   // The tick source; tests give their own clock.
   std::function<std::uint32_t()> tick;
+  // Told in the animator thread when the copy starts (copying) and when the
+  // job ends (done, with the result); set before the job is posted.
+  std::function<void(Stage stage, int result)> on_stage;
 
 private:
   void finish(int result);
+  void tell(Stage stage, int result) const {
+    if (on_stage) on_stage(stage, result);
+  }
   std::string m_watched, m_destination;
   std::uint32_t m_timeout_ms;
   std::atomic<Stage> m_stage{waiting};

@@ -14,7 +14,10 @@
 #include <winspool.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "assistance/asr_assistance_messages.h"
+#include "assistance/centre/user_assistance_center.h"
 #include "platform/vudure/win/printer_commander.h"
+#include "reports/print_file_wait.h"
 #include "reports/report_graphics.h"
 #include "reports/win/mfc_printer_commander.h"
 #include "reports/win/page_no_select_dialog.h"
@@ -384,6 +387,61 @@ TEST(ReportPrintCups, PrintsToAFileThatTheCommanderMoves) {
   ::DeleteDC(again);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.error, "The characters that end lines and pages are not valid.");
+}
+
+}  // namespace
+
+namespace {
+
+// A print file on its way: the monitor job on the animator thread tells the
+// main thread through the commander, and the main thread's idle work shows
+// the stage and the outcome (the status texts the user reads).
+TEST(ReportPrintFile, TheMainThreadHearsOfTheCopyAndItsOutcome) {
+  struct Case {
+    const char* name;
+    bool folder_exists;
+    std::vector<std::string> told;
+  };
+  Temp_folder folder("report_print_outcome");
+  const std::string moved = folder.file("out.pdf"), lost = folder.file("missing\\out.pdf");
+  const std::string spool = folder.file("report.spool");
+  const Case cases[] = {
+      {"moved", true, {"Moving the print to " + moved + "...", "The print was saved as " + moved + "."}},
+      {"the destination cannot be made",
+       false,
+       {"Moving the print to " + lost + "...",
+        "The print file could not be moved to " + lost + "; it is kept as " + spool + "."}},
+  };
+  User_assistance::User_assistance_center& centre = User_assistance::assistance_center();
+  centre.set_main_handler([](Asr_message& m) {
+    if (auto* c = dynamic_cast<Asr_call_message*>(&m); c && c->call) c->call();
+  });
+  Mfc_printer_commnader commander;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(spool, "%PDF-1.4");
+    const std::string destination = c.folder_exists ? moved : lost;
+    auto outcome = std::make_shared<Print_file_outcome>(nullptr, destination, spool);
+    std::vector<std::string> told;
+    std::vector<DWORD> threads;
+    outcome->on_told = [&](int, int, const std::string& text) {
+      told.push_back(text);
+      threads.push_back(::GetCurrentThreadId());
+    };
+    auto job = watch_print_file(destination, spool, 5000, [&commander, outcome](Printout_monitor_job::Stage stage, int result) {
+      EXPECT_EQ(commander.call_in_main_thread(outcome, stage, result), 0);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (told.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      centre.on_idle();
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(told, c.told);
+    for (DWORD t : threads) EXPECT_EQ(t, ::GetCurrentThreadId());
+    EXPECT_EQ(outcome->last_stage(), Printout_monitor_job::done);
+    EXPECT_EQ(file_exists(spool), !c.folder_exists) << "the print file goes only once it is safe";
+  }
+  centre.set_main_handler(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reports/win/mfc_printer_commander.h"
 
+#include "assistance/centre/user_assistance_center.h"
 #include "platform/afx/afxwin.h"
 #include "reports/print_file_wait.h"
 
@@ -45,6 +46,12 @@ void Mfc_printer_commnader::select_printer(HGLOBAL dev_names, HGLOBAL dev_mode) 
 int Mfc_printer_commnader::wait_for_print_file(const std::string& destination, const std::string& print_file,
                                               std::uint32_t timeout_ms) {
   return ::wait_for_print_file(destination, print_file, timeout_ms);
+}
+
+int Mfc_printer_commnader::call_in_main_thread(std::shared_ptr<Main_thread_call> target, std::int32_t first,
+                                              std::int32_t second) {
+  (void)post_main_thread_call(User_assistance::assistance_center(), std::move(target), first, second);
+  return 0;
 }
 
 void install_printer_commander() {

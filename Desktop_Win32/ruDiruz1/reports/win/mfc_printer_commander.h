@@ -13,6 +13,9 @@ public:
   void select_printer(HGLOBAL dev_names, HGLOBAL dev_mode) override;
   int wait_for_print_file(const std::string& destination, const std::string& print_file,
                           std::uint32_t timeout_ms) override;
+  // Through the assistance centre's main-thread queue.
+  int call_in_main_thread(std::shared_ptr<Main_thread_call> target, std::int32_t first,
+                          std::int32_t second) override;
 };
 
 // Installs the program's commander (once).

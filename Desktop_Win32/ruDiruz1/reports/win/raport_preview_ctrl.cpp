@@ -4,7 +4,11 @@
 
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "platform/viz_os/file_names.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/templates_container.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "reports/preview_rules.h"
+#include "reports/win/report_print.h"
 #include "reports/win/page_no_select_dialog.h"
 #include "reports/report_graphics.h"
 
@@ -19,6 +23,72 @@ bool register_preview_class() {
 }
 
 }  // namespace
+
+namespace ps = preview_sensor;
+iSensor_id preview_sensor_ids[] = {iSensor_id{ps::previous_page}, iSensor_id{ps::next_page},
+                                   iSensor_id{ps::actual_size},   iSensor_id{ps::print},
+                                   iSensor_id{ps::spare},         iSensor_id{ps::properties}};
+
+iSensor_class& CRaportPreviewCtrl::sensor_class() {
+  static iSensor_class c("CRaportPreviewCtrl", &CFitDlgControl::sensor_class(), 0,
+                         static_cast<std::int32_t>(std::size(preview_sensor_ids)), 0);
+  static const bool registered = [] {
+    for (iSensor_id& id : preview_sensor_ids)
+      c.register_sensor(id, 8, &sensor_member_handler<CRaportPreviewCtrl, &CRaportPreviewCtrl::on_command_sensor>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CRaportPreviewCtrl::CRaportPreviewCtrl(const iSensor_class* sensor_class)
+    : CFitDlgControl(sensor_class ? sensor_class : &CRaportPreviewCtrl::sensor_class()) {}
+
+void CRaportPreviewCtrl::SetReportSource(std::string report_name, const std::string& sensors_template,
+                                         iStore_document* document, kernel::qItem* settings_item) {
+  m_report_name = std::move(report_name);
+  SetDocument(document);
+  m_settings_item = settings_item;
+  if (sensors_template.empty()) return;
+  // the document's templates, else those of the store the main store thread works in
+  if (kernel::qStore* store = document ? document->document_store() : nullptr) {
+    CTemplatesContainer templates(*store);
+    (void)templates.SetSensorsExpression(sensors_template, *this);
+  } else if (CTemplatesContainer* templates = qEngine_resources::get_templates()) {
+    (void)templates->SetSensorsExpression(sensors_template, *this);
+  }
+}
+
+void CRaportPreviewCtrl::on_command_sensor(std::int32_t, std::int32_t id, std::uint32_t, std::int32_t) {
+  (void)OnSensor(id);
+}
+
+bool CRaportPreviewCtrl::OnSensor(std::int32_t sensor) {
+  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
+  if (GetState() == control_state::hidden) return false;
+  switch (sensor) {
+    case ps::previous_page:
+      PreviousPage();
+      return true;
+    case ps::next_page:
+      NextPage();
+      return true;
+    case ps::actual_size:
+      set_zoom(100);
+      return true;
+    case ps::print:
+      Print();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void CRaportPreviewCtrl::Print() {
+  std::string error;
+  if (!print_report_with_dialog(m_helper, m_hWnd, error) && !error.empty())
+    ::MessageBoxA(m_hWnd, error.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+}
 
 CRaportPreviewCtrl::~CRaportPreviewCtrl() {
   if (m_hWnd) DestroyWindow();
@@ -153,6 +223,9 @@ void CRaportPreviewCtrl::scroll(int bar, int code, int thumb) {
 }
 
 void CRaportPreviewCtrl::paint() {
+  // each sensor read, so that its data's changes come back as commands
+  for (const iSensor_id& id : preview_sensor_ids)
+    if (!SensorGetExpression(id.id).empty()) (void)SensorGetValue(id.id);
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};

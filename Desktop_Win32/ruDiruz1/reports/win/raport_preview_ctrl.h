@@ -4,23 +4,54 @@
 // back to 100) and scrolled when larger than the window; the page sits in
 // the middle when it fits. Page Down/Up (and the host's buttons) turn the
 // pages. The page is drawn off-screen and copied in one go.
+//
+// As a data-bound control of repository dialogs it carries six sensors
+// (class "CRaportPreviewCtrl"), bound by the template its definition names;
+// a change of sensor 1 turns back a page, 2 on a page, 3 shows the actual
+// size and 4 prints. A hidden control ignores them.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "common/controls/fit_dlg_control.h"
 #include "platform/afx/afxwin.h"
 #include "platform/rp_engine/rp_paper.h"
 #include "reports/report_helper.h"
 
+namespace kernel {
+class qItem;
+}
+
 // A text of the user's locale by its code (GetLocaleInfo), UTF-8.
 [[nodiscard]] std::string user_locale_text(std::uint32_t code);
 
-class CRaportPreviewCtrl : public CWnd {
+namespace preview_sensor {
+inline constexpr std::int32_t previous_page = 1;
+inline constexpr std::int32_t next_page = 2;
+inline constexpr std::int32_t actual_size = 3;
+inline constexpr std::int32_t print = 4;
+inline constexpr std::int32_t spare = 5;
+inline constexpr std::int32_t properties = 6;
+}  // namespace preview_sensor
+
+class CRaportPreviewCtrl : public CWnd, public CFitDlgControl {
 public:
   static constexpr const char* window_class = "VQRaportPreviewCtrl";
+  // The sensor class "CRaportPreviewCtrl" (its parent the controls' class), registered on first use.
+  static iSensor_class& sensor_class();
 
-  CRaportPreviewCtrl() = default;
+  explicit CRaportPreviewCtrl(const iSensor_class* sensor_class = nullptr);
   ~CRaportPreviewCtrl() override;
+
+  // The report's name and the template of the sensors' expressions (its name;
+  // empty: none), the document and the item of the report's settings.
+  void SetReportSource(std::string report_name, const std::string& sensors_template, iStore_document* document,
+                       kernel::qItem* settings_item);
+  // Carries out a sensor's command; answers whether it was handled (print
+  // and the spare sensor answer false, as a hidden control does).
+  bool OnSensor(std::int32_t sensor);
+  // The print dialog, then the print; a failure is said in a message box.
+  void Print();
 
   // The window, with WS_HSCROLL, WS_VSCROLL and WS_TABSTOP added to the style.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -57,6 +88,7 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  void on_command_sensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void paint();
   void scroll(int bar, int code, int thumb);
   void changed();
@@ -64,6 +96,7 @@ private:
   CReportHelper m_helper;
   rp::CWmfPaper m_wmf_paper;
   std::string m_report_name;
+  kernel::qItem* m_settings_item = nullptr;
   int m_zoom = 100;
   int m_scroll_x = 0, m_scroll_y = 0;
 };

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "platform/afx/afxwin.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/preview_rules.h"
+#include "reports/print_file_wait.h"
 
 namespace {
 
@@ -20,6 +22,34 @@ rp::Gdi_canvas printer_canvas(HDC printer) {
 }
 
 }  // namespace
+
+std::string Print_file_outcome::message(int stage, int result) const {
+  if (stage == Printout_monitor_job::copying) return "Moving the print to " + m_destination + "...";
+  switch (result) {
+    case Printout_monitor_job::copied:
+      return "The print was saved as " + m_destination + ".";
+    case Printout_monitor_job::timed_out:
+      return "The print file was not written in time; it is kept as " + m_print_file + ".";
+    default:
+      return "The print file could not be moved to " + m_destination + "; it is kept as " + m_print_file + ".";
+  }
+}
+
+void Print_file_outcome::show_status(HWND owner, const std::string& text) {
+  CWnd* main = AfxGetMainWnd();
+  HWND frame = main ? main->m_hWnd : owner;
+  if (frame && ::IsWindow(frame)) ::SendMessageA(frame, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Print_file_outcome::call(std::int32_t stage, std::int32_t result) {
+  m_last_stage = stage;
+  m_last_result = result;
+  const std::string text = message(stage, result);
+  show_status(m_owner, text);
+  if (on_told) on_told(stage, result, text);
+  if (stage == Printout_monitor_job::done && result != Printout_monitor_job::copied && !on_told)
+    ::MessageBoxA(m_owner && ::IsWindow(m_owner) ? m_owner : nullptr, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+}
 
 Report_print_result print_report(CReportHelper& helper, HDC printer, const Report_print_job& job) {
   Report_print_result result;
@@ -145,13 +175,13 @@ bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& er
     return false;
   }
   if (!destination.empty()) {
-    const int moved = commander->wait_for_print_file(destination, job.output_file, 60000);
-    if (moved != 0) {
-      error = moved == 3 ? "The print file was not written in time; it is kept as " + job.output_file + "."
-                         : "The print file could not be moved to " + destination + "; it is kept as " +
-                               job.output_file + ".";
-      return false;
-    }
+    // the job moves the file on the animator thread and tells the main thread how it went
+    auto outcome = std::make_shared<Print_file_outcome>(owner, destination, job.output_file);
+    (void)watch_print_file(destination, job.output_file, print_file_timeout_ms,
+                           [commander, outcome](Printout_monitor_job::Stage stage, int result) {
+                             commander->call_in_main_thread(outcome, stage, result);
+                           });
+    Print_file_outcome::show_status(owner, "Moving the print to " + destination + "...");
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "assistance/animation_jobs.h"
+#include "assistance/asr_assistance_messages.h"
 #include "assistance/asr_message.h"
 #include "assistance/centre/user_assistance_center.h"
 #include "platform/kernel/basic/basic_value.h"
@@ -29,13 +30,6 @@ public:
   std::int32_t delay_ms = 0;
   basic_value context;
   std::int32_t options = 0;
-};
-
-// A call the main thread makes (code 64).
-class Asr_call_message : public Asr_message {
-public:
-  explicit Asr_call_message(std::function<void()> c) : Asr_message(64, 1), call(std::move(c)) {}
-  std::function<void()> call;
 };
 
 // The lesson's target: the control and the window message awaited on it (code 0x100000).

@@ -36,6 +36,9 @@ public:
   // Shows a Basic module's text with its editor's caret on a line (1-based);
   // false when the document has no module of that name.
   virtual bool OpenModuleSource(std::string_view /*module*/, int /*line*/) { return false; }
+  // The folder of the document's file (UTF-8), where the files it names by a
+  // relative name are; empty when it has none.
+  [[nodiscard]] virtual std::string document_folder() const { return {}; }
   // The undo queues of the texts edited in the document's windows (null: none).
   [[nodiscard]] virtual CEditWorkspace* edit_workspace() { return nullptr; }
   // The colours the document's palettes show (null: none).

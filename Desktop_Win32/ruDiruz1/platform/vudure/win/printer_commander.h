@@ -1,14 +1,18 @@
 #pragma once
 // What the drawing platform asks of the program it prints in: the printer's
 // device defaults and handles, the print dialog, the choice of a printer,
-// and the move of a print file to its destination. The program installs one
+// the move of a print file to its destination and calls made in the main
+// thread. The program installs one
 // commander at start-up.
 #include <windows.h>
 
 #include <commdlg.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/vudure/main_thread_call.h"
 
 class Printer_commander {
 public:
@@ -26,6 +30,11 @@ public:
   // the destination: 0 moved, 1 unreadable, 2 destination not made, 3 time-out.
   virtual int wait_for_print_file(const std::string& destination, const std::string& print_file,
                                   std::uint32_t timeout_ms) = 0;
+  // Has the main thread call the target with the two numbers later, from
+  // any thread; answers 0 at once. The call is dropped when the main thread
+  // takes no calls.
+  virtual int call_in_main_thread(std::shared_ptr<Main_thread_call> target, std::int32_t first,
+                                  std::int32_t second) = 0;
 };
 
 // The program's commander (custom tool 201 of the graphics manager); null

@@ -13,6 +13,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/win/menu_manager.h"
@@ -490,6 +491,13 @@ void CZeriVidDoc::ProcessGotoQueue() {
     trace_line("source line " + std::to_string(line) + (text ? ": shown" : ": no text control"));
     if (text) text->GoToLine(line);
   }
+}
+
+std::string CZeriVidDoc::document_folder() const {
+  const std::string file(static_cast<LPCSTR>(GetPathName()));
+  const auto path = viz_os::path_from_utf8(file);
+  if (file.empty() || !path) return {};
+  return viz_os::utf8_from_path(path->parent_path());
 }
 
 bool CZeriVidDoc::OpenModuleSource(std::string_view module, int line) {

@@ -246,6 +246,7 @@ public:
   }
   // The module's page in the explorer, its text control's caret on the line.
   bool OpenModuleSource(std::string_view module, int line) override;
+  [[nodiscard]] std::string document_folder() const override;
   CEditWorkspace* edit_workspace() override { return &m_editWorkspace; }
   // The repository-defined pages of an item; `flag`, `name` and `extra` are the
   // build's nesting level, caption prefix and caption map.

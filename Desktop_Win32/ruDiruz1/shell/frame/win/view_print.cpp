@@ -5,11 +5,15 @@
 #include <commdlg.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/afx/afx_preview.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/win/report_preview_dialog.h"
+#include "reports/win/histogram_report_graphic.h"
 #include "reports/win/table_report_graphic.h"
 #include "shell/frame/win/main_frame.h"
 #include "shell/frame/win/page_layout_page.h"
@@ -155,7 +159,26 @@ void CZeriVidView::OnFileReportPreview() {
     entry.source = graphic.get();
     CReportGraphicInterface::instance().RegisterGraphic(activity_table_graphic, entry);
   }
+  // the project's histograms are graphics 2 (working days by week) and 3 (crews by week)
+  std::vector<std::unique_ptr<Histogram_report_graphic>> histograms;
+  kernel::Property_path_evaluator evaluator;
+  auto* project = dynamic_cast<CZeriVidDoc*>(doc);
+  if (kernel::Presentation_library* library = project ? project->PresentationLibrary() : nullptr) {
+    kernel::qStore& store = project->Services().archive.store();
+    kernel::qItem* root = project_activity_root(store);
+    const std::pair<std::int32_t, const char*> shown[] = {{working_days_histogram_graphic, "Working days by week"},
+                                                          {crews_histogram_graphic, "Crews by week"}};
+    for (const auto& [number, presentation] : shown) {
+      histograms.push_back(std::make_unique<Histogram_report_graphic>(
+          Histogram_services{library, &store, &evaluator, {}}, presentation, root));
+      CReportGraphicInfo entry;
+      entry.source = histograms.back().get();
+      CReportGraphicInterface::instance().RegisterGraphic(number, entry);
+    }
+  }
   CMainFrame* main = get_main_frame();
   run_report_preview(report, main ? static_cast<CWnd*>(main) : this);
   if (graphic) CReportGraphicInterface::instance().UnregisterGraphic(activity_table_graphic);
+  for (std::int32_t number : {working_days_histogram_graphic, crews_histogram_graphic})
+    CReportGraphicInterface::instance().UnregisterGraphic(number);
 }

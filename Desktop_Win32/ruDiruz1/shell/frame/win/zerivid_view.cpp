@@ -152,6 +152,8 @@ private:
 
 }  // namespace
 
+kernel::qItem* project_activity_root(kernel::qStore& store) { return activity_root(store); }
+
 // ---- the activity table page ----
 
 Activity_table_page::~Activity_table_page() { close(); }

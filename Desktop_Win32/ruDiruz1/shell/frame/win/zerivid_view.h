@@ -14,6 +14,13 @@
 #include "shell/document/win/zerivid_doc.h"
 
 class Spreadsheet_control;
+namespace kernel {
+class qItem;
+class qStore;
+}  // namespace kernel
+
+// The item a project window shows first: the one with the most activities; null without one.
+[[nodiscard]] kernel::qItem* project_activity_root(kernel::qStore& store);
 class Spreadsheet_table;
 class CVQPropertyExplorer;
 class CZeriVidChildFrame;
