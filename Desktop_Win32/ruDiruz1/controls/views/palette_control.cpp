@@ -398,9 +398,10 @@ void CPaletteControl::paint_cell(HDC dc, std::uint32_t colour, RECT r, bool swat
       ::FillRect(dc, &grown, ::GetSysColorBrush(COLOR_BTNFACE));
     }
     // a page with its top-right corner folded
-    const int L = inner.left, T = inner.top, R = inner.right - 1, B = inner.bottom;
+    const int left = inner.left, top = inner.top, right = inner.right - 1, bottom = inner.bottom;
     const int g = std::min(inner.right - inner.left, inner.bottom - inner.top) * 3 / 10;
-    const POINT page[] = {{R, T + g}, {R, B - 1}, {L, B - 1}, {L, T}, {R - g, T}, {R, T + g}, {R - g, T + g}, {R - g, T}};
+    const POINT page[] = {{right, top + g},     {right, bottom - 1}, {left, bottom - 1}, {left, top},
+                          {right - g, top},     {right, top + g},    {right - g, top + g}, {right - g, top}};
     ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
     ::Polyline(dc, page, 8);
   }
