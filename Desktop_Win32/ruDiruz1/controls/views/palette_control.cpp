@@ -151,8 +151,8 @@ void CPaletteControl::close_drop_down(int code) {
 void CPaletteControl::write_back(const std::string& target, bool reads_user_input, const iSensor_id& sensor,
                                  std::uint32_t colour) {
   const std::string value_expression = target.empty() ? SensorGetExpression(sensor.id) : std::string();
+  if (target.empty() && value_expression.empty()) return;  // nothing to assign to
   const std::string statement = palette::write_back_statement(target, reads_user_input, value_expression, colour);
-  if (statement.empty() || statement == "= " + std::to_string(colour)) return;
   if (!target.empty() && reads_user_input) {
     (void)WriteUserInput(statement, variant(static_cast<long>(colour)));
     return;
@@ -256,21 +256,18 @@ void CPaletteControl::on_button_down(POINT at, bool left) {
   const palette::Layout l = layout();
   const palette::Shape s = shape();
   const palette::Hit hit = palette::hit_test(l, client_box(), at.x, at.y);
-  const int mode = EffectiveMode();
   std::uint32_t colour = palette::no_cell;
-  bool picked = false;
+  int strip_position = -1;  // the strip cell clicked
   switch (hit.area) {
     case Area::grid: {
       const int index = palette::grid_index_at(s, l.pitch, FirstBlock(), m_nCellWidth, m_nCellHeight, hit.x, hit.y);
       if (index < 0) return;  // the gap between two blocks
-      colour = m_pManager->GetColor(index, mode);
-      picked = true;
+      colour = m_pManager->GetColor(index, EffectiveMode());
       break;
     }
     case Area::strip:
-      colour = palette::strip_colour(*m_pManager,
-                                     palette::strip_position_at(s, m_nCellWidth, m_nCellHeight, hit.x, hit.y), s.rows);
-      picked = true;
+      strip_position = palette::strip_position_at(s, m_nCellWidth, m_nCellHeight, hit.x, hit.y);
+      colour = palette::strip_colour(*m_pManager, strip_position, s.rows);
       break;
     case Area::left_arrow:
       if (left) m_nFlags2 |= left_pressed;
@@ -284,16 +281,9 @@ void CPaletteControl::on_button_down(POINT at, bool left) {
     default:
       return;
   }
-  if (!picked) return;
   if (left) {
-    if (hit.area == Area::strip) {
-      // the strip cell clicked, by its position
-      const int p = palette::strip_position_at(s, m_nCellWidth, m_nCellHeight, hit.x, hit.y);
-      CommitPrimaryColor(colour);
-      if (!IsDropDownMode()) m_focus = palette::strip_focus(*m_pManager, p, s.rows);
-    } else {
-      CommitPrimaryColor(colour);
-    }
+    CommitPrimaryColor(colour);
+    if (strip_position >= 0 && !IsDropDownMode()) m_focus = palette::strip_focus(*m_pManager, strip_position, s.rows);
   } else {
     CommitSecondaryColor(colour);
   }

@@ -433,19 +433,9 @@ bool CDrawingControl::OnMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       result = 0;
       return true;
     case WM_MEASUREITEM:
-      if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
-          menu_manager.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) {
-        result = TRUE;
-        return true;
-      }
-      return false;
     case WM_DRAWITEM:
-      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
-          menu_manager.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) {
-        result = TRUE;
-        return true;
-      }
-      return false;
+    case WM_EXITMENULOOP:
+      return menu_manager.OnPopupMenuMessage(message, wParam, lParam, result);
     case WM_MENUCHAR: {
       int position = 0;
       const LRESULT answer =
@@ -470,9 +460,6 @@ bool CDrawingControl::OnMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       menu_manager.onInitMenuAssocjatedWith(item, menu, (flags & MF_POPUP) != 0);
       return true;
     }
-    case WM_EXITMENULOOP:
-      menu_manager.OnExitMenuLoop(wParam == FALSE);
-      return false;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && menu_manager.ExecuteAction(LOWORD(wParam), 1)) {
         result = 0;

@@ -206,6 +206,24 @@ int CVQMenuManager::GetMenuCommandHelpTopicId(UINT id) const {
   return it == m_topics.end() ? 0 : it->second;
 }
 
+bool CVQMenuManager::OnPopupMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_MEASUREITEM:
+      if (!MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam))) return false;
+      result = TRUE;
+      return true;
+    case WM_DRAWITEM:
+      if (!DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam))) return false;
+      result = TRUE;
+      return true;
+    case WM_EXITMENULOOP:
+      OnExitMenuLoop(wParam == FALSE);
+      return false;
+    default:
+      return false;
+  }
+}
+
 bool CVQMenuManager::ExecuteAction(UINT id, int mode) {
   if (id < first_action || id > last_action || !m_actions) return false;
   return m_actions(id, mode);

@@ -46,6 +46,10 @@ public:
   [[nodiscard]] bool in_menu_loop() const noexcept { return m_inMenuLoop; }
   bool MeasureItem(LPMEASUREITEMSTRUCT item);
   bool DrawItem(LPDRAWITEMSTRUCT item);
+  // The owner-drawn messages of a window's own pop-ups: WM_MEASUREITEM and
+  // WM_DRAWITEM of the manager's items are answered (true, with `result`);
+  // WM_EXITMENULOOP is noted and left to default processing.
+  bool OnPopupMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The mnemonic of an owner-drawn item: MNC_EXECUTE and its position when one matches.
   LRESULT OnMenuChar(UINT character, UINT flags, HMENU menu, int mode, int& item);
   [[nodiscard]] bool isMainMenu(HMENU menu) const noexcept { return menu && menu == m_mainMenu; }

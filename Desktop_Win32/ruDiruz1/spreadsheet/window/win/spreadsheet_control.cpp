@@ -1342,17 +1342,9 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd)) m_frame.on_timer(static_cast<unsigned>(wParam));
       break;
     case WM_MEASUREITEM:
-      if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
-          menu_manager.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
-        return TRUE;
-      break;
     case WM_DRAWITEM:
-      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
-          menu_manager.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
-        return TRUE;
-      break;
     case WM_EXITMENULOOP:
-      menu_manager.OnExitMenuLoop(wParam == FALSE);
+      if (LRESULT answer = 0; menu_manager.OnPopupMenuMessage(message, wParam, lParam, answer)) return answer;
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
