@@ -56,6 +56,14 @@ inline std::string read_text(const std::string& path) {
   return text;
 }
 
+// The settings entry that puts a started program's user configuration folder
+// (and a script's "GetUserConfigFolder") at `folder` + "\Kavra101\", through an
+// environment variable the programs started afterwards inherit.
+inline std::string user_folder_entry(const std::string& folder) {
+  ::SetEnvironmentVariableA("KAVRA_TEST_USER_FOLDER", folder.c_str());
+  return "<entry key=\"UserEnvironment\" value=\"%KAVRA_TEST_USER_FOLDER%\"></entry>";
+}
+
 inline bool write_bytes(const std::string& path, const std::string& bytes) {
   HANDLE h =
       ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

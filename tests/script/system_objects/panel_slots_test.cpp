@@ -37,6 +37,10 @@ struct Fake_frame {
       panels[id].visible = show;
       calls.push_back((show ? "show " : "hide ") + std::to_string(id));
     };
+    h.remember_visibility = [this](int id, bool visible) {
+      calls.push_back("remember " + std::to_string(id) + (visible ? " shown" : " hidden"));
+    };
+    h.hot_key_activate = [this](int id) { calls.push_back("hot key " + std::to_string(id)); };
     h.switch_panel = [this](int id, int mode) {
       calls.push_back("switch " + std::to_string(id) + " mode " + std::to_string(mode));
       return !panels[id].visible;
@@ -123,7 +127,11 @@ TEST_F(Panel_slots, ShowingFocusingAndHiding) {
       {"system.ShowPanel(7, 1)", {"show 7"}},
       {"system.ShowPanel(7, 3)", {"show 7", "focus page 7 control 0"}},
       {"system.ShowPanel(7, 4)", {}},
-      {"system.ShowPanel(9, 1)", {}},
+      {"system.ShowPanel(7, 2)", {"hot key 7"}},
+      // a panel not made yet keeps the wanted visibility for when it is made
+      {"system.ShowPanel(9, 1)", {"remember 9 shown"}},
+      {"system.ShowPanel(9, 3)", {"remember 9 shown"}},
+      {"system.ShowPanel(9, 0)", {"remember 9 hidden"}},
       {"system.FocusPanelControl(0, 5)", {"focus frame"}},
       {"system.FocusPanelControl(1, -1)", {"focus page 1 control -1"}},
       {"system.FocusPanelControl(9, 5)", {}},
@@ -141,6 +149,7 @@ TEST_F(Panel_slots, ShowingFocusingAndHiding) {
   frame.exists = false;
   EXPECT_TRUE(calls_of("system.FocusPanelControl(0, 5)").empty());
   EXPECT_TRUE(calls_of("system.ActivatePanel(7)").empty());
+  EXPECT_TRUE(calls_of("system.ShowPanel(9, 1)").empty());
 }
 
 TEST_F(Panel_slots, SwitchAndToggleGoThroughTheFramesSwitch) {

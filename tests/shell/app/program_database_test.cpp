@@ -176,13 +176,13 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
 TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   const std::string program = dir + "\\kavra.exe";
   ASSERT_TRUE(copy_file(exe, program));
-  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
   for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
     ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
   const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
                              ";Database=kavra created;Project=Created plan";
   ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) +
                           "<entry key=\"Repositories\" value=\"" +
                               windows_path(build_folder() + "/bin") +
                               "\"></entry></set><set name=\"DataSources\">"
@@ -323,11 +323,11 @@ TEST_F(KavraDatabase, DisconnectIntoAPlainProjectFile) {
 TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
   const std::string program = dir + "\\kavra.exe";
   ASSERT_TRUE(copy_file(exe, program));
-  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
   for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
     ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
   ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) +
                           "<entry key=\"Repositories\" value=\"" +
                               windows_path(build_folder() + "/bin") +
                               "\"></entry><entry key=\"WindowsMode\" value=\"0\"></entry></set></section>"
@@ -371,11 +371,11 @@ TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
 TEST_F(KavraDatabase, TheIniIntervalsDriveThePingAndTheLockSweep) {
   const std::string program = dir + "\\kavra.exe";
   ASSERT_TRUE(copy_file(exe, program));
-  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
   for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
     ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
   ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) +
                           "<entry key=\"Repositories\" value=\"" +
                               windows_path(build_folder() + "/bin") +
                               "\"></entry><entry key=\"DBPingInterval\" value=\"300\"></entry>"

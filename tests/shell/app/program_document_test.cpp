@@ -120,11 +120,11 @@ protected:
   std::string logging_program() {
     const std::string program = dir + "\\kavra.exe";
     EXPECT_TRUE(copy_file(exe, program));
-    ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
     for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
       EXPECT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
     const std::string xml =
-        "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+        "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) +
         "<entry key=\"EnableErrorLogging\" value=\"1\"></entry>"
         "<entry key=\"ErrorLogDirPath\" value=\"" +
         dir +
@@ -660,7 +660,8 @@ TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
 }
 
 // A script works the project's "Planning" panel (id 1) through the system
-// object: its state, a docked panel that is pinned, hiding and showing it,
+// object: its state, a docked panel that is pinned, hiding and showing it (also
+// as its activation key does),
 // docking it at the left, switching it off and on, and the refusal of an
 // unknown side; the names of the
 // checks that fail go to the clipboard.
@@ -675,6 +676,8 @@ TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
       wrong("system.GetSystemCurrentDpi() < 72", "Dpi") + "\\\"\\\" : "
       "r = system.HidePanel(1) : e = e & " + wrong("system.GetPanelState(1) <> 0", "Hidden") +
       "\\\"\\\" : r = system.ShowPanel(1, 1) : e = e & " + wrong("system.GetPanelState(1) < 1", "ShownAgain") +
+      "\\\"\\\" : r = system.HidePanel(1) : r = system.ShowPanel(1, 2) : e = e & " +
+      wrong("system.GetPanelState(1) < 1", "HotKeyShown") +
       "\\\"\\\" : r = system.DockPanel(1, 0, 0) : e = e & " + wrong("system.IsPanelUndocked(1) <> 1 Or system.GetPanelState(1) < 1", "DockedLeft") +
       "\\\"\\\" : a = system.SwitchPanel(1) : b = system.GetPanelState(1) : c = system.SwitchPanel(1) : e = e & " +
       wrong("a <> 0 Or b <> 0 Or c <> 1 Or system.GetPanelState(1) < 1", "Switched") +
@@ -877,11 +880,11 @@ TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
   const std::string present = std::string(system) + "\\version.dll";
   const std::string program = dir + "\\kavra.exe";
   ASSERT_TRUE(copy_file(exe, program));
-  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
   for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
     ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
   ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) +
                           "<entry key=\"Repositories\" value=\"" +
                               bin_folder() +
                               "\"></entry></set><set name=\"DataSources\">"

@@ -29,15 +29,15 @@ protected:
     program = dir + "\\kavra.exe";
     ASSERT_TRUE(copy_file(exe, program));
     bin = windows_path(build_folder() + "/bin");
-    // The user's copies go beside the program copy, never into the user's own folder.
-    user = dir + "\\UserConfiguration";
-    ASSERT_TRUE(::CreateDirectoryA(user.c_str(), nullptr));
+    // The user's copies go below the test's folder, never into the user's own folder.
+    user = dir + "\\Kavra101";
     for (const char* name : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
       ASSERT_TRUE(write_bytes(dir + "\\" + name, std::string("[") + name + "]\r\n"));
   }
 
   void write_settings(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string xml = "<RUDiruzEnvironment>\n\t<section name =\"Default\">\n\t\t<set name=\"main\">\n";
+    std::string xml = "<RUDiruzEnvironment>\n\t<section name =\"Default\">\n\t\t<set name=\"main\">\n\t\t\t" +
+                      user_folder_entry(dir) + "\n";
     for (const auto& [key, value] : entries)
       xml += "\t\t\t<entry key =\"" + key + "\" value =\"" + value + "\"></entry>\n";
     xml += "\t\t</set>\n\t</section>\n</RUDiruzEnvironment>";
@@ -108,6 +108,26 @@ TEST_F(KavraStartup, SettingsSwitchOnTheErrorLogAndMakeTheUserCopies) {
   Kavra_process again(program, "/q", trace, errors);
   EXPECT_EQ(again.wait_exit(60s), 0) << trace_text();
   EXPECT_EQ(read_bytes(user + "\\KAVRAUserConfig.ini"), "[Settings]\r\n");
+}
+
+// The program makes the user's copies in the folder a script's
+// "GetUserConfigFolder" names, and a "UserConfiguration" folder beside the
+// program is not that folder.
+TEST_F(KavraStartup, TheUserCopiesGoWhereTheScriptsUserConfigFolderIs) {
+  const std::string portable = dir + "\\UserConfiguration";
+  ASSERT_TRUE(::CreateDirectoryA(portable.c_str(), nullptr));
+  write_settings({{"Repositories", bin}});
+  std::string expected;
+  for (char c : user + "\\") expected += c == '\\' ? std::string("\\\" & Chr(92) & \\\"") : std::string(1, c);
+  const std::string check =
+      "/e \"If LCase(system.GetUserConfigFolder()) <> LCase(\\\"" + expected + "\\\") Then x = FolderDiffers.Name\"";
+  Kavra_process p(program, "\"" + sample + "\" " + check + " /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+  EXPECT_EQ(error_text().find("FolderDiffers"), std::string::npos) << error_text();
+  for (const char* name : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"}) {
+    EXPECT_EQ(read_bytes(user + "\\" + name), std::string("[") + name + "]\r\n") << name;
+    EXPECT_FALSE(file_exists(portable + "\\" + name)) << name;
+  }
 }
 
 TEST_F(KavraStartup, WithoutLoggingNoLogIsWritten) {

@@ -173,39 +173,3 @@ TEST_F(UserConfig, AllThreeFilesOnlyWhenSettingsWereRead) {
 }
 
 }  // namespace
-
-namespace {
-
-// The folder of the user's copies: the program folder's own "UserConfiguration"
-// when it is there, else "Kavra101" below the application-data folder.
-TEST(UserConfigurationFolder, PortableFolderFirstThenApplicationData) {
-  struct Case {
-    const char* program;
-    const char* app_data;
-    bool portable;
-    const char* folder;
-  };
-  const Case cases[] = {
-      {"C:\\prog\\", "C:\\Users\\u\\AppData", false, "C:\\Users\\u\\AppData\\Kavra101\\"},
-      {"C:\\prog\\", "C:\\Users\\u\\AppData\\", false, "C:\\Users\\u\\AppData\\Kavra101\\"},
-      {"C:\\prog\\", "C:\\Users\\u\\AppData", true, "C:\\prog\\UserConfiguration\\"},
-      {"C:\\prog", "", true, "C:\\prog\\UserConfiguration\\"},
-      {"C:\\prog\\", "", false, ""},
-      {"", "D:\\data", true, "D:\\data\\Kavra101\\"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> asked;
-    const auto exists = [&](const std::string& folder) {
-      asked.push_back(folder);
-      return c.portable;
-    };
-    EXPECT_EQ(user_configuration_folder(c.program, c.app_data, exists), c.folder) << c.program << " " << c.app_data;
-    if (*c.program) {
-      ASSERT_EQ(asked.size(), 1u);
-      EXPECT_EQ(asked[0],
-                std::string(c.program) + (std::string(c.program).back() == '\\' ? "" : "\\") + "UserConfiguration\\");
-    }
-  }
-}
-
-}  // namespace

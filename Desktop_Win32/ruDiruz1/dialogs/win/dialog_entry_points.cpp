@@ -1,6 +1,7 @@
 #include "dialogs/win/dialog_entry_points.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "controls/edit/win/edit_text_ctrl.h"
@@ -33,7 +34,25 @@ void refresh_entity_property_sheets(const iStore_document* document) {
     if (explorer->m_hWnd && (!document || explorer->document() == document)) explorer->RefreshPages();
 }
 
-void clear_toolbar_visibility_flags() {}
+namespace {
+
+// On the user-interface thread only.
+std::map<long, bool>& toolbar_visibility_flags() {
+  static std::map<long, bool> flags;
+  return flags;
+}
+
+}  // namespace
+
+void set_toolbar_visibility_flag(long key, bool visible) { toolbar_visibility_flags()[key] = visible; }
+
+std::optional<bool> toolbar_visibility_flag(long key) {
+  const auto found = toolbar_visibility_flags().find(key);
+  if (found == toolbar_visibility_flags().end()) return std::nullopt;
+  return found->second;
+}
+
+void clear_toolbar_visibility_flags() { toolbar_visibility_flags().clear(); }
 
 bool is_text_edit_control(const CWnd* window) {
   if (!window || !window->m_hWnd) return false;

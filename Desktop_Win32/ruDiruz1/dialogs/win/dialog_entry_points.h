@@ -2,6 +2,7 @@
 // The entry points of the dialogs and the property explorer that the shell
 // calls.
 
+#include <optional>
 #include <string>
 
 class CWnd;
@@ -17,6 +18,10 @@ int flush_edited_data(int code);
 // Builds the pages of every entity property sheet of the main frame and of
 // the document's explorers again, each keeping its active page.
 void refresh_entity_property_sheets(const iStore_document* document);
+// The visibility wanted for the bar with a toolbar key, set before the bar is
+// made; it wins over the bar's saved visibility when a layout is applied.
+void set_toolbar_visibility_flag(long key, bool visible);
+[[nodiscard]] std::optional<bool> toolbar_visibility_flag(long key);
 // Frees the toolbar key to visibility-flag map.
 void clear_toolbar_visibility_flags();
 // True for the text edit controls (edit boxes and the multi-line text

@@ -62,10 +62,15 @@ void add_panel_system_slots(kernel::iSystem_ext& system, Panel_slot_host host) {
   });
   system.add_slot("ShowPanel", [h, none](Slot_arguments& a) {
     const int id = a.number(0), mode = a.number(1);
-    if (!panel_exists(*h, id)) return none;
+    if (!ask(h->main_frame)) return none;
+    if (!ask(h->has_panel, id)) {
+      ask(h->remember_visibility, id, mode != 0);
+      return none;
+    }
     switch (mode) {
       case 0: ask(h->show, id, false); break;
       case 1: ask(h->show, id, true); break;
+      case 2: ask(h->hot_key_activate, id); break;
       case 3:
         ask(h->show, id, true);
         ask(h->focus_page, id, 0);

@@ -30,6 +30,10 @@ struct Panel_slot_host {
   std::function<bool(int id)> pinned;
   std::function<bool(int id)> floating;
   std::function<void(int id, bool show)> show;
+  // The visibility wanted for a panel no panel carries yet, applied when it is made.
+  std::function<void(int id, bool visible)> remember_visibility;
+  // The panel's own activation-key behaviour.
+  std::function<void(int id)> hot_key_activate;
   // The frame's panel switch: mode 1 shows a hidden panel (true) or hides a
   // visible one; mode 0 steps it through its toggle states.
   std::function<bool(int id, int mode)> switch_panel;

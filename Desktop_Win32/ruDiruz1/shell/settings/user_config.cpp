@@ -29,20 +29,6 @@ bool file_readable(const std::string& path) {
 
 }  // namespace
 
-std::string user_configuration_folder(const std::string& program_folder, const std::string& app_data_folder,
-                                    const std::function<bool(const std::string& folder)>& folder_exists) {
-  auto with_separator = [](std::string folder) {
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    return folder;
-  };
-  if (!program_folder.empty()) {
-    const std::string portable = with_separator(program_folder) + "UserConfiguration\\";
-    if (folder_exists && folder_exists(portable)) return portable;
-  }
-  if (app_data_folder.empty()) return std::string();
-  return with_separator(app_data_folder) + "Kavra101\\";
-}
-
 std::string error_log_path(CAbstractIniSettings& settings, const std::string& exe_directory) {
   int enabled = 0;
   if (!settings.GetInt("", enable_error_logging, enabled) || enabled == 0) return std::string();

@@ -15,13 +15,6 @@ struct User_config_services {
   std::function<void(const std::string& text)> show_message;
 };
 
-// The folder of the user's own copies, as the system object reports it:
-// "UserConfiguration\" in the program folder when that folder exists, else
-// "Kavra101\" below the user's application-data folder. Ends with "\"; empty
-// when neither is known.
-std::string user_configuration_folder(const std::string& program_folder, const std::string& app_data_folder,
-                                    const std::function<bool(const std::string& folder)>& folder_exists);
-
 // The error log file that the settings ask for; empty when logging is off.
 std::string error_log_path(CAbstractIniSettings& settings, const std::string& exe_directory);
 

@@ -82,6 +82,18 @@ CSize CVQApp::GetPageSize() {
   return size;
 }
 
+void CVQBar::OnHotKeyActivation() {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+  if (!(GetStyle() & WS_VISIBLE)) {
+    if (CFrameWnd* frame = GetDockingFrameWnd() ? GetDockingFrameWnd() : GetParentFrame())
+      frame->ShowControlBar(this, TRUE, FALSE);
+    else
+      ShowWindow(SW_SHOW);
+  }
+  HWND child = ::GetWindow(m_hWnd, GW_CHILD);
+  ::SetFocus(child ? child : m_hWnd);
+}
+
 CSize CVQBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   // A floating panel has the size the frame chose for it.
   if (IsFloating()) return m_sizeFloat;

@@ -136,6 +136,9 @@ public:
     m_nActivationSub = sub;
   }
   long GetActivationKey() const { return m_nActivationKey; }
+  // What the bar's activation key does: a hidden bar is shown by its frame and
+  // the focus goes to the bar's first child window (the bar itself without one).
+  virtual void OnHotKeyActivation();
   virtual void ActualizeBar() {}
   virtual void Restore() {}
 

@@ -1,6 +1,7 @@
 // The main frame's panels as the system object's panel slots reach them.
 #include "shell/app/win/zerivid_app.h"
 
+#include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "platform/vudure/ui_settings.h"
@@ -66,6 +67,10 @@ Panel_slot_host program_panels() {
   host.floating = [](int id) { return panel(id) && panel(id)->IsFloating(); };
   host.show = [](int id, bool show) {
     if (CMainFrame* frame = get_main_frame()) frame->ShowControlBar(panel(id), show ? TRUE : FALSE, FALSE);
+  };
+  host.remember_visibility = [](int id, bool visible) { set_toolbar_visibility_flag(id, visible); };
+  host.hot_key_activate = [](int id) {
+    if (CEntityPropertySheet* sheet = panel(id)) sheet->OnHotKeyActivation();
   };
   host.switch_panel = [](int id, int mode) {
     CMainFrame* frame = get_main_frame();

@@ -124,21 +124,6 @@ std::string locale_text(LCTYPE type) {
   return viz_os::utf8_text(std::wstring_view(buffer, static_cast<std::size_t>(n - 1)));
 }
 
-bool folder_exists(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesW(viz_os::wide_text(folder).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The user's application-data folder: APPDATA, else the shell's folder.
-std::string application_data_folder() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH);
-  if (n > 0 && n < MAX_PATH) return viz_os::utf8_text(std::wstring_view(buffer, n));
-  if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
-    return viz_os::utf8_text(buffer);
-  return {};
-}
-
 // The kernel's list of projectors; each asks the installed registration object
 // for the presenters of its item types.
 projectors_controller& kernel_projectors() {
@@ -217,8 +202,13 @@ void CZeriVidApp::SetExceptionPolicy() {
 
 std::string CZeriVidApp::GetExeDirectory() const { return program_folder(m_strProgramPath); }
 
+// The folder a script's "GetUserConfigFolder" names: the program asks the system
+// object's own slot, so both always agree.
 std::string CZeriVidApp::GetUserConfigFolder() const {
-  return user_configuration_folder(GetExeDirectory(), application_data_folder(), folder_exists);
+  const std::shared_ptr<iSystem> system = ::installed_system_object();
+  basic_value folder;
+  if (!system || !system->call_method("GetUserConfigFolder", {}, folder)) return std::string();
+  return folder.to_string();
 }
 
 void CZeriVidApp::SetUpErrorLogging() {

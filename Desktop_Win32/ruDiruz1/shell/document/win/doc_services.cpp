@@ -7,6 +7,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/views/win/context_toolbar.h"
 #include "dialogs/history.h"
+#include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -214,7 +215,9 @@ void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar
     frame.PanelFloat(&sheet, 4);
   else
     frame.PanelDock(&sheet, sheet.GetDockingStyle(), area > 0 ? static_cast<int>(area) : 1);
-  frame.ShowControlBar(&sheet, record.visible ? TRUE : FALSE, FALSE);
+  // a script may have asked for the bar before it was made
+  const bool visible = toolbar_visibility_flag(static_cast<long>(record.key)).value_or(record.visible != 0);
+  frame.ShowControlBar(&sheet, visible ? TRUE : FALSE, FALSE);
 }
 
 }  // namespace
