@@ -321,14 +321,15 @@ TEST_F(Chart_page, TheSelectedLinesItemIsPublishedToBasic) {
   EXPECT_EQ(published(), "S_A12");
   chart->GetArea()->UnselectAll(true);
   EXPECT_EQ(published(), "");
-  // hiding and activating the page publish the selection again
+  // hiding the page publishes the selection again; activating it builds the
+  // chart anew, with nothing selected, and publishes that
   click(window, line_middle(*chart, "S_A11"));
   basic->interpreter().SetValue("gSensoredSelectionItem", basic_value());
   chart->SetHidden(true);
   EXPECT_EQ(published(), "S_A11");
-  basic->interpreter().SetValue("gSensoredSelectionItem", basic_value());
   chart->OnPageActivated();
-  EXPECT_EQ(published(), "S_A11");
+  EXPECT_EQ(chart->GetArea()->GetSelectionCount(), 0u);
+  EXPECT_EQ(published(), "");
 }
 
 // The time axis over the chart spans the chart's time range and draws its
@@ -857,6 +858,99 @@ TEST_F(Chart_page, TheScrollExpressionsAndFitWidth) {
   EXPECT_DOUBLE_EQ(chart->GetZoom(), fitted) << "a drawing width of 0 leaves the zoom";
   ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::fit_width, "0"));
   EXPECT_FALSE(chart->IsFitWidthEnabled());
+}
+
+// A key the handler takes paints the chart at once: a refresh queued for it
+// runs then, not when the queue is next flushed; a key the handler leaves
+// leaves the refresh queued.
+TEST_F(Chart_page, AKeyTheHandlerTakesRunsTheQueuedRefreshAtOnce) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Time_loc_collection_tool* tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const int refreshes = tool->queued_refreshes();
+  const HWND window = chart->m_hWnd;
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::key_handler, "_nKey = 113"));
+  ::SendMessageA(window, WM_COMMAND, CKavraDrawingCtrl::refresh_command, 0);
+  ASSERT_EQ(queue.pending().size(), 1u);
+  key(window, VK_F1);
+  EXPECT_EQ(queue.pending().size(), 1u) << "the handler answered 0";
+  EXPECT_EQ(tool->queued_refreshes(), refreshes);
+  key(window, VK_F2);
+  EXPECT_TRUE(queue.pending().empty());
+  EXPECT_EQ(tool->queued_refreshes(), refreshes + 1);
+  EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
+}
+
+// Showing the page again builds the chart anew from the store as it is then:
+// a row made while the page was hidden, by a change that tells no one, is
+// drawn after activation.
+TEST_F(Chart_page, ShowingThePageAgainBuildsTheChartAnew) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Time_loc_collection_tool* tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  const std::size_t before = tool->elements().element_count();
+  chart->SetHidden(true);
+  qItem* row = store->create_item(*store->GetEntityType("Shape_gr"), "S_WhileHidden");
+  store->set_property(*row, "ShapeKind", Property_value(std::int32_t{10}));
+  store->set_property(*row, "Activity", Property_value(store->GetQItem("T_A11")->GetId()));
+  store->set_property(*row, "TimeLocationProject", Property_value(store->GetQItem("RoadChart")->GetId()));
+  ASSERT_EQ(tool->elements().element_count(), before);
+  chart->OnPageActivated();
+  tool = chart->chart_tool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->elements().element_count(), before + 1);
+  // an activation without a hide first builds nothing again
+  chart->OnPageActivated();
+  EXPECT_EQ(chart->chart_tool()->elements().element_count(), before + 1);
+}
+
+// A plain drawing control's drawing is 4000 by 4000 unless both its width
+// (80) and height (81) are bound; then it has their size.
+TEST_F(Chart_page, ThePlainDrawingTakesItsSizeFromBothSizeSensors) {
+  kernel::CDialogDef definition;
+  definition.id = 9002;
+  definition.name = "Plain";
+  definition.width = 400;
+  definition.height = 300;
+  definition.entity_type_id = store->GetEntityType("tl_Project")->GetId();
+  kernel::CControlDef control;
+  control.id = 9102;
+  control.kind = 50;
+  control.x = 4;
+  control.y = 4;
+  control.width = 300;
+  control.height = 200;
+  control.name = "Plain";
+  definition.controls.push_back(control);
+  Dialog_controls_builder builder;
+  builder.SetParentWindow(&host);
+  builder.SetDocument(&document);
+  ASSERT_TRUE(builder.CreateControls(definition));
+  auto* made = dynamic_cast<CEntityDrawingCtrl*>(builder.FindControlByName("Plain"));
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->GetArea(), nullptr);
+  struct Case {
+    const char *width, *height;
+    Vu_rect drawing;
+  };
+  const Case cases[] = {
+      {"", "", {0, 0, 4000, 4000}},
+      {"12000", "", {0, 0, 4000, 4000}},
+      {"", "9000", {0, 0, 4000, 4000}},
+      {"12000", "9000", {0, 0, 12000, 9000}},
+      {"6000 * 2", "3000 + 500", {0, 0, 12000, 3500}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(made->SensorSetExpression(entity_drawing_sensor::drawing_width, c.width));
+    ASSERT_TRUE(made->SensorSetExpression(entity_drawing_sensor::drawing_height, c.height));
+    made->Refresh();
+    EXPECT_EQ(made->GetArea()->GetLogDrawingRect(), c.drawing) << c.width << " " << c.height;
+  }
+  builder.DestroyControls();
 }
 
 // Ctrl+C (and Ctrl+Insert) puts a picture of the drawing on the clipboard,

@@ -653,7 +653,31 @@ void CEntityDrawingCtrl::SetHidden(bool hidden) {
 void CEntityDrawingCtrl::OnPageActivated() {
   const int before = GetPageMark();
   CFitDlgControl::OnPageActivated();
-  if (before != 0) PublishSelection();
+  if (before == 0) return;
+  // shown again: built anew from the sensors, as they say now
+  Refresh();
+  PublishSelection();
+}
+
+void CEntityDrawingCtrl::UpdateNow() {
+  if (User_assistance_interface* target = update_target())
+    if (std::unique_ptr<Update_content_commands> batch = thread_update_queue().take_for_target(target))
+      target->on_update_commands(std::move(batch), 0);
+  if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
+
+void CEntityDrawingCtrl::SetDefaultDrawingRect() {
+  if (!m_pArea) return;
+  Vu_rect drawing{0, 0, default_drawing_size, default_drawing_size};
+  namespace es = entity_drawing_sensor;
+  if (HasExpression(es::drawing_width) && HasExpression(es::drawing_height)) {
+    // the size in HIMETRIC, the logical unit of the drawings
+    drawing.right = static_cast<std::int32_t>(SensorLong(es::drawing_width));
+    drawing.bottom = static_cast<std::int32_t>(SensorLong(es::drawing_height));
+  }
+  m_pArea->SetLogDrawingRect(drawing);
+  // a resize builds the drawing again too: the view keeps its place in it
+  FitView();
 }
 
 void CEntityDrawingCtrl::SetOptionFlag(int which, bool value) noexcept {
@@ -679,6 +703,7 @@ void CEntityDrawingCtrl::TakeTemplateSensors() {
 void CEntityDrawingCtrl::Refresh() {
   if (!m_hWnd || !m_pArea) return;
   TakeTemplateSensors();
+  SetDefaultDrawingRect();
   qItem* item = ShownItem();
   m_pShown = item;
   ShowItem(item);
@@ -770,7 +795,7 @@ void CEntityDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
   if (SetBasicValue("_nKey", variant(static_cast<long>(key))) && SetBasicValue("_nKeyModifier", variant(modifier)) &&
       SetBasicValue("_nKeyRepeat", variant(static_cast<long>(repeat))) && Evaluate(result, handler, 16) &&
       drawing_sensor_long(result) != 0) {
-    if (m_hWnd) ::UpdateWindow(m_hWnd);
+    UpdateNow();
     return;
   }
   CDrawingControl::OnKey(key, repeat, flags);
@@ -1300,6 +1325,11 @@ void CTimeAxisDrawingCtrl::PublishRightEdgeDate() {
 void CTimeAxisDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
   PublishRightEdgeDate();
   CEntityDrawingCtrl::OnKey(key, repeat, flags);
+}
+
+void CTimeAxisDrawingCtrl::UpdateNow() {
+  if (m_pManager) m_pManager->OnIdle();
+  CEntityDrawingCtrl::UpdateNow();
 }
 
 bool CTimeAxisDrawingCtrl::RunClickExpression(int x, int y) {

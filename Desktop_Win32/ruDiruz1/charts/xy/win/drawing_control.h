@@ -217,6 +217,14 @@ public:
   // Shows the page's item now (again).
   void Refresh();
 
+  // Paints at once: the update commands queued on this thread for the
+  // window's chart are run first, then the window is updated.
+  virtual void UpdateNow();
+  // The drawing (0, 0, 4000, 4000); with both the drawing width (80) and
+  // height (81) bound, their size from the same top-left.
+  virtual void SetDefaultDrawingRect();
+  static constexpr std::int32_t default_drawing_size = 4000;
+
   // The zoom property (220) as the zoom to show.
   [[nodiscard]] double GetZoomSensorValue();
   // With scroll expressions (302 x, 303 y), a move writes the new top-left
@@ -270,6 +278,8 @@ protected:
   virtual std::unique_ptr<CShapeManager> CreateShapeManager();
   // The item to show (null: none) with the area sized to the client.
   virtual void ShowItem(kernel::qItem* item) {}
+  // Where the update commands queued for the window go (its chart); null for none.
+  [[nodiscard]] virtual User_assistance_interface* update_target() const { return nullptr; }
   void OnSized(int cx, int cy) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The sensors of the template named by the value expression.
@@ -338,6 +348,7 @@ public:
 protected:
   std::unique_ptr<CShapeManager> CreateShapeManager() override;
   void ShowItem(kernel::qItem* item) override;
+  [[nodiscard]] User_assistance_interface* update_target() const override { return chart_tool(); }
   void OnFollowChanges() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -378,6 +389,8 @@ public:
   void ScrollToDate(const vq_date& date);
   void ScrollTo(Vu_point top_left) override;
   void OnKey(UINT key, UINT repeat, UINT flags) override;
+  // The axis's manager does its idle work first.
+  void UpdateNow() override;
   void PublishRightEdgeDate();
   // Runs the click action for a client point with its date in "g_dtDate1"; false without an action.
   bool RunClickExpression(int x, int y);
