@@ -908,6 +908,50 @@ TEST_F(Chart_page, ShowingThePageAgainBuildsTheChartAnew) {
   EXPECT_EQ(chart->chart_tool()->elements().element_count(), before + 1);
 }
 
+// The chart's window getting the focus makes its one selected row the
+// program's selection again after another view took it; with two rows
+// selected, or a passive chart, the focus changes nothing.
+TEST_F(Chart_page, TheFocusBringsTheChartsSelectedRowBack) {
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() { kernel::focus_activator.selection = kept; }
+  } restore{kept};
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  qItem* a11 = store->GetQItem("S_A11");
+  click(window, line_middle(*chart, "S_A11"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  ASSERT_EQ(kernel::focus_activator.pending_item(), a11);
+  // another view takes the selection; the chart keeps its own mark
+  const auto away_and_back = [&] {
+    kernel::focus_activator.select_none(::GetTickCount());
+    ::SetFocus(host.m_hWnd);
+    pump();
+    ::SetFocus(window);
+    pump();
+  };
+  away_and_back();
+  EXPECT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  EXPECT_EQ(kernel::focus_activator.pending_item(), a11);
+  // passive: left alone
+  chart->SetExtraOption(true);
+  away_and_back();
+  EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
+  chart->SetExtraOption(false);
+  // two rows: left alone
+  POINT second = line_middle(*chart, "S_A12");
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(second.x, second.y));
+  ::PostMessageA(window, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(second.x, second.y));
+  pump();
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 2u);
+  away_and_back();
+  EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
+}
+
 // A plain drawing control's drawing is 4000 by 4000 unless both its width
 // (80) and height (81) are bound; then it has their size.
 TEST_F(Chart_page, ThePlainDrawingTakesItsSizeFromBothSizeSensors) {

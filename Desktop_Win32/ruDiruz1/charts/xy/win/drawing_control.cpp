@@ -14,6 +14,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/vudure/graphics_manager.h"
@@ -889,7 +890,23 @@ LRESULT CEntityDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     ::DestroyWindow(m_hTip);
     m_hTip = nullptr;
   }
-  return CDrawingControl::WindowProc(message, wParam, lParam);
+  const LRESULT result = CDrawingControl::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS) SyncFocus();
+  return result;
+}
+
+void CEntityDrawingCtrl::SyncFocus() {
+  if (GetExtraOption() || !m_pArea || m_pArea->GetSelectionCount() != 1) return;
+  CShape* shape = m_pArea->GetSelectedAt(0);
+  qItem* item = shape ? shape->GetQItem() : nullptr;
+  if (!item) {
+    kernel::focus_activator.clear_selection(nullptr, ::GetTickCount());
+    return;
+  }
+  if (kernel::focus_activator.pending_item() == item) return;
+  // the row keeps its mark while another view holds the selection: selected anew
+  (void)m_pArea->UnselectShape(shape);
+  (void)m_pArea->SelectShape(shape, select_flag::activate);
 }
 
 void CEntityDrawingCtrl::OnSensorValid(int mode) {

@@ -263,6 +263,10 @@ public:
   // wake; nothing when the Basic variable "gSensoredSelectionItem_do_wyrzucenia"
   // does not exist. Run on a selection change, page activation and hiding.
   void PublishSelection();
+  // The window got the focus: its one selected row becomes the program's
+  // selection again (a selected shape without a row clears that); none or
+  // several selected, or a passive control, change nothing.
+  void SyncFocus();
 
   // --- CFitDlgControl ---
   void OnSensorValid(int mode) override;
