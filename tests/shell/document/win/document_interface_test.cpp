@@ -9,10 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
 #include "dialogs/win/app_settings_dialog.h"
+#include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/entity_property_sheet.h"
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
@@ -738,3 +741,44 @@ TEST_F(Document_interface, TemplateSensorsReachTheDocument) {
   services.store.on_idle();
   EXPECT_EQ(doc.FitServer().SensorGetValue(sensor).to_long(), 10);
 }
+
+namespace {
+
+// The visibility a script asked for before a user bar was made wins over the
+// bar's record when the document makes the bar; a bar nobody asked about
+// follows its record.
+TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
+  CWinApp app{"DocumentUserBarsTest"};
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  doc.m_bAutoDelete = FALSE;
+  // a frame window deletes itself when it goes
+  auto* made = new CVQMDIFrame;
+  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+  CVQMDIFrame& frame = *made;
+  frame.EnableDocking(CBRS_ALIGN_ANY);
+  app.m_pMainWnd = &frame;
+  doc.RestoreToolbarBars(frame);  // the store's own bars (none) first
+  const auto record = [](std::int32_t key) {
+    Toolbar_record r;
+    r.title = "Bar " + std::to_string(key);
+    r.key = key;
+    r.visible = 1;
+    return r;
+  };
+  doc.GetToolbarTable() = {record(71), record(72)};
+  set_toolbar_visibility_flag(71, false);
+  doc.RestoreToolbarBars(frame);
+  std::map<std::int32_t, bool> shown;
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+    if (auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr)
+      shown[sheet->GetServerType()] = (sheet->GetStyle() & WS_VISIBLE) != 0;
+  }
+  clear_toolbar_visibility_flags();
+  EXPECT_EQ(shown, (std::map<std::int32_t, bool>{{71, false}, {72, true}}));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
+}  // namespace
