@@ -249,3 +249,224 @@ TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothi
     click_control(w, ep::cancel);
   });
 }
+
+// --- the simple editor (Setup) ---
+
+namespace {
+
+void click_control_of(Column_editor_window& w, int id) {
+  Virtual_control* c = w.controls().find(id);
+  ASSERT_NE(c, nullptr) << id;
+  kavra_test::click_screen(on_screen(w.m_hWnd, centre(c->GetRect())));
+  pump_for(150);
+}
+
+// A click on a cell (1-based) of one of the lists.
+void click_cell_of(Column_editor_window& w, int list, int x, int y) {
+  Editor_list_grid& grid = w.grid(list);
+  const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(list), grid.view(), x, y);
+  kavra_test::click_screen(on_screen(grid.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  pump_for(150);
+}
+
+struct Simple_editor_window : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Presentation_contract contract;
+  Scripted_window window;
+
+  void SetUp() override {
+    for (const char* n : {"Name", "Start", "Finish", "Duration"}) {
+      Column_definition_record c;
+      c.name = n;
+      preset.columns.push_back(c);
+    }
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    Column_templates_definition templates;
+    for (const char* n : {"T1", "T2"}) {
+      Column_definition_record c;
+      c.name = n;
+      templates.columns.push_back(c);
+    }
+    templates.flags = component_flags::present;
+    header_put(header, templates);
+    contract.preset = &preset;
+  }
+  int run(std::function<void(Column_editor_window&)> act) {
+    Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+  [[nodiscard]] Column_preset_definition* stored() {
+    return static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset));
+  }
+  [[nodiscard]] std::string stored_order() {
+    std::string out;
+    if (Column_preset_definition* p = stored())
+      for (const Column_definition_record& c : p->columns) out += (out.empty() ? "" : ",") + c.name + (c.is_visible() ? "" : "-");
+    return out;
+  }
+  // The list's rows as it shows them: caption, "-" after a hidden one.
+  static std::string listed(Column_editor_window& w) {
+    kernel::iTable_spreadsheet& t = w.table_of(ep::column_list);
+    const int visible = t.find_column("col_visible");
+    std::string out;
+    for (int r = 0; r < t.row_count(); ++r) {
+      const variant* v = t.cell(r, visible);
+      out += (out.empty() ? "" : ",") + text_of(t.cell(r, 0)) + (v && v->to_long() == 0 ? "-" : "");
+    }
+    return out;
+  }
+  static void click_control(Column_editor_window& w, int id) { click_control_of(w, id); }
+  static void click_cell(Column_editor_window& w, int list, int x, int y) { click_cell_of(w, list, x, y); }
+  static void double_click_cell(Column_editor_window& w, int list, int x, int y) {
+    Editor_list_grid& grid = w.grid(list);
+    const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(list), grid.view(), x, y);
+    const POINT at = on_screen(grid.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    kavra_test::wait_out_double_click(at);
+    INPUT in[5] = {kavra_test::mouse_input(at, MOUSEEVENTF_MOVE), kavra_test::mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   kavra_test::mouse_input(at, MOUSEEVENTF_LEFTUP), kavra_test::mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   kavra_test::mouse_input(at, MOUSEEVENTF_LEFTUP)};
+    ::SendInput(5, in, sizeof(INPUT));
+    pump_for(200);
+    kavra_test::wait_out_double_click(POINT{-10000, -10000});
+  }
+};
+
+}  // namespace
+
+// Setup's editor: two lists side by side and no property list; a double
+// click on a Visible cell hides the column, "Only visible" lists the shown
+// ones, "Up" and "Down" swap among them past hidden ones, ">" puts a template
+// after the chosen shown column, "<" removes the chosen column, a width typed
+// in its cell goes into it, and Ok writes it all into the presentation.
+TEST_F(Simple_editor_window, ItsListsHideMoveAddAndRemoveColumnsThatOkApplies) {
+  const int outcome = run([&](Column_editor_window& w) {
+    char name[64]{};
+    ::GetClassNameA(w.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "ColumnEditorDialog");
+    ::GetWindowTextA(w.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "Setup");
+    RECT outer{};
+    ::GetWindowRect(w.m_hWnd, &outer);
+    EXPECT_EQ(outer.right - outer.left, 700);
+    EXPECT_EQ(outer.bottom - outer.top, 400);
+    EXPECT_EQ(::GetDlgItem(w.m_hWnd, ep::property_list), nullptr);
+    EXPECT_EQ(w.controls().find(ep::splitter), nullptr);
+    EXPECT_EQ(client_place(::GetDlgItem(w.m_hWnd, ep::column_list)).left, 170);
+    EXPECT_EQ(listed(w), "Name,Start,Finish,Duration");
+
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int visible = columns.find_column("col_visible") + 1;
+    double_click_cell(w, ep::column_list, visible, 2);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish,Duration");
+
+    click_control(w, ep::only_visible);
+    EXPECT_TRUE(w.controls().find(ep::only_visible)->IsActive());
+    EXPECT_EQ(listed(w), "Name,Finish,Duration");
+    click_cell(w, ep::column_list, 1, 1);
+    click_control(w, ep::up);  // the first shown row goes no higher
+    EXPECT_EQ(listed(w), "Name,Finish,Duration");
+    click_control(w, ep::down);  // past the hidden Start
+    EXPECT_EQ(listed(w), "Finish,Name,Duration");
+
+    // T1 after the chosen shown column, Name
+    click_cell(w, ep::template_list, 1, 1);
+    ASSERT_EQ(w.selected_template(), 0);
+    click_cell(w, ep::column_list, 1, 2);
+    click_control(w, ep::add_template);
+    EXPECT_EQ(listed(w), "Finish,Name,T1,Duration");
+    // "<" removes the chosen column
+    click_cell(w, ep::column_list, 1, 4);
+    click_control(w, ep::copy_column);
+    EXPECT_EQ(listed(w), "Finish,Name,T1");
+    EXPECT_EQ(w.editor().column_templates()->columns.size(), 2u);  // no template was made
+
+    // a width typed into Name's width cell
+    const int width = columns.find_column("col_width") + 1;
+    click_cell(w, ep::column_list, width, 2);
+    kavra_test::type_characters(L"3000");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    int kind = 0;
+    EXPECT_EQ(w.editor().column_property(2, "Width", -1, kind).to_long(), 3000);
+
+    click_control(w, ep::only_visible);
+    EXPECT_EQ(listed(w), "Finish,Start-,Name,T1");
+    if (auto pixels = pixel_test::screen_pixels(w.m_hWnd)) {
+      const char* dir = std::getenv("KAVRA_ARTIFACTS");
+      EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                     std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/simple-column-editor.png"));
+    }
+    click_control(w, ep::ok);
+    EXPECT_EQ(w.result(), 1);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  EXPECT_EQ(stored_order(), "Finish,Start-,Name,T1");
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->columns.at(2).width, 3000);
+}
+
+TEST_F(Simple_editor_window, CancelEscapeAndClosingChangeNothing) {
+  struct Case {
+    const char* how;
+    std::function<void(Column_editor_window&)> end;
+  };
+  const Case cases[] = {
+      {"Cancel", [](Column_editor_window& w) { click_control_of(w, ep::cancel); }},
+      {"Escape in a list",
+       [](Column_editor_window& w) {
+         click_cell_of(w, ep::column_list, 1, 1);
+         kavra_test::press({VK_ESCAPE});
+         pump_for(150);
+       }},
+      {"closing the window", [](Column_editor_window& w) { ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    const int outcome = run([&](Column_editor_window& w) {
+      click_cell_of(w, ep::column_list, 1, 2);
+      click_control_of(w, ep::copy_column);
+      click_control_of(w, ep::down);
+      EXPECT_EQ(listed(w), "Name,Duration,Finish") << c.how;
+      c.end(w);
+      EXPECT_EQ(w.result(), 0) << c.how;
+    });
+    EXPECT_EQ(outcome, column_editor_outcome::none) << c.how;
+    EXPECT_EQ(stored_order(), "Name,Start,Finish,Duration") << c.how;
+  }
+}
+
+// A size below 680 x 350 lays the window out as 680 x 350; a move keeps the
+// layout as it is.
+TEST_F(Simple_editor_window, AResizeLaysOutByTheEdgesAndNeverBelowTheLeast) {
+  run([&](Column_editor_window& w) {
+    HWND templates = ::GetDlgItem(w.m_hWnd, ep::template_list);
+    HWND columns = ::GetDlgItem(w.m_hWnd, ep::column_list);
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    EXPECT_EQ(client_place(templates).right, 10 + 180);
+    EXPECT_EQ(client_place(columns).left, 180 + 30);
+    EXPECT_EQ(client_place(columns).bottom, 30 + 500 - 110);
+    EXPECT_EQ(w.controls().find(ep::only_visible)->GetRect(), (Vc_rect{810, 90, 880, 107}));
+    EXPECT_EQ(w.stored_size().cx, 900);
+
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 600, 300, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    EXPECT_EQ(client_place(columns).left, 136 + 30);
+    EXPECT_EQ(client_place(columns).right - client_place(columns).left, 680 - 136 - 130);
+    EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{310, 290, 380, 307}));
+
+    // moved, the same size: nothing is laid out again
+    w.controls().find(ep::ok)->SetRect(Vc_rect{1, 1, 2, 2});
+    RECT now{};
+    ::GetWindowRect(w.m_hWnd, &now);
+    ::SetWindowPos(w.m_hWnd, nullptr, now.left + 5, now.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::MoveWindow(w.m_hWnd, now.left + 10, now.top + 10, now.right - now.left, now.bottom - now.top, TRUE);
+    pump_for(100);
+    EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{1, 1, 2, 2}));
+    ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0);  // Cancel lies below the client area
+  });
+}

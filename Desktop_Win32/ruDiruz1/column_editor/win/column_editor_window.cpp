@@ -99,7 +99,9 @@ void Editor_list_grid::follow_focus() {
   kernel::iSpreadsheet* s = GetSpreadsheet();
   if (!s) return;
   const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
-  if (x == m_focus_x && y == m_focus_y) return;
+  const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+  // a list shown with nothing chosen takes its first click on the focus cell too
+  if (x == m_focus_x && y == m_focus_y && table.selected_column() == x - 1 && table.selected_row() == y - 1) return;
   m_focus_x = x;
   m_focus_y = y;
   m_owner.table_of(m_list).select_cell(x - 1, y - 1);
@@ -115,6 +117,7 @@ void Column_editor_window::Host::layout_changed() {
 
 Column_editor_window::Column_editor_window(Column_editor& editor)
     : m_editor(editor),
+      m_simple(editor.is_simple_editor()),
       m_column_knob(editor.is_simple_editor() ? std::make_unique<Simple_column_spreadsheet_knob>(editor)
                                               : std::make_unique<Column_spreadsheet_knob>(editor)),
       m_template_knob(editor) {
@@ -124,6 +127,7 @@ Column_editor_window::Column_editor_window(Column_editor& editor)
   m_grids[0] = std::make_unique<Editor_list_grid>(*this, ep::template_list);
   m_grids[1] = std::make_unique<Editor_list_grid>(*this, ep::column_list);
   m_grids[2] = std::make_unique<Editor_list_grid>(*this, ep::property_list);
+  if (m_simple) m_size = SIZE{simple_editor_panel::opening_width, simple_editor_panel::opening_height};
 }
 
 Column_editor_window::~Column_editor_window() {
@@ -147,8 +151,8 @@ bool Column_editor_window::create(HWND parent) {
   RECT at{};
   if (parent) ::GetWindowRect(parent, &at);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-  return CreateEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, column_editor_window_class, "Column Editor", style,
-                  at.left + 40, at.top + 40, opening_width, opening_height, parent, nullptr) != FALSE;
+  return CreateEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, column_editor_window_class, caption(), style,
+                  at.left + 40, at.top + 40, m_size.cx, m_size.cy, parent, nullptr) != FALSE;
 }
 
 bool Column_editor_window::run_modal() {
@@ -191,12 +195,22 @@ int Column_editor_window::on_create() {
   return 0;
 }
 
+const char* Column_editor_window::caption() const noexcept { return m_simple ? "Setup" : "Column Editor"; }
+
+std::span<const Editor_list_rect> Column_editor_window::list_rects() const noexcept {
+  if (m_simple) return simple_editor_list_rects();
+  return editor_list_rects();
+}
+
 void Column_editor_window::build_panels() {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP;
-  for (const Editor_list_rect& list : editor_list_rects())
+  for (const Editor_list_rect& list : list_rects())
     (void)grid(list.id).Create(style, to_rect(list.rect), this, static_cast<UINT>(list.id));
   Windowless_set& set = m_host.set();
-  for (const Editor_panel_control& c : editor_panel_controls()) {
+  const std::span<const Editor_panel_control> controls =
+      m_simple ? std::span<const Editor_panel_control>(simple_editor_panel_controls())
+               : std::span<const Editor_panel_control>(editor_panel_controls());
+  for (const Editor_panel_control& c : controls) {
     const std::string caption(c.caption);
     switch (c.kind) {
       case vc_kind::frame: {
@@ -221,6 +235,9 @@ void Column_editor_window::build_panels() {
         m_splitter->LayoutNeighbours();
         break;
       }
+      case vc_kind::push_button:
+        (void)set.add(std::make_unique<vcPushButton>(c.id, caption, c.rect, c.flags));
+        break;
       default:
         (void)set.add(std::make_unique<vcButton>(c.id, caption, c.rect, c.flags));
     }
@@ -238,7 +255,7 @@ void Column_editor_window::fill_lists() {
   }
   m_property_knob.fill_column_rows(m_property_knob.table(), nullptr, -1);
   m_column_knob->table().select_cell(0, m_editor.list_mode() == column_list_mode::tree_levels ? 1 : 0);
-  for (const Editor_list_rect& list : editor_list_rects()) grid(list.id).show_table(table_of(list.id));
+  for (const Editor_list_rect& list : list_rects()) grid(list.id).show_table(table_of(list.id));
   show_properties_of_selection();
 }
 
@@ -250,7 +267,26 @@ void Column_editor_window::on_window_pos_changed(const WINDOWPOS& pos) {
   ::UpdateWindow(m_hWnd);
 }
 
+void Column_editor_window::layout_simple_panels(int w, int h) {
+  const Simple_editor_layout layout = lay_out_simple_editor_panels(w, h);
+  if (HDWP batch = ::BeginDeferWindowPos(3)) {
+    for (std::size_t i = 0; i < simple_editor_list_rects().size() && batch; ++i) {
+      const Editor_list_place& p = layout.lists[i];
+      batch = ::DeferWindowPos(batch, grid(simple_editor_list_rects()[i].id).m_hWnd, nullptr, p.x, p.y, p.width,
+                               p.height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    }
+    for (const auto& c : m_host.set().controls())
+      if (const std::optional<Vc_rect> r = layout.control(c->GetUserData(), c->GetRect())) c->SetRect(*r);
+    if (batch) ::EndDeferWindowPos(batch);
+  }
+  m_size = SIZE{w, h};
+}
+
 void Column_editor_window::layout_panels(int w, int h) {
+  if (m_simple) {
+    layout_simple_panels(w, h);
+    return;
+  }
   const std::optional<Editor_panel_layout> layout =
       lay_out_editor_panels(w, h, m_splitter ? m_splitter->GetRect() : Vc_rect{});
   if (!layout) return;  // too small: the last layout stays, the size is not taken
@@ -352,7 +388,7 @@ int Column_editor_window::selected_template() const {
 
 void Column_editor_window::say(std::string text) {
   m_said = std::move(text);
-  ::SetWindowTextA(m_hWnd, m_said.empty() ? "Column Editor" : ("Column Editor - " + m_said).c_str());
+  ::SetWindowTextA(m_hWnd, m_said.empty() ? caption() : (caption() + std::string(" - ") + m_said).c_str());
 }
 
 void Column_editor_window::on_command(int id) {
@@ -360,7 +396,13 @@ void Column_editor_window::on_command(int id) {
   const int column = selected_column();
   const int row = m_column_knob->table().selected_row();
   say({});
+  if (m_simple && id == ep::copy_column) id = ep::delete_column;  // the simple "<" removes the column
   switch (id) {
+    case ep::only_visible:
+      if (auto* simple = dynamic_cast<Simple_column_editor*>(&m_editor); simple && m_simple)
+        if (const Virtual_control* button = m_host.set().find(ep::only_visible))
+          simple->set_only_visible(button->IsActive());
+      break;
     case ep::copy_column:
       if (!levels && column >= 0) (void)m_editor.copy_column_to_templates(static_cast<std::size_t>(column));
       break;
@@ -490,6 +532,7 @@ void Column_editor_window::on_focus_moved(int list, int column, int row) {
 }
 
 void Column_editor_window::show_properties_of_selection() {
+  if (m_simple) return;  // no property list
   const int column = selected_column();
   if (m_editor.list_mode() == column_list_mode::tree_levels)
     m_property_knob.fill_level_rows(m_property_knob.table(),

@@ -9,6 +9,10 @@
 // In the lists Escape cancels, F3 adds a column (or an empty property row)
 // and Delete removes the chosen column. The lists refill when the editor's
 // refresh commands reach them through the thread's update queue.
+// The simple editor (Setup) opens the same window with two lists side by
+// side and no property list: "<" removes the chosen column, "Only visible"
+// lists the shown columns only, and a size below 680 x 350 is laid out as
+// that size.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "column_editor/editor_panels.h"
@@ -56,6 +61,7 @@ private:
 class Column_editor_window : public CWnd, private iVc_combo_opener {
 public:
   // The outer size the window opens with.
+  // The outer size the window opens with (the simple editor's: 700 x 400).
   static constexpr int opening_width = 1000, opening_height = 500;
 
   explicit Column_editor_window(Column_editor& editor);
@@ -125,6 +131,9 @@ private:
   void fill_lists();
   void on_window_pos_changed(const WINDOWPOS& pos);
   void layout_panels(int w, int h);
+  void layout_simple_panels(int w, int h);
+  [[nodiscard]] const char* caption() const noexcept;
+  [[nodiscard]] std::span<const Editor_list_rect> list_rects() const noexcept;
   void paint();
   void say(std::string text);
   void end(int result);
@@ -136,6 +145,8 @@ private:
   [[nodiscard]] Column_editor_presenter presenter(int list);
 
   Column_editor& m_editor;
+  // The simple editor's window: two lists, no property list or splitter.
+  bool m_simple;
   Host m_host{*this};
   std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
   Property_spreadsheet_knob m_property_knob;
