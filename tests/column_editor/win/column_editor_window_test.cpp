@@ -362,6 +362,19 @@ TEST_F(Simple_editor_window, ItsListsHideMoveAddAndRemoveColumnsThatOkApplies) {
     const int visible = columns.find_column("col_visible") + 1;
     double_click_cell(w, ep::column_list, visible, 2);
     EXPECT_EQ(listed(w), "Name,Start-,Finish,Duration");
+    // from the keyboard: Space ticks or clears the Visible cell
+    click_cell(w, ep::column_list, 1, 1);
+    ASSERT_EQ(visible, 5);  // caption, first expression, width, type, visible
+    for (int i = 1; i < visible; ++i) kavra_test::press({VK_RIGHT});
+    kavra_test::press({VK_DOWN});
+    kavra_test::press({VK_DOWN});
+    pump_for(200);
+    kavra_test::press({VK_SPACE});
+    pump_for(200);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish-,Duration");
+    kavra_test::press({VK_SPACE});
+    pump_for(200);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish,Duration");
 
     click_control(w, ep::only_visible);
     EXPECT_TRUE(w.controls().find(ep::only_visible)->IsActive());

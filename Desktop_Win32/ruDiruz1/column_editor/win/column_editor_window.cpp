@@ -64,6 +64,11 @@ void Editor_list_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     case VK_F4:
       return;
+    case VK_SPACE:
+      // Space on a yes/no cell writes the other value, as a double click does
+      follow_focus();
+      if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
+      return;
     default:
       CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
       follow_focus();
@@ -76,23 +81,34 @@ void Editor_list_grid::HandleLButtonDown(UINT flags, int x, int y, int option) {
   follow_focus();
 }
 
+bool Editor_list_grid::focused_yes_no() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  if (!s) return false;
+  const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+  const int column = s->GetSelectionFocusedX(0), row = s->GetSelectionFocusedY(0);
+  return m_list == editor_panel::column_list
+             ? column - 1 == table.find_column("col_visible") || column - 1 == table.find_column("col_show_icon")
+             : m_list == editor_panel::property_list && column == 2 && table.row(row - 1) &&
+                   table.row(row - 1)->kind == property_value_kind::yes_no;
+}
+
+bool Editor_list_grid::toggle_focused_yes_no() {
+  if (!focused_yes_no()) return false;
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  m_owner.on_toggle(m_list, s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));
+  return true;
+}
+
+void Editor_list_grid::HandleChar(UINT ch, UINT repeat, UINT flags) {
+  // the Space that toggled a yes/no cell starts no text edit there
+  if (ch == ' ' && focused_yes_no()) return;
+  CSpreadsheetGrid::HandleChar(ch, repeat, flags);
+}
+
 void Editor_list_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
   // a double click on a yes/no cell writes the other value
   follow_focus();
-  if (kernel::iSpreadsheet* s = GetSpreadsheet()) {
-    const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
-    const int column = s->GetSelectionFocusedX(0), row = s->GetSelectionFocusedY(0);
-    const bool yes_no = m_list == editor_panel::column_list
-                            ? column - 1 == table.find_column("col_visible") ||
-                                  column - 1 == table.find_column("col_show_icon")
-                            : m_list == editor_panel::property_list && column == 2 && table.row(row - 1) &&
-                                  table.row(row - 1)->kind == property_value_kind::yes_no;
-    if (yes_no) {
-      m_owner.on_toggle(m_list, column, row);
-      return;
-    }
-  }
-  CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
+  if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
 }
 
 void Editor_list_grid::follow_focus() {

@@ -6,8 +6,9 @@
 // and release on a button runs its command; moving off it first runs
 // nothing. A cell typed in the property list writes that property into the
 // chosen column (or tree level); a name no property has keeps the old value.
-// In the lists Escape cancels, F3 adds a column (or an empty property row)
-// and Delete removes the chosen column. The lists refill when the editor's
+// In the lists Escape cancels, F3 adds a column (or an empty property row),
+// Delete removes the chosen column, and Space (or a double click) on a yes/no
+// cell writes the other value. The lists refill when the editor's
 // refresh commands reach them through the thread's update queue.
 // The simple editor (Setup) opens the same window with two lists side by
 // side and no property list: "<" removes the chosen column, "Only visible"
@@ -48,11 +49,15 @@ public:
 protected:
   bool CommitUserInput(int column, int row, const variant& value) override;
   void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void HandleChar(UINT ch, UINT repeat, UINT flags) override;
   void HandleLButtonDown(UINT flags, int x, int y, int option) override;
   void HandleLButtonDblClk(UINT flags, int x, int y) override;
 
 private:
   void follow_focus();
+  // The other value into the focus cell when it is a yes/no cell; false otherwise.
+  bool toggle_focused_yes_no();
+  [[nodiscard]] bool focused_yes_no();
   Column_editor_window& m_owner;
   int m_list;
   int m_focus_x = 0, m_focus_y = 0;
