@@ -396,6 +396,13 @@ TEST_F(Simple_editor_window, ItsListsHideMoveAddAndRemoveColumnsThatOkApplies) {
     click_control(w, ep::copy_column);
     EXPECT_EQ(listed(w), "Finish,Name,T1");
     EXPECT_EQ(w.editor().column_templates()->columns.size(), 2u);  // no template was made
+    // Delete in the template list removes the chosen template
+    click_cell(w, ep::template_list, 1, 2);
+    kavra_test::press({VK_DELETE});
+    pump_for(200);
+    ASSERT_EQ(w.table_of(ep::template_list).row_count(), 1);
+    EXPECT_EQ(text_of(w.table_of(ep::template_list).cell(0, 0)), "T1");
+    EXPECT_EQ(listed(w), "Finish,Name,T1");
 
     // a width typed into Name's width cell
     const int width = columns.find_column("col_width") + 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/window/column_editor_lists.h"
+#include "spreadsheet/window/column_editor_presenter.h"
 
 using namespace kernel;
 
@@ -388,6 +389,53 @@ TEST_F(Lists, ColumnsCopiedIntoTheTemplatesAndBackReachThePresentationOnlyWhenAp
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(std::any_of(p->columns.begin(), p->columns.end(),
                           [](const Column_definition_record& r) { return r.name == "Cost"; }));
+}
+
+// Delete in the template list removes the template its row shows (the list
+// is sorted by caption, the templates are not); nothing goes with no row
+// chosen, a row past the list or while the list
+// shows no templates; apply keeps the rest, cancel all.
+TEST_F(Lists, DeleteInTheTemplateListRemovesTheTemplateItsRowShows) {
+  Column_templates_definition defs;
+  for (const char* n : {"Z", "Cost", "A"}) {
+    Column_definition_record c;
+    c.name = n;
+    defs.columns.push_back(c);
+  }
+  defs.flags = component_flags::present;
+  header_put(header, defs);
+  const auto edit = [&](Column_editor& e) {
+    Template_spreadsheet_knob knob(e);
+    Column_editor_presenter presenter(e, knob.table(), Column_editor_presenter::List::templates);
+    // before the list shows the templates nothing goes
+    EXPECT_FALSE(e.delete_template(0));
+    knob.fill_template_rows(knob.table(), e.column_templates(), 0);
+    ASSERT_EQ(row_names(knob.table()), (std::vector<std::string>{"A", "Cost", "Z"}));
+    for (int row : {-1, 3}) EXPECT_FALSE(e.delete_template(row)) << row;
+    knob.table().select_cell(0, 1);
+    EXPECT_TRUE(presenter.delete_selected_template());
+    ASSERT_EQ(e.column_templates()->columns.size(), 2u);
+    EXPECT_EQ(e.column_templates()->columns[0].name, "Z");
+    EXPECT_EQ(e.column_templates()->columns[1].name, "A");
+    // the list refills from the working copy
+    (void)thread_update_queue().deliver_pending();
+    for (auto& b : templates.batches) (void)knob.process_change_list(0, b.get(), nullptr, 0);
+    EXPECT_EQ(row_names(knob.table()), (std::vector<std::string>{"A", "Z"}));
+    // the column list's presenter deletes no template
+    Column_editor_presenter columns(e, knob.table(), Column_editor_presenter::List::columns);
+    EXPECT_TRUE(columns.delete_selected_template());
+    EXPECT_EQ(e.column_templates()->columns.size(), 2u);
+    knob.table().select_cell(0, 0);
+    EXPECT_TRUE(e.delete_template(0));
+    EXPECT_EQ(e.column_templates()->columns.size(), 1u);
+  };
+  EXPECT_EQ(run(edit), column_editor_outcome::none);
+  ASSERT_NE(stored_templates(), nullptr);
+  EXPECT_EQ(stored_templates()->columns.size(), 3u);
+  EXPECT_EQ(run(edit, true), column_editor_outcome::columns);
+  ASSERT_NE(stored_templates(), nullptr);
+  ASSERT_EQ(stored_templates()->columns.size(), 1u);
+  EXPECT_EQ(stored_templates()->columns[0].name, "Z");
 }
 
 TEST_F(Lists, AllTemplatesGoAfterTheSelectedColumnInTheirStoredOrderAndRaiseTheSets) {

@@ -590,7 +590,10 @@ void Column_editor_window::on_insert_key(int list) {
 }
 
 void Column_editor_window::on_delete_key(int list) {
-  if (list == ep::column_list) on_command(ep::delete_column);
+  if (list == ep::column_list)
+    on_command(ep::delete_column);
+  else if (list == ep::template_list)
+    (void)presenter(list).delete_selected_template();
 }
 
 // ---- the refresh commands ----

@@ -7,7 +7,8 @@
 // nothing. A cell typed in the property list writes that property into the
 // chosen column (or tree level); a name no property has keeps the old value.
 // In the lists Escape cancels, F3 adds a column (or an empty property row),
-// Delete removes the chosen column, and Space (or a double click) on a yes/no
+// Delete removes the chosen column (in the template list the chosen
+// template), and Space (or a double click) on a yes/no
 // cell writes the other value. The lists refill when the editor's
 // refresh commands reach them through the thread's update queue.
 // The simple editor (Setup) opens the same window with two lists side by

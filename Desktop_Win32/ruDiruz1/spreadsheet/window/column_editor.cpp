@@ -346,6 +346,24 @@ bool Column_editor::copy_column_to_templates(std::size_t column) {
   return true;
 }
 
+bool Column_editor::delete_template(int template_row) {
+  constexpr int templates_listed = 3;  // the template list's content with the column templates
+  if (m_list_mode != column_list_mode::columns || m_template_content != templates_listed || !m_templates ||
+      template_row < 0 || static_cast<std::size_t>(template_row) >= m_templated_columns.size())
+    return false;
+  const kernel::Column_definition_record* shown = m_templated_columns[static_cast<std::size_t>(template_row)];
+  auto& columns = m_templates->columns;
+  const auto it = std::find_if(columns.begin(), columns.end(),
+                               [shown](const kernel::Column_definition_record& c) { return &c == shown; });
+  if (it == columns.end()) return false;
+  // the sorted view points into the templates: it is refilled with them
+  m_templated_columns.clear();
+  columns.erase(it);
+  m_templates_changed = true;
+  queue_template_change(nullptr, column_templates(), 1);
+  return true;
+}
+
 bool Column_editor::copy_all_columns_to_templates() {
   if (!m_templates) return false;
   bool added = false;

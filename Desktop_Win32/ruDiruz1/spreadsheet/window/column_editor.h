@@ -299,6 +299,10 @@ public:
   // Puts every template, in their stored order, after the selected column;
   // templates whose caption a listed column has are passed over.
   bool add_all_templates(int selected);
+  // Removes the template the template list shows at that row from the
+  // working templates; false, with nothing changed, outside the column list
+  // mode, while the list shows no templates, or for a row not there.
+  bool delete_template(int template_row);
   // The instructions the list shows in tree-level mode (the working copy).
   [[nodiscard]] const kernel::Auto_collector_instructions* collector_instructions() const noexcept {
     return m_instructions ? &*m_instructions : nullptr;

@@ -84,3 +84,8 @@ int Column_editor_presenter::insert_row() {
   m_table.select_cell(0, at);
   return at;
 }
+
+bool Column_editor_presenter::delete_selected_template() {
+  if (m_list == List::templates) (void)m_owner.delete_template(m_table.selected_row());
+  return true;
+}

@@ -26,6 +26,9 @@ public:
   // F3: an empty property row below the selected one, its place answered
   // (-1 elsewhere; the column list adds a column through the editor).
   int insert_row();
+  // Delete in the template list: the chosen template goes (see
+  // Column_editor::delete_template); true in every case.
+  bool delete_selected_template();
 
 private:
   bool write_property(const std::string& name, const variant& value, int target);
