@@ -391,6 +391,62 @@ TEST_F(Lists, ColumnsCopiedIntoTheTemplatesAndBackReachThePresentationOnlyWhenAp
                           [](const Column_definition_record& r) { return r.name == "Cost"; }));
 }
 
+// A tree-level row edited in the column list goes back into its level: the
+// tree definition text (the group, " --> " and a reference), the expression
+// set index and each column's source on that level; the level column takes
+// no edit, and apply compiles the new group into the instructions.
+TEST_F(Lists, ATreeLevelRowEditedInTheColumnListGoesBackIntoItsLevel) {
+  run(
+      [&](Column_editor& e) {
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+        Column_spreadsheet_knob knob(e);
+        iTable_spreadsheet& t = knob.table();
+        knob.fill_expression_rows(t, e.collector_instructions(), e.working_preset(), 0);
+        ASSERT_EQ(t.row_count(), 2);
+        Column_editor_presenter presenter(e, t, Column_editor_presenter::List::columns);
+        t.select_cell(0, 1);
+        EXPECT_FALSE(presenter.apply_cell_value(0, 1, variant(7), 0));  // the level's number
+        struct Case {
+          const char* typed;
+          std::string group;
+          int reference;
+        };
+        for (const Case& c : {Case{"  Crew --> 12 ", "Crew", 12}, Case{"Road", "Road", 0}, Case{" Zone -->", "Zone", 0}}) {
+          t.select_cell(1, 1);
+          EXPECT_TRUE(presenter.apply_cell_value(1, 1, variant(c.typed), 0)) << c.typed;
+          EXPECT_EQ(e.tree_levels()[0].group_by, c.group) << c.typed;
+          EXPECT_EQ(e.tree_levels()[0].reference, c.reference) << c.typed;
+        }
+        t.select_cell(2, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(2, 1, variant(1), 0));
+        EXPECT_EQ(e.tree_levels()[0].expression_set_index, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(2, 1, variant("0"), 0));
+        EXPECT_EQ(e.tree_levels()[0].expression_set_index, 0);
+        // Start's source on level 0
+        t.select_cell(4, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(4, 1, variant("StartDate"), 0));
+        const std::string* source = e.listed_column(1)->get_expression_def(0, column_expr::source);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(*source, "StartDate");
+        EXPECT_EQ(*e.listed_column(0)->get_expression_def(0, column_expr::source), "=group");  // untouched
+        // outside the tree-level mode the rows are not read as levels
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::columns));
+        EXPECT_FALSE(e.store_tree_rows(t));
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+        t.select_cell(1, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(1, 1, variant("Zone"), 0));
+      },
+      true);
+  const auto* stored = dynamic_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Zone"});
+  const auto* p = dynamic_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(p, nullptr);
+  const std::string* source = p->columns.at(1).get_expression_def(0, column_expr::source);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(*source, "StartDate");
+}
+
 // Delete in the template list removes the template its row shows (the list
 // is sorted by caption, the templates are not); nothing goes with no row
 // chosen, a row past the list or while the list

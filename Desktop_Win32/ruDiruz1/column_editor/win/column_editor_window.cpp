@@ -571,7 +571,7 @@ Column_editor_presenter Column_editor_window::presenter(int list) {
 bool Column_editor_window::on_cell_input(int list, int column, int row, const variant& value) {
   table_of(list).select_cell(column - 1, row - 1);
   if (!presenter(list).apply_cell_value(column - 1, row - 1, value, selected_column())) return false;
-  if (list == ep::property_list) show_properties_of_selection();
+  if (list != ep::template_list) show_properties_of_selection();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "spreadsheet/window/column_editor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <map>
 #include <utility>
@@ -150,6 +151,58 @@ void Column_editor::value_to_expression_set(std::string_view name, variant value
   m_levels_changed = true;
   queue_column_change(collector_instructions(), 1, 0, 0);
   queue_property_change(&level, nullptr, -1, 16);
+}
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+}  // namespace
+
+bool Column_editor::store_tree_rows(const kernel::iTable_spreadsheet& table) {
+  if (m_list_mode != column_list_mode::tree_levels) return false;
+  const auto text_at = [&table](int row, int column) {
+    const variant* v = table.cell(row, column);
+    return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+  };
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(0, table.row_count() - 1)), m_levels.size());
+  bool levels_changed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int row = static_cast<int>(i) + 1;
+    Tree_preview_item& level = m_levels[i];
+    Tree_preview_item read = level;
+    const std::string definition = text_at(row, 1);
+    if (const auto arrow = definition.find("-->"); !definition.empty() && arrow != std::string::npos) {
+      read.group_by = trimmed(std::string_view(definition).substr(0, arrow));
+      read.reference = static_cast<std::uint16_t>(std::atoi(definition.c_str() + arrow + 3));
+    } else {
+      read.group_by = trimmed(definition);
+      read.reference = 0;
+    }
+    if (const variant* v = table.cell(row, 2)) read.expression_set_index = static_cast<std::uint16_t>(v->to_long());
+    if (!(read == level)) {
+      level = std::move(read);
+      levels_changed = true;
+    }
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+      const int cell = 3 + static_cast<int>(k);
+      kernel::Column_definition_record* c = preset_column(k);
+      if (!c || !table.cell(row, cell)) continue;
+      const std::string source = text_at(row, cell);
+      const std::string* now = c->get_expression_def(static_cast<int>(i), kernel::column_expr::source);
+      if ((now ? *now : std::string()) == source) continue;
+      if (!now && source.empty()) continue;
+      c->expressions[{static_cast<int>(i), kernel::column_expr::source}] = source;
+      m_properties_changed = true;
+    }
+  }
+  if (levels_changed) m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, 0);
+  return true;
 }
 
 bool Column_editor::add_tree_level(std::size_t at) {

@@ -243,6 +243,11 @@ public:
   bool add_tree_level(std::size_t at);
   bool delete_tree_level(std::size_t at);
   bool move_tree_level(std::size_t at, int by);
+  // Reads the tree-level list's rows back (row r is level r - 1, after the
+  // caption row): the tree definition text (a group expression, " --> " and
+  // a reference number), the expression set index, and each column's source
+  // expression on that level; false outside the tree-level mode.
+  bool store_tree_rows(const kernel::iTable_spreadsheet& table);
   // The collector instructions as the levels now are.
   [[nodiscard]] std::optional<kernel::Auto_collector_instructions> compiled_instructions() const;
   // The columns' expression sets in the order of the levels: level k takes

@@ -48,8 +48,8 @@ bool Column_editor_presenter::apply_cell_value(int column, int row, const varian
   bool taken = false;
   if (m_list == List::properties)
     taken = column == 1 && write_property(text_of(m_table.cell(row, 0)), value, target);
-  else if (m_list == List::columns && m_owner.list_mode() == column_list_mode::columns)
-    taken = store_row(row);
+  else if (m_list == List::columns)
+    taken = m_owner.list_mode() == column_list_mode::columns ? store_row(row) : m_owner.store_tree_rows(m_table);
   if (!taken) (void)m_table.set_cell(row, column, old);
   return taken;
 }
