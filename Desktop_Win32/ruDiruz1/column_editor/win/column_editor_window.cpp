@@ -33,6 +33,12 @@ int list_index(int id) {
 
 void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   if (!m_hWnd) return;
+  if (m_list == editor_panel::column_list) {
+    // the yes/no columns (Visible, Show icon) show check boxes that a press ticks or clears
+    for (int x = 0; x < table.column_count(); ++x)
+      table.GetColumnAttribs(x + 1, true)
+          ->SetCellKind(table.cell_type(x) == yes_no_column ? kernel::sheet_kind_check : kernel::sheet_kind_text);
+  }
   const int column = std::max(0, table.selected_column()), row = std::max(0, table.selected_row());
   table.SetSelectionFocusedPoint(column + 1, row + 1, 0);
   table.SetCursorPos(column, row);
@@ -106,8 +112,13 @@ void Editor_list_grid::HandleChar(UINT ch, UINT repeat, UINT flags) {
 }
 
 void Editor_list_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
-  // a double click on a yes/no cell writes the other value
+  // a double click on a yes/no cell writes the other value; on a check box
+  // its first press did
   follow_focus();
+  if (kernel::iSpreadsheet* s = GetSpreadsheet();
+      s && m_list == editor_panel::column_list && focused_yes_no() &&
+      m_owner.table_of(m_list).cell_type(s->GetSelectionFocusedX(0) - 1) == yes_no_column)
+    return;
   if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
 }
 

@@ -41,6 +41,8 @@ class Column_editor_window;
 // One of the editor's lists over its knob's table.
 class Editor_list_grid : public CSpreadsheetGrid {
 public:
+  // The knobs' cell type of a yes/no column.
+  static constexpr int yes_no_column = 3;
   Editor_list_grid(Column_editor_window& owner, int list) : m_owner(owner), m_list(list) {}
   [[nodiscard]] int list() const noexcept { return m_list; }
   // The table changed under the window: repaint it, the focus on the table's
