@@ -250,6 +250,39 @@ TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothi
   });
 }
 
+// In the tree-level list a level's tree definition typed into its row
+// regroups the presentation on OK.
+TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
+  Auto_collector_instructions instructions;
+  instructions.key = "tree";
+  instructions.flags = component_flags::present;
+  instructions.definition.group_by = {"Location"};
+  contract.collector_instructions = &instructions;
+  std::string shown;
+  const int outcome = run([&](Column_editor_window& w) {
+    click_control(w, ep::switch_mode);
+    ASSERT_EQ(w.editor().list_mode(), column_list_mode::tree_levels);
+    kernel::iTable_spreadsheet& levels = w.table_of(ep::column_list);
+    ASSERT_EQ(levels.row_count(), 2);  // the caption row and the one level
+    EXPECT_EQ(text_of(levels.cell(1, 1)), "Location");
+    click_cell(w, ep::column_list, 2, 2);
+    kavra_test::type_characters(L"Crew --> 2");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    ASSERT_EQ(w.editor().tree_levels().size(), 1u);
+    EXPECT_EQ(w.editor().tree_levels()[0].group_by, "Crew");
+    EXPECT_EQ(w.editor().tree_levels()[0].reference, 2);
+    shown = text_of(levels.cell(1, 1));
+    click_control(w, ep::ok);
+  });
+  EXPECT_EQ(shown, "Crew --> 2");
+  EXPECT_EQ(outcome, column_editor_outcome::collection);
+  const auto* stored = static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Crew"});
+}
+
 // --- the simple editor (Setup) ---
 
 namespace {

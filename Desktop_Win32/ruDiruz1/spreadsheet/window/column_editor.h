@@ -2,8 +2,9 @@
 // and their order, written into the edited presentation when the editor
 // closes with its apply command (as the project's view state of it).
 //
-// The column editor (`spreadsheet/window/column_editor`, portable, with its dialog
-// `Column_editor_dialog` for Windows): the least of a column editor the table's Setup needs.
+// The column editor (`spreadsheet/window/column_editor`, portable): the program shows both
+// editors in the window of `column_editor/win` ("ColumnEditorDialog"); `Column_editor_dialog`
+// (Windows) stands in where no such window is installed.
 // `Simple_column_editor` (command 1025, offered last in the header menu outside Gantt
 // presentations) lists the columns of the table's preset; shown, hidden and moved, they are written
 // on OK into the presentation as view state (`Column_visibility_component` beside the column
