@@ -115,10 +115,7 @@ void Editor_list_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
   // a double click on a yes/no cell writes the other value; on a check box
   // its first press did
   follow_focus();
-  if (kernel::iSpreadsheet* s = GetSpreadsheet();
-      s && m_list == editor_panel::column_list && focused_yes_no() &&
-      m_owner.table_of(m_list).cell_type(s->GetSelectionFocusedX(0) - 1) == yes_no_column)
-    return;
+  if (m_list == editor_panel::column_list && focused_yes_no()) return;
   if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
 }
 
