@@ -10,6 +10,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "column_editor/win/column_editor_window.h"
 #include "spreadsheet/grid/grid_geometry.h"
+#include "spreadsheet/window/preset_name_dialog_res.h"
 #include "support/screen_input.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -521,5 +522,86 @@ TEST_F(Simple_editor_window, AResizeLaysOutByTheEdgesAndNeverBelowTheLeast) {
     pump_for(100);
     EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{1, 1, 2, 2}));
     ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0);  // Cancel lies below the client area
+  });
+}
+
+namespace {
+
+// What a thread timer does with the preset name dialog once it shows.
+std::function<void(HWND)> g_on_name_dialog;
+
+BOOL CALLBACK find_name_dialog(HWND hwnd, LPARAM out) {
+  char caption[32]{};
+  ::GetWindowTextA(hwnd, caption, sizeof caption);
+  if (std::string(caption) != "Preset Name" || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK act_on_name_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_name_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  ::KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(g_on_name_dialog);
+  g_on_name_dialog = nullptr;
+  if (act) act(dialog);
+}
+
+// Clicks a button that opens the preset name dialog, which gets the name typed and OK.
+void save_as(Column_editor_window& w, int button, const char* name, std::string* proposed = nullptr) {
+  g_on_name_dialog = [name, proposed](HWND dialog) {
+    char text[64]{};
+    ::GetDlgItemTextA(dialog, IDC_PRESET_NAME_EDIT, text, sizeof text);
+    if (proposed) *proposed = text;
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME_EDIT, name);
+    ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_name_dialog);
+  click_control_of(w, button);
+  ::KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+// Setup's presets: Save without a name asks one (proposing "Initial"), an
+// empty name is refused with its reason, a preset saved and then cancelled
+// leaves no trace, one saved before Ok is offered the next time, and Delete
+// drops it.
+TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBeforeOkStay) {
+  std::string proposed;
+  std::vector<std::string> listed;
+  std::string refusal;
+  run([&](Column_editor_window& w) {
+    save_as(w, ep::save, "", &proposed);
+    refusal = w.said();
+    save_as(w, ep::save_as, "short");
+    listed = w.editor().preset_names();
+    EXPECT_EQ(w.preset_combo()->GetText(), "short");
+    click_control_of(w, ep::cancel);
+  });
+  EXPECT_EQ(proposed, "Initial");
+  EXPECT_FALSE(refusal.empty());
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  run([&](Column_editor_window& w) {
+    EXPECT_TRUE(w.editor().preset_names().empty()) << "the cancelled save left nothing";
+    click_cell_of(w, ep::column_list, 1, 2);
+    click_control_of(w, ep::copy_column);  // Start goes
+    save_as(w, ep::save_as, "short");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(stored_order(), "Name,Finish,Duration");
+  run([&](Column_editor_window& w) {
+    listed = w.editor().preset_names();
+    w.preset_combo()->SetText("short");
+    click_control_of(w, ep::delete_preset);
+    EXPECT_TRUE(w.editor().preset_names().empty());
+    EXPECT_EQ(w.preset_combo()->GetText(), "");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  run([&](Column_editor_window& w) {
+    EXPECT_TRUE(w.editor().preset_names().empty()) << "deleted before Ok";
+    click_control_of(w, ep::cancel);
   });
 }
