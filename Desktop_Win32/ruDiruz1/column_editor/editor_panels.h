@@ -20,6 +20,8 @@ inline constexpr int preset_combo = 9, save = 10, save_as = 11, delete_preset = 
 inline constexpr int new_column = 20, delete_column = 21, up = 22, down = 23;
 inline constexpr int copy_column = 30, copy_all_columns = 31, add_template = 32, add_all_templates = 33;
 inline constexpr int switch_mode = 34, splitter = 35, templates_title = 102;
+// The simple editor's "Only visible" switch.
+inline constexpr int only_visible = 36;
 // The smallest outer size that is laid out.
 inline constexpr int least_width = 650, least_height = 450;
 // The splitter's drag limits: from the top, and from the window's bottom.
@@ -62,3 +64,25 @@ struct Editor_panel_layout {
 };
 // None when the size is below 650 x 450: nothing moves.
 [[nodiscard]] std::optional<Editor_panel_layout> lay_out_editor_panels(int w, int h, const Vc_rect& splitter);
+
+// The simple column editor's panels: the template list and the column list
+// side by side, the preset combo and its buttons above them, "Up", "Down"
+// and "Only visible" at the right, "Ok" and "Cancel" below. Every size is
+// laid out, a size below 680 x 350 as that size.
+namespace simple_editor_panel {
+inline constexpr int opening_width = 700, opening_height = 400;
+inline constexpr int least_width = 680, least_height = 350;
+}  // namespace simple_editor_panel
+
+// The two lists in creation order: templates, columns.
+[[nodiscard]] const std::array<Editor_list_rect, 2>& simple_editor_list_rects();
+// The fifteen controls.
+[[nodiscard]] const std::array<Editor_panel_control, 15>& simple_editor_panel_controls();
+
+struct Simple_editor_layout {
+  std::array<Editor_list_place, 2> lists;  // templates, columns
+  int f = 0;                               // the template list's width
+  int w = 0, h = 0;                        // the size laid out (at least the least)
+  [[nodiscard]] std::optional<Vc_rect> control(int id, const Vc_rect& now) const;
+};
+[[nodiscard]] Simple_editor_layout lay_out_simple_editor_panels(int w, int h);

@@ -10,6 +10,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "column_editor/win/column_editor_window.h"
 #include "spreadsheet/grid/grid_geometry.h"
+#include "spreadsheet/window/preset_name_dialog_res.h"
 #include "support/screen_input.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -247,5 +248,360 @@ TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothi
     ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1000, 500, SWP_NOMOVE | SWP_NOZORDER);
     pump_for(100);
     click_control(w, ep::cancel);
+  });
+}
+
+// In the tree-level list a level's tree definition typed into its row
+// regroups the presentation on OK.
+TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
+  Auto_collector_instructions instructions;
+  instructions.key = "tree";
+  instructions.flags = component_flags::present;
+  instructions.definition.group_by = {"Location"};
+  contract.collector_instructions = &instructions;
+  std::string shown;
+  const int outcome = run([&](Column_editor_window& w) {
+    click_control(w, ep::switch_mode);
+    ASSERT_EQ(w.editor().list_mode(), column_list_mode::tree_levels);
+    kernel::iTable_spreadsheet& levels = w.table_of(ep::column_list);
+    ASSERT_EQ(levels.row_count(), 2);  // the caption row and the one level
+    EXPECT_EQ(text_of(levels.cell(1, 1)), "Location");
+    click_cell(w, ep::column_list, 2, 2);
+    kavra_test::type_characters(L"Crew --> 2");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    ASSERT_EQ(w.editor().tree_levels().size(), 1u);
+    EXPECT_EQ(w.editor().tree_levels()[0].group_by, "Crew");
+    EXPECT_EQ(w.editor().tree_levels()[0].reference, 2);
+    shown = text_of(levels.cell(1, 1));
+    click_control(w, ep::ok);
+  });
+  EXPECT_EQ(shown, "Crew --> 2");
+  EXPECT_EQ(outcome, column_editor_outcome::collection);
+  const auto* stored = static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Crew"});
+}
+
+// --- the simple editor (Setup) ---
+
+namespace {
+
+void click_control_of(Column_editor_window& w, int id) {
+  Virtual_control* c = w.controls().find(id);
+  ASSERT_NE(c, nullptr) << id;
+  kavra_test::click_screen(on_screen(w.m_hWnd, centre(c->GetRect())));
+  pump_for(150);
+}
+
+// A click on a cell (1-based) of one of the lists.
+void click_cell_of(Column_editor_window& w, int list, int x, int y) {
+  Editor_list_grid& grid = w.grid(list);
+  const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(list), grid.view(), x, y);
+  kavra_test::click_screen(on_screen(grid.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  pump_for(150);
+}
+
+struct Simple_editor_window : ::testing::Test {
+  Presentation_header header{Presentation_signature_string("p")};
+  Column_preset_definition preset;
+  Presentation_contract contract;
+  Scripted_window window;
+
+  void SetUp() override {
+    for (const char* n : {"Name", "Start", "Finish", "Duration"}) {
+      Column_definition_record c;
+      c.name = n;
+      preset.columns.push_back(c);
+    }
+    preset.flags = component_flags::present;
+    header_put(header, preset);
+    Column_templates_definition templates;
+    for (const char* n : {"T1", "T2"}) {
+      Column_definition_record c;
+      c.name = n;
+      templates.columns.push_back(c);
+    }
+    templates.flags = component_flags::present;
+    header_put(header, templates);
+    contract.preset = &preset;
+  }
+  int run(std::function<void(Column_editor_window&)> act) {
+    Simple_column_editor editor(&header, "tree", Source_kind::store_collection, contract);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+  [[nodiscard]] Column_preset_definition* stored() {
+    return static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset));
+  }
+  [[nodiscard]] std::string stored_order() {
+    std::string out;
+    if (Column_preset_definition* p = stored())
+      for (const Column_definition_record& c : p->columns) out += (out.empty() ? "" : ",") + c.name + (c.is_visible() ? "" : "-");
+    return out;
+  }
+  // The list's rows as it shows them: caption, "-" after a hidden one.
+  static std::string listed(Column_editor_window& w) {
+    kernel::iTable_spreadsheet& t = w.table_of(ep::column_list);
+    const int visible = t.find_column("col_visible");
+    std::string out;
+    for (int r = 0; r < t.row_count(); ++r) {
+      const variant* v = t.cell(r, visible);
+      out += (out.empty() ? "" : ",") + text_of(t.cell(r, 0)) + (v && v->to_long() == 0 ? "-" : "");
+    }
+    return out;
+  }
+  static void click_control(Column_editor_window& w, int id) { click_control_of(w, id); }
+  static void click_cell(Column_editor_window& w, int list, int x, int y) { click_cell_of(w, list, x, y); }
+  static void double_click_cell(Column_editor_window& w, int list, int x, int y) {
+    Editor_list_grid& grid = w.grid(list);
+    const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(list), grid.view(), x, y);
+    const POINT at = on_screen(grid.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    kavra_test::wait_out_double_click(at);
+    INPUT in[5] = {kavra_test::mouse_input(at, MOUSEEVENTF_MOVE), kavra_test::mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   kavra_test::mouse_input(at, MOUSEEVENTF_LEFTUP), kavra_test::mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   kavra_test::mouse_input(at, MOUSEEVENTF_LEFTUP)};
+    ::SendInput(5, in, sizeof(INPUT));
+    pump_for(200);
+    kavra_test::wait_out_double_click(POINT{-10000, -10000});
+  }
+};
+
+}  // namespace
+
+// Setup's editor: two lists side by side and no property list; a double
+// click on a Visible cell hides the column, "Only visible" lists the shown
+// ones, "Up" and "Down" swap among them past hidden ones, ">" puts a template
+// after the chosen shown column, "<" removes the chosen column, a width typed
+// in its cell goes into it, and Ok writes it all into the presentation.
+TEST_F(Simple_editor_window, ItsListsHideMoveAddAndRemoveColumnsThatOkApplies) {
+  const int outcome = run([&](Column_editor_window& w) {
+    char name[64]{};
+    ::GetClassNameA(w.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "ColumnEditorDialog");
+    ::GetWindowTextA(w.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "Setup");
+    RECT outer{};
+    ::GetWindowRect(w.m_hWnd, &outer);
+    EXPECT_EQ(outer.right - outer.left, 700);
+    EXPECT_EQ(outer.bottom - outer.top, 400);
+    EXPECT_EQ(::GetDlgItem(w.m_hWnd, ep::property_list), nullptr);
+    EXPECT_EQ(w.controls().find(ep::splitter), nullptr);
+    EXPECT_EQ(client_place(::GetDlgItem(w.m_hWnd, ep::column_list)).left, 170);
+    EXPECT_EQ(listed(w), "Name,Start,Finish,Duration");
+
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int visible = columns.find_column("col_visible") + 1;
+    double_click_cell(w, ep::column_list, visible, 2);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish,Duration");
+    // from the keyboard: Space ticks or clears the Visible cell
+    click_cell(w, ep::column_list, 1, 1);
+    ASSERT_EQ(visible, 5);  // caption, first expression, width, type, visible
+    for (int i = 1; i < visible; ++i) kavra_test::press({VK_RIGHT});
+    kavra_test::press({VK_DOWN});
+    kavra_test::press({VK_DOWN});
+    pump_for(200);
+    kavra_test::press({VK_SPACE});
+    pump_for(200);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish-,Duration");
+    kavra_test::press({VK_SPACE});
+    pump_for(200);
+    EXPECT_EQ(listed(w), "Name,Start-,Finish,Duration");
+
+    click_control(w, ep::only_visible);
+    EXPECT_TRUE(w.controls().find(ep::only_visible)->IsActive());
+    EXPECT_EQ(listed(w), "Name,Finish,Duration");
+    click_cell(w, ep::column_list, 1, 1);
+    click_control(w, ep::up);  // the first shown row goes no higher
+    EXPECT_EQ(listed(w), "Name,Finish,Duration");
+    click_control(w, ep::down);  // past the hidden Start
+    EXPECT_EQ(listed(w), "Finish,Name,Duration");
+
+    // T1 after the chosen shown column, Name
+    click_cell(w, ep::template_list, 1, 1);
+    ASSERT_EQ(w.selected_template(), 0);
+    click_cell(w, ep::column_list, 1, 2);
+    click_control(w, ep::add_template);
+    EXPECT_EQ(listed(w), "Finish,Name,T1,Duration");
+    // "<" removes the chosen column
+    click_cell(w, ep::column_list, 1, 4);
+    click_control(w, ep::copy_column);
+    EXPECT_EQ(listed(w), "Finish,Name,T1");
+    EXPECT_EQ(w.editor().column_templates()->columns.size(), 2u);  // no template was made
+    // Delete in the template list removes the chosen template
+    click_cell(w, ep::template_list, 1, 2);
+    kavra_test::press({VK_DELETE});
+    pump_for(200);
+    ASSERT_EQ(w.table_of(ep::template_list).row_count(), 1);
+    EXPECT_EQ(text_of(w.table_of(ep::template_list).cell(0, 0)), "T1");
+    EXPECT_EQ(listed(w), "Finish,Name,T1");
+
+    // a width typed into Name's width cell
+    const int width = columns.find_column("col_width") + 1;
+    click_cell(w, ep::column_list, width, 2);
+    kavra_test::type_characters(L"3000");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    int kind = 0;
+    EXPECT_EQ(w.editor().column_property(2, "Width", -1, kind).to_long(), 3000);
+
+    click_control(w, ep::only_visible);
+    EXPECT_EQ(listed(w), "Finish,Start-,Name,T1");
+    if (auto pixels = pixel_test::screen_pixels(w.m_hWnd)) {
+      const char* dir = std::getenv("KAVRA_ARTIFACTS");
+      EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                     std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/simple-column-editor.png"));
+    }
+    click_control(w, ep::ok);
+    EXPECT_EQ(w.result(), 1);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  EXPECT_EQ(stored_order(), "Finish,Start-,Name,T1");
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->columns.at(2).width, 3000);
+}
+
+TEST_F(Simple_editor_window, CancelEscapeAndClosingChangeNothing) {
+  struct Case {
+    const char* how;
+    std::function<void(Column_editor_window&)> end;
+  };
+  const Case cases[] = {
+      {"Cancel", [](Column_editor_window& w) { click_control_of(w, ep::cancel); }},
+      {"Escape in a list",
+       [](Column_editor_window& w) {
+         click_cell_of(w, ep::column_list, 1, 1);
+         kavra_test::press({VK_ESCAPE});
+         pump_for(150);
+       }},
+      {"closing the window", [](Column_editor_window& w) { ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    const int outcome = run([&](Column_editor_window& w) {
+      click_cell_of(w, ep::column_list, 1, 2);
+      click_control_of(w, ep::copy_column);
+      click_control_of(w, ep::down);
+      EXPECT_EQ(listed(w), "Name,Duration,Finish") << c.how;
+      c.end(w);
+      EXPECT_EQ(w.result(), 0) << c.how;
+    });
+    EXPECT_EQ(outcome, column_editor_outcome::none) << c.how;
+    EXPECT_EQ(stored_order(), "Name,Start,Finish,Duration") << c.how;
+  }
+}
+
+// A size below 680 x 350 lays the window out as 680 x 350; a move keeps the
+// layout as it is.
+TEST_F(Simple_editor_window, AResizeLaysOutByTheEdgesAndNeverBelowTheLeast) {
+  run([&](Column_editor_window& w) {
+    HWND templates = ::GetDlgItem(w.m_hWnd, ep::template_list);
+    HWND columns = ::GetDlgItem(w.m_hWnd, ep::column_list);
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    EXPECT_EQ(client_place(templates).right, 10 + 180);
+    EXPECT_EQ(client_place(columns).left, 180 + 30);
+    EXPECT_EQ(client_place(columns).bottom, 30 + 500 - 110);
+    EXPECT_EQ(w.controls().find(ep::only_visible)->GetRect(), (Vc_rect{810, 90, 880, 107}));
+    EXPECT_EQ(w.stored_size().cx, 900);
+
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 600, 300, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    EXPECT_EQ(client_place(columns).left, 136 + 30);
+    EXPECT_EQ(client_place(columns).right - client_place(columns).left, 680 - 136 - 130);
+    EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{310, 290, 380, 307}));
+
+    // moved, the same size: nothing is laid out again
+    w.controls().find(ep::ok)->SetRect(Vc_rect{1, 1, 2, 2});
+    RECT now{};
+    ::GetWindowRect(w.m_hWnd, &now);
+    ::SetWindowPos(w.m_hWnd, nullptr, now.left + 5, now.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::MoveWindow(w.m_hWnd, now.left + 10, now.top + 10, now.right - now.left, now.bottom - now.top, TRUE);
+    pump_for(100);
+    EXPECT_EQ(w.controls().find(ep::ok)->GetRect(), (Vc_rect{1, 1, 2, 2}));
+    ::SendMessageA(w.m_hWnd, WM_CLOSE, 0, 0);  // Cancel lies below the client area
+  });
+}
+
+namespace {
+
+// What a thread timer does with the preset name dialog once it shows.
+std::function<void(HWND)> g_on_name_dialog;
+
+BOOL CALLBACK find_name_dialog(HWND hwnd, LPARAM out) {
+  char caption[32]{};
+  ::GetWindowTextA(hwnd, caption, sizeof caption);
+  if (std::string(caption) != "Preset Name" || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK act_on_name_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_name_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  ::KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(g_on_name_dialog);
+  g_on_name_dialog = nullptr;
+  if (act) act(dialog);
+}
+
+// Clicks a button that opens the preset name dialog, which gets the name typed and OK.
+void save_as(Column_editor_window& w, int button, const char* name, std::string* proposed = nullptr) {
+  g_on_name_dialog = [name, proposed](HWND dialog) {
+    char text[64]{};
+    ::GetDlgItemTextA(dialog, IDC_PRESET_NAME_EDIT, text, sizeof text);
+    if (proposed) *proposed = text;
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME_EDIT, name);
+    ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_name_dialog);
+  click_control_of(w, button);
+  ::KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+// Setup's presets: Save without a name asks one (proposing "Initial"), an
+// empty name is refused with its reason, a preset saved and then cancelled
+// leaves no trace, one saved before Ok is offered the next time, and Delete
+// drops it.
+TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBeforeOkStay) {
+  std::string proposed;
+  std::vector<std::string> listed;
+  std::string refusal;
+  run([&](Column_editor_window& w) {
+    save_as(w, ep::save, "", &proposed);
+    refusal = w.said();
+    save_as(w, ep::save_as, "short");
+    listed = w.editor().preset_names();
+    EXPECT_EQ(w.preset_combo()->GetText(), "short");
+    click_control_of(w, ep::cancel);
+  });
+  EXPECT_EQ(proposed, "Initial");
+  EXPECT_FALSE(refusal.empty());
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  run([&](Column_editor_window& w) {
+    EXPECT_TRUE(w.editor().preset_names().empty()) << "the cancelled save left nothing";
+    click_cell_of(w, ep::column_list, 1, 2);
+    click_control_of(w, ep::copy_column);  // Start goes
+    save_as(w, ep::save_as, "short");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(stored_order(), "Name,Finish,Duration");
+  run([&](Column_editor_window& w) {
+    listed = w.editor().preset_names();
+    w.preset_combo()->SetText("short");
+    click_control_of(w, ep::delete_preset);
+    EXPECT_TRUE(w.editor().preset_names().empty());
+    EXPECT_EQ(w.preset_combo()->GetText(), "");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  run([&](Column_editor_window& w) {
+    EXPECT_TRUE(w.editor().preset_names().empty()) << "deleted before Ok";
+    click_control_of(w, ep::cancel);
   });
 }

@@ -716,8 +716,8 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
     EXPECT_EQ(e.text.empty(), e.id == 0) << "a separator, or an entry with its text";
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
-                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row, 0,
-                                    entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
+                                    entity_grid_command::insert_header_row, entity_grid_command::remove_header_row,
+                                    entity_grid_command::reload_columns, 0, entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
                                     entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
@@ -734,6 +734,43 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
   EXPECT_EQ(f.GetMenuColumn(), f.GetColNumber());
   EXPECT_EQ(f.OnCommand(entity_grid_command::new_expression_column, 0), 1);
   EXPECT_EQ(f.GetColumnTitle(f.GetColNumber() - 1), "NewColumn_1") << "appended";
+}
+
+// A grid definition's settings changed in the store stay off the grid until
+// "&Columns..." (or a script's grid refresh) reads them again with every
+// row; "&Columns..." needs a grid definition, the refresh any definition,
+// and without one neither changes anything.
+TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
+  CEntityItemFactory& f = open("LocationGrid", "self.Locations");
+  ASSERT_TRUE(f.remote_control() && f.remote_control()->HasMirrors());
+  ASSERT_EQ(grid.column_width(1), 40);
+  kernel::qItem* unit = store->GetQItem("LS_Unit");
+  ASSERT_NE(unit, nullptr);
+  const auto store_width = [&](int width) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      store->set_property(*unit, "Width", kernel::Property_value(width));
+    }
+    thread->commit_transaction(true, false);
+  };
+  store_width(77);
+  EXPECT_EQ(grid.column_width(1), 40) << "a stored change alone rebuilds nothing";
+  EXPECT_EQ(f.OnCommand(entity_grid_command::reload_columns, 0), 1);
+  EXPECT_EQ(grid.column_width(1), 77);
+  store_width(33);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
+  EXPECT_EQ(grid.column_width(1), 33);
+  EXPECT_EQ(cell(0, 0).GetText(), "Section 1") << "the rows read again";
+
+  // no grid definition: nothing changes
+  CEntityItemFactory& plain = open("ResourceGrid");
+  plain.SetGridTypeItem(nullptr);
+  const int columns = plain.GetColNumber();
+  const std::string first = plain.GetColumnTitle(0);
+  EXPECT_EQ(plain.OnCommand(entity_grid_command::reload_columns, 0), 1);
+  EXPECT_EQ(plain.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
+  EXPECT_EQ(plain.GetColNumber(), columns);
+  EXPECT_EQ(plain.GetColumnTitle(0), first);
 }
 
 // Presentation code run on a column: each "_pp" variable's rule, one case a
@@ -1389,7 +1426,7 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
     for (const auto& e : menu)
       if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
           e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
-          e.id != entity_grid_command::new_expression_column)
+          e.id != entity_grid_command::new_expression_column && e.id != entity_grid_command::reload_columns)
         shown.emplace_back(e.id, e.enabled);
     EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
   }

@@ -446,7 +446,10 @@ TEST_F(KavraDocument, PrintPreviewOfThePageLayoutShowsItsPages) {
 }
 
 // Setup on the table's header: a column hidden in the column editor leaves the
-// table at once, and one shown again comes back; Cancel changes nothing.
+// table at once, and one shown again comes back; Cancel changes nothing. The
+// editor's column list is a grid: a click on its first row, the arrows to
+// the row and its Visible cell (after the caption, the first expression, the
+// width and the type), Space ticks or clears it.
 TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr;
@@ -454,7 +457,9 @@ TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
   HWND table = find_descendant(frame, "SpreadsheetWndClass");
   ASSERT_NE(table, nullptr);
   constexpr int setup = 1025, copy_as_text = 1037;  // the header menu's commands
-  constexpr int column_list = 1390, show = 1391, hide = 1392;
+  constexpr int column_list = 101;
+  // the simple editor's Ok and Cancel, in its client area as it opens
+  constexpr POINT ok{365, 348}, cancel{455, 348};
   // the first line of the table's text, copied as the header menu does
   const auto header_line = [&] {
     if (::OpenClipboard(nullptr)) {
@@ -465,14 +470,28 @@ TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
     const std::string text = clipboard_text();
     return text.substr(0, text.find('\n'));
   };
-  // the column editor: the column at `row` hidden or shown, then OK or Cancel
-  const auto edit_columns = [&](int row, int button, int close) {
+  const auto click_in = [](HWND w, POINT at) {
+    ::ClientToScreen(w, &at);
+    kavra_test::click_screen(at);
+  };
+  // the column editor: the column at `row` hidden or shown, then Ok or Cancel
+  const auto edit_columns = [&](int row, POINT close) {
     ::PostMessageA(table, WM_COMMAND, setup, 0);
     HWND dialog = p.wait_dialog(column_list);
     ASSERT_NE(dialog, nullptr) << trace_text();
-    ::SendDlgItemMessageA(dialog, column_list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0);
-    ::PostMessageA(::GetDlgItem(dialog, close), BM_CLICK, 0, 0);
+    char name[64]{};
+    ::GetClassNameA(dialog, name, sizeof name);
+    EXPECT_STREQ(name, "ColumnEditorDialog");
+    {
+      Joined_input joined(main);
+      ASSERT_TRUE(joined.taken());  // the editor has made and shown its lists
+      click_in(::GetDlgItem(dialog, column_list), POINT{60, 29});
+      for (int i = 0; i < row; ++i) kavra_test::press({VK_DOWN});
+      for (int i = 0; i < 4; ++i) kavra_test::press({VK_RIGHT});
+      kavra_test::press({VK_SPACE});
+      ASSERT_TRUE(joined.taken());
+      click_in(dialog, close);
+    }
     for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_FALSE(::IsWindow(dialog));
   };
@@ -483,12 +502,12 @@ TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
   };
   const std::string all = header_line();
   ASSERT_EQ(all, "Name\tStart\tFinish\t");
-  ASSERT_NO_FATAL_FAILURE(edit_columns(1, hide, IDOK));
+  ASSERT_NO_FATAL_FAILURE(edit_columns(1, ok));
   EXPECT_EQ(wait_header("Name\tFinish\t"), "Name\tFinish\t");
-  ASSERT_NO_FATAL_FAILURE(edit_columns(2, hide, IDCANCEL));
+  ASSERT_NO_FATAL_FAILURE(edit_columns(2, cancel));
   ASSERT_TRUE(Joined_input(main).taken());
   EXPECT_EQ(header_line(), "Name\tFinish\t");
-  ASSERT_NO_FATAL_FAILURE(edit_columns(1, show, IDOK));
+  ASSERT_NO_FATAL_FAILURE(edit_columns(1, ok));
   EXPECT_EQ(wait_header(all), all);
   close_and_wait(p);
 }

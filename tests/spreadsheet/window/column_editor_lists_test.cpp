@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/window/column_editor_lists.h"
+#include "spreadsheet/window/column_editor_presenter.h"
 
 using namespace kernel;
 
@@ -388,6 +389,109 @@ TEST_F(Lists, ColumnsCopiedIntoTheTemplatesAndBackReachThePresentationOnlyWhenAp
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(std::any_of(p->columns.begin(), p->columns.end(),
                           [](const Column_definition_record& r) { return r.name == "Cost"; }));
+}
+
+// A tree-level row edited in the column list goes back into its level: the
+// tree definition text (the group, " --> " and a reference), the expression
+// set index and each column's source on that level; the level column takes
+// no edit, and apply compiles the new group into the instructions.
+TEST_F(Lists, ATreeLevelRowEditedInTheColumnListGoesBackIntoItsLevel) {
+  run(
+      [&](Column_editor& e) {
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+        Column_spreadsheet_knob knob(e);
+        iTable_spreadsheet& t = knob.table();
+        knob.fill_expression_rows(t, e.collector_instructions(), e.working_preset(), 0);
+        ASSERT_EQ(t.row_count(), 2);
+        Column_editor_presenter presenter(e, t, Column_editor_presenter::List::columns);
+        t.select_cell(0, 1);
+        EXPECT_FALSE(presenter.apply_cell_value(0, 1, variant(7), 0));  // the level's number
+        struct Case {
+          const char* typed;
+          std::string group;
+          int reference;
+        };
+        for (const Case& c : {Case{"  Crew --> 12 ", "Crew", 12}, Case{"Road", "Road", 0}, Case{" Zone -->", "Zone", 0}}) {
+          t.select_cell(1, 1);
+          EXPECT_TRUE(presenter.apply_cell_value(1, 1, variant(c.typed), 0)) << c.typed;
+          EXPECT_EQ(e.tree_levels()[0].group_by, c.group) << c.typed;
+          EXPECT_EQ(e.tree_levels()[0].reference, c.reference) << c.typed;
+        }
+        t.select_cell(2, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(2, 1, variant(1), 0));
+        EXPECT_EQ(e.tree_levels()[0].expression_set_index, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(2, 1, variant("0"), 0));
+        EXPECT_EQ(e.tree_levels()[0].expression_set_index, 0);
+        // Start's source on level 0
+        t.select_cell(4, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(4, 1, variant("StartDate"), 0));
+        const std::string* source = e.listed_column(1)->get_expression_def(0, column_expr::source);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(*source, "StartDate");
+        EXPECT_EQ(*e.listed_column(0)->get_expression_def(0, column_expr::source), "=group");  // untouched
+        // outside the tree-level mode the rows are not read as levels
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::columns));
+        EXPECT_FALSE(e.store_tree_rows(t));
+        ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+        t.select_cell(1, 1);
+        EXPECT_TRUE(presenter.apply_cell_value(1, 1, variant("Zone"), 0));
+      },
+      true);
+  const auto* stored = dynamic_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Zone"});
+  const auto* p = dynamic_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(p, nullptr);
+  const std::string* source = p->columns.at(1).get_expression_def(0, column_expr::source);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(*source, "StartDate");
+}
+
+// Delete in the template list removes the template its row shows (the list
+// is sorted by caption, the templates are not); nothing goes with no row
+// chosen, a row past the list or while the list
+// shows no templates; apply keeps the rest, cancel all.
+TEST_F(Lists, DeleteInTheTemplateListRemovesTheTemplateItsRowShows) {
+  Column_templates_definition defs;
+  for (const char* n : {"Z", "Cost", "A"}) {
+    Column_definition_record c;
+    c.name = n;
+    defs.columns.push_back(c);
+  }
+  defs.flags = component_flags::present;
+  header_put(header, defs);
+  const auto edit = [&](Column_editor& e) {
+    Template_spreadsheet_knob knob(e);
+    Column_editor_presenter presenter(e, knob.table(), Column_editor_presenter::List::templates);
+    // before the list shows the templates nothing goes
+    EXPECT_FALSE(e.delete_template(0));
+    knob.fill_template_rows(knob.table(), e.column_templates(), 0);
+    ASSERT_EQ(row_names(knob.table()), (std::vector<std::string>{"A", "Cost", "Z"}));
+    for (int row : {-1, 3}) EXPECT_FALSE(e.delete_template(row)) << row;
+    knob.table().select_cell(0, 1);
+    EXPECT_TRUE(presenter.delete_selected_template());
+    ASSERT_EQ(e.column_templates()->columns.size(), 2u);
+    EXPECT_EQ(e.column_templates()->columns[0].name, "Z");
+    EXPECT_EQ(e.column_templates()->columns[1].name, "A");
+    // the list refills from the working copy
+    (void)thread_update_queue().deliver_pending();
+    for (auto& b : templates.batches) (void)knob.process_change_list(0, b.get(), nullptr, 0);
+    EXPECT_EQ(row_names(knob.table()), (std::vector<std::string>{"A", "Z"}));
+    // the column list's presenter deletes no template
+    Column_editor_presenter columns(e, knob.table(), Column_editor_presenter::List::columns);
+    EXPECT_TRUE(columns.delete_selected_template());
+    EXPECT_EQ(e.column_templates()->columns.size(), 2u);
+    knob.table().select_cell(0, 0);
+    EXPECT_TRUE(e.delete_template(0));
+    EXPECT_EQ(e.column_templates()->columns.size(), 1u);
+  };
+  EXPECT_EQ(run(edit), column_editor_outcome::none);
+  ASSERT_NE(stored_templates(), nullptr);
+  EXPECT_EQ(stored_templates()->columns.size(), 3u);
+  EXPECT_EQ(run(edit, true), column_editor_outcome::columns);
+  ASSERT_NE(stored_templates(), nullptr);
+  ASSERT_EQ(stored_templates()->columns.size(), 1u);
+  EXPECT_EQ(stored_templates()->columns[0].name, "Z");
 }
 
 TEST_F(Lists, AllTemplatesGoAfterTheSelectedColumnInTheirStoredOrderAndRaiseTheSets) {

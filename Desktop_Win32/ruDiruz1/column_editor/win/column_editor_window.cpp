@@ -33,6 +33,12 @@ int list_index(int id) {
 
 void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   if (!m_hWnd) return;
+  if (m_list == editor_panel::column_list) {
+    // the yes/no columns (Visible, Show icon) show check boxes that a press ticks or clears
+    for (int x = 0; x < table.column_count(); ++x)
+      table.GetColumnAttribs(x + 1, true)
+          ->SetCellKind(table.cell_type(x) == yes_no_column ? kernel::sheet_kind_check : kernel::sheet_kind_text);
+  }
   const int column = std::max(0, table.selected_column()), row = std::max(0, table.selected_row());
   table.SetSelectionFocusedPoint(column + 1, row + 1, 0);
   table.SetCursorPos(column, row);
@@ -64,6 +70,11 @@ void Editor_list_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     case VK_F4:
       return;
+    case VK_SPACE:
+      // Space on a yes/no cell writes the other value, as a double click does
+      follow_focus();
+      if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
+      return;
     default:
       CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
       follow_focus();
@@ -76,30 +87,45 @@ void Editor_list_grid::HandleLButtonDown(UINT flags, int x, int y, int option) {
   follow_focus();
 }
 
+bool Editor_list_grid::focused_yes_no() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  if (!s) return false;
+  const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+  const int column = s->GetSelectionFocusedX(0), row = s->GetSelectionFocusedY(0);
+  return m_list == editor_panel::column_list
+             ? column - 1 == table.find_column("col_visible") || column - 1 == table.find_column("col_show_icon")
+             : m_list == editor_panel::property_list && column == 2 && table.row(row - 1) &&
+                   table.row(row - 1)->kind == property_value_kind::yes_no;
+}
+
+bool Editor_list_grid::toggle_focused_yes_no() {
+  if (!focused_yes_no()) return false;
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  m_owner.on_toggle(m_list, s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));
+  return true;
+}
+
+void Editor_list_grid::HandleChar(UINT ch, UINT repeat, UINT flags) {
+  // the Space that toggled a yes/no cell starts no text edit there
+  if (ch == ' ' && focused_yes_no()) return;
+  CSpreadsheetGrid::HandleChar(ch, repeat, flags);
+}
+
 void Editor_list_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
-  // a double click on a yes/no cell writes the other value
+  // a double click on a yes/no cell writes the other value; on a check box
+  // its first press did
   follow_focus();
-  if (kernel::iSpreadsheet* s = GetSpreadsheet()) {
-    const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
-    const int column = s->GetSelectionFocusedX(0), row = s->GetSelectionFocusedY(0);
-    const bool yes_no = m_list == editor_panel::column_list
-                            ? column - 1 == table.find_column("col_visible") ||
-                                  column - 1 == table.find_column("col_show_icon")
-                            : m_list == editor_panel::property_list && column == 2 && table.row(row - 1) &&
-                                  table.row(row - 1)->kind == property_value_kind::yes_no;
-    if (yes_no) {
-      m_owner.on_toggle(m_list, column, row);
-      return;
-    }
-  }
-  CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
+  if (m_list == editor_panel::column_list && focused_yes_no()) return;
+  if (!toggle_focused_yes_no()) CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
 }
 
 void Editor_list_grid::follow_focus() {
   kernel::iSpreadsheet* s = GetSpreadsheet();
   if (!s) return;
   const int x = s->GetSelectionFocusedX(0), y = s->GetSelectionFocusedY(0);
-  if (x == m_focus_x && y == m_focus_y) return;
+  const kernel::iTable_spreadsheet& table = m_owner.table_of(m_list);
+  // a list shown with nothing chosen takes its first click on the focus cell too
+  if (x == m_focus_x && y == m_focus_y && table.selected_column() == x - 1 && table.selected_row() == y - 1) return;
   m_focus_x = x;
   m_focus_y = y;
   m_owner.table_of(m_list).select_cell(x - 1, y - 1);
@@ -115,6 +141,7 @@ void Column_editor_window::Host::layout_changed() {
 
 Column_editor_window::Column_editor_window(Column_editor& editor)
     : m_editor(editor),
+      m_simple(editor.is_simple_editor()),
       m_column_knob(editor.is_simple_editor() ? std::make_unique<Simple_column_spreadsheet_knob>(editor)
                                               : std::make_unique<Column_spreadsheet_knob>(editor)),
       m_template_knob(editor) {
@@ -124,6 +151,7 @@ Column_editor_window::Column_editor_window(Column_editor& editor)
   m_grids[0] = std::make_unique<Editor_list_grid>(*this, ep::template_list);
   m_grids[1] = std::make_unique<Editor_list_grid>(*this, ep::column_list);
   m_grids[2] = std::make_unique<Editor_list_grid>(*this, ep::property_list);
+  if (m_simple) m_size = SIZE{simple_editor_panel::opening_width, simple_editor_panel::opening_height};
 }
 
 Column_editor_window::~Column_editor_window() {
@@ -147,8 +175,8 @@ bool Column_editor_window::create(HWND parent) {
   RECT at{};
   if (parent) ::GetWindowRect(parent, &at);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-  return CreateEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, column_editor_window_class, "Column Editor", style,
-                  at.left + 40, at.top + 40, opening_width, opening_height, parent, nullptr) != FALSE;
+  return CreateEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, column_editor_window_class, caption(), style,
+                  at.left + 40, at.top + 40, m_size.cx, m_size.cy, parent, nullptr) != FALSE;
 }
 
 bool Column_editor_window::run_modal() {
@@ -191,12 +219,22 @@ int Column_editor_window::on_create() {
   return 0;
 }
 
+const char* Column_editor_window::caption() const noexcept { return m_simple ? "Setup" : "Column Editor"; }
+
+std::span<const Editor_list_rect> Column_editor_window::list_rects() const noexcept {
+  if (m_simple) return simple_editor_list_rects();
+  return editor_list_rects();
+}
+
 void Column_editor_window::build_panels() {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP;
-  for (const Editor_list_rect& list : editor_list_rects())
+  for (const Editor_list_rect& list : list_rects())
     (void)grid(list.id).Create(style, to_rect(list.rect), this, static_cast<UINT>(list.id));
   Windowless_set& set = m_host.set();
-  for (const Editor_panel_control& c : editor_panel_controls()) {
+  const std::span<const Editor_panel_control> controls =
+      m_simple ? std::span<const Editor_panel_control>(simple_editor_panel_controls())
+               : std::span<const Editor_panel_control>(editor_panel_controls());
+  for (const Editor_panel_control& c : controls) {
     const std::string caption(c.caption);
     switch (c.kind) {
       case vc_kind::frame: {
@@ -221,6 +259,9 @@ void Column_editor_window::build_panels() {
         m_splitter->LayoutNeighbours();
         break;
       }
+      case vc_kind::push_button:
+        (void)set.add(std::make_unique<vcPushButton>(c.id, caption, c.rect, c.flags));
+        break;
       default:
         (void)set.add(std::make_unique<vcButton>(c.id, caption, c.rect, c.flags));
     }
@@ -238,7 +279,7 @@ void Column_editor_window::fill_lists() {
   }
   m_property_knob.fill_column_rows(m_property_knob.table(), nullptr, -1);
   m_column_knob->table().select_cell(0, m_editor.list_mode() == column_list_mode::tree_levels ? 1 : 0);
-  for (const Editor_list_rect& list : editor_list_rects()) grid(list.id).show_table(table_of(list.id));
+  for (const Editor_list_rect& list : list_rects()) grid(list.id).show_table(table_of(list.id));
   show_properties_of_selection();
 }
 
@@ -250,7 +291,26 @@ void Column_editor_window::on_window_pos_changed(const WINDOWPOS& pos) {
   ::UpdateWindow(m_hWnd);
 }
 
+void Column_editor_window::layout_simple_panels(int w, int h) {
+  const Simple_editor_layout layout = lay_out_simple_editor_panels(w, h);
+  if (HDWP batch = ::BeginDeferWindowPos(3)) {
+    for (std::size_t i = 0; i < simple_editor_list_rects().size() && batch; ++i) {
+      const Editor_list_place& p = layout.lists[i];
+      batch = ::DeferWindowPos(batch, grid(simple_editor_list_rects()[i].id).m_hWnd, nullptr, p.x, p.y, p.width,
+                               p.height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    }
+    for (const auto& c : m_host.set().controls())
+      if (const std::optional<Vc_rect> r = layout.control(c->GetUserData(), c->GetRect())) c->SetRect(*r);
+    if (batch) ::EndDeferWindowPos(batch);
+  }
+  m_size = SIZE{w, h};
+}
+
 void Column_editor_window::layout_panels(int w, int h) {
+  if (m_simple) {
+    layout_simple_panels(w, h);
+    return;
+  }
   const std::optional<Editor_panel_layout> layout =
       lay_out_editor_panels(w, h, m_splitter ? m_splitter->GetRect() : Vc_rect{});
   if (!layout) return;  // too small: the last layout stays, the size is not taken
@@ -352,7 +412,7 @@ int Column_editor_window::selected_template() const {
 
 void Column_editor_window::say(std::string text) {
   m_said = std::move(text);
-  ::SetWindowTextA(m_hWnd, m_said.empty() ? "Column Editor" : ("Column Editor - " + m_said).c_str());
+  ::SetWindowTextA(m_hWnd, m_said.empty() ? caption() : (caption() + std::string(" - ") + m_said).c_str());
 }
 
 void Column_editor_window::on_command(int id) {
@@ -360,7 +420,13 @@ void Column_editor_window::on_command(int id) {
   const int column = selected_column();
   const int row = m_column_knob->table().selected_row();
   say({});
+  if (m_simple && id == ep::copy_column) id = ep::delete_column;  // the simple "<" removes the column
   switch (id) {
+    case ep::only_visible:
+      if (auto* simple = dynamic_cast<Simple_column_editor*>(&m_editor); simple && m_simple)
+        if (const Virtual_control* button = m_host.set().find(ep::only_visible))
+          simple->set_only_visible(button->IsActive());
+      break;
     case ep::copy_column:
       if (!levels && column >= 0) (void)m_editor.copy_column_to_templates(static_cast<std::size_t>(column));
       break;
@@ -490,6 +556,7 @@ void Column_editor_window::on_focus_moved(int list, int column, int row) {
 }
 
 void Column_editor_window::show_properties_of_selection() {
+  if (m_simple) return;  // no property list
   const int column = selected_column();
   if (m_editor.list_mode() == column_list_mode::tree_levels)
     m_property_knob.fill_level_rows(m_property_knob.table(),
@@ -512,7 +579,7 @@ Column_editor_presenter Column_editor_window::presenter(int list) {
 bool Column_editor_window::on_cell_input(int list, int column, int row, const variant& value) {
   table_of(list).select_cell(column - 1, row - 1);
   if (!presenter(list).apply_cell_value(column - 1, row - 1, value, selected_column())) return false;
-  if (list == ep::property_list) show_properties_of_selection();
+  if (list != ep::template_list) show_properties_of_selection();
   return true;
 }
 
@@ -531,7 +598,10 @@ void Column_editor_window::on_insert_key(int list) {
 }
 
 void Column_editor_window::on_delete_key(int list) {
-  if (list == ep::column_list) on_command(ep::delete_column);
+  if (list == ep::column_list)
+    on_command(ep::delete_column);
+  else if (list == ep::template_list)
+    (void)presenter(list).delete_selected_template();
 }
 
 // ---- the refresh commands ----

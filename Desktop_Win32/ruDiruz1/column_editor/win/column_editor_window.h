@@ -6,9 +6,15 @@
 // and release on a button runs its command; moving off it first runs
 // nothing. A cell typed in the property list writes that property into the
 // chosen column (or tree level); a name no property has keeps the old value.
-// In the lists Escape cancels, F3 adds a column (or an empty property row)
-// and Delete removes the chosen column. The lists refill when the editor's
+// In the lists Escape cancels, F3 adds a column (or an empty property row),
+// Delete removes the chosen column (in the template list the chosen
+// template), and Space (or a double click) on a yes/no
+// cell writes the other value. The lists refill when the editor's
 // refresh commands reach them through the thread's update queue.
+// The simple editor (Setup) opens the same window with two lists side by
+// side and no property list: "<" removes the chosen column, "Only visible"
+// lists the shown columns only, and a size below 680 x 350 is laid out as
+// that size.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "column_editor/editor_panels.h"
@@ -34,6 +41,8 @@ class Column_editor_window;
 // One of the editor's lists over its knob's table.
 class Editor_list_grid : public CSpreadsheetGrid {
 public:
+  // The knobs' cell type of a yes/no column.
+  static constexpr int yes_no_column = 3;
   Editor_list_grid(Column_editor_window& owner, int list) : m_owner(owner), m_list(list) {}
   [[nodiscard]] int list() const noexcept { return m_list; }
   // The table changed under the window: repaint it, the focus on the table's
@@ -43,11 +52,15 @@ public:
 protected:
   bool CommitUserInput(int column, int row, const variant& value) override;
   void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void HandleChar(UINT ch, UINT repeat, UINT flags) override;
   void HandleLButtonDown(UINT flags, int x, int y, int option) override;
   void HandleLButtonDblClk(UINT flags, int x, int y) override;
 
 private:
   void follow_focus();
+  // The other value into the focus cell when it is a yes/no cell; false otherwise.
+  bool toggle_focused_yes_no();
+  [[nodiscard]] bool focused_yes_no();
   Column_editor_window& m_owner;
   int m_list;
   int m_focus_x = 0, m_focus_y = 0;
@@ -56,6 +69,7 @@ private:
 class Column_editor_window : public CWnd, private iVc_combo_opener {
 public:
   // The outer size the window opens with.
+  // The outer size the window opens with (the simple editor's: 700 x 400).
   static constexpr int opening_width = 1000, opening_height = 500;
 
   explicit Column_editor_window(Column_editor& editor);
@@ -125,6 +139,9 @@ private:
   void fill_lists();
   void on_window_pos_changed(const WINDOWPOS& pos);
   void layout_panels(int w, int h);
+  void layout_simple_panels(int w, int h);
+  [[nodiscard]] const char* caption() const noexcept;
+  [[nodiscard]] std::span<const Editor_list_rect> list_rects() const noexcept;
   void paint();
   void say(std::string text);
   void end(int result);
@@ -136,6 +153,8 @@ private:
   [[nodiscard]] Column_editor_presenter presenter(int list);
 
   Column_editor& m_editor;
+  // The simple editor's window: two lists, no property list or splitter.
+  bool m_simple;
   Host m_host{*this};
   std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
   Property_spreadsheet_knob m_property_knob;

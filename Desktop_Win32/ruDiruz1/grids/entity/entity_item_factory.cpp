@@ -449,6 +449,16 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
     case entity_grid_command::remove_header_row:
       if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
       return 1;
+    case entity_grid_command::reload_columns:
+    case entity_grid_command::reload_from_definition:
+      // what the stored definition and its settings say now, which their
+      // changes alone never put into the grid
+      if (m_grid_type &&
+          (id == entity_grid_command::reload_from_definition || m_grid_type->GetType().GetName() == "GridType")) {
+        LoadState();
+        ReloadRows();
+      }
+      return 1;
     default:
       return vqgrd::CVQItemFactory::OnCommand(id, param);
   }
@@ -471,6 +481,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
   }
+  if (GetGrid()) menu.push_back({entity_grid_command::reload_columns, "&Columns..."});
   // the element and clipboard entries; the clipboard's only over a collection
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
   const kernel::qItem* item = m_port.item_at(row);

@@ -104,6 +104,10 @@ inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column
 inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
 inline constexpr int insert_header_row = vqgrd::grid_menu_command::insert_header_row;
 inline constexpr int remove_header_row = vqgrd::grid_menu_command::remove_header_row;
+// "&Columns...": the columns read again from a grid definition, every row reread
+inline constexpr int reload_columns = 33139;
+// the same from a script's grid refresh, also for a definition of another type
+inline constexpr int reload_from_definition = 33142;
 }  // namespace entity_grid_command
 
 // Extra header and footer rows, counted by menu rows (0 the title row, the

@@ -1,6 +1,7 @@
 #include "spreadsheet/window/column_editor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <map>
 #include <utility>
@@ -150,6 +151,58 @@ void Column_editor::value_to_expression_set(std::string_view name, variant value
   m_levels_changed = true;
   queue_column_change(collector_instructions(), 1, 0, 0);
   queue_property_change(&level, nullptr, -1, 16);
+}
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+}  // namespace
+
+bool Column_editor::store_tree_rows(const kernel::iTable_spreadsheet& table) {
+  if (m_list_mode != column_list_mode::tree_levels) return false;
+  const auto text_at = [&table](int row, int column) {
+    const variant* v = table.cell(row, column);
+    return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string();
+  };
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(0, table.row_count() - 1)), m_levels.size());
+  bool levels_changed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int row = static_cast<int>(i) + 1;
+    Tree_preview_item& level = m_levels[i];
+    Tree_preview_item read = level;
+    const std::string definition = text_at(row, 1);
+    if (const auto arrow = definition.find("-->"); !definition.empty() && arrow != std::string::npos) {
+      read.group_by = trimmed(std::string_view(definition).substr(0, arrow));
+      read.reference = static_cast<std::uint16_t>(std::atoi(definition.c_str() + arrow + 3));
+    } else {
+      read.group_by = trimmed(definition);
+      read.reference = 0;
+    }
+    if (const variant* v = table.cell(row, 2)) read.expression_set_index = static_cast<std::uint16_t>(v->to_long());
+    if (!(read == level)) {
+      level = std::move(read);
+      levels_changed = true;
+    }
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+      const int cell = 3 + static_cast<int>(k);
+      kernel::Column_definition_record* c = preset_column(k);
+      if (!c || !table.cell(row, cell)) continue;
+      const std::string source = text_at(row, cell);
+      const std::string* now = c->get_expression_def(static_cast<int>(i), kernel::column_expr::source);
+      if ((now ? *now : std::string()) == source) continue;
+      if (!now && source.empty()) continue;
+      c->expressions[{static_cast<int>(i), kernel::column_expr::source}] = source;
+      m_properties_changed = true;
+    }
+  }
+  if (levels_changed) m_levels_changed = true;
+  queue_column_change(collector_instructions(), 1, 0, 0);
+  return true;
 }
 
 bool Column_editor::add_tree_level(std::size_t at) {
@@ -341,6 +394,24 @@ bool Column_editor::copy_column_to_templates(std::size_t column) {
   // the sorted view points into the templates: it is refilled with them
   m_templated_columns.clear();
   m_templates->columns.push_back(*c);
+  m_templates_changed = true;
+  queue_template_change(nullptr, column_templates(), 1);
+  return true;
+}
+
+bool Column_editor::delete_template(int template_row) {
+  constexpr int templates_listed = 3;  // the template list's content with the column templates
+  if (m_list_mode != column_list_mode::columns || m_template_content != templates_listed || !m_templates ||
+      template_row < 0 || static_cast<std::size_t>(template_row) >= m_templated_columns.size())
+    return false;
+  const kernel::Column_definition_record* shown = m_templated_columns[static_cast<std::size_t>(template_row)];
+  auto& columns = m_templates->columns;
+  const auto it = std::find_if(columns.begin(), columns.end(),
+                               [shown](const kernel::Column_definition_record& c) { return &c == shown; });
+  if (it == columns.end()) return false;
+  // the sorted view points into the templates: it is refilled with them
+  m_templated_columns.clear();
+  columns.erase(it);
   m_templates_changed = true;
   queue_template_change(nullptr, column_templates(), 1);
   return true;

@@ -2,8 +2,9 @@
 // and their order, written into the edited presentation when the editor
 // closes with its apply command (as the project's view state of it).
 //
-// The column editor (`spreadsheet/window/column_editor`, portable, with its dialog
-// `Column_editor_dialog` for Windows): the least of a column editor the table's Setup needs.
+// The column editor (`spreadsheet/window/column_editor`, portable): the program shows both
+// editors in the window of `column_editor/win` ("ColumnEditorDialog"); `Column_editor_dialog`
+// (Windows) stands in where no such window is installed.
 // `Simple_column_editor` (command 1025, offered last in the header menu outside Gantt
 // presentations) lists the columns of the table's preset; shown, hidden and moved, they are written
 // on OK into the presentation as view state (`Column_visibility_component` beside the column
@@ -243,6 +244,11 @@ public:
   bool add_tree_level(std::size_t at);
   bool delete_tree_level(std::size_t at);
   bool move_tree_level(std::size_t at, int by);
+  // Reads the tree-level list's rows back (row r is level r - 1, after the
+  // caption row): the tree definition text (a group expression, " --> " and
+  // a reference number), the expression set index, and each column's source
+  // expression on that level; false outside the tree-level mode.
+  bool store_tree_rows(const kernel::iTable_spreadsheet& table);
   // The collector instructions as the levels now are.
   [[nodiscard]] std::optional<kernel::Auto_collector_instructions> compiled_instructions() const;
   // The columns' expression sets in the order of the levels: level k takes
@@ -299,6 +305,10 @@ public:
   // Puts every template, in their stored order, after the selected column;
   // templates whose caption a listed column has are passed over.
   bool add_all_templates(int selected);
+  // Removes the template the template list shows at that row from the
+  // working templates; false, with nothing changed, outside the column list
+  // mode, while the list shows no templates, or for a row not there.
+  bool delete_template(int template_row);
   // The instructions the list shows in tree-level mode (the working copy).
   [[nodiscard]] const kernel::Auto_collector_instructions* collector_instructions() const noexcept {
     return m_instructions ? &*m_instructions : nullptr;

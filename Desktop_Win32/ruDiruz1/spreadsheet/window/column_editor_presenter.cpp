@@ -48,8 +48,8 @@ bool Column_editor_presenter::apply_cell_value(int column, int row, const varian
   bool taken = false;
   if (m_list == List::properties)
     taken = column == 1 && write_property(text_of(m_table.cell(row, 0)), value, target);
-  else if (m_list == List::columns && m_owner.list_mode() == column_list_mode::columns)
-    taken = m_owner.store_listed_row(m_table, row);
+  else if (m_list == List::columns)
+    taken = m_owner.list_mode() == column_list_mode::columns ? store_row(row) : m_owner.store_tree_rows(m_table);
   if (!taken) (void)m_table.set_cell(row, column, old);
   return taken;
 }
@@ -67,9 +67,14 @@ bool Column_editor_presenter::apply_user_input(int column, int row, int target) 
   (void)m_table.set_cell(row, column, toggled);
   const bool taken = m_list == List::properties
                          ? write_property(text_of(m_table.cell(row, 0)), toggled, target)
-                         : m_owner.list_mode() == column_list_mode::columns && m_owner.store_listed_row(m_table, row);
+                         : m_owner.list_mode() == column_list_mode::columns && store_row(row);
   if (!taken) (void)m_table.set_cell(row, column, old);
   return taken;
+}
+
+bool Column_editor_presenter::store_row(int row) {
+  // the simple list's row goes in by its places, the full list's by its names
+  return m_owner.is_simple_editor() ? m_owner.on_list_row_edited(m_table, row) : m_owner.store_listed_row(m_table, row);
 }
 
 int Column_editor_presenter::insert_row() {
@@ -78,4 +83,9 @@ int Column_editor_presenter::insert_row() {
   m_table.insert_rows(at, 1);
   m_table.select_cell(0, at);
   return at;
+}
+
+bool Column_editor_presenter::delete_selected_template() {
+  if (m_list == List::templates) (void)m_owner.delete_template(m_table.selected_row());
+  return true;
 }

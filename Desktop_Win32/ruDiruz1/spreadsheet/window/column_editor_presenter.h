@@ -2,7 +2,7 @@
 // A value typed into the property list's value cell goes into the property
 // of that name of the chosen column (or tree level); one no property takes
 // leaves the old value in the cell. An edited row of the column list is read
-// back into its column. A double click on a yes/no cell writes the other
+// back into its column (the simple editor's by the places of its cells). A double click on a yes/no cell writes the other
 // value. The template list and the names of the property list take no edit,
 // nor does the level column of the tree levels. Rows and columns are the
 // tables' own, from 0; `target` is the column (or level) the column list has
@@ -26,9 +26,13 @@ public:
   // F3: an empty property row below the selected one, its place answered
   // (-1 elsewhere; the column list adds a column through the editor).
   int insert_row();
+  // Delete in the template list: the chosen template goes (see
+  // Column_editor::delete_template); true in every case.
+  bool delete_selected_template();
 
 private:
   bool write_property(const std::string& name, const variant& value, int target);
+  bool store_row(int row);
   Column_editor& m_owner;
   kernel::iTable_spreadsheet& m_table;
   List m_list;

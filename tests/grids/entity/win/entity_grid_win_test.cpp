@@ -378,7 +378,7 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
   EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
-                                             "Remove header row", "", "Add &Element\tF3", "Delete element\tDel", "",
+                                             "Remove header row", "&Columns...", "", "Add &Element\tF3", "Delete element\tDel", "",
                                              "&Copy", "C&ut", "&Paste"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
   EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");

@@ -624,7 +624,7 @@ bool register_editor_class() {
 void set_column_editor_runner(Column_editor_runner runner) noexcept { g_runner = runner; }
 
 bool Column_editor_dialog_window::run(Column_editor& editor) {
-  if (g_runner && !editor.is_simple_editor()) return g_runner(editor, AfxGetSafeHwnd(m_parent));
+  if (g_runner) return g_runner(editor, AfxGetSafeHwnd(m_parent));
   // without its class the window cannot be made: the editor changes nothing
   if (!register_editor_class()) return false;
   Column_editor_dialog dialog(editor, m_parent);

@@ -135,9 +135,8 @@ private:
   kernel::iTable_spreadsheet m_choice_list;
 };
 
-// The window full editors open in when the program has one (the lists over
-// the grid window); true when it ended with OK. The dialog otherwise, and
-// always for the simple editor.
+// The window editors open in when the program has one (the lists over the
+// grid window); true when it ended with OK. The dialog otherwise.
 using Column_editor_runner = bool (*)(Column_editor& editor, HWND parent);
 void set_column_editor_runner(Column_editor_runner runner) noexcept;
 
