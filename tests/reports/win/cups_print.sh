@@ -79,11 +79,12 @@ done
 [ -n "$pdf" ] || { echo "no PDF of the table's report came out"; tail -n 20 "$dir/log/error_log"; exit 1; }
 echo "PDF of the table's report: $pages of $printed pages"
 [ "$pages" = "$printed" ] || { echo "expected $printed pages"; exit 1; }
-# the title, the table's pages, then the histograms' page, each its own
+# the title, the table's pages, the histograms' page and the chart's, each its own
 for page in $(seq "$printed"); do
   want="Ring road: activities"
   [ "$page" = 1 ] && want="Activity plan with its Gantt chart"
-  [ "$page" = "$printed" ] && want="Ring road: working days and crews by week"
+  [ "$page" = $((printed - 1)) ] && want="Ring road: working days and crews by week"
+  [ "$page" = "$printed" ] && want="Ring road: activities along the road"
   pdftotext -f "$page" -l "$page" "$pdf" - | grep -q "$want" || { echo "page $page does not hold \"$want\""; exit 1; }
 done
 echo "printed to the PDF printer"
