@@ -55,6 +55,26 @@ void BM_WeeksAfterAChange(benchmark::State& state) {
   }
 }
 
+// The rows of a histogram's data set collected again (the collector's pass
+// over the source items), and collected and installed: the difference is the
+// install step (item records, members, the row index and its cursors).
+void BM_CollectRows(benchmark::State& state) {
+  Bench_project& p = project();
+  Contract_ptr contract = p.contract("days");
+  iData_set* set = Presentation_resolver(*contract.get(), p.library, p.store, p.evaluator).get_data_set();
+  const std::vector<qItem*> items = set->source_items();
+  for (auto _ : state) benchmark::DoNotOptimize(set->collector().collect(items).rows.size());
+  state.counters["rows"] = static_cast<double>(items.size());
+}
+
+void BM_CollectAndInstallRows(benchmark::State& state) {
+  Bench_project& p = project();
+  Contract_ptr contract = p.contract("days");
+  iData_set* set = Presentation_resolver(*contract.get(), p.library, p.store, p.evaluator).get_data_set();
+  for (auto _ : state) set->collect_data();
+  state.counters["rows"] = static_cast<double>(set->source_items().size());
+}
+
 // A period index of 100,000 spans of two weeks, a day apart, merged: what a
 // resource histogram by its activities' own periods does first.
 void BM_MergePeriodIndex(benchmark::State& state) {
@@ -144,6 +164,8 @@ BENCHMARK(BM_ExportWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeeksAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergePeriodIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectAndInstallRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

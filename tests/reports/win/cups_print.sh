@@ -4,12 +4,14 @@
 # nothing of the system's changed) with a cups-pdf queue, seen by Wine through
 # CUPS_SERVER. The PDF must hold the four pages printed (pages 2-3, two
 # copies); its first page's picture (pdftoppm) the wide frame's top edge
-# and nothing at the bottom right. cupsd is stopped and the PDF removed after.
-# Exits 77 (skipped) when CUPS or poppler is missing.
-#   cups_print.sh ROOT BUILD TEST_PROGRAM
+# and nothing at the bottom right. Then TABLE_PROGRAM prints every page of the
+# sample's report over its activity table: the PDF must hold each of them,
+# each with its own heading's text. cupsd is stopped and the PDFs
+# removed after. Exits 77 (skipped) when CUPS or poppler is missing.
+#   cups_print.sh ROOT BUILD TEST_PROGRAM TABLE_PROGRAM
 set -u
-root=$1 build=$2 exe=$3
-for c in cupsd lpadmin pdfinfo pdftoppm wine wineserver python3; do
+root=$1 build=$2 exe=$3 table_exe=$4
+for c in cupsd lpadmin pdfinfo pdftoppm pdftotext wine wineserver python3; do
   command -v "$c" >/dev/null 2>&1 || { echo "missing $c: skipped"; exit 77; }
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "no cups-pdf backend: skipped"; exit 77; }
@@ -55,4 +57,34 @@ bottom_right = dark(w // 2, h // 2, w, h * 2 // 3)
 print(f"page 1: {w}x{h}, frame edge {top_left}% dark, bottom right {bottom_right}% dark")
 sys.exit(0 if top_left > 80 and bottom_right < 2 else 1)
 PY
+rm -f "$pdf"
+
+# the report over the table: each page it printed is in the PDF
+KAVRA_CUPS_PRINTER=KavraPDF timeout 180 wine "$table_exe" >"$dir/table.txt" 2>&1
+status=$?
+tr -d '\r' <"$dir/table.txt" | grep -E 'OK|FAILED|Failure|Expected|error|skipped|pages printed' | head -20
+[ $status -eq 0 ] || { echo "the table's print case failed"; exit 1; }
+grep -q '\[  SKIPPED \]' "$dir/table.txt" && { echo "the table's print case was skipped"; exit 1; }
+printed=$(tr -d '\r' <"$dir/table.txt" | awk '/^pages printed:/ {print $3}')
+[ -n "$printed" ] || { echo "the table's print case told no page count"; exit 1; }
+pdf= pages=0
+for _ in $(seq 900); do
+  pdf=$(ls "$out_dir"/Velor_Dialog_Report*.pdf 2>/dev/null | head -n1)
+  if [ -n "$pdf" ] && ! lpstat -o KavraPDF 2>/dev/null | grep -q .; then
+    pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
+    [ "${pages:-0}" -ge "$printed" ] && break
+  fi
+  sleep 0.1
+done
+[ -n "$pdf" ] || { echo "no PDF of the table's report came out"; tail -n 20 "$dir/log/error_log"; exit 1; }
+echo "PDF of the table's report: $pages of $printed pages"
+[ "$pages" = "$printed" ] || { echo "expected $printed pages"; exit 1; }
+# the title, the table's pages, the histograms' page and the chart's, each its own
+for page in $(seq "$printed"); do
+  want="Ring road: activities"
+  [ "$page" = 1 ] && want="Activity plan with its Gantt chart"
+  [ "$page" = $((printed - 1)) ] && want="Ring road: working days and crews by week"
+  [ "$page" = "$printed" ] && want="Ring road: activities along the road"
+  pdftotext -f "$page" -l "$page" "$pdf" - | grep -q "$want" || { echo "page $page does not hold \"$want\""; exit 1; }
+done
 echo "printed to the PDF printer"

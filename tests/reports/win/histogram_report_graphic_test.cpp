@@ -1,7 +1,9 @@
 // The sample's histograms as report graphics: drawn through the report
 // engine's paper into a cell of a page, on the screen and at a printer's
 // scale, with the same bars in their colours; a presentation that cannot be
-// shown says so in its cell. The preview page is kept as a PNG file.
+// shown says so in its cell. The road's time-location chart fills its cell
+// from the store's rows with no window of its own. The preview pages are
+// kept as PNG files.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +18,7 @@
 #include "reports/report_graphics.h"
 #include "reports/report_helper.h"
 #include "reports/win/histogram_report_graphic.h"
+#include "reports/win/time_loc_report_graphic.h"
 #include "support/sample_fixtures.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "support/window_png.h"
@@ -48,15 +51,16 @@ protected:
   void TearDown() override {
     CReportGraphicInterface::instance().UnregisterGraphic(working_days_histogram_graphic);
     CReportGraphicInterface::instance().UnregisterGraphic(crews_histogram_graphic);
+    CReportGraphicInterface::instance().UnregisterGraphic(time_location_chart_graphic);
   }
   Histogram_services services() { return Histogram_services{&library, store.get(), &evaluator, {}}; }
   // The page laid out and drawn at a scale of pixels per HIMETRIC unit.
-  void draw_page(Memory_dc& dc, double scale) {
+  void draw_page(Memory_dc& dc, double scale, const char* text = histogram_page) {
     CReportHelper helper;
     rp::CWmfPaper paper;
     rp::CReport report;
     std::string error;
-    ASSERT_TRUE(rp::parse_report(histogram_page, report, error)) << error;
+    ASSERT_TRUE(rp::parse_report(text, report, error)) << error;
     helper.AssignReport(report);
     helper.AttachPaper(&paper);
     ASSERT_TRUE(helper.RunReport(error)) << error;
@@ -122,6 +126,43 @@ TEST_F(Histogram_report_graphic_test, APresentationThatCannotBeShownSaysSoInItsC
   const char* dir = std::getenv("KAVRA_ARTIFACTS");
   EXPECT_TRUE(png_test::save_png(page.dc(), page.width(), page.height(),
                                  std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/report-histogram-missing.png"));
+}
+
+const char* const chart_page =
+    "KVREPORT 1\ntitle \"Chart\"\npaper 29700 21000\n"
+    "page\n graphic 1000 1800 27700 18200 number 4\nend page\nend report\n";
+
+// The chart's activity lines (blue) inside its cell at the screen's scale and
+// a printer's, one drawn for each of the chart's 37 rows; an item that is no
+// chart says so in the cell.
+TEST_F(Histogram_report_graphic_test, TheRoadsTimeLocationChartFillsItsCellWithoutAWindow) {
+  Time_loc_report_graphic chart(store->GetQItem("RoadChart"));
+  CReportGraphicInfo entry;
+  entry.source = &chart;
+  CReportGraphicInterface::instance().RegisterGraphic(time_location_chart_graphic, entry);
+  const double screen = 96.0 / 2540.0;
+  Memory_dc page(1123, 794);
+  ASSERT_NO_FATAL_FAILURE(draw_page(page, screen, chart_page));
+  EXPECT_TRUE(chart.error().empty()) << chart.error();
+  EXPECT_EQ(chart.rows_drawn(), 37u);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  EXPECT_TRUE(png_test::save_png(page.dc(), page.width(), page.height(),
+                                 std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/report-time-location.png"));
+  const RECT cell{38, 68, 38 + 1047, 68 + 688};
+  const int on_screen = coloured(page, cell);
+  EXPECT_GT(on_screen, 300);
+  EXPECT_EQ(coloured(page, RECT{0, 0, 1123, 60}), 0) << "nothing above the cell";
+  Memory_dc paper(2246, 1588);
+  ASSERT_NO_FATAL_FAILURE(draw_page(paper, 2 * screen, chart_page));
+  EXPECT_GT(coloured(paper, RECT{76, 136, 76 + 2094, 136 + 1376}), on_screen);
+
+  Time_loc_report_graphic not_a_chart(store->GetQItem("Road"));
+  entry.source = &not_a_chart;
+  CReportGraphicInterface::instance().RegisterGraphic(time_location_chart_graphic, entry);
+  Memory_dc other(1123, 794);
+  ASSERT_NO_FATAL_FAILURE(draw_page(other, screen, chart_page));
+  EXPECT_EQ(not_a_chart.error(), "The time-location chart cannot be shown.");
+  EXPECT_EQ(coloured(other, cell), 0);
 }
 
 }  // namespace

@@ -7,8 +7,14 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
@@ -19,6 +25,8 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_preview_kind.h"
+#include "reports/win/report_properties_dialog.h"
+#include "support/screen_input.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/temp_folder.h"
@@ -198,6 +206,178 @@ TEST_F(Preview_sensors, TheSamplesReportPageTurnsThroughItsButtons) {
   EXPECT_EQ(preview->zoom(), 100);
   EXPECT_EQ(store->GetQItem("Road")->get_property_i32("ReportNext"), 2);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 4);
+}
+
+// The other thread's view of the modal dialogs: found, read and answered
+// with the mouse and keys while the test's thread runs them.
+namespace properties_input {
+
+using namespace std::chrono_literals;
+
+bool wait_for(const std::function<bool()>& ready) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string text_of(HWND w) {
+  char text[256] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+POINT centre_of(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The message box over the dialog: its text, answered with Enter.
+std::string answer_box(HWND dialog) {
+  HWND box = nullptr;
+  if (!wait_for([&] {
+        box = ::GetLastActivePopup(dialog);
+        return box && box != dialog && ::IsWindowVisible(box);
+      }))
+    return "no box";
+  std::string text;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = {};
+    ::GetClassNameA(child, name, sizeof name);
+    if (std::string(name) == "Static" && !text_of(child).empty()) text = text_of(child);
+  }
+  ::SetForegroundWindow(box);
+  kavra_test::press({VK_RETURN});
+  wait_for([&] { return !::IsWindow(box); });
+  return text;
+}
+
+// A field's text replaced by typing.
+void retype(HWND dialog, int id, const wchar_t* text) {
+  HWND edit = ::GetDlgItem(dialog, id);
+  kavra_test::click_screen(centre_of(edit));
+  // the click's caret placed first, then all of the text chosen
+  std::this_thread::sleep_for(300ms);
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+  kavra_test::type_characters(text);
+  const std::string typed(text, text + std::wcslen(text));
+  wait_for([&] { return text_of(edit) == typed; });
+}
+
+}  // namespace properties_input
+
+// The Properties button raises the count sensor 6 reads: "Report properties"
+// opens with the preview's choices, refuses a first page below 1 and a last
+// one below the first, and on OK turns text printing on (the character
+// paper, its choice kept in the road's TextMode) with pages 2 to 3 previewed.
+// Default settings that say text open the report as text.
+TEST_F(Preview_sensors, TheSamplesPropertiesButtonEditsTextPrintingAndThePreviewRange) {
+  namespace pi = properties_input;
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectReport");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Report", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 640, 480);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(store->GetQItem("Road"));
+  settle();
+  auto* preview = dynamic_cast<CRaportPreviewCtrl*>(page->GetControlsBuilder().FindControlByName("Preview"));
+  ASSERT_NE(preview, nullptr) << page->last_error();
+  CReportHelper& helper = preview->GetReportHelper();
+  const int pages = helper.GetPageCount();
+  ASSERT_GE(pages, 3);
+  EXPECT_FALSE(helper.IsTextMode()) << "the defaults print graphics";
+  EXPECT_NE(helper.GetPaper(), &preview->text_paper());
+  ::UpdateWindow(preview->m_hWnd);
+  settle();
+
+  std::vector<std::string> seen;  // what the other thread read, checked here
+  std::thread user([&] {
+    HWND dialog = nullptr;
+    if (!pi::wait_for([&] { return (dialog = ::FindWindowA(nullptr, "Report properties")) && ::IsWindowVisible(dialog); })) {
+      seen.push_back("no dialog");
+      return;
+    }
+    const auto checked = [&](int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; };
+    seen.push_back(std::string("text ") + (checked(CSetPropertiesDlg::text_printing_id) ? "on" : "off"));
+    seen.push_back("from " + pi::text_of(::GetDlgItem(dialog, CSetPropertiesDlg::from_id)));
+    seen.push_back(std::string(checked(CSetPropertiesDlg::end_of_report_id) ? "end of report" : "to page"));
+    seen.push_back("to " + pi::text_of(::GetDlgItem(dialog, CSetPropertiesDlg::to_page_id)) +
+                   (::IsWindowEnabled(::GetDlgItem(dialog, CSetPropertiesDlg::to_page_id)) ? " enabled" : " disabled"));
+    seen.push_back(std::string("to file ") +
+                   (::IsWindowVisible(::GetDlgItem(dialog, CSetPropertiesDlg::printing_to_file_id)) ? "shown" : "hidden"));
+    ::SetForegroundWindow(dialog);
+    pi::retype(dialog, CSetPropertiesDlg::from_id, L"0");
+    kavra_test::click_screen(pi::centre_of(::GetDlgItem(dialog, IDOK)));
+    seen.push_back(pi::answer_box(dialog));
+    pi::retype(dialog, CSetPropertiesDlg::from_id, L"3");
+    kavra_test::click_screen(pi::centre_of(::GetDlgItem(dialog, CSetPropertiesDlg::to_page_choice_id)));
+    pi::wait_for([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, CSetPropertiesDlg::to_page_id)) != FALSE; });
+    pi::retype(dialog, CSetPropertiesDlg::to_page_id, L"2");
+    kavra_test::click_screen(pi::centre_of(::GetDlgItem(dialog, IDOK)));
+    seen.push_back(pi::answer_box(dialog));
+    pi::retype(dialog, CSetPropertiesDlg::from_id, L"2");
+    pi::retype(dialog, CSetPropertiesDlg::to_page_id, L"3");
+    kavra_test::click_screen(pi::centre_of(::GetDlgItem(dialog, CSetPropertiesDlg::text_printing_id)));
+    pi::wait_for([&] { return checked(CSetPropertiesDlg::text_printing_id); });
+    kavra_test::click_screen(pi::centre_of(::GetDlgItem(dialog, IDOK)));
+    seen.push_back(pi::wait_for([&] { return !::IsWindow(dialog); }) ? "closed" : "still open");
+  });
+  ::SendMessageA(::GetDlgItem(page->m_hWnd, 6805), BM_CLICK, 0, 0);
+  pump();
+  settle();  // sensor 6's command: the dialog, modal, until the other thread closes it
+  user.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"text off", "from 1", "end of report", "to 10 disabled", "to file hidden",
+                                            "First preview page must be >= 1",
+                                            "Last preview page must be greater than or equal first", "closed"}));
+  EXPECT_TRUE(helper.IsTextMode());
+  EXPECT_EQ(preview->active_paper(), &preview->text_paper());
+  EXPECT_EQ(helper.GetPaper(), &preview->text_paper());
+  int first = 0, last = 0;
+  helper.GetPreviewRangeBounds(first, last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 2);
+  EXPECT_EQ(helper.GetPageState(0), 0);
+  EXPECT_EQ(helper.GetPageState(1), 1);
+  EXPECT_EQ(helper.GetPageState(3), 0);
+  EXPECT_EQ(store->GetQItem("Road")->get_property_str("TextMode"), "1");
+  // the table's page as characters: its heading, no picture
+  const std::vector<std::string> lines = preview->text_paper().page_lines(1);
+  bool heading = false;
+  for (const std::string& line : lines) heading = heading || line.find("Ring road: activities") != std::string::npos;
+  EXPECT_TRUE(heading);
+
+  // defaults saying text: the report opens in the character paper
+  page.reset();
+  // (the repository's item, changed as its developer would: writable for the while)
+  kernel::qItem* defaults = store->GetQItem("ReportSettings");
+  ASSERT_NE(defaults, nullptr);
+  kernel::Store_layer& repository = store->layer(defaults->GetId().origin);
+  const bool was_read_only = std::exchange(repository.read_only, false);
+  bool changed = false;
+  edit([&] { changed = store->set_property(*defaults, "TextMode", Property_value(std::int32_t{1})); });
+  repository.read_only = was_read_only;
+  ASSERT_TRUE(changed);
+  page = std::make_unique<CDynPropertyPage>("Report", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 640, 480);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(store->GetQItem("Road"));
+  settle();
+  preview = dynamic_cast<CRaportPreviewCtrl*>(page->GetControlsBuilder().FindControlByName("Preview"));
+  ASSERT_NE(preview, nullptr);
+  ::UpdateWindow(preview->m_hWnd);  // the first paint reads the defaults
+  settle();
+  EXPECT_TRUE(preview->GetReportHelper().IsTextMode());
+  EXPECT_EQ(preview->GetReportHelper().GetPaper(), &preview->text_paper());
+  EXPECT_EQ(preview->GetReportHelper().GetPageCount(), pages);
 }
 
 }  // namespace

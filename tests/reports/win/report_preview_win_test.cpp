@@ -25,6 +25,7 @@
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
+#include "platform/rp_engine/rp_text_paper.h"
 #include "support/screen_input.h"
 #include "support/screen_shot.h"
 #include "support/temp_folder.h"
@@ -356,6 +357,52 @@ TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
 }  // namespace
 
 namespace {
+
+// Text printing into a file: the character paper writes its characters
+// there itself, the spooler and the printer untouched; the ending codes
+// "1310" and "12" end its lines and pages.
+TEST(ReportPrintText, TheCharacterPaperWritesThePagesIntoTheFile) {
+  Temp_folder folder("report_print_text");
+  write_file(folder.file("print.kvr"), three_pages);
+  rp::CReport report;
+  std::string error;
+  ASSERT_EQ(report.LoadReport(folder.file("print.kvr"), error), 1) << error;
+  CReportHelper helper;
+  helper.AssignReport(report);
+  rp::CCrtPaper paper(300, 300, 10);
+  helper.AttachPaper(&paper);
+  ASSERT_TRUE(helper.RunReport(error)) << error;
+  HDC printer = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(printer, nullptr);
+  Report_print_job job;
+  job.from = 2;
+  job.to = 3;
+  job.output_file = folder.file("report.txt");
+  job.end_line_chars = "13,10";
+  job.end_page_chars = "12";
+  const Report_print_result printed = print_report(helper, printer, job);
+  ::DeleteDC(printer);
+  ASSERT_TRUE(printed.ok) << printed.error;
+  EXPECT_EQ(printed.pages_printed, 2);
+  EXPECT_FALSE(paper.file_printing());
+  const std::string text = read_file(job.output_file);
+  EXPECT_EQ(text.find("First page"), std::string::npos);
+  const std::size_t second = text.find("Page 2"), third = text.find("Page 3");
+  ASSERT_NE(second, std::string::npos) << text;
+  ASSERT_NE(third, std::string::npos);
+  EXPECT_NE(text.find('\f', second), std::string::npos);
+  EXPECT_LT(text.find('\f', second), third) << "a page ends before the next";
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  EXPECT_EQ(text.back(), '\f');
+
+  // a file that cannot be made: a clear error
+  job.output_file = folder.file("no such folder/report.txt");
+  HDC again = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  const Report_print_result refused = print_report(helper, again, job);
+  ::DeleteDC(again);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("could not be written"), std::string::npos) << refused.error;
+}
 
 // Printing into a file: the spooler writes it, the printer commander's
 // monitor job on the animator thread moves it where the user asked.

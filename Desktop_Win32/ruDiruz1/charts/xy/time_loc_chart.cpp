@@ -237,3 +237,46 @@ void register_time_loc_chart(CGraphicsManager& graphics) {
                                []() -> Shapes_collection_tool* { return new Time_loc_collection_tool(); });
   graphics.add_custom_tool(time_loc_selector_id, [] { return new Xy_selector(); });
 }
+
+void time_loc_chart_time_range(const qItem& chart, vq_date& start, vq_date& finish) {
+  start = vq_date(2024, 1, 1);
+  finish = vq_date(2024, 12, 31);
+  if (const qItem* project = chart.get_property_item("Project")) {
+    vq_date a, b;
+    if (vq_date_from_serial(project->get_property_date("Start").days, a) &&
+        vq_date_from_serial(project->get_property_date("Finish").days, b) && a < b) {
+      start = a;
+      finish = b;
+    }
+  }
+  start.AddDay(-1);
+  finish.AddDay(1);
+}
+
+void set_time_loc_chart_axes(CTimeLocChartManager& manager, const qItem& chart, const Vu_rect& inner) {
+  vq_date start, finish;
+  time_loc_chart_time_range(chart, start, finish);
+  manager.set_time_range(start, finish);
+  const double unit = chart.get_property_num("LocationUnitFactor");
+  manager.set_location_unit(std::isfinite(unit) && unit > 0 ? unit : 1.0, chart.get_property_str("LocationUnit"));
+  const double minutes = std::max<double>(static_cast<double>((finish - start).GetTotalMinutes()), 1.0);
+  manager.set_time_axis(start, std::max(inner.right - inner.left, 1) / minutes, true, inner.left);
+  // locations down: from "LocationFrom" to "LocationTo"
+  const double from = chart.get_property_num("LocationFrom");
+  double to = chart.get_property_num("LocationTo");
+  if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
+  manager.set_location_axis(from, std::max(inner.bottom - inner.top, 1) / (to - from), inner.top);
+  manager.OnInvalidateLayer(calc_layer::logical);
+}
+
+void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const qItem& chart, int width, int height,
+                        int margin_pixels) {
+  area.SetDensity(254);
+  const std::int32_t margin = margin_pixels * 10;
+  const int w = std::max<int>(width - 2 * margin_pixels, 1), h = std::max<int>(height - 2 * margin_pixels, 1);
+  const Vu_rect inner{margin, margin, margin + w * 10, margin + h * 10};
+  const Vu_rect drawing{0, 0, w * 10 + 2 * margin, h * 10 + 2 * margin};
+  set_time_loc_chart_axes(manager, chart, inner);
+  area.SetLogDrawingRect(drawing);
+  area.SetLogTopLeft({drawing.left, drawing.top});
+}

@@ -144,3 +144,16 @@ private:
 
 // Registers the activity line, the chart's collection tool and its selector with a graphics manager.
 void register_time_loc_chart(CGraphicsManager& graphics);
+
+// The dates a chart spans: its project's start to its finish (2024 without
+// them), a day more on each side.
+void time_loc_chart_time_range(const kernel::qItem& chart, vq_date& start, vq_date& finish);
+// The axes of a "tl_Project" item in its manager: its time range across the
+// logical rectangle `inner`, its locations ("LocationFrom" to "LocationTo",
+// in its location unit) down it.
+void set_time_loc_chart_axes(CTimeLocChartManager& manager, const kernel::qItem& chart, const Vu_rect& inner);
+// The chart fitted to a size in pixels, ten logical units a pixel, with a
+// margin of `margin_pixels` round the axes: the area's density, drawing
+// rectangle and top-left, and the manager's axes.
+void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const kernel::qItem& chart, int width,
+                        int height, int margin_pixels);

@@ -20,10 +20,23 @@ public:
   virtual void frame(const Rect& r, std::int32_t pen) = 0;
   virtual void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t pen) = 0;
   virtual void ellipse(const Rect& r) = 0;
+  // A line of a character page from (left, top): `pitch` wide characters
+  // `height` high in a fixed-pitch font; the base draws it as a text cell.
+  virtual void fixed_text(std::int32_t left, std::int32_t top, std::string_view text, std::int32_t pitch,
+                          std::int32_t height, const std::string& font, bool bold) {
+    (void)font;
+    text_line_as_cell(left, top, text, pitch, height, bold);
+  }
   // The device's drawing context (an HDC under Windows); null without one.
   [[nodiscard]] virtual void* native_context() { return nullptr; }
   // A rectangle of the page in device units.
   [[nodiscard]] virtual Rect to_device(const Rect& r) const { return r; }
+
+private:
+  void text_line_as_cell(std::int32_t left, std::int32_t top, std::string_view line, std::int32_t pitch,
+                         std::int32_t height, bool bold) {
+    text({left, top, pitch * static_cast<std::int32_t>(line.size()), height}, line, height, bold, Align::left);
+  }
 };
 
 // Draws one graphic cell (the page's `sub_page`-th share of the graphic).
@@ -69,9 +82,10 @@ public:
   virtual void EndPrinting() {}
 
   // Draws a page; false when the page is not laid out.
-  bool output_page(int page, Page_canvas& canvas) const;
-  // What a laid-out page holds.
+  virtual bool output_page(int page, Page_canvas& canvas) const;
+  // What a laid-out page holds, and the report it was laid out from.
   [[nodiscard]] const std::vector<Laid_page>& laid_pages() const noexcept { return m_pages; }
+  [[nodiscard]] const CReport* laid_report() const noexcept { return m_report; }
 
   // Set by the reporter's run.
   void set_layout(const CReport* report, std::vector<Laid_page> pages);

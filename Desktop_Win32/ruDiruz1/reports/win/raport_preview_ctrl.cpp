@@ -2,6 +2,9 @@
 
 #include <windowsx.h>
 
+#include <cstdlib>
+#include <exception>
+
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/kernel/binding/store_document.h"
@@ -10,6 +13,8 @@
 #include "reports/preview_rules.h"
 #include "reports/win/report_print.h"
 #include "reports/win/page_no_select_dialog.h"
+#include "reports/win/report_properties_dialog.h"
+#include "reports/default_report_settings.h"
 #include "reports/report_graphics.h"
 
 namespace {
@@ -79,6 +84,9 @@ bool CRaportPreviewCtrl::OnSensor(std::int32_t sensor) {
     case ps::print:
       Print();
       return false;
+    case ps::properties:
+      EditReportProperties();
+      return true;
     default:
       return false;
   }
@@ -88,6 +96,47 @@ void CRaportPreviewCtrl::Print() {
   std::string error;
   if (!print_report_with_dialog(m_helper, m_hWnd, error) && !error.empty())
     ::MessageBoxA(m_hWnd, error.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CRaportPreviewCtrl::EditReportProperties() {
+  CSetPropertiesDlg dialog(GetParent());
+  dialog.carried_1 = m_helper.GetReportText(6);
+  dialog.carried_2 = m_helper.GetReportText(7);
+  dialog.text_printing = m_helper.IsTextMode() ? 1 : 0;
+  dialog.printing_to_file = m_helper.IsFilePrinting() ? 1 : 0;
+  int first = 0, last = -1;
+  m_helper.GetPreviewRangeBounds(first, last);
+  dialog.from = std::to_string(first + 1);
+  dialog.to_choice = last != -1 ? 1 : 0;
+  dialog.to = std::to_string(last != -1 ? last + 1 : first + 10);
+  if (dialog.DoModal() != IDOK) return;
+  m_helper.SetReportText(6, dialog.carried_1);
+  m_helper.SetReportText(7, dialog.carried_2);
+  m_helper.SetTextMode(dialog.text_printing != 0);
+  m_helper.SetFilePrinting(dialog.printing_to_file != 0);
+  m_active_paper = dialog.text_printing ? static_cast<rp::CCustomPaper*>(&m_text_paper) : &m_wmf_paper;
+  // the choice kept in the settings' item (one that has no "TextMode" keeps nothing)
+  (void)WriteUserInput("self.TextMode", variant(dialog.text_printing ? "1" : "0"));
+  first = std::atoi(dialog.from.c_str()) - 1;
+  last = dialog.to_choice == 1 ? std::atoi(dialog.to.c_str()) - 1 : -1;
+  m_helper.SetPreviewRangeBounds(first, last);
+  std::string error;
+  if (!RunReport(error) && !error.empty()) ::MessageBoxA(m_hWnd, error.c_str(), "Report", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CRaportPreviewCtrl::apply_default_settings() {
+  const auto read = [this](std::string_view expression) {
+    variant value;
+    try {
+      return Evaluate(value, expression, 32) && !value.IsEmpty() ? value.to_string().str() : std::string();
+    } catch (const std::exception&) {
+      return std::string();  // a value that has no text
+    }
+  };
+  rp::CCustomPaper* chosen = &m_wmf_paper;
+  apply_default_report_settings(read, m_text_paper, m_wmf_paper, chosen);
+  m_active_paper = chosen;
+  m_helper.SetTextMode(chosen == &m_text_paper);
 }
 
 CRaportPreviewCtrl::~CRaportPreviewCtrl() {
@@ -120,7 +169,7 @@ bool CRaportPreviewCtrl::OpenReport(const std::string& utf8_name, std::string& e
 
 bool CRaportPreviewCtrl::RunReport(std::string& error) {
   (void)CReportGraphicInterface::instance();  // the drawer of graphic cells
-  m_helper.AttachPaper(&m_wmf_paper);
+  m_helper.AttachPaper(m_active_paper);
   const bool ok = m_helper.RunReport(error);
   m_scroll_x = m_scroll_y = 0;
   UpdateScrollLayout(true);
@@ -226,6 +275,17 @@ void CRaportPreviewCtrl::paint() {
   // each sensor read, so that its data's changes come back as commands
   for (const iSensor_id& id : preview_sensor_ids)
     if (!SensorGetExpression(id.id).empty()) (void)SensorGetValue(id.id);
+  // the first paint over a data object reads its default settings; the
+  // report is laid out again when they choose the other paper
+  variant self;
+  if (!m_painted_once && Evaluate(self, "self") && self.GetItem()) {
+    m_painted_once = true;
+    apply_default_settings();
+    if (m_helper.report_loaded() && m_helper.GetPaper() != m_active_paper) {
+      std::string error;
+      (void)RunReport(error);
+    }
+  }
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};

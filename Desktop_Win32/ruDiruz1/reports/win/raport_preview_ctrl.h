@@ -8,7 +8,13 @@
 // As a data-bound control of repository dialogs it carries six sensors
 // (class "CRaportPreviewCtrl"), bound by the template its definition names;
 // a change of sensor 1 turns back a page, 2 on a page, 3 shows the actual
-// size and 4 prints. A hidden control ignores them.
+// size, 4 prints and 6 edits the report's properties. A hidden control
+// ignores them.
+//
+// The report's settings are read from the control's data object: at the
+// first paint over it its "settings.DefaultReportSettings" choose text or
+// graphic printing, and the properties write the choice into its "TextMode".
+// Text printing lays the report out into the character paper.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +22,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "platform/afx/afxwin.h"
 #include "platform/rp_engine/rp_paper.h"
+#include "platform/rp_engine/rp_text_paper.h"
 #include "reports/report_helper.h"
 
 namespace kernel {
@@ -52,6 +59,12 @@ public:
   bool OnSensor(std::int32_t sensor);
   // The print dialog, then the print; a failure is said in a message box.
   void Print();
+  // "Report properties": text printing and the preview range; on OK the
+  // paper that matches is laid out again.
+  void EditReportProperties();
+  // The paper of the text-printing choice: the character or the graphic one.
+  [[nodiscard]] rp::CCustomPaper* active_paper() const noexcept { return m_active_paper; }
+  [[nodiscard]] rp::CCrtPaper& text_paper() noexcept { return m_text_paper; }
 
   // The window, with WS_HSCROLL, WS_VSCROLL and WS_TABSTOP added to the style.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -92,9 +105,14 @@ private:
   void paint();
   void scroll(int bar, int code, int thumb);
   void changed();
+  // The default settings from the data object (the paper they choose).
+  void apply_default_settings();
 
   CReportHelper m_helper;
   rp::CWmfPaper m_wmf_paper;
+  rp::CCrtPaper m_text_paper{300, 300, 10};
+  rp::CCustomPaper* m_active_paper = &m_wmf_paper;
+  bool m_painted_once = false;
   std::string m_report_name;
   kernel::qItem* m_settings_item = nullptr;
   int m_zoom = 100;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/afx/afxwin.h"
+#include "platform/rp_engine/rp_text_paper.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/win/printer_commander.h"
@@ -79,6 +80,17 @@ Report_print_result print_report(CReportHelper& helper, HDC printer, const Repor
     }
     paper->SetFilePrinting(job.output_file, *end_line, *end_page);
   }
+  auto* characters = dynamic_cast<rp::CCrtPaper*>(paper);
+  if (characters && !job.output_file.empty()) {
+    // a character paper writes its characters into the file itself
+    std::string error;
+    const bool written = characters->write_pages(span.first, span.last, job.copies, result.pages_printed, error);
+    paper->ResetFilePrinting();
+    paper->EndPrinting();
+    if (!written) result.error = error;
+    result.ok = written;
+    return result;
+  }
   // the paper forgets the file however the print ends
   struct File_printing_reset {
     rp::CCustomPaper* paper;
@@ -98,6 +110,16 @@ Report_print_result print_report(CReportHelper& helper, HDC printer, const Repor
   }
   ::SetViewportOrgEx(printer, 0, 0, nullptr);
   rp::Gdi_canvas canvas = printer_canvas(printer);
+  // a character paper draws in its printer font while printing
+  struct Printing_font {
+    rp::CCrtPaper* paper;
+    explicit Printing_font(rp::CCrtPaper* p) : paper(p) {
+      if (paper) paper->set_printing(true);
+    }
+    ~Printing_font() {
+      if (paper) paper->set_printing(false);
+    }
+  } printing_font{characters};
   for (int copy = 0; copy < std::max(job.copies, 1); ++copy) {
     for (int page = span.first; page <= span.last; ++page) {
       if (helper.GetPageState(page) != 1) continue;  // outside the preview range
@@ -126,6 +148,7 @@ bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& er
     error = "Printing is not available.";
     return false;
   }
+  const bool text_paper = dynamic_cast<rp::CCrtPaper*>(helper.GetPaper()) != nullptr;
   const int count = helper.GetPageCount();
   if (count <= 0) {
     error = "The report has no pages to print.";
@@ -165,8 +188,9 @@ bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& er
       return false;
     }
     destination = file;
-    // the spooler writes a file of its own; the commander moves it
-    job.output_file = destination + ".spool";
+    // the spooler writes a file of its own; the commander moves it. A
+    // character paper writes the destination itself.
+    job.output_file = text_paper ? destination : destination + ".spool";
   }
   const Report_print_result printed = print_report(helper, pd.hDC, job);
   ::DeleteDC(pd.hDC);
@@ -174,7 +198,9 @@ bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& er
     error = printed.error;
     return false;
   }
-  if (!destination.empty()) {
+  if (!destination.empty() && text_paper) {
+    Print_file_outcome::show_status(owner, "The print was saved as " + destination + ".");
+  } else if (!destination.empty()) {
     // the job moves the file on the animator thread and tells the main thread how it went
     auto outcome = std::make_shared<Print_file_outcome>(owner, destination, job.output_file);
     (void)watch_print_file(destination, job.output_file, print_file_timeout_ms,

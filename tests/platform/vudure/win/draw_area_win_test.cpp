@@ -117,6 +117,55 @@ TEST(GradientMgr, ShadesFromTheLightenedColourToTheColour) {
   EXPECT_GT(GetRValue(mem.pixel(10, 1)), GetRValue(mem.pixel(10, 50)));
 }
 
+// Recorded for paper (a printer's driver may not take GradientFill's
+// picture), the gradient is solid bands: no GradientFill record, and played
+// back it shades as on the screen, both ways.
+TEST(GradientMgr, RecordedPagesShadeWithSolidBandsAsOnTheScreen) {
+  for (const int direction : {gradient_direction::vertical, gradient_direction::horizontal}) {
+    SCOPED_TRACE(direction);
+    HDC reference = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(reference, nullptr);
+    HDC recording = ::CreateEnhMetaFileA(reference, nullptr, nullptr, nullptr);
+    ASSERT_NE(recording, nullptr);
+    const RECT r{0, 0, 100, 100};
+    Gradient_mgr::instance().draw_color_gradient_shaded(recording, RGB(40, 100, 160), 90, r, direction);
+    HENHMETAFILE picture = ::CloseEnhMetaFile(recording);
+    ::DeleteDC(reference);
+    ASSERT_NE(picture, nullptr);
+    int counts[2]{};  // gradients, brushes
+    ::EnumEnhMetaFile(
+        nullptr, picture,
+        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM p) -> int {
+          auto* seen = reinterpret_cast<int*>(p);
+          if (record->iType == EMR_GRADIENTFILL) ++seen[0];
+          if (record->iType == EMR_CREATEBRUSHINDIRECT) ++seen[1];
+          return 1;
+        },
+        counts, nullptr);
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_GT(counts[1], 10);
+
+    Memory_dc played(100, 100), screen(100, 100);
+    played.fill(white);
+    screen.fill(white);
+    ASSERT_TRUE(::PlayEnhMetaFile(played.dc(), picture, &r));
+    ::DeleteEnhMetaFile(picture);
+    Gradient_mgr::instance().draw_color_gradient_shaded(screen.dc(), RGB(40, 100, 160), 90, r, direction);
+    const bool across = direction == gradient_direction::horizontal;
+    for (const int at : {0, 25, 50, 75, 99}) {
+      SCOPED_TRACE(at);
+      const int x = across ? at : 50, y = across ? 50 : at;
+      const COLORREF p = played.pixel(x, y), s = screen.pixel(x, y);
+      EXPECT_NEAR(GetRValue(p), GetRValue(s), 4);
+      EXPECT_NEAR(GetGValue(p), GetGValue(s), 4);
+      EXPECT_NEAR(GetBValue(p), GetBValue(s), 4);
+    }
+    // from the lightened colour to the colour itself
+    EXPECT_NEAR(GetRValue(played.pixel(across ? 0 : 50, across ? 50 : 0)), 130, 2);
+    EXPECT_NEAR(GetBValue(played.pixel(across ? 99 : 50, across ? 50 : 99)), 160, 2);
+  }
+}
+
 // A window hosting a draw area: its messages go to the area.
 class Area_window {
 public:

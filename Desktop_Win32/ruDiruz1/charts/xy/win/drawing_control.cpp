@@ -22,17 +22,6 @@
 
 using kernel::qItem;
 
-namespace {
-
-bool register_drawing_control_class() {
-  static const bool registered =
-      AfxRegisterControlClass(drawing_control_class, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(13)), ::LoadCursor(nullptr, IDC_ARROW)) !=
-      FALSE;
-  return registered;
-}
-
-// The chart's shape and collection tool, registered once with the shared graphics manager.
 CGraphicsManager& chart_graphics() {
   CGraphicsManager& graphics = Graph_resources::get_instance().GetGraphicsManager();
   static const bool registered = [&graphics] {
@@ -41,6 +30,16 @@ CGraphicsManager& chart_graphics() {
   }();
   (void)registered;
   return graphics;
+}
+
+namespace {
+
+bool register_drawing_control_class() {
+  static const bool registered =
+      AfxRegisterControlClass(drawing_control_class, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(13)), ::LoadCursor(nullptr, IDC_ARROW)) !=
+      FALSE;
+  return registered;
 }
 
 std::function<void(const std::string&)>& chart_trace() {
@@ -970,69 +969,30 @@ void CKavraDrawingCtrl::stop_following() {
   m_pFollower.reset();
 }
 
-namespace {
-
-// The dates across a chart: its project's start to its finish, a day more on each side.
-void chart_time_range(const qItem& chart, vq_date& start, vq_date& finish) {
-  start = vq_date(2024, 1, 1);
-  finish = vq_date(2024, 12, 31);
-  if (const qItem* project = chart.get_property_item("Project")) {
-    vq_date a, b;
-    if (vq_date_from_serial(project->get_property_date("Start").days, a) &&
-        vq_date_from_serial(project->get_property_date("Finish").days, b) && a < b) {
-      start = a;
-      finish = b;
-    }
-  }
-  start.AddDay(-1);
-  finish.AddDay(1);
-}
-
-}  // namespace
-
 void CKavraDrawingCtrl::layout(qItem& chart) {
   CTimeLocChartManager& manager = *chart_manager();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  vq_date start, finish;
-  chart_time_range(chart, start, finish);
-  manager.set_time_range(start, finish);
-  const double unit = chart.get_property_num("LocationUnitFactor");
-  manager.set_location_unit(std::isfinite(unit) && unit > 0 ? unit : 1.0, chart.get_property_str("LocationUnit"));
-  // the part of the drawing the axes fill, and the drawing with its margins
-  Vu_rect inner, drawing;
   namespace k = kavra_drawing_sensor;
   if (HasExpression(k::extent_left) || HasExpression(k::extent_top) || HasExpression(k::extent_right) ||
       HasExpression(k::extent_bottom)) {
-    // HIMETRIC is the logical unit
+    // the part of the drawing the axes fill, and the drawing with its margins; HIMETRIC is the logical unit
     m_pArea->SetDensity(96);
     const Vu_rect extent{SensorLong(k::extent_left), SensorLong(k::extent_top), SensorLong(k::extent_right),
                          SensorLong(k::extent_bottom)};
     const Vu_rect margins{SensorLong(k::margin_left), SensorLong(k::margin_top), SensorLong(k::margin_right),
                           SensorLong(k::margin_bottom)};
-    inner = layout_chart_extent(extent, {}, 1.0, false, false);
-    drawing = layout_chart_extent(extent, margins, 1.0,
-                                  manager.time_scale_reversed() && manager.time_is_horizontal(),
-                                  manager.location_scale_reversed() && manager.time_is_horizontal());
+    const Vu_rect inner = layout_chart_extent(extent, {}, 1.0, false, false);
+    const Vu_rect drawing = layout_chart_extent(extent, margins, 1.0,
+                                                manager.time_scale_reversed() && manager.time_is_horizontal(),
+                                                manager.location_scale_reversed() && manager.time_is_horizontal());
+    set_time_loc_chart_axes(manager, chart, inner);
+    m_pArea->SetLogDrawingRect(drawing);
+    m_pArea->SetLogTopLeft({drawing.left, drawing.top});
   } else {
     // fitted to the window: ten logical units a pixel
-    m_pArea->SetDensity(254);
-    const std::int32_t margin = margin_pixels * 10;
-    const int width = std::max<int>(client.right - 2 * margin_pixels, 1);
-    const int height = std::max<int>(client.bottom - 2 * margin_pixels, 1);
-    inner = {margin, margin, margin + width * 10, margin + height * 10};
-    drawing = {0, 0, width * 10 + 2 * margin, height * 10 + 2 * margin};
+    fit_time_loc_chart(*m_pArea, manager, chart, client.right, client.bottom, margin_pixels);
   }
-  const double minutes = std::max<double>(static_cast<double>((finish - start).GetTotalMinutes()), 1.0);
-  manager.set_time_axis(start, std::max(inner.right - inner.left, 1) / minutes, true, inner.left);
-  // locations down: from "LocationFrom" to "LocationTo"
-  const double from = chart.get_property_num("LocationFrom");
-  double to = chart.get_property_num("LocationTo");
-  if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
-  manager.set_location_axis(from, std::max(inner.bottom - inner.top, 1) / (to - from), inner.top);
-  manager.OnInvalidateLayer(calc_layer::logical);
-  m_pArea->SetLogDrawingRect(drawing);
-  m_pArea->SetLogTopLeft({drawing.left, drawing.top});
   FitView();
   m_bDateBound = HasExpression(k::scroll_date);
   if (m_bDateBound) {
@@ -1256,7 +1216,7 @@ void CTimeAxisDrawingCtrl::ShowItem(qItem* item) {
   if (!m || !m_pArea || !m_hWnd) return;
   if (item && item->GetType().get_property_index("LocationFrom") >= 0) {
     vq_date start, finish;
-    chart_time_range(*item, start, finish);
+    time_loc_chart_time_range(*item, start, finish);
     m->set_time_range(start, finish);
   }
   if (m->shape_count() == 0) m->AddOwnedShape(new Time_scale_shape(), 0);

@@ -37,6 +37,10 @@ inline constexpr char drawing_control_class[] = "VQDrawingControl";
 // trace); none by default.
 void set_chart_trace(std::function<void(const std::string&)> trace);
 
+// The shared graphics manager with the chart's shape and collection tool
+// registered (once).
+CGraphicsManager& chart_graphics();
+
 // The draw area inside a drawing control's window.
 class CDrawingControlArea : public CWinArea {
 public:

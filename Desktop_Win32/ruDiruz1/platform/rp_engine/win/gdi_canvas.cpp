@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/viz_os/file_names.h"
 
@@ -53,6 +54,29 @@ void Gdi_canvas::text(const Rect& r, std::string_view text, std::int32_t size, b
   ::SetBkMode(m_dc, old_mode);
   ::SelectObject(m_dc, old);
   ::DeleteObject(font);
+}
+
+void Gdi_canvas::fixed_text(std::int32_t left, std::int32_t top, std::string_view text, std::int32_t pitch,
+                            std::int32_t height, const std::string& font, bool bold) {
+  const POINT at = point(left, top);
+  const int h = std::max(1, static_cast<int>(std::lround(height * m_sy)));
+  const int w = std::max(1, static_cast<int>(std::lround(pitch * m_sx)));
+  const std::wstring face = viz_os::wide_text(font);
+  // the cell's height with the character's width the pitch's
+  HFONT f = ::CreateFontW(-h * 5 / 6, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                          face.c_str());
+  HGDIOBJ old = ::SelectObject(m_dc, f);
+  const int old_mode = ::SetBkMode(m_dc, TRANSPARENT);
+  const COLORREF old_colour = ::SetTextColor(m_dc, RGB(0, 0, 0));
+  const std::wstring wide = viz_os::wide_text(text);
+  // each character at its column, whatever the font's own advance
+  std::vector<INT> advances(wide.size(), w);
+  ::ExtTextOutW(m_dc, at.x, at.y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), advances.data());
+  ::SetTextColor(m_dc, old_colour);
+  ::SetBkMode(m_dc, old_mode);
+  ::SelectObject(m_dc, old);
+  ::DeleteObject(f);
 }
 
 void Gdi_canvas::frame(const Rect& r, std::int32_t pen) {

@@ -19,6 +19,8 @@ public:
   void frame(const Rect& r, std::int32_t pen) override;
   void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t pen) override;
   void ellipse(const Rect& r) override;
+  void fixed_text(std::int32_t left, std::int32_t top, std::string_view text, std::int32_t pitch, std::int32_t height,
+                  const std::string& font, bool bold) override;
   [[nodiscard]] void* native_context() override { return m_dc; }
   [[nodiscard]] Rect to_device(const Rect& r) const override;
   [[nodiscard]] POINT point(std::int32_t x, std::int32_t y) const;

@@ -382,6 +382,16 @@ bool CWinArea::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
 
 // --- gradients ---
 
+namespace {
+
+// A printer, or pages recorded to be played on one.
+bool draws_on_paper(HDC dc) {
+  const DWORD kind = ::GetObjectType(dc);
+  return kind == OBJ_ENHMETADC || kind == OBJ_METADC || ::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
+}
+
+}  // namespace
+
 Gradient_mgr& Gradient_mgr::instance() {
   static Gradient_mgr mgr;
   return mgr;
@@ -396,7 +406,30 @@ void Gradient_mgr::draw_color_gradient_shaded(HDC dc, COLORREF color, int intens
   TRIVERTEX v[2];
   v[0] = {rect.left, rect.top, light(GetRValue(color)), light(GetGValue(color)), light(GetBValue(color)), 0};
   v[1] = {rect.right, rect.bottom, full(GetRValue(color)), full(GetGValue(color)), full(GetBValue(color)), 0};
-  GRADIENT_RECT gr{0, 1};
-  GradientFill(dc, v, 2, &gr, 1,
-               (direction & gradient_direction::horizontal) ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+  const bool across = (direction & gradient_direction::horizontal) != 0;
+  if (!draws_on_paper(dc)) {
+    GRADIENT_RECT gr{0, 1};
+    GradientFill(dc, v, 2, &gr, 1, across ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+    return;
+  }
+  // A printer's driver is handed GradientFill as a picture it may not be able
+  // to write (the PostScript one writes an image of 0 bits per component):
+  // on paper and into recorded pages the gradient is bands of solid colour.
+  const int extent = across ? rect.right - rect.left : rect.bottom - rect.top;
+  const int bands = std::clamp(shift + 1, 1, extent);
+  for (int i = 0; i < bands; ++i) {
+    const int from = ::MulDiv(extent, i, bands), to = ::MulDiv(extent, i + 1, bands);
+    if (to <= from) continue;
+    // the band's colour at its middle, from light to full
+    const auto mix = [&](int c) {
+      const int l = std::min(255, c + shift);
+      return l + ::MulDiv(c - l, 2 * i + 1, 2 * bands);
+    };
+    HBRUSH brush = ::CreateSolidBrush(RGB(mix(GetRValue(color)), mix(GetGValue(color)), mix(GetBValue(color))));
+    if (!brush) return;
+    const RECT band = across ? RECT{rect.left + from, rect.top, rect.left + to, rect.bottom}
+                             : RECT{rect.left, rect.top + from, rect.right, rect.top + to};
+    ::FillRect(dc, &band, brush);
+    ::DeleteObject(brush);
+  }
 }

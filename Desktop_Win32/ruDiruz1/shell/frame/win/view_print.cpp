@@ -14,6 +14,7 @@
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/histogram_report_graphic.h"
+#include "reports/win/time_loc_report_graphic.h"
 #include "reports/win/table_report_graphic.h"
 #include "shell/frame/win/main_frame.h"
 #include "shell/frame/win/page_layout_page.h"
@@ -176,9 +177,24 @@ void CZeriVidView::OnFileReportPreview() {
       CReportGraphicInterface::instance().RegisterGraphic(number, entry);
     }
   }
+  // the project's first time-location chart is graphic 4
+  std::unique_ptr<Time_loc_report_graphic> chart;
+  if (project) {
+    for (kernel::qItem* item : project->Services().archive.store().items_of_layer(0))
+      if (item->GetType().GetName() == "tl_Project") {
+        chart = std::make_unique<Time_loc_report_graphic>(item);
+        break;
+      }
+    if (chart) {
+      CReportGraphicInfo entry;
+      entry.source = chart.get();
+      CReportGraphicInterface::instance().RegisterGraphic(time_location_chart_graphic, entry);
+    }
+  }
   CMainFrame* main = get_main_frame();
   run_report_preview(report, main ? static_cast<CWnd*>(main) : this);
   if (graphic) CReportGraphicInterface::instance().UnregisterGraphic(activity_table_graphic);
   for (std::int32_t number : {working_days_histogram_graphic, crews_histogram_graphic})
     CReportGraphicInterface::instance().UnregisterGraphic(number);
+  if (chart) CReportGraphicInterface::instance().UnregisterGraphic(time_location_chart_graphic);
 }
