@@ -1743,6 +1743,159 @@ TEST_F(Entity_factory, StoredSettingsThatAreEmptyOrOddStillGiveAWorkingGrid) {
   EXPECT_EQ(f.remote_control()->mirror_at(5), nullptr) << "the column without a position gives none";
 }
 
+// A title let go over another column moves its column there, let go outside
+// the window drags it out; the location grid's stored settings keep both,
+// each as one undo step, and give them back on the next opening.
+TEST_F(Entity_factory, AColumnMovedOrDraggedOutIsKeptInTheStoredSettings) {
+  open("LocationGrid", "self.Locations");
+  ASSERT_EQ(grid.GetColNumber(), 4);
+  // where a title lands: the column under the point, the last right of them, none outside
+  const Vu_rect first = grid.header_rect(0), last = grid.header_rect(3);
+  for (const auto& [x, y, col] : {std::tuple{first.left + 2, 5, 0}, std::tuple{first.right, 5, 1},
+                                  std::tuple{last.left + 2, 150, 3}, std::tuple{last.right + 20, 5, 3},
+                                  std::tuple{-1, 5, -1}, std::tuple{10, -1, -1}, std::tuple{10, 200, -1},
+                                  std::tuple{600, 5, -1}})
+    EXPECT_EQ(grid.column_drop_at({x, y}), col) << x << "," << y;
+
+  const auto titles = [&] {
+    std::string out;
+    for (int c = 0; c < factory->GetColNumber(); ++c) out += factory->GetColumnTitle(c) + "|";
+    return out;
+  };
+  const auto positions = [&] {
+    std::string out;
+    for (const char* n : {"LS_Name", "LS_Unit", "LS_From", "LS_To"})
+      out += std::to_string(store->GetQItem(n)->get_property_i32("Position")) + " ";
+    return out;
+  };
+  ASSERT_EQ(titles(), "Name|Unit|From (m)|To (m)|");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  grid.DropColumn(3, {first.left + 2, 5});  // To onto Name's place
+  EXPECT_EQ(titles(), "To (m)|Name|Unit|From (m)|") << factory->last_error();
+  EXPECT_EQ(positions(), "1 2 3 0 ");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  EXPECT_EQ(grid.column_width(0), 70) << "the moved column keeps its width";
+  grid.DropColumn(1, {grid.header_rect(3).left + 2, 5});  // Name to the end
+  EXPECT_EQ(titles(), "To (m)|Unit|From (m)|Name|");
+  EXPECT_EQ(positions(), "3 1 2 0 ");
+  grid.DropColumn(2, {grid.header_rect(2).left + 2, 5});  // onto its own place: nothing
+  EXPECT_EQ(positions(), "3 1 2 0 ");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+
+  // dragged out: hidden, stored so, the others stay where they are
+  grid.DropColumn(1, {20, -30});
+  EXPECT_EQ(titles(), "To (m)|From (m)|Name|");
+  EXPECT_EQ(store->GetQItem("LS_Unit")->get_property_i32("Visible"), 0);
+  EXPECT_EQ(grid.GetColNumber(), 3);
+  open("LocationGrid", "self.Locations");
+  EXPECT_EQ(titles(), "To (m)|From (m)|Name|") << "opened again: as the user left it";
+  EXPECT_EQ(cell(2, 0).GetText(), "Section 1");
+  // the last column shown stays
+  grid.DropColumn(0, {20, -30});
+  grid.DropColumn(0, {20, -30});
+  EXPECT_EQ(titles(), "Name|");
+  grid.DropColumn(0, {20, -30});
+  EXPECT_EQ(titles(), "Name|");
+  EXPECT_EQ(store->GetQItem("LS_Name")->get_property_i32("Visible"), 1);
+
+  // "_ppNoSettings": on screen only
+  open("LocationGrid", "self.Locations");
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, true);
+  const std::string stored = positions();
+  const std::size_t undo_now = thread->store_state->undo_count();
+  grid.DropColumn(0, {grid.header_rect(grid.GetColNumber() - 1).left + 2, 5});
+  EXPECT_EQ(positions(), stored);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_now);
+
+  // every step undone: the sample's order again
+  while (thread->store_state->undo_count() > undo_before) thread->undo();
+  EXPECT_EQ(positions(), "0 1 2 3 ");
+  EXPECT_EQ(store->GetQItem("LS_Unit")->get_property_i32("Visible"), 1);
+}
+
+// Without stored settings a move and a drag out change the screen only.
+TEST_F(Entity_factory, WithoutStoredSettingsAMovedColumnChangesTheScreenOnly) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.remote_control(), nullptr);
+  f.OnHeaderClick(1);  // sorted by the second column
+  const std::string first = f.GetColumnTitle(0), second = f.GetColumnTitle(1);
+  const int columns = f.GetColNumber();
+  grid.DropColumn(0, {grid.header_rect(1).left + 2, 5});
+  EXPECT_EQ(f.GetColumnTitle(0), second);
+  EXPECT_EQ(f.GetColumnTitle(1), first);
+  EXPECT_EQ(f.sort_column(), 0) << "the sort follows its column";
+  grid.DropColumn(0, {5, -5});
+  EXPECT_EQ(f.GetColNumber(), columns - 1);
+  EXPECT_EQ(f.GetColumnTitle(0), first);
+  EXPECT_EQ(f.sort_column(), -1) << "the sorted column went out of view";
+}
+
+// A settings item without columns takes the grid's own: the shown ones from
+// position 0, then the hidden ones, every value a Basic string literal; the
+// next opening shows them from the settings.
+TEST_F(Entity_factory, EmptySettingsTakeTheGridsColumnsAndAPresetIsLoadedByName) {
+  const kernel::qType* settings_type = store->resources().find_type("GridSettings");
+  kernel::qItem* settings = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    settings = store->create_item(*settings_type, "ResourceSettings");
+    store->set_property(*store->GetQItem("ResourceGrid"), "Settings", kernel::Property_value(settings->GetId()));
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_NE(f.remote_control(), nullptr);
+  ASSERT_FALSE(f.remote_control()->HasMirrors());
+  std::vector<CEIFRemoteControl::Column_record> records = {
+      {"Hidden", "", "self.Rate", "", "", "", 0x3, 50, false},
+      {"Name", "Say \"hi\"", "self.Name", "", "", "", 0x12345, 110, true},
+      {"Unit", "", "self.Unit", "self.Unit", "", "#", 0, 30, true},
+  };
+  std::string error;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ASSERT_TRUE(f.remote_control()->WriteColumnsToStore(records, error)) << error;
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  kernel::qCollection* columns = settings->get_collection("Columns");
+  ASSERT_EQ(columns->GetItemsNo(), 3);
+  struct Want {
+    const char* name;
+    const char* caption;
+    std::int32_t flags, width, position, visible;
+  };
+  const Want want[] = {{"Name", "Say \"hi\"", 0x2345, 110, 0, 1}, {"Unit", "", 0, 30, 1, 1}, {"Hidden", "", 3, 50, 2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const kernel::qItem& c = *columns->GetItemAtPos(i);
+    EXPECT_EQ(c.get_property_str("Name"), want[i].name);
+    EXPECT_EQ(c.get_property_str("Caption"), want[i].caption);
+    EXPECT_EQ(c.get_property_i32("Flags"), want[i].flags) << i;
+    EXPECT_EQ(c.get_property_i32("Width"), want[i].width) << i;
+    EXPECT_EQ(c.get_property_i32("Position"), want[i].position) << i;
+    EXPECT_EQ(c.get_property_i32("Visible"), want[i].visible) << i;
+    EXPECT_EQ(c.get_property_item("Settings"), settings) << "a column knows its settings";
+  }
+  EXPECT_EQ(store->GetQItem("ResourceGrid")->get_property_item("Settings"), settings);
+  // a second write finds columns there and leaves them
+  ASSERT_TRUE(f.remote_control()->WriteColumnsToStore(records, error));
+  EXPECT_EQ(columns->GetItemsNo(), 3);
+  open("ResourceGrid");
+  ASSERT_EQ(factory->GetColNumber(), 2);
+  EXPECT_EQ(factory->GetColumnTitle(0), "Say \"hi\"");
+  EXPECT_EQ(grid.column_width(1), 30);
+
+  // a preset by name: nothing without one; the repository's method with the name quoted
+  std::vector<std::string> ran;
+  CEIFRemoteControl remote(*settings, [&](kernel::qItem&, const std::string& statement, std::string& e) {
+    ran.push_back(statement);
+    e = "no such method";
+    return false;
+  });
+  EXPECT_FALSE(remote.LoadPresetByName("", error));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_FALSE(remote.LoadPresetByName("Wide \"one\"", error));
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "self.LoadColumnsFromPresetByName(\"Wide \"\"one\"\"\")");
+  EXPECT_EQ(error, "no such method");
+}
+
 TEST(Grid_settings_statements, TextsAreBasicLiteralsAndNumbersStandAsThey) {
   EXPECT_EQ(CEIFColumnRC::width_statement(120), "self.Width = 120");
   EXPECT_EQ(CEIFColumnRC::visible_statement(), "self.Visible = 0");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
@@ -365,6 +366,15 @@ bool CEntityItemFactory::load_settings_columns(const kernel::qItem& grid) {
       *settings, [this](kernel::qItem& self, const std::string& statement, std::string& error) {
         return run_in_one_change(self, statement, error);
       });
+  // the settings dialog makes its own changes, each an undo step
+  m_remote->set_dialog_runner([this](kernel::qItem& self, const std::string& statement, std::string& error) {
+    auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+    if (!basic) {
+      error = "the grid has no Basic";
+      return false;
+    }
+    return basic->run({this, statement, &self}, error);
+  });
   m_remote->Attach();
   if (!m_remote->HasMirrors()) return false;
   const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
@@ -408,6 +418,87 @@ void CEntityItemFactory::OnColSizeChanging(int col, int width, bool final) {
   if (!m_remote->SetColumnWidthAt(col, c->preset_width, error)) m_error = error;
 }
 
+void CEntityItemFactory::MoveColToPosition(int from, int to) {
+  if (from == to || !m_columns.at(from) || !m_columns.at(to)) return;
+  if (writes_settings()) {
+    std::string error;
+    if (!m_remote->MoveColumnAt(from, to, error)) {
+      m_error = error;
+      return;
+    }
+    reload_settings_columns();
+    return;
+  }
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  m_columns.move(from, to);
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+void CEntityItemFactory::ColumnDragOut(int col) {
+  const int shown = GetColNumber();
+  if (col < 0 || col >= shown || shown <= 1) return;
+  if (writes_settings()) {
+    std::string error;
+    if (!m_remote->HideColumnAt(col, error)) {
+      m_error = error;
+      return;
+    }
+  }
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  // the hidden columns follow the shown ones
+  m_columns.move(col, shown - 1);
+  m_shown_columns = shown - 1;
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+void CEntityItemFactory::reload_settings_columns() {
+  if (!m_grid_type) return;
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  std::vector<std::tuple<std::string, int, std::string>> headers;
+  for (int c = 0; c < m_columns.size(); ++c)
+    for (int r = 1; r <= m_header_rows; ++r)
+      if (const std::string* e = m_columns.header_expression(c, r)) headers.emplace_back(m_columns.at(c)->Name, r, *e);
+  m_columns.clear_header_expressions();
+  m_shown_columns = -1;
+  if (!load_settings_columns(*m_grid_type) && m_remote) {
+    // the settings lost their columns meanwhile: the definition's, as on opening
+    LoadState();
+    return;
+  }
+  for (auto& [name, row, expression] : headers)
+    if (const int c = m_columns.find(name); c >= 0) m_columns.set_header_expression(c, row, std::move(expression));
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+bool CEntityItemFactory::ShowGridSettings() {
+  if (!m_remote || (m_settings_flags & grid_settings_flag::no_settings)) return false;
+  std::vector<CEIFRemoteControl::Column_record> records;
+  for (int c = 0; c < m_columns.size(); ++c) {
+    const CEntityFactoryColumn& col = *m_columns.at(c);
+    records.push_back({col.Name, col.Caption, col.Expression, col.ExpressionDest, col.PresentationData, col.FormatStr,
+                       col.Flags, GetColumnSize(c), c < GetColNumber()});
+  }
+  std::string error;
+  const bool changed = m_remote->ShowGridSettings(m_type ? m_type->GetName() : "", records, error);
+  if (!error.empty()) m_error = error;
+  if (changed || m_remote->HasMirrors()) reload_settings_columns();
+  return changed;
+}
+
 void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {
   const std::string self = prefix.empty() ? "self" : prefix;
   const std::int32_t type_id = type.GetName() == "EMPTY_TYPE" ? 0 : type.GetId();
@@ -449,6 +540,13 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
     case entity_grid_command::remove_header_row:
       if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
       return 1;
+    case entity_grid_menu::columns:
+      if (m_remote)
+        (void)ShowGridSettings();
+      else if (m_grid_type)
+        LoadState();
+      if (GetGrid()) GetGrid()->RefreshContents();
+      return 1;
     default:
       return vqgrd::CVQItemFactory::OnCommand(id, param);
   }
@@ -480,6 +578,8 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   menu.push_back({0, {}});
   menu.push_back({entity_grid_menu::add_element, "Add &Element\tF3", can_create});
   menu.push_back({entity_grid_menu::delete_element, "Delete element\tDel", can_delete});
+  if (m_remote && !(m_settings_flags & grid_settings_flag::no_settings))
+    menu.push_back({entity_grid_menu::columns, "&Columns...", true});
   if (collection) {
     const bool clipboard = (m_grid_flags & entity_grid_flag::no_clipboard) == 0;
     menu.push_back({0, {}});

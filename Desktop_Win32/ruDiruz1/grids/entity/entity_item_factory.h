@@ -85,6 +85,7 @@ inline constexpr int delete_element = 33016;  // "Delete element\tDel"
 inline constexpr int copy = 32830;            // "&Copy"
 inline constexpr int cut = 32829;             // "C&ut"
 inline constexpr int paste = 32831;           // "&Paste"
+inline constexpr int columns = 33139;         // "&Columns...": the stored settings' dialog
 }  // namespace entity_grid_menu
 
 // The rows of a grid as the clipboard carries them: their items and their
@@ -196,6 +197,14 @@ public:
   // A width the user drags: kept by the column, and at its end written to
   // the column's stored settings (none with "_ppNoSettings").
   void OnColSizeChanging(int col, int width, bool final) override;
+  // A title dragged onto another column's place, or out of the grid: on
+  // screen at once; with stored settings the stored column moves (the
+  // columns are then read from the settings anew) or is stored hidden.
+  void MoveColToPosition(int from, int to) override;
+  void ColumnDragOut(int col) override;
+  // The stored settings' dialog (an empty settings item takes the grid's
+  // columns first); the columns are read anew when it changed them.
+  bool ShowGridSettings();
   // The stored settings the columns come from; null when the definition names none.
   [[nodiscard]] CEIFRemoteControl* remote_control() const noexcept { return m_remote.get(); }
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
@@ -346,6 +355,11 @@ private:
   void resolve_entity_type();
   // The columns of the definition's stored settings; false when it has none.
   bool load_settings_columns(const kernel::qItem& grid);
+  // The settings' columns read anew (sort column and header expressions kept by name).
+  void reload_settings_columns();
+  [[nodiscard]] bool writes_settings() const noexcept {
+    return m_remote && m_remote->HasMirrors() && !(m_settings_flags & grid_settings_flag::no_settings);
+  }
   // A grid-level expression evaluated on a row's item as a long; none when it fails.
   [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();
