@@ -1749,6 +1749,19 @@ TEST_F(Entity_factory, StoredSettingsThatAreEmptyOrOddStillGiveAWorkingGrid) {
 TEST_F(Entity_factory, AColumnMovedOrDraggedOutIsKeptInTheStoredSettings) {
   open("LocationGrid", "self.Locations");
   ASSERT_EQ(grid.GetColNumber(), 4);
+  // the settings' dialog is offered where there are settings to keep
+  const auto offers_columns = [&] {
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    vqgrd::Grid_hit on_title;
+    on_title.part = vqgrd::Grid_part::header;
+    on_title.col = 0;
+    on_title.grid_row = 0;
+    factory->BuildContextMenu(menu, on_title, true);
+    return std::any_of(menu.begin(), menu.end(), [](const vqgrd::Grid_menu_entry& e) {
+      return e.id == entity_grid_menu::columns && e.text == "&Columns...";
+    });
+  };
+  EXPECT_TRUE(offers_columns());
   // where a title lands: the column under the point, the last right of them, none outside
   const Vu_rect first = grid.header_rect(0), last = grid.header_rect(3);
   for (const auto& [x, y, col] : {std::tuple{first.left + 2, 5, 0}, std::tuple{first.right, 5, 1},
@@ -1801,6 +1814,7 @@ TEST_F(Entity_factory, AColumnMovedOrDraggedOutIsKeptInTheStoredSettings) {
   // "_ppNoSettings": on screen only
   open("LocationGrid", "self.Locations");
   factory->SetSettingsFlags(grid_settings_flag::no_settings, true);
+  EXPECT_FALSE(offers_columns());
   const std::string stored = positions();
   const std::size_t undo_now = thread->store_state->undo_count();
   grid.DropColumn(0, {grid.header_rect(grid.GetColNumber() - 1).left + 2, 5});
