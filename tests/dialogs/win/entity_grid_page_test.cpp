@@ -616,4 +616,26 @@ TEST_F(Entity_grid_page, AColumnMovedOrDraggedOutWithTheMouseStaysSoWhenThePageO
   ASSERT_NE(locations, nullptr);
   EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|");
   EXPECT_EQ(locations->grid().column_width(0), 70);
+
+  // shown again elsewhere (another window, a script): the grid keeps its
+  // columns until it is refreshed with its columns from Basic
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*item("LS_Unit"), "Visible", kernel::Property_value(1));
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|");
+  std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Lists");
+  std::vector<basic_value> name{basic_value::from_string("LocationGrid")};
+  basic_value grid_value, answer;
+  ASSERT_TRUE(object->call_method("GetGrid", name, grid_value));
+  Basic_object& grid_object = *grid_value.object();
+  std::vector<basic_value> rows_only, reload{basic_value::from_int(1)}, odd{basic_value::from_string("x")};
+  EXPECT_TRUE(grid_object.call_method("Refresh", rows_only, answer));
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|") << "the rows only";
+  EXPECT_FALSE(grid_object.call_method("Refresh", odd, answer));
+  EXPECT_TRUE(grid_object.call_method("Refresh", reload, answer));
+  EXPECT_EQ(titles(*locations), "To (m)|Name|Unit|From (m)|");
+  EXPECT_EQ(locations->factory().GetRowNumber(), 6);
 }

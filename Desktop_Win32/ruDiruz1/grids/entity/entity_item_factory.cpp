@@ -541,11 +541,20 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
       if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
       return 1;
     case entity_grid_menu::columns:
-      if (m_remote)
+      if (m_remote) {
         (void)ShowGridSettings();
-      else if (m_grid_type)
-        LoadState();
-      if (GetGrid()) GetGrid()->RefreshContents();
+        if (GetGrid()) GetGrid()->RefreshContents();
+        return 1;
+      }
+      [[fallthrough]];
+    case entity_grid_command::reload_definition:
+      if (!m_grid_type) return 1;
+      LoadState();
+      ReloadRows();
+      if (GetGrid()) {
+        GetGrid()->UpdateLayout();
+        GetGrid()->RefreshContents();
+      }
       return 1;
     default:
       return vqgrd::CVQItemFactory::OnCommand(id, param);

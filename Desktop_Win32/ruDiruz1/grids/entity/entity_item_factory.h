@@ -105,6 +105,8 @@ inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column
 inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
 inline constexpr int insert_header_row = vqgrd::grid_menu_command::insert_header_row;
 inline constexpr int remove_header_row = vqgrd::grid_menu_command::remove_header_row;
+// the columns read again from the stored definition (or its settings), then every row
+inline constexpr int reload_definition = 33142;
 }  // namespace entity_grid_command
 
 // Extra header and footer rows, counted by menu rows (0 the title row, the
