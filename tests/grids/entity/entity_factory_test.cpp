@@ -1910,6 +1910,30 @@ TEST_F(Entity_factory, EmptySettingsTakeTheGridsColumnsAndAPresetIsLoadedByName)
   EXPECT_EQ(error, "no such method");
 }
 
+// F7 and Shift+F7 find the next and the previous row whose cell in the
+// focused column shows the focused cell's text, going round; without a
+// focused row the first row; a text no other row shows stays where it is.
+TEST_F(Entity_factory, F7FindsTheNextRowShowingTheFocusedCellsText) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  std::string kinds;
+  for (int r = 0; r < f.GetRowNumber(); ++r) kinds += std::to_string(f.doc_port().item_at(r)->get_property_i32("Kind"));
+  ASSERT_EQ(kinds, "00110");
+  ASSERT_EQ(f.GetColumnTitle(1), "Kind");
+  using M = CEntityItemFactory::Find_mode;
+  struct Case {
+    M mode;
+    int row, col, found;
+  };
+  const Case cases[] = {
+      {M::next, 0, 1, 1},     {M::next, 1, 1, 4},      {M::next, 4, 1, 0},  {M::next, 2, 1, 3},
+      {M::next, 3, 1, 2},     {M::previous, 0, 1, 4},  {M::previous, 4, 1, 1}, {M::previous, 2, 1, 3},
+      {M::next, -1, 1, 0},    {M::previous, 9, 1, 0},  {M::first, 3, 1, 0},   {M::next, 0, 0, -1},
+      {M::next, 0, 42, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.FindRelative(c.mode, c.row, c.col), c.found) << static_cast<int>(c.mode) << " " << c.row << " " << c.col;
+}
+
 TEST(Grid_settings_statements, TextsAreBasicLiteralsAndNumbersStandAsThey) {
   EXPECT_EQ(CEIFColumnRC::width_statement(120), "self.Width = 120");
   EXPECT_EQ(CEIFColumnRC::visible_statement(), "self.Visible = 0");

@@ -1,6 +1,7 @@
 #include "grids/entity/entity_item_factory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <tuple>
 
@@ -1043,4 +1044,24 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
 
 void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
   if (m_columns.at(col)) m_columns.set_header_expression(col, row, expression);
+}
+
+int CEntityItemFactory::FindRelative(Find_mode mode, int row, int col) {
+  const int rows = GetRowNumber();
+  if (rows == 0 || !m_columns.at(col)) return -1;
+  if (row < 0 || row >= rows) mode = Find_mode::first;
+  if (mode == Find_mode::first) return 0;
+  const auto text_of = [&](int r) {
+    std::unique_ptr<vqgrd::CVQGridItem> cell = CreateCellItem(col, r);
+    std::string t = cell ? cell->GetText() : std::string();
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return t;
+  };
+  const std::string wanted = text_of(row);
+  const int step = mode == Find_mode::next ? 1 : -1;
+  for (int i = 1; i < rows; ++i) {
+    const int r = ((row + step * i) % rows + rows) % rows;
+    if (text_of(r) == wanted) return r;
+  }
+  return -1;
 }

@@ -281,6 +281,11 @@ public:
   bool DeleteElement(int row);
   // Enter: the row-choice action on the row's item; false without one.
   bool DoChoiceRowAction(int row);
+  // F7 and Shift+F7: the row after (before) `row` whose cell in the column
+  // shows the text of the cell at `row`, case ignored, going round past the
+  // end; without a row (outside the rows) the first row. -1 when none.
+  enum class Find_mode { first, next, previous };
+  [[nodiscard]] int FindRelative(Find_mode mode, int row, int col);
   // A double click or Ctrl+Enter: the row double-click action; false without one.
   bool DoRowDblClickAction(int row);
   // The key macros for a key on a row (-1: none); true when one handled it.

@@ -687,3 +687,36 @@ TEST_F(Entity_grid_window, ARowDraggedWithCtrlOntoAnotherGridIsCopiedThere) {
   EXPECT_EQ(grid->grid().focus_col(), 1);
   EXPECT_EQ(::GetCapture(), nullptr);
 }
+
+namespace {
+
+// F7 moves the focus to the next row whose cell in the focused column shows
+// the same text, Shift+F7 to the one before, both going round.
+TEST_F(Entity_grid_window, F7AndShiftF7MoveToTheNextAndThePreviousRowOfTheSameText) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  ASSERT_EQ(grid->factory().GetColumnTitle(1), "Kind");
+  const auto hold_shift = [](bool down) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = down ? static_cast<BYTE>(state[VK_SHIFT] | 0x80) : static_cast<BYTE>(state[VK_SHIFT] & ~0x80);
+    ::SetKeyboardState(state);
+  };
+  click(centre_of(1, 0));  // General crew, kind 0
+  ASSERT_EQ(grid->grid().focus_row(), 0);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 1);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 4);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 0) << "round past the end";
+  hold_shift(true);
+  key(VK_F7);
+  hold_shift(false);
+  EXPECT_EQ(grid->grid().focus_row(), 4);
+  EXPECT_EQ(grid->grid().focus_col(), 1);
+  click(centre_of(0, 2));  // a name no other row has: the focus stays
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+}
+
+}  // namespace

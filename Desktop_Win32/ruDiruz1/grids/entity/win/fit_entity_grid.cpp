@@ -167,6 +167,13 @@ bool CFitEntityGrid::PreKeyDown(UINT key) {
     case Grid_key_action::paste:
       PasteRows();
       return true;
+    case Grid_key_action::find_next:
+    case Grid_key_action::find_previous: {
+      using M = CEntityItemFactory::Find_mode;
+      const M mode = grid_key_action(key, state) == Grid_key_action::find_next ? M::next : M::previous;
+      if (const int found = m_factory->FindRelative(mode, row, grid().focus_col()); found >= 0) after_rows_changed(found);
+      return true;
+    }
     case Grid_key_action::row_choice:
       return m_factory->DoChoiceRowAction(row);
     case Grid_key_action::row_dbl_click:
