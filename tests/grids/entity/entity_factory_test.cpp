@@ -1934,6 +1934,78 @@ TEST_F(Entity_factory, F7FindsTheNextRowShowingTheFocusedCellsText) {
     EXPECT_EQ(f.FindRelative(c.mode, c.row, c.col), c.found) << static_cast<int>(c.mode) << " " << c.row << " " << c.col;
 }
 
+// Text from another program pasted into the resource grid: a line per new
+// resource after the focused row, its fields to the shown columns in order
+// or by the titles of a first line, references by their text; a field a
+// column refuses takes the whole paste back; too many lines, or none, are
+// refused with a clear error. Each paste is one undo step.
+TEST_F(Entity_factory, TextPastedIntoTheGridMakesOneElementALineInOneUndoStep) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  const std::int32_t before = resources->GetItemsNo();
+  ASSERT_EQ(f.GetColumnTitle(2), "Unit");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const auto names = [&] {
+    std::string out;
+    for (std::int32_t i = 0; i < resources->GetItemsNo(); ++i) out += resources->GetItemAtPos(i)->get_property_str("Name") + "|";
+    return out;
+  };
+  const std::string names_before = names();
+
+  // by position, CR LF lines, a trailing tab, a blank line, after row 0
+  const int row = f.PasteText("Loader\t\tm3\t75.5\tWorkWeek\t\r\n\r\nRoller\t\th\t12\t\n", 0);
+  ASSERT_GE(row, 0) << f.last_error();
+  ASSERT_EQ(resources->GetItemsNo(), before + 2);
+  const kernel::qItem& loader = *resources->GetItemAtPos(1);
+  EXPECT_EQ(loader.get_property_str("Name"), "Loader");
+  EXPECT_EQ(loader.get_property_str("Unit"), "m3");
+  EXPECT_DOUBLE_EQ(loader.get_property_num("Rate"), 75.5);
+  EXPECT_EQ(loader.get_property_item("Calendar"), store->GetQItem("WorkWeek")) << "a reference by its text";
+  EXPECT_EQ(resources->GetItemAtPos(2)->get_property_str("Name"), "Roller") << "in the text's order";
+  EXPECT_EQ(f.doc_port().item_at(row), &loader);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+
+  // by title: the grid's own copy, a row copied and pasted back
+  const std::string copied = f.RowsOf({1}).tab_text();
+  ASSERT_EQ(copied.substr(0, 5), "Name\t");
+  ASSERT_GE(f.PasteText(copied, -1), 0) << f.last_error();
+  const kernel::qItem& copy = *resources->GetItemAtPos(resources->GetItemsNo() - 1);
+  EXPECT_EQ(copy.get_property_str("Name"), "Loader");
+  EXPECT_DOUBLE_EQ(copy.get_property_num("Rate"), 75.5);
+  ASSERT_GE(f.PasteText("Rate\tName\n7\tTitled\n", -1), 0) << f.last_error();
+  EXPECT_EQ(resources->GetItemAtPos(resources->GetItemsNo() - 1)->get_property_str("Name"), "Titled");
+  EXPECT_DOUBLE_EQ(resources->GetItemAtPos(resources->GetItemsNo() - 1)->get_property_num("Rate"), 7);
+  thread->undo();
+  thread->undo();
+  thread->undo();
+  EXPECT_EQ(names(), names_before);
+
+  struct Refused {
+    const char* what;
+    std::string text;
+    const char* error;
+  };
+  std::string many;
+  for (int i = 0; i < 1000000; ++i) many += "Row\t\th\n";
+  const Refused refused[] = {
+      {"a number that is none", "Good\t\th\t5\nBad\t\th\tfive\n", "row 2, column Rate"},
+      {"a reference to nothing", "Odd\t\th\t5\tNoSuchCalendar\n", "row 1, column Calendar"},
+      {"no row", "\r\n \t \n", "holds no row"},
+      {"a million rows", many, "holds 1000000 rows; at most 100000"},
+  };
+  for (const Refused& r : refused) {
+    const std::size_t undo_now = thread->store_state->undo_count();
+    EXPECT_EQ(f.PasteText(r.text, 0), -1) << r.what;
+    EXPECT_NE(f.last_error().find(r.error), std::string::npos) << r.what << ": " << f.last_error();
+    EXPECT_EQ(names(), names_before) << r.what << ": nothing stays";
+    EXPECT_EQ(thread->store_state->undo_count(), undo_now) << r.what;
+    EXPECT_EQ(f.GetRowNumber(), before) << r.what;
+  }
+  f.SetGridFlags(entity_grid_flag::no_clipboard);
+  EXPECT_EQ(f.PasteText("Flagged\n", 0), -1);
+  EXPECT_EQ(names(), names_before);
+}
+
 TEST(Grid_settings_statements, TextsAreBasicLiteralsAndNumbersStandAsThey) {
   EXPECT_EQ(CEIFColumnRC::width_statement(120), "self.Width = 120");
   EXPECT_EQ(CEIFColumnRC::visible_statement(), "self.Visible = 0");

@@ -14,12 +14,13 @@ namespace {
 iSensor_id g_value{0};
 iSensor_id g_state{1};
 
-bool is_number_type(std::int32_t type) {
+}  // namespace
+
+bool is_number_column_type(std::int32_t type) {
   return type == column_type::integer || type == column_type::number || type == 5;
 }
 
-// A typed number; nothing when the text is none.
-std::optional<variant> parse_number(std::string_view text, bool whole) {
+std::optional<variant> parse_cell_number(std::string_view text, bool whole) {
   std::string t(text);
   const std::size_t b = t.find_first_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
@@ -35,8 +36,6 @@ std::optional<variant> parse_number(std::string_view text, bool whole) {
   }
   return variant(v);
 }
-
-}  // namespace
 
 iSensor_class& CEntityGridCell::sensor_class() {
   static iSensor_class c("CEntityListGridItem", nullptr, 1, 2);
@@ -56,7 +55,7 @@ CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, kernel::qIt
   sensor_set_sensor_class(&sensor_class());
   SetSensorController(&controller);
   SetDataItem(row_item);
-  if (is_number_type(column.Type)) SetAlignment(2);
+  if (is_number_column_type(column.Type)) SetAlignment(2);
   if (column.AlignRight) SetAlignment(2);
   SensorSetExpression_Idx(0, column.Expression.empty() ? "self" : column.Expression, true);
   if (!column.StateExpression.empty()) SensorSetExpression_Idx(1, column.StateExpression, true);
@@ -87,8 +86,8 @@ bool CEntityGridCell::write(const variant& input, std::string& error) {
 }
 
 bool CEntityGridCell::CommitText(std::string_view text, std::string& error) {
-  if (is_number_type(m_type)) {
-    const std::optional<variant> number = parse_number(text, m_type == column_type::integer);
+  if (is_number_column_type(m_type)) {
+    const std::optional<variant> number = parse_cell_number(text, m_type == column_type::integer);
     if (!number) {
       error = "\"" + std::string(text) + "\" is not a number";
       return false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,11 @@ private:
 
 // A cell that shows nothing and cannot be edited (a row of another type).
 class CEntityBlankGridItem final : public vqgrd::CVQGridItem {};
+
+// Whether a column of the type takes numbers; a typed number (whole: an
+// integer within 32 bits), nothing when the text is none.
+[[nodiscard]] bool is_number_column_type(std::int32_t type);
+[[nodiscard]] std::optional<variant> parse_cell_number(std::string_view text, bool whole);
 
 // The cell a column gets for a row (the rules of cell_kind_of).
 [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column,

@@ -328,6 +328,13 @@ public:
   // the row's item, one undo step; the first pasted row, or -1 with
   // last_error() (a read-only grid, no collection, nothing of the store's).
   int PasteRows(int after_row);
+  // Tab-separated text (another program's rows, or this grid's copy) pasted
+  // as new elements after the row's item: a line per element, its fields
+  // written to the shown columns in order, or by title when the first line
+  // gives the columns' titles. One undo step; a field a column refuses takes
+  // the whole paste back. The first new row, or -1 with last_error().
+  int PasteText(std::string_view text, int after_row);
+  static constexpr std::size_t max_pasted_lines = 100000;
   // Copies of items dragged from a grid, put after the row's item as a
   // paste is (the clipboard is left as it is); the first new row, or -1.
   int DropRows(const std::vector<kernel::qItem*>& items, int after_row);
