@@ -1979,6 +1979,13 @@ TEST_F(Entity_factory, TextPastedIntoTheGridMakesOneElementALineInOneUndoStep) {
   thread->undo();
   thread->undo();
   EXPECT_EQ(names(), names_before);
+  // more lines than the undo history keeps steps: still one step
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "Line " + std::to_string(i) + "\t\th\t" + std::to_string(i) + "\n";
+  ASSERT_GE(f.PasteText(lines, 0), 0) << f.last_error();
+  EXPECT_EQ(resources->GetItemsNo(), before + 500);
+  thread->undo();
+  EXPECT_EQ(names(), names_before);
 
   struct Refused {
     const char* what;

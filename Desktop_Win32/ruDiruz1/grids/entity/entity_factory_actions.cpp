@@ -448,59 +448,48 @@ int CEntityItemFactory::PasteText(std::string_view text, int after_row) {
               std::to_string(max_pasted_lines) + " are pasted at once";
     return -1;
   }
-  qThread* thread = kernel::current_calling_thread();
-  if ((!thread || !thread->store_state) && sensor_controller().server())
-    thread = sensor_controller().server()->main_thread();
-  if (!thread || !thread->store_state) {
-    m_error = "the grid has no store to change";
-    return -1;
-  }
   // each field goes in as the user's typing would (lists and references by
-  // their text); what is written meanwhile is one undo step, taken back
-  // whole when a field is refused
-  const std::size_t undo_before = thread->store_state->undo_count();
+  // their text), all in one store change, taken back whole when one is refused
   const kernel::qItem_ptr after(m_port.item_at(after_row));
   kernel::qItem_ptr first_made;
-  bool ok = true;
-  {
-    kernel::Undo_section section(thread);
-    kernel::qItem_ptr previous = after;
-    for (std::size_t l = 0; l < lines.size() && ok; ++l) {
-      kernel::qItem_ptr made;
-      ok = in_one_change([&] {
-        kernel::qItem* item = collection->CreateNewElement();
-        if (!item) {
-          m_error = "the collection takes no new element";
-          return false;
-        }
-        made = kernel::qItem_ptr(item);
-        const std::int32_t at = previous ? collection->GetItemPos(*previous) : -1;
-        if (at >= 0 && at + 1 < collection->GetItemsNo() - 1) collection->move(collection->GetItemsNo() - 1, at + 1);
-        return true;
-      });
-      if (!ok) break;
-      if (!first_made) first_made = made;
-      previous = made;
+  const bool ok = in_one_change([&] {
+    std::int32_t at = after ? collection->GetItemPos(*after) : -1;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      kernel::qItem* item = collection->CreateNewElement();
+      if (!item) {
+        m_error = "the collection takes no new element";
+        return false;
+      }
+      if (!first_made) first_made = kernel::qItem_ptr(item);
+      if (at >= 0 && at + 1 < collection->GetItemsNo() - 1) collection->move(collection->GetItemsNo() - 1, ++at);
       const std::vector<std::string_view> fields = line_fields(lines[l]);
-      for (std::size_t f = 0; f < fields.size() && f < targets.size() && ok; ++f) {
+      for (std::size_t f = 0; f < fields.size() && f < targets.size(); ++f) {
         const CEntityFactoryColumn* column = m_columns.at(targets[f]);
         if (fields[f].empty() || !column) continue;
-        std::unique_ptr<vqgrd::CVQGridItem> cell = make_entity_cell(*column, made.get(), false, sensor_controller());
+        std::unique_ptr<vqgrd::CVQGridItem> made = make_entity_cell(*column, item, false, sensor_controller());
+        auto* cell = dynamic_cast<CEntityGridCell*>(made.get());
         // columns that take no input are passed over
         if (!cell || !cell->IsEditable()) continue;
-        std::string error;
-        if (!cell->CommitText(fields[f], error)) {
+        const auto refused = [&](const std::string& why) {
           m_error = "row " + std::to_string(l + 1) + ", column " + GetColumnTitle(targets[f]) + ": " +
-                    (error.empty() ? "the value was not taken" : error);
-          ok = false;
-        }
+                    (why.empty() ? "the value was not taken" : why);
+          return false;
+        };
+        variant value;
+        std::string error;
+        if (!cell->TextInput(fields[f], value, error)) return refused(error);
+        const std::string& destination = cell->destination();
+        const std::string statement =
+            mentions_user_input(destination) ? destination : user_input_statement(destination);
+        Sensor_evaluation what{this, statement, item};
+        what.user_input = &value;
+        if (!basic->run(what, error)) return refused(error);
       }
     }
-  }
+    return true;
+  });
   if (!ok) {
     const std::string why = m_error;
-    while (thread->store_state->undo_count() > undo_before)
-      if (!thread->undo()) break;
     ReloadRows();
     m_error = why;
     return -1;

@@ -719,4 +719,34 @@ TEST_F(Entity_grid_window, F7AndShiftF7MoveToTheNextAndThePreviousRowOfTheSameTe
   EXPECT_EQ(grid->grid().focus_row(), 2);
 }
 
+// Another program's text on the clipboard: Ctrl+V makes a resource of each
+// line after the focused row, one undo step; a line the grid refuses takes
+// the paste back whole and says why.
+TEST_F(Entity_grid_window, TextFromAnotherProgramIsPastedAsNewRowsWithCtrlV) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ASSERT_TRUE(kavra_test::put_clipboard_text("Loader\t\tm3\t75\r\nRoller\t\th\t12\r\n"));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  ASSERT_EQ(resources->GetItemsNo(), 7) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Loader");
+  EXPECT_EQ(resources->GetItemAtPos(2)->get_property_str("Name"), "Roller");
+  EXPECT_EQ(grid->factory().GetRowNumber(), 7);
+  EXPECT_EQ(grid->grid().focus_row(), 1) << "the first pasted row has the focus";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+
+  ASSERT_TRUE(kavra_test::put_clipboard_text("Good\t\th\t5\nBad\t\th\tfive\n"));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  EXPECT_EQ(resources->GetItemsNo(), 7);
+  EXPECT_NE(grid->last_error().find("row 2, column Rate"), std::string::npos) << grid->last_error();
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+}
+
 }  // namespace

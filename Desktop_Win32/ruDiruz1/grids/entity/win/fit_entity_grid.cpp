@@ -142,7 +142,8 @@ bool CFitEntityGrid::CutRows() {
 
 bool CFitEntityGrid::PasteRows() {
   // the store's items when the clipboard has them, else its text
-  const Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  medium.set_owner(m_hWnd);
   int row = -1;
   if (medium.has_data(kernel::clipboard_format_store_data)) {
     row = m_factory->PasteRows(grid().focus_row());

@@ -186,7 +186,8 @@ bool Win_clipboard_medium::read_format(UINT format, std::vector<std::uint8_t>& o
       return false;
     }
   } else {
-    read->opener = m_owner;
+    // an owner window gone since cannot open the clipboard
+    read->opener = m_owner && ::IsWindow(m_owner) ? m_owner : nullptr;
     read_clipboard(*read);
   }
   switch (read->result) {
