@@ -3,9 +3,11 @@
 // (name, caption, expressions, flags, presentation, format, width, position,
 // visible). While such an item has columns they, not the definition, give
 // the grid its columns, in the order of their Position; what the user does
-// to a column (a new width) goes back to its stored column as one Basic
-// statement on that item ("self.Width = 120"), so the next opening of the
-// grid shows it again. A settings item without columns first runs its
+// to a column (a new width, a move, a drag out of the grid) goes back to its
+// stored column as one Basic statement on that item ("self.Width = 120",
+// "self.MoveColumnTo(1)", "self.Visible = 0"), so the next opening of the
+// grid shows it again. A stored column names its settings (Settings), so
+// that the repository's MoveColumnTo can make room among the others. A settings item without columns first runs its
 // default preset ("self.ReadDefaultPreset()", when its repository gives the
 // method); still empty, it leaves the definition's columns in force.
 //
