@@ -537,3 +537,105 @@ TEST_F(Entity_grid_page, AColumnWidthDraggedWithTheMouseIsStoredAndComesBackWhen
   ASSERT_NE(locations, nullptr);
   EXPECT_EQ(locations->grid().column_width(0), 160);
 }
+
+// The location grid's titles dragged with the mouse: "To (m)" let go on the
+// first title moves there, "Unit" dragged down out of the grid is hidden; the
+// stored settings keep both and the page opened again shows them so. A
+// title clicked and let go where it was still sorts.
+TEST_F(Entity_grid_page, AColumnMovedOrDraggedOutWithTheMouseStaysSoWhenThePageOpensAgain) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  const auto open_page = [&] {
+    page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+    page->SetDocument(&document);
+    page->SetDefinitionId(definition->id);
+    EXPECT_TRUE(page->CreatePage(&host));
+    page->MoveWindow(0, 0, 660, 440);
+    page->ShowWindow(SW_SHOW);
+    page->ShowItem(item("Road"));
+    settle();
+    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+  };
+  const auto titles = [](CFitEntityGrid& g) {
+    std::string out;
+    for (int c = 0; c < g.factory().GetColNumber(); ++c) out += g.factory().GetColumnTitle(c) + "|";
+    return out;
+  };
+  const auto title_point = [](CFitEntityGrid& g, int col, int dx = 0) {
+    const Vu_rect r = g.grid().header_rect(col);
+    POINT p{r.left + 8 + dx, (r.top + r.bottom) / 2};
+    ::ClientToScreen(g.m_hWnd, &p);
+    return p;
+  };
+  CFitEntityGrid* locations = open_page();
+  ASSERT_NE(locations, nullptr);
+  ASSERT_EQ(titles(*locations), "Name|Unit|From (m)|To (m)|");
+  ::SetForegroundWindow(host.m_hWnd);
+  pump();
+
+  const POINT from = title_point(*locations, 3), to = title_point(*locations, 0);
+  kavra_test::drag_screen(from, {{from.x - 20, from.y}, {to.x + 30, to.y}}, to);
+  pump();
+  settle();
+  EXPECT_EQ(titles(*locations), "To (m)|Name|Unit|From (m)|") << locations->factory().last_error();
+  EXPECT_EQ(item("LS_To")->get_property_i32("Position"), 0);
+  EXPECT_EQ(item("LS_Name")->get_property_i32("Position"), 1);
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  // "Unit", now third, dragged down below the page
+  const POINT unit = title_point(*locations, 2);
+  RECT page_rect{};
+  ::GetWindowRect(page->m_hWnd, &page_rect);
+  // each step read before the next, as a hand is slower than the queue: the
+  // grid holds the mouse from the press on
+  for (const auto& [at, flags] : {std::pair{unit, MOUSEEVENTF_MOVE}, std::pair{unit, MOUSEEVENTF_LEFTDOWN},
+                                  std::pair{POINT{unit.x, unit.y + 10}, MOUSEEVENTF_MOVE},
+                                  std::pair{POINT{unit.x, page_rect.bottom + 30}, MOUSEEVENTF_MOVE},
+                                  std::pair{POINT{unit.x, page_rect.bottom + 30}, MOUSEEVENTF_LEFTUP}}) {
+    INPUT in = kavra_test::mouse_input(at, flags);
+    ::SendInput(1, &in, sizeof in);
+    pump();
+  }
+  pump();
+  settle();
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|") << locations->factory().last_error();
+  EXPECT_EQ(item("LS_Unit")->get_property_i32("Visible"), 0);
+
+  // a click on a title sorts and moves nothing
+  const int rows = locations->factory().GetRowNumber();
+  kavra_test::click_screen(title_point(*locations, 1));
+  pump();
+  settle();
+  EXPECT_EQ(locations->factory().sort_column(), 1);
+  EXPECT_EQ(locations->factory().GetRowNumber(), rows);
+  EXPECT_EQ(titles(*locations), "To (m)|Name ^|From (m)|");
+
+  page.reset();
+  settle();
+  locations = open_page();
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|");
+  EXPECT_EQ(locations->grid().column_width(0), 70);
+
+  // shown again elsewhere (another window, a script): the grid keeps its
+  // columns until it is refreshed with its columns from Basic
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*item("LS_Unit"), "Visible", kernel::Property_value(1));
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|");
+  std::shared_ptr<Basic_object> object = make_page_basic_object(*page, "Lists");
+  std::vector<basic_value> name{basic_value::from_string("LocationGrid")};
+  basic_value grid_value, answer;
+  ASSERT_TRUE(object->call_method("GetGrid", name, grid_value));
+  Basic_object& grid_object = *grid_value.object();
+  std::vector<basic_value> rows_only, reload{basic_value::from_int(1)}, odd{basic_value::from_string("x")};
+  EXPECT_TRUE(grid_object.call_method("Refresh", rows_only, answer));
+  EXPECT_EQ(titles(*locations), "To (m)|Name|From (m)|") << "the rows only";
+  EXPECT_FALSE(grid_object.call_method("Refresh", odd, answer));
+  EXPECT_TRUE(grid_object.call_method("Refresh", reload, answer));
+  EXPECT_EQ(titles(*locations), "To (m)|Name|Unit|From (m)|");
+  EXPECT_EQ(locations->factory().GetRowNumber(), 6);
+}

@@ -717,7 +717,7 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
                                     entity_grid_command::insert_header_row, entity_grid_command::remove_header_row,
-                                    entity_grid_command::reload_columns, 0, entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
+                                    entity_grid_menu::columns, 0, entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
                                     entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
@@ -737,9 +737,9 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
 }
 
 // A grid definition's settings changed in the store stay off the grid until
-// "&Columns..." (or a script's grid refresh) reads them again with every
-// row; "&Columns..." needs a grid definition, the refresh any definition,
-// and without one neither changes anything.
+// a script's grid refresh (or "&Columns..." where the grid keeps no settings)
+// reads them again with every row; without a definition neither changes
+// anything.
 TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
   CEntityItemFactory& f = open("LocationGrid", "self.Locations");
   ASSERT_TRUE(f.remote_control() && f.remote_control()->HasMirrors());
@@ -755,7 +755,7 @@ TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
   };
   store_width(77);
   EXPECT_EQ(grid.column_width(1), 40) << "a stored change alone rebuilds nothing";
-  EXPECT_EQ(f.OnCommand(entity_grid_command::reload_columns, 0), 1);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
   EXPECT_EQ(grid.column_width(1), 77);
   store_width(33);
   EXPECT_EQ(f.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
@@ -767,7 +767,7 @@ TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
   plain.SetGridTypeItem(nullptr);
   const int columns = plain.GetColNumber();
   const std::string first = plain.GetColumnTitle(0);
-  EXPECT_EQ(plain.OnCommand(entity_grid_command::reload_columns, 0), 1);
+  EXPECT_EQ(plain.OnCommand(entity_grid_menu::columns, 0), 1);
   EXPECT_EQ(plain.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
   EXPECT_EQ(plain.GetColNumber(), columns);
   EXPECT_EQ(plain.GetColumnTitle(0), first);
@@ -1426,7 +1426,7 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
     for (const auto& e : menu)
       if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
           e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
-          e.id != entity_grid_command::new_expression_column && e.id != entity_grid_command::reload_columns)
+          e.id != entity_grid_command::new_expression_column && e.id != entity_grid_menu::columns)
         shown.emplace_back(e.id, e.enabled);
     EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
   }
@@ -1778,6 +1778,278 @@ TEST_F(Entity_factory, StoredSettingsThatAreEmptyOrOddStillGiveAWorkingGrid) {
   ASSERT_NE(f.remote_control()->mirror_at(4), nullptr);
   EXPECT_EQ(f.remote_control()->mirror_at(4)->GetName(), "Calendar") << "the hidden column, after the shown ones";
   EXPECT_EQ(f.remote_control()->mirror_at(5), nullptr) << "the column without a position gives none";
+}
+
+// A title let go over another column moves its column there, let go outside
+// the window drags it out; the location grid's stored settings keep both,
+// each as one undo step, and give them back on the next opening.
+TEST_F(Entity_factory, AColumnMovedOrDraggedOutIsKeptInTheStoredSettings) {
+  open("LocationGrid", "self.Locations");
+  ASSERT_EQ(grid.GetColNumber(), 4);
+  // the settings' dialog is offered where there are settings to keep
+  const auto offers_columns = [&] {
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    vqgrd::Grid_hit on_title;
+    on_title.part = vqgrd::Grid_part::header;
+    on_title.col = 0;
+    on_title.grid_row = 0;
+    factory->BuildContextMenu(menu, on_title, true);
+    return std::any_of(menu.begin(), menu.end(), [](const vqgrd::Grid_menu_entry& e) {
+      return e.id == entity_grid_menu::columns && e.text == "&Columns...";
+    });
+  };
+  EXPECT_TRUE(offers_columns());
+  // where a title lands: the column under the point, the last right of them, none outside
+  const Vu_rect first = grid.header_rect(0), last = grid.header_rect(3);
+  for (const auto& [x, y, col] : {std::tuple{first.left + 2, 5, 0}, std::tuple{first.right, 5, 1},
+                                  std::tuple{last.left + 2, 150, 3}, std::tuple{last.right + 20, 5, 3},
+                                  std::tuple{-1, 5, -1}, std::tuple{10, -1, -1}, std::tuple{10, 200, -1},
+                                  std::tuple{600, 5, -1}})
+    EXPECT_EQ(grid.column_drop_at({x, y}), col) << x << "," << y;
+
+  const auto titles = [&] {
+    std::string out;
+    for (int c = 0; c < factory->GetColNumber(); ++c) out += factory->GetColumnTitle(c) + "|";
+    return out;
+  };
+  const auto positions = [&] {
+    std::string out;
+    for (const char* n : {"LS_Name", "LS_Unit", "LS_From", "LS_To"})
+      out += std::to_string(store->GetQItem(n)->get_property_i32("Position")) + " ";
+    return out;
+  };
+  ASSERT_EQ(titles(), "Name|Unit|From (m)|To (m)|");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  grid.DropColumn(3, {first.left + 2, 5});  // To onto Name's place
+  EXPECT_EQ(titles(), "To (m)|Name|Unit|From (m)|") << factory->last_error();
+  EXPECT_EQ(positions(), "1 2 3 0 ");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  EXPECT_EQ(grid.column_width(0), 70) << "the moved column keeps its width";
+  grid.DropColumn(1, {grid.header_rect(3).left + 2, 5});  // Name to the end
+  EXPECT_EQ(titles(), "To (m)|Unit|From (m)|Name|");
+  EXPECT_EQ(positions(), "3 1 2 0 ");
+  grid.DropColumn(2, {grid.header_rect(2).left + 2, 5});  // onto its own place: nothing
+  EXPECT_EQ(positions(), "3 1 2 0 ");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+
+  // dragged out: hidden, stored so, the others stay where they are
+  grid.DropColumn(1, {20, -30});
+  EXPECT_EQ(titles(), "To (m)|From (m)|Name|");
+  EXPECT_EQ(store->GetQItem("LS_Unit")->get_property_i32("Visible"), 0);
+  EXPECT_EQ(grid.GetColNumber(), 3);
+  open("LocationGrid", "self.Locations");
+  EXPECT_EQ(titles(), "To (m)|From (m)|Name|") << "opened again: as the user left it";
+  EXPECT_EQ(cell(2, 0).GetText(), "Section 1");
+  // the last column shown stays
+  grid.DropColumn(0, {20, -30});
+  grid.DropColumn(0, {20, -30});
+  EXPECT_EQ(titles(), "Name|");
+  grid.DropColumn(0, {20, -30});
+  EXPECT_EQ(titles(), "Name|");
+  EXPECT_EQ(store->GetQItem("LS_Name")->get_property_i32("Visible"), 1);
+
+  // "_ppNoSettings": on screen only
+  open("LocationGrid", "self.Locations");
+  factory->SetSettingsFlags(grid_settings_flag::no_settings, true);
+  const std::string stored = positions();
+  // "&Columns..." only reads the definition again: no settings' dialog runs
+  EXPECT_EQ(factory->OnCommand(entity_grid_menu::columns, 0), 1);
+  EXPECT_EQ(positions(), stored);
+  const std::size_t undo_now = thread->store_state->undo_count();
+  grid.DropColumn(0, {grid.header_rect(grid.GetColNumber() - 1).left + 2, 5});
+  EXPECT_EQ(positions(), stored);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_now);
+
+  // every step undone: the sample's order again
+  while (thread->store_state->undo_count() > undo_before) thread->undo();
+  EXPECT_EQ(positions(), "0 1 2 3 ");
+  EXPECT_EQ(store->GetQItem("LS_Unit")->get_property_i32("Visible"), 1);
+}
+
+// Without stored settings a move and a drag out change the screen only.
+TEST_F(Entity_factory, WithoutStoredSettingsAMovedColumnChangesTheScreenOnly) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.remote_control(), nullptr);
+  f.OnHeaderClick(1);  // sorted by the second column
+  const std::string first = f.GetColumnTitle(0), second = f.GetColumnTitle(1);
+  const int columns = f.GetColNumber();
+  grid.DropColumn(0, {grid.header_rect(1).left + 2, 5});
+  EXPECT_EQ(f.GetColumnTitle(0), second);
+  EXPECT_EQ(f.GetColumnTitle(1), first);
+  EXPECT_EQ(f.sort_column(), 0) << "the sort follows its column";
+  grid.DropColumn(0, {5, -5});
+  EXPECT_EQ(f.GetColNumber(), columns - 1);
+  EXPECT_EQ(f.GetColumnTitle(0), first);
+  EXPECT_EQ(f.sort_column(), -1) << "the sorted column went out of view";
+}
+
+// A settings item without columns takes the grid's own: the shown ones from
+// position 0, then the hidden ones, every value a Basic string literal; the
+// next opening shows them from the settings.
+TEST_F(Entity_factory, EmptySettingsTakeTheGridsColumnsAndAPresetIsLoadedByName) {
+  const kernel::qType* settings_type = store->resources().find_type("GridSettings");
+  kernel::qItem* settings = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    settings = store->create_item(*settings_type, "ResourceSettings");
+    store->set_property(*store->GetQItem("ResourceGrid"), "Settings", kernel::Property_value(settings->GetId()));
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_NE(f.remote_control(), nullptr);
+  ASSERT_FALSE(f.remote_control()->HasMirrors());
+  std::vector<CEIFRemoteControl::Column_record> records = {
+      {"Hidden", "", "self.Rate", "", "", "", 0x3, 50, false},
+      {"Name", "Say \"hi\"", "self.Name", "", "", "", 0x12345, 110, true},
+      {"Unit", "", "self.Unit", "self.Unit", "", "#", 0, 30, true},
+  };
+  std::string error;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ASSERT_TRUE(f.remote_control()->WriteColumnsToStore(records, error)) << error;
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  kernel::qCollection* columns = settings->get_collection("Columns");
+  ASSERT_EQ(columns->GetItemsNo(), 3);
+  struct Want {
+    const char* name;
+    const char* caption;
+    std::int32_t flags, width, position, visible;
+  };
+  const Want want[] = {{"Name", "Say \"hi\"", 0x2345, 110, 0, 1}, {"Unit", "", 0, 30, 1, 1}, {"Hidden", "", 3, 50, 2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const kernel::qItem& c = *columns->GetItemAtPos(i);
+    EXPECT_EQ(c.get_property_str("Name"), want[i].name);
+    EXPECT_EQ(c.get_property_str("Caption"), want[i].caption);
+    EXPECT_EQ(c.get_property_i32("Flags"), want[i].flags) << i;
+    EXPECT_EQ(c.get_property_i32("Width"), want[i].width) << i;
+    EXPECT_EQ(c.get_property_i32("Position"), want[i].position) << i;
+    EXPECT_EQ(c.get_property_i32("Visible"), want[i].visible) << i;
+    EXPECT_EQ(c.get_property_item("Settings"), settings) << "a column knows its settings";
+  }
+  EXPECT_EQ(store->GetQItem("ResourceGrid")->get_property_item("Settings"), settings);
+  // a second write finds columns there and leaves them
+  ASSERT_TRUE(f.remote_control()->WriteColumnsToStore(records, error));
+  EXPECT_EQ(columns->GetItemsNo(), 3);
+  open("ResourceGrid");
+  ASSERT_EQ(factory->GetColNumber(), 2);
+  EXPECT_EQ(factory->GetColumnTitle(0), "Say \"hi\"");
+  EXPECT_EQ(grid.column_width(1), 30);
+
+  // a preset by name: nothing without one; the repository's method with the name quoted
+  std::vector<std::string> ran;
+  CEIFRemoteControl remote(*settings, [&](kernel::qItem&, const std::string& statement, std::string& e) {
+    ran.push_back(statement);
+    e = "no such method";
+    return false;
+  });
+  EXPECT_FALSE(remote.LoadPresetByName("", error));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_FALSE(remote.LoadPresetByName("Wide \"one\"", error));
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "self.LoadColumnsFromPresetByName(\"Wide \"\"one\"\"\")");
+  EXPECT_EQ(error, "no such method");
+}
+
+// F7 and Shift+F7 find the next and the previous row whose cell in the
+// focused column shows the focused cell's text, going round; without a
+// focused row the first row; a text no other row shows stays where it is.
+TEST_F(Entity_factory, F7FindsTheNextRowShowingTheFocusedCellsText) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  std::string kinds;
+  for (int r = 0; r < f.GetRowNumber(); ++r) kinds += std::to_string(f.doc_port().item_at(r)->get_property_i32("Kind"));
+  ASSERT_EQ(kinds, "00110");
+  ASSERT_EQ(f.GetColumnTitle(1), "Kind");
+  using M = CEntityItemFactory::Find_mode;
+  struct Case {
+    M mode;
+    int row, col, found;
+  };
+  const Case cases[] = {
+      {M::next, 0, 1, 1},     {M::next, 1, 1, 4},      {M::next, 4, 1, 0},  {M::next, 2, 1, 3},
+      {M::next, 3, 1, 2},     {M::previous, 0, 1, 4},  {M::previous, 4, 1, 1}, {M::previous, 2, 1, 3},
+      {M::next, -1, 1, 0},    {M::previous, 9, 1, 0},  {M::first, 3, 1, 0},   {M::next, 0, 0, -1},
+      {M::next, 0, 42, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.FindRelative(c.mode, c.row, c.col), c.found) << static_cast<int>(c.mode) << " " << c.row << " " << c.col;
+}
+
+// Text from another program pasted into the resource grid: a line per new
+// resource after the focused row, its fields to the shown columns in order
+// or by the titles of a first line, references by their text; a field a
+// column refuses takes the whole paste back; too many lines, or none, are
+// refused with a clear error. Each paste is one undo step.
+TEST_F(Entity_factory, TextPastedIntoTheGridMakesOneElementALineInOneUndoStep) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qCollection* resources = road->get_collection("Resources");
+  const std::int32_t before = resources->GetItemsNo();
+  ASSERT_EQ(f.GetColumnTitle(2), "Unit");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const auto names = [&] {
+    std::string out;
+    for (std::int32_t i = 0; i < resources->GetItemsNo(); ++i) out += resources->GetItemAtPos(i)->get_property_str("Name") + "|";
+    return out;
+  };
+  const std::string names_before = names();
+
+  // by position, CR LF lines, a trailing tab, a blank line, after row 0
+  const int row = f.PasteText("Loader\t\tm3\t75.5\tWorkWeek\t\r\n\r\nRoller\t\th\t12\t\n", 0);
+  ASSERT_GE(row, 0) << f.last_error();
+  ASSERT_EQ(resources->GetItemsNo(), before + 2);
+  const kernel::qItem& loader = *resources->GetItemAtPos(1);
+  EXPECT_EQ(loader.get_property_str("Name"), "Loader");
+  EXPECT_EQ(loader.get_property_str("Unit"), "m3");
+  EXPECT_DOUBLE_EQ(loader.get_property_num("Rate"), 75.5);
+  EXPECT_EQ(loader.get_property_item("Calendar"), store->GetQItem("WorkWeek")) << "a reference by its text";
+  EXPECT_EQ(resources->GetItemAtPos(2)->get_property_str("Name"), "Roller") << "in the text's order";
+  EXPECT_EQ(f.doc_port().item_at(row), &loader);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+
+  // by title: the grid's own copy, a row copied and pasted back
+  const std::string copied = f.RowsOf({1}).tab_text();
+  ASSERT_EQ(copied.substr(0, 5), "Name\t");
+  ASSERT_GE(f.PasteText(copied, -1), 0) << f.last_error();
+  const kernel::qItem& copy = *resources->GetItemAtPos(resources->GetItemsNo() - 1);
+  EXPECT_EQ(copy.get_property_str("Name"), "Loader");
+  EXPECT_DOUBLE_EQ(copy.get_property_num("Rate"), 75.5);
+  ASSERT_GE(f.PasteText("Rate\tName\n7\tTitled\n", -1), 0) << f.last_error();
+  EXPECT_EQ(resources->GetItemAtPos(resources->GetItemsNo() - 1)->get_property_str("Name"), "Titled");
+  EXPECT_DOUBLE_EQ(resources->GetItemAtPos(resources->GetItemsNo() - 1)->get_property_num("Rate"), 7);
+  thread->undo();
+  thread->undo();
+  thread->undo();
+  EXPECT_EQ(names(), names_before);
+  // more lines than the undo history keeps steps: still one step
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "Line " + std::to_string(i) + "\t\th\t" + std::to_string(i) + "\n";
+  ASSERT_GE(f.PasteText(lines, 0), 0) << f.last_error();
+  EXPECT_EQ(resources->GetItemsNo(), before + 500);
+  thread->undo();
+  EXPECT_EQ(names(), names_before);
+
+  struct Refused {
+    const char* what;
+    std::string text;
+    const char* error;
+  };
+  std::string many;
+  for (int i = 0; i < 1000000; ++i) many += "Row\t\th\n";
+  const Refused refused[] = {
+      {"a number that is none", "Good\t\th\t5\nBad\t\th\tfive\n", "row 2, column Rate"},
+      {"a reference to nothing", "Odd\t\th\t5\tNoSuchCalendar\n", "row 1, column Calendar"},
+      {"no row", "\r\n \t \n", "holds no row"},
+      {"a million rows", many, "holds 1000000 rows; at most 100000"},
+  };
+  for (const Refused& r : refused) {
+    const std::size_t undo_now = thread->store_state->undo_count();
+    EXPECT_EQ(f.PasteText(r.text, 0), -1) << r.what;
+    EXPECT_NE(f.last_error().find(r.error), std::string::npos) << r.what << ": " << f.last_error();
+    EXPECT_EQ(names(), names_before) << r.what << ": nothing stays";
+    EXPECT_EQ(thread->store_state->undo_count(), undo_now) << r.what;
+    EXPECT_EQ(f.GetRowNumber(), before) << r.what;
+  }
+  f.SetGridFlags(entity_grid_flag::no_clipboard);
+  EXPECT_EQ(f.PasteText("Flagged\n", 0), -1);
+  EXPECT_EQ(names(), names_before);
 }
 
 TEST(Grid_settings_statements, TextsAreBasicLiteralsAndNumbersStandAsThey) {

@@ -1,6 +1,7 @@
 // The sample's resource grid over 40 rows in view: building every cell of
 // the page (each cell binds its sensors and reads its value through Basic),
-// and one store change reaching the one cell that shows it.
+// and one store change reaching the one cell that shows it; sort, filter and
+// a text paste of a large grid.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -120,6 +121,24 @@ void BM_FilterAHundredThousandRows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(page.factory->GetRowNumber());
 }
 BENCHMARK(BM_FilterAHundredThousandRows)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// 10,000 lines of text pasted into the grid (name, unit and rate each, one
+// undo step), then taken back: the aim is under 2 s.
+void BM_PasteTenThousandLinesOfText(benchmark::State& state) {
+  Page page(5);
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "Pasted " + std::to_string(i) + "\t\th\t" + std::to_string(i % 97) + "\n";
+  for (auto _ : state) {
+    const int row = page.factory->PasteText(text, 0);
+    state.PauseTiming();
+    if (row < 0) state.SkipWithError(page.factory->last_error().c_str());
+    state.counters["rows"] = static_cast<double>(page.factory->GetRowNumber());
+    page.thread->undo();
+    page.factory->ReloadRows();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PasteTenThousandLinesOfText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -82,11 +82,28 @@ public:
     return false;
   }
   // GetFilter, SetFilter(condition) and SetUserSort(descending, column...):
-  // the grid's filter and user sort, its rows read again.
+  // the grid's filter and user sort, its rows read again. Refresh([reload]):
+  // the rows read again, with reload its columns too.
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
     CFitEntityGrid* g = grid();
     if (!g) return false;
     CEntityItemFactory& f = g->factory();
+    if (basic_names_equal(name, "Refresh")) {
+      // Refresh([reload]): the rows read again; with reload the columns first, from the stored definition
+      if (args.size() > 1) return false;
+      bool reload = false;
+      try {
+        reload = !args.empty() && args[0].to_long() != 0;
+      } catch (const std::exception&) {
+        return false;
+      }
+      if (reload)
+        (void)f.OnCommand(entity_grid_command::reload_from_definition, 0);
+      else
+        f.ReloadRows();
+      g->Refresh();
+      return true;
+    }
     if (basic_names_equal(name, "GetFilter")) {
       if (!args.empty()) return false;
       result = basic_value::from_string(f.GetFilter());

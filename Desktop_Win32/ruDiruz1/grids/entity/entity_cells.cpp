@@ -14,12 +14,13 @@ namespace {
 iSensor_id g_value{0};
 iSensor_id g_state{1};
 
-bool is_number_type(std::int32_t type) {
+}  // namespace
+
+bool is_number_column_type(std::int32_t type) {
   return type == column_type::integer || type == column_type::number || type == 5;
 }
 
-// A typed number; nothing when the text is none.
-std::optional<variant> parse_number(std::string_view text, bool whole) {
+std::optional<variant> parse_cell_number(std::string_view text, bool whole) {
   std::string t(text);
   const std::size_t b = t.find_first_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
@@ -35,8 +36,6 @@ std::optional<variant> parse_number(std::string_view text, bool whole) {
   }
   return variant(v);
 }
-
-}  // namespace
 
 iSensor_class& CEntityGridCell::sensor_class() {
   static iSensor_class c("CEntityListGridItem", nullptr, 1, 2);
@@ -56,7 +55,7 @@ CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, kernel::qIt
   sensor_set_sensor_class(&sensor_class());
   SetSensorController(&controller);
   SetDataItem(row_item);
-  if (is_number_type(column.Type)) SetAlignment(2);
+  if (is_number_column_type(column.Type)) SetAlignment(2);
   if (column.AlignRight) SetAlignment(2);
   SensorSetExpression_Idx(0, column.Expression.empty() ? "self" : column.Expression, true);
   if (!column.StateExpression.empty()) SensorSetExpression_Idx(1, column.StateExpression, true);
@@ -87,15 +86,22 @@ bool CEntityGridCell::write(const variant& input, std::string& error) {
 }
 
 bool CEntityGridCell::CommitText(std::string_view text, std::string& error) {
-  if (is_number_type(m_type)) {
-    const std::optional<variant> number = parse_number(text, m_type == column_type::integer);
+  variant input;
+  return TextInput(text, input, error) && write(input, error);
+}
+
+bool CEntityGridCell::TextInput(std::string_view text, variant& out, std::string& error) {
+  if (is_number_column_type(m_type)) {
+    const std::optional<variant> number = parse_cell_number(text, m_type == column_type::integer);
     if (!number) {
       error = "\"" + std::string(text) + "\" is not a number";
       return false;
     }
-    return write(*number, error);
+    out = *number;
+    return true;
   }
-  return write(variant(std::string(text).c_str()), error);
+  out = variant(std::string(text).c_str());
+  return true;
 }
 
 void CEntityGridCell::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
@@ -169,12 +175,15 @@ bool CEntityListGridItem::Choose(int index, std::string& error) {
   return write(variant::item(m_items[static_cast<std::size_t>(index)].get()), error);
 }
 
-bool CEntityListGridItem::CommitText(std::string_view text, std::string& error) {
-  if (!m_choices_on) return CEntityGridCell::CommitText(text, error);
+bool CEntityListGridItem::TextInput(std::string_view text, variant& out, std::string& error) {
+  if (!m_choices_on) return CEntityGridCell::TextInput(text, out, error);
   // a reference takes the choice the text names
   load_choices();
-  for (std::size_t i = 0; i < m_texts.size(); ++i)
-    if (m_texts[i] == text) return Choose(static_cast<int>(i), error);
+  for (std::size_t i = 0; i < m_texts.size() && i < m_items.size(); ++i)
+    if (m_texts[i] == text) {
+      out = variant::item(m_items[i].get());
+      return true;
+    }
   error = "\"" + std::string(text) + "\" is none of the choices";
   return false;
 }
@@ -217,19 +226,21 @@ bool CEntityCheckGridItem::OnKey(int key) {
   return true;
 }
 
-bool CEntityCheckGridItem::CommitText(std::string_view text, std::string& error) {
+bool CEntityCheckGridItem::TextInput(std::string_view text, variant& out, std::string& /*error*/) {
   const bool on = !text.empty() && text != "0" && text != "False" && text != "false";
-  return write(variant(on), error);
+  out = variant(on);
+  return true;
 }
 
-bool CEntityDateGridItem::CommitText(std::string_view text, std::string& error) {
+bool CEntityDateGridItem::TextInput(std::string_view text, variant& out, std::string& error) {
   const std::optional<variant> date = parse_cell_date(text);
   if (!date) {
     // refused: the stored date stays as it was
     error = "\"" + std::string(text) + "\" is not a date";
     return false;
   }
-  return write(*date, error);
+  out = *date;
+  return true;
 }
 
 vq_date CEntityDateGridItem::GetPickerDate() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,15 @@ public:
                   Viz_sensor_controller& controller);
   [[nodiscard]] std::string GetText() override;
   [[nodiscard]] bool IsEditable() const override;
-  bool CommitText(std::string_view text, std::string& error) override;
+  // Typed text: its value (TextInput), written.
+  bool CommitText(std::string_view text, std::string& error) final;
+  // The value typed text stands for, as the cell writes it; false with the
+  // error when the text is none (no number, no choice, no date).
+  virtual bool TextInput(std::string_view text, variant& out, std::string& error);
   [[nodiscard]] variant value() { return sensor_get_value(0); }
   // Writes the input through the destination; the error when refused.
   bool write(const variant& input, std::string& error);
+  [[nodiscard]] const std::string& destination() const noexcept { return m_destination; }
   void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
 protected:
@@ -45,7 +51,7 @@ public:
   [[nodiscard]] std::vector<std::string> GetChoices() override;
   [[nodiscard]] int GetChosenIndex() override;
   bool Choose(int index, std::string& error) override;
-  bool CommitText(std::string_view text, std::string& error) override;
+  bool TextInput(std::string_view text, variant& out, std::string& error) override;
   // Typing narrows the choices to those that begin with the text, completes it
   // from the first and refuses a character that leaves none, unless the column
   // has a new-data action.
@@ -69,7 +75,7 @@ public:
   [[nodiscard]] std::string GetText() override { return cell_whole_number(value()) ? "1" : "0"; }
   bool OnClick(Vu_point p, const Vu_rect& cell) override;
   bool OnKey(int key) override;
-  bool CommitText(std::string_view text, std::string& error) override;
+  bool TextInput(std::string_view text, variant& out, std::string& error) override;
   [[nodiscard]] static Vu_rect mark_rect(const Vu_rect& cell) noexcept;
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
@@ -82,7 +88,7 @@ private:
 class CEntityDateGridItem final : public CEntityGridCell {
 public:
   using CEntityGridCell::CEntityGridCell;
-  bool CommitText(std::string_view text, std::string& error) override;
+  bool TextInput(std::string_view text, variant& out, std::string& error) override;
   [[nodiscard]] bool HasDropDown() const override { return true; }
   [[nodiscard]] vqgrd::Grid_picker GetPicker() const override { return vqgrd::Grid_picker::date; }
   // The stored date; a cell without one opens on today.
@@ -155,6 +161,11 @@ private:
 
 // A cell that shows nothing and cannot be edited (a row of another type).
 class CEntityBlankGridItem final : public vqgrd::CVQGridItem {};
+
+// Whether a column of the type takes numbers; a typed number (whole: an
+// integer within 32 bits), nothing when the text is none.
+[[nodiscard]] bool is_number_column_type(std::int32_t type);
+[[nodiscard]] std::optional<variant> parse_cell_number(std::string_view text, bool whole);
 
 // The cell a column gets for a row (the rules of cell_kind_of).
 [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column,

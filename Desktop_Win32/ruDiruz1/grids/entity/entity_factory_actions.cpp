@@ -7,6 +7,7 @@
 
 #include "common/containers/tab_text.h"
 #include "grids/entity/cell_rules.h"
+#include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
 #include "grids/entity/grid_key_rules.h"
 #include "platform/kernel/basic/basic_value.h"
@@ -370,4 +371,129 @@ int CEntityItemFactory::paste_after(int after_row, const kernel::Clipboard_dnd_c
   const kernel::qItem_ptr first(pasted.empty() ? nullptr : pasted.front());
   ReloadRows();
   return row_of(first.get());
+}
+
+namespace {
+
+// The lines of a text (CR LF, LF or CR ends one; no empty last line) and
+// the tab-separated fields of one (the tab after the last field ends it).
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string_view> line_fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  if (start < line.size()) fields.push_back(line.substr(start));
+  return fields;
+}
+
+}  // namespace
+
+int CEntityItemFactory::PasteText(std::string_view text, int after_row) {
+  m_error.clear();
+  if (m_grid_flags & entity_grid_flag::no_clipboard) {
+    m_error = "nothing can be pasted into the grid";
+    return -1;
+  }
+  if (m_read_only || !CanCreateElement()) {
+    m_error = "nothing can be pasted into what the grid lists";
+    return -1;
+  }
+  kernel::qCollection* collection = source_collection();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!collection || !basic) {
+    m_error = "nothing can be pasted into what the grid lists";
+    return -1;
+  }
+  std::vector<std::string_view> lines = text_lines(text);
+  // the columns the fields go to: by position, or by the titles of a first line
+  const int shown = GetColNumber();
+  std::vector<int> targets;
+  for (int c = 0; c < shown; ++c) targets.push_back(c);
+  if (!lines.empty()) {
+    const std::vector<std::string_view> first = line_fields(lines.front());
+    std::vector<int> by_title;
+    for (const std::string_view title : first) {
+      int found = -1;
+      for (int c = 0; c < shown && found < 0; ++c)
+        if (GetColumnTitle(c) == title || (m_columns.at(c) && m_columns.at(c)->Caption == title)) found = c;
+      by_title.push_back(found);
+    }
+    if (!first.empty() && std::all_of(by_title.begin(), by_title.end(), [](int c) { return c >= 0; })) {
+      targets = std::move(by_title);
+      lines.erase(lines.begin());
+    }
+  }
+  std::erase_if(lines, [](std::string_view l) { return l.find_first_not_of(" \t") == std::string_view::npos; });
+  if (lines.empty()) {
+    m_error = "the clipboard's text holds no row";
+    return -1;
+  }
+  if (lines.size() > max_pasted_lines) {
+    m_error = "the clipboard's text holds " + std::to_string(lines.size()) + " rows; at most " +
+              std::to_string(max_pasted_lines) + " are pasted at once";
+    return -1;
+  }
+  // each field goes in as the user's typing would (lists and references by
+  // their text), all in one store change, taken back whole when one is refused
+  const kernel::qItem_ptr after(m_port.item_at(after_row));
+  kernel::qItem_ptr first_made;
+  const bool ok = in_one_change([&] {
+    std::int32_t at = after ? collection->GetItemPos(*after) : -1;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      kernel::qItem* item = collection->CreateNewElement();
+      if (!item) {
+        m_error = "the collection takes no new element";
+        return false;
+      }
+      if (!first_made) first_made = kernel::qItem_ptr(item);
+      if (at >= 0 && at + 1 < collection->GetItemsNo() - 1) collection->move(collection->GetItemsNo() - 1, ++at);
+      const std::vector<std::string_view> fields = line_fields(lines[l]);
+      for (std::size_t f = 0; f < fields.size() && f < targets.size(); ++f) {
+        const CEntityFactoryColumn* column = m_columns.at(targets[f]);
+        if (fields[f].empty() || !column) continue;
+        std::unique_ptr<vqgrd::CVQGridItem> made = make_entity_cell(*column, item, false, sensor_controller());
+        auto* cell = dynamic_cast<CEntityGridCell*>(made.get());
+        // columns that take no input are passed over
+        if (!cell || !cell->IsEditable()) continue;
+        const auto refused = [&](const std::string& why) {
+          m_error = "row " + std::to_string(l + 1) + ", column " + GetColumnTitle(targets[f]) + ": " +
+                    (why.empty() ? "the value was not taken" : why);
+          return false;
+        };
+        variant value;
+        std::string error;
+        if (!cell->TextInput(fields[f], value, error)) return refused(error);
+        const std::string& destination = cell->destination();
+        const std::string statement =
+            mentions_user_input(destination) ? destination : user_input_statement(destination);
+        Sensor_evaluation what{this, statement, item};
+        what.user_input = &value;
+        if (!basic->run(what, error)) return refused(error);
+      }
+    }
+    return true;
+  });
+  if (!ok) {
+    const std::string why = m_error;
+    ReloadRows();
+    m_error = why;
+    return -1;
+  }
+  ReloadRows();
+  return row_of(first_made.get());
 }

@@ -1,7 +1,9 @@
 #include "grids/entity/entity_item_factory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <tuple>
 
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
@@ -365,6 +367,15 @@ bool CEntityItemFactory::load_settings_columns(const kernel::qItem& grid) {
       *settings, [this](kernel::qItem& self, const std::string& statement, std::string& error) {
         return run_in_one_change(self, statement, error);
       });
+  // the settings dialog makes its own changes, each an undo step
+  m_remote->set_dialog_runner([this](kernel::qItem& self, const std::string& statement, std::string& error) {
+    auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+    if (!basic) {
+      error = "the grid has no Basic";
+      return false;
+    }
+    return basic->run({this, statement, &self}, error);
+  });
   m_remote->Attach();
   if (!m_remote->HasMirrors()) return false;
   const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
@@ -408,6 +419,87 @@ void CEntityItemFactory::OnColSizeChanging(int col, int width, bool final) {
   if (!m_remote->SetColumnWidthAt(col, c->preset_width, error)) m_error = error;
 }
 
+void CEntityItemFactory::MoveColToPosition(int from, int to) {
+  if (from == to || !m_columns.at(from) || !m_columns.at(to)) return;
+  if (writes_settings()) {
+    std::string error;
+    if (!m_remote->MoveColumnAt(from, to, error)) {
+      m_error = error;
+      return;
+    }
+    reload_settings_columns();
+    return;
+  }
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  m_columns.move(from, to);
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+void CEntityItemFactory::ColumnDragOut(int col) {
+  const int shown = GetColNumber();
+  if (col < 0 || col >= shown || shown <= 1) return;
+  if (writes_settings()) {
+    std::string error;
+    if (!m_remote->HideColumnAt(col, error)) {
+      m_error = error;
+      return;
+    }
+  }
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  // the hidden columns follow the shown ones
+  m_columns.move(col, shown - 1);
+  m_shown_columns = shown - 1;
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+void CEntityItemFactory::reload_settings_columns() {
+  if (!m_grid_type) return;
+  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  std::vector<std::tuple<std::string, int, std::string>> headers;
+  for (int c = 0; c < m_columns.size(); ++c)
+    for (int r = 1; r <= m_header_rows; ++r)
+      if (const std::string* e = m_columns.header_expression(c, r)) headers.emplace_back(m_columns.at(c)->Name, r, *e);
+  m_columns.clear_header_expressions();
+  m_shown_columns = -1;
+  if (!load_settings_columns(*m_grid_type) && m_remote) {
+    // the settings lost their columns meanwhile: the definition's, as on opening
+    LoadState();
+    return;
+  }
+  for (auto& [name, row, expression] : headers)
+    if (const int c = m_columns.find(name); c >= 0) m_columns.set_header_expression(c, row, std::move(expression));
+  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+bool CEntityItemFactory::ShowGridSettings() {
+  if (!m_remote || (m_settings_flags & grid_settings_flag::no_settings)) return false;
+  std::vector<CEIFRemoteControl::Column_record> records;
+  for (int c = 0; c < m_columns.size(); ++c) {
+    const CEntityFactoryColumn& col = *m_columns.at(c);
+    records.push_back({col.Name, col.Caption, col.Expression, col.ExpressionDest, col.PresentationData, col.FormatStr,
+                       col.Flags, GetColumnSize(c), c < GetColNumber()});
+  }
+  std::string error;
+  const bool changed = m_remote->ShowGridSettings(m_type ? m_type->GetName() : "", records, error);
+  if (!error.empty()) m_error = error;
+  if (changed || m_remote->HasMirrors()) reload_settings_columns();
+  return changed;
+}
+
 void CEntityItemFactory::AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix) {
   const std::string self = prefix.empty() ? "self" : prefix;
   const std::int32_t type_id = type.GetName() == "EMPTY_TYPE" ? 0 : type.GetId();
@@ -449,14 +541,26 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
     case entity_grid_command::remove_header_row:
       if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
       return 1;
-    case entity_grid_command::reload_columns:
+    case entity_grid_menu::columns:
+      // the stored settings' dialog where the grid keeps settings
+      if (m_remote && !(m_settings_flags & grid_settings_flag::no_settings)) {
+        (void)ShowGridSettings();
+        if (GetGrid()) GetGrid()->RefreshContents();
+        return 1;
+      }
+      [[fallthrough]];
     case entity_grid_command::reload_from_definition:
       // what the stored definition and its settings say now, which their
-      // changes alone never put into the grid
+      // changes alone never put into the grid; "&Columns..." needs a grid
+      // definition, a script's refresh takes any
       if (m_grid_type &&
           (id == entity_grid_command::reload_from_definition || m_grid_type->GetType().GetName() == "GridType")) {
         LoadState();
         ReloadRows();
+        if (GetGrid()) {
+          GetGrid()->UpdateLayout();
+          GetGrid()->RefreshContents();
+        }
       }
       return 1;
     default:
@@ -481,7 +585,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
   }
-  if (GetGrid()) menu.push_back({entity_grid_command::reload_columns, "&Columns..."});
+  if (GetGrid()) menu.push_back({entity_grid_menu::columns, "&Columns..."});
   // the element and clipboard entries; the clipboard's only over a collection
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
   const kernel::qItem* item = m_port.item_at(row);
@@ -945,4 +1049,24 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
 
 void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
   if (m_columns.at(col)) m_columns.set_header_expression(col, row, expression);
+}
+
+int CEntityItemFactory::FindRelative(Find_mode mode, int row, int col) {
+  const int rows = GetRowNumber();
+  if (rows == 0 || !m_columns.at(col)) return -1;
+  if (row < 0 || row >= rows) mode = Find_mode::first;
+  if (mode == Find_mode::first) return 0;
+  const auto text_of = [&](int r) {
+    std::unique_ptr<vqgrd::CVQGridItem> cell = CreateCellItem(col, r);
+    std::string t = cell ? cell->GetText() : std::string();
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return t;
+  };
+  const std::string wanted = text_of(row);
+  const int step = mode == Find_mode::next ? 1 : -1;
+  for (int i = 1; i < rows; ++i) {
+    const int r = ((row + step * i) % rows + rows) % rows;
+    if (text_of(r) == wanted) return r;
+  }
+  return -1;
 }

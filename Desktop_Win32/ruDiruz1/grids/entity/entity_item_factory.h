@@ -85,6 +85,7 @@ inline constexpr int delete_element = 33016;  // "Delete element\tDel"
 inline constexpr int copy = 32830;            // "&Copy"
 inline constexpr int cut = 32829;             // "C&ut"
 inline constexpr int paste = 32831;           // "&Paste"
+inline constexpr int columns = 33139;         // "&Columns...": the settings' dialog, else a reload
 }  // namespace entity_grid_menu
 
 // The rows of a grid as the clipboard carries them: their items and their
@@ -104,9 +105,8 @@ inline constexpr int new_text_column = vqgrd::grid_menu_command::new_text_column
 inline constexpr int new_expression_column = vqgrd::grid_menu_command::new_column;  // an empty expression
 inline constexpr int insert_header_row = vqgrd::grid_menu_command::insert_header_row;
 inline constexpr int remove_header_row = vqgrd::grid_menu_command::remove_header_row;
-// "&Columns...": the columns read again from a grid definition, every row reread
-inline constexpr int reload_columns = 33139;
-// the same from a script's grid refresh, also for a definition of another type
+// the columns read again from the stored definition (or its settings), then
+// every row; a script's grid refresh, for a definition of any type
 inline constexpr int reload_from_definition = 33142;
 }  // namespace entity_grid_command
 
@@ -200,6 +200,14 @@ public:
   // A width the user drags: kept by the column, and at its end written to
   // the column's stored settings (none with "_ppNoSettings").
   void OnColSizeChanging(int col, int width, bool final) override;
+  // A title dragged onto another column's place, or out of the grid: on
+  // screen at once; with stored settings the stored column moves (the
+  // columns are then read from the settings anew) or is stored hidden.
+  void MoveColToPosition(int from, int to) override;
+  void ColumnDragOut(int col) override;
+  // The stored settings' dialog (an empty settings item takes the grid's
+  // columns first); the columns are read anew when it changed them.
+  bool ShowGridSettings();
   // The stored settings the columns come from; null when the definition names none.
   [[nodiscard]] CEIFRemoteControl* remote_control() const noexcept { return m_remote.get(); }
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
@@ -274,6 +282,11 @@ public:
   bool DeleteElement(int row);
   // Enter: the row-choice action on the row's item; false without one.
   bool DoChoiceRowAction(int row);
+  // F7 and Shift+F7: the row after (before) `row` whose cell in the column
+  // shows the text of the cell at `row`, case ignored, going round past the
+  // end; without a row (outside the rows) the first row. -1 when none.
+  enum class Find_mode { first, next, previous };
+  [[nodiscard]] int FindRelative(Find_mode mode, int row, int col);
   // A double click or Ctrl+Enter: the row double-click action; false without one.
   bool DoRowDblClickAction(int row);
   // The key macros for a key on a row (-1: none); true when one handled it.
@@ -316,6 +329,13 @@ public:
   // the row's item, one undo step; the first pasted row, or -1 with
   // last_error() (a read-only grid, no collection, nothing of the store's).
   int PasteRows(int after_row);
+  // Tab-separated text (another program's rows, or this grid's copy) pasted
+  // as new elements after the row's item: a line per element, its fields
+  // written to the shown columns in order, or by title when the first line
+  // gives the columns' titles. One undo step; a field a column refuses takes
+  // the whole paste back. The first new row, or -1 with last_error().
+  int PasteText(std::string_view text, int after_row);
+  static constexpr std::size_t max_pasted_lines = 100000;
   // Copies of items dragged from a grid, put after the row's item as a
   // paste is (the clipboard is left as it is); the first new row, or -1.
   int DropRows(const std::vector<kernel::qItem*>& items, int after_row);
@@ -350,6 +370,11 @@ private:
   void resolve_entity_type();
   // The columns of the definition's stored settings; false when it has none.
   bool load_settings_columns(const kernel::qItem& grid);
+  // The settings' columns read anew (sort column and header expressions kept by name).
+  void reload_settings_columns();
+  [[nodiscard]] bool writes_settings() const noexcept {
+    return m_remote && m_remote->HasMirrors() && !(m_settings_flags & grid_settings_flag::no_settings);
+  }
   // A grid-level expression evaluated on a row's item as a long; none when it fails.
   [[nodiscard]] std::optional<long> row_long(const std::string& expression, kernel::qItem& item);
   void sort_rows();

@@ -71,3 +71,93 @@ bool CEIFRemoteControl::run_on(int grid_column, const std::string& statement, st
 bool CEIFRemoteControl::SetColumnWidthAt(int grid_column, int width, std::string& error) {
   return run_on(grid_column, CEIFColumnRC::width_statement(width), error);
 }
+
+bool CEIFRemoteControl::HideColumnAt(int grid_column, std::string& error) {
+  return run_on(grid_column, CEIFColumnRC::visible_statement(), error);
+}
+
+bool CEIFRemoteControl::MoveColumnAt(int from, int to, std::string& error) {
+  const CEIFColumnRC* target = mirror_at(to);
+  if (!target || from == to) return true;
+  return run_on(from, CEIFColumnRC::position_statement(target->GetPosition()), error);
+}
+
+std::string CEIFRemoteControl::write_columns_statement(const std::vector<Column_record>& columns) {
+  std::string out;
+  const auto write = [&out](std::string_view property, std::string_view value) {
+    out += " : c.";
+    out += property;
+    out += " = ";
+    out += basic_quote_string_literal(value);
+  };
+  const auto one = [&](const Column_record& c, int position) {
+    if (!out.empty()) out += " : ";
+    out += "c = self.Columns.AddNew() : c.Settings = self";
+    write("Name", c.name);
+    write("Caption", c.caption);
+    write("Expression", c.expression);
+    write("ExpressionDest", c.expression_dest);
+    write("Flags", std::to_string(c.flags & 0xFFFFu));
+    write("Presentation", c.presentation);
+    write("Format", c.format);
+    write("Width", std::to_string(c.width));
+    write("Position", std::to_string(position));
+    write("Visible", c.shown ? "1" : "0");
+  };
+  int position = 0;
+  for (const Column_record& c : columns)
+    if (c.shown) one(c, position++);
+  for (const Column_record& c : columns)
+    if (!c.shown) one(c, position++);
+  return out;
+}
+
+bool CEIFRemoteControl::WriteColumnsToStore(const std::vector<Column_record>& columns, std::string& error) {
+  RebuildMirrors();
+  if (!m_mirrors.empty() || columns.empty() || !m_run) return true;
+  const bool ok = m_run(*m_settings, write_columns_statement(columns), error);
+  RebuildMirrors();
+  return ok;
+}
+
+std::string CEIFRemoteControl::stored_signature() const {
+  std::string out;
+  kernel::qCollection* columns = m_settings->get_collection("Columns");
+  for (std::int32_t i = 0; columns && i < columns->GetItemsNo(); ++i) {
+    const kernel::qItem* c = columns->GetItemAtPos(i);
+    if (!c) continue;
+    const CEIFColumnRC m(*const_cast<kernel::qItem*>(c));
+    out += std::to_string(m.GetId()) + ',' + std::to_string(m.GetPosition()) + ',' + std::to_string(m.GetWidth()) +
+           ',' + std::to_string(m.IsVisible()) + ',' + std::to_string(m.GetFlags()) + ',' + m.GetName() + '\x1F' +
+           m.GetCaption() + '\x1F' + m.GetExpression() + '\x1F' + m.GetExpressionDest() + '\x1F' +
+           m.GetPresentation() + '\x1F' + m.GetFormat() + '\x1E';
+  }
+  return out;
+}
+
+bool CEIFRemoteControl::ShowGridSettings(const std::string& item_type, const std::vector<Column_record>& columns,
+                                         std::string& error) {
+  if (!m_run) return false;
+  RebuildMirrors();
+  if (m_mirrors.empty() && m_settings->GetType().find_method("ReadDefaultPreset")) {
+    (void)m_run(*m_settings, "self.ReadDefaultPreset()", error);
+    RebuildMirrors();
+  }
+  if (m_mirrors.empty() && !WriteColumnsToStore(columns, error)) return false;
+  const std::string before = stored_signature();
+  const Statement_runner& run = m_run_dialog ? m_run_dialog : m_run;
+  if (!run(*m_settings,
+           "strGridPresetForType = " + basic_quote_string_literal(item_type) + " : ShowGridSettings(self)", error))
+    return false;
+  if (stored_signature() == before) return false;
+  RebuildMirrors();
+  return true;
+}
+
+bool CEIFRemoteControl::LoadPresetByName(std::string_view name, std::string& error) {
+  if (name.empty() || !m_run) return false;
+  if (!m_run(*m_settings, "self.LoadColumnsFromPresetByName(" + basic_quote_string_literal(name) + ")", error))
+    return false;
+  RebuildMirrors();
+  return true;
+}

@@ -3,9 +3,11 @@
 // (name, caption, expressions, flags, presentation, format, width, position,
 // visible). While such an item has columns they, not the definition, give
 // the grid its columns, in the order of their Position; what the user does
-// to a column (a new width) goes back to its stored column as one Basic
-// statement on that item ("self.Width = 120"), so the next opening of the
-// grid shows it again. A settings item without columns first runs its
+// to a column (a new width, a move, a drag out of the grid) goes back to its
+// stored column as one Basic statement on that item ("self.Width = 120",
+// "self.MoveColumnTo(1)", "self.Visible = 0"), so the next opening of the
+// grid shows it again. A stored column names its settings (Settings), so
+// that the repository's MoveColumnTo can make room among the others. A settings item without columns first runs its
 // default preset ("self.ReadDefaultPreset()", when its repository gives the
 // method); still empty, it leaves the definition's columns in force.
 //
@@ -18,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/q_item.h"
@@ -56,6 +60,9 @@ public:
   using Statement_runner = std::function<bool(kernel::qItem& self, const std::string& statement, std::string& error)>;
 
   CEIFRemoteControl(kernel::qItem& settings, Statement_runner run);
+  // Runs the settings dialog's statement outside one store change (the
+  // dialog's own changes are undo steps of their own); unset, `run` does.
+  void set_dialog_runner(Statement_runner run) { m_run_dialog = std::move(run); }
 
   // Reads the stored columns; without any, runs the default preset once and
   // reads them again.
@@ -75,12 +82,41 @@ public:
 
   // The user gave the grid column a new width.
   bool SetColumnWidthAt(int grid_column, int width, std::string& error);
+  // The user dragged the grid column out of the grid: stored hidden.
+  bool HideColumnAt(int grid_column, std::string& error);
+  // The user moved the grid column onto the place of another: the stored
+  // column takes that one's Position ("self.MoveColumnTo(p)", the repository
+  // moves the others); the caller reads the columns anew.
+  bool MoveColumnAt(int from, int to, std::string& error);
+
+  // A grid's columns as they stand, for a settings item without any.
+  struct Column_record {
+    std::string name, caption, expression, expression_dest, presentation, format;
+    std::uint32_t flags = 0;
+    int width = 0;
+    bool shown = true;
+  };
+  // Writes the columns into the empty settings item as one statement: the
+  // shown ones from Position 0 in their order, then the hidden ones; every
+  // value goes as a Basic string literal. Nothing when it has columns.
+  bool WriteColumnsToStore(const std::vector<Column_record>& columns, std::string& error);
+  // The repository's settings dialog ("ShowGridSettings(self)", with
+  // strGridPresetForType the grid's item type); an empty item is first
+  // filled by its default preset, else by the grid's columns. True when the
+  // stored columns changed meanwhile (they are read anew then).
+  bool ShowGridSettings(const std::string& item_type, const std::vector<Column_record>& columns, std::string& error);
+  // The columns of the repository's preset of that name
+  // ("self.LoadColumnsFromPresetByName(name)"); false for no name.
+  bool LoadPresetByName(std::string_view name, std::string& error);
+  [[nodiscard]] static std::string write_columns_statement(const std::vector<Column_record>& columns);
 
 private:
   bool run_on(int grid_column, const std::string& statement, std::string& error);
+  // The stored columns' Ids and Positions, to see whether they changed.
+  [[nodiscard]] std::string stored_signature() const;
 
   kernel::qItem_ptr m_settings;
-  Statement_runner m_run;
+  Statement_runner m_run, m_run_dialog;
   std::map<std::int32_t, CEIFColumnRC> m_mirrors;  // by the column's Id
   std::vector<std::int32_t> m_shown;               // the Ids of the grid's columns, in its order
 };

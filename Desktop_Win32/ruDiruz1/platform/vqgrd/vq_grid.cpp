@@ -96,6 +96,24 @@ void CVQGrid::ResizeColumn(int col, int width, bool final) {
   if (m_factory) m_factory->OnColSizeChanging(col, column_width(col), final);
 }
 
+int CVQGrid::column_drop_at(Vu_point p) const {
+  if (p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height || GetColNumber() == 0) return -1;
+  for (int c = 0; c < GetColNumber(); ++c)
+    if (p.x < header_rect(c).right) return c;
+  return GetColNumber() - 1;
+}
+
+void CVQGrid::DropColumn(int from, Vu_point p) {
+  if (!m_factory || from < 0 || from >= GetColNumber()) return;
+  const int to = column_drop_at(p);
+  if (to < 0) {
+    if (GetColNumber() > 1) m_factory->ColumnDragOut(from);
+  } else if (to != from) {
+    m_factory->MoveColToPosition(from, to);
+  }
+  InvalidateAll();
+}
+
 int CVQGrid::page_rows() const { return std::max(1, (footer_top() - data_top()) / m_row_height); }
 
 void CVQGrid::SetFixedRows(int rows, int footer) {

@@ -210,6 +210,10 @@ public:
   // The user drags a column's right edge in the title row: the width while
   // dragging, then once more with final set when the button is let go.
   virtual void OnColSizeChanging(int /*col*/, int /*width*/, bool /*final*/) {}
+  // The user dragged a column's title onto the place of another (grid
+  // columns), or out of the grid: the factory moves or hides its column.
+  virtual void MoveColToPosition(int /*from*/, int /*to*/) {}
+  virtual void ColumnDragOut(int /*col*/) {}
   // The rows the grid shows are about to change their first row, then did (scrolling).
   virtual void OnBeginScroll() {}
   virtual void ScrollVTo(int /*top_row*/) {}
@@ -301,6 +305,13 @@ public:
   [[nodiscard]] int column_edge_at(Vu_point p) const;
   // A width the user gives a column: shown at once and told to the factory.
   void ResizeColumn(int col, int width, bool final);
+  // Where a title dragged away is let go: the column under the point (the
+  // last one right of them), -1 outside the window (the column is dragged
+  // out).
+  [[nodiscard]] int column_drop_at(Vu_point p) const;
+  // A title dragged from a column and let go at the point: the factory moves
+  // the column there or hides it; the last column shown is never dragged out.
+  void DropColumn(int from, Vu_point p);
 
   // Scrolling by whole rows; the first row shown is clamped to the rows.
   [[nodiscard]] int top_row() const noexcept { return m_top; }

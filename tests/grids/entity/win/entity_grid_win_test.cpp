@@ -687,3 +687,66 @@ TEST_F(Entity_grid_window, ARowDraggedWithCtrlOntoAnotherGridIsCopiedThere) {
   EXPECT_EQ(grid->grid().focus_col(), 1);
   EXPECT_EQ(::GetCapture(), nullptr);
 }
+
+namespace {
+
+// F7 moves the focus to the next row whose cell in the focused column shows
+// the same text, Shift+F7 to the one before, both going round.
+TEST_F(Entity_grid_window, F7AndShiftF7MoveToTheNextAndThePreviousRowOfTheSameText) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  ASSERT_EQ(grid->factory().GetColumnTitle(1), "Kind");
+  const auto hold_shift = [](bool down) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = down ? static_cast<BYTE>(state[VK_SHIFT] | 0x80) : static_cast<BYTE>(state[VK_SHIFT] & ~0x80);
+    ::SetKeyboardState(state);
+  };
+  click(centre_of(1, 0));  // General crew, kind 0
+  ASSERT_EQ(grid->grid().focus_row(), 0);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 1);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 4);
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 0) << "round past the end";
+  hold_shift(true);
+  key(VK_F7);
+  hold_shift(false);
+  EXPECT_EQ(grid->grid().focus_row(), 4);
+  EXPECT_EQ(grid->grid().focus_col(), 1);
+  click(centre_of(0, 2));  // a name no other row has: the focus stays
+  key(VK_F7);
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+}
+
+// Another program's text on the clipboard: Ctrl+V makes a resource of each
+// line after the focused row, one undo step; a line the grid refuses takes
+// the paste back whole and says why.
+TEST_F(Entity_grid_window, TextFromAnotherProgramIsPastedAsNewRowsWithCtrlV) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qCollection* resources = item("Road")->get_collection("Resources");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ASSERT_TRUE(kavra_test::put_clipboard_text("Loader\t\tm3\t75\r\nRoller\t\th\t12\r\n"));
+  click(centre_of(0, 0));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  ASSERT_EQ(resources->GetItemsNo(), 7) << grid->last_error();
+  EXPECT_EQ(resources->GetItemAtPos(1)->get_property_str("Name"), "Loader");
+  EXPECT_EQ(resources->GetItemAtPos(2)->get_property_str("Name"), "Roller");
+  EXPECT_EQ(grid->factory().GetRowNumber(), 7);
+  EXPECT_EQ(grid->grid().focus_row(), 1) << "the first pasted row has the focus";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+
+  ASSERT_TRUE(kavra_test::put_clipboard_text("Good\t\th\t5\nBad\t\th\tfive\n"));
+  hold_control(true);
+  key('V');
+  hold_control(false);
+  EXPECT_EQ(resources->GetItemsNo(), 7);
+  EXPECT_NE(grid->last_error().find("row 2, column Rate"), std::string::npos) << grid->last_error();
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+}
+
+}  // namespace

@@ -36,6 +36,7 @@
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
+#include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -1861,6 +1862,79 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   post_key(dialog, VK_ESCAPE);
   pump_as_the_program();
   EXPECT_FALSE(::IsWindow(dialog));
+}
+
+}  // namespace
+
+namespace {
+
+BOOL CALLBACK find_entity_grid(HWND child, LPARAM out) {
+  if (dynamic_cast<CFitEntityGrid*>(CWnd::FromHandlePermanent(child))) {
+    *reinterpret_cast<HWND*>(out) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The location grid's "Columns..." command runs the repository's settings
+// dialog over its stored columns: a width changed there and taken with OK
+// shows in the grid at once, one undo step; a change cancelled is taken back
+// and the grid stays as it was.
+TEST_F(User_dialogs, TheColumnsCommandOpensTheStoredSettingsDialogAndTheGridFollowsWhatItKept) {
+  CWnd host;
+  host.Attach(::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "grids", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
+                                400, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr));
+  ASSERT_TRUE(host.m_hWnd);
+  auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetGridTypeItem(store->GetQItem("LocationGrid"));
+  factory->SetDataSourceText("self.Locations");
+  factory->SetRootItem(store->GetQItem("Road"));
+  auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+  ASSERT_TRUE(grid->Create(WS_VISIBLE, RECT{0, 0, 660, 360}, &host, 100));
+  grid->Open();
+  win_test::pump();
+  ASSERT_EQ(grid->grid().column_width(1), 40);
+  kernel::qItem* unit = store->GetQItem("LS_Unit");
+  const auto set_width = [&](int width) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      store->set_property(*unit, "Width", kernel::Property_value(width));
+    }
+    thread->commit_transaction(true, false);
+  };
+  const std::size_t undo_before = thread->store_state->undo_count();
+  struct Case {
+    const char* how;
+    int width_set;
+    int width_after;
+  };
+  for (const Case& c : {Case{"ok", 55, 55}, Case{"cancel", 90, 55}}) {
+    Dialog_script script;
+    std::string caption;
+    int rows = -1;
+    script.act = [&](HWND dialog) {
+      char text[80]{};
+      ::GetWindowTextA(dialog, text, sizeof text);
+      caption = text;
+      HWND columns = nullptr;
+      ::EnumChildWindows(dialog, find_entity_grid, reinterpret_cast<LPARAM>(&columns));
+      if (auto* g = columns ? dynamic_cast<CFitEntityGrid*>(CWnd::FromHandlePermanent(columns)) : nullptr)
+        rows = g->factory().GetRowNumber();
+      if (std::string(c.how) == "ok") (void)take_picture(dialog, "grid_settings_dialog.png");
+      set_width(c.width_set);  // as an edit in the dialog's grid would
+      ::PostMessageA(::GetDlgItem(dialog, std::string(c.how) == "ok" ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+    };
+    with_dialog(script, [&] { return grid->factory().OnCommand(entity_grid_menu::columns, 0); });
+    ASSERT_NE(script.seen, nullptr) << c.how;
+    EXPECT_EQ(caption.rfind("Columns of ", 0), 0u) << caption;
+    EXPECT_EQ(rows, 4) << c.how << ": one row per stored column";
+    EXPECT_EQ(unit->get_property_i32("Width"), c.width_after) << c.how;
+    EXPECT_EQ(grid->grid().column_width(1), c.width_after) << c.how;
+    EXPECT_EQ(grid->factory().GetColNumber(), 4);
+  }
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  grid.reset();
+  ::DestroyWindow(host.Detach());
 }
 
 }  // namespace

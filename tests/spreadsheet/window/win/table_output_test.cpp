@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "spreadsheet/paint/paint_rules.h"
 #include "platform/afx/afx_preview.h"
 #include "spreadsheet/window/win/table_print.h"
+#include "spreadsheet/window/win/win_clipboard.h"
 #include "support/sample_control.h"
 #include "support/clipboard_text.h"
 
@@ -251,6 +253,26 @@ TEST_F(Table_print, CopyDataPutsTheWholePresentationOnTheClipboardAsText) {
   const std::size_t second_line = text.find('\n') + 1;
   table().scroll_to(0);
   EXPECT_EQ(text.substr(second_line, text.find('\t', second_line) - second_line), table().cell_text(0, 0));
+}
+
+// The clipboard read back as text, also after the window that last owned
+// what the program put there is gone: a window destroyed since does not
+// keep the clipboard shut.
+TEST(Clipboard_medium, TextIsReadBackAfterItsOwnerWindowIsGone) {
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  HWND owner = ::CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  medium.set_owner(owner);
+  ASSERT_TRUE(medium.set_text("first\tline\r\n"));
+  std::string text;
+  ASSERT_TRUE(medium.get_text(text));
+  EXPECT_EQ(text, "first\tline\r\n");
+  ::DestroyWindow(owner);
+  ASSERT_TRUE(kavra_test::put_clipboard_text("another program's"));
+  ASSERT_TRUE(medium.get_text(text)) << medium.refusal();
+  EXPECT_EQ(text, "another program's");
+  EXPECT_FALSE(medium.has_data("Velor Store Data"));
+  medium.forget_owner(owner);
 }
 
 }  // namespace

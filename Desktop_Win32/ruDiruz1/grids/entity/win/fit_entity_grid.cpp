@@ -9,6 +9,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/grid_key_rules.h"
+#include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
@@ -140,7 +141,19 @@ bool CFitEntityGrid::CutRows() {
 }
 
 bool CFitEntityGrid::PasteRows() {
-  const int row = m_factory->PasteRows(grid().focus_row());
+  // the store's items when the clipboard has them, else its text
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  medium.set_owner(m_hWnd);
+  int row = -1;
+  if (medium.has_data(kernel::clipboard_format_store_data)) {
+    row = m_factory->PasteRows(grid().focus_row());
+  } else if (std::string text; medium.get_text(text)) {
+    row = m_factory->PasteText(text, grid().focus_row());
+  } else {
+    set_error(medium.refusal().empty() ? "the clipboard holds nothing to paste" : medium.refusal());
+    ::MessageBeep(MB_ICONWARNING);
+    return false;
+  }
   after_rows_changed(row);
   return row >= 0 || refused();
 }
@@ -167,6 +180,13 @@ bool CFitEntityGrid::PreKeyDown(UINT key) {
     case Grid_key_action::paste:
       PasteRows();
       return true;
+    case Grid_key_action::find_next:
+    case Grid_key_action::find_previous: {
+      using M = CEntityItemFactory::Find_mode;
+      const M mode = grid_key_action(key, state) == Grid_key_action::find_next ? M::next : M::previous;
+      if (const int found = m_factory->FindRelative(mode, row, grid().focus_col()); found >= 0) after_rows_changed(found);
+      return true;
+    }
     case Grid_key_action::row_choice:
       return m_factory->DoChoiceRowAction(row);
     case Grid_key_action::row_dbl_click:

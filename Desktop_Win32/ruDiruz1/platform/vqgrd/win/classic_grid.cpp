@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -458,8 +459,11 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
   }
   const vqgrd::Grid_hit hit = m_grid.HitTest(p);
   if (hit.part == vqgrd::Grid_part::header) {
-    if (m_grid.GetFactory()) m_grid.GetFactory()->OnHeaderClick(hit.col);
-    m_grid.InvalidateAll();
+    // a click or a drag: told apart when the button is let go
+    m_drag_col = hit.col;
+    m_drag_from = p;
+    m_dragging = false;
+    ::SetCapture(m_hWnd);
     return;
   }
   if (hit.part == vqgrd::Grid_part::fixed) {
@@ -641,6 +645,13 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_MOUSEMOVE:
+      if (m_drag_col >= 0) {
+        const Vu_point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (std::abs(at.x - m_drag_from.x) > 4 || std::abs(at.y - m_drag_from.y) > 4) m_dragging = true;
+        if (m_dragging)
+          ::SetCursor(::LoadCursor(nullptr, m_grid.column_drop_at(at) < 0 ? IDC_NO : IDC_SIZEWE));
+        return 0;
+      }
       if (m_resize_col >= 0) {
         m_grid.ResizeColumn(m_resize_col, m_resize_start_width + GET_X_LPARAM(lParam) - m_resize_from_x, false);
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -649,6 +660,22 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
+      if (m_drag_col >= 0) {
+        const int col = m_drag_col;
+        const bool dragged = m_dragging;
+        m_drag_col = -1;
+        m_dragging = false;
+        if (message != WM_LBUTTONUP) return 0;  // the capture went elsewhere: nothing happens
+        ::ReleaseCapture();
+        if (vqgrd::CVQItemFactory* factory = m_grid.GetFactory(); factory && !dragged) {
+          factory->OnHeaderClick(col);
+        } else {
+          m_grid.DropColumn(col, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          update_scroll_bar();
+        }
+        m_grid.InvalidateAll();
+        return 0;
+      }
       if (m_resize_col >= 0) {
         const int col = m_resize_col;
         m_resize_col = -1;

@@ -100,4 +100,9 @@ private:
   // A column edge the user drags in the title row (-1: none).
   int m_resize_col = -1;
   int m_resize_from_x = 0, m_resize_start_width = 0;
+  // A title pressed (-1: none): let go where it was pressed it is a click,
+  // dragged further it moves its column or, out of the window, hides it.
+  int m_drag_col = -1;
+  Vu_point m_drag_from{};
+  bool m_dragging = false;
 };

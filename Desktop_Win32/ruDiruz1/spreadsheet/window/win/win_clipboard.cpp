@@ -132,6 +132,37 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
   m_refusal.clear();
   const UINT format = ::RegisterClipboardFormatA(name.c_str());
   if (!format || !::IsClipboardFormatAvailable(format)) return false;
+  return read_format(format, out);
+}
+
+bool Win_clipboard_medium::has_data(const std::string& name) const {
+  const UINT format = ::RegisterClipboardFormatA(name.c_str());
+  return format && ::IsClipboardFormatAvailable(format);
+}
+
+bool Win_clipboard_medium::get_text(std::string& utf8) const {
+  utf8.clear();
+  m_refusal.clear();
+  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!read_format(CF_UNICODETEXT, bytes)) return false;
+  // up to the first terminating zero
+  std::size_t n = bytes.size() / sizeof(wchar_t);
+  const auto* wide = reinterpret_cast<const wchar_t*>(bytes.data());
+  for (std::size_t i = 0; i < n; ++i)
+    if (wide[i] == L'\0') {
+      n = i;
+      break;
+    }
+  if (n == 0) return true;
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  utf8.resize(static_cast<std::size_t>(size));
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), utf8.data(), size, nullptr, nullptr);
+  return true;
+}
+
+bool Win_clipboard_medium::read_format(UINT format, std::vector<std::uint8_t>& out) const {
   auto read = std::make_shared<Clipboard_read>();
   read->format = format;
   // Data another thread's window renders on request comes through a thread of
@@ -155,7 +186,8 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
       return false;
     }
   } else {
-    read->opener = m_owner;
+    // an owner window gone since cannot open the clipboard
+    read->opener = m_owner && ::IsWindow(m_owner) ? m_owner : nullptr;
     read_clipboard(*read);
   }
   switch (read->result) {

@@ -36,6 +36,10 @@ public:
   // and refusal() says why.
   bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const override;
   [[nodiscard]] std::string refusal() const override { return m_refusal; }
+  // Whether the clipboard holds the format now.
+  [[nodiscard]] bool has_data(const std::string& format) const;
+  // The Unicode text as UTF-8, bounded as get_data; false without any.
+  bool get_text(std::string& utf8) const;
 
   // The most a read takes, and how long an owner has to answer and to hand
   // over data it renders on request.
@@ -56,6 +60,7 @@ public:
   bool set_text(const std::string& utf8, HWND owner = nullptr);
 
 private:
+  bool read_format(UINT format, std::vector<std::uint8_t>& out) const;
   HWND m_owner = nullptr;
   mutable std::string m_refusal;
   std::string m_staged;
