@@ -12,6 +12,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "common/controls/win/popup_pickers.h"
+#include "platform/vudure/win/menu_manager.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
 using kernel::iSpreadsheet;
@@ -1283,10 +1284,17 @@ void CSpreadsheetGrid::UpdateCursor(UINT, int px, int py) {
 
 void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
   Spreadsheet_win_interface::instance().update_registration(m_communicator, GetSpreadsheet());
-  if (previous != m_editor) refresh_view();
+  if (previous != m_editor) {
+    refresh_view();
+    // an edit the grid left when it lost the focus starts again
+    if (previous != m_refusal_window) StartPendingEdit();
+  }
 }
 
-void CSpreadsheetGrid::HandleKillFocus(HWND) { refresh_view(); }
+void CSpreadsheetGrid::HandleKillFocus(HWND next) {
+  if (next != m_editor && next != m_refusal_window && m_edit_state == edit_none) RememberEditOnFocusLoss();
+  refresh_view();
+}
 
 void CSpreadsheetGrid::rebind_item(kernel::qItem* item) {
   kernel::qStore* store = GetDocument() ? GetDocument()->document_store() : nullptr;
@@ -1426,8 +1434,17 @@ bool CSpreadsheetGrid::IsEditingCell(int& column, int& row) {
 }
 
 void CSpreadsheetGrid::BeginCellEdit(int column, int row, int value) {
+  begin_edit_with_caret(column, row, caret_at, value);
+}
+
+void CSpreadsheetGrid::begin_edit_with_caret(int column, int row, int caret_mode, int caret) {
   BeginTextEdit(column, row, {}, false);
-  if (m_editor && value >= 0) ::SendMessageA(m_editor, EM_SETSEL, static_cast<WPARAM>(value), value);
+  if (m_edit_state != edit_text || !m_editor || m_edit_column != column || m_edit_row != row) return;
+  const int length = ::GetWindowTextLengthA(m_editor);
+  int at = length;
+  if (caret_mode == caret_start) at = 0;
+  if (caret_mode == caret_at && caret >= 0) at = std::min(caret, length);
+  ::SendMessageA(m_editor, EM_SETSEL, static_cast<WPARAM>(at), at);
 }
 
 void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& text, bool select_all) {
@@ -1540,12 +1557,24 @@ bool CSpreadsheetGrid::CommitTextEdit() {
     const bool store = g_editor_face.store;
     if (store) s->SetCellValue(x, y, value);
     if (!CommitUserInput(x, y, value)) {
-      // Refused: nothing is lost, the editor stays with the message.
+      // Refused: nothing is lost, the editor stays with the message, and a
+      // move that was to carry the edit on stays where the edit is.
       if (store) s->SetCellValue(x, y, old);
+      m_next_edit_column = m_next_edit_row = 0;
+      if (s->GetSelectionFocusedX(0) != x || s->GetSelectionFocusedY(0) != y) {
+        SetFocusCell(x, y);
+        CollapseSelection();
+        refresh_view();
+      }
       show_refusal();
       return false;
     }
   }
+  DWORD caret = 0;
+  ::SendMessageA(m_editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  m_last_edit_column = x;
+  m_last_edit_row = y;
+  m_last_edit_caret = static_cast<int>(caret);
   s->SetDynRowHeight(y, -1);
   CancelTextEdit();
   run_pending_ops();
@@ -1573,7 +1602,16 @@ void CSpreadsheetGrid::CancelTextEdit() {
 void CSpreadsheetGrid::EndCellEdit(bool keep_focus) {
   if (m_edit_state != edit_text) return;
   const bool had_focus = ::GetFocus() == m_editor;
-  if (CommitTextEdit() && had_focus && !keep_focus) ::SetFocus(m_hWnd);
+  if (!CommitTextEdit()) return;
+  if (m_next_edit_column > 0 && m_next_edit_row > 0) {
+    const int x = m_next_edit_column, y = m_next_edit_row, mode = m_next_edit_caret_mode;
+    m_next_edit_column = m_next_edit_row = 0;
+    m_next_edit_caret_x = m_next_edit_caret_y = -1;
+    SetFocusCell(x, y);
+    begin_edit_with_caret(x, y, mode, -1);
+    if (m_edit_state == edit_text) return;  // the editor has the focus
+  }
+  if (had_focus && !keep_focus) ::SetFocus(m_hWnd);
 }
 
 void CSpreadsheetGrid::run_pending_ops() {
@@ -1656,6 +1694,7 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
     grid->CancelTextEdit();
     return 0;
   }
+  if (message == WM_KEYDOWN && grid->carry_edit(static_cast<UINT>(wParam))) return 0;
   if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_TAB)) {
     if (grid->CommitTextEdit()) {
       iSpreadsheet* s = grid->GetSpreadsheet();
@@ -1678,11 +1717,44 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   return ::CallWindowProcA(grid->m_editor_base, hwnd, message, wParam, lParam);
 }
 
+bool CSpreadsheetGrid::carry_edit(UINT key) {
+  if (m_edit_state != edit_text || !m_editor || !merged(m_edit_column, m_edit_row).IsAutoStopEditOn()) return false;
+  const bool multiline = (::GetWindowLongPtrA(m_editor, GWL_STYLE) & ES_MULTILINE) != 0;
+  const auto line = static_cast<int>(::SendMessageA(m_editor, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+  const auto lines = static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0));
+  switch (key) {
+    case VK_UP:
+      return (!multiline || line == 0) && EditCellAbove(1, -1, 0, false);
+    case VK_DOWN:
+      return (!multiline || line >= lines - 1) && EditCellBelow(1, -1, 0, false);
+    case VK_PRIOR:
+      return EditCellAbove(1, -1, 0, true);
+    case VK_NEXT:
+      return EditCellBelow(1, -1, 0, true);
+    case VK_TAB:
+      // at the range's edge the edit stays where it is
+      if (!(::GetKeyState(VK_SHIFT) < 0 ? EditPreviousCell() : EditNextCell())) ::MessageBeep(MB_OK);
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Message 1025 ends a running cell edit.
   if (message == WM_USER + 1) {
-    if (m_edit_state == edit_text && m_editor) EndCellEdit(false);
+    if (m_edit_state == edit_text && m_editor)
+      EndCellEdit(false);
+    else
+      m_next_edit_column = m_next_edit_row = 0;  // the edit it was for ended already
     return 1;
+  }
+  if (message == WM_CONTEXTMENU) {
+    OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
+  if (message == WM_MEASUREITEM || message == WM_DRAWITEM || message == WM_EXITMENULOOP) {
+    if (LRESULT answer = 0; menu_manager.OnPopupMenuMessage(message, wParam, lParam, answer)) return answer;
   }
   if (message == repaint_cells_message) {
     OnRepaintCellsMessage();
