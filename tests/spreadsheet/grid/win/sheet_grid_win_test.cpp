@@ -229,6 +229,39 @@ TEST_F(Sheet_grid_window, AutoHeightRowsGrowWithTheirWrappedTextAndShrinkAfterAn
   EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
 }
 
+// The editor of a wrapping auto-height cell grows with its lines, the row
+// with it, and the rows below move down; a cancelled edit gives the row back.
+TEST_F(Sheet_grid_window, AnAutoHeightCellsEditorGrowsWithItsLinesAndTheRowFollows) {
+  sheet.GetColumnAttribs(2, true)->SetFlags(kernel::sheet_flag_auto_height | kernel::sheet_flag_wrap);
+  sheet.SetCellValue(2, 2, "short");
+  paint();
+  ASSERT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+  grid->SetFocusCell(2, 2);
+  grid->BeginTextEdit(2, 2, {}, false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  RECT start{};
+  ::GetWindowRect(grid->editor(), &start);
+  type(" and a good deal more text, enough to wrap over several lines");
+  RECT grown{};
+  ::GetWindowRect(grid->editor(), &grown);
+  EXPECT_EQ(grown.top, start.top) << "the editor stays over its row";
+  EXPECT_GT(grown.bottom - grown.top, 2 * (start.bottom - start.top));
+  const int row = sheet_grid::row_height(sheet, 2, false);
+  EXPECT_EQ(row, grown.bottom - grown.top + 1);
+  EXPECT_EQ(sheet_grid::cell_rect(sheet, grid->view(), 1, 3).top, 20 + 18 + row) << "the rows below move down";
+  key(VK_ESCAPE);
+  paint();
+  EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+  // A cell without auto-height keeps its editor's size.
+  grid->BeginTextEdit(3, 2, {}, false);
+  ::GetWindowRect(grid->editor(), &start);
+  type("a text far too long for this cell to hold on one line at all");
+  ::GetWindowRect(grid->editor(), &grown);
+  EXPECT_EQ(grown.bottom - grown.top, start.bottom - start.top);
+  EXPECT_FALSE(grid->FitCellEditorToText());
+  key(VK_ESCAPE);
+}
+
 TEST_F(Sheet_grid_window, KeysMoveTheFocusWithinTheActiveRange) {
   struct Step {
     WORD key;

@@ -1462,6 +1462,14 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   const auto r = sheet_grid::cell_rect(*s, m_view, column, row);
   DWORD style = WS_CHILD | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
   if (a.IsMultiline()) style |= ES_MULTILINE | ES_WANTRETURN;
+  // a wrapping cell wraps in its editor too
+  if (a.IsFlagSet(kernel::sheet_flag_wrap)) style = (style | ES_MULTILINE) & ~static_cast<DWORD>(ES_AUTOHSCROLL);
+  constexpr DWORD fixed_styles = ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL;
+  if (m_editor && (static_cast<DWORD>(::GetWindowLongPtrA(m_editor, GWL_STYLE)) & fixed_styles) != (style & fixed_styles)) {
+    // an edit control keeps these styles for life: another is made
+    ::DestroyWindow(m_editor);
+    m_editor = nullptr;
+  }
   if (!m_editor) {
     m_editor = ::CreateWindowExA(0, "EDIT", "", style, r.left + 1, r.top + 1, r.right - r.left - 1,
                                  r.bottom - r.top - 1, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
@@ -1490,7 +1498,48 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   sheet_grid::editing_grid = this;
   sheet_grid::active_cell_editor = &g_editor_face;
   hide_refusal();
+  FitCellEditorToText();
   RepaintCells({column, row, column + 2, row + 1});
+}
+
+bool CSpreadsheetGrid::FitCellEditorToText() {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s || m_edit_state != edit_text || !m_editor) return false;
+  const iSpreadsheet_attr_data a = merged(m_edit_column, m_edit_row);
+  if (!a.IsFlagSet(kernel::sheet_flag_auto_height)) return false;
+  HDC dc = ::GetDC(m_editor);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(m_editor, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_editor, dc);
+  const int lines = std::max(static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0)), 1);
+  const int line_height = std::max<int>(metrics.tmHeight, 1);
+  const int wanted = std::min(lines, sheet_grid::max_cell_pixels / line_height) * line_height + 4;
+  RECT editor{};
+  ::GetWindowRect(m_editor, &editor);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&editor), 2);
+  // the row as tall as its text, never below the row's own height
+  s->SetDynRowHeight(m_edit_row, -1);
+  const int own = sheet_grid::row_height(*s, m_edit_row, false);
+  const int height = std::max(wanted, own);
+  s->SetDynRowHeight(m_edit_row, height);
+  if (editor.bottom - editor.top != height - 1) {
+    int top = editor.top;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    // a bottom past the grid's: the grid scrolls, the editor stays over its row
+    if (top + height > client.bottom && top > sheet_grid::column_header_height(s)) {
+      const int excess = std::min<int>(top + height - client.bottom, top - sheet_grid::column_header_height(s));
+      sheet_grid::scroll_by_pixels_vert(*s, m_view, excess, false);
+      const auto r = sheet_grid::cell_rect(*s, m_view, m_edit_column, m_edit_row);
+      top = r.top + 1;
+    }
+    ::MoveWindow(m_editor, editor.left, top, editor.right - editor.left, height - 1, TRUE);
+    update_scroll_bars();
+  }
+  refresh_view();
+  return true;
 }
 
 bool CSpreadsheetGrid::CommitUserInput(int column, int row, const variant& value) {
@@ -1584,6 +1633,8 @@ bool CSpreadsheetGrid::CommitTextEdit() {
 void CSpreadsheetGrid::CancelTextEdit() {
   if (m_edit_state != edit_text) return;
   const int x = m_edit_column, y = m_edit_row;
+  // the row's height follows its text again
+  if (iSpreadsheet* s = GetSpreadsheet()) s->SetDynRowHeight(y, -1);
   m_edit_state = edit_none;
   m_edit_column = m_edit_row = 0;
   if (sheet_grid::editing_grid == this) sheet_grid::editing_grid = nullptr;
@@ -1748,6 +1799,10 @@ LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     else
       m_next_edit_column = m_next_edit_row = 0;  // the edit it was for ended already
     return 1;
+  }
+  if (message == WM_COMMAND && m_editor && reinterpret_cast<HWND>(lParam) == m_editor && HIWORD(wParam) == EN_CHANGE) {
+    FitCellEditorToText();
+    return 0;
   }
   if (message == WM_CONTEXTMENU) {
     OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

@@ -91,6 +91,9 @@ public:
   // (the editor stays open, the refusal kept) when it was refused.
   bool CommitTextEdit();
   void CancelTextEdit();
+  // An auto-height cell's editor, and its row, as tall as the editor's lines;
+  // false for other cells or without an edit.
+  bool FitCellEditorToText();
   void ToggleCheckCell(int x, int y);
   // The pop-up calendar of a date cell; the chosen date goes to the model
   // and is committed, a cancelled one writes nothing.
