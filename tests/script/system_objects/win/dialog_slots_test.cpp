@@ -1829,6 +1829,25 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   kavra_test::press({VK_DOWN});
   win_test::pump();
   EXPECT_EQ(sheet->GetSelectionFocusedY(0), 3);
+  // F2 edits the finish; Up in the editor carries the edit to the start's
+  // row (the value goes with the edit's end), the grid keeps the keys.
+  kavra_test::press({VK_F2});
+  win_test::pump();
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  kavra_test::type_characters(L"!");
+  win_test::pump();
+  kavra_test::press({VK_UP});
+  win_test::pump();
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 2);
+  EXPECT_EQ(std::string(sheet->GetCellValue(2, 3).to_string().c_str()).back(), '!');
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // Tab in the dialog moves within the grid.
+  kavra_test::press({VK_LEFT});
+  kavra_test::press({VK_TAB});
+  win_test::pump();
+  EXPECT_EQ(sheet->GetSelectionFocusedX(0), 2);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
 
   // A renamed road: the sensor reads the sheet again, refilled by its Basic.
   kernel::qItem* road = store->GetQItem("Road");

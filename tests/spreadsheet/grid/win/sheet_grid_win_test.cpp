@@ -27,6 +27,8 @@
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
+#include "support/screen_input.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
 
@@ -836,6 +838,35 @@ TEST_F(Sheet_grid_window, TheContextMenuShowsTheServersEntriesOwnerDrawnForThePr
   pump();
   EXPECT_FALSE(g_shown.seen);
   EXPECT_GE(server.asked, 3);
+  grid->link(nullptr, 0, 0);
+}
+
+// The real right button: the menu opens under the mouse and the entry the
+// keyboard picks reaches the menu manager's actions as the grid's command.
+TEST_F(Sheet_grid_window, ARightClickPicksAServersEntryAsACommand) {
+  Menu_server server;
+  grid->link(&server, 0, 0);
+  std::vector<UINT> run;
+  menu_manager.set_action_handler([&](UINT id, int) {
+    run.push_back(id);
+    return true;
+  });
+  POINT at = centre(2, 5);
+  ::ClientToScreen(grid->m_hWnd, &at);
+  {
+    win_test::Popup_menu_watch watch(8);
+    kavra_test::right_click_screen(at);
+    for (int i = 0; i < 50 && run.empty(); ++i) {
+      pump();
+      ::Sleep(20);
+    }
+    EXPECT_EQ(watch.opened(), 1);
+    EXPECT_NE(watch.find(7), nullptr);
+    EXPECT_NEAR(watch.shown_at().left, at.x, 2);
+  }
+  EXPECT_EQ(run, std::vector<UINT>{8});
+  EXPECT_EQ(focus(), (kernel::Sheet_area{2, 5, 2, 5}));
+  menu_manager.set_action_handler({});
   grid->link(nullptr, 0, 0);
 }
 
