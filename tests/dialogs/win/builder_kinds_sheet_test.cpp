@@ -233,4 +233,28 @@ TEST_F(Sheet_page, CommittingBeforeACommandWritesTheCellAndTheEditGoesOn) {
   key(VK_ESCAPE);
 }
 
+// A sheet grid takes its user-operations level from the definition's flags.
+TEST_F(Sheet_page, ASheetGridsUserOperationsComeFromItsDefinitionsFlags) {
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  const struct {
+    std::uint32_t flags;
+    int level;
+  } cases[] = {{0, 0}, {0x800, 1}, {0x1000, 2}, {0x1800, 2}};
+  int id = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Control_definition d;
+    d.kind = 62;
+    d.id = ++id;
+    d.right = 200;
+    d.bottom = 100;
+    d.flags = c.flags;
+    d.value_expression = "0";
+    auto* grid = dynamic_cast<CSpreadsheetGrid*>(find_builder_kind(62)(d, host, *builder));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->user_operations(), c.level);
+  }
+}
+
 }  // namespace

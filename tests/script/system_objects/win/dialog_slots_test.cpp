@@ -51,6 +51,7 @@
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
+#include "platform/kernel/binding/fit_codes.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -1815,6 +1816,12 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   EXPECT_EQ(sheet->GetCellValue(1, 1).to_string(), "Name");
   EXPECT_EQ(sheet->GetCellValue(2, 1).to_string(), store->GetQItem("Road")->get_property_str("Name"));
   EXPECT_EQ(grid->communicator().model, sheet) << "known to the kernel under its sheet";
+  // A user dialog counts as modal: its grid offers no user operations.
+  EXPECT_TRUE(grid->in_modal_dialog());
+  grid->EnableUserOperations(1);
+  Fit_long_data entry;
+  ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, entry));
+  EXPECT_EQ(entry.number, 0);
 
   // The real mouse on the second row's value, then Down.
   ::SetForegroundWindow(dialog);

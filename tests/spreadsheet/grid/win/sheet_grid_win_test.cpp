@@ -900,21 +900,17 @@ TEST_F(Sheet_grid_window, MenuCommandsTabInADialogAndTheDataEntryRequest) {
   MSG other{grid->m_hWnd, WM_KEYDOWN, VK_F5, 1, 0, {}};
   EXPECT_FALSE(grid->PreTranslateMessage(&other));
 
-  // The data entry request: the user operations, never in a modal dialog.
+  // The data entry request: the user operations (a user dialog's grid is in
+  // the sample's facts dialog test).
   Fit_long_data out;
   ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, out));
   EXPECT_EQ(out.number, 0);
   grid->EnableUserOperations(1);
   ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, out));
   EXPECT_EQ(out.number, 1);
-  HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 ::GetModuleHandleA(nullptr), nullptr);
-  ::SetWindowLongPtrA(host.m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  ::EnableWindow(owner, FALSE);  // as a modal dialog leaves its owner
-  ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, out));
-  EXPECT_EQ(out.number, 0);
-  ::SetWindowLongPtrA(host.m_hWnd, GWLP_HWNDPARENT, 0);
-  ::DestroyWindow(owner);
+  EXPECT_FALSE(grid->in_modal_dialog());
+  // other requests are the control's
+  EXPECT_FALSE(grid->GetLongData(fit_code::data_125071, out));
 }
 
 // --- an edit carried to its neighbours ---

@@ -118,7 +118,8 @@ public:
   // Tab reaches the key handler, also inside a dialog.
   BOOL PreTranslateMessage(MSG* msg) override;
   // The data entry request (180000) answers the grid's data server and
-  // whether it takes user operations (never inside a modal dialog).
+  // whether it takes user operations (never inside a modal dialog: a user
+  // dialog or a page of a modal sheet).
   bool GetLongData(std::int32_t id, Fit_long_data& out) override;
   [[nodiscard]] bool in_modal_dialog() const;
 

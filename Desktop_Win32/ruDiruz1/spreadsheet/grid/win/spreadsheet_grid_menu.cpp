@@ -3,6 +3,8 @@
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 #include "platform/kernel/binding/fit_codes.h"
+#include "platform/vqprp/win/user_dialog.h"
+#include "platform/vqprp/win/vq_dialogs.h"
 #include "platform/vudure/win/menu_manager.h"
 
 using kernel::iSpreadsheet;
@@ -74,10 +76,13 @@ BOOL CSpreadsheetGrid::PreTranslateMessage(MSG* msg) {
 
 bool CSpreadsheetGrid::in_modal_dialog() const {
   if (!m_hWnd) return false;
-  // a modal dialog disables the window that owns it
-  HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
-  HWND owner = top ? ::GetWindow(top, GW_OWNER) : nullptr;
-  return owner && !::IsWindowEnabled(owner);
+  // a user dialog, or a page of a modal sheet
+  HWND parent = ::GetParent(m_hWnd);
+  CWnd* holder = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  if (dynamic_cast<CUserDialog*>(holder)) return true;
+  if (!dynamic_cast<CVQPage*>(holder)) return false;
+  HWND sheet = ::GetParent(parent) ? ::GetParent(::GetParent(parent)) : nullptr;
+  return sheet && dynamic_cast<CModalSheet*>(CWnd::FromHandlePermanent(sheet));
 }
 
 bool CSpreadsheetGrid::GetLongData(std::int32_t id, Fit_long_data& out) {
