@@ -838,6 +838,20 @@ TEST_F(Sheet_grid_window, TheContextMenuShowsTheServersEntriesOwnerDrawnForThePr
   pump();
   EXPECT_FALSE(g_shown.seen);
   EXPECT_GE(server.asked, 3);
+  // The menu's press on the focused cell changes no value and starts no edit.
+  sheet.GetCellAttribs(4, 4, true)->SetCellKind(kernel::sheet_kind_check);
+  sheet.SetCellValue(4, 4, 0);
+  sheet.GetCellAttribs(3, 4, true)->SetAutoStartEdit(true);
+  for (int x : {4, 3}) {
+    SCOPED_TRACE(x);
+    grid->SetFocusCell(x, 4);
+    POINT at = centre(x, 4);
+    ::ClientToScreen(grid->m_hWnd, &at);
+    ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(at.x, at.y));
+    pump();
+    EXPECT_EQ(sheet.GetCellValue(4, 4).to_long(), 0);
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  }
   grid->link(nullptr, 0, 0);
 }
 

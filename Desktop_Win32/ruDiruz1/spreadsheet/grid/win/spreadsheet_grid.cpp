@@ -1159,8 +1159,12 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
   if (s->dispatch(c.x, c.y, [&](kernel::iSpreadsheet_cell& k) { return k.OnLButtonDown(*s, c.x, c.y); },
                   [&] { return s->OnLButtonDown(c.x, c.y); }))
     return;
+  // the press that opens the context menu only moves the focus: it neither
+  // toggles, nor opens, nor starts an edit
+  const bool menu_press = (option & menu_press_option) != 0;
   if (!on_header && c.x == old_x && c.y == old_y) {
     const iSpreadsheet_attr_data a = merged(c.x, c.y);
+    if (menu_press) return;
     if (!editable(a)) {
       m_capturing = true;
       ::SetCapture(m_hWnd);
@@ -1205,6 +1209,7 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
   m_capturing = true;
   ::SetCapture(m_hWnd);
   after_focus_move(old_x, old_y, false);
+  if (menu_press) return;
   const iSpreadsheet_attr_data a = merged(s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));
   if (a.GetCellKind() == kernel::sheet_kind_check && !a.IsReadOnly() && editable(a))
     ToggleCheckCell(s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));

@@ -31,6 +31,9 @@ public:
   enum : int { edit_none = 0, edit_text = 1, edit_list = 2, edit_date = 3 };
   static constexpr UINT_PTR focus_timer_base = 1050;
   static constexpr int editor_id = 1;
+  // Option bits of a press: 1 leaves the selection, 2 is the context menu's
+  // press (the focus moves, nothing else happens).
+  static constexpr int keep_selection_option = 1, menu_press_option = 2;
   // Posted to the grid itself: the cells collected by RepaintCells are invalidated.
   static constexpr UINT repaint_cells_message = WM_USER + 51;
 

@@ -15,7 +15,7 @@ void CSpreadsheetGrid::OnContextMenu(HWND, POINT screen) {
   POINT client = screen;
   ::ScreenToClient(m_hWnd, &client);
   // the point is pressed first: the menu is for the cell under it
-  HandleLButtonDown(0, client.x, client.y, 1);
+  HandleLButtonDown(0, client.x, client.y, keep_selection_option | menu_press_option);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   m_capturing = false;
   m_resize_column = m_resize_row = m_drag_x = m_drag_y = 0;
