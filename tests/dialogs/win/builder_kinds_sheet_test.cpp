@@ -13,6 +13,7 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -194,6 +195,66 @@ TEST_F(Sheet_page, TheSheetsHandlerReadsTheValueAsUserInputAndTheOldValueComesBa
   basic_value* after = Store_vm_commander(vm).get_variable_ptr(vm_names::user_input);
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->to_string(), "earlier");
+}
+
+// The step that commits open editors before a command: the typed text goes
+// to the target, and the edit of an auto-start cell goes on where it was.
+TEST_F(Sheet_page, CommittingBeforeACommandWritesTheCellAndTheEditGoesOn) {
+  Control_definition d;
+  d.kind = 100;
+  d.id = 10;
+  d.right = 400;
+  d.bottom = 300;
+  d.target_expression = "self.Name";
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  builder->SetOwnerServer(road_item.get());
+  auto* grid = dynamic_cast<Data_grid*>(find_builder_kind(100)(d, host, *builder));
+  ASSERT_NE(grid, nullptr);
+  grid->link(road_item.get(), 0, 0);
+  grid->SetDocument(&document);
+  grid->sheet()->GetColumnAttribs(1, true)->SetAutoStartEdit(true);
+  click(*grid, 1, 1);
+  type("Bypass");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_EQ(flush_edited_data(2), 2);
+  EXPECT_EQ(road()->get_property_str("Name"), "Bypass");
+  int x = 0, y = 0;
+  EXPECT_TRUE(grid->IsEditingCell(x, y)) << grid->refusal();
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 1);
+  EXPECT_EQ(::GetFocus(), grid->editor());
+  EXPECT_EQ(grid->last_edit_caret(), 6);
+  // Nothing typed since: the next flush writes nothing and the edit still goes on.
+  const std::size_t undo_before = undo_count();
+  flush_edited_data(3);
+  EXPECT_EQ(undo_count(), undo_before);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  key(VK_ESCAPE);
+}
+
+// A sheet grid takes its user-operations level from the definition's flags.
+TEST_F(Sheet_page, ASheetGridsUserOperationsComeFromItsDefinitionsFlags) {
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  const struct {
+    std::uint32_t flags;
+    int level;
+  } cases[] = {{0, 0}, {0x800, 1}, {0x1000, 2}, {0x1800, 2}};
+  int id = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Control_definition d;
+    d.kind = 62;
+    d.id = ++id;
+    d.right = 200;
+    d.bottom = 100;
+    d.flags = c.flags;
+    d.value_expression = "0";
+    auto* grid = dynamic_cast<CSpreadsheetGrid*>(find_builder_kind(62)(d, host, *builder));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->user_operations(), c.level);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ CFitDlgControl* build_sheet_grid_kind(const Control_definition& d, CWnd& parent,
   const RECT rect{d.left, d.top, d.right, d.bottom};
   if (!grid->Create(0x52011000, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
   grid->SetDocument(builder.GetDocument());
+  grid->EnableUserOperations((d.flags & 0x1000) ? 2 : (d.flags & 0x800) ? 1 : 0);
   grid->SetSheetExpression(d.value_expression);
   CSpreadsheetGrid* made = grid.get();
   builder.File(std::move(grid), made, d.id);

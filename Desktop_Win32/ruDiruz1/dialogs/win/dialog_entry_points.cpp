@@ -8,11 +8,15 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/binding/store_document.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 int flush_edited_data(int code) {
+  // A sheet grid's cell edit commits and goes on where it was.
+  const CSpreadsheetGrid* sheet = CSpreadsheetGrid::FlushCellEdit();
   // An edit box commits its text when it loses the focus: let the focus go.
   HWND focus = ::GetFocus();
-  if (focus && is_text_edit_control(CWnd::FromHandle(focus))) ::SendMessageA(focus, WM_KILLFOCUS, 0, 0);
+  if (focus && (!sheet || focus != sheet->editor()) && is_text_edit_control(CWnd::FromHandle(focus)))
+    ::SendMessageA(focus, WM_KILLFOCUS, 0, 0);
   // A multi-line text control commits what it collects without giving up the focus.
   CVQEditTextCtrl::EndActiveUserInput();
   return code;

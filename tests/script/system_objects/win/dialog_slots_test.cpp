@@ -52,6 +52,7 @@
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
+#include "platform/kernel/binding/fit_codes.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -1816,6 +1817,12 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   EXPECT_EQ(sheet->GetCellValue(1, 1).to_string(), "Name");
   EXPECT_EQ(sheet->GetCellValue(2, 1).to_string(), store->GetQItem("Road")->get_property_str("Name"));
   EXPECT_EQ(grid->communicator().model, sheet) << "known to the kernel under its sheet";
+  // A user dialog counts as modal: its grid offers no user operations.
+  EXPECT_TRUE(grid->in_modal_dialog());
+  grid->EnableUserOperations(1);
+  Fit_long_data entry;
+  ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, entry));
+  EXPECT_EQ(entry.number, 0);
 
   // The real mouse on the second row's value, then Down.
   ::SetForegroundWindow(dialog);
@@ -1830,6 +1837,25 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   kavra_test::press({VK_DOWN});
   win_test::pump();
   EXPECT_EQ(sheet->GetSelectionFocusedY(0), 3);
+  // F2 edits the finish; Up in the editor carries the edit to the start's
+  // row (the value goes with the edit's end), the grid keeps the keys.
+  kavra_test::press({VK_F2});
+  win_test::pump();
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  kavra_test::type_characters(L"!");
+  win_test::pump();
+  kavra_test::press({VK_UP});
+  win_test::pump();
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 2);
+  EXPECT_EQ(std::string(sheet->GetCellValue(2, 3).to_string().c_str()).back(), '!');
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // Tab in the dialog moves within the grid.
+  kavra_test::press({VK_LEFT});
+  kavra_test::press({VK_TAB});
+  win_test::pump();
+  EXPECT_EQ(sheet->GetSelectionFocusedX(0), 2);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
 
   // A renamed road: the sensor reads the sheet again, refilled by its Basic.
   kernel::qItem* road = store->GetQItem("Road");

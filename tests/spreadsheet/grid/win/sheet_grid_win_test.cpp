@@ -18,6 +18,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "common/controls/win/popup_pickers.h"
 #include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/vudure/win/menu_manager.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item_set.h"
 #include "platform/kernel/tree_data/sample_project.h"
@@ -25,6 +27,8 @@
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
+#include "support/screen_input.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
 
@@ -225,6 +229,39 @@ TEST_F(Sheet_grid_window, AutoHeightRowsGrowWithTheirWrappedTextAndShrinkAfterAn
   key(VK_RETURN);
   paint();
   EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+}
+
+// The editor of a wrapping auto-height cell grows with its lines, the row
+// with it, and the rows below move down; a cancelled edit gives the row back.
+TEST_F(Sheet_grid_window, AnAutoHeightCellsEditorGrowsWithItsLinesAndTheRowFollows) {
+  sheet.GetColumnAttribs(2, true)->SetFlags(kernel::sheet_flag_auto_height | kernel::sheet_flag_wrap);
+  sheet.SetCellValue(2, 2, "short");
+  paint();
+  ASSERT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+  grid->SetFocusCell(2, 2);
+  grid->BeginTextEdit(2, 2, {}, false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  RECT start{};
+  ::GetWindowRect(grid->editor(), &start);
+  type(" and a good deal more text, enough to wrap over several lines");
+  RECT grown{};
+  ::GetWindowRect(grid->editor(), &grown);
+  EXPECT_EQ(grown.top, start.top) << "the editor stays over its row";
+  EXPECT_GT(grown.bottom - grown.top, 2 * (start.bottom - start.top));
+  const int row = sheet_grid::row_height(sheet, 2, false);
+  EXPECT_EQ(row, grown.bottom - grown.top + 1);
+  EXPECT_EQ(sheet_grid::cell_rect(sheet, grid->view(), 1, 3).top, 20 + 18 + row) << "the rows below move down";
+  key(VK_ESCAPE);
+  paint();
+  EXPECT_EQ(sheet_grid::row_height(sheet, 2, true), 18);
+  // A cell without auto-height keeps its editor's size.
+  grid->BeginTextEdit(3, 2, {}, false);
+  ::GetWindowRect(grid->editor(), &start);
+  type("a text far too long for this cell to hold on one line at all");
+  ::GetWindowRect(grid->editor(), &grown);
+  EXPECT_EQ(grown.bottom - grown.top, start.bottom - start.top);
+  EXPECT_FALSE(grid->FitCellEditorToText());
+  key(VK_ESCAPE);
 }
 
 TEST_F(Sheet_grid_window, KeysMoveTheFocusWithinTheActiveRange) {
@@ -718,6 +755,319 @@ TEST_F(Sheet_grid_window, ADataGridShowsItsOwnTenByTenSheetWithTheEditorOpen) {
   // Moving past the last row stays at the sheet's edge.
   for (int i = 0; i < 12; ++i) key(VK_DOWN);
   EXPECT_EQ(data.sheet()->GetSelectionFocusedY(0), 10);
+}
+
+// --- context menu, commands, Tab, data entry ---
+
+// A data server that fills the grid's menu.
+struct Menu_server : CFitServer {
+  int asked = 0;
+  bool fills = true;
+  bool OnServerCall(Fit_call& call) override {
+    if (call.code != fit_code::call_build_menu || !call.menu) return false;
+    ++asked;
+    if (!fills) return false;
+    auto* menu = static_cast<HMENU>(call.menu);
+    ::AppendMenuA(menu, MF_STRING, 7, "Insert row");
+    ::AppendMenuA(menu, MF_STRING, 8, "Delete row");
+    return true;
+  }
+};
+
+struct Shown_menu {
+  bool seen = false;
+  RECT rect{};
+  std::vector<std::string> items;
+  bool owner_drawn = false;
+};
+Shown_menu g_shown;
+void CALLBACK read_menu(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND window = ::FindWindowA("#32768", nullptr);
+  g_shown.seen = window && ::IsWindowVisible(window);
+  if (g_shown.seen) {
+    ::GetWindowRect(window, &g_shown.rect);
+    auto* menu = reinterpret_cast<HMENU>(::SendMessageA(window, MN_GETHMENU, 0, 0));
+    const int n = menu ? ::GetMenuItemCount(menu) : 0;
+    g_shown.owner_drawn = n > 0;
+    for (int i = 0; i < n; ++i) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_DATA;
+      ::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+      if (!(info.fType & MFT_OWNERDRAW)) g_shown.owner_drawn = false;
+      const SDrawingInfo* record = menu_manager.record_of(info.dwItemData);
+      g_shown.items.push_back(record ? record->text : std::string("?"));
+    }
+  }
+  ::EndMenu();
+}
+
+TEST_F(Sheet_grid_window, TheContextMenuShowsTheServersEntriesOwnerDrawnForThePressedCell) {
+  Menu_server server;
+  grid->link(&server, 0, 0);
+  struct {
+    bool by_key;  // the menu key: at the mouse
+    int x, y;
+  } cases[] = {{false, 3, 4}, {true, 5, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.by_key);
+    g_shown = {};
+    const int selects = sheet.selects;
+    POINT at = centre(c.x, c.y);
+    ::ClientToScreen(grid->m_hWnd, &at);
+    ::SetCursorPos(at.x, at.y);
+    ::SetTimer(nullptr, 0, 150, &read_menu);
+    const LPARAM where = c.by_key ? MAKELPARAM(-1, -1) : MAKELPARAM(at.x, at.y);
+    ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), where);
+    pump();
+    EXPECT_EQ(focus(), (kernel::Sheet_area{c.x, c.y, c.x, c.y})) << "the menu is the pressed cell's";
+    EXPECT_GT(sheet.selects, selects) << "its select action ran first";
+    ASSERT_TRUE(g_shown.seen);
+    EXPECT_EQ(g_shown.items, (std::vector<std::string>{"Insert row", "Delete row"}));
+    EXPECT_TRUE(g_shown.owner_drawn);
+    EXPECT_NEAR(g_shown.rect.left, at.x, 2);
+    EXPECT_NEAR(g_shown.rect.top, at.y, 2);
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+  // A server that adds nothing: no menu shows.
+  server.fills = false;
+  g_shown = {};
+  ::SetTimer(nullptr, 0, 150, &read_menu);
+  ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(-1, -1));
+  pump();
+  EXPECT_FALSE(g_shown.seen);
+  EXPECT_GE(server.asked, 3);
+  // The menu's press on the focused cell changes no value and starts no edit.
+  sheet.GetCellAttribs(4, 4, true)->SetCellKind(kernel::sheet_kind_check);
+  sheet.SetCellValue(4, 4, 0);
+  sheet.GetCellAttribs(3, 4, true)->SetAutoStartEdit(true);
+  for (int x : {4, 3}) {
+    SCOPED_TRACE(x);
+    grid->SetFocusCell(x, 4);
+    POINT at = centre(x, 4);
+    ::ClientToScreen(grid->m_hWnd, &at);
+    ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(at.x, at.y));
+    pump();
+    EXPECT_EQ(sheet.GetCellValue(4, 4).to_long(), 0);
+    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  }
+  grid->link(nullptr, 0, 0);
+}
+
+// The real right button: the menu opens under the mouse and the entry the
+// keyboard picks reaches the menu manager's actions as the grid's command.
+TEST_F(Sheet_grid_window, ARightClickPicksAServersEntryAsACommand) {
+  Menu_server server;
+  grid->link(&server, 0, 0);
+  std::vector<UINT> run;
+  menu_manager.set_action_handler([&](UINT id, int) {
+    run.push_back(id);
+    return true;
+  });
+  POINT at = centre(2, 5);
+  ::ClientToScreen(grid->m_hWnd, &at);
+  {
+    win_test::Popup_menu_watch watch(8);
+    kavra_test::right_click_screen(at);
+    for (int i = 0; i < 50 && run.empty(); ++i) {
+      pump();
+      ::Sleep(20);
+    }
+    EXPECT_EQ(watch.opened(), 1);
+    EXPECT_NE(watch.find(7), nullptr);
+    EXPECT_NEAR(watch.shown_at().left, at.x, 2);
+  }
+  EXPECT_EQ(run, std::vector<UINT>{8});
+  EXPECT_EQ(focus(), (kernel::Sheet_area{2, 5, 2, 5}));
+  menu_manager.set_action_handler({});
+  grid->link(nullptr, 0, 0);
+}
+
+TEST_F(Sheet_grid_window, MenuCommandsTabInADialogAndTheDataEntryRequest) {
+  std::vector<std::pair<UINT, int>> actions;
+  menu_manager.set_action_handler([&](UINT id, int mode) {
+    actions.emplace_back(id, mode);
+    return true;
+  });
+  // A menu command commits the open edit first, then goes to the actions.
+  key(VK_RIGHT);
+  type("5");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  // the editor's own notifications are not commands
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, MAKEWPARAM(CSpreadsheetGrid::editor_id, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(grid->editor()));
+  EXPECT_TRUE(actions.empty());
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, 7, 0);
+  EXPECT_EQ(actions, (std::vector<std::pair<UINT, int>>{{7u, 1}}));
+  EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "5");
+  menu_manager.set_action_handler({});
+  if (grid->edit_state() == CSpreadsheetGrid::edit_text) key(VK_ESCAPE);
+  ::SetFocus(grid->m_hWnd);
+
+  // Tab reaches the key handler before the dialog that holds the grid.
+  const int x = focus().left;
+  MSG tab{grid->m_hWnd, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  EXPECT_TRUE(CWnd::WalkPreTranslateTree(host.m_hWnd, &tab));
+  EXPECT_EQ(focus().left, x + 1);
+  MSG other{grid->m_hWnd, WM_KEYDOWN, VK_F5, 1, 0, {}};
+  EXPECT_FALSE(grid->PreTranslateMessage(&other));
+
+  // The data entry request: the user operations (a user dialog's grid is in
+  // the sample's facts dialog test).
+  Fit_long_data out;
+  ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, out));
+  EXPECT_EQ(out.number, 0);
+  grid->EnableUserOperations(1);
+  ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, out));
+  EXPECT_EQ(out.number, 1);
+  EXPECT_FALSE(grid->in_modal_dialog());
+  // other requests are the control's
+  EXPECT_FALSE(grid->GetLongData(fit_code::data_125071, out));
+}
+
+// --- an edit carried to its neighbours ---
+
+class Carried_edit : public Sheet_grid_window {
+protected:
+  void SetUp() override {
+    Sheet_grid_window::SetUp();
+    sheet.SetActiveRange(1, 1, 4, 8);
+    for (int x = 1; x <= 4; ++x) sheet.GetColumnAttribs(x, true)->SetAutoStartEdit(true);
+    paint();
+  }
+  void edit(int x, int y) {
+    grid->SetFocusCell(x, y);
+    grid->BeginTextEdit(x, y, {}, false);
+    ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  }
+  [[nodiscard]] kernel::Sheet_area edited() const {
+    int x = 0, y = 0;
+    if (!grid->IsEditingCell(x, y)) return {};
+    return {x, y, x, y};
+  }
+  [[nodiscard]] int caret() const {
+    DWORD at = 0;
+    ::SendMessageA(grid->editor(), EM_GETSEL, 0, reinterpret_cast<LPARAM>(&at));
+    return static_cast<int>(at);
+  }
+};
+
+TEST_F(Carried_edit, TheEditorsKeysCarryTheEditAndItsValueAlong) {
+  sheet.SetCellValue(2, 3, "3");
+  sheet.SetCellValue(2, 5, "five");
+  edit(2, 3);
+  type("x");
+  key(VK_DOWN);
+  EXPECT_EQ(sheet.GetCellValue(2, 3).to_string(), "3x") << "the value stays behind";
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 4, 2, 4}));
+  EXPECT_EQ(focus(), edited());
+  EXPECT_EQ(caret(), 0) << "down: the caret at the start";
+  EXPECT_EQ(::GetFocus(), grid->editor());
+  key(VK_UP);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 3, 2, 3}));
+  EXPECT_EQ(caret(), 2) << "up: at the end";
+  // Tab and Shift+Tab along the row, wrapping where the range ends.
+  struct {
+    int from_x, from_y;
+    bool back;
+    kernel::Sheet_area to;
+  } moves[] = {{2, 3, false, {3, 3, 3, 3}}, {4, 3, false, {1, 4, 1, 4}}, {1, 4, true, {4, 3, 4, 3}},
+               {3, 4, true, {2, 4, 2, 4}}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.from_x * 10 + m.from_y);
+    key(VK_ESCAPE);
+    edit(m.from_x, m.from_y);
+    if (m.back)
+      shift_key(VK_TAB);
+    else
+      key(VK_TAB);
+    EXPECT_EQ(edited(), m.to);
+  }
+  // A collapsed row between is stepped over.
+  key(VK_ESCAPE);
+  sheet.GetRowAttribs(6, true)->SetCollapsed(true);
+  edit(2, 5);
+  key(VK_DOWN);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 7, 2, 7}));
+  EXPECT_EQ(sheet.GetCellValue(2, 5).to_string(), "five") << "an unchanged text writes nothing";
+}
+
+TEST_F(Carried_edit, EdgesReadOnlyTargetsAndRefusalsStopTheMove) {
+  // Up from the range's top row: the editor stays.
+  edit(2, 1);
+  key(VK_UP);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 1, 2, 1}));
+  EXPECT_TRUE(::IsWindowVisible(grid->editor()));
+  // Shift+Tab from the first column of the first row: nowhere to go.
+  key(VK_ESCAPE);
+  edit(1, 1);
+  shift_key(VK_TAB);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{1, 1, 1, 1}));
+  key(VK_ESCAPE);
+  // Into a read-only cell: the edit ends there without a new one, the focus moves.
+  sheet.GetCellAttribs(2, 3, true)->SetReadOnly(true);
+  edit(2, 2);
+  key(VK_DOWN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(focus(), (kernel::Sheet_area{2, 3, 2, 3}));
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // A refused value keeps the edit, and the focus, where it was.
+  edit(3, 4);
+  ::SetWindowTextA(grid->editor(), "bad");
+  ::SendMessageA(grid->editor(), EM_SETMODIFY, TRUE, 0);
+  key(VK_DOWN);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{3, 4, 3, 4}));
+  EXPECT_EQ(focus(), edited());
+  EXPECT_EQ(grid->refusal(), "Not a valid quantity");
+  EXPECT_EQ(grid->next_edit(), (sheet_grid::Cell{0, 0}));
+  key(VK_ESCAPE);
+  // A cell that does not stop by itself keeps the keys for its text.
+  sheet.GetCellAttribs(1, 5, true)->SetAutoStopEdit(false);
+  edit(1, 5);
+  key(VK_DOWN);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{1, 5, 1, 5}));
+  // Shift+Tab on the first column of an open-ended range does not wrap.
+  key(VK_ESCAPE);
+  sheet.SetActiveRange(1, 1, INT_MAX, 8);
+  edit(1, 3);
+  shift_key(VK_TAB);
+  EXPECT_EQ(edited(), (kernel::Sheet_area{1, 3, 1, 3}));
+}
+
+TEST_F(Carried_edit, ACommandCommitsAndResumesTheEditAndTheFocusComingBackResumesIt) {
+  // The command's flush: committed, then the edit goes on at its caret.
+  edit(2, 2);
+  ::SetWindowTextA(grid->editor(), "abc");
+  ::SendMessageA(grid->editor(), EM_SETMODIFY, TRUE, 0);
+  ::SendMessageA(grid->editor(), EM_SETSEL, 1, 1);
+  EXPECT_EQ(CSpreadsheetGrid::FlushCellEdit(), grid.get());
+  EXPECT_EQ(sheet.GetCellValue(2, 2).to_string(), "abc");
+  EXPECT_EQ(sheet.stopped, (std::vector<std::string>{"abc"}));
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 2, 2, 2}));
+  EXPECT_EQ(caret(), 1);
+  key(VK_ESCAPE);
+  EXPECT_EQ(CSpreadsheetGrid::FlushCellEdit(), nullptr) << "no edit, nothing to flush";
+  // The grid loses the focus on an auto-start cell and gets it back: the edit starts again.
+  HWND other = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 310, 100, 20, host.m_hWnd, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  ::SetFocus(grid->m_hWnd);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  ::SetFocus(other);
+  EXPECT_EQ(grid->pending_edit(), (sheet_grid::Cell{2, 2}));
+  ::SetFocus(grid->m_hWnd);
+  pump();
+  EXPECT_EQ(edited(), (kernel::Sheet_area{2, 2, 2, 2}));
+  EXPECT_EQ(grid->pending_edit(), (sheet_grid::Cell{0, 0}));
+  key(VK_ESCAPE);
+  // A read-only cell is not remembered.
+  sheet.GetCellAttribs(2, 2, true)->SetReadOnly(true);
+  ::SetFocus(other);
+  EXPECT_EQ(grid->pending_edit(), (sheet_grid::Cell{0, 0}));
+  ::SetFocus(grid->m_hWnd);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  ::DestroyWindow(other);
 }
 
 }  // namespace

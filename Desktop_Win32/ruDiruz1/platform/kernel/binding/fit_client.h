@@ -48,6 +48,7 @@ struct Fit_call {
   kernel::qItem* item2 = nullptr;
   CFitClient* caller = nullptr;
   std::string_view name{};  // a name the request looks for (a page's)
+  void* menu = nullptr;      // the pop-up a menu request (call_build_menu) appends to
   std::int64_t result = 0;
 };
 

@@ -85,6 +85,7 @@ public:
   void SetCollapsed(bool on) { m_collapsed = on; }
   void SetInterfaceMode(bool on) { m_interface_mode = on; }
   void SetAutoStartEdit(bool on) { m_auto_start_edit = on; }
+  void SetAutoStopEdit(bool on) { m_auto_stop_edit = on; }
   void SetMultiline(bool on) { m_multiline = on; }
   void SetHeadersVisible(bool on) { m_headers = on; }
   void SetGridLinesVisible(bool on) { m_grid_lines = on; }

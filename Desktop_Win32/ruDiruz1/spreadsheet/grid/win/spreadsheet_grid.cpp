@@ -12,6 +12,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "common/controls/win/popup_pickers.h"
+#include "platform/vudure/win/menu_manager.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
 using kernel::iSpreadsheet;
@@ -1158,8 +1159,12 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
   if (s->dispatch(c.x, c.y, [&](kernel::iSpreadsheet_cell& k) { return k.OnLButtonDown(*s, c.x, c.y); },
                   [&] { return s->OnLButtonDown(c.x, c.y); }))
     return;
+  // the press that opens the context menu only moves the focus: it neither
+  // toggles, nor opens, nor starts an edit
+  const bool menu_press = (option & menu_press_option) != 0;
   if (!on_header && c.x == old_x && c.y == old_y) {
     const iSpreadsheet_attr_data a = merged(c.x, c.y);
+    if (menu_press) return;
     if (!editable(a)) {
       m_capturing = true;
       ::SetCapture(m_hWnd);
@@ -1204,6 +1209,7 @@ void CSpreadsheetGrid::HandleLButtonDown(UINT flags, int px, int py, int option)
   m_capturing = true;
   ::SetCapture(m_hWnd);
   after_focus_move(old_x, old_y, false);
+  if (menu_press) return;
   const iSpreadsheet_attr_data a = merged(s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));
   if (a.GetCellKind() == kernel::sheet_kind_check && !a.IsReadOnly() && editable(a))
     ToggleCheckCell(s->GetSelectionFocusedX(0), s->GetSelectionFocusedY(0));
@@ -1283,10 +1289,17 @@ void CSpreadsheetGrid::UpdateCursor(UINT, int px, int py) {
 
 void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
   Spreadsheet_win_interface::instance().update_registration(m_communicator, GetSpreadsheet());
-  if (previous != m_editor) refresh_view();
+  if (previous != m_editor) {
+    refresh_view();
+    // an edit the grid left when it lost the focus starts again
+    if (previous != m_refusal_window) StartPendingEdit();
+  }
 }
 
-void CSpreadsheetGrid::HandleKillFocus(HWND) { refresh_view(); }
+void CSpreadsheetGrid::HandleKillFocus(HWND next) {
+  if (next != m_editor && next != m_refusal_window && m_edit_state == edit_none) RememberEditOnFocusLoss();
+  refresh_view();
+}
 
 void CSpreadsheetGrid::rebind_item(kernel::qItem* item) {
   kernel::qStore* store = GetDocument() ? GetDocument()->document_store() : nullptr;
@@ -1426,8 +1439,17 @@ bool CSpreadsheetGrid::IsEditingCell(int& column, int& row) {
 }
 
 void CSpreadsheetGrid::BeginCellEdit(int column, int row, int value) {
+  begin_edit_with_caret(column, row, caret_at, value);
+}
+
+void CSpreadsheetGrid::begin_edit_with_caret(int column, int row, int caret_mode, int caret) {
   BeginTextEdit(column, row, {}, false);
-  if (m_editor && value >= 0) ::SendMessageA(m_editor, EM_SETSEL, static_cast<WPARAM>(value), value);
+  if (m_edit_state != edit_text || !m_editor || m_edit_column != column || m_edit_row != row) return;
+  const int length = ::GetWindowTextLengthA(m_editor);
+  int at = length;
+  if (caret_mode == caret_start) at = 0;
+  if (caret_mode == caret_at && caret >= 0) at = std::min(caret, length);
+  ::SendMessageA(m_editor, EM_SETSEL, static_cast<WPARAM>(at), at);
 }
 
 void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& text, bool select_all) {
@@ -1445,6 +1467,14 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   const auto r = sheet_grid::cell_rect(*s, m_view, column, row);
   DWORD style = WS_CHILD | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
   if (a.IsMultiline()) style |= ES_MULTILINE | ES_WANTRETURN;
+  // a wrapping cell wraps in its editor too
+  if (a.IsFlagSet(kernel::sheet_flag_wrap)) style = (style | ES_MULTILINE) & ~static_cast<DWORD>(ES_AUTOHSCROLL);
+  constexpr DWORD fixed_styles = ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL;
+  if (m_editor && (static_cast<DWORD>(::GetWindowLongPtrA(m_editor, GWL_STYLE)) & fixed_styles) != (style & fixed_styles)) {
+    // an edit control keeps these styles for life: another is made
+    ::DestroyWindow(m_editor);
+    m_editor = nullptr;
+  }
   if (!m_editor) {
     m_editor = ::CreateWindowExA(0, "EDIT", "", style, r.left + 1, r.top + 1, r.right - r.left - 1,
                                  r.bottom - r.top - 1, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
@@ -1473,7 +1503,48 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   sheet_grid::editing_grid = this;
   sheet_grid::active_cell_editor = &g_editor_face;
   hide_refusal();
+  FitCellEditorToText();
   RepaintCells({column, row, column + 2, row + 1});
+}
+
+bool CSpreadsheetGrid::FitCellEditorToText() {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s || m_edit_state != edit_text || !m_editor) return false;
+  const iSpreadsheet_attr_data a = merged(m_edit_column, m_edit_row);
+  if (!a.IsFlagSet(kernel::sheet_flag_auto_height)) return false;
+  HDC dc = ::GetDC(m_editor);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(m_editor, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_editor, dc);
+  const int lines = std::max(static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0)), 1);
+  const int line_height = std::max<int>(metrics.tmHeight, 1);
+  const int wanted = std::min(lines, sheet_grid::max_cell_pixels / line_height) * line_height + 4;
+  RECT editor{};
+  ::GetWindowRect(m_editor, &editor);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&editor), 2);
+  // the row as tall as its text, never below the row's own height
+  s->SetDynRowHeight(m_edit_row, -1);
+  const int own = sheet_grid::row_height(*s, m_edit_row, false);
+  const int height = std::max(wanted, own);
+  s->SetDynRowHeight(m_edit_row, height);
+  if (editor.bottom - editor.top != height - 1) {
+    int top = editor.top;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    // a bottom past the grid's: the grid scrolls, the editor stays over its row
+    if (top + height > client.bottom && top > sheet_grid::column_header_height(s)) {
+      const int excess = std::min<int>(top + height - client.bottom, top - sheet_grid::column_header_height(s));
+      sheet_grid::scroll_by_pixels_vert(*s, m_view, excess, false);
+      const auto r = sheet_grid::cell_rect(*s, m_view, m_edit_column, m_edit_row);
+      top = r.top + 1;
+    }
+    ::MoveWindow(m_editor, editor.left, top, editor.right - editor.left, height - 1, TRUE);
+    update_scroll_bars();
+  }
+  refresh_view();
+  return true;
 }
 
 bool CSpreadsheetGrid::CommitUserInput(int column, int row, const variant& value) {
@@ -1540,12 +1611,24 @@ bool CSpreadsheetGrid::CommitTextEdit() {
     const bool store = g_editor_face.store;
     if (store) s->SetCellValue(x, y, value);
     if (!CommitUserInput(x, y, value)) {
-      // Refused: nothing is lost, the editor stays with the message.
+      // Refused: nothing is lost, the editor stays with the message, and a
+      // move that was to carry the edit on stays where the edit is.
       if (store) s->SetCellValue(x, y, old);
+      m_next_edit_column = m_next_edit_row = 0;
+      if (s->GetSelectionFocusedX(0) != x || s->GetSelectionFocusedY(0) != y) {
+        SetFocusCell(x, y);
+        CollapseSelection();
+        refresh_view();
+      }
       show_refusal();
       return false;
     }
   }
+  DWORD caret = 0;
+  ::SendMessageA(m_editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  m_last_edit_column = x;
+  m_last_edit_row = y;
+  m_last_edit_caret = static_cast<int>(caret);
   s->SetDynRowHeight(y, -1);
   CancelTextEdit();
   run_pending_ops();
@@ -1555,6 +1638,8 @@ bool CSpreadsheetGrid::CommitTextEdit() {
 void CSpreadsheetGrid::CancelTextEdit() {
   if (m_edit_state != edit_text) return;
   const int x = m_edit_column, y = m_edit_row;
+  // the row's height follows its text again
+  if (iSpreadsheet* s = GetSpreadsheet()) s->SetDynRowHeight(y, -1);
   m_edit_state = edit_none;
   m_edit_column = m_edit_row = 0;
   if (sheet_grid::editing_grid == this) sheet_grid::editing_grid = nullptr;
@@ -1573,7 +1658,16 @@ void CSpreadsheetGrid::CancelTextEdit() {
 void CSpreadsheetGrid::EndCellEdit(bool keep_focus) {
   if (m_edit_state != edit_text) return;
   const bool had_focus = ::GetFocus() == m_editor;
-  if (CommitTextEdit() && had_focus && !keep_focus) ::SetFocus(m_hWnd);
+  if (!CommitTextEdit()) return;
+  if (m_next_edit_column > 0 && m_next_edit_row > 0) {
+    const int x = m_next_edit_column, y = m_next_edit_row, mode = m_next_edit_caret_mode;
+    m_next_edit_column = m_next_edit_row = 0;
+    m_next_edit_caret_x = m_next_edit_caret_y = -1;
+    SetFocusCell(x, y);
+    begin_edit_with_caret(x, y, mode, -1);
+    if (m_edit_state == edit_text) return;  // the editor has the focus
+  }
+  if (had_focus && !keep_focus) ::SetFocus(m_hWnd);
 }
 
 void CSpreadsheetGrid::run_pending_ops() {
@@ -1656,6 +1750,7 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
     grid->CancelTextEdit();
     return 0;
   }
+  if (message == WM_KEYDOWN && grid->carry_edit(static_cast<UINT>(wParam))) return 0;
   if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_TAB)) {
     if (grid->CommitTextEdit()) {
       iSpreadsheet* s = grid->GetSpreadsheet();
@@ -1678,11 +1773,48 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   return ::CallWindowProcA(grid->m_editor_base, hwnd, message, wParam, lParam);
 }
 
+bool CSpreadsheetGrid::carry_edit(UINT key) {
+  if (m_edit_state != edit_text || !m_editor || !merged(m_edit_column, m_edit_row).IsAutoStopEditOn()) return false;
+  const bool multiline = (::GetWindowLongPtrA(m_editor, GWL_STYLE) & ES_MULTILINE) != 0;
+  const auto line = static_cast<int>(::SendMessageA(m_editor, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+  const auto lines = static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0));
+  switch (key) {
+    case VK_UP:
+      return (!multiline || line == 0) && EditCellAbove(1, -1, 0, false);
+    case VK_DOWN:
+      return (!multiline || line >= lines - 1) && EditCellBelow(1, -1, 0, false);
+    case VK_PRIOR:
+      return EditCellAbove(1, -1, 0, true);
+    case VK_NEXT:
+      return EditCellBelow(1, -1, 0, true);
+    case VK_TAB:
+      // at the range's edge the edit stays where it is
+      if (!(::GetKeyState(VK_SHIFT) < 0 ? EditPreviousCell() : EditNextCell())) ::MessageBeep(MB_OK);
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Message 1025 ends a running cell edit.
   if (message == WM_USER + 1) {
-    if (m_edit_state == edit_text && m_editor) EndCellEdit(false);
+    if (m_edit_state == edit_text && m_editor)
+      EndCellEdit(false);
+    else
+      m_next_edit_column = m_next_edit_row = 0;  // the edit it was for ended already
     return 1;
+  }
+  if (message == WM_COMMAND && m_editor && reinterpret_cast<HWND>(lParam) == m_editor && HIWORD(wParam) == EN_CHANGE) {
+    FitCellEditorToText();
+    return 0;
+  }
+  if (message == WM_CONTEXTMENU) {
+    OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
+  if (message == WM_MEASUREITEM || message == WM_DRAWITEM || message == WM_EXITMENULOOP) {
+    if (LRESULT answer = 0; menu_manager.OnPopupMenuMessage(message, wParam, lParam, answer)) return answer;
   }
   if (message == repaint_cells_message) {
     OnRepaintCellsMessage();

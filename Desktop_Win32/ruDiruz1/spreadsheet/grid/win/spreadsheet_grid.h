@@ -31,6 +31,9 @@ public:
   enum : int { edit_none = 0, edit_text = 1, edit_list = 2, edit_date = 3 };
   static constexpr UINT_PTR focus_timer_base = 1050;
   static constexpr int editor_id = 1;
+  // Option bits of a press: 1 leaves the selection, 2 is the context menu's
+  // press (the focus moves, nothing else happens).
+  static constexpr int keep_selection_option = 1, menu_press_option = 2;
   // Posted to the grid itself: the cells collected by RepaintCells are invalidated.
   static constexpr UINT repaint_cells_message = WM_USER + 51;
 
@@ -53,6 +56,9 @@ public:
   void OnSheetSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void SetTargetExpression(std::string target) { m_target = std::move(target); }
   void SetDisabled(bool on) { m_disabled = on; }
+  // Non-zero: the grid offers its data server to the store's user operations.
+  void EnableUserOperations(int value) noexcept { m_user_operations = value; }
+  [[nodiscard]] int user_operations() const noexcept { return m_user_operations; }
 
   // --- the window side's questions ---
   kernel::iSpreadsheet* GetSpreadsheet() override;
@@ -88,6 +94,9 @@ public:
   // (the editor stays open, the refusal kept) when it was refused.
   bool CommitTextEdit();
   void CancelTextEdit();
+  // An auto-height cell's editor, and its row, as tall as the editor's lines;
+  // false for other cells or without an edit.
+  bool FitCellEditorToText();
   void ToggleCheckCell(int x, int y);
   // The pop-up calendar of a date cell; the chosen date goes to the model
   // and is committed, a cancelled one writes nothing.
@@ -99,6 +108,45 @@ public:
   virtual void OnDropDownResult(int column, int row, const char* text);
   void SelectCells(int left, int top, int right, int bottom);
   void CollapseSelection();
+
+  // --- context menu and commands ---
+  // The menu at a screen point; (-1, -1), the menu key, opens it at the
+  // mouse. The point is pressed first, so the menu is the focused cell's.
+  void OnContextMenu(HWND window, POINT screen);
+  // A new pop-up with the data servers' entries; null when there is no
+  // menu or nothing to show.
+  virtual HMENU BuildContextMenu();
+  // Commands of the menu: the menu manager's actions first.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Tab reaches the key handler, also inside a dialog.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The data entry request (180000) answers the grid's data server and
+  // whether it takes user operations (never inside a modal dialog: a user
+  // dialog or a page of a modal sheet).
+  bool GetLongData(std::int32_t id, Fit_long_data& out) override;
+  [[nodiscard]] bool in_modal_dialog() const;
+
+  // --- carrying a text edit of an auto-stop cell to its neighbours ---
+  // Each answers false and changes nothing unless a text edit runs on such a
+  // cell and a target cell exists; else the focus moves, the edit ends (by
+  // message 1025) and, when the target is an enabled auto-start cell, a
+  // follow-up edit starts there.
+  bool EditCellAbove(int rows, int caret_x, int offset_px, bool by_page);
+  bool EditCellBelow(int rows, int caret_x, int offset_px, bool by_page);
+  bool EditPreviousCell();
+  bool EditNextCell();
+  // The follow-up edit the running one is carried to (0, 0 for none).
+  [[nodiscard]] sheet_grid::Cell next_edit() const noexcept { return {m_next_edit_column, m_next_edit_row}; }
+  // The cell and caret of the last ended text edit.
+  [[nodiscard]] sheet_grid::Cell last_edit() const noexcept { return {m_last_edit_column, m_last_edit_row}; }
+  [[nodiscard]] int last_edit_caret() const noexcept { return m_last_edit_caret; }
+  // The cell whose edit starts again when the grid gets the focus back (0, 0 for none).
+  [[nodiscard]] sheet_grid::Cell pending_edit() const noexcept { return {m_pending_edit_column, m_pending_edit_row}; }
+
+  // Commits the running edit of whichever grid edits before a command runs
+  // and resumes it at its caret; the grid it ran in, or null.
+  static CSpreadsheetGrid* FlushCellEdit();
+  bool CommitAndResumeEdit();
 
 protected:
   // Commits a value as the user's input; false when it was refused (the
@@ -130,6 +178,17 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // Caret modes of an edit start: at the start, at the end, at an offset.
+  enum : int { caret_start = 0, caret_end = 1, caret_at = 3 };
+  void begin_edit_with_caret(int column, int row, int caret_mode, int caret);
+  // The follow-up edit or the moved focus after a carried edit; the common
+  // tail of the four moves.
+  void carry_focus(int column, int row, bool full_repaint);
+  bool follow_up_to(int column, int row, int caret_mode, int caret_x);
+  // Keys of the editor that carry the edit of an auto-stop cell on; true when one did.
+  bool carry_edit(UINT key);
+  void RememberEditOnFocusLoss();
+  void StartPendingEdit();
   [[nodiscard]] kernel::iSpreadsheet_attr_data merged(int x, int y) const;
   [[nodiscard]] bool editable(const kernel::iSpreadsheet_attr_data& a) const;
   [[nodiscard]] std::string cell_text(int x, int y) const;
@@ -179,6 +238,11 @@ private:
   int m_resize_column = 0, m_resize_row = 0, m_drag_x = 0, m_drag_y = 0;
   bool m_capturing = false;
   bool m_disabled = false;
+  int m_user_operations = 0;
+  int m_next_edit_column = 0, m_next_edit_row = 0, m_next_edit_caret_mode = 0;
+  int m_next_edit_caret_x = -1, m_next_edit_caret_y = -1;
+  int m_last_edit_column = 1, m_last_edit_row = 1, m_last_edit_caret = 0;
+  int m_pending_edit_column = 0, m_pending_edit_row = 0, m_pending_edit_caret = 0;
   bool m_scroll_bars_updated = true;
   bool m_repaint_posted = false;
   bool m_show_focus_frame = true;
