@@ -290,6 +290,18 @@ std::vector<int> CBasicEditor::breakpoint_lines() const {
   return rows;
 }
 
+int CBasicEditor::execution_line() const {
+  if (get_current_line() >= 0) return get_current_line();
+  if (!m_interpreter || m_module.empty()) return -1;
+  const Basic_runtime& runtime = m_interpreter->runtime();
+  if (!runtime.is_stopped()) return -1;
+  const auto& frames = runtime.call_stack();
+  for (std::size_t i = frames.size(); i-- > 0;)
+    if (frames[i]->module && basic_names_equal(frames[i]->module->name, m_module))
+      return frames[i]->line > 0 ? frames[i]->line - 1 : -1;
+  return -1;
+}
+
 std::vector<int> CBasicEditor::bookmark_rows() const {
   std::vector<int> rows;
   if (const SDocWorkspace* entry = get_doc_workspace())

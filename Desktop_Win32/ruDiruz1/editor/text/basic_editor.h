@@ -47,6 +47,9 @@ public:
   void text_lines_moved(int line, int dropped, int delta) override;
   // The lines (0-based) of the module's breakpoints, ascending.
   [[nodiscard]] std::vector<int> breakpoint_lines() const;
+  // The line (0-based) execution stands on while the debugger holds a run in
+  // this module: the marked line, else the innermost stopped frame's; -1 none.
+  [[nodiscard]] int execution_line() const;
   // The rows (0-based) with a bookmark, ascending.
   [[nodiscard]] std::vector<int> bookmark_rows() const;
   // Line numbers and symbol lines, kept in the text's workspace entry.

@@ -248,6 +248,7 @@ void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
   const bool numbers = basic->shows_line_numbers();
   const std::vector<int> breakpoints = basic->breakpoint_lines();
   const std::vector<int> bookmarks = basic->bookmark_rows();
+  const int execution = basic->execution_line();
   const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
@@ -272,6 +273,22 @@ void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
         ::SelectObject(dc, old_brush);
         ::DeleteObject(red);
       }
+    }
+    if (it.row_start() == 0 && it.line_index() == execution) {
+      // the execution line: a yellow arrow over the breakpoint's place
+      const int mid = y + size / 2;
+      const POINT arrow[7] = {{2, mid - size / 4},      {2 + size / 2, mid - size / 4}, {2 + size / 2, y},
+                              {2 + size, mid},          {2 + size / 2, y + size},       {2 + size / 2, mid + size / 4},
+                              {2, mid + size / 4}};
+      HBRUSH yellow = ::CreateSolidBrush(RGB(255, 220, 0));
+      HPEN edge = ::CreatePen(PS_SOLID, 1, RGB(120, 100, 0));
+      HGDIOBJ old_brush = ::SelectObject(dc, yellow);
+      HGDIOBJ old_pen = ::SelectObject(dc, edge);
+      ::Polygon(dc, arrow, 7);
+      ::SelectObject(dc, old_pen);
+      ::SelectObject(dc, old_brush);
+      ::DeleteObject(edge);
+      ::DeleteObject(yellow);
     }
     if (std::binary_search(bookmarks.begin(), bookmarks.end(), r)) {
       HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
@@ -329,10 +346,18 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   int rows = height / std::max(1, pitch) + 1;
   const auto* basic = dynamic_cast<const CBasicEditor*>(&editor);
   const bool symbol_lines = basic && basic->show_symbol_lines();
+  const int execution = basic && basic->get_editor_kind() == 1 ? basic->execution_line() : -1;
   for (int r = 0; row && r < rows; ++r) {
     int y = GetTopMargin() + r * pitch;
     int x0 = GetLeftMargin() - m_scroll_x;
     int length = it.row_length(false);
+    // the line a stopped run stands on
+    if (it.row_start() == 0 && it.line_index() == execution) {
+      RECT band{0, y, width, y + pitch};
+      HBRUSH mark = ::CreateSolidBrush(RGB(255, 242, 140));
+      ::FillRect(dc, &band, mark);
+      ::DeleteObject(mark);
+    }
     // a differing line
     if (const auto line = static_cast<std::size_t>(it.line_index()); line < m_line_marks.size() && m_line_marks[line]) {
       RECT band{0, y, width, y + pitch};

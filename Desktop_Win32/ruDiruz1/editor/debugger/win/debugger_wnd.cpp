@@ -1,11 +1,32 @@
 #include "editor/debugger/win/debugger_wnd.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "editor/text/basic_editor.h"
+#include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace {
+
+// The source pane's editor: a module's text, read only, with the module's
+// breakpoints in its margin (F9 there sets and clears them too).
+class Source_pane_editor final : public CBasicEditor {
+public:
+  std::function<void()> on_breakpoints_changed;
+  bool may_modify() override { return false; }
+  bool begin_user_input() override { return false; }
+  void notify_host(int flag) override {
+    CBasicEditor::notify_host(flag);
+    if (flag == 1 && on_breakpoints_changed) on_breakpoints_changed();
+  }
+};
+
+constexpr int breakpoint_columns = 4;
+const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
+constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
 
 const char* const frame_class = "KavraBasicDebugger";
 // The system's caret-blink timer message.
@@ -30,10 +51,12 @@ std::string window_text(HWND wnd) {
 }  // namespace
 
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
-    : m_session(std::make_unique<Basic_debug_session>(interpreter, *this)) {}
+    : m_interpreter(interpreter), m_session(std::make_unique<Basic_debug_session>(interpreter, *this)) {}
 
 CDebuggerWnd::~CDebuggerWnd() {
   m_session.reset();
+  if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
+  m_source.reset();
   if (m_frame && ::IsWindow(m_frame)) ::DestroyWindow(m_frame);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -54,6 +77,12 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
         const LRESULT at = ::SendMessageA(self->m_stack, LB_GETCURSEL, 0, 0);
         if (at != LB_ERR && self->m_session->select_frame(static_cast<std::size_t>(at)))
           self->fill_locals_and_watches();
+        return 0;
+      }
+      break;
+    case WM_NOTIFY:
+      if (self && lp && reinterpret_cast<const NMHDR*>(lp)->hwndFrom == self->m_breakpoints) {
+        self->on_breakpoints_notify(*reinterpret_cast<const NMHDR*>(lp));
         return 0;
       }
       break;
@@ -103,6 +132,28 @@ void CDebuggerWnd::create_frame() {
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
   m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  m_breakpoints = child(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, breakpoints_id);
+  ::SendMessageA(m_breakpoints, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (int c = 0; c < breakpoint_columns; ++c) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(breakpoint_titles[c]);
+    column.cx = breakpoint_widths[c];
+    column.iSubItem = c;
+    ::SendMessageA(m_breakpoints, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  auto editor = std::make_unique<Source_pane_editor>();
+  editor->set_editor_kind(1);
+  editor->set_interpreter(&m_interpreter);
+  editor->on_breakpoints_changed = [this] { fill_breakpoints(); };
+  m_source = std::make_unique<Edit_text_window>(std::move(editor));
+  m_source->on_status = [](const std::string&) {};
+  m_source->on_message = [](const std::string&) {};
+  m_source->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
+                   CWnd::FromHandle(m_frame), source_id, "");
   layout();
 }
 
@@ -110,15 +161,20 @@ void CDebuggerWnd::layout() {
   if (!m_frame || !m_stack) return;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
-  const int w = rc.right, h = rc.bottom, line = 24, half = w / 2, top = line + 4;
-  const int upper = (h - top) / 2, lower_top = top + upper + 4, lower = h - lower_top;
+  // the location above; the source beside the call stack and the locals;
+  // below them the watches, the breakpoints and the output
+  const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
+  const int upper = (h - top) * 11 / 20, lower_top = top + upper + 4, lower = h - lower_top;
+  const int source_w = w * 3 / 5, third = w / 3, stack_h = (upper - 4) / 2;
   ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
-  ::MoveWindow(m_stack, 2, top, half - 4, upper, TRUE);
-  ::MoveWindow(m_locals, half, top, w - half - 2, upper, TRUE);
-  ::MoveWindow(m_watches, 2, lower_top, half - 4, lower - line - 4, TRUE);
-  ::MoveWindow(m_watch_edit, 2, h - line - 2, half - 4, line, TRUE);
-  ::MoveWindow(m_output, half, lower_top, w - half - 2, lower - line - 4, TRUE);
-  ::MoveWindow(m_immediate, half, h - line - 2, w - half - 2, line, TRUE);
+  if (m_source && m_source->m_hWnd) ::MoveWindow(m_source->m_hWnd, 2, top, source_w - 4, upper, TRUE);
+  ::MoveWindow(m_stack, source_w, top, w - source_w - 2, stack_h, TRUE);
+  ::MoveWindow(m_locals, source_w, top + stack_h + 4, w - source_w - 2, upper - stack_h - 4, TRUE);
+  ::MoveWindow(m_watches, 2, lower_top, third - 4, lower - line - 4, TRUE);
+  ::MoveWindow(m_watch_edit, 2, h - line - 2, third - 4, line, TRUE);
+  ::MoveWindow(m_breakpoints, third, lower_top, third - 2, lower - 2, TRUE);
+  ::MoveWindow(m_output, 2 * third, lower_top, w - 2 * third - 2, lower - line - 4, TRUE);
+  ::MoveWindow(m_immediate, 2 * third, h - line - 2, w - 2 * third - 2, line, TRUE);
 }
 
 void CDebuggerWnd::fill_stack() {
@@ -150,8 +206,17 @@ void CDebuggerWnd::RefreshAfterStop() {
                                 ? m_session->stopped_module() + ", line " + std::to_string(m_session->stopped_line())
                                 : std::string();
   ::SetWindowTextA(m_location, where.c_str());
+  if (m_session->stopped()) {
+    // the chosen frame's line
+    const auto& stack = m_session->call_stack();
+    const std::size_t chosen = m_session->selected_frame();
+    if (chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+  } else if (m_source) {
+    m_source->editor().set_current_line(-1, false);
+  }
   fill_stack();
   fill_locals_and_watches();
+  fill_breakpoints();
   const auto& out = m_session->output();
   for (; m_output_shown < out.size(); ++m_output_shown) append_output(out[m_output_shown]);
 }
@@ -159,6 +224,150 @@ void CDebuggerWnd::RefreshAfterStop() {
 void CDebuggerWnd::HideDebugger() {
   m_stopped = false;
   if (m_frame) ::ShowWindow(m_frame, SW_HIDE);
+}
+
+void CDebuggerWnd::ShowDebugger() {
+  create_frame();
+  if (!m_frame) return;
+  RefreshAfterStop();
+  ::ShowWindow(m_frame, SW_SHOWNORMAL);
+  ::SetForegroundWindow(m_frame);
+}
+
+void CDebuggerWnd::show_source(const std::string& module, int line, bool mark) {
+  if (!m_source || !m_source->m_hWnd) return;
+  auto& editor = static_cast<CBasicEditor&>(m_source->editor());
+  if (!basic_names_equal(module, m_source_module) || editor.get_text_bytes().empty()) {
+    m_source_module = module;
+    editor.set_module_name(module);
+    m_source->load_text(module_source ? module_source(module) : std::string());
+    editor.set_current_line(-1, false);
+  }
+  // a line the text no longer has (it changed after the run began) marks nothing
+  const int lines = editor.get_text_buffer().line_count();
+  const int at = line > 0 && line <= lines ? line - 1 : -1;
+  if (mark) editor.set_current_line(at, true);
+  else if (at >= 0) editor.go_to_row(at);
+  ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+}
+
+int CDebuggerWnd::marked_line() const {
+  return m_source ? m_source->editor().get_current_line() + 1 : 0;
+}
+
+void CDebuggerWnd::fill_breakpoints() {
+  if (!m_breakpoints) return;
+  const auto& all = m_interpreter.runtime().breakpoints();
+  const int focused = focused_breakpoint();
+  ::SendMessageA(m_breakpoints, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(m_breakpoints, LVM_DELETEALLITEMS, 0, 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Basic_breakpoint& b = all[i];
+    const std::string cells[breakpoint_columns] = {b.module, std::to_string(b.line), b.active ? "Yes" : "No",
+                                                   b.condition};
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = const_cast<char*>(cells[0].c_str());
+    ::SendMessageA(m_breakpoints, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int c = 1; c < breakpoint_columns; ++c) {
+      item.iSubItem = c;
+      item.pszText = const_cast<char*>(cells[c].c_str());
+      ::SendMessageA(m_breakpoints, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  if (focused >= 0 && !all.empty()) {
+    LVITEMA state{};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    const auto row = std::min<std::size_t>(static_cast<std::size_t>(focused), all.size() - 1);
+    ::SendMessageA(m_breakpoints, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  }
+  ::SendMessageA(m_breakpoints, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(m_breakpoints, nullptr, TRUE);
+  if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+}
+
+int CDebuggerWnd::focused_breakpoint() const {
+  if (!m_breakpoints) return -1;
+  return static_cast<int>(::SendMessageA(m_breakpoints, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+bool CDebuggerWnd::go_to_breakpoint(std::size_t row) {
+  const auto& all = m_interpreter.runtime().breakpoints();
+  if (row >= all.size()) return false;
+  const std::string module = all[row].module;
+  const int line = all[row].line;
+  show_source(module, line, false);
+  // the program's editors are left alone while a run is held: their text
+  // would be written back and compiled under it
+  if (!m_session->stopped() && open_source) open_source(module, line);
+  return true;
+}
+
+bool CDebuggerWnd::switch_breakpoint(std::size_t row) {
+  Basic_runtime& runtime = m_interpreter.runtime();
+  if (row >= runtime.breakpoints().size()) return false;
+  const Basic_breakpoint b = runtime.breakpoints()[row];
+  runtime.set_breakpoint(b.module, b.line, !b.active);
+  fill_breakpoints();
+  return true;
+}
+
+bool CDebuggerWnd::remove_breakpoint(std::size_t row) {
+  Basic_runtime& runtime = m_interpreter.runtime();
+  if (row >= runtime.breakpoints().size()) return false;
+  const Basic_breakpoint b = runtime.breakpoints()[row];
+  runtime.remove_breakpoint(b.module, b.line);
+  fill_breakpoints();
+  repaint_module_editors();
+  return true;
+}
+
+void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
+  switch (header.code) {
+    case LVN_KEYDOWN: {
+      const int row = focused_breakpoint();
+      if (row < 0) return;
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+      if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
+      else if (key == VK_SPACE) switch_breakpoint(static_cast<std::size_t>(row));
+      else if (key == VK_RETURN) go_to_breakpoint(static_cast<std::size_t>(row));
+      return;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK: {
+      LVHITTESTINFO hit{};
+      ::GetCursorPos(&hit.pt);
+      ::ScreenToClient(m_breakpoints, &hit.pt);
+      if (::SendMessageA(m_breakpoints, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 || hit.iItem < 0)
+        return;
+      const auto row = static_cast<std::size_t>(hit.iItem);
+      if (header.code == NM_DBLCLK) go_to_breakpoint(row);
+      else if (hit.iSubItem == 2) switch_breakpoint(row);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CDebuggerWnd::repaint_module_editors() const {
+  struct Walk {
+    HWND own;
+    static BOOL CALLBACK child(HWND w, LPARAM data) {
+      char name[64] = {};
+      ::GetClassNameA(w, name, sizeof name);
+      if (std::string(name) == module_editor_class) ::InvalidateRect(w, nullptr, FALSE);
+      (void)data;
+      return TRUE;
+    }
+    static BOOL CALLBACK top(HWND w, LPARAM data) {
+      if (w != reinterpret_cast<Walk*>(data)->own && ::IsWindowVisible(w)) ::EnumChildWindows(w, child, data);
+      return TRUE;
+    }
+  } walk{m_frame};
+  ::EnumThreadWindows(::GetCurrentThreadId(), Walk::top, reinterpret_cast<LPARAM>(&walk));
 }
 
 void CDebuggerWnd::enter_in(HWND box) {
@@ -193,6 +402,16 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   RefreshAfterStop();
   ::SetFocus(m_immediate);
   ::InvalidateRect(m_frame, nullptr, TRUE);
+  repaint_module_editors();
+  // the run goes on: no line is marked until the next stop
+  struct Unmark {
+    CDebuggerWnd& wnd;
+    ~Unmark() {
+      if (wnd.m_source && wnd.m_source->m_hWnd) wnd.m_source->editor().set_current_line(-1, false);
+      if (wnd.m_location) ::SetWindowTextA(wnd.m_location, "");
+      wnd.repaint_module_editors();
+    }
+  } unmark{*this};
 
   const auto ours = [this](HWND w) { return w && (w == m_frame || ::IsChild(m_frame, w)); };
   // What other windows were sent meanwhile, other than input, waits for the

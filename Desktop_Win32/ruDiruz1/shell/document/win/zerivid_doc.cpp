@@ -6,6 +6,9 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
@@ -479,4 +482,12 @@ void CZeriVidDoc::attach_debugger(Viz_interpreter& basic) {
   m_debugger->set_rollback([this] {
     if (qThread* thread = m_services.store.main_thread()) thread->rollback_transaction(0);
   });
+  // the source pane shows a module's text as the store holds it
+  m_debugger->module_source = [this](const std::string& module) {
+    kernel::qStore* store = document_store();
+    const kernel::qItem* item = store ? store->GetQItem(module) : nullptr;
+    if (!item || item->GetType().GetName() != kernel::Basic_store::module_type) return std::string();
+    return item->get_property_str("Source");
+  };
+  m_debugger->open_source = [this](const std::string& module, int line) { return OpenModuleSource(module, line); };
 }
