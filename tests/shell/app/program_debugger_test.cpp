@@ -4,7 +4,9 @@
 // the line marked in its source pane and listed in its breakpoints pane, F10
 // steps to the next line and F5 runs on, so the activity is complete. On a
 // display (KAVRA_SHOT_OUT names the file) the stopped debugger is kept as a
-// picture. The time from F10 to the repainted next line is printed.
+// picture. The time from F10 to the repainted next line is printed. In the
+// same module Ctrl+F12 lists what a procedure reads and writes, and Tab the
+// other views of it.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
@@ -127,43 +129,56 @@ protected:
     ::CloseHandle(h);
     return rows;
   }
+  std::vector<std::wstring> list_rows(HWND list) {
+    std::vector<std::wstring> rows;
+    const LRESULT n = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+  // The sample's module in the explorer's editor, the caret on a line.
+  void open_module_at(Kavra_process& p, HWND& main, HWND& frame, HWND& tree, HWND& editor, const wchar_t* line) {
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM module = find(tree, p.id(), nullptr, "SampleTools");
+    ASSERT_NE(module, nullptr);
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(module));
+    ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(frame, "VQEditTextCtrl")) != nullptr; }))
+        << trace_text();
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    input.emplace(main);
+    ASSERT_TRUE(input->joined());
+    POINT at{120, 6};
+    ::ClientToScreen(editor, &at);
+    click_screen(at);
+    settle();
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; })) << "the click gives the editor the focus";
+    keys({VK_CONTROL, 'G'});
+    ASSERT_TRUE(wait_until([&] {
+      return find_process_window(p.id(), "#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }) != nullptr;
+    })) << trace_text();
+    type_characters(line);
+    settle();
+    keys({VK_RETURN});
+  }
   std::optional<Joined_input> input;
 };
 
 TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10StepsAndF5RunsOn) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
-  HWND main = nullptr, client = nullptr;
-  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
-  HWND frame = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = tree_view_test::find_descendant(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
 
   // The module in the explorer's editor; F9 on line 11, "a.PercentComplete = 100".
-  HTREEITEM module = find(tree, p.id(), nullptr, "SampleTools");
-  ASSERT_NE(module, nullptr);
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(module));
   HWND editor = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(frame, "VQEditTextCtrl")) != nullptr; }))
-      << trace_text();
-  ::SetForegroundWindow(main);
-  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
-  input.emplace(main);
-  ASSERT_TRUE(input->joined());
-  POINT at{120, 6};
-  ::ClientToScreen(editor, &at);
-  click_screen(at);
-  settle();
-  ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; })) << "the click gives the editor the focus";
-  keys({VK_CONTROL, 'G'});
-  HWND go_to = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    go_to = find_process_window(p.id(), "#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
-    return go_to != nullptr;
-  })) << trace_text();
-  type_characters(L"11");
-  settle();
-  keys({VK_RETURN});
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"11"));
   keys({VK_F9});
 
   // A11's links page; its "Mark as complete" button runs CompleteActivity.
@@ -240,6 +255,33 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
       << text_of(::GetDlgItem(debugger, location_id));
   EXPECT_TRUE(wait_until([&] { return visible_button(toolbar, "Mark as complete") == nullptr; }, 20s))
       << "buttons: " << visible_captions(toolbar).size() << "\n" << trace_text();
+  input.reset();
+  close_unsaved(p);
+}
+
+// Ctrl+F12 in CompleteActivity: the data it writes and reads; Tab: what it
+// calls, then who calls it in Basic (the operation's expression is no
+// module); Escape closes the list and the editor has the keys again.
+TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWritesAndTabTheOtherViews) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"11"));
+  press({VK_CONTROL, VK_F12});
+  HWND list = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox",
+                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
+    return list != nullptr;
+  })) << "no browse list\n" << trace_text();
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"DATA of SampleTools::CompleteActivity",
+                                                        L"WRITE: .PercentComplete", L"READ: .PercentComplete"}));
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLS of SampleTools::CompleteActivity"}));
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLERS of SampleTools::CompleteActivity"}));
+  keys({VK_ESCAPE});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   input.reset();
   close_unsaved(p);
 }

@@ -272,6 +272,7 @@ std::size_t CBasicEditor::browse_subject(const Basic_browse_index& index) const 
 
 void CBasicEditor::assist_key(int mode) {
   if ((mode == 1 || mode == 2 || mode == 4) && get_viewer() && m_interpreter && !is_incremental_search()) {
+    m_interpreter->runtime().load_all_modules();
     const auto index = std::make_shared<const Basic_browse_index>(m_interpreter->runtime());
     const std::size_t subject = browse_subject(*index);
     if (subject == Basic_browse_index::none) return;
