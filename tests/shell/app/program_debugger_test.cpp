@@ -259,6 +259,47 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   close_unsaved(p);
 }
 
+// View > Debugger window opens the debugger without a stop: its breakpoints
+// pane lists the breakpoint set with F9, and a double click on it shows the
+// module's page again in the explorer.
+TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClickShowsTheModule) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"4"));
+  keys({VK_F9});
+  HTREEITEM a11 = find(tree, p.id(), nullptr, "A11");
+  ASSERT_NE(a11, nullptr);
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a11));
+  ASSERT_TRUE(wait_until([&] { return visible_descendant(frame, "VQEditTextCtrl") == nullptr; }, 20s));
+  ::PostMessageA(main, WM_COMMAND, 33090 /* Debugger window */, 0);
+  HWND debugger = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return debugger != nullptr;
+  }, 20s)) << trace_text();
+  HWND list = ::GetDlgItem(debugger, breakpoints_id);
+  ASSERT_TRUE(wait_until([&] { return rows_of(list, p.id()) == std::vector<std::string>{"SampleTools|4|Yes|"}; }))
+      << ::testing::PrintToString(rows_of(list, p.id()));
+  // the first row's middle, below the header
+  RECT header{}, client{};
+  ::GetWindowRect(reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
+  ::GetWindowRect(list, &client);
+  const POINT at{client.left + 40, header.bottom + 8};
+  input.reset();
+  ::SetForegroundWindow(debugger);
+  input.emplace(debugger);
+  wait_out_double_click(at);
+  INPUT in[5] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP)};
+  ::SendInput(5, in, sizeof(INPUT));
+  settle();
+  EXPECT_TRUE(wait_until([&] { return visible_descendant(frame, "VQEditTextCtrl") != nullptr; }, 20s))
+      << "the module's page is shown again\n" << trace_text();
+  input.reset();
+  close_unsaved(p);
+}
+
 // Ctrl+F12 in CompleteActivity: the data it writes and reads; Tab: what it
 // calls, then who calls it in Basic (the operation's expression is no
 // module); Escape closes the list and the editor has the keys again.

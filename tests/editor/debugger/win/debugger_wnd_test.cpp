@@ -342,4 +342,82 @@ TEST_F(DebuggerWnd, TheBreakpointsPaneSwitchesRemovesAndGoesToBreakpointsWhileSt
   EXPECT_EQ(wnd.marked_line(), 0) << "no line is marked once the run went on";
 }
 
+// The window's menu at a stop: View > Call stack and View > Breakpoints,
+// chosen with the mouse, hide those bars and the source takes their room;
+// docked left the bars stand beside the source, docked below under it;
+// Hide is refused while the run is held; with Keep visible, Pause stops the
+// run and the window stays on screen until it is hidden.
+TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWindow) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  bool stack_shown = true, breakpoints_shown = true, hidden_while_held = true, visible_after_pause = false;
+  RECT source_full{}, source_left{}, watches_left{}, source_below{}, watches_below{};
+  const auto rect_of = [&](int id) {
+    RECT r{};
+    ::GetWindowRect(user.child(id), &r);
+    return r;
+  };
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    // (the break loop drops system keys but F10, so the mouse chooses)
+    const auto choose = [&](int item) {
+      HMENU bar = ::GetMenu(wnd.frame());
+      RECT r{};
+      ::GetMenuItemRect(wnd.frame(), bar, 0, &r);
+      click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      std::this_thread::sleep_for(300ms);
+      ::GetMenuItemRect(wnd.frame(), ::GetSubMenu(bar, 0), static_cast<UINT>(item), &r);
+      click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      std::this_thread::sleep_for(300ms);
+    };
+    choose(1);  // Call stack
+    choose(3);  // Breakpoints
+    stack_shown = ::IsWindowVisible(user.child(CDebuggerWnd::stack_id)) != FALSE;
+    breakpoints_shown = ::IsWindowVisible(user.child(CDebuggerWnd::breakpoints_id)) != FALSE;
+    source_full = rect_of(CDebuggerWnd::source_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::dock_left, 0);
+    std::this_thread::sleep_for(150ms);
+    source_left = rect_of(CDebuggerWnd::source_id);
+    watches_left = rect_of(CDebuggerWnd::watches_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::dock_bottom, 0);
+    std::this_thread::sleep_for(150ms);
+    source_below = rect_of(CDebuggerWnd::source_id);
+    watches_below = rect_of(CDebuggerWnd::watches_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::hide, 0);
+    std::this_thread::sleep_for(150ms);
+    hidden_while_held = !::IsWindowVisible(wnd.frame());
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::keep_visible, 0);
+    std::this_thread::sleep_for(150ms);
+    user.key({VK_PAUSE});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  int code = 0;
+  try {
+    vi.runtime().call("Outer", args);
+  } catch (const basic_exeption& e) {
+    code = e.GetErrorCode();
+  }
+  t.join();
+  visible_after_pause = ::IsWindowVisible(wnd.frame()) != FALSE;
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(code, basic_error::stopped);
+  EXPECT_FALSE(stack_shown);
+  EXPECT_FALSE(breakpoints_shown);
+  // with the call stack hidden the source has the whole width
+  EXPECT_GT(source_full.right - source_full.left, 700);
+  EXPECT_LE(watches_left.right, source_left.left) << "docked left, the watches stand beside the source";
+  EXPECT_GE(watches_below.top, source_below.bottom) << "docked below, they stand under it";
+  EXPECT_FALSE(hidden_while_held);
+  EXPECT_TRUE(visible_after_pause);
+  EXPECT_TRUE(wnd.keeps_visible());
+  EXPECT_FALSE(wnd.stopped());
+  // no run held: Hide clears keep visible and hides
+  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::command::hide));
+  EXPECT_FALSE(wnd.keeps_visible());
+  EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
+  EXPECT_FALSE(wnd.on_command(1));
+}
+
 }  // namespace

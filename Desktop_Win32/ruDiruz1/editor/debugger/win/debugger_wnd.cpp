@@ -73,12 +73,16 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       if (self) self->layout();
       return 0;
     case WM_COMMAND:
+      if (self && HIWORD(wp) == 0 && lp == 0 && self->on_command(LOWORD(wp))) return 0;
       if (self && LOWORD(wp) == stack_id && HIWORD(wp) == LBN_SELCHANGE) {
         const LRESULT at = ::SendMessageA(self->m_stack, LB_GETCURSEL, 0, 0);
         if (at != LB_ERR && self->m_session->select_frame(static_cast<std::size_t>(at)))
           self->fill_locals_and_watches();
         return 0;
       }
+      break;
+    case WM_INITMENUPOPUP:
+      if (self) self->update_menu();
       break;
     case WM_NOTIFY:
       if (self && lp && reinterpret_cast<const NMHDR*>(lp)->hwndFrom == self->m_breakpoints) {
@@ -88,7 +92,8 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       break;
     case WM_CLOSE:
       // closing hides the window; a stopped run goes on waiting for a command
-      ::ShowWindow(wnd, SW_HIDE);
+      if (self) self->on_command(command::hide);
+      else ::ShowWindow(wnd, SW_HIDE);
       return 0;
     case WM_DESTROY:
       if (self) self->m_frame = nullptr;
@@ -114,6 +119,7 @@ void CDebuggerWnd::create_frame() {
   m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Basic debugger", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, 760, 520, nullptr, nullptr, instance, this);
   if (!m_frame) return;
+  ::SetMenu(m_frame, make_menu());
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof metrics;
   if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -161,20 +167,122 @@ void CDebuggerWnd::layout() {
   if (!m_frame || !m_stack) return;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
-  // the location above; the source beside the call stack and the locals;
-  // below them the watches, the breakpoints and the output
   const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
-  const int upper = (h - top) * 11 / 20, lower_top = top + upper + 4, lower = h - lower_top;
-  const int source_w = w * 3 / 5, third = w / 3, stack_h = (upper - 4) / 2;
   ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
-  if (m_source && m_source->m_hWnd) ::MoveWindow(m_source->m_hWnd, 2, top, source_w - 4, upper, TRUE);
-  ::MoveWindow(m_stack, source_w, top, w - source_w - 2, stack_h, TRUE);
-  ::MoveWindow(m_locals, source_w, top + stack_h + 4, w - source_w - 2, upper - stack_h - 4, TRUE);
-  ::MoveWindow(m_watches, 2, lower_top, third - 4, lower - line - 4, TRUE);
-  ::MoveWindow(m_watch_edit, 2, h - line - 2, third - 4, line, TRUE);
-  ::MoveWindow(m_breakpoints, third, lower_top, third - 2, lower - 2, TRUE);
-  ::MoveWindow(m_output, 2 * third, lower_top, w - 2 * third - 2, lower - line - 4, TRUE);
-  ::MoveWindow(m_immediate, 2 * third, h - line - 2, w - 2 * third - 2, line, TRUE);
+  const auto show = [](HWND pane, bool on) { ::ShowWindow(pane, on ? SW_SHOWNA : SW_HIDE); };
+  show(m_stack, m_bars.stack);
+  show(m_locals, m_bars.stack);
+  show(m_watches, m_bars.watches);
+  show(m_watch_edit, m_bars.watches);
+  show(m_breakpoints, m_bars.breakpoints);
+  show(m_output, m_bars.output);
+  show(m_immediate, m_bars.output);
+  // a bar in its rectangle: a list above its entry box, where it has one
+  const auto place = [&](const char bar, RECT r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    switch (bar) {
+      case 's':
+        ::MoveWindow(m_stack, r.left, r.top, width, height / 2 - 2, TRUE);
+        ::MoveWindow(m_locals, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
+        break;
+      case 'w':
+        ::MoveWindow(m_watches, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_watch_edit, r.left, r.bottom - line, width, line, TRUE);
+        break;
+      case 'b':
+        ::MoveWindow(m_breakpoints, r.left, r.top, width, height, TRUE);
+        break;
+      default:
+        ::MoveWindow(m_output, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_immediate, r.left, r.bottom - line, width, line, TRUE);
+        break;
+    }
+  };
+  std::string bars;
+  if (m_bars.stack) bars += 's';
+  if (m_bars.watches) bars += 'w';
+  if (m_bars.breakpoints) bars += 'b';
+  if (m_bars.output) bars += 'o';
+  RECT source{2, top, w - 2, h - 2};
+  if (m_bars.left && !bars.empty()) {
+    // docked left: the bars one above the other, the source beside them
+    const int column = w * 2 / 5, n = static_cast<int>(bars.size()), each = (h - top) / n;
+    for (int i = 0; i < n; ++i)
+      place(bars[static_cast<std::size_t>(i)], RECT{2, top + i * each, column - 2, top + (i + 1) * each - 4});
+    source.left = column + 2;
+  } else if (!bars.empty()) {
+    // docked below: the call stack beside the source, the others under them
+    std::string below = bars;
+    if (m_bars.stack) below.erase(0, 1);
+    const int upper = below.empty() ? h - top : (h - top) * 11 / 20;
+    source.bottom = top + upper;
+    if (m_bars.stack) {
+      const int source_w = w * 3 / 5;
+      place('s', RECT{source_w, top, w - 2, top + upper});
+      source.right = source_w - 4;
+    }
+    const int n = static_cast<int>(below.size());
+    for (int i = 0; n > 0 && i < n; ++i)
+      place(below[static_cast<std::size_t>(i)],
+            RECT{2 + i * (w - 4) / n, top + upper + 4, 2 + (i + 1) * (w - 4) / n - 4, h - 2});
+  }
+  if (m_source && m_source->m_hWnd)
+    ::MoveWindow(m_source->m_hWnd, source.left, source.top, source.right - source.left, source.bottom - source.top,
+                 TRUE);
+}
+
+HMENU CDebuggerWnd::make_menu() {
+  HMENU view = ::CreatePopupMenu();
+  ::AppendMenuA(view, MF_STRING, command::watches, "&Watches");
+  ::AppendMenuA(view, MF_STRING, command::call_stack, "&Call stack");
+  ::AppendMenuA(view, MF_STRING, command::output, "&Output");
+  ::AppendMenuA(view, MF_STRING, command::breakpoints, "&Breakpoints");
+  ::AppendMenuA(view, MF_STRING | MF_GRAYED, command::disassembly, "&Disasembly");
+  ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(view, MF_STRING, command::dock_left, "Dock bars left");
+  ::AppendMenuA(view, MF_STRING, command::dock_bottom, "Dock bars bottom");
+  ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(view, MF_STRING, command::keep_visible, "Keep visible");
+  ::AppendMenuA(view, MF_STRING, command::hide, "Hide debugger window");
+  HMENU bar = ::CreateMenu();
+  ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+  ::AppendMenuA(bar, MF_STRING | MF_GRAYED, 65535, "&Options");
+  ::AppendMenuA(bar, MF_STRING | MF_GRAYED, 65535, "&Help");
+  return bar;
+}
+
+void CDebuggerWnd::update_menu() const {
+  HMENU bar = m_frame ? ::GetMenu(m_frame) : nullptr;
+  if (!bar) return;
+  const auto check = [&](int id, bool on) { ::CheckMenuItem(bar, static_cast<UINT>(id), on ? MF_CHECKED : MF_UNCHECKED); };
+  check(command::watches, m_bars.watches);
+  check(command::call_stack, m_bars.stack);
+  check(command::output, m_bars.output);
+  check(command::breakpoints, m_bars.breakpoints);
+  check(command::keep_visible, m_keep_visible);
+}
+
+bool CDebuggerWnd::on_command(int id) {
+  switch (id) {
+    case command::watches: m_bars.watches = !m_bars.watches; break;
+    case command::call_stack: m_bars.stack = !m_bars.stack; break;
+    case command::output: m_bars.output = !m_bars.output; break;
+    case command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
+    case command::dock_left: m_bars.left = true; break;
+    case command::dock_bottom: m_bars.left = false; break;
+    case command::keep_visible: m_keep_visible = !m_keep_visible; break;
+    case command::hide:
+      // refused while a run is held (the window would hide the stop)
+      if (m_interpreter.IsDebugModeLocked()) return true;
+      m_keep_visible = false;
+      HideDebugger();
+      return true;
+    default:
+      return false;
+  }
+  update_menu();
+  layout();
+  return true;
 }
 
 void CDebuggerWnd::fill_stack() {
@@ -223,7 +331,7 @@ void CDebuggerWnd::RefreshAfterStop() {
 
 void CDebuggerWnd::HideDebugger() {
   m_stopped = false;
-  if (m_frame) ::ShowWindow(m_frame, SW_HIDE);
+  if (m_frame && !m_keep_visible) ::ShowWindow(m_frame, SW_HIDE);
 }
 
 void CDebuggerWnd::ShowDebugger() {

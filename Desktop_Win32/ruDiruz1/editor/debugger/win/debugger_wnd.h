@@ -34,6 +34,12 @@ public:
   static constexpr int location_id = 33172, stack_id = 33301, locals_id = 33302, watches_id = 33303,
                        output_id = 33304, watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307,
                        source_id = 33308;
+  // Commands of the window's menu.
+  struct command {
+    static constexpr int watches = 33098, call_stack = 33099, output = 33094, breakpoints = 33186,
+                         disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
+                         hide = 33101;
+  };
   // Class names of the program's module editors, repainted at stops.
   static constexpr const char* module_editor_class = "VQEditTextCtrl";
 
@@ -61,6 +67,11 @@ public:
   void HideDebugger();
   // Shows the window without a stop (the breakpoints can be seen and changed).
   void ShowDebugger();
+  // The menu's commands: a bar shown or hidden, the bars docked left or
+  // below the source, keep visible (hiding leaves the window on screen),
+  // hide. False for another command.
+  bool on_command(int id);
+  [[nodiscard]] bool keeps_visible() const noexcept { return m_keep_visible; }
 
   // ---- the breakpoints pane; rows in the interpreter's order
   void fill_breakpoints();
@@ -78,6 +89,8 @@ private:
   static LRESULT CALLBACK frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void create_frame();
   void layout();
+  static HMENU make_menu();
+  void update_menu() const;
   void fill_stack();
   void fill_locals_and_watches();
   void append_output(const std::string& line);
@@ -103,5 +116,10 @@ private:
   std::string m_source_module;
   HFONT m_font = nullptr;
   bool m_stopped = false;
+  bool m_keep_visible = false;
+  struct Bars {
+    bool stack = true, watches = true, breakpoints = true, output = true;
+    bool left = false;  // docked left of the source, else below it
+  } m_bars;
   std::size_t m_output_shown = 0;
 };

@@ -59,6 +59,7 @@ ON_UPDATE_COMMAND_UI(ID_DATABASE_SETTINGS, OnUpdateDatabaseSettings)
 ON_COMMAND(ID_RELOGIN, OnRelogin)
 ON_UPDATE_COMMAND_UI(ID_RELOGIN, OnUpdateRelogin)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
+ON_COMMAND(ID_DEBUGGER_WINDOW, OnDebuggerWindow)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
 ON_COMMAND(ID_ADD_TOOLBAR, OnAddToolbar)
 ON_COMMAND(ID_EXPORT_TOOLBAR_PRESET, OnExportToolbarPreset)
@@ -475,6 +476,10 @@ void CZeriVidDoc::RunDocumentProgram(const std::string& program, const char* wha
 }
 
 void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }
+
+void CZeriVidDoc::OnDebuggerWindow() {
+  if (m_debugger) m_debugger->ShowDebugger();
+}
 
 void CZeriVidDoc::attach_debugger(Viz_interpreter& basic) {
   m_debugger = std::make_unique<CDebuggerWnd>(basic);
