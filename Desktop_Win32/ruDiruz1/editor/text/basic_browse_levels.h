@@ -23,7 +23,7 @@ public:
     int icon = 0;
   };
   // Actions on a row: 0 Enter, 1 Right, 2 Escape, 3 Shift+Left, 4 Left, 5 Tab.
-  enum action { choose = 0, deeper = 1, close_all = 2, callers_of = 3, close_level = 4, next_view = 5 };
+  enum Action { choose = 0, deeper = 1, close_all = 2, callers_of = 3, close_level = 4, next_view = 5 };
   virtual ~Browse_list() = default;
   [[nodiscard]] virtual const std::vector<Row>& rows() const = 0;
   [[nodiscard]] virtual std::size_t depth() const = 0;
@@ -33,7 +33,7 @@ public:
 
 class Basic_browse_levels final : public Browse_list {
 public:
-  enum mode { calls = 1, callers = 2, data_impact = 4 };
+  enum Mode { calls = 1, callers = 2, data_impact = 4 };
   // Opens the first level; none when the procedure is unknown (no rows).
   Basic_browse_levels(std::shared_ptr<const Basic_browse_index> index, int mode, std::size_t subject);
   // Called with a procedure's module and line to show its definition.

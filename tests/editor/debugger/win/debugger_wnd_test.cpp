@@ -377,18 +377,18 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
     stack_shown = ::IsWindowVisible(user.child(CDebuggerWnd::stack_id)) != FALSE;
     breakpoints_shown = ::IsWindowVisible(user.child(CDebuggerWnd::breakpoints_id)) != FALSE;
     source_full = rect_of(CDebuggerWnd::source_id);
-    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::dock_left, 0);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::dock_left, 0);
     std::this_thread::sleep_for(150ms);
     source_left = rect_of(CDebuggerWnd::source_id);
     watches_left = rect_of(CDebuggerWnd::watches_id);
-    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::dock_bottom, 0);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::dock_bottom, 0);
     std::this_thread::sleep_for(150ms);
     source_below = rect_of(CDebuggerWnd::source_id);
     watches_below = rect_of(CDebuggerWnd::watches_id);
-    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::hide, 0);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::hide, 0);
     std::this_thread::sleep_for(150ms);
     hidden_while_held = !::IsWindowVisible(wnd.frame());
-    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::command::keep_visible, 0);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::keep_visible, 0);
     std::this_thread::sleep_for(150ms);
     user.key({VK_PAUSE});
   });
@@ -414,7 +414,7 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
   EXPECT_TRUE(wnd.keeps_visible());
   EXPECT_FALSE(wnd.stopped());
   // no run held: Hide clears keep visible and hides
-  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::command::hide));
+  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::Command::hide));
   EXPECT_FALSE(wnd.keeps_visible());
   EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
   EXPECT_FALSE(wnd.on_command(1));

@@ -92,7 +92,7 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       break;
     case WM_CLOSE:
       // closing hides the window; a stopped run goes on waiting for a command
-      if (self) self->on_command(command::hide);
+      if (self) self->on_command(Command::hide);
       else ::ShowWindow(wnd, SW_HIDE);
       return 0;
     case WM_DESTROY:
@@ -116,7 +116,7 @@ void CDebuggerWnd::create_frame() {
     wc.lpszClassName = frame_class;
     ::RegisterClassA(&wc);
   }
-  m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Basic debugger", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Debugger window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, 760, 520, nullptr, nullptr, instance, this);
   if (!m_frame) return;
   ::SetMenu(m_frame, make_menu());
@@ -233,17 +233,17 @@ void CDebuggerWnd::layout() {
 
 HMENU CDebuggerWnd::make_menu() {
   HMENU view = ::CreatePopupMenu();
-  ::AppendMenuA(view, MF_STRING, command::watches, "&Watches");
-  ::AppendMenuA(view, MF_STRING, command::call_stack, "&Call stack");
-  ::AppendMenuA(view, MF_STRING, command::output, "&Output");
-  ::AppendMenuA(view, MF_STRING, command::breakpoints, "&Breakpoints");
-  ::AppendMenuA(view, MF_STRING | MF_GRAYED, command::disassembly, "&Disasembly");
+  ::AppendMenuA(view, MF_STRING, Command::watches, "&Watches");
+  ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
+  ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
+  ::AppendMenuA(view, MF_STRING, Command::breakpoints, "&Breakpoints");
+  ::AppendMenuA(view, MF_STRING | MF_GRAYED, Command::disassembly, "&Disasembly");
   ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuA(view, MF_STRING, command::dock_left, "Dock bars left");
-  ::AppendMenuA(view, MF_STRING, command::dock_bottom, "Dock bars bottom");
+  ::AppendMenuA(view, MF_STRING, Command::dock_left, "Dock bars left");
+  ::AppendMenuA(view, MF_STRING, Command::dock_bottom, "Dock bars bottom");
   ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuA(view, MF_STRING, command::keep_visible, "Keep visible");
-  ::AppendMenuA(view, MF_STRING, command::hide, "Hide debugger window");
+  ::AppendMenuA(view, MF_STRING, Command::keep_visible, "Keep visible");
+  ::AppendMenuA(view, MF_STRING, Command::hide, "Hide debugger window");
   HMENU bar = ::CreateMenu();
   ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
   ::AppendMenuA(bar, MF_STRING | MF_GRAYED, 65535, "&Options");
@@ -255,23 +255,23 @@ void CDebuggerWnd::update_menu() const {
   HMENU bar = m_frame ? ::GetMenu(m_frame) : nullptr;
   if (!bar) return;
   const auto check = [&](int id, bool on) { ::CheckMenuItem(bar, static_cast<UINT>(id), on ? MF_CHECKED : MF_UNCHECKED); };
-  check(command::watches, m_bars.watches);
-  check(command::call_stack, m_bars.stack);
-  check(command::output, m_bars.output);
-  check(command::breakpoints, m_bars.breakpoints);
-  check(command::keep_visible, m_keep_visible);
+  check(Command::watches, m_bars.watches);
+  check(Command::call_stack, m_bars.stack);
+  check(Command::output, m_bars.output);
+  check(Command::breakpoints, m_bars.breakpoints);
+  check(Command::keep_visible, m_keep_visible);
 }
 
 bool CDebuggerWnd::on_command(int id) {
   switch (id) {
-    case command::watches: m_bars.watches = !m_bars.watches; break;
-    case command::call_stack: m_bars.stack = !m_bars.stack; break;
-    case command::output: m_bars.output = !m_bars.output; break;
-    case command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
-    case command::dock_left: m_bars.left = true; break;
-    case command::dock_bottom: m_bars.left = false; break;
-    case command::keep_visible: m_keep_visible = !m_keep_visible; break;
-    case command::hide:
+    case Command::watches: m_bars.watches = !m_bars.watches; break;
+    case Command::call_stack: m_bars.stack = !m_bars.stack; break;
+    case Command::output: m_bars.output = !m_bars.output; break;
+    case Command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
+    case Command::dock_left: m_bars.left = true; break;
+    case Command::dock_bottom: m_bars.left = false; break;
+    case Command::keep_visible: m_keep_visible = !m_keep_visible; break;
+    case Command::hide:
       // refused while a run is held (the window would hide the stop)
       if (m_interpreter.IsDebugModeLocked()) return true;
       m_keep_visible = false;

@@ -35,7 +35,7 @@ public:
                        output_id = 33304, watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307,
                        source_id = 33308;
   // Commands of the window's menu.
-  struct command {
+  struct Command {
     static constexpr int watches = 33098, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
                          hide = 33101;
