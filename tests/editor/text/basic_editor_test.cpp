@@ -206,6 +206,72 @@ TEST_F(Basic, F9TurnsABreakpointOfTheModuleOnAndOffOnTheCaretsLine) {
   EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{1}));
 }
 
+// Loading the module's text again (the explorer shows the module once
+// more) is no edit: its breakpoints stay on their lines.
+TEST_F(Basic, LoadingTheModulesTextAgainLeavesItsBreakpointsOnTheirLines) {
+  Viz_interpreter interpreter;
+  Basic_runtime& runtime = interpreter.runtime();
+  editor.set_interpreter(&interpreter);
+  editor.set_module_name("SampleTools");
+  const std::string source = "Sub A\n\tx = 1\n\ty = 2\nEnd Sub\n";
+  const auto reload = [&](const std::string& text) {
+    Ascii_editor::Content content;
+    content.text = vq_string(text.data(), static_cast<int>(text.size()));
+    content.workspace_name = vq_string("Module1");
+    content.force_reload = true;
+    editor.set_content(content);
+  };
+  reload(source);
+  runtime.set_breakpoint("SampleTools", 3);
+  reload(source);
+  reload("' one more line\n" + source);
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{2}));
+  // an edit still moves them
+  caret(0);
+  key(editor_key::enter);
+  EXPECT_EQ(editor.breakpoint_lines(), (std::vector<int>{3}));
+}
+
+// While the debugger holds a run, a module's editor marks the line its
+// innermost frame in that module stands on; another module's editor marks
+// nothing, and once the run goes on neither does this one. A line marked by
+// the debugger's own pane wins.
+TEST_F(Basic, TheExecutionLineIsTheInnermostStoppedFrameInTheModule) {
+  Viz_interpreter interpreter;
+  Basic_runtime& runtime = interpreter.runtime();
+  runtime.load_module("Tools", "Function Twice(x)\n\tTwice = x * 2\nEnd Function\n");
+  runtime.load_module("Main", "Function Run()\n\tDim y\n\ty = Twice(3)\n\tRun = y\nEnd Function\n");
+  editor.set_interpreter(&interpreter);
+  editor.set_module_name("main");
+  load("Function Run()\n\tDim y\n\ty = Twice(3)\n\tRun = y\nEnd Function\n");
+  CBasicEditor other;
+  other.set_interpreter(&interpreter);
+  other.set_module_name("Elsewhere");
+  struct Handler : Basic_break_handler {
+    CBasicEditor* a;
+    CBasicEditor* b;
+    std::vector<std::pair<int, int>> seen;
+    debug_command on_break(Basic_runtime&, const Basic_frame&) override {
+      seen.emplace_back(a->execution_line(), b->execution_line());
+      return seen.size() < 2 ? debug_command::step_into : debug_command::go;
+    }
+  } handler;
+  handler.a = &editor;
+  handler.b = &other;
+  runtime.set_break_handler(&handler);
+  runtime.set_breakpoint("Main", 3);
+  EXPECT_EQ(editor.execution_line(), -1);
+  EXPECT_EQ(runtime.call("Run", {}).to_int(), 6);
+  // line 3 of Main, then inside Twice: Main's frame still stands on line 3
+  EXPECT_EQ(handler.seen, (std::vector<std::pair<int, int>>{{2, -1}, {2, -1}}));
+  EXPECT_EQ(editor.execution_line(), -1);
+  editor.set_current_line(4, false);
+  EXPECT_EQ(editor.execution_line(), 4);
+  editor.set_current_line(-7, false);
+  EXPECT_EQ(editor.get_current_line(), -1);
+  runtime.set_break_handler(nullptr);
+}
+
 class One_text_clipboard : public Text_clipboard {
 public:
   std::string text;

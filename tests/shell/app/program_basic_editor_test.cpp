@@ -37,6 +37,11 @@ const std::string module_text =
     "\tElse\n"
     "\t\tSectionLength = fromKm - toKm\n"
     "\tEnd If\n"
+    "End Function\n"
+    "' Marks an activity's work as all done.\n"
+    "Function CompleteActivity(a)\n"
+    "\ta.PercentComplete = 100\n"
+    "\tCompleteActivity = a.PercentComplete\n"
     "End Function\n";
 
 HWND visible_descendant(HWND parent, const char* class_name) {
@@ -200,26 +205,26 @@ TEST_F(KavraBasicEditor, TheModuleIsEditedWithKeysAndSavedWithTheProject) {
 
   // The end of the text: a new function, Enter keeping the indentation.
   keys({VK_CONTROL, VK_END});
-  EXPECT_TRUE(position_becomes("Ln 9, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 14, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
   text(L"Function Twice(x)");
   keys({VK_RETURN});
   keys({VK_TAB});
   text(L"Twice = x * 2");
   keys({VK_RETURN});
-  EXPECT_TRUE(position_becomes("Ln 11, Col 2")) << "Enter keeps the tab";
+  EXPECT_TRUE(position_becomes("Ln 16, Col 2")) << "Enter keeps the tab";
   keys({VK_BACK});
   text(L"End Function");
   keys({VK_RETURN});
-  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 17, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
   // Typing undone by Ctrl+Z, and done again by Ctrl+Shift+Z
   text(L"zz");
-  EXPECT_TRUE(position_becomes("Ln 12, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 17, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
   keys({VK_CONTROL, 'Z'});
-  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 17, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
   keys({VK_CONTROL, VK_SHIFT, 'Z'});
-  EXPECT_TRUE(position_becomes("Ln 12, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 17, Col 3")) << status_bar_test::remote_pane_text(bar, pid, 1);
   keys({VK_CONTROL, 'Z'});
-  EXPECT_TRUE(position_becomes("Ln 12, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 17, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
 
   // Saved: the text is written back to the module first.
   press({VK_CONTROL, 'S'});
@@ -248,7 +253,7 @@ TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsThe
   keys({VK_RETURN});
   EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
   text(L"(1, 2)");
-  EXPECT_TRUE(position_becomes("Ln 9, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  EXPECT_TRUE(position_becomes("Ln 14, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
   press({VK_CONTROL, 'S'});
   ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
   close_and_wait(p);

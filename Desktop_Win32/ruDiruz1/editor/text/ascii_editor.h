@@ -182,6 +182,8 @@ public:
   [[nodiscard]] bool is_in_user_input() const noexcept { return m_in_user_input; }
   void set_in_user_input(bool on) noexcept { m_in_user_input = on; }
   [[nodiscard]] int get_current_line() const noexcept { return m_marked_line; }
+  // Marks the execution line (0-based; -1: none) and, with `scroll`, shows it.
+  void set_current_line(int line, bool scroll);
 
   // UserInput: typed text waits in the current input editor until committed.
   void set_immediate_mode(bool on) noexcept { m_immediate_mode = on; }

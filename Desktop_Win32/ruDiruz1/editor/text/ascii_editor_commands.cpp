@@ -85,7 +85,15 @@ void Ascii_editor::set_content(const Content& content) {
     bool was = m_text.is_undo_recording();
     m_text.set_undo_recording(false);
     m_text.reset();
-    insert_text(content.text.c_str(), 0, content.text.GetLength());
+    // a text loaded is no edit: marks kept by line (breakpoints) stay where they are
+    const bool held = m_text.hold_line_notices(true);
+    try {
+      insert_text(content.text.c_str(), 0, content.text.GetLength());
+    } catch (...) {
+      m_text.hold_line_notices(held);
+      throw;
+    }
+    m_text.hold_line_notices(held);
     m_text.set_undo_recording(was);
     ensure_line_layout();
     if (!same_name || content.reset_view) m_caret.reset();

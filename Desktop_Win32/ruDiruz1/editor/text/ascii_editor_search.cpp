@@ -116,6 +116,12 @@ void Ascii_editor::go_to_row(int row) {
   notify_host(0);
 }
 
+void Ascii_editor::set_current_line(int line, bool scroll) {
+  m_marked_line = line < 0 ? -1 : line;
+  if (scroll && m_marked_line >= 0) go_to_row(m_marked_line);
+  if (m_viewer) m_viewer->Invalidate(0);
+}
+
 void Ascii_editor::go_to_line_dialog() {
   if (!m_viewer) return;
   int number = m_viewer->AskLineNumber(m_caret.row() + 1);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 
+#include "editor/text/basic_browse_levels.h"
 #include "editor/text/basic_proc_scanner.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/edit_viewer.h"
@@ -247,7 +249,45 @@ std::vector<std::string> CBasicEditor::completions(std::string& word) {
   return names;
 }
 
+std::size_t CBasicEditor::browse_subject(const Basic_browse_index& index) const {
+  int column = 0;
+  const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
+  if (line) {
+    // the name the caret stands in or right after
+    const auto name_char = [&](int i) {
+      return std::isalnum(static_cast<unsigned char>(line->text[i])) || line->text[i] == '_';
+    };
+    column = std::clamp(column, 0, line->length);
+    int start = column, end = column;
+    while (start > 0 && name_char(start - 1)) --start;
+    while (end < line->length && name_char(end)) ++end;
+    if (end > start) {
+      const std::size_t named = index.find(std::string_view(line->text + start, static_cast<std::size_t>(end - start)));
+      if (named != Basic_browse_index::none) return named;
+    }
+  }
+  if (m_module.empty()) return Basic_browse_index::none;
+  return index.enclosing(m_module, line_of_position(get_caret().offset()) + 1);
+}
+
 void CBasicEditor::assist_key(int mode) {
+  if ((mode == 1 || mode == 2 || mode == 4) && get_viewer() && m_interpreter && !is_incremental_search()) {
+    m_interpreter->runtime().load_all_modules();
+    const auto index = std::make_shared<const Basic_browse_index>(m_interpreter->runtime());
+    const std::size_t subject = browse_subject(*index);
+    if (subject == Basic_browse_index::none) return;
+    Basic_browse_levels levels(index, mode, subject);
+    Browse_target target;
+    levels.go_to = [&target](const std::string& module, int line) { target = {module, line}; };
+    const Edit_caret& caret = get_caret();
+    get_viewer()->ShowBrowseList(levels, caret.x(), caret.y() + get_row_height());
+    if (target.line <= 0) return;
+    // the list is gone before the text moves (another module's page may replace this editor)
+    m_browse_target = target;
+    if (basic_names_equal(target.module, m_module)) go_to_row(target.line - 1);
+    else open_message_source(target.module, target.line);
+    return;
+  }
   if (mode != 0 || !get_viewer() || is_incremental_search()) return;
   std::string word;
   const std::vector<std::string> names = completions(word);
@@ -288,6 +328,18 @@ std::vector<int> CBasicEditor::breakpoint_lines() const {
     if (b.line > 0 && basic_names_equal(b.module, m_module)) rows.push_back(b.line - 1);
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+int CBasicEditor::execution_line() const {
+  if (get_current_line() >= 0) return get_current_line();
+  if (!m_interpreter || m_module.empty()) return -1;
+  const Basic_runtime& runtime = m_interpreter->runtime();
+  if (!runtime.is_stopped()) return -1;
+  const auto& frames = runtime.call_stack();
+  for (std::size_t i = frames.size(); i-- > 0;)
+    if (frames[i]->module && basic_names_equal(frames[i]->module->name, m_module))
+      return frames[i]->line > 0 ? frames[i]->line - 1 : -1;
+  return -1;
 }
 
 std::vector<int> CBasicEditor::bookmark_rows() const {

@@ -10,6 +10,7 @@
 
 #include "editor/text/ascii_editor.h"
 #include "editor/text/expression_type_resolver.h"
+#include "platform/kernel/basic/basic_browse.h"
 
 class Viz_interpreter;
 
@@ -47,6 +48,9 @@ public:
   void text_lines_moved(int line, int dropped, int delta) override;
   // The lines (0-based) of the module's breakpoints, ascending.
   [[nodiscard]] std::vector<int> breakpoint_lines() const;
+  // The line (0-based) execution stands on while the debugger holds a run in
+  // this module: the marked line, else the innermost stopped frame's; -1 none.
+  [[nodiscard]] int execution_line() const;
   // The rows (0-based) with a bookmark, ascending.
   [[nodiscard]] std::vector<int> bookmark_rows() const;
   // Line numbers and symbol lines, kept in the text's workspace entry.
@@ -67,9 +71,20 @@ public:
   // Puts one apostrophe (or removes one leading apostrophe) on every selected line.
   void comment_lines(bool comment) { prefix_lines('\'', comment); }
 
-  // Ctrl+Space: the names that complete the word before the caret, in a list
-  // of the viewer; the one chosen replaces the word (one undo step).
+  // Ctrl+Space (mode 0): the names that complete the word before the caret,
+  // in a list of the viewer; the one chosen replaces the word (one undo
+  // step). F12 (1), Shift+F12 (2), Ctrl+F12 (4): the browse list of the
+  // procedure named at the caret, else of the one the caret stands in.
   void assist_key(int mode) override;
+  // The procedure the browse list is about; none when the text has none or
+  // the editor no interpreter.
+  [[nodiscard]] std::size_t browse_subject(const Basic_browse_index& index) const;
+  // Where the browse list last went (a procedure's definition), for tests.
+  struct Browse_target {
+    std::string module;
+    int line = 0;
+  };
+  [[nodiscard]] const Browse_target& last_browse_target() const noexcept { return m_browse_target; }
   // The names offered: the procedures of the text's own catalogue and of
   // those the embedding adds.
   [[nodiscard]] virtual std::vector<std::string> completion_names();
@@ -90,6 +105,7 @@ private:
   [[nodiscard]] bool colouring() const;
   void prefix_lines(char ch, bool add);
   int m_kind = 1;
+  Browse_target m_browse_target;
   Viz_interpreter* m_interpreter = nullptr;
   std::string m_module;
 };

@@ -50,6 +50,13 @@ public:
 
   void set_editor(Ascii_editor* editor) noexcept { m_editor = editor; }
   [[nodiscard]] Ascii_editor* editor() const noexcept { return m_editor; }
+  // While held, changes tell the editor nothing of lines moved; returns the
+  // previous setting.
+  bool hold_line_notices(bool on) noexcept {
+    const bool was = m_hold_line_notices;
+    m_hold_line_notices = on;
+    return was;
+  }
 
   [[nodiscard]] int length(bool with_final_line_end) const noexcept;
   [[nodiscard]] int size() const noexcept { return m_size; }

@@ -16,6 +16,8 @@ struct Edit_rect {
   int bottom = 0;
 };
 
+class Browse_list;
+
 class CEditViewer {
 public:
   virtual ~CEditViewer() = default;
@@ -70,4 +72,6 @@ public:
   [[nodiscard]] virtual int ChooseFromList(const std::vector<std::string>& /*names*/, int /*x*/, int /*y*/) {
     return -1;
   }
+  // The browse list at a point of the text area, until it closes.
+  virtual void ShowBrowseList(Browse_list& /*list*/, int /*x*/, int /*y*/) {}
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/controls/win/isearch_edit.h"
+#include "editor/text/basic_browse_levels.h"
 #include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/window/win32_text_clipboard.h"
@@ -248,6 +249,7 @@ void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
   const bool numbers = basic->shows_line_numbers();
   const std::vector<int> breakpoints = basic->breakpoint_lines();
   const std::vector<int> bookmarks = basic->bookmark_rows();
+  const int execution = basic->execution_line();
   const int size = std::min(mark_width - 4, std::max(4, pitch - 4));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
@@ -272,6 +274,22 @@ void Gdi_edit_viewer::paint_gutter(HDC dc, int height, int pitch) {
         ::SelectObject(dc, old_brush);
         ::DeleteObject(red);
       }
+    }
+    if (it.row_start() == 0 && it.line_index() == execution) {
+      // the execution line: a yellow arrow over the breakpoint's place
+      const int mid = y + size / 2;
+      const POINT arrow[7] = {{2, mid - size / 4},      {2 + size / 2, mid - size / 4}, {2 + size / 2, y},
+                              {2 + size, mid},          {2 + size / 2, y + size},       {2 + size / 2, mid + size / 4},
+                              {2, mid + size / 4}};
+      HBRUSH yellow = ::CreateSolidBrush(RGB(255, 220, 0));
+      HPEN edge = ::CreatePen(PS_SOLID, 1, RGB(120, 100, 0));
+      HGDIOBJ old_brush = ::SelectObject(dc, yellow);
+      HGDIOBJ old_pen = ::SelectObject(dc, edge);
+      ::Polygon(dc, arrow, 7);
+      ::SelectObject(dc, old_pen);
+      ::SelectObject(dc, old_brush);
+      ::DeleteObject(edge);
+      ::DeleteObject(yellow);
     }
     if (std::binary_search(bookmarks.begin(), bookmarks.end(), r)) {
       HBRUSH blue = ::CreateSolidBrush(RGB(0, 96, 200));
@@ -329,10 +347,18 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   int rows = height / std::max(1, pitch) + 1;
   const auto* basic = dynamic_cast<const CBasicEditor*>(&editor);
   const bool symbol_lines = basic && basic->show_symbol_lines();
+  const int execution = basic && basic->get_editor_kind() == 1 ? basic->execution_line() : -1;
   for (int r = 0; row && r < rows; ++r) {
     int y = GetTopMargin() + r * pitch;
     int x0 = GetLeftMargin() - m_scroll_x;
     int length = it.row_length(false);
+    // the line a stopped run stands on
+    if (it.row_start() == 0 && it.line_index() == execution) {
+      RECT band{0, y, width, y + pitch};
+      HBRUSH mark = ::CreateSolidBrush(RGB(255, 242, 140));
+      ::FillRect(dc, &band, mark);
+      ::DeleteObject(mark);
+    }
     // a differing line
     if (const auto line = static_cast<std::size_t>(it.line_index()); line < m_line_marks.size() && m_line_marks[line]) {
       RECT band{0, y, width, y + pitch};
@@ -432,6 +458,82 @@ void Edit_text_window::load_text(const std::string& text) {
   content.force_reload = true;
   content.reset_view = true;
   m_editor->set_content(content);
+}
+
+void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
+  if (!m_window.m_hWnd || browse.rows().empty()) return;
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
+  const int pitch = m_char_height + 2;
+  HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
+                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 360,
+                                12 * pitch + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!list) return;
+  ::SetWindowTextA(list, browse_list_title);
+  ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  // the deepest level's rows, the first below the level's own row chosen
+  const auto fill = [&] {
+    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (const Browse_list::Row& row : browse.rows()) {
+      const std::string text = std::string(browse.depth() > 1 ? browse.depth() - 1 : 0, '>') +
+                               (browse.depth() > 1 ? " " : "") + row.text;
+      const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+      std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
+      ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
+      ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    ::SendMessageW(list, LB_SETCURSEL, browse.rows().size() > 1 ? 1 : 0, 0);
+    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+  };
+  fill();
+  ::ShowWindow(list, SW_SHOW);
+  ::SetFocus(list);
+  const auto chosen_row = [&] {
+    const LRESULT r = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return r == LB_ERR ? std::size_t{0} : static_cast<std::size_t>(r);
+  };
+  bool open = true;
+  MSG msg;
+  while (open && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd == list && msg.message == WM_KEYDOWN) {
+      int action = -1;
+      switch (msg.wParam) {
+        case VK_RETURN: action = Browse_list::choose; break;
+        case VK_RIGHT: action = Browse_list::deeper; break;
+        case VK_ESCAPE: action = Browse_list::close_all; break;
+        case VK_LEFT: action = ::GetKeyState(VK_SHIFT) < 0 ? Browse_list::callers_of : Browse_list::close_level; break;
+        case VK_TAB: action = Browse_list::next_view; break;
+        default: break;
+      }
+      if (action >= 0) {
+        open = browse.act(action, chosen_row());
+        if (open) fill();
+        continue;
+      }
+    }
+    // a click outside the list closes it
+    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_RBUTTONDOWN) &&
+        msg.hwnd != list) {
+      browse.act(Browse_list::close_all, 0);
+      open = false;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+    if (open && msg.hwnd == list && msg.message == WM_LBUTTONDBLCLK) {
+      open = browse.act(Browse_list::choose, chosen_row());
+      if (open) fill();
+    }
+    if (open && ::GetFocus() != list) {
+      browse.act(Browse_list::close_all, 0);
+      open = false;
+    }
+  }
+  if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+  ::DestroyWindow(list);
+  ::SetFocus(m_window.m_hWnd);
 }
 
 int Gdi_edit_viewer::ChooseFromList(const std::vector<std::string>& names, int x, int y) {

@@ -15,6 +15,8 @@
 #include "platform/afx/afxwin.h"
 
 inline constexpr const char* edit_text_window_class = "KavraEditText";
+// The title of the browse list's pop-up (tests find it by it).
+inline constexpr const char* browse_list_title = "Browse list";
 
 class Edit_text_window;
 
@@ -55,6 +57,10 @@ public:
   // A list popped up under the caret: Enter or a double click chooses, Esc
   // or a click elsewhere cancels.
   [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
+  // The browse list as a list box under the caret: Enter, Right, Left,
+  // Shift+Left, Tab and Escape act on the chosen row; a double click is Enter;
+  // a click elsewhere closes it.
+  void ShowBrowseList(Browse_list& list, int x, int y) override;
 
   // Paints the gutter: bookmarks, breakpoints and line numbers.
   void paint_gutter(HDC dc, int height, int pitch);

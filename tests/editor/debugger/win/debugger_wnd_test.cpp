@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "editor/debugger/win/debugger_wnd.h"
+#include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "support/screen_input.h"
@@ -236,6 +239,185 @@ TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
   EXPECT_TRUE(::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(m.wParam, 3u);
   ::DestroyWindow(other);
+}
+
+std::vector<std::string> breakpoint_rows(HWND list) {
+  std::vector<std::string> rows;
+  const LRESULT n = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    std::string row;
+    for (int c = 0; c < 4; ++c) {
+      char buf[256] = {};
+      LVITEMA item{};
+      item.iSubItem = c;
+      item.pszText = buf;
+      item.cchTextMax = sizeof buf;
+      ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      row += (c ? "|" : "") + std::string(buf);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+POINT cell_centre(HWND list, int row, int column) {
+  RECT r{};
+  r.top = column;
+  r.left = LVIR_BOUNDS;
+  ::SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  // a sub-item's bounds; column 0's are the whole row's
+  if (column == 0) r.right = r.left + 40;
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(list, &at);
+  return at;
+}
+
+// The breakpoints pane at a stop, with the mouse and keys: it lists every
+// breakpoint; a click on "Active" switches one off, so the run passes it;
+// Delete removes another; a double click shows a breakpoint's line in the
+// source pane, which keeps the execution line marked.
+TEST_F(DebuggerWnd, TheBreakpointsPaneSwitchesRemovesAndGoesToBreakpointsWhileStopped) {
+  CDebuggerWnd wnd(vi);
+  wnd.module_source = [](const std::string& module) { return module == "Calc" ? std::string(source) : std::string(); };
+  std::vector<std::pair<std::string, int>> opened;
+  wnd.open_source = [&](const std::string& module, int line) {
+    opened.emplace_back(module, line);
+    return true;
+  };
+  vi.runtime().set_breakpoint("Calc", 11);
+  vi.runtime().set_breakpoint("Calc", 13);
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::string> at_stop, switched, removed;
+  int marked = 0, marked_after = 0, caret_row = -1;
+  std::string module_shown;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    HWND list = user.child(CDebuggerWnd::breakpoints_id);
+    at_stop = breakpoint_rows(list);
+    marked = wnd.marked_line();
+    module_shown = wnd.source_module();
+    click_screen(cell_centre(list, 1, 2));
+    std::this_thread::sleep_for(200ms);
+    switched = breakpoint_rows(list);
+    click_screen(cell_centre(list, 2, 0));
+    std::this_thread::sleep_for(150ms);
+    user.key({VK_DELETE});
+    removed = breakpoint_rows(list);
+    // a double click on the row of line 13
+    const POINT at = cell_centre(list, 1, 0);
+    wait_out_double_click(at);
+    INPUT in[5] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   mouse_input(at, MOUSEEVENTF_LEFTUP), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                   mouse_input(at, MOUSEEVENTF_LEFTUP)};
+    ::SendInput(5, in, sizeof(INPUT));
+    std::this_thread::sleep_for(250ms);
+    caret_row = wnd.source_pane()->editor().get_caret().row();
+    marked_after = wnd.marked_line();
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(result.to_int(), 11);
+  EXPECT_EQ(at_stop, (std::vector<std::string>{"Calc|11|Yes|", "Calc|13|Yes|", "Calc|5|Yes|"}));
+  EXPECT_EQ(module_shown, "Calc");
+  EXPECT_EQ(marked, 11);
+  EXPECT_EQ(switched, (std::vector<std::string>{"Calc|11|Yes|", "Calc|13|No|", "Calc|5|Yes|"}));
+  EXPECT_EQ(removed, (std::vector<std::string>{"Calc|11|Yes|", "Calc|13|No|"}));
+  EXPECT_EQ(caret_row, 12);
+  EXPECT_EQ(marked_after, 11);
+  // while stopped the program's editors are left alone
+  EXPECT_TRUE(opened.empty());
+  // neither the switched-off line 13 nor the removed line 5 stopped the run
+  EXPECT_EQ(wnd.session().stop_count(), 1u);
+  ASSERT_EQ(vi.runtime().breakpoints().size(), 2u);
+  EXPECT_FALSE(vi.runtime().breakpoints()[1].active);
+  // without a stop a breakpoint is gone to in the program too
+  EXPECT_TRUE(wnd.go_to_breakpoint(0));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"Calc", 11}}));
+  EXPECT_FALSE(wnd.go_to_breakpoint(2));
+  EXPECT_EQ(wnd.marked_line(), 0) << "no line is marked once the run went on";
+}
+
+// The window's menu at a stop: View > Call stack and View > Breakpoints,
+// chosen with the mouse, hide those bars and the source takes their room;
+// docked left the bars stand beside the source, docked below under it;
+// Hide is refused while the run is held; with Keep visible, Pause stops the
+// run and the window stays on screen until it is hidden.
+TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWindow) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  bool stack_shown = true, breakpoints_shown = true, hidden_while_held = true, visible_after_pause = false;
+  RECT source_full{}, source_left{}, watches_left{}, source_below{}, watches_below{};
+  const auto rect_of = [&](int id) {
+    RECT r{};
+    ::GetWindowRect(user.child(id), &r);
+    return r;
+  };
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    // (the break loop drops system keys but F10, so the mouse chooses)
+    const auto choose = [&](int item) {
+      HMENU bar = ::GetMenu(wnd.frame());
+      RECT r{};
+      ::GetMenuItemRect(wnd.frame(), bar, 0, &r);
+      click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      std::this_thread::sleep_for(300ms);
+      ::GetMenuItemRect(wnd.frame(), ::GetSubMenu(bar, 0), static_cast<UINT>(item), &r);
+      click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      std::this_thread::sleep_for(300ms);
+    };
+    choose(1);  // Call stack
+    choose(3);  // Breakpoints
+    stack_shown = ::IsWindowVisible(user.child(CDebuggerWnd::stack_id)) != FALSE;
+    breakpoints_shown = ::IsWindowVisible(user.child(CDebuggerWnd::breakpoints_id)) != FALSE;
+    source_full = rect_of(CDebuggerWnd::source_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::dock_left, 0);
+    std::this_thread::sleep_for(150ms);
+    source_left = rect_of(CDebuggerWnd::source_id);
+    watches_left = rect_of(CDebuggerWnd::watches_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::dock_bottom, 0);
+    std::this_thread::sleep_for(150ms);
+    source_below = rect_of(CDebuggerWnd::source_id);
+    watches_below = rect_of(CDebuggerWnd::watches_id);
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::hide, 0);
+    std::this_thread::sleep_for(150ms);
+    hidden_while_held = !::IsWindowVisible(wnd.frame());
+    ::PostMessageA(wnd.frame(), WM_COMMAND, CDebuggerWnd::Command::keep_visible, 0);
+    std::this_thread::sleep_for(150ms);
+    user.key({VK_PAUSE});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  int code = 0;
+  try {
+    vi.runtime().call("Outer", args);
+  } catch (const basic_exeption& e) {
+    code = e.GetErrorCode();
+  }
+  t.join();
+  visible_after_pause = ::IsWindowVisible(wnd.frame()) != FALSE;
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(code, basic_error::stopped);
+  EXPECT_FALSE(stack_shown);
+  EXPECT_FALSE(breakpoints_shown);
+  // with the call stack hidden the source has the whole width
+  EXPECT_GT(source_full.right - source_full.left, 700);
+  EXPECT_LE(watches_left.right, source_left.left) << "docked left, the watches stand beside the source";
+  EXPECT_GE(watches_below.top, source_below.bottom) << "docked below, they stand under it";
+  EXPECT_FALSE(hidden_while_held);
+  EXPECT_TRUE(visible_after_pause);
+  EXPECT_TRUE(wnd.keeps_visible());
+  EXPECT_FALSE(wnd.stopped());
+  // no run held: Hide clears keep visible and hides
+  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::Command::hide));
+  EXPECT_FALSE(wnd.keeps_visible());
+  EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
+  EXPECT_FALSE(wnd.on_command(1));
 }
 
 }  // namespace

@@ -1,11 +1,32 @@
 #include "editor/debugger/win/debugger_wnd.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "editor/text/basic_editor.h"
+#include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace {
+
+// The source pane's editor: a module's text, read only, with the module's
+// breakpoints in its margin (F9 there sets and clears them too).
+class Source_pane_editor final : public CBasicEditor {
+public:
+  std::function<void()> on_breakpoints_changed;
+  bool may_modify() override { return false; }
+  bool begin_user_input() override { return false; }
+  void notify_host(int flag) override {
+    CBasicEditor::notify_host(flag);
+    if (flag == 1 && on_breakpoints_changed) on_breakpoints_changed();
+  }
+};
+
+constexpr int breakpoint_columns = 4;
+const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
+constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
 
 const char* const frame_class = "KavraBasicDebugger";
 // The system's caret-blink timer message.
@@ -30,10 +51,12 @@ std::string window_text(HWND wnd) {
 }  // namespace
 
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
-    : m_session(std::make_unique<Basic_debug_session>(interpreter, *this)) {}
+    : m_interpreter(interpreter), m_session(std::make_unique<Basic_debug_session>(interpreter, *this)) {}
 
 CDebuggerWnd::~CDebuggerWnd() {
   m_session.reset();
+  if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
+  m_source.reset();
   if (m_frame && ::IsWindow(m_frame)) ::DestroyWindow(m_frame);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -50,6 +73,7 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       if (self) self->layout();
       return 0;
     case WM_COMMAND:
+      if (self && HIWORD(wp) == 0 && lp == 0 && self->on_command(LOWORD(wp))) return 0;
       if (self && LOWORD(wp) == stack_id && HIWORD(wp) == LBN_SELCHANGE) {
         const LRESULT at = ::SendMessageA(self->m_stack, LB_GETCURSEL, 0, 0);
         if (at != LB_ERR && self->m_session->select_frame(static_cast<std::size_t>(at)))
@@ -57,9 +81,19 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
         return 0;
       }
       break;
+    case WM_INITMENUPOPUP:
+      if (self) self->update_menu();
+      break;
+    case WM_NOTIFY:
+      if (self && lp && reinterpret_cast<const NMHDR*>(lp)->hwndFrom == self->m_breakpoints) {
+        self->on_breakpoints_notify(*reinterpret_cast<const NMHDR*>(lp));
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       // closing hides the window; a stopped run goes on waiting for a command
-      ::ShowWindow(wnd, SW_HIDE);
+      if (self) self->on_command(Command::hide);
+      else ::ShowWindow(wnd, SW_HIDE);
       return 0;
     case WM_DESTROY:
       if (self) self->m_frame = nullptr;
@@ -82,9 +116,10 @@ void CDebuggerWnd::create_frame() {
     wc.lpszClassName = frame_class;
     ::RegisterClassA(&wc);
   }
-  m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Basic debugger", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Debugger window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, 760, 520, nullptr, nullptr, instance, this);
   if (!m_frame) return;
+  ::SetMenu(m_frame, make_menu());
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof metrics;
   if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -103,6 +138,28 @@ void CDebuggerWnd::create_frame() {
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
   m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  m_breakpoints = child(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, breakpoints_id);
+  ::SendMessageA(m_breakpoints, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (int c = 0; c < breakpoint_columns; ++c) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(breakpoint_titles[c]);
+    column.cx = breakpoint_widths[c];
+    column.iSubItem = c;
+    ::SendMessageA(m_breakpoints, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  auto editor = std::make_unique<Source_pane_editor>();
+  editor->set_editor_kind(1);
+  editor->set_interpreter(&m_interpreter);
+  editor->on_breakpoints_changed = [this] { fill_breakpoints(); };
+  m_source = std::make_unique<Edit_text_window>(std::move(editor));
+  m_source->on_status = [](const std::string&) {};
+  m_source->on_message = [](const std::string&) {};
+  m_source->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
+                   CWnd::FromHandle(m_frame), source_id, "");
   layout();
 }
 
@@ -110,15 +167,122 @@ void CDebuggerWnd::layout() {
   if (!m_frame || !m_stack) return;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
-  const int w = rc.right, h = rc.bottom, line = 24, half = w / 2, top = line + 4;
-  const int upper = (h - top) / 2, lower_top = top + upper + 4, lower = h - lower_top;
+  const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
   ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
-  ::MoveWindow(m_stack, 2, top, half - 4, upper, TRUE);
-  ::MoveWindow(m_locals, half, top, w - half - 2, upper, TRUE);
-  ::MoveWindow(m_watches, 2, lower_top, half - 4, lower - line - 4, TRUE);
-  ::MoveWindow(m_watch_edit, 2, h - line - 2, half - 4, line, TRUE);
-  ::MoveWindow(m_output, half, lower_top, w - half - 2, lower - line - 4, TRUE);
-  ::MoveWindow(m_immediate, half, h - line - 2, w - half - 2, line, TRUE);
+  const auto show = [](HWND pane, bool on) { ::ShowWindow(pane, on ? SW_SHOWNA : SW_HIDE); };
+  show(m_stack, m_bars.stack);
+  show(m_locals, m_bars.stack);
+  show(m_watches, m_bars.watches);
+  show(m_watch_edit, m_bars.watches);
+  show(m_breakpoints, m_bars.breakpoints);
+  show(m_output, m_bars.output);
+  show(m_immediate, m_bars.output);
+  // a bar in its rectangle: a list above its entry box, where it has one
+  const auto place = [&](const char bar, RECT r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    switch (bar) {
+      case 's':
+        ::MoveWindow(m_stack, r.left, r.top, width, height / 2 - 2, TRUE);
+        ::MoveWindow(m_locals, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
+        break;
+      case 'w':
+        ::MoveWindow(m_watches, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_watch_edit, r.left, r.bottom - line, width, line, TRUE);
+        break;
+      case 'b':
+        ::MoveWindow(m_breakpoints, r.left, r.top, width, height, TRUE);
+        break;
+      default:
+        ::MoveWindow(m_output, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_immediate, r.left, r.bottom - line, width, line, TRUE);
+        break;
+    }
+  };
+  std::string bars;
+  if (m_bars.stack) bars += 's';
+  if (m_bars.watches) bars += 'w';
+  if (m_bars.breakpoints) bars += 'b';
+  if (m_bars.output) bars += 'o';
+  RECT source{2, top, w - 2, h - 2};
+  if (m_bars.left && !bars.empty()) {
+    // docked left: the bars one above the other, the source beside them
+    const int column = w * 2 / 5, n = static_cast<int>(bars.size()), each = (h - top) / n;
+    for (int i = 0; i < n; ++i)
+      place(bars[static_cast<std::size_t>(i)], RECT{2, top + i * each, column - 2, top + (i + 1) * each - 4});
+    source.left = column + 2;
+  } else if (!bars.empty()) {
+    // docked below: the call stack beside the source, the others under them
+    std::string below = bars;
+    if (m_bars.stack) below.erase(0, 1);
+    const int upper = below.empty() ? h - top : (h - top) * 11 / 20;
+    source.bottom = top + upper;
+    if (m_bars.stack) {
+      const int source_w = w * 3 / 5;
+      place('s', RECT{source_w, top, w - 2, top + upper});
+      source.right = source_w - 4;
+    }
+    const int n = static_cast<int>(below.size());
+    for (int i = 0; n > 0 && i < n; ++i)
+      place(below[static_cast<std::size_t>(i)],
+            RECT{2 + i * (w - 4) / n, top + upper + 4, 2 + (i + 1) * (w - 4) / n - 4, h - 2});
+  }
+  if (m_source && m_source->m_hWnd)
+    ::MoveWindow(m_source->m_hWnd, source.left, source.top, source.right - source.left, source.bottom - source.top,
+                 TRUE);
+}
+
+HMENU CDebuggerWnd::make_menu() {
+  HMENU view = ::CreatePopupMenu();
+  ::AppendMenuA(view, MF_STRING, Command::watches, "&Watches");
+  ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
+  ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
+  ::AppendMenuA(view, MF_STRING, Command::breakpoints, "&Breakpoints");
+  ::AppendMenuA(view, MF_STRING | MF_GRAYED, Command::disassembly, "&Disasembly");
+  ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(view, MF_STRING, Command::dock_left, "Dock bars left");
+  ::AppendMenuA(view, MF_STRING, Command::dock_bottom, "Dock bars bottom");
+  ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(view, MF_STRING, Command::keep_visible, "Keep visible");
+  ::AppendMenuA(view, MF_STRING, Command::hide, "Hide debugger window");
+  HMENU bar = ::CreateMenu();
+  ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+  ::AppendMenuA(bar, MF_STRING | MF_GRAYED, 65535, "&Options");
+  ::AppendMenuA(bar, MF_STRING | MF_GRAYED, 65535, "&Help");
+  return bar;
+}
+
+void CDebuggerWnd::update_menu() const {
+  HMENU bar = m_frame ? ::GetMenu(m_frame) : nullptr;
+  if (!bar) return;
+  const auto check = [&](int id, bool on) { ::CheckMenuItem(bar, static_cast<UINT>(id), on ? MF_CHECKED : MF_UNCHECKED); };
+  check(Command::watches, m_bars.watches);
+  check(Command::call_stack, m_bars.stack);
+  check(Command::output, m_bars.output);
+  check(Command::breakpoints, m_bars.breakpoints);
+  check(Command::keep_visible, m_keep_visible);
+}
+
+bool CDebuggerWnd::on_command(int id) {
+  switch (id) {
+    case Command::watches: m_bars.watches = !m_bars.watches; break;
+    case Command::call_stack: m_bars.stack = !m_bars.stack; break;
+    case Command::output: m_bars.output = !m_bars.output; break;
+    case Command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
+    case Command::dock_left: m_bars.left = true; break;
+    case Command::dock_bottom: m_bars.left = false; break;
+    case Command::keep_visible: m_keep_visible = !m_keep_visible; break;
+    case Command::hide:
+      // refused while a run is held (the window would hide the stop)
+      if (m_interpreter.IsDebugModeLocked()) return true;
+      m_keep_visible = false;
+      HideDebugger();
+      return true;
+    default:
+      return false;
+  }
+  update_menu();
+  layout();
+  return true;
 }
 
 void CDebuggerWnd::fill_stack() {
@@ -150,15 +314,168 @@ void CDebuggerWnd::RefreshAfterStop() {
                                 ? m_session->stopped_module() + ", line " + std::to_string(m_session->stopped_line())
                                 : std::string();
   ::SetWindowTextA(m_location, where.c_str());
+  if (m_session->stopped()) {
+    // the chosen frame's line
+    const auto& stack = m_session->call_stack();
+    const std::size_t chosen = m_session->selected_frame();
+    if (chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+  } else if (m_source) {
+    m_source->editor().set_current_line(-1, false);
+  }
   fill_stack();
   fill_locals_and_watches();
+  fill_breakpoints();
   const auto& out = m_session->output();
   for (; m_output_shown < out.size(); ++m_output_shown) append_output(out[m_output_shown]);
 }
 
 void CDebuggerWnd::HideDebugger() {
   m_stopped = false;
-  if (m_frame) ::ShowWindow(m_frame, SW_HIDE);
+  if (m_frame && !m_keep_visible) ::ShowWindow(m_frame, SW_HIDE);
+}
+
+void CDebuggerWnd::ShowDebugger() {
+  create_frame();
+  if (!m_frame) return;
+  RefreshAfterStop();
+  ::ShowWindow(m_frame, SW_SHOWNORMAL);
+  ::SetForegroundWindow(m_frame);
+}
+
+void CDebuggerWnd::show_source(const std::string& module, int line, bool mark) {
+  if (!m_source || !m_source->m_hWnd) return;
+  auto& editor = static_cast<CBasicEditor&>(m_source->editor());
+  if (!basic_names_equal(module, m_source_module) || editor.get_text_bytes().empty()) {
+    m_source_module = module;
+    editor.set_module_name(module);
+    m_source->load_text(module_source ? module_source(module) : std::string());
+    editor.set_current_line(-1, false);
+  }
+  // a line the text no longer has (it changed after the run began) marks nothing
+  const int lines = editor.get_text_buffer().line_count();
+  const int at = line > 0 && line <= lines ? line - 1 : -1;
+  if (mark) editor.set_current_line(at, true);
+  else if (at >= 0) editor.go_to_row(at);
+  ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+}
+
+int CDebuggerWnd::marked_line() const {
+  return m_source ? m_source->editor().get_current_line() + 1 : 0;
+}
+
+void CDebuggerWnd::fill_breakpoints() {
+  if (!m_breakpoints) return;
+  const auto& all = m_interpreter.runtime().breakpoints();
+  const int focused = focused_breakpoint();
+  ::SendMessageA(m_breakpoints, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(m_breakpoints, LVM_DELETEALLITEMS, 0, 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Basic_breakpoint& b = all[i];
+    const std::string cells[breakpoint_columns] = {b.module, std::to_string(b.line), b.active ? "Yes" : "No",
+                                                   b.condition};
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = const_cast<char*>(cells[0].c_str());
+    ::SendMessageA(m_breakpoints, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int c = 1; c < breakpoint_columns; ++c) {
+      item.iSubItem = c;
+      item.pszText = const_cast<char*>(cells[c].c_str());
+      ::SendMessageA(m_breakpoints, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  if (focused >= 0 && !all.empty()) {
+    LVITEMA state{};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    const auto row = std::min<std::size_t>(static_cast<std::size_t>(focused), all.size() - 1);
+    ::SendMessageA(m_breakpoints, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  }
+  ::SendMessageA(m_breakpoints, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(m_breakpoints, nullptr, TRUE);
+  if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+}
+
+int CDebuggerWnd::focused_breakpoint() const {
+  if (!m_breakpoints) return -1;
+  return static_cast<int>(::SendMessageA(m_breakpoints, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+bool CDebuggerWnd::go_to_breakpoint(std::size_t row) {
+  const auto& all = m_interpreter.runtime().breakpoints();
+  if (row >= all.size()) return false;
+  const std::string module = all[row].module;
+  const int line = all[row].line;
+  show_source(module, line, false);
+  // the program's editors are left alone while a run is held: their text
+  // would be written back and compiled under it
+  if (!m_session->stopped() && open_source) open_source(module, line);
+  return true;
+}
+
+bool CDebuggerWnd::switch_breakpoint(std::size_t row) {
+  Basic_runtime& runtime = m_interpreter.runtime();
+  if (row >= runtime.breakpoints().size()) return false;
+  const Basic_breakpoint b = runtime.breakpoints()[row];
+  runtime.set_breakpoint(b.module, b.line, !b.active);
+  fill_breakpoints();
+  return true;
+}
+
+bool CDebuggerWnd::remove_breakpoint(std::size_t row) {
+  Basic_runtime& runtime = m_interpreter.runtime();
+  if (row >= runtime.breakpoints().size()) return false;
+  const Basic_breakpoint b = runtime.breakpoints()[row];
+  runtime.remove_breakpoint(b.module, b.line);
+  fill_breakpoints();
+  repaint_module_editors();
+  return true;
+}
+
+void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
+  switch (header.code) {
+    case LVN_KEYDOWN: {
+      const int row = focused_breakpoint();
+      if (row < 0) return;
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+      if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
+      else if (key == VK_SPACE) switch_breakpoint(static_cast<std::size_t>(row));
+      else if (key == VK_RETURN) go_to_breakpoint(static_cast<std::size_t>(row));
+      return;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK: {
+      LVHITTESTINFO hit{};
+      ::GetCursorPos(&hit.pt);
+      ::ScreenToClient(m_breakpoints, &hit.pt);
+      if (::SendMessageA(m_breakpoints, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 || hit.iItem < 0)
+        return;
+      const auto row = static_cast<std::size_t>(hit.iItem);
+      if (header.code == NM_DBLCLK) go_to_breakpoint(row);
+      else if (hit.iSubItem == 2) switch_breakpoint(row);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CDebuggerWnd::repaint_module_editors() const {
+  struct Walk {
+    HWND own;
+    static BOOL CALLBACK child(HWND w, LPARAM data) {
+      char name[64] = {};
+      ::GetClassNameA(w, name, sizeof name);
+      if (std::string(name) == module_editor_class) ::InvalidateRect(w, nullptr, FALSE);
+      (void)data;
+      return TRUE;
+    }
+    static BOOL CALLBACK top(HWND w, LPARAM data) {
+      if (w != reinterpret_cast<Walk*>(data)->own && ::IsWindowVisible(w)) ::EnumChildWindows(w, child, data);
+      return TRUE;
+    }
+  } walk{m_frame};
+  ::EnumThreadWindows(::GetCurrentThreadId(), Walk::top, reinterpret_cast<LPARAM>(&walk));
 }
 
 void CDebuggerWnd::enter_in(HWND box) {
@@ -193,6 +510,16 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   RefreshAfterStop();
   ::SetFocus(m_immediate);
   ::InvalidateRect(m_frame, nullptr, TRUE);
+  repaint_module_editors();
+  // the run goes on: no line is marked until the next stop
+  struct Unmark {
+    CDebuggerWnd& wnd;
+    ~Unmark() {
+      if (wnd.m_source && wnd.m_source->m_hWnd) wnd.m_source->editor().set_current_line(-1, false);
+      if (wnd.m_location) ::SetWindowTextA(wnd.m_location, "");
+      wnd.repaint_module_editors();
+    }
+  } unmark{*this};
 
   const auto ours = [this](HWND w) { return w && (w == m_frame || ::IsChild(m_frame, w)); };
   // What other windows were sent meanwhile, other than input, waits for the

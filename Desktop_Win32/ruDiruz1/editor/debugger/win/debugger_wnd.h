@@ -1,13 +1,22 @@
 // CDebuggerWnd: the Basic debugger's window and its break loop. When Basic
-// stops, the window shows where (location box), the call stack, the chosen
-// frame's locals, the watches and the output, and runs a message loop nested
+// stops, the window shows where (location box, and the module's source with
+// the execution line marked), the call stack, the chosen frame's locals, the
+// watches, the breakpoints and the output, and runs a message loop nested
 // in the interpreter's call until the user gives a command: F5 go, F10 step
 // over, F11 step into, Shift+F11 step out, Pause stop. Meanwhile every window
 // still paints, but only the debugger window takes input; other windows'
-// posted messages and a quit are held until the stop ends.
+// posted messages and a quit are held until the stop ends. The program's
+// module editors mark the execution line too: they are repainted at each
+// stop and when it ends.
+//
+// The breakpoints pane lists the interpreter's breakpoints (module, line,
+// active, condition): a double click or Enter shows the breakpoint's line,
+// Space or a click on "Active" switches it on or off, Delete removes it.
 #pragma once
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -17,12 +26,22 @@
 #include "platform/kernel/basic/basic_debug_session.h"
 
 class Viz_interpreter;
+class Edit_text_window;
 
 class CDebuggerWnd final : public Basic_break_loop {
 public:
   // Control ids of the panes.
   static constexpr int location_id = 33172, stack_id = 33301, locals_id = 33302, watches_id = 33303,
-                       output_id = 33304, watch_edit_id = 33305, immediate_id = 33306;
+                       output_id = 33304, watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307,
+                       source_id = 33308;
+  // Commands of the window's menu.
+  struct Command {
+    static constexpr int watches = 33098, call_stack = 33099, output = 33094, breakpoints = 33186,
+                         disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
+                         hide = 33101;
+  };
+  // Class names of the program's module editors, repainted at stops.
+  static constexpr const char* module_editor_class = "VQEditTextCtrl";
 
   explicit CDebuggerWnd(Viz_interpreter& interpreter);
   ~CDebuggerWnd() override;
@@ -33,6 +52,11 @@ public:
   // The store changes of the interrupted run are taken back through this
   // when the user stops the session.
   void set_rollback(std::function<void()> rollback) { m_session->set_rollback(std::move(rollback)); }
+  // A module's source text for the source pane (empty: not known).
+  std::function<std::string(const std::string& module)> module_source;
+  // Opens a module's source in the program at a line (1-based); asked when
+  // a breakpoint is gone to while no run is stopped.
+  std::function<bool(const std::string& module, int line)> open_source;
 
   debug_command wait_for_command(Basic_debug_session& session) override;
 
@@ -41,11 +65,32 @@ public:
   // Fills the panes from the session (a frame chosen, a watch changed).
   void RefreshAfterStop();
   void HideDebugger();
+  // Shows the window without a stop (the breakpoints can be seen and changed).
+  void ShowDebugger();
+  // The menu's commands: a bar shown or hidden, the bars docked left or
+  // below the source, keep visible (hiding leaves the window on screen),
+  // hide. False for another command.
+  bool on_command(int id);
+  [[nodiscard]] bool keeps_visible() const noexcept { return m_keep_visible; }
+
+  // ---- the breakpoints pane; rows in the interpreter's order
+  void fill_breakpoints();
+  // Shows the row's line in the source pane (and in the program when no run
+  // is stopped). False for a row out of range.
+  bool go_to_breakpoint(std::size_t row);
+  bool switch_breakpoint(std::size_t row);
+  bool remove_breakpoint(std::size_t row);
+  // The module the source pane shows, and its marked line (1-based; 0 none).
+  [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
+  [[nodiscard]] int marked_line() const;
+  [[nodiscard]] Edit_text_window* source_pane() const noexcept { return m_source.get(); }
 
 private:
   static LRESULT CALLBACK frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void create_frame();
   void layout();
+  static HMENU make_menu();
+  void update_menu() const;
   void fill_stack();
   void fill_locals_and_watches();
   void append_output(const std::string& line);
@@ -53,12 +98,28 @@ private:
   void enter_in(HWND box);
   // Delete in the watch list removes the chosen watch.
   void delete_watch();
+  // Loads the module into the source pane (when another one shows) and
+  // marks the line, or puts the caret there without a mark.
+  void show_source(const std::string& module, int line, bool mark);
+  void on_breakpoints_notify(const NMHDR& header);
+  [[nodiscard]] int focused_breakpoint() const;
+  // The program's module editors paint the execution line anew.
+  void repaint_module_editors() const;
 
+  Viz_interpreter& m_interpreter;
   std::unique_ptr<Basic_debug_session> m_session;
   HWND m_frame = nullptr;
   HWND m_location = nullptr, m_stack = nullptr, m_locals = nullptr, m_watches = nullptr, m_output = nullptr,
        m_watch_edit = nullptr, m_immediate = nullptr;
+  HWND m_breakpoints = nullptr;
+  std::unique_ptr<Edit_text_window> m_source;
+  std::string m_source_module;
   HFONT m_font = nullptr;
   bool m_stopped = false;
+  bool m_keep_visible = false;
+  struct Bars {
+    bool stack = true, watches = true, breakpoints = true, output = true;
+    bool left = false;  // docked left of the source, else below it
+  } m_bars;
   std::size_t m_output_shown = 0;
 };

@@ -133,6 +133,9 @@ public:
   // Basic found the procedure in, null when it has none. True when the
   // modules changed (Basic looks the name up again).
   virtual bool load_procedure(std::string_view name, const Basic_module* found_in) { return false; }
+  // Loads every module the resolver knows that is not loaded (the browse
+  // info looks at all of them); one that does not compile is left out.
+  virtual void load_all_modules() {}
 };
 
 class Basic_runtime {
@@ -188,6 +191,9 @@ public:
   void install_system_object(basic_object_ref system) { register_script_object("system", std::move(system)); }
   [[nodiscard]] basic_object_ref script_object(std::string_view name) const;
   void set_global_resolver(Basic_global_resolver* resolver) noexcept { m_resolver = resolver; }
+  void load_all_modules() {
+    if (m_resolver) m_resolver->load_all_modules();
+  }
 
   // ---- what evaluation read
   // Returns the previous recorder. Null records nothing.

@@ -6,6 +6,9 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
@@ -56,6 +59,7 @@ ON_UPDATE_COMMAND_UI(ID_DATABASE_SETTINGS, OnUpdateDatabaseSettings)
 ON_COMMAND(ID_RELOGIN, OnRelogin)
 ON_UPDATE_COMMAND_UI(ID_RELOGIN, OnUpdateRelogin)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
+ON_COMMAND(ID_DEBUGGER_WINDOW, OnDebuggerWindow)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
 ON_COMMAND(ID_ADD_TOOLBAR, OnAddToolbar)
 ON_COMMAND(ID_EXPORT_TOOLBAR_PRESET, OnExportToolbarPreset)
@@ -473,10 +477,22 @@ void CZeriVidDoc::RunDocumentProgram(const std::string& program, const char* wha
 
 void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }
 
+void CZeriVidDoc::OnDebuggerWindow() {
+  if (m_debugger) m_debugger->ShowDebugger();
+}
+
 void CZeriVidDoc::attach_debugger(Viz_interpreter& basic) {
   m_debugger = std::make_unique<CDebuggerWnd>(basic);
   // Stopping the run at a stop takes back what it changed in the open transaction.
   m_debugger->set_rollback([this] {
     if (qThread* thread = m_services.store.main_thread()) thread->rollback_transaction(0);
   });
+  // the source pane shows a module's text as the store holds it
+  m_debugger->module_source = [this](const std::string& module) {
+    kernel::qStore* store = document_store();
+    const kernel::qItem* item = store ? store->GetQItem(module) : nullptr;
+    if (!item || item->GetType().GetName() != kernel::Basic_store::module_type) return std::string();
+    return item->get_property_str("Source");
+  };
+  m_debugger->open_source = [this](const std::string& module, int line) { return OpenModuleSource(module, line); };
 }

@@ -438,6 +438,8 @@ protected:
   afx_msg void OnUpdateRelogin(CCmdUI* pCmdUI);
   afx_msg void OnRefreshStatus() {}
   afx_msg void OnShowOldTypePages();
+  // View > Debugger window: the debugger without a stop (its breakpoints pane).
+  afx_msg void OnDebuggerWindow();
   afx_msg void OnSaveAsTemplate();
   afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
   afx_msg void OnEditUndo();

@@ -634,6 +634,24 @@ TEST_F(Store_module_calls, AModuleIsLoadedOnceAndAgainOnlyWhenItsTextChanges) {
   EXPECT_EQ(eval("Late(\"on time\")"), basic_value::from_string("on time!"));
 }
 
+// The browse info asks for every module: those not loaded yet load, one
+// that does not compile is left out and the others still load.
+TEST_F(Store_module_calls, LoadingAllModulesLeavesOutOnlyTheOneThatDoesNotCompile) {
+  qItem* broken = store.create_item(*store.GetEntityType("sysModule"), "Halves");
+  set_source(*broken, "Function Half(x)\n  Half = (x / 2\nEnd Function\n");
+  qItem* later = store.create_item(*store.GetEntityType("sysModule"), "Later");
+  set_source(*later, "Function Late(s)\n  Late = s & \"!\"\nEnd Function\n");
+  EXPECT_EQ(vi.runtime().find_module("Tools"), nullptr);
+  vi.runtime().load_all_modules();
+  EXPECT_NE(vi.runtime().find_module("Tools"), nullptr);
+  EXPECT_NE(vi.runtime().find_module("Later"), nullptr);
+  EXPECT_EQ(vi.runtime().find_module("Halves"), nullptr);
+  // loaded once: the module's variables stay
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(1));
+  vi.runtime().load_all_modules();
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(2));
+}
+
 TEST_F(Store_module_calls, ProceduresThatAreNotThereAreClearErrors) {
   std::string message;
   EXPECT_EQ(error_code("x = NoSuchFunction(1)", nullptr, &message), basic_error::unknown_name);

@@ -365,6 +365,19 @@ void Basic_store::load_repository_modules() {
   for_each_module_item([&](qItem& item, std::string_view) { load_repository_module(std::string(item.GetName())); });
 }
 
+void Basic_store::load_all_modules() {
+  (void)follow_modules();
+  for_each_module_item([&](qItem& item, std::string_view) {
+    const std::string name(item.GetName());
+    if (m_runtime->find_module(name)) return;
+    try {
+      load_repository_module(name);
+    } catch (const basic_exeption&) {
+      // its compile error shows when it is called or written back
+    }
+  });
+}
+
 bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span<basic_value> args,
                                    basic_value& result) {
   const basic_value self = value_of(&item);

@@ -131,6 +131,8 @@ public:
   bool call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result);
 
   bool resolve_global(std::string_view name, basic_value& out) override;
+  // Every module item not loaded yet; those that do not compile are left out.
+  void load_all_modules() override;
   // A global procedure of a module item: loaded on its first call, loaded again
   // when the item's text changed since (not while it runs), dropped with the item.
   bool load_procedure(std::string_view name, const Basic_module* found_in) override;

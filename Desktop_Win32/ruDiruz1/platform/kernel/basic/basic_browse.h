@@ -1,0 +1,77 @@
+// The browse info of Basic: what the compiled modules of a runtime say about
+// their procedures. A Basic_browse_index is taken once over the modules (it
+// keeps them alive, not the runtime) and answers where a procedure is
+// defined, which procedures it calls and is called by, what data it reads
+// and writes, and how complex it is. The module's own statements are a
+// procedure too ("<statements>"); expressions are left out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/basic/basic_code.h"
+
+class Basic_runtime;
+
+struct Basic_browse_symbol {
+  std::string module;
+  std::string name;       // as written; a method is "Type::Name"
+  int line = 0;           // of the header (1-based)
+  procedure_kind kind = procedure_kind::sub;
+};
+
+// One row of a data impact view: a datum read or written, or a procedure called.
+struct Basic_data_impact {
+  enum kind_t { read = 1, write = 3, call = 5 } kind = read;
+  // "Module::Variable" for a module variable, "self.Name" for a member of the
+  // running object, ".Name" for a member of another object, a global name as it stands
+  std::string datum;
+  std::size_t callee = 0;  // for call: the procedure's index
+};
+
+class Basic_browse_index {
+public:
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+  explicit Basic_browse_index(const Basic_runtime& runtime);
+  explicit Basic_browse_index(std::vector<basic_module_ref> modules);
+
+  [[nodiscard]] const std::vector<Basic_browse_symbol>& symbols() const noexcept { return m_symbols; }
+  // A global procedure by name (any case), else a method "Type::Name"; none when unknown.
+  [[nodiscard]] std::size_t find(std::string_view name) const;
+  // The procedure whose text holds the line of the module (the last header
+  // at or before it); none before the first.
+  [[nodiscard]] std::size_t enclosing(std::string_view module, int line) const;
+
+  // Procedures called, in the order first called, each once.
+  [[nodiscard]] const std::vector<std::size_t>& calls(std::size_t symbol) const;
+  // Procedures that call it, in index order, each once.
+  [[nodiscard]] const std::vector<std::size_t>& callers(std::size_t symbol) const;
+  // The data read and written and the procedures called, each once, in order met.
+  [[nodiscard]] std::vector<Basic_data_impact> data_impact(std::size_t symbol) const;
+
+  // Call depth (itself 1; a call back into the chain counts 1), the largest
+  // count of direct callees along the calls, the direct callee count and the
+  // count of kinds of data owners, summed.
+  [[nodiscard]] int complexity(std::size_t symbol) const;
+  // The icon of a procedure row by its complexity: 132 up to 5, 131 up to
+  // 10, 133 up to 15, 134 up to 20, 135 above.
+  [[nodiscard]] static int complexity_icon(int complexity) noexcept;
+  // "Module::Name" as the lists show a procedure.
+  [[nodiscard]] std::string row_text(std::size_t symbol) const;
+
+private:
+  void build();
+  [[nodiscard]] int call_depth(std::size_t s, std::vector<char>& visited) const;
+  [[nodiscard]] int call_fanout(std::size_t s, std::vector<char>& visited) const;
+
+  std::vector<basic_module_ref> m_modules;
+  std::vector<Basic_browse_symbol> m_symbols;
+  // per symbol: its module and procedure
+  std::vector<std::pair<const Basic_module*, const Basic_procedure*>> m_code;
+  std::unordered_map<std::string, std::size_t> m_by_name;
+  std::vector<std::vector<std::size_t>> m_calls, m_callers;
+};

@@ -1,0 +1,330 @@
+// The Basic debugger in the real kavra.exe: F9 in the sample's module
+// SampleTools sets a breakpoint in CompleteActivity; the activity's
+// "Mark as complete" button runs it, the debugger window stops there with
+// the line marked in its source pane and listed in its breakpoints pane, F10
+// steps to the next line and F5 runs on, so the activity is complete. On a
+// display (KAVRA_SHOT_OUT names the file) the stopped debugger is kept as a
+// picture. The time from F10 to the repainted next line is printed. In the
+// same module Ctrl+F12 lists what a procedure reads and writes, and Tab the
+// other views of it.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/kavra_process.h"
+#include "support/program_queue.h"
+#include "support/screen_input.h"
+#include "support/screen_shot.h"
+#include "support/tree_view.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+// Ids of the debugger window's panes.
+constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308;
+
+HWND visible_descendant(HWND parent, const char* class_name) {
+  struct Search {
+    const char* name;
+    HWND found = nullptr;
+  } search{class_name};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == s->name && ::IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// WM_GETTEXT: the text of another process's edit box too.
+std::string text_of(HWND w) {
+  char buf[512] = {};
+  ::SendMessageA(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+  return buf;
+}
+
+std::vector<std::string> visible_captions(HWND toolbar) {
+  std::vector<std::string> out;
+  for (HWND b = ::GetWindow(toolbar, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT))
+    if (::IsWindowVisible(b)) out.push_back(text_of(b));
+  return out;
+}
+
+HWND visible_button(HWND toolbar, const std::string& caption) {
+  for (HWND b = ::GetWindow(toolbar, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT))
+    if (::IsWindowVisible(b) && text_of(b) == caption) return b;
+  return nullptr;
+}
+
+POINT centre(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class KavraDebugger : public Kavra_program {
+protected:
+  static HTREEITEM find(HWND tree, DWORD process, HTREEITEM under, const std::string& wanted, int depth = 0) {
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, process, under)) {
+      if (text == wanted) return node;
+      if (depth >= 2) continue;
+      ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+      if (HTREEITEM deeper = find(tree, process, node, wanted, depth + 1)) return deeper;
+    }
+    return nullptr;
+  }
+  void settle() { ASSERT_TRUE(input && input->taken()) << trace_text(); }
+  void keys(std::initializer_list<WORD> k) {
+    press(k);
+    settle();
+  }
+  // The texts of a list view in the program: one line per row, cells joined by "|".
+  std::vector<std::string> rows_of(HWND list, DWORD process) {
+    std::vector<std::string> rows;
+    HANDLE h = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!h) return rows;
+    struct Block {
+      LVITEMA item;
+      char text[256];
+    };
+    void* remote = ::VirtualAllocEx(h, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE);
+    const LRESULT n = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; remote && i < n; ++i) {
+      std::string row;
+      for (int c = 0; c < 4; ++c) {
+        Block local{};
+        local.item.iSubItem = c;
+        local.item.cchTextMax = sizeof local.text;
+        local.item.pszText = reinterpret_cast<char*>(static_cast<Block*>(remote)->text);
+        SIZE_T done = 0;
+        ::WriteProcessMemory(h, remote, &local, sizeof local, &done);
+        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+        ::ReadProcessMemory(h, remote, &local, sizeof local, &done);
+        local.text[sizeof local.text - 1] = 0;
+        row += (c ? "|" : "") + std::string(local.text);
+      }
+      rows.push_back(row);
+    }
+    if (remote) ::VirtualFreeEx(h, remote, 0, MEM_RELEASE);
+    ::CloseHandle(h);
+    return rows;
+  }
+  std::vector<std::wstring> list_rows(HWND list) {
+    std::vector<std::wstring> rows;
+    const LRESULT n = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+  // The sample's module in the explorer's editor, the caret on a line.
+  void open_module_at(Kavra_process& p, HWND& main, HWND& frame, HWND& tree, HWND& editor, const wchar_t* line) {
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM module = find(tree, p.id(), nullptr, "SampleTools");
+    ASSERT_NE(module, nullptr);
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(module));
+    ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(frame, "VQEditTextCtrl")) != nullptr; }))
+        << trace_text();
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    input.emplace(main);
+    ASSERT_TRUE(input->joined());
+    POINT at{120, 6};
+    ::ClientToScreen(editor, &at);
+    click_screen(at);
+    settle();
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; })) << "the click gives the editor the focus";
+    keys({VK_CONTROL, 'G'});
+    ASSERT_TRUE(wait_until([&] {
+      return find_process_window(p.id(), "#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }) != nullptr;
+    })) << trace_text();
+    type_characters(line);
+    settle();
+    keys({VK_RETURN});
+  }
+  std::optional<Joined_input> input;
+};
+
+TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10StepsAndF5RunsOn) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+
+  // The module in the explorer's editor; F9 on line 11, "a.PercentComplete = 100".
+  HWND editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"11"));
+  keys({VK_F9});
+
+  // A11's links page; its "Mark as complete" button runs CompleteActivity.
+  HTREEITEM a11 = find(tree, p.id(), nullptr, "A11");
+  ASSERT_NE(a11, nullptr);
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a11));
+  HWND tabs = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    tabs = tree_view_test::find_descendant(frame, "SysTabControl32");
+    return tabs && ::IsWindowVisible(tabs) && ::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == 3;
+  }, 20s)) << trace_text();
+  ::SendMessageA(tabs, 0x1330 /* TCM_SETCURFOCUS */, 2, 0);
+  HWND toolbar = nullptr, complete = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    toolbar = tree_view_test::find_descendant(frame, "ContextToolbarWnd");
+    return toolbar && (complete = visible_button(toolbar, "Mark as complete")) != nullptr;
+  }, 20s)) << trace_text();
+  ::SetForegroundWindow(main);
+  click_screen(centre(complete));
+
+  // The debugger stops on the line.
+  HWND debugger = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return debugger && text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 11";
+  }, 20s)) << "no stop: " << (debugger ? text_of(::GetDlgItem(debugger, location_id)) : "no window") << "\n"
+           << trace_text();
+  HWND stack = ::GetDlgItem(debugger, stack_id);
+  wchar_t top[256] = {};
+  ::SendMessageW(stack, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(top));
+  EXPECT_EQ(std::wstring(top), L"CompleteActivity (SampleTools, line 11)");
+  EXPECT_EQ(rows_of(::GetDlgItem(debugger, breakpoints_id), p.id()),
+            (std::vector<std::string>{"SampleTools|11|Yes|"}));
+  HWND source = ::GetDlgItem(debugger, source_id);
+  ASSERT_NE(source, nullptr);
+
+  if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
+    ::Sleep(500);
+    RECT shown{};
+    ::GetWindowRect(debugger, &shown);
+    const screen_shot::Shot shot = screen_shot::take(shown);
+    ASSERT_TRUE(screen_shot::save(shot, out)) << out;
+    // the source pane's marked line: a yellow band
+    RECT pane{};
+    ::GetWindowRect(source, &pane);
+    const RECT in_shot{pane.left - shown.left, pane.top - shown.top, pane.right - shown.left, pane.bottom - shown.top};
+    EXPECT_GT(screen_shot::share(shot, in_shot,
+                                 [](COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) > 220 && GetBValue(c) < 160; }),
+              1)
+        << "the execution line is marked";
+  }
+
+  // F10: the next line, timed to its repaint
+  input.reset();
+  ::SetForegroundWindow(debugger);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == debugger; }));
+  input.emplace(debugger);
+  ASSERT_TRUE(input->joined());
+  const auto pressed = std::chrono::steady_clock::now();
+  press({VK_F10});
+  ASSERT_TRUE(wait_until([&] {
+    RECT dirty{};
+    return text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 12" &&
+           !::GetUpdateRect(source, &dirty, FALSE);
+  }, 10s)) << text_of(::GetDlgItem(debugger, location_id));
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+  std::printf("step to its repaint: %.1f ms\n", ms);
+  RecordProperty("step_to_repaint_ms", std::to_string(ms));
+  settle();
+
+  // F5 runs on: nothing is stopped, the activity is complete, its button goes
+  keys({VK_F5});
+  EXPECT_TRUE(wait_until([&] { return text_of(::GetDlgItem(debugger, location_id)).empty(); }, 10s))
+      << text_of(::GetDlgItem(debugger, location_id));
+  EXPECT_TRUE(wait_until([&] { return visible_button(toolbar, "Mark as complete") == nullptr; }, 20s))
+      << "buttons: " << visible_captions(toolbar).size() << "\n" << trace_text();
+  input.reset();
+  close_unsaved(p);
+}
+
+// View > Debugger window opens the debugger without a stop: its breakpoints
+// pane lists the breakpoint set with F9, and a double click on it shows the
+// module's page again in the explorer.
+TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClickShowsTheModule) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"4"));
+  keys({VK_F9});
+  HTREEITEM a11 = find(tree, p.id(), nullptr, "A11");
+  ASSERT_NE(a11, nullptr);
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a11));
+  ASSERT_TRUE(wait_until([&] { return visible_descendant(frame, "VQEditTextCtrl") == nullptr; }, 20s));
+  ::PostMessageA(main, WM_COMMAND, 33090 /* Debugger window */, 0);
+  HWND debugger = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    return debugger != nullptr;
+  }, 20s)) << trace_text();
+  HWND list = ::GetDlgItem(debugger, breakpoints_id);
+  ASSERT_TRUE(wait_until([&] { return rows_of(list, p.id()) == std::vector<std::string>{"SampleTools|4|Yes|"}; }))
+      << ::testing::PrintToString(rows_of(list, p.id()));
+  // the first row's middle, below the header
+  RECT header{}, client{};
+  ::GetWindowRect(reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
+  ::GetWindowRect(list, &client);
+  const POINT at{client.left + 40, header.bottom + 8};
+  input.reset();
+  ::SetForegroundWindow(debugger);
+  input.emplace(debugger);
+  wait_out_double_click(at);
+  INPUT in[5] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP), mouse_input(at, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(at, MOUSEEVENTF_LEFTUP)};
+  ::SendInput(5, in, sizeof(INPUT));
+  settle();
+  EXPECT_TRUE(wait_until([&] { return visible_descendant(frame, "VQEditTextCtrl") != nullptr; }, 20s))
+      << "the module's page is shown again\n" << trace_text();
+  input.reset();
+  close_unsaved(p);
+}
+
+// Ctrl+F12 in CompleteActivity: the data it writes and reads; Tab: what it
+// calls, then who calls it in Basic (the operation's expression is no
+// module); Escape closes the list and the editor has the keys again.
+TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWritesAndTabTheOtherViews) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"11"));
+  press({VK_CONTROL, VK_F12});
+  HWND list = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox",
+                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
+    return list != nullptr;
+  })) << "no browse list\n" << trace_text();
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"DATA of SampleTools::CompleteActivity",
+                                                        L"WRITE: .PercentComplete", L"READ: .PercentComplete"}));
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLS of SampleTools::CompleteActivity"}));
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLERS of SampleTools::CompleteActivity"}));
+  keys({VK_ESCAPE});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
+  input.reset();
+  close_unsaved(p);
+}
+
+}  // namespace
