@@ -633,6 +633,46 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   close_and_wait(p);
 }
 
+// The caption buttons of the explorer's info bar on a desktop, clicked with the
+// mouse: close ends the current entry (the page layout; the table it was
+// opened after comes back), minimise puts the table away and the desktop shows.
+TEST_F(KavraShell, TheInfoBarsCloseAndMinimiseButtonsActOnTheCurrentEntry) {
+  const std::string project = with_desktop(sample, dir + "\\info_bar.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
+  ASSERT_TRUE(page_shown(frame));
+  for (int i = 0; i < 100 && window_buttons(main).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(window_buttons(main).size(), 2u);
+  const HWND bar = find_below(frame, "VQInfoBarCtrl");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(bar));
+  // close, minimise and dot, right to left
+  std::vector<std::pair<LONG, HWND>> found;
+  for (HWND c = ::GetWindow(bar, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    RECT rc{};
+    ::GetWindowRect(c, &rc);
+    if (::IsWindowVisible(c)) found.emplace_back(-rc.left, c);
+  }
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), 3u);
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+
+  click_screen(centre(found[0].second));
+  for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(window_buttons(main).size(), 1u) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
+
+  click_screen(centre(found[1].second));
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame)) << "the desktop shows\n" << trace_text();
+  EXPECT_EQ(window_buttons(main).size(), 1u) << "minimised, not closed";
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
 // The Window menu of a desktop lists its entries by their items' display texts
 // with their icons; closing an entry that is not current but has none
 // visited before it shows the desktop.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/views/win/context_toolbar.h"
+#include "controls/views/win/info_bar.h"
 #include "platform/vudure/win/operation_menu.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -249,7 +250,9 @@ bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
 
 kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
 
-CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) { explorers().push_back(this); }
+CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this), m_infoBar(std::make_unique<CInfoBarCtrl>()) {
+  explorers().push_back(this);
+}
 
 CVQPropertyExplorer::~CVQPropertyExplorer() {
   std::erase(explorers(), this);
@@ -295,7 +298,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
     return FALSE;
-  RECT tree{0, info_bar_height, tree_width, rc.bottom};
+  RECT tree{0, 0, tree_width, rc.bottom};
   m_tree.CreateEx(
       WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
@@ -306,6 +309,10 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
   m_propertyPage->SetDocument(m_pDocument);
   m_propertyPage->CreatePage(this);
+  // the info bar reads the item shown through the explorer's server
+  m_infoBar->SetDocument(m_pDocument);
+  m_infoBar->link(&m_server, 0, 0);
+  if (m_infoBar->Create(RECT{0, 0, 0, 0}, this, 0xFFFF)) m_infoBar->CreateButtons(InfoBarTemplateForDocument(m_pDocument));
   RefreshTree();
   layout();
   return TRUE;
@@ -327,6 +334,10 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   ClearTypePages();
   ReplacePage(nullptr);
   RefreshTree();
+  if (m_infoBar->GetDocument() != document) {
+    m_infoBar->SetDocument(document);
+    if (m_infoBar->m_hWnd) m_infoBar->CreateButtons(InfoBarTemplateForDocument(document));
+  }
   UpdateInfoBar();
 }
 
@@ -405,6 +416,10 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
   m_bTreeAvailable = available;
   if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
   iHistory_desktop* desktop = history_desktop();
+  if (m_infoBar->m_hWnd) {
+    m_infoBar->CreateButtons(InfoBarTemplateForDocument(m_pDocument));
+    if (desktop && desktop->IsEnabled()) m_infoBar->ShowBar(true);
+  }
   if (desktop && desktop->IsEnabled() && !m_pToolbar && m_hWnd) {
     auto toolbar = std::make_unique<CContextToolbarWnd>();
     toolbar->m_nStyleFlags |= CContextToolbarWnd::etched_frame;
@@ -589,21 +604,23 @@ void CVQPropertyExplorer::StepHistory(bool back) {
 }
 
 RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
-  RECT rc{0, 0, 0, info_bar_height};
-  if (m_hWnd) {
-    RECT client;
-    GetClientRect(&client);
-    rc.right = client.right;
-    if (screen) ClientToScreen(&rc);
-  }
+  RECT rc{0, 0, 0, 0};
+  if (!m_infoBar->m_hWnd) return rc;
+  ::GetWindowRect(m_infoBar->m_hWnd, &rc);
+  if (!screen) ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
   return rc;
+}
+
+int CVQPropertyExplorer::shown_info_bar_height() const {
+  if (!m_infoBar->m_hWnd || !(::GetWindowLongA(m_infoBar->m_hWnd, GWL_STYLE) & WS_VISIBLE)) return 0;
+  return (GetUIMode() & 4) ? 16 : info_bar_height;
 }
 
 void CVQPropertyExplorer::UpdateInfoBar() {
   if (!m_hWnd) return;
-  RECT bar = GetInfoBarRect(0);
-  InvalidateRect(&bar, TRUE);
+  m_infoBar->OnShownChanged();
   if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);  // the frames' titles name the page
+  m_infoBar->RefreshFromSensor(true);
 }
 
 void CVQPropertyExplorer::layout() {
@@ -611,12 +628,13 @@ void CVQPropertyExplorer::layout() {
   RECT rc;
   GetClientRect(&rc);
   const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0;
-  if (m_tree.m_hWnd)
-    ::MoveWindow(m_tree.m_hWnd, 0, info_bar_height, tree, std::max<LONG>(rc.bottom - info_bar_height, 0), TRUE);
-  // the context toolbar sits under the info bar, beside the tree
+  if (m_tree.m_hWnd) ::MoveWindow(m_tree.m_hWnd, 0, 0, tree, std::max<LONG>(rc.bottom, 0), TRUE);
+  // the info bar and under it the context toolbar sit beside the tree
+  const int info = shown_info_bar_height();
+  if (info > 0) ::MoveWindow(m_infoBar->m_hWnd, tree, 0, std::max<LONG>(rc.right - tree, 0), info, TRUE);
   const int bar = toolbar_height();
-  if (bar > 0) ::MoveWindow(m_pToolbar->m_hWnd, tree, info_bar_height, std::max<LONG>(rc.right - tree, 0), bar, TRUE);
-  RECT area{tree, info_bar_height + bar, rc.right, rc.bottom};
+  if (bar > 0) ::MoveWindow(m_pToolbar->m_hWnd, tree, info, std::max<LONG>(rc.right - tree, 0), bar, TRUE);
+  RECT area{tree, info + bar, rc.right, rc.bottom};
   if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
     ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
                  std::max<LONG>(area.bottom - area.top, 0), TRUE);
@@ -635,22 +653,10 @@ void CVQPropertyExplorer::layout() {
 void CVQPropertyExplorer::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
-  RECT bar = GetInfoBarRect(0);
-  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_INFOBK));
-  RECT line{bar.left, bar.bottom - 1, bar.right, bar.bottom};
-  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  RECT text = bar;
-  text.left += 6;
-  const std::string caption = current_item() ? GetCaption() : std::string("(nothing shown)");
-  ::DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  ::SelectObject(dc, old);
   if (!m_pPage) {
     RECT rc;
     GetClientRect(&rc);
-    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0, info_bar_height, rc.right, rc.bottom};
+    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0, shown_info_bar_height(), rc.right, rc.bottom};
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
   }
   ::EndPaint(m_hWnd, &ps);

@@ -20,6 +20,7 @@
 #include "platform/vudure/super_doc_port.h"
 
 class CContextToolbarWnd;
+class CInfoBarCtrl;
 
 class iStore_document;
 namespace kernel {
@@ -110,7 +111,9 @@ public:
   void GoBack();
   void GoForward();
   [[nodiscard]] CHistory& GetHistory() noexcept { return m_history; }
+  // The info bar's window rectangle (screen coordinates with 1, else the explorer's client).
   [[nodiscard]] RECT GetInfoBarRect(int screen) const;
+  [[nodiscard]] CInfoBarCtrl& GetInfoBar() noexcept { return *m_infoBar; }
   [[nodiscard]] std::string GetCaption() const;
   [[nodiscard]] kernel::qItem* current_item() const;
   [[nodiscard]] CFitServer* current_server() const noexcept { return m_current.get(); }
@@ -177,6 +180,8 @@ private:
   void layout();
   // The height the context toolbar takes below the info bar (0: none shown).
   [[nodiscard]] int toolbar_height() const;
+  // The height the info bar takes (0: hidden).
+  [[nodiscard]] int shown_info_bar_height() const;
   [[nodiscard]] bool toolbar_state_on();
   void UpdateInfoBar();
   void ReplacePage(kernel::qItem* item);
@@ -216,6 +221,7 @@ private:
 
   CExplorerServer m_server;
   CHistory m_history;
+  std::unique_ptr<CInfoBarCtrl> m_infoBar;
   std::unique_ptr<CContextToolbarWnd> m_pToolbar;
   std::unique_ptr<CSuperDocPort> m_port;
   iStore_document* m_pDocument = nullptr;

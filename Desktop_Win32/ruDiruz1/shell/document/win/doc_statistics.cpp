@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/views/win/info_bar.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -223,6 +224,14 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     slot.doc->SaveOperationStatistics(block);
     slot.item->set_property(slot.property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
+  });
+  // The info bar template of the document's explorers (by its key); they follow at once.
+  system.add_slot("RegisterInfoBar", [](Slot_arguments& a) {
+    CZeriVidDoc* doc = current_thread_document();
+    const long key = a.number(0);
+    if (!doc) return long_value(0);
+    RegisterInfoBarTemplate(static_cast<std::uint32_t>(key), doc);
+    return long_value(static_cast<std::int32_t>(key));
   });
   add_tray_system_slots(system);
   add_picture_system_slots(system);
