@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/views/icon_set.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "support/main_store_thread.h"
 #include "support/message_pump.h"
@@ -23,6 +25,40 @@
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
+
+kernel::UOKernel* g_operations = nullptr;
+kernel::UOKernel* operations_of(kernel::qStore& store) {
+  return g_operations && &g_operations->store() == &store ? g_operations : nullptr;
+}
+
+// The texts of the shortcut menu once it shows; the menu is then closed with Escape.
+std::vector<std::string>* g_menu = nullptr;
+int g_ticks = 0;
+BOOL CALLBACK find_menu(HWND window, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "#32768" || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+void CALLBACK on_menu_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_menu) return;
+  HWND menu_window = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_menu, reinterpret_cast<LPARAM>(&menu_window));
+  if (!menu_window) {
+    if (++g_ticks > 300) ::EndMenu();
+    return;
+  }
+  if (g_menu->empty()) {
+    auto menu = reinterpret_cast<HMENU>(::SendMessageA(menu_window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char buffer[128]{};
+      ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+      g_menu->emplace_back(buffer);
+    }
+  }
+  ::EndMenu();
+}
 
 class View_document : public iStore_document {
 public:
@@ -40,6 +76,9 @@ protected:
     ASSERT_TRUE(store) << error;
     thread = kernel_test::serve_on_this_thread(server, *store);
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    operations = std::make_unique<kernel::UOKernel>(*store, basic->interpreter());
+    g_operations = operations.get();
+    kernel::set_user_operations_finder(&operations_of);
     document.basic = &basic->interpreter();
     document.store = store.get();
     parent = ::CreateWindowExA(0, "STATIC", "icons", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
@@ -56,6 +95,9 @@ protected:
   void TearDown() override {
     view.reset();
     if (parent) ::DestroyWindow(parent);
+    kernel::set_user_operations_finder(nullptr);
+    g_operations = nullptr;
+    operations.reset();
     basic.reset();
     kernel_test::stop_serving(server);
   }
@@ -86,6 +128,7 @@ protected:
   kernel::Store_server server;
   qThread* thread = nullptr;
   std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<kernel::UOKernel> operations;
   View_document document;
   HWND parent = nullptr;
   std::unique_ptr<CIconSetCtrl> view;
@@ -156,6 +199,27 @@ TEST_F(Icon_set_view, BackspaceStepsTheSearchBackAndAClickOnNothingKeepsTheSelec
   EXPECT_TRUE(view->GetLongData(CContainerCtrl::selection_data, out));
   EXPECT_EQ(out.server, &view->selection_server());
   EXPECT_EQ(out.number, 2);
+}
+
+// A right click on an icon offers the store's operations of its activity and
+// leaves the selection as it was.
+TEST_F(Icon_set_view, ARightClickOffersTheItemsOperationsAndKeepsTheSelection) {
+  kavra_test::click_screen(centre_of(0));
+  settle();
+  ASSERT_EQ(view->GetFirstSelectedIndex(), 0);
+  std::vector<std::string> seen;
+  g_menu = &seen;
+  g_ticks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, on_menu_tick);
+  kavra_test::right_click_screen(centre_of(1));
+  for (int i = 0; i < 200 && seen.empty(); ++i) settle(20);
+  settle(100);
+  ::KillTimer(nullptr, timer);
+  g_menu = nullptr;
+  bool offers = false;
+  for (const std::string& text : seen) offers = offers || text.find("Mark as complete") != std::string::npos;
+  EXPECT_TRUE(offers) << seen.size() << " entries";
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/win/operation_menu.h"
 
 // --- the items ---
 
@@ -172,8 +173,14 @@ void CContainerCtrl::OnLButtonDown(int x, int y) {
 
 void CContainerCtrl::ShowContextMenu(CPoint screen) {
   EndIncrementalSearch();
+  // a view bound to no document has no menu
+  if (!GetDocument()) return;
   POINT client = screen;
   ::ScreenToClient(m_hWnd, &client);
+  // the store's operations of the item under the point, else of the view's own object
+  CContainerItem* hit = ItemFromPoint(client.x, client.y);
+  kernel::qItem* target = hit ? hit->GetDocItem() : GetDocItem();
+  if (target && track_item_operations(*target, nullptr, m_hWnd, POINT{screen.x, screen.y})) return;
   kernel::qItem* item = item_at(CPoint(client.x, client.y));
   HMENU menu = ::CreatePopupMenu();
   ::AppendMenuA(menu, item ? MF_STRING : MF_STRING | MF_GRAYED, 1, "&Open");
@@ -199,6 +206,12 @@ LRESULT CContainerCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_GETDLGCODE:
       return CWnd::WindowProc(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    case WM_CONTEXTMENU: {
+      POINT at{};
+      ::GetCursorPos(&at);
+      ShowContextMenu(CPoint(at.x, at.y));
+      return 0;
+    }
     default:
       break;
   }
@@ -245,6 +258,7 @@ private:
 void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source) {
   m_nFlags |= desktop_option;
   RemoveAllItems();
+  SetDocument(document);
   m_pStore = document ? document->document_store() : nullptr;
   Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr;
   if (basic && m_pStore && !source.empty()) {

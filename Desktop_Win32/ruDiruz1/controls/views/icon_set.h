@@ -60,7 +60,9 @@ public:
   explicit CContainerCtrl(const iSensor_class* sensor_class = nullptr);
   ~CContainerCtrl() override;
   void SetActivate(Activate activate) { m_activate = std::move(activate); }
-  // The context menu of the item under the point: "Open" it (screen coordinates).
+  // The context menu at a screen point: the store's operations of the item
+  // under it (else of the view's own object); with none, "Open" of that item.
+  // A view bound to no document shows none.
   void ShowContextMenu(CPoint screen);
 
   void AddItem(std::unique_ptr<CContainerItem> item);
