@@ -6,6 +6,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/win/menu_manager.h"
 #include "platform/vudure/win/operation_menu.h"
 
 // --- the items ---
@@ -206,6 +207,37 @@ LRESULT CContainerCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_GETDLGCODE:
       return CWnd::WindowProc(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    // the owner-drawn pop-ups of the store's menus, their hints and actions
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_EXITMENULOOP:
+      if (LRESULT answer = 0; menu_manager.OnPopupMenuMessage(message, wParam, lParam, answer)) return answer;
+      break;
+    case WM_MENUCHAR: {
+      int position = 0;
+      const LRESULT answer =
+          menu_manager.OnMenuChar(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam), 1, position);
+      return MAKELRESULT(position, answer);
+    }
+    case WM_INITMENUPOPUP: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      if (!HIWORD(lParam)) menu_manager.onInitSubMenu(reinterpret_cast<HMENU>(wParam), 1);
+      return r;
+    }
+    case WM_MENUSELECT: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      HMENU menu = reinterpret_cast<HMENU>(lParam);
+      if (!menu) return r;
+      const UINT item = LOWORD(wParam);
+      const UINT flags = HIWORD(wParam);
+      if (item >= CVQMenuManager::first_action && item <= CVQMenuManager::last_action)
+        set_status(flags == 0x8090 ? std::string() : menu_manager.GetHintString(item));
+      menu_manager.onInitMenuAssocjatedWith(item, menu, (flags & MF_POPUP) != 0);
+      return r;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && menu_manager.ExecuteAction(LOWORD(wParam), 1)) return 0;
+      break;
     case WM_CONTEXTMENU: {
       POINT at{};
       ::GetCursorPos(&at);

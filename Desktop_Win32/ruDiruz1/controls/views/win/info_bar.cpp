@@ -317,13 +317,18 @@ std::uint32_t InfoBarTemplateForDocument(const iStore_document* document) {
   return it == g_templates.end() ? 0 : it->second;
 }
 
-void RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document) {
-  if (!document) return;
+int RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document) {
+  if (!document) return 0;
   g_templates[document] = template_number;
+  int rebuilt = 0;
   const std::vector<CInfoBarCtrl*> bars = g_bars;  // a rebuild may make or drop bars
   for (CInfoBarCtrl* bar : bars)
-    if (std::find(g_bars.begin(), g_bars.end(), bar) != g_bars.end() && bar->GetDocument() == document && bar->m_hWnd)
+    if (std::find(g_bars.begin(), g_bars.end(), bar) != g_bars.end() && bar->GetDocument() == document &&
+        bar->m_hWnd) {
       bar->CreateButtons(template_number);
+      ++rebuilt;
+    }
+  return rebuilt;
 }
 
 void ForgetInfoBarTemplate(const iStore_document* document) { g_templates.erase(document); }

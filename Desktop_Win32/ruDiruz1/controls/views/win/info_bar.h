@@ -114,7 +114,8 @@ private:
 
 // The template number registered for a document (0: none).
 [[nodiscard]] std::uint32_t InfoBarTemplateForDocument(const iStore_document* document);
-// Registers the number for the document and rebuilds every live bar of it.
-void RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document);
+// Registers the number for the document and rebuilds every live bar of it;
+// answers how many it rebuilt.
+int RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document);
 // The bars of a document forget it (it closes).
 void ForgetInfoBarTemplate(const iStore_document* document);

@@ -19,6 +19,7 @@
 #include "script/system_objects/sheet_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
+#include "shell/loop/trace_log.h"
 #include "shell/settings/activity_register.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "spreadsheet/paint/cell_bitmap.h"
@@ -230,7 +231,8 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     CZeriVidDoc* doc = current_thread_document();
     const long key = a.number(0);
     if (!doc) return long_value(0);
-    RegisterInfoBarTemplate(static_cast<std::uint32_t>(key), doc);
+    const int bars = RegisterInfoBarTemplate(static_cast<std::uint32_t>(key), doc);
+    trace_line("info bar template " + std::to_string(key) + ": " + std::to_string(bars) + " bars");
     return long_value(static_cast<std::int32_t>(key));
   });
   add_tray_system_slots(system);
