@@ -22,6 +22,7 @@
 #include "platform/vudure/ui_settings.h"
 #include "support/main_store_thread.h"
 #include "support/message_pump.h"
+#include "support/screen_input.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_F(Explorer_info_bar, WithoutATemplateTheBarNamesTheShownItemAboveThePages) 
   const RECT r = e.GetInfoBarRect(0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.bottom, CVQPropertyExplorer::info_bar_height);
-  EXPECT_EQ(r.left, CVQPropertyExplorer::tree_width);
+  EXPECT_EQ(r.left, CVQPropertyExplorer::tree_width + CVQPropertyExplorer::splitter_gap);
   ASSERT_NE(e.GetActivePage(), nullptr);
   EXPECT_EQ(rect_in(e.GetActivePage()->m_hWnd, e.m_hWnd).top, CVQPropertyExplorer::info_bar_height);
   EXPECT_EQ(bar.close_button(), nullptr);
@@ -285,6 +286,63 @@ TEST_F(Explorer_info_bar, ButtonsComeWhenTheDesktopIsTurnedOn) {
   e.GetInfoBar().CreateButtons(InfoBarTemplateForDocument(&document));
   EXPECT_NE(e.GetInfoBar().close_button(), nullptr);
   EXPECT_TRUE(e.GetInfoBar().dot_button()->IsWindowVisible());
+}
+
+// The splitter right of the tree, dragged with the mouse: the tree and the
+// pages follow when the button is let go; dragged past the left edge the
+// tree keeps a width of 0 or more.
+TEST_F(Explorer_info_bar, DraggingTheSplitterMovesTheTreesEdgeAndThePagesAfterIt) {
+  CVQPropertyExplorer& e = make_explorer();
+  e.ShowItem(store->GetQItem("L1"));
+  ::SetForegroundWindow(parent);
+  win_test::pump();
+  const int before = e.GetTreeWidth();
+  const RECT strip = e.GetSplitterRect();
+  ASSERT_EQ(strip.right - strip.left, 4);
+  POINT from{(strip.left + strip.right) / 2, 200};
+  ::ClientToScreen(e.m_hWnd, &from);
+  const POINT to{from.x + 60, from.y};
+  // held down and moved: only the feedback moves
+  const auto send = [](INPUT in) {
+    ::SendInput(1, &in, sizeof(INPUT));
+    for (int i = 0; i < 10; ++i) {
+      win_test::pump();
+      ::Sleep(10);
+    }
+  };
+  send(kavra_test::mouse_input(from, MOUSEEVENTF_MOVE));
+  send(kavra_test::mouse_input(from, MOUSEEVENTF_LEFTDOWN));
+  send(kavra_test::mouse_input(POINT{from.x + 30, from.y}, MOUSEEVENTF_MOVE));
+  EXPECT_TRUE(e.IsDraggingSplitter());
+  EXPECT_EQ(e.GetTreeWidth(), before);
+  EXPECT_EQ(e.GetInfoBarRect(0).left, before + CVQPropertyExplorer::splitter_gap) << "nothing moves during the drag";
+  send(kavra_test::mouse_input(to, MOUSEEVENTF_MOVE));
+  send(kavra_test::mouse_input(to, MOUSEEVENTF_LEFTUP));
+  for (int i = 0; i < 20; ++i) {
+    win_test::pump();
+    ::Sleep(10);
+  }
+  EXPECT_FALSE(e.IsDraggingSplitter());
+  EXPECT_EQ(e.GetTreeWidth(), before + 60);
+  EXPECT_EQ(rect_in(e.GetTreeControl()->m_hWnd, e.m_hWnd).right, before + 60);
+  ASSERT_NE(e.GetActivePage(), nullptr);
+  EXPECT_EQ(rect_in(e.GetActivePage()->m_hWnd, e.m_hWnd).left, before + 60 + CVQPropertyExplorer::splitter_gap);
+  EXPECT_EQ(e.GetInfoBarRect(0).left, before + 60 + CVQPropertyExplorer::splitter_gap);
+
+  // far past the left edge
+  const RECT moved = e.GetSplitterRect();
+  POINT again{(moved.left + moved.right) / 2, 200};
+  ::ClientToScreen(e.m_hWnd, &again);
+  POINT origin{0, 0};
+  ::ClientToScreen(e.m_hWnd, &origin);
+  kavra_test::drag_screen(again, {POINT{again.x - 100, again.y}}, POINT{std::max<LONG>(origin.x - 50, 0), again.y});
+  for (int i = 0; i < 20; ++i) {
+    win_test::pump();
+    ::Sleep(10);
+  }
+  EXPECT_GE(e.GetTreeWidth(), 0);
+  EXPECT_LE(e.GetTreeWidth(), 5);
+  EXPECT_FALSE(e.IsDraggingSplitter());
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
 ON_MESSAGE(CContextToolbarWnd::parent_notice, OnToolbarRebuilt)
 END_MESSAGE_MAP()
 
@@ -298,7 +302,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
     return FALSE;
-  RECT tree{0, 0, tree_width, rc.bottom};
+  RECT tree{0, 0, m_nTreeWidth, rc.bottom};
   m_tree.CreateEx(
       WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
@@ -627,8 +631,9 @@ void CVQPropertyExplorer::layout() {
   if (!m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
-  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0;
-  if (m_tree.m_hWnd) ::MoveWindow(m_tree.m_hWnd, 0, 0, tree, std::max<LONG>(rc.bottom, 0), TRUE);
+  const int width = (m_bTreeAvailable && m_tree.m_hWnd) ? m_nTreeWidth : 0;
+  if (m_tree.m_hWnd) ::MoveWindow(m_tree.m_hWnd, 0, 0, width, std::max<LONG>(rc.bottom, 0), TRUE);
+  const int tree = pages_left();
   // the info bar and under it the context toolbar sit beside the tree
   const int info = shown_info_bar_height();
   if (info > 0) ::MoveWindow(m_infoBar->m_hWnd, tree, 0, std::max<LONG>(rc.right - tree, 0), info, TRUE);
@@ -656,15 +661,108 @@ void CVQPropertyExplorer::OnPaint() {
   if (!m_pPage) {
     RECT rc;
     GetClientRect(&rc);
-    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0, shown_info_bar_height(), rc.right, rc.bottom};
+    RECT area{pages_left(), shown_info_bar_height(), rc.right, rc.bottom};
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  }
+  if (const RECT strip = GetSplitterRect(); strip.right > strip.left) {
+    RECT rc;
+    GetClientRect(&rc);
+    RECT gap{m_nTreeWidth, rc.top, pages_left(), rc.bottom};
+    ::FillRect(dc, &gap, ::GetSysColorBrush(COLOR_BTNFACE));
+    const int x = strip.left;
+    const auto fill = [&](int left, int top, int width, int height, HBRUSH brush) {
+      RECT r{left, top, left + width, top + height};
+      ::FillRect(dc, &r, brush);
+    };
+    HBRUSH light = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+    HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    fill(x, rc.top, 1, rc.bottom - rc.top, light);
+    fill(x, rc.top, 4, 1, light);
+    fill(x + 3, rc.top, 1, rc.bottom - rc.top, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    fill(x + 4, rc.top, 1, rc.bottom - rc.top, black);
+    fill(x, rc.bottom - 1, 4, 1, black);
   }
   ::EndPaint(m_hWnd, &ps);
 }
 
 void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
 
-void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint) {
+RECT CVQPropertyExplorer::GetSplitterRect() const {
+  if (!m_hWnd || !m_bTreeAvailable || !m_tree.m_hWnd) return RECT{0, 0, 0, 0};
+  RECT rc;
+  GetClientRect(&rc);
+  return RECT{m_nTreeWidth + 3, rc.top, m_nTreeWidth + 7, rc.bottom};
+}
+
+int CVQPropertyExplorer::pages_left() const {
+  return (m_bTreeAvailable && m_tree.m_hWnd) ? m_nTreeWidth + splitter_gap : 0;
+}
+
+// The drag feedback on the screen, drawn by inverting (drawing again erases).
+void CVQPropertyExplorer::draw_drag_bar(const RECT* erase, const RECT* draw) {
+  HDC dc = ::GetDC(nullptr);
+  static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+  HBITMAP bits = ::CreateBitmap(8, 8, 1, 1, pattern);
+  HBRUSH halftone = ::CreatePatternBrush(bits);
+  HGDIOBJ old = ::SelectObject(dc, halftone);
+  for (const RECT* r : {erase, draw})
+    if (r) ::PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, PATINVERT);
+  ::SelectObject(dc, old);
+  ::DeleteObject(halftone);
+  ::DeleteObject(bits);
+  ::ReleaseDC(nullptr, dc);
+}
+
+void CVQPropertyExplorer::end_drag(bool apply) {
+  if (!m_bDragging) return;
+  m_bDragging = false;
+  draw_drag_bar(&m_rcDrag, nullptr);
+  if (apply) {
+    m_nTreeWidth = std::max<int>(m_nTreeWidth + (m_rcDrag.left - m_rcDragStart.left), 0);
+    layout();
+    Invalidate(TRUE);
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CVQPropertyExplorer::OnMouseMove(UINT, CPoint point) {
+  const RECT strip = GetSplitterRect();
+  if (m_bDragging || ::PtInRect(&strip, POINT{point.x, point.y})) ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+  if (m_bDragging) {
+    RECT rc;
+    GetClientRect(&rc);
+    POINT x{std::clamp<LONG>(point.x, rc.left + 5, std::max<LONG>(rc.right - 5, rc.left + 5)), 0};
+    ClientToScreen(&x);
+    RECT moved = m_rcDrag;
+    const LONG centre = (m_rcDrag.left + m_rcDrag.right) / 2;
+    ::OffsetRect(&moved, x.x - centre, 0);
+    draw_drag_bar(&m_rcDrag, &moved);
+    m_rcDrag = moved;
+    return;
+  }
+  if (!::PtInRect(&strip, POINT{point.x, point.y})) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CVQPropertyExplorer::OnLButtonUp(UINT, CPoint) { end_drag(true); }
+
+BOOL CVQPropertyExplorer::OnSetCursor(CWnd*, UINT, UINT) { return FALSE; }  // the mouse moves set it
+
+LRESULT CVQPropertyExplorer::OnCaptureChanged(WPARAM, LPARAM taker) {
+  // a drag whose capture is taken away leaves the tree as it was
+  if (m_bDragging && reinterpret_cast<HWND>(taker) != m_hWnd) end_drag(false);
+  return 0;
+}
+
+void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (const RECT strip = GetSplitterRect(); ::PtInRect(&strip, POINT{point.x, point.y})) {
+    ::SetCapture(m_hWnd);
+    m_bDragging = true;
+    m_rcDragStart = strip;
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&m_rcDragStart), 2);
+    m_rcDrag = m_rcDragStart;
+    draw_drag_bar(nullptr, &m_rcDrag);
+    return;
+  }
   if (!(nFlags & MK_CONTROL)) return;
   m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::history_back : CExplorerServer::history_forward, variant());
 }

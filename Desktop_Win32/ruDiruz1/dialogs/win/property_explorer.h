@@ -66,7 +66,9 @@ private:
 class CVQPropertyExplorer : public CWnd, private iType_folder_client {
 public:
   static constexpr int info_bar_height = 22;
-  static constexpr int tree_width = 190;
+  static constexpr int tree_width = 190;  // at creation
+  // The gap between the tree and the pages, the splitter bar inside it.
+  static constexpr int splitter_gap = 10;
   static constexpr UINT tree_id = 0x4B01;
   static constexpr UINT tabs_id = 0x4B02;
 
@@ -122,6 +124,13 @@ public:
   // A page's name: the property page's title, or the window text of a page of the program.
   [[nodiscard]] std::string GetPageName(CWnd* page) const;
   [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
+  // The tree's width of the moment (the splitter moves it).
+  [[nodiscard]] int GetTreeWidth() const noexcept { return m_nTreeWidth; }
+  // The 4-pixel splitter bar right of a shown tree (empty without one).
+  [[nodiscard]] RECT GetSplitterRect() const;
+  // Where the info bar, the toolbar and the pages start: right of the tree and its splitter.
+  [[nodiscard]] int pages_left() const;
+  [[nodiscard]] bool IsDraggingSplitter() const noexcept { return m_bDragging; }
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   // Shows or hides the tree pane; while the desktop list is enabled the info
   // bar gets the context toolbar of the cursor item's operations below it.
@@ -170,6 +179,11 @@ protected:
   afx_msg void OnDestroy();
   // Ctrl+click on the bar goes Forward, Ctrl+Shift+click Back.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  // The splitter follows the mouse while it is dragged; the pages move when it is let go.
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
+  afx_msg LRESULT OnCaptureChanged(WPARAM, LPARAM taker);
   // The context toolbar rebuilt its buttons.
   afx_msg LRESULT OnToolbarRebuilt(WPARAM, LPARAM);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -229,6 +243,12 @@ private:
   counted_ptr<CFitServer> m_current;
   CWnd m_tree;
   bool m_bTreeAvailable = true;
+  int m_nTreeWidth = tree_width;
+  bool m_bDragging = false;
+  RECT m_rcDragStart{};  // screen coordinates
+  RECT m_rcDrag{};
+  void draw_drag_bar(const RECT* erase, const RECT* draw);
+  void end_drag(bool apply);
   CWnd* m_pPage = nullptr;
   std::unique_ptr<CWnd> m_ownedPage;
   std::unique_ptr<CDynPropertyPage> m_propertyPage;
