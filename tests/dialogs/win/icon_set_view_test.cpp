@@ -60,6 +60,12 @@ void CALLBACK on_menu_tick(HWND, UINT, UINT_PTR, DWORD) {
   ::EndMenu();
 }
 
+std::vector<int> g_flushes;
+int record_flush(int reason) {
+  g_flushes.push_back(reason);
+  return 0;
+}
+
 class View_document : public iStore_document {
 public:
   Viz_interpreter* basic = nullptr;
@@ -137,9 +143,17 @@ protected:
 
 TEST_F(Icon_set_view, AClickSelectsAndLinksAtOnceTypedLettersLinkAfterTheWait) {
   ASSERT_GE(view->item_count(), 3);
+  g_flushes.clear();
+  CContainerCtrl::SetEditsFlusher(&record_flush);
+  ::SetFocus(parent);
   kavra_test::click_screen(centre_of(2));
   settle();
   EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  EXPECT_EQ(g_flushes, std::vector<int>{1}) << "the edits elsewhere go in before the focus moves";
+  kavra_test::click_screen(centre_of(2));
+  settle();
+  CContainerCtrl::SetEditsFlusher(nullptr);
+  EXPECT_EQ(g_flushes.size(), 1u) << "nothing to flush when the view has the focus";
   EXPECT_EQ(view->GetFirstSelectedIndex(), 2);
   EXPECT_EQ(linked(), view->store_item(2)) << "a click links at once";
 

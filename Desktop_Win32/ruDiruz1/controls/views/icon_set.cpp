@@ -9,6 +9,10 @@
 #include "platform/vudure/win/menu_manager.h"
 #include "platform/vudure/win/operation_menu.h"
 
+namespace {
+CContainerCtrl::Edits_flusher g_edits_flusher = nullptr;
+}  // namespace
+
 // --- the items ---
 
 void CContainerItem::Invalidate() {
@@ -32,6 +36,8 @@ CContainerCtrl::~CContainerCtrl() {
   m_proxy.link(nullptr, 0, 0);
   RemoveAllItems();
 }
+
+void CContainerCtrl::SetEditsFlusher(Edits_flusher flusher) noexcept { g_edits_flusher = flusher; }
 
 void CContainerCtrl::AddItem(std::unique_ptr<CContainerItem> item) {
   if (item) m_items.push_back(std::move(item));
@@ -163,7 +169,11 @@ bool CContainerCtrl::ProcessSearchKey(unsigned virtual_key) {
 
 void CContainerCtrl::OnLButtonDown(int x, int y) {
   EndIncrementalSearch();
-  if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+  if (::GetFocus() != m_hWnd) {
+    // what is typed in an editor elsewhere goes in first
+    if (g_edits_flusher) (void)g_edits_flusher(1);
+    ::SetFocus(m_hWnd);
+  }
   CContainerItem* hit = ItemFromPoint(x, y);
   if (!hit) return;
   deselect_others(hit);

@@ -65,6 +65,11 @@ public:
   // A view bound to no document shows none.
   void ShowContextMenu(CPoint screen);
 
+  // Commits the open editors' pending edits before a click moves the focus
+  // here (installed by the program; the argument is the reason code).
+  using Edits_flusher = int (*)(int reason);
+  static void SetEditsFlusher(Edits_flusher flusher) noexcept;
+
   void AddItem(std::unique_ptr<CContainerItem> item);
   virtual void RemoveAllItems();
   virtual void EnsureVisible(CContainerItem* item) {}
