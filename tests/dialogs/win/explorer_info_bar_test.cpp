@@ -17,6 +17,7 @@
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/templates_container.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/vudure/ui_settings.h"
@@ -196,6 +197,34 @@ TEST_F(Explorer_info_bar, TheRegisteredTemplateRestylesEveryExplorerOfTheDocumen
   first.ShowItem(store->GetQItem("L1"));
   first.ShowItem(unnamed);
   EXPECT_TRUE(first.GetInfoBar().IsWindowVisible());
+}
+
+// A template whose lines do not read sets nothing: the bar keeps its look and
+// its title; an unknown template number does the same.
+TEST_F(Explorer_info_bar, ABrokenOrUnknownTemplateLeavesTheDefaults) {
+  kernel::qType* type = store->GetEntityType("sysTemplate");
+  ASSERT_NE(type, nullptr);
+  kernel_test::commit_edit(*thread, [&] {
+    kernel::qItem* broken = store->create_item(*type, "BrokenInfoBar");
+    ASSERT_NE(broken, nullptr);
+    store->set_property(*broken, "Key", kernel::Property_value(std::int32_t{7002}));
+    store->set_property(*broken, "Sensors", kernel::Property_value(std::string("5=255\nnot a line")));
+  });
+  {
+    CInfoBarCtrl probe;
+    CTemplatesContainer templates(*store);
+    EXPECT_EQ(templates.SetSensorsExpression(7002u, probe), -1) << "the template is found and refused";
+  }
+  CVQPropertyExplorer& e = make_explorer();
+  e.ShowItem(store->GetQItem("A11"));
+  for (std::uint32_t key : {7002u, 424242u}) {
+    SCOPED_TRACE(key);
+    RegisterInfoBarTemplate(key, &document);
+    CInfoBarCtrl& bar = e.GetInfoBar();
+    EXPECT_EQ(bar.BackgroundColour(), ::GetSysColor(COLOR_BTNSHADOW)) << "no colour of a broken template";
+    EXPECT_EQ(bar.TitleText(), "A11");
+    EXPECT_TRUE(bar.IsWindowVisible());
+  }
 }
 
 // A title that did not change does not repaint the bar; a changed one does at once.
