@@ -85,7 +85,7 @@ protected:
     set_info_bar_desktop(nullptr);
     set_history_desktop(nullptr);
     explorers.clear();
-    ForgetInfoBarTemplate(&document);
+    forget_info_bar_for_document(&document);
     if (parent) ::DestroyWindow(parent);
     SetUIMode(mode);
     viz_sensor_controller.attach(nullptr);
@@ -144,7 +144,7 @@ TEST_F(Explorer_info_bar, WithoutATemplateTheBarNamesTheShownItemAboveThePages) 
   const RECT r = e.GetInfoBarRect(0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.bottom, CVQPropertyExplorer::info_bar_height);
-  EXPECT_EQ(r.left, CVQPropertyExplorer::tree_width + CVQPropertyExplorer::splitter_gap);
+  EXPECT_EQ(r.left, CVQPropertyExplorer::tree_width);
   ASSERT_NE(e.GetActivePage(), nullptr);
   EXPECT_EQ(rect_in(e.GetActivePage()->m_hWnd, e.m_hWnd).top, CVQPropertyExplorer::info_bar_height);
   EXPECT_EQ(bar.close_button(), nullptr);
@@ -158,8 +158,8 @@ TEST_F(Explorer_info_bar, TheRegisteredTemplateRestylesEveryExplorerOfTheDocumen
   CVQPropertyExplorer& second = make_explorer();
   first.ShowItem(store->GetQItem("A11"));
   second.ShowItem(store->GetQItem("L1"));
-  RegisterInfoBarTemplate(sample_template, &document);
-  EXPECT_EQ(InfoBarTemplateForDocument(&document), sample_template);
+  register_info_bar_for_document(sample_template, &document);
+  EXPECT_EQ(info_bar_for_document(&document), sample_template);
   for (CVQPropertyExplorer* e : {&first, &second}) {
     CInfoBarCtrl& bar = e->GetInfoBar();
     EXPECT_EQ(bar.BackgroundColour(), RGB(0, 64, 128));
@@ -219,7 +219,7 @@ TEST_F(Explorer_info_bar, ABrokenOrUnknownTemplateLeavesTheDefaults) {
   e.ShowItem(store->GetQItem("A11"));
   for (std::uint32_t key : {7002u, 424242u}) {
     SCOPED_TRACE(key);
-    RegisterInfoBarTemplate(key, &document);
+    register_info_bar_for_document(key, &document);
     CInfoBarCtrl& bar = e.GetInfoBar();
     EXPECT_EQ(bar.BackgroundColour(), ::GetSysColor(COLOR_BTNSHADOW)) << "no colour of a broken template";
     EXPECT_EQ(bar.TitleText(), "A11");
@@ -230,7 +230,7 @@ TEST_F(Explorer_info_bar, ABrokenOrUnknownTemplateLeavesTheDefaults) {
 // A title that did not change does not repaint the bar; a changed one does at once.
 TEST_F(Explorer_info_bar, OnlyAChangedTitleRepaintsFromTheSensor) {
   CVQPropertyExplorer& e = make_explorer();
-  RegisterInfoBarTemplate(sample_template, &document);
+  register_info_bar_for_document(sample_template, &document);
   e.ShowItem(store->GetQItem("A11"));
   win_test::pump();
   CInfoBarCtrl& bar = e.GetInfoBar();
@@ -286,7 +286,7 @@ TEST_F(Explorer_info_bar, OnADesktopTheCaptionButtonsActOnTheCurrentEntry) {
 TEST_F(Explorer_info_bar, TheFlatLookIgnoresTheTemplatesColoursAndFont) {
   SetUIMode(mode | ui_mode::flat);
   CVQPropertyExplorer& e = make_explorer();
-  RegisterInfoBarTemplate(sample_template, &document);
+  register_info_bar_for_document(sample_template, &document);
   e.ShowItem(store->GetQItem("A11"));
   CInfoBarCtrl& bar = e.GetInfoBar();
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -312,7 +312,7 @@ TEST_F(Explorer_info_bar, ButtonsComeWhenTheDesktopIsTurnedOn) {
   CVQPropertyExplorer& e = make_explorer();
   EXPECT_EQ(e.GetInfoBar().close_button(), nullptr);
   actions.enabled = true;
-  e.GetInfoBar().CreateButtons(InfoBarTemplateForDocument(&document));
+  e.GetInfoBar().CreateButtons(info_bar_for_document(&document));
   EXPECT_NE(e.GetInfoBar().close_button(), nullptr);
   EXPECT_TRUE(e.GetInfoBar().dot_button()->IsWindowVisible());
 }

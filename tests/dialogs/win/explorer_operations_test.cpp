@@ -205,7 +205,7 @@ TEST_F(Explorer_operations, OnADesktopTheContextToolbarUnderTheInfoBarOffersTheS
   EXPECT_EQ(bar.top, on_desktop->GetInfoBarRect(0).bottom) << "right under the info bar";
   EXPECT_GT(bar.top, 0);
   EXPECT_EQ(bar.bottom - bar.top, 28);  // the etched frame's height
-  EXPECT_EQ(bar.left, CVQPropertyExplorer::tree_width + CVQPropertyExplorer::splitter_gap);
+  EXPECT_EQ(bar.left, CVQPropertyExplorer::tree_width);
   int buttons = 0;
   for (CToolbarButton* b : toolbar->GetSlots()) buttons += b && b->IsWindowVisible() ? 1 : 0;
   EXPECT_EQ(buttons, 2);

@@ -316,7 +316,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   // the info bar reads the item shown through the explorer's server
   m_infoBar->SetDocument(m_pDocument);
   m_infoBar->link(&m_server, 0, 0);
-  if (m_infoBar->Create(RECT{0, 0, 0, 0}, this, 0xFFFF)) m_infoBar->CreateButtons(InfoBarTemplateForDocument(m_pDocument));
+  if (m_infoBar->Create(RECT{0, 0, 0, 0}, this, 0xFFFF)) m_infoBar->CreateButtons(info_bar_for_document(m_pDocument));
   RefreshTree();
   layout();
   return TRUE;
@@ -340,7 +340,7 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   RefreshTree();
   if (m_infoBar->GetDocument() != document) {
     m_infoBar->SetDocument(document);
-    if (m_infoBar->m_hWnd) m_infoBar->CreateButtons(InfoBarTemplateForDocument(document));
+    if (m_infoBar->m_hWnd) m_infoBar->CreateButtons(info_bar_for_document(document));
   }
   UpdateInfoBar();
 }
@@ -421,7 +421,7 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
   if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
   iHistory_desktop* desktop = history_desktop();
   if (m_infoBar->m_hWnd) {
-    m_infoBar->CreateButtons(InfoBarTemplateForDocument(m_pDocument));
+    m_infoBar->CreateButtons(info_bar_for_document(m_pDocument));
     if (desktop && desktop->IsEnabled()) m_infoBar->ShowBar(true);
   }
   if (desktop && desktop->IsEnabled() && !m_pToolbar && m_hWnd) {

@@ -66,8 +66,8 @@ private:
 class CVQPropertyExplorer : public CWnd, private iType_folder_client {
 public:
   static constexpr int info_bar_height = 22;
-  static constexpr int tree_width = 190;  // at creation
-  // The gap between the tree and the pages, the splitter bar inside it.
+  // Where the pages start at creation: the tree, then the gap with the splitter bar in it.
+  static constexpr int tree_width = 190;
   static constexpr int splitter_gap = 10;
   static constexpr UINT tree_id = 0x4B01;
   static constexpr UINT tabs_id = 0x4B02;
@@ -243,7 +243,7 @@ private:
   counted_ptr<CFitServer> m_current;
   CWnd m_tree;
   bool m_bTreeAvailable = true;
-  int m_nTreeWidth = tree_width;
+  int m_nTreeWidth = tree_width - splitter_gap;
   bool m_bDragging = false;
   RECT m_rcDragStart{};  // screen coordinates
   RECT m_rcDrag{};

@@ -312,12 +312,12 @@ LRESULT CInfoBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-std::uint32_t InfoBarTemplateForDocument(const iStore_document* document) {
+std::uint32_t info_bar_for_document(const iStore_document* document) {
   const auto it = g_templates.find(document);
   return it == g_templates.end() ? 0 : it->second;
 }
 
-int RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document) {
+int register_info_bar_for_document(std::uint32_t template_number, iStore_document* document) {
   if (!document) return 0;
   g_templates[document] = template_number;
   int rebuilt = 0;
@@ -331,4 +331,4 @@ int RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* docu
   return rebuilt;
 }
 
-void ForgetInfoBarTemplate(const iStore_document* document) { g_templates.erase(document); }
+void forget_info_bar_for_document(const iStore_document* document) { g_templates.erase(document); }

@@ -7,7 +7,7 @@
 // What it shows comes from nine sensors (class "CInfoBarCtrl"): 1 visible,
 // 2 title ("self"), 3 icon ("50"), 4 text colour, 5 background colour, 6 font
 // face, 7 font size in points, 8 bold, 9 italic. A template is registered per
-// document (`RegisterInfoBarTemplate`); its "number=expression" lines set them.
+// document (`register_info_bar_for_document`); its "number=expression" lines set them.
 
 #include <cstdint>
 #include <memory>
@@ -113,9 +113,9 @@ private:
 };
 
 // The template number registered for a document (0: none).
-[[nodiscard]] std::uint32_t InfoBarTemplateForDocument(const iStore_document* document);
+[[nodiscard]] std::uint32_t info_bar_for_document(const iStore_document* document);
 // Registers the number for the document and rebuilds every live bar of it;
 // answers how many it rebuilt.
-int RegisterInfoBarTemplate(std::uint32_t template_number, iStore_document* document);
+int register_info_bar_for_document(std::uint32_t template_number, iStore_document* document);
 // The bars of a document forget it (it closes).
-void ForgetInfoBarTemplate(const iStore_document* document);
+void forget_info_bar_for_document(const iStore_document* document);

@@ -231,7 +231,7 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     CZeriVidDoc* doc = current_thread_document();
     const long key = a.number(0);
     if (!doc) return long_value(0);
-    const int bars = RegisterInfoBarTemplate(static_cast<std::uint32_t>(key), doc);
+    const int bars = register_info_bar_for_document(static_cast<std::uint32_t>(key), doc);
     trace_line("info bar template " + std::to_string(key) + ": " + std::to_string(bars) + " bars");
     return long_value(static_cast<std::int32_t>(key));
   });

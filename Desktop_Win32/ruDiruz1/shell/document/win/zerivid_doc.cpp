@@ -219,7 +219,7 @@ const iDocument_application* get_document_application() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
-  ForgetInfoBarTemplate(this);
+  forget_info_bar_for_document(this);
   CloseDatabaseProject();
   m_services.archive.check_failed_message = nullptr;
   if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)
