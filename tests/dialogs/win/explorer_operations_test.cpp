@@ -202,7 +202,8 @@ TEST_F(Explorer_operations, OnADesktopTheContextToolbarUnderTheInfoBarOffersTheS
   RECT bar{};
   ::GetWindowRect(toolbar->m_hWnd, &bar);
   ::MapWindowPoints(nullptr, on_desktop->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
-  EXPECT_EQ(bar.top, CVQPropertyExplorer::info_bar_height);
+  EXPECT_EQ(bar.top, on_desktop->GetInfoBarRect(0).bottom) << "right under the info bar";
+  EXPECT_GT(bar.top, 0);
   EXPECT_EQ(bar.bottom - bar.top, 28);  // the etched frame's height
   EXPECT_EQ(bar.left, CVQPropertyExplorer::tree_width);
   int buttons = 0;

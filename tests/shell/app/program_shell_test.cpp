@@ -633,6 +633,91 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   close_and_wait(p);
 }
 
+// The caption buttons of the explorer's info bar on a desktop, clicked with the
+// mouse: close ends the current entry (the page layout; the table it was
+// opened after comes back), minimise puts the table away and the desktop shows.
+TEST_F(KavraShell, TheInfoBarsCloseAndMinimiseButtonsActOnTheCurrentEntry) {
+  const std::string project = with_desktop(sample, dir + "\\info_bar.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
+  ASSERT_TRUE(page_shown(frame));
+  for (int i = 0; i < 100 && window_buttons(main).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(window_buttons(main).size(), 2u);
+  const HWND bar = find_below(frame, "VQInfoBarCtrl");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(bar));
+  // close, minimise and dot, right to left
+  std::vector<std::pair<LONG, HWND>> found;
+  for (HWND c = ::GetWindow(bar, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    RECT rc{};
+    ::GetWindowRect(c, &rc);
+    if (::IsWindowVisible(c)) found.emplace_back(-rc.left, c);
+  }
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), 3u);
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+
+  click_screen(centre(found[0].second));
+  for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(window_buttons(main).size(), 1u) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
+
+  click_screen(centre(found[1].second));
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame)) << "the desktop shows\n" << trace_text();
+  EXPECT_EQ(window_buttons(main).size(), 1u) << "minimised, not closed";
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// Basic registers the sample's info bar template for the project
+// (system.RegisterInfoBar): its visibility sensor hides the bar while the
+// explorer shows an activity whose name is empty, and shows it for a location.
+TEST_F(KavraShell, TheInfoBarTemplateRegisteredFromBasicHidesTheBarForAnUnnamedItem) {
+  const std::string project = sample_copy("info_bar_template.vsp");
+  const std::string code = R"(r = system.RegisterInfoBar(7001) : A11.Name = \"\")";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\"", trace, errors);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ASSERT_TRUE(wait_trace("info bar template 7001: ")) << trace_text() << error_text();
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_below(frame, "SysTreeView32");
+  HWND bar = find_below(frame, "VQInfoBarCtrl");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(bar, nullptr);
+  const auto select = [&](const std::string& name) {
+    std::vector<std::pair<std::string, HTREEITEM>> nodes = tree_view_test::remote_nodes_below(tree, p.id(), nullptr);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].first == name) {
+        ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(nodes[i].second));
+        return true;
+      }
+      ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(nodes[i].second));
+      for (const auto& below : tree_view_test::remote_nodes_below(tree, p.id(), nodes[i].second)) {
+        ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(below.second));
+        for (const auto& deeper : tree_view_test::remote_nodes_below(tree, p.id(), below.second))
+          if (deeper.first == name) {
+            ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(deeper.second));
+            return true;
+          }
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(select("A11")) << "A11 is not listed";
+  for (int i = 0; i < 200 && ::IsWindowVisible(bar); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(bar)) << trace_text();
+  ASSERT_TRUE(select("L1")) << "L1 is not listed";
+  for (int i = 0; i < 200 && !::IsWindowVisible(bar); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(::IsWindowVisible(bar)) << trace_text();
+  EXPECT_TRUE(p.running());
+  close_unsaved(p);
+}
+
 // The Window menu of a desktop lists its entries by their items' display texts
 // with their icons; closing an entry that is not current but has none
 // visited before it shows the desktop.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/views/win/context_toolbar.h"
+#include "controls/views/win/info_bar.h"
 #include "platform/vudure/win/operation_menu.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -27,6 +28,10 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
 ON_MESSAGE(CContextToolbarWnd::parent_notice, OnToolbarRebuilt)
 END_MESSAGE_MAP()
 
@@ -249,7 +254,9 @@ bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
 
 kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
 
-CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) { explorers().push_back(this); }
+CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this), m_infoBar(std::make_unique<CInfoBarCtrl>()) {
+  explorers().push_back(this);
+}
 
 CVQPropertyExplorer::~CVQPropertyExplorer() {
   std::erase(explorers(), this);
@@ -295,7 +302,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
     return FALSE;
-  RECT tree{0, info_bar_height, tree_width, rc.bottom};
+  RECT tree{0, 0, m_nTreeWidth, rc.bottom};
   m_tree.CreateEx(
       WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
@@ -306,6 +313,10 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
   m_propertyPage->SetDocument(m_pDocument);
   m_propertyPage->CreatePage(this);
+  // the info bar reads the item shown through the explorer's server
+  m_infoBar->SetDocument(m_pDocument);
+  m_infoBar->link(&m_server, 0, 0);
+  if (m_infoBar->Create(RECT{0, 0, 0, 0}, this, 0xFFFF)) m_infoBar->CreateButtons(info_bar_for_document(m_pDocument));
   RefreshTree();
   layout();
   return TRUE;
@@ -327,6 +338,10 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   ClearTypePages();
   ReplacePage(nullptr);
   RefreshTree();
+  if (m_infoBar->GetDocument() != document) {
+    m_infoBar->SetDocument(document);
+    if (m_infoBar->m_hWnd) m_infoBar->CreateButtons(info_bar_for_document(document));
+  }
   UpdateInfoBar();
 }
 
@@ -405,6 +420,10 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
   m_bTreeAvailable = available;
   if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
   iHistory_desktop* desktop = history_desktop();
+  if (m_infoBar->m_hWnd) {
+    m_infoBar->CreateButtons(info_bar_for_document(m_pDocument));
+    if (desktop && desktop->IsEnabled()) m_infoBar->ShowBar(true);
+  }
   if (desktop && desktop->IsEnabled() && !m_pToolbar && m_hWnd) {
     auto toolbar = std::make_unique<CContextToolbarWnd>();
     toolbar->m_nStyleFlags |= CContextToolbarWnd::etched_frame;
@@ -589,34 +608,38 @@ void CVQPropertyExplorer::StepHistory(bool back) {
 }
 
 RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
-  RECT rc{0, 0, 0, info_bar_height};
-  if (m_hWnd) {
-    RECT client;
-    GetClientRect(&client);
-    rc.right = client.right;
-    if (screen) ClientToScreen(&rc);
-  }
+  RECT rc{0, 0, 0, 0};
+  if (!m_infoBar->m_hWnd) return rc;
+  ::GetWindowRect(m_infoBar->m_hWnd, &rc);
+  if (!screen) ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
   return rc;
+}
+
+int CVQPropertyExplorer::shown_info_bar_height() const {
+  if (!m_infoBar->m_hWnd || !(::GetWindowLongA(m_infoBar->m_hWnd, GWL_STYLE) & WS_VISIBLE)) return 0;
+  return (GetUIMode() & 4) ? 16 : info_bar_height;
 }
 
 void CVQPropertyExplorer::UpdateInfoBar() {
   if (!m_hWnd) return;
-  RECT bar = GetInfoBarRect(0);
-  InvalidateRect(&bar, TRUE);
+  m_infoBar->OnShownChanged();
   if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);  // the frames' titles name the page
+  m_infoBar->RefreshFromSensor(true);
 }
 
 void CVQPropertyExplorer::layout() {
   if (!m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
-  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0;
-  if (m_tree.m_hWnd)
-    ::MoveWindow(m_tree.m_hWnd, 0, info_bar_height, tree, std::max<LONG>(rc.bottom - info_bar_height, 0), TRUE);
-  // the context toolbar sits under the info bar, beside the tree
+  const int width = (m_bTreeAvailable && m_tree.m_hWnd) ? m_nTreeWidth : 0;
+  if (m_tree.m_hWnd) ::MoveWindow(m_tree.m_hWnd, 0, 0, width, std::max<LONG>(rc.bottom, 0), TRUE);
+  const int tree = pages_left();
+  // the info bar and under it the context toolbar sit beside the tree
+  const int info = shown_info_bar_height();
+  if (info > 0) ::MoveWindow(m_infoBar->m_hWnd, tree, 0, std::max<LONG>(rc.right - tree, 0), info, TRUE);
   const int bar = toolbar_height();
-  if (bar > 0) ::MoveWindow(m_pToolbar->m_hWnd, tree, info_bar_height, std::max<LONG>(rc.right - tree, 0), bar, TRUE);
-  RECT area{tree, info_bar_height + bar, rc.right, rc.bottom};
+  if (bar > 0) ::MoveWindow(m_pToolbar->m_hWnd, tree, info, std::max<LONG>(rc.right - tree, 0), bar, TRUE);
+  RECT area{tree, info + bar, rc.right, rc.bottom};
   if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
     ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
                  std::max<LONG>(area.bottom - area.top, 0), TRUE);
@@ -635,30 +658,111 @@ void CVQPropertyExplorer::layout() {
 void CVQPropertyExplorer::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
-  RECT bar = GetInfoBarRect(0);
-  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_INFOBK));
-  RECT line{bar.left, bar.bottom - 1, bar.right, bar.bottom};
-  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  RECT text = bar;
-  text.left += 6;
-  const std::string caption = current_item() ? GetCaption() : std::string("(nothing shown)");
-  ::DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  ::SelectObject(dc, old);
   if (!m_pPage) {
     RECT rc;
     GetClientRect(&rc);
-    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? tree_width : 0, info_bar_height, rc.right, rc.bottom};
+    RECT area{pages_left(), shown_info_bar_height(), rc.right, rc.bottom};
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  }
+  if (const RECT strip = GetSplitterRect(); strip.right > strip.left) {
+    RECT rc;
+    GetClientRect(&rc);
+    RECT gap{m_nTreeWidth, rc.top, pages_left(), rc.bottom};
+    ::FillRect(dc, &gap, ::GetSysColorBrush(COLOR_BTNFACE));
+    const int x = strip.left;
+    const auto fill = [&](int left, int top, int width, int height, HBRUSH brush) {
+      RECT r{left, top, left + width, top + height};
+      ::FillRect(dc, &r, brush);
+    };
+    HBRUSH light = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+    HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    fill(x, rc.top, 1, rc.bottom - rc.top, light);
+    fill(x, rc.top, 4, 1, light);
+    fill(x + 3, rc.top, 1, rc.bottom - rc.top, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    fill(x + 4, rc.top, 1, rc.bottom - rc.top, black);
+    fill(x, rc.bottom - 1, 4, 1, black);
   }
   ::EndPaint(m_hWnd, &ps);
 }
 
 void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
 
-void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint) {
+RECT CVQPropertyExplorer::GetSplitterRect() const {
+  if (!m_hWnd || !m_bTreeAvailable || !m_tree.m_hWnd) return RECT{0, 0, 0, 0};
+  RECT rc;
+  GetClientRect(&rc);
+  return RECT{m_nTreeWidth + 3, rc.top, m_nTreeWidth + 7, rc.bottom};
+}
+
+int CVQPropertyExplorer::pages_left() const {
+  return (m_bTreeAvailable && m_tree.m_hWnd) ? m_nTreeWidth + splitter_gap : 0;
+}
+
+// The drag feedback on the screen, drawn by inverting (drawing again erases).
+void CVQPropertyExplorer::draw_drag_bar(const RECT* erase, const RECT* draw) {
+  HDC dc = ::GetDC(nullptr);
+  static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+  HBITMAP bits = ::CreateBitmap(8, 8, 1, 1, pattern);
+  HBRUSH halftone = ::CreatePatternBrush(bits);
+  HGDIOBJ old = ::SelectObject(dc, halftone);
+  for (const RECT* r : {erase, draw})
+    if (r) ::PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, PATINVERT);
+  ::SelectObject(dc, old);
+  ::DeleteObject(halftone);
+  ::DeleteObject(bits);
+  ::ReleaseDC(nullptr, dc);
+}
+
+void CVQPropertyExplorer::end_drag(bool apply) {
+  if (!m_bDragging) return;
+  m_bDragging = false;
+  draw_drag_bar(&m_rcDrag, nullptr);
+  if (apply) {
+    m_nTreeWidth = std::max<int>(m_nTreeWidth + (m_rcDrag.left - m_rcDragStart.left), 0);
+    layout();
+    Invalidate(TRUE);
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CVQPropertyExplorer::OnMouseMove(UINT, CPoint point) {
+  const RECT strip = GetSplitterRect();
+  if (m_bDragging || ::PtInRect(&strip, POINT{point.x, point.y})) ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+  if (m_bDragging) {
+    RECT rc;
+    GetClientRect(&rc);
+    POINT x{std::clamp<LONG>(point.x, rc.left + 5, std::max<LONG>(rc.right - 5, rc.left + 5)), 0};
+    ClientToScreen(&x);
+    RECT moved = m_rcDrag;
+    const LONG centre = (m_rcDrag.left + m_rcDrag.right) / 2;
+    ::OffsetRect(&moved, x.x - centre, 0);
+    draw_drag_bar(&m_rcDrag, &moved);
+    m_rcDrag = moved;
+    return;
+  }
+  if (!::PtInRect(&strip, POINT{point.x, point.y})) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CVQPropertyExplorer::OnLButtonUp(UINT, CPoint) { end_drag(true); }
+
+BOOL CVQPropertyExplorer::OnSetCursor(CWnd*, UINT, UINT) { return FALSE; }  // the mouse moves set it
+
+LRESULT CVQPropertyExplorer::OnCaptureChanged(WPARAM, LPARAM taker) {
+  // a drag whose capture is taken away leaves the tree as it was
+  if (m_bDragging && reinterpret_cast<HWND>(taker) != m_hWnd) end_drag(false);
+  return 0;
+}
+
+void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (const RECT strip = GetSplitterRect(); ::PtInRect(&strip, POINT{point.x, point.y})) {
+    ::SetCapture(m_hWnd);
+    m_bDragging = true;
+    m_rcDragStart = strip;
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&m_rcDragStart), 2);
+    m_rcDrag = m_rcDragStart;
+    draw_drag_bar(nullptr, &m_rcDrag);
+    return;
+  }
   if (!(nFlags & MK_CONTROL)) return;
   m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::history_back : CExplorerServer::history_forward, variant());
 }

@@ -20,6 +20,7 @@
 #include "platform/vudure/super_doc_port.h"
 
 class CContextToolbarWnd;
+class CInfoBarCtrl;
 
 class iStore_document;
 namespace kernel {
@@ -65,7 +66,9 @@ private:
 class CVQPropertyExplorer : public CWnd, private iType_folder_client {
 public:
   static constexpr int info_bar_height = 22;
+  // Where the pages start at creation: the tree, then the gap with the splitter bar in it.
   static constexpr int tree_width = 190;
+  static constexpr int splitter_gap = 10;
   static constexpr UINT tree_id = 0x4B01;
   static constexpr UINT tabs_id = 0x4B02;
 
@@ -110,7 +113,9 @@ public:
   void GoBack();
   void GoForward();
   [[nodiscard]] CHistory& GetHistory() noexcept { return m_history; }
+  // The info bar's window rectangle (screen coordinates with 1, else the explorer's client).
   [[nodiscard]] RECT GetInfoBarRect(int screen) const;
+  [[nodiscard]] CInfoBarCtrl& GetInfoBar() noexcept { return *m_infoBar; }
   [[nodiscard]] std::string GetCaption() const;
   [[nodiscard]] kernel::qItem* current_item() const;
   [[nodiscard]] CFitServer* current_server() const noexcept { return m_current.get(); }
@@ -119,6 +124,13 @@ public:
   // A page's name: the property page's title, or the window text of a page of the program.
   [[nodiscard]] std::string GetPageName(CWnd* page) const;
   [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
+  // The tree's width of the moment (the splitter moves it).
+  [[nodiscard]] int GetTreeWidth() const noexcept { return m_nTreeWidth; }
+  // The 4-pixel splitter bar right of a shown tree (empty without one).
+  [[nodiscard]] RECT GetSplitterRect() const;
+  // Where the info bar, the toolbar and the pages start: right of the tree and its splitter.
+  [[nodiscard]] int pages_left() const;
+  [[nodiscard]] bool IsDraggingSplitter() const noexcept { return m_bDragging; }
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   // Shows or hides the tree pane; while the desktop list is enabled the info
   // bar gets the context toolbar of the cursor item's operations below it.
@@ -167,6 +179,11 @@ protected:
   afx_msg void OnDestroy();
   // Ctrl+click on the bar goes Forward, Ctrl+Shift+click Back.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  // The splitter follows the mouse while it is dragged; the pages move when it is let go.
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
+  afx_msg LRESULT OnCaptureChanged(WPARAM, LPARAM taker);
   // The context toolbar rebuilt its buttons.
   afx_msg LRESULT OnToolbarRebuilt(WPARAM, LPARAM);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -177,6 +194,8 @@ private:
   void layout();
   // The height the context toolbar takes below the info bar (0: none shown).
   [[nodiscard]] int toolbar_height() const;
+  // The height the info bar takes (0: hidden).
+  [[nodiscard]] int shown_info_bar_height() const;
   [[nodiscard]] bool toolbar_state_on();
   void UpdateInfoBar();
   void ReplacePage(kernel::qItem* item);
@@ -216,6 +235,7 @@ private:
 
   CExplorerServer m_server;
   CHistory m_history;
+  std::unique_ptr<CInfoBarCtrl> m_infoBar;
   std::unique_ptr<CContextToolbarWnd> m_pToolbar;
   std::unique_ptr<CSuperDocPort> m_port;
   iStore_document* m_pDocument = nullptr;
@@ -223,6 +243,12 @@ private:
   counted_ptr<CFitServer> m_current;
   CWnd m_tree;
   bool m_bTreeAvailable = true;
+  int m_nTreeWidth = tree_width - splitter_gap;
+  bool m_bDragging = false;
+  RECT m_rcDragStart{};  // screen coordinates
+  RECT m_rcDrag{};
+  void draw_drag_bar(const RECT* erase, const RECT* draw);
+  void end_drag(bool apply);
   CWnd* m_pPage = nullptr;
   std::unique_ptr<CWnd> m_ownedPage;
   std::unique_ptr<CDynPropertyPage> m_propertyPage;

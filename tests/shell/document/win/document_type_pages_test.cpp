@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/views/win/info_bar.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/ui_settings.h"
@@ -295,11 +296,14 @@ TEST_F(Explorer_type_pages, CtrlClickOnTheInfoBarGoesForwardAndCtrlShiftClickBac
 
   const RECT bar = explorer->GetInfoBarRect(0);
   const POINT at{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
-  ASSERT_EQ(::ChildWindowFromPoint(explorer->m_hWnd, at), explorer->m_hWnd) << "the click lands on the bar";
+  const HWND info_bar = ::ChildWindowFromPoint(explorer->m_hWnd, at);
+  ASSERT_EQ(info_bar, explorer->GetInfoBar().m_hWnd) << "the click lands on the bar";
   auto click = [&](WPARAM keys) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    ::PostMessageA(explorer->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
-    ::PostMessageA(explorer->m_hWnd, WM_LBUTTONUP, keys, where);
+    POINT inside = at;
+    ::MapWindowPoints(explorer->m_hWnd, info_bar, &inside, 1);
+    const LPARAM where = MAKELPARAM(inside.x, inside.y);
+    ::PostMessageA(info_bar, WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
+    ::PostMessageA(info_bar, WM_LBUTTONUP, keys, where);
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&msg);

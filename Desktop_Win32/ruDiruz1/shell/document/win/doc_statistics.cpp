@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/views/win/info_bar.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -18,6 +19,7 @@
 #include "script/system_objects/sheet_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
+#include "shell/loop/trace_log.h"
 #include "shell/settings/activity_register.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "spreadsheet/paint/cell_bitmap.h"
@@ -223,6 +225,15 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     slot.doc->SaveOperationStatistics(block);
     slot.item->set_property(slot.property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
+  });
+  // The info bar template of the document's explorers (by its key); they follow at once.
+  system.add_slot("RegisterInfoBar", [](Slot_arguments& a) {
+    CZeriVidDoc* doc = current_thread_document();
+    const long key = a.number(0);
+    if (!doc) return long_value(0);
+    const int bars = register_info_bar_for_document(static_cast<std::uint32_t>(key), doc);
+    trace_line("info bar template " + std::to_string(key) + ": " + std::to_string(bars) + " bars");
+    return long_value(static_cast<std::int32_t>(key));
   });
   add_tray_system_slots(system);
   add_picture_system_slots(system);

@@ -1,4 +1,5 @@
 #include "shell/document/win/zerivid_doc.h"
+#include "controls/views/win/info_bar.h"
 #include "charts/histogram/histogram_frame.h"
 #include "assistance/tray/win/system_tray_notifier.h"
 
@@ -222,6 +223,7 @@ const iDocument_application* get_document_application() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
+  forget_info_bar_for_document(this);
   CloseDatabaseProject();
   m_services.archive.check_failed_message = nullptr;
   if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)

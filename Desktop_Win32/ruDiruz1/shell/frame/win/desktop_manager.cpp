@@ -18,6 +18,7 @@
 #include "shell/loop/trace_log.h"
 
 CDesktopManager desktop_manager;
+CInfoBarDesktop info_bar_desktop_actions;
 
 CDesktopManager::CDesktopManager() = default;
 CDesktopManager::~CDesktopManager() = default;

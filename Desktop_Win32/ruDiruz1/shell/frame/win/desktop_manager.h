@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/history.h"
+#include "controls/views/win/info_bar.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/afx/afxwin.h"
 
@@ -108,3 +109,14 @@ private:
 
 // The process's desktop manager.
 extern CDesktopManager desktop_manager;
+
+// The info bars' buttons over the desktop manager: close and minimise the
+// current entry, the dot shows the desktop.
+class CInfoBarDesktop : public iInfo_bar_desktop {
+public:
+  [[nodiscard]] bool IsEnabled(iStore_document*) const override { return desktop_manager.IsEnabled(); }
+  void CloseCurrentEntry() override { desktop_manager.CloseEntry(-1); }
+  void MinimiseCurrentEntry() override { desktop_manager.ToggleCurrentItem(); }
+  void ShowDesktop() override { desktop_manager.ShowDesktop(); }
+};
+extern CInfoBarDesktop info_bar_desktop_actions;

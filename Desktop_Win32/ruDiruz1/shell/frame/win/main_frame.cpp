@@ -265,6 +265,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);
+  set_info_bar_desktop(&info_bar_desktop_actions);
   set_explorer_observer(&desktop_manager);
   if (CVQMDIFrame::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, AFX_IDW_TOOLBAR) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {

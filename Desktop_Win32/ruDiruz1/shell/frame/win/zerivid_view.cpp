@@ -3,6 +3,8 @@
 #include <string>
 
 #include "charts/xy/win/drawing_control.h"
+#include "controls/views/icon_set.h"
+#include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
@@ -262,6 +264,7 @@ LRESULT Activity_table_page::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 
 void install_explorer_pages() {
   set_chart_trace([](const std::string& line) { trace_line(line); });
+  CContainerCtrl::SetEditsFlusher(&flush_edited_data);
   set_explorer_page_factory([](CVQPropertyExplorer&, kernel::qItem& item, CWnd* parent) -> CWnd* {
     CMainFrame* frame = get_main_frame();
     CZeriVidDoc* doc = frame ? frame->GetActiveDoc() : nullptr;

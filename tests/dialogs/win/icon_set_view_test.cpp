@@ -1,0 +1,239 @@
+// An icon view of the sample's road activities under Wine, with the real mouse
+// and keys: a click selects an icon and links the view's selection server to
+// its item at once; typed letters find an item by the start of its name (the
+// link follows 500 ms after the last key), navigation keys end the search,
+// Backspace steps back, the arrows move the selection and Enter activates it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/views/icon_set.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/user_operations.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "support/main_store_thread.h"
+#include "support/message_pump.h"
+#include "support/screen_input.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+namespace {
+
+kernel::UOKernel* g_operations = nullptr;
+kernel::UOKernel* operations_of(kernel::qStore& store) {
+  return g_operations && &g_operations->store() == &store ? g_operations : nullptr;
+}
+
+// The texts of the shortcut menu once it shows; the menu is then closed with Escape.
+std::vector<std::string>* g_menu = nullptr;
+int g_ticks = 0;
+BOOL CALLBACK find_menu(HWND window, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "#32768" || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+void CALLBACK on_menu_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_menu) return;
+  HWND menu_window = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_menu, reinterpret_cast<LPARAM>(&menu_window));
+  if (!menu_window) {
+    if (++g_ticks > 300) ::EndMenu();
+    return;
+  }
+  if (g_menu->empty()) {
+    auto menu = reinterpret_cast<HMENU>(::SendMessageA(menu_window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char buffer[128]{};
+      ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+      g_menu->emplace_back(buffer);
+    }
+  }
+  ::EndMenu();
+}
+
+std::vector<int> g_flushes;
+int record_flush(int reason) {
+  g_flushes.push_back(reason);
+  return 0;
+}
+
+class View_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+class Icon_set_view : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    thread = kernel_test::serve_on_this_thread(server, *store);
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    operations = std::make_unique<kernel::UOKernel>(*store, basic->interpreter());
+    g_operations = operations.get();
+    kernel::set_user_operations_finder(&operations_of);
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    parent = ::CreateWindowExA(0, "STATIC", "icons", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(parent);
+    view = std::make_unique<CIconSetCtrl>();
+    ASSERT_TRUE(view->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "",
+                               WS_CHILD | WS_VISIBLE, RECT{0, 0, 560, 360}, CWnd::FromHandle(parent), 7));
+    view->SetActivate([this](kernel::qItem& item) { activated = item.GetName(); });
+    view->ReadSettings(&document, "Road.Activities");
+    ::SetForegroundWindow(parent);
+    win_test::pump();
+  }
+  void TearDown() override {
+    view.reset();
+    if (parent) ::DestroyWindow(parent);
+    kernel::set_user_operations_finder(nullptr);
+    g_operations = nullptr;
+    operations.reset();
+    basic.reset();
+    kernel_test::stop_serving(server);
+  }
+  POINT centre_of(int index) {
+    const RECT rc = view->ItemRect(index);
+    POINT at{(rc.left + rc.right) / 2, rc.top + 20};
+    ::ClientToScreen(view->m_hWnd, &at);
+    return at;
+  }
+  void settle(int ms = 100) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      win_test::pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  kernel::qItem* linked() { return view->selection_server().GetDocItem(); }
+  // The first item whose text starts with another letter than the first item's.
+  int other_start() {
+    for (int i = 1; i < view->item_count(); ++i)
+      if (std::tolower(static_cast<unsigned char>(view->item_text(i)[0])) !=
+          std::tolower(static_cast<unsigned char>(view->item_text(0)[0])))
+        return i;
+    return -1;
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  kernel::Store_server server;
+  qThread* thread = nullptr;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<kernel::UOKernel> operations;
+  View_document document;
+  HWND parent = nullptr;
+  std::unique_ptr<CIconSetCtrl> view;
+  std::string activated;
+};
+
+TEST_F(Icon_set_view, AClickSelectsAndLinksAtOnceTypedLettersLinkAfterTheWait) {
+  ASSERT_GE(view->item_count(), 3);
+  g_flushes.clear();
+  CContainerCtrl::SetEditsFlusher(&record_flush);
+  ::SetFocus(parent);
+  kavra_test::click_screen(centre_of(2));
+  settle();
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  EXPECT_EQ(g_flushes, std::vector<int>{1}) << "the edits elsewhere go in before the focus moves";
+  kavra_test::click_screen(centre_of(2));
+  settle();
+  CContainerCtrl::SetEditsFlusher(nullptr);
+  EXPECT_EQ(g_flushes.size(), 1u) << "nothing to flush when the view has the focus";
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 2);
+  EXPECT_EQ(linked(), view->store_item(2)) << "a click links at once";
+
+  // the first letter of item 0's name finds it; the link waits
+  const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(view->item_text(0)[0])));
+  kavra_test::press({static_cast<WORD>(first)});
+  settle(150);
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+  EXPECT_EQ(view->SearchBuffer(), std::string(1, first));
+  EXPECT_EQ(linked(), view->store_item(2)) << "not linked before the wait";
+  settle(700);
+  EXPECT_EQ(linked(), view->store_item(0));
+
+  // a letter no name continues with is consumed and changes nothing
+  kavra_test::press({'Q'});
+  kavra_test::press({'Q'});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+  EXPECT_EQ(view->SearchBuffer(), std::string(1, first));
+
+  // Escape ends the search; the arrow then moves the selection
+  kavra_test::press({VK_ESCAPE});
+  settle();
+  EXPECT_EQ(view->SearchBuffer(), "");
+  kavra_test::press({VK_RIGHT});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 1);
+  kavra_test::press({VK_RETURN});
+  settle();
+  EXPECT_EQ(activated, view->store_item(1)->GetName());
+}
+
+TEST_F(Icon_set_view, BackspaceStepsTheSearchBackAndAClickOnNothingKeepsTheSelection) {
+  const int other = other_start();
+  ASSERT_GT(other, 0) << "the sample's activities all start alike";
+  kavra_test::click_screen(centre_of(other));
+  settle();
+  ASSERT_EQ(view->GetFirstSelectedIndex(), other);
+  kavra_test::press({static_cast<WORD>(std::toupper(static_cast<unsigned char>(view->item_text(0)[0])))});
+  settle();
+  ASSERT_EQ(view->GetFirstSelectedIndex(), 0);
+  kavra_test::press({static_cast<WORD>(std::toupper(static_cast<unsigned char>(view->item_text(other)[0])))});
+  settle();
+  // Backspace on a one-character buffer selects the first item
+  kavra_test::press({VK_BACK});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+  EXPECT_EQ(view->SearchBuffer(), "");
+  // a click where no icon is ends the search and keeps the selection
+  POINT empty{550, 350};
+  ::ClientToScreen(view->m_hWnd, &empty);
+  kavra_test::click_screen(empty);
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+
+  Fit_long_data out;
+  EXPECT_TRUE(view->GetLongData(CContainerCtrl::selection_data, out));
+  EXPECT_EQ(out.server, &view->selection_server());
+  EXPECT_EQ(out.number, 2);
+}
+
+// A right click on an icon offers the store's operations of its activity and
+// leaves the selection as it was.
+TEST_F(Icon_set_view, ARightClickOffersTheItemsOperationsAndKeepsTheSelection) {
+  kavra_test::click_screen(centre_of(0));
+  settle();
+  ASSERT_EQ(view->GetFirstSelectedIndex(), 0);
+  std::vector<std::string> seen;
+  g_menu = &seen;
+  g_ticks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, on_menu_tick);
+  kavra_test::right_click_screen(centre_of(1));
+  for (int i = 0; i < 200 && seen.empty(); ++i) settle(20);
+  settle(100);
+  ::KillTimer(nullptr, timer);
+  g_menu = nullptr;
+  bool offers = false;
+  for (const std::string& text : seen) offers = offers || text.find("Mark as complete") != std::string::npos;
+  EXPECT_TRUE(offers) << seen.size() << " entries";
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+}
+
+}  // namespace
