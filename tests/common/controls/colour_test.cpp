@@ -157,6 +157,15 @@ TEST_F(ColourManager, ReadsStoreColoursWithSaturationAndValueInTheirPlaces) {
   EXPECT_EQ(manager->GetColorName(2, 1), "");
 }
 
+// The nearest colour is looked for in the list as the store holds it, also
+// when nothing has read that list yet (a palette reading its first value).
+TEST_F(ColourManager, TheNearestColourIsFoundBeforeTheListWasRead) {
+  double distance = -1;
+  EXPECT_EQ(manager->FindNearestColor(80, 200, 200, 1, distance), 1);
+  EXPECT_EQ(distance, 0.0);
+  EXPECT_GE(manager->FindNearestColor(0, 240, 240, 0, distance), 0) << "the generated list likewise";
+}
+
 TEST_F(ColourManager, GeneratedListAndItsSortingKind) {
   EXPECT_EQ(manager->GetColorCount(0), 420);
   EXPECT_EQ(std::make_tuple(manager->GetSortedHue(), manager->GetSortedValue(), manager->GetSortedSaturation()),

@@ -2,10 +2,13 @@
 // builder's kind 17 over the document's colour manager, a click on a cell or
 // the strip writing the colour to the activity, the arrows scrolling the
 // standard palette block by block; and the palette in drop-down mode, ended
-// by keys or a click outside with its close code.
+// by keys or a click outside with its close code. The mouse resting on a
+// named colour shows its name as the palette's tip.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -137,6 +140,127 @@ TEST_F(Palette_page, AClickWritesTheCellsColourToTheActivity) {
   click(window, middle(l.left_arrow));
   click(window, middle(l.left_arrow));
   EXPECT_EQ(palette->FirstBlock(), 0) << "no further than block 0";
+}
+
+// The text of the palette's tip while it shows, empty while it does not.
+std::string shown_tip(const CPaletteControl& palette) {
+  HWND tip = palette.tooltip_window();
+  if (!tip || !::IsWindowVisible(tip)) return {};
+  char text[128]{};
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszText = text;
+  if (!::SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&info))) return {};
+  return text;
+}
+
+// The mouse moved by the input queue to a client point of the window.
+void move_mouse_to(HWND window, POINT at) {
+  ::ClientToScreen(window, &at);
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((at.x * 65536 + w - 1) / w);
+  in.mi.dy = static_cast<LONG>((at.y * 65536 + h - 1) / h);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &in, sizeof in);
+  POINT now{};
+  ::GetCursorPos(&now);
+  EXPECT_TRUE(now.x == at.x && now.y == at.y) << "the pointer is at " << now.x << "," << now.y << ", not " << at.x
+                                              << "," << at.y;
+}
+
+// Pumps until the palette's tip reads `text` ("" for no tip), at most 4 s.
+bool tip_becomes(const CPaletteControl& palette, const std::string& text) {
+  for (int waited = 0; waited < 4000; waited += 20) {
+    pump();
+    if (shown_tip(palette) == text) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+// The tips of the project's own colours: a cell's tool is its index + 1 over
+// the whole client with the colour's name; the primary swatch names the
+// activity's colour when the palette holds it; the strip, the gap and points
+// outside have none. Resting the mouse on a cell shows the name, another
+// cell its own, the strip none; the standard palette's colours have no names.
+TEST_F(Palette_page, TheMouseRestingOnAColourShowsItsName) {
+  qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  edit([&] { store->set_property(*activity, "Color", kernel::Property_value(std::int32_t{0x0000FF})); });
+  document.colours.Attach(&document);
+  CPaletteControl* palette = open(activity);
+  ASSERT_NE(palette, nullptr);
+  palette->EnableLocalMode();
+  palette->SetUserPaletteMode(1);
+  palette->on_data_server_changed();
+  ASSERT_EQ(document.colours.GetColorCount(1), 6);
+  const HWND window = palette->m_hWnd;
+  ASSERT_TRUE(palette->tooltip_window()) << "the palette enables its tips when created";
+  const palette::Layout l = palette->layout();
+  const palette::Shape s = palette->shape();
+  ASSERT_FALSE(s.standard);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  const std::string first = document.colours.GetColorName(0, 1), fourth = document.colours.GetColorName(3, 1);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NE(first, fourth);
+  int red = -1;
+  for (int i = 0; i < 6 && red < 0; ++i)
+    if (document.colours.GetColor(i, 1) == 0x0000FF) red = i;
+  ASSERT_GE(red, 0) << "the project's palette holds red";
+
+  struct Case {
+    const char* what;
+    POINT at;
+    INT_PTR tool;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the first cell", middle(palette::grid_cell(l, s, 0, 0, 10, 10)), 1, first},
+      {"the fourth cell", middle(palette::grid_cell(l, s, 3, 0, 10, 10)), 4, fourth},
+      {"the primary swatch: the activity's red", {6, 6}, red + 1, document.colours.GetColorName(red, 1)},
+      {"the strip", middle(palette::strip_cell(l, 1, s.rows, 10, 10)), -1, ""},
+      {"outside the client", {-3, -3}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(palette->OnToolHitTest(CPoint(c.at.x, c.at.y), &info), c.tool) << c.what;
+    if (c.tool == -1) {
+      EXPECT_EQ(info.lpszText, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(info.lpszText, nullptr) << c.what;
+    EXPECT_EQ(std::string(info.lpszText), c.text) << c.what;
+    EXPECT_EQ(info.hwnd, window) << c.what;
+    EXPECT_EQ(info.uId, static_cast<UINT_PTR>(c.tool)) << c.what;
+    EXPECT_TRUE(::EqualRect(&info.rect, &client)) << c.what;
+    EXPECT_NE(info.uFlags & 0x40000000u, 0u) << c.what << ": always shown";
+  }
+
+  ::SetForegroundWindow(host.m_hWnd);
+  pump();
+  move_mouse_to(window, middle(palette::grid_cell(l, s, 0, 0, 10, 10)));
+  EXPECT_TRUE(tip_becomes(*palette, first)) << "shown: '" << shown_tip(*palette) << "'";
+  move_mouse_to(window, middle(palette::grid_cell(l, s, 3, 0, 10, 10)));
+  EXPECT_TRUE(tip_becomes(*palette, fourth)) << "shown: '" << shown_tip(*palette) << "'";
+  move_mouse_to(window, middle(palette::strip_cell(l, 1, s.rows, 10, 10)));
+  EXPECT_TRUE(tip_becomes(*palette, "")) << "shown: '" << shown_tip(*palette) << "'";
+
+  // the standard palette: its colours have no names, so no tip comes up
+  palette->SetUserPaletteMode(0);
+  ::InvalidateRect(window, nullptr, FALSE);
+  const palette::Layout standard = palette->layout();
+  const POINT cell = middle(palette::grid_cell(standard, palette->shape(), 0, 0, 10, 10));
+  EXPECT_EQ(palette->OnToolHitTest(CPoint(cell.x, cell.y), nullptr), -1);
+  move_mouse_to(window, cell);
+  for (int i = 0; i < 50; ++i) {
+    pump();
+    ::Sleep(20);
+  }
+  EXPECT_EQ(shown_tip(*palette), "");
 }
 
 // A palette in drop-down mode keeps a focus cell: the arrows move it, Enter

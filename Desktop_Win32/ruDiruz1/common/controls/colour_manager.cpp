@@ -164,6 +164,7 @@ int CColorManager::GetSortedSaturation() {
 
 int CColorManager::FindNearestColor(std::int16_t hue, std::int16_t value, std::int16_t saturation, int list,
                                     double& rgb_distance) {
+  EnsureList(list);
   return find_nearest_colour(ListOf(list), hue, value, saturation, rgb_distance);
 }
 

@@ -73,6 +73,13 @@ public:
   [[nodiscard]] bool HasFocus() const;
   // The colour name under a point and its tool id; "" for none.
   virtual std::string GetTipText(POINT point, int* tool_id);
+  [[nodiscard]] virtual bool WantsToolTips() const { return true; }
+  // The point's tip as a tool of this window over the whole client, its text
+  // in a buffer shared by all palettes (cut to 101 characters); answers the
+  // tool id, or -1 with no text when the point has no tip.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
+  // The tip window the mouse messages are relayed to (null until created).
+  [[nodiscard]] HWND tooltip_window() const noexcept { return m_hTip; }
 
   // The geometry of the window now.
   [[nodiscard]] palette::Shape shape() const;
@@ -107,6 +114,8 @@ private:
   void paint_cell(HDC dc, std::uint32_t colour, RECT rect, bool swatch) const;
   [[nodiscard]] RECT focus_rect(const palette::Focus& f) const;
   void invalidate(const palette::Box& box, bool erase);
+  void enable_tool_tips();
+  void filter_tip_message(UINT message, WPARAM wParam, LPARAM lParam);
 
   CColorManager* m_pManager = nullptr;
   std::uint32_t m_primary = 0;
@@ -124,6 +133,10 @@ private:
   int m_nOwnerData = 0;
   bool m_bSecondaryReadsInput = false;
   int m_nRepaints = 0;
+  HWND m_hTip = nullptr;
+  // the tool now in the tip window: its id (-1 for none) and its info
+  INT_PTR m_nTipTool = -1;
+  TOOLINFOA m_tipTool{};
 };
 
 bool register_palette_control_class();

@@ -4,11 +4,13 @@
 // at the cell's time of day, the keys move the day, Tab the focus mark and
 // the year, Enter accepts, and Escape or a press outside close it writing
 // nothing; a press on the weekday names changes nothing. The open calendar
-// is kept as a picture.
+// is kept as a picture. The owner's state colours a component's frame and
+// text, and a component tells its own windows from others.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -257,6 +259,115 @@ TEST_F(Date_drop_down, EscapeAndAPressOutsideCloseItWritingNothing) {
     EXPECT_EQ(start_of(2), before);
     EXPECT_EQ(thread->store_state->undo_count(), undos);
   }
+}
+
+// A component inside another, with the bit that stands for it.
+class Owned_component : public CCalendarComponent {
+public:
+  Owned_component(CCalendarComponent* owner, std::uint16_t bit) {
+    m_pOwner = owner;
+    m_nOwnEnableBit = bit;
+  }
+};
+
+// An owner whose state record the test sets.
+class State_owner : public CCalendarComponent {
+public:
+  Calendar_owner_state state;
+  const Calendar_owner_state* GetOwnerState() const override { return &state; }
+};
+
+// The frame and text colours follow the owner's record: without an owner or
+// with an inactive one light grey and black text; with an active one the
+// highlight colours while the component is enabled, else the active border
+// and window text. The calendar's views read the container's record.
+TEST(Component_owner, TheOwnersStateColoursTheFrameAndTheText) {
+  State_owner owner;
+  Owned_component alone(nullptr, 1), inside(&owner, 1);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  ASSERT_TRUE(dc);
+  struct Case {
+    const char* what;
+    CCalendarComponent* component;
+    bool active;
+    bool enabled;
+    COLORREF frame;
+    COLORREF text;
+    COLORREF background;  // CLR_INVALID: left as it was
+  };
+  const COLORREF grey = RGB(200, 200, 200), black = RGB(0, 0, 0);
+  const Case cases[] = {
+      {"no owner", &alone, true, true, grey, black, CLR_INVALID},
+      {"an inactive owner", &inside, false, true, grey, black, CLR_INVALID},
+      {"an active owner, enabled", &inside, true, true, ::GetSysColor(COLOR_HIGHLIGHT),
+       ::GetSysColor(COLOR_HIGHLIGHTTEXT), ::GetSysColor(COLOR_HIGHLIGHT)},
+      {"an active owner, not enabled", &inside, true, false, ::GetSysColor(COLOR_ACTIVEBORDER),
+       ::GetSysColor(COLOR_WINDOWTEXT), CLR_INVALID},
+  };
+  const COLORREF untouched = RGB(1, 2, 3);
+  for (const Case& c : cases) {
+    owner.state.active = c.active;
+    c.component->SetPartEnabled(1, c.enabled);
+    EXPECT_EQ(c.component->GetOwnerState(), c.component == &alone ? nullptr : &owner.state) << c.what;
+    EXPECT_EQ(c.component->GetFrameColor(), c.frame) << c.what;
+    ::SetTextColor(dc, untouched);
+    ::SetBkColor(dc, untouched);
+    c.component->SetTextColors(dc);
+    EXPECT_EQ(::GetTextColor(dc), c.text) << c.what;
+    EXPECT_EQ(::GetBkColor(dc), c.background == CLR_INVALID ? untouched : c.background) << c.what;
+  }
+  ::DeleteDC(dc);
+
+  CCalendarViewContainer calendar;
+  const Calendar_owner_state* record = calendar.GetOwnerState();
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->active);
+  EXPECT_EQ(calendar.month().GetOwnerState(), record) << "a view reads its container's record";
+  EXPECT_EQ(calendar.days().GetOwnerState(), record);
+  EXPECT_EQ(calendar.days().GetFrameColor(), ::GetSysColor(COLOR_ACTIVEBORDER)) << "the days view's own";
+  calendar.year().SetPartEnabled(calendar.year().OwnBit(), true);
+  EXPECT_EQ(calendar.year().GetFrameColor(), ::GetSysColor(COLOR_HIGHLIGHT)) << "the year holding the focus mark";
+}
+
+// A component's own window and the windows inside it are its own; a null
+// handle, its parent and a sibling are not; a screen point is over it only
+// where one of its own windows is under the point.
+TEST(Component_owner, AComponentTellsItsOwnWindowsFromOthers) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "host",
+                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{40, 40, 340, 240}, nullptr, 0));
+  Owned_component component(nullptr, 1);
+  ASSERT_TRUE(component.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE,
+                                 RECT{10, 10, 110, 60}, &host, 1));
+  HWND inner = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, component.m_hWnd, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  HWND sibling = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 150, 10, 40, 40, host.m_hWnd, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(inner && sibling);
+  struct Case {
+    const char* what;
+    HWND window;
+    bool own;
+  };
+  const Case windows[] = {{"null", nullptr, false},
+                          {"its window", component.m_hWnd, true},
+                          {"a window inside it", inner, true},
+                          {"its parent", host.m_hWnd, false},
+                          {"a sibling", sibling, false}};
+  for (const Case& c : windows) EXPECT_EQ(component.IsOwnOrChildWindow(c.window), c.own) << c.what;
+  struct Point_case {
+    const char* what;
+    POINT screen;
+    bool over;
+  };
+  const Point_case points[] = {{"over its body", {40 + 10 + 60, 40 + 10 + 30}, true},
+                               {"over the window inside it", {40 + 10 + 8, 40 + 10 + 8}, true},
+                               {"over the sibling", {40 + 160, 40 + 20}, false},
+                               {"over the parent only", {40 + 250, 40 + 150}, false}};
+  for (const Point_case& c : points) EXPECT_EQ(component.IsPointOverWindow(c.screen), c.over) << c.what;
+  ::DestroyWindow(sibling);
+  component.DestroyWindow();
+  host.DestroyWindow();
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ bool register_class(const char* name, int background) {
 Part_rect to_part(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT to_rect(const Part_rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-bool is_own_or_child(HWND self, HWND window) {
-  return window && self && (window == self || ::IsChild(self, window));
-}
-
 CBasicButton* g_current_clicked = nullptr;
 CBasicButton::Drop_down_opener g_drop_down_opener = nullptr;
 CBasicButton::Parent_closer g_parent_closer = nullptr;
@@ -193,11 +189,39 @@ bool CCalendarComponent::UpdateHotState(const POINT* point) {
   const std::uint8_t part = HitTestPart(p.x, p.y);
   POINT screen = p;
   ::ClientToScreen(m_hWnd, &screen);
-  const bool over = is_own_or_child(m_hWnd, ::WindowFromPoint(screen));
+  const bool over = IsPointOverWindow(screen);
   const bool hot = part != 0 && over;
   if (hot != m_bHot) m_bRepaintPending = true;
   m_bHot = hot;
   return hot;
+}
+
+bool CCalendarComponent::IsOwnOrChildWindow(HWND window) const {
+  return window && m_hWnd && (window == m_hWnd || ::IsChild(m_hWnd, window));
+}
+
+bool CCalendarComponent::IsPointOverWindow(POINT screen) const { return IsOwnOrChildWindow(::WindowFromPoint(screen)); }
+
+const Calendar_owner_state* CCalendarComponent::GetOwnerState() const {
+  return m_pOwner ? m_pOwner->GetOwnerState() : nullptr;
+}
+
+COLORREF CCalendarComponent::GetFrameColor() const {
+  const Calendar_owner_state* state = GetOwnerState();
+  if (!state || !state->active) return RGB(200, 200, 200);
+  return ::GetSysColor(IsComponentEnabled() ? COLOR_HIGHLIGHT : COLOR_ACTIVEBORDER);
+}
+
+void CCalendarComponent::SetTextColors(HDC dc) const {
+  const Calendar_owner_state* state = GetOwnerState();
+  if (!state || !state->active) {
+    ::SetTextColor(dc, RGB(0, 0, 0));
+  } else if (IsComponentEnabled()) {
+    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
+  } else {
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  }
 }
 
 void CCalendarComponent::reset_state() {

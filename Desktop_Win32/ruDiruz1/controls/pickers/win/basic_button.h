@@ -46,6 +46,12 @@ struct Button_style {
   std::uint8_t close_kind = 0;
 };
 
+// What a component that contains others tells them of its state.
+struct Calendar_owner_state {
+  bool active = true;
+  bool show_adjacent_days = true;
+};
+
 // The owner-drawn component.
 class CCalendarComponent : public CWnd {
 public:
@@ -109,6 +115,20 @@ public:
   virtual void HandleLButtonDown(UINT flags, int x, int y);
   virtual void HandleLButtonUp(UINT flags, int x, int y);
   [[nodiscard]] POINT ClickPoint() const noexcept { return m_ptClick; }
+
+  // --- the owner (the component that contains this one)
+  // The owner's state record (its own GetOwnerState); null without an owner.
+  [[nodiscard]] virtual const Calendar_owner_state* GetOwnerState() const;
+  // Highlight while the owner is active and the component enabled, the
+  // active border while it is active and the component not, else light grey.
+  [[nodiscard]] virtual COLORREF GetFrameColor() const;
+  // Black text without an active owner; highlight text on highlight while
+  // the component is enabled; window text otherwise.
+  void SetTextColors(HDC dc) const;
+  // The window is this component's or one inside it (false for null).
+  [[nodiscard]] bool IsOwnOrChildWindow(HWND window) const;
+  // The window under the screen point is this component's or one inside it.
+  [[nodiscard]] bool IsPointOverWindow(POINT screen) const;
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -79,17 +79,6 @@ BOOL CCalendarView::CreateView(const char* class_name, DWORD style, int x, int y
 
 HFONT CCalendarView::CreateViewFont() const { return ::CreateFontIndirectA(&m_font); }
 
-void CCalendarView::SetTextColors(HDC dc) const {
-  if (!m_pContainer || !m_pContainer->GetOwnerState().active) {
-    ::SetTextColor(dc, RGB(0, 0, 0));
-  } else if (HoldsFocusMark()) {
-    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
-    ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
-  } else {
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-  }
-}
-
 void CCalendarView::FillSunken(HDC dc, int colour_index) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
@@ -162,7 +151,7 @@ void CDaysTableView::DrawBody(HDC dc, const RECT& rc) {
   }
   const bool marked = HoldsFocusMark();
   for (int d = grid.first_number(); d <= grid.last_number(); ++d) {
-    ::SetBkColor(dc, ::GetSysColor(COLOR_ACTIVEBORDER));
+    ::SetBkColor(dc, GetFrameColor());
     ::SetBkMode(dc, OPAQUE);
     switch (grid.look(d, m_nCurrentDay)) {
       case Day_look::adjacent:

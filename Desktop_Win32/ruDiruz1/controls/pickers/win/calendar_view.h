@@ -28,11 +28,6 @@ inline constexpr const char* year_view_class = "YearView";
 // Registers the four window classes once; false when one failed.
 bool register_calendar_view_classes();
 
-struct Calendar_owner_state {
-  bool active = true;
-  bool show_adjacent_days = true;
-};
-
 class CCalendarViewContainer;
 
 // What the three views share: the owner link, no capture of their own, and
@@ -49,8 +44,6 @@ public:
   BOOL CreateView(const char* class_name, DWORD style, int x, int y, int width, int height, CWnd* parent, UINT id);
   // The font of the view for a DC (the caller deletes it).
   [[nodiscard]] HFONT CreateViewFont() const;
-  // The text colours of the month and year fields.
-  void SetTextColors(HDC dc) const;
   [[nodiscard]] bool HoldsFocusMark() const noexcept { return IsPartEnabled(m_nOwnEnableBit); }
   [[nodiscard]] std::uint16_t OwnBit() const noexcept { return m_nOwnEnableBit; }
 
@@ -65,6 +58,7 @@ public:
   CDaysTableView();
   BOOL Create(DWORD style, int x, int y, int width, int height, CWnd* parent, UINT id);
   void InitDefaultFont() override;
+  [[nodiscard]] COLORREF GetFrameColor() const override { return ::GetSysColor(COLOR_ACTIVEBORDER); }
   void DrawArrows(HDC dc) override;
   void DrawBody(HDC dc, const RECT& rc) override;
   void OnLeftArrow() override;
@@ -135,8 +129,8 @@ public:
   [[nodiscard]] bool IsFocusInside() const;
   // The view under a container point, the point made the view's.
   CCalendarView* HitTestView(POINT& point);
-  [[nodiscard]] const Calendar_owner_state& GetOwnerState() const noexcept { return m_state; }
-  [[nodiscard]] COLORREF GetFrameColor() const;
+  [[nodiscard]] const Calendar_owner_state* GetOwnerState() const override { return &m_state; }
+  [[nodiscard]] COLORREF GetFrameColor() const override;
   [[nodiscard]] SIZE GetSize() const noexcept { return m_size; }
   [[nodiscard]] std::uint16_t FocusMark() const noexcept { return m_nEnableMask & 0x0E; }
 
