@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <tuple>
 
@@ -46,6 +50,49 @@ TEST(ColourPalette, SortKindsOrderTheirDimensions) {
     };
     for (std::size_t i = 1; i < colours.size(); ++i)
       ASSERT_LE(key(colours[i - 1]), key(colours[i])) << "kind " << c.kind;
+  }
+}
+
+// The bundled repository's named colours look like their names: its hues are
+// on the palette's 0-240 scale, where 240 is red again.
+TEST(ColourPalette, TheBundledRepositorysColoursLookLikeTheirNames) {
+  std::ifstream in(KAVRA_REPOSITORY_SOURCES "/Kavra20.kvs", std::ios::binary);
+  ASSERT_TRUE(in) << "no Kavra20.kvs in " KAVRA_REPOSITORY_SOURCES;
+  std::map<std::string, std::uint32_t> rgb;
+  std::string line, name;
+  int h = 0, s = 0, v = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("item ", 0) == 0 && line.find(": sysColor") != std::string::npos) {
+      name = line.substr(5, line.find(' ', 5) - 5);
+      h = s = v = 0;
+    } else if (!name.empty() && line == "end") {
+      rgb[name] = HVS2RGB(h, v, s);
+      name.clear();
+    } else if (!name.empty()) {
+      std::istringstream fields(line);
+      std::string key, eq;
+      int value = 0;
+      if (fields >> key >> eq >> value) (key == "H" ? h : key == "S" ? s : key == "V" ? v : value) = value;
+    }
+  }
+  const auto r = [](std::uint32_t c) { return static_cast<int>(c & 0xFF); };
+  const auto g = [](std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); };
+  const auto b = [](std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); };
+  struct Case {
+    const char* name;
+    bool (*looks)(int r, int g, int b);
+  } cases[] = {
+      {"Red", [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }},
+      {"Orange", [](int r, int g, int b) { return r > 200 && g > 60 && g < r - 40 && b < 60; }},
+      {"Yellow", [](int r, int g, int b) { return r > 200 && g > 200 && b < 60; }},
+      {"Green", [](int r, int g, int b) { return g > 150 && r < 60 && b < 60; }},
+      {"Blue", [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; }},
+      {"Grey", [](int r, int g, int b) { return r == g && g == b && r > 100 && r < 200; }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rgb.count(c.name)) << c.name;
+    const std::uint32_t x = rgb[c.name];
+    EXPECT_TRUE(c.looks(r(x), g(x), b(x))) << c.name << " is " << r(x) << "," << g(x) << "," << b(x);
   }
 }
 
