@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "charts/histogram/win/histogram_xy_cell.h"
+#include "reports/win/recorded_cell.h"
 
 Histogram_report_graphic::Histogram_report_graphic(Histogram_services services, const std::string& presentation,
                                                    kernel::qItem* root)
@@ -54,14 +55,5 @@ void Histogram_report_graphic::record(const rp::Rect& cell) {
 
 void Histogram_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t) {
   record(cell);
-  HDC dc = static_cast<HDC>(canvas.native_context());
-  if (!dc) return;
-  const rp::Rect d = canvas.to_device(cell);
-  RECT where{d.left, d.top, d.left + d.width, d.top + d.height};
-  if (!m_picture) {
-    const std::string text = m_error.empty() ? "The histogram cannot be shown." : m_error;
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &where, DT_LEFT | DT_WORDBREAK);
-    return;
-  }
-  ::PlayEnhMetaFile(dc, m_picture, &where);
+  play_recorded_cell(canvas, cell, m_picture, m_error, "The histogram cannot be shown.");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reports/win/recorded_cell.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/win/table_print.h"
 
@@ -85,14 +86,7 @@ std::int32_t Table_report_graphic::page_count(const rp::Rect& cell) {
 
 void Table_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t page) {
   record(cell);
-  HDC dc = static_cast<HDC>(canvas.native_context());
-  if (!dc) return;
-  const rp::Rect d = canvas.to_device(cell);
-  const RECT where{d.left, d.top, d.left + d.width, d.top + d.height};
-  if (page < 0 || page >= static_cast<std::int32_t>(m_pages.size())) {
-    const std::string text = m_error.empty() ? "The table has no rows to show." : m_error;
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), const_cast<RECT*>(&where), DT_LEFT | DT_WORDBREAK);
-    return;
-  }
-  ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(page)], &where);
+  const bool shown = page >= 0 && page < static_cast<std::int32_t>(m_pages.size());
+  play_recorded_cell(canvas, cell, shown ? m_pages[static_cast<std::size_t>(page)] : nullptr, m_error,
+                     "The table has no rows to show.");
 }

@@ -9,6 +9,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/vudure_geometry.h"
+#include "reports/win/recorded_cell.h"
 
 Time_loc_report_graphic::Time_loc_report_graphic(kernel::qItem* chart) : m_chart(chart) {}
 
@@ -70,14 +71,5 @@ void Time_loc_report_graphic::record(const rp::Rect& cell) {
 
 void Time_loc_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t) {
   record(cell);
-  HDC dc = static_cast<HDC>(canvas.native_context());
-  if (!dc) return;
-  const rp::Rect d = canvas.to_device(cell);
-  RECT where{d.left, d.top, d.left + d.width, d.top + d.height};
-  if (!m_picture) {
-    const std::string text = m_error.empty() ? "The time-location chart cannot be shown." : m_error;
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &where, DT_LEFT | DT_WORDBREAK);
-    return;
-  }
-  ::PlayEnhMetaFile(dc, m_picture, &where);
+  play_recorded_cell(canvas, cell, m_picture, m_error, "The time-location chart cannot be shown.");
 }
