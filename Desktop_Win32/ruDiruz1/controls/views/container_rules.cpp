@@ -1,6 +1,6 @@
 #include "controls/views/container_rules.h"
 
-#include <cctype>
+#include "common/containers/text_case.h"
 
 namespace container_rules {
 
@@ -11,12 +11,6 @@ constexpr unsigned ending_keys[] = {0x1B /* Escape */, 0x21 /* Page Up */, 0x22 
                                     0x24 /* Home */,   0x25 /* Left */,    0x26 /* Up */,        0x27 /* Right */,
                                     0x28 /* Down */,   0x2E /* Delete */,  0x71 /* F2 */,        0x72 /* F3 */};
 constexpr unsigned backspace = 0x08;
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -33,11 +27,8 @@ Search_key search_key(const std::string& buffer, unsigned virtual_key) {
 }
 
 int prefix_match(const std::vector<std::string>& texts, std::string_view prefix) {
-  const std::string wanted = lowered(prefix);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string text = lowered(texts[i]);
-    if (text.compare(0, wanted.size(), wanted) == 0 && text.size() >= wanted.size()) return static_cast<int>(i);
-  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (starts_with_ignoring_case(texts[i], prefix)) return static_cast<int>(i);
   return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/containers/text_case.h"
 #include "grids/entity/entity_factory_column.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/zoZE010/vq_date.h"
@@ -78,16 +79,6 @@ std::optional<variant> parse_cell_date(std::string_view text) {
 
 bool toggled_check(const variant& value) { return cell_whole_number(value) == 0; }
 
-namespace {
-bool begins_with(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-}  // namespace
-
 bool choice_text_less(std::string_view a, std::string_view b) noexcept {
   return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
@@ -97,7 +88,7 @@ bool choice_text_less(std::string_view a, std::string_view b) noexcept {
 Prefix_range prefix_range(const std::vector<std::string>& sorted_choices, std::string_view typed) {
   Prefix_range r;
   for (int i = 0; i < static_cast<int>(sorted_choices.size()); ++i) {
-    if (begins_with(sorted_choices[static_cast<std::size_t>(i)], typed)) {
+    if (starts_with_ignoring_case(sorted_choices[static_cast<std::size_t>(i)], typed)) {
       if (r.first < 0) r.first = i;
       r.end = i + 1;
     } else if (r.first >= 0) {

@@ -1,10 +1,10 @@
 #include "grids/entity/entity_item_factory.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <tuple>
 
+#include "common/containers/text_case.h"
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
@@ -430,13 +430,10 @@ void CEntityItemFactory::MoveColToPosition(int from, int to) {
     reload_settings_columns();
     return;
   }
-  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  const std::string sorted = sort_column_name();
   m_columns.move(from, to);
-  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
-  if (vqgrd::CVQGrid* grid = GetGrid()) {
-    grid->UpdateLayout();
-    grid->RefreshContents();
-  }
+  find_sort_column(sorted);
+  relayout_grid();
 }
 
 void CEntityItemFactory::ColumnDragOut(int col) {
@@ -449,12 +446,24 @@ void CEntityItemFactory::ColumnDragOut(int col) {
       return;
     }
   }
-  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  const std::string sorted = sort_column_name();
   // the hidden columns follow the shown ones
   m_columns.move(col, shown - 1);
   m_shown_columns = shown - 1;
-  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
+  find_sort_column(sorted);
+  relayout_grid();
+}
+
+std::string CEntityItemFactory::sort_column_name() const {
+  return m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+}
+
+void CEntityItemFactory::find_sort_column(const std::string& name) {
+  m_sort_column = name.empty() ? -1 : m_columns.find(name);
   if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+}
+
+void CEntityItemFactory::relayout_grid() {
   if (vqgrd::CVQGrid* grid = GetGrid()) {
     grid->UpdateLayout();
     grid->RefreshContents();
@@ -463,7 +472,7 @@ void CEntityItemFactory::ColumnDragOut(int col) {
 
 void CEntityItemFactory::reload_settings_columns() {
   if (!m_grid_type) return;
-  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  const std::string sorted = sort_column_name();
   std::vector<std::tuple<std::string, int, std::string>> headers;
   for (int c = 0; c < m_columns.size(); ++c)
     for (int r = 1; r <= m_header_rows; ++r)
@@ -477,12 +486,8 @@ void CEntityItemFactory::reload_settings_columns() {
   }
   for (auto& [name, row, expression] : headers)
     if (const int c = m_columns.find(name); c >= 0) m_columns.set_header_expression(c, row, std::move(expression));
-  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
-  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
-  if (vqgrd::CVQGrid* grid = GetGrid()) {
-    grid->UpdateLayout();
-    grid->RefreshContents();
-  }
+  find_sort_column(sorted);
+  relayout_grid();
 }
 
 bool CEntityItemFactory::ShowGridSettings() {
@@ -557,10 +562,7 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
           (id == entity_grid_command::reload_from_definition || m_grid_type->GetType().GetName() == "GridType")) {
         LoadState();
         ReloadRows();
-        if (GetGrid()) {
-          GetGrid()->UpdateLayout();
-          GetGrid()->RefreshContents();
-        }
+        relayout_grid();
       }
       return 1;
     default:
@@ -634,15 +636,12 @@ int CEntityItemFactory::AddColumn(const std::string& name, const std::string& ex
     if (at > m_shown_columns) at = m_columns.move(at, m_shown_columns);
     ++m_shown_columns;
   }
-  if (vqgrd::CVQGrid* grid = GetGrid()) {
-    grid->UpdateLayout();
-    grid->RefreshContents();
-  }
+  relayout_grid();
   return at;
 }
 
 void CEntityItemFactory::ApplyPreset(const vqgrd::Grid_preset& preset) {
-  const std::string sorted = m_sort_column >= 0 && m_columns.at(m_sort_column) ? m_columns.at(m_sort_column)->Name : "";
+  const std::string sorted = sort_column_name();
   for (int i = 0; i < m_columns.size(); ++i) m_columns.at(i)->preset_width = 0;
   int next = 0;
   for (const vqgrd::Grid_preset_column& wanted : preset.columns) {
@@ -670,8 +669,7 @@ void CEntityItemFactory::ApplyPreset(const vqgrd::Grid_preset& preset) {
   } else {
     m_shown_columns = next;
   }
-  m_sort_column = sorted.empty() ? -1 : m_columns.find(sorted);
-  if (m_sort_column >= GetColNumber()) m_sort_column = -1;
+  find_sort_column(sorted);
 }
 
 bool CEntityItemFactory::SelectPreset(const std::string& name) {
@@ -1058,15 +1056,13 @@ int CEntityItemFactory::FindRelative(Find_mode mode, int row, int col) {
   if (mode == Find_mode::first) return 0;
   const auto text_of = [&](int r) {
     std::unique_ptr<vqgrd::CVQGridItem> cell = CreateCellItem(col, r);
-    std::string t = cell ? cell->GetText() : std::string();
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return t;
+    return cell ? cell->GetText() : std::string();
   };
   const std::string wanted = text_of(row);
   const int step = mode == Find_mode::next ? 1 : -1;
   for (int i = 1; i < rows; ++i) {
     const int r = ((row + step * i) % rows + rows) % rows;
-    if (text_of(r) == wanted) return r;
+    if (equals_ignoring_case(text_of(r), wanted)) return r;
   }
   return -1;
 }

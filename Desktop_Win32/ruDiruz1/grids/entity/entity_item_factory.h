@@ -372,6 +372,12 @@ private:
   bool load_settings_columns(const kernel::qItem& grid);
   // The settings' columns read anew (sort column and header expressions kept by name).
   void reload_settings_columns();
+  // The sort column's name, kept across a change that moves columns, and the
+  // sort column found by it again: none where it is gone or no longer shown.
+  [[nodiscard]] std::string sort_column_name() const;
+  void find_sort_column(const std::string& name);
+  // The grid laid out again and repainted after its columns changed.
+  void relayout_grid();
   [[nodiscard]] bool writes_settings() const noexcept {
     return m_remote && m_remote->HasMirrors() && !(m_settings_flags & grid_settings_flag::no_settings);
   }

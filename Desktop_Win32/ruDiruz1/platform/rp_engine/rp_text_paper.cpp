@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/utf8_text.h"
 
 namespace rp {
 namespace {
@@ -11,14 +12,16 @@ namespace {
 constexpr std::int32_t himetric_per_inch = 2540;
 constexpr int lines_per_inch = 6;
 
-// The UTF-8 characters of a text, one string each.
+// The UTF-8 characters of a text, one string each (a byte that starts no
+// valid sequence is one of its own).
 std::vector<std::string> characters(std::string_view text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    out.emplace_back(text.substr(i, std::min(n, text.size() - i)));
-    i += n;
+    std::size_t next = i;
+    char32_t cp = 0;
+    if (!viz_os::next_code_point(text, next, cp)) next = i + 1;
+    out.emplace_back(text.substr(i, next - i));
+    i = next;
   }
   return out;
 }

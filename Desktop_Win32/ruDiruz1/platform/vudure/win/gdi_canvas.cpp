@@ -382,16 +382,6 @@ bool CWinArea::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
 
 // --- gradients ---
 
-namespace {
-
-// A printer, or pages recorded to be played on one.
-bool draws_on_paper(HDC dc) {
-  const DWORD kind = ::GetObjectType(dc);
-  return kind == OBJ_ENHMETADC || kind == OBJ_METADC || ::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
-}
-
-}  // namespace
-
 Gradient_mgr& Gradient_mgr::instance() {
   static Gradient_mgr mgr;
   return mgr;
@@ -407,7 +397,7 @@ void Gradient_mgr::draw_color_gradient_shaded(HDC dc, COLORREF color, int intens
   v[0] = {rect.left, rect.top, light(GetRValue(color)), light(GetGValue(color)), light(GetBValue(color)), 0};
   v[1] = {rect.right, rect.bottom, full(GetRValue(color)), full(GetGValue(color)), full(GetBValue(color)), 0};
   const bool across = (direction & gradient_direction::horizontal) != 0;
-  if (!draws_on_paper(dc)) {
+  if (!Gdi_canvas::is_paper(dc)) {
     GRADIENT_RECT gr{0, 1};
     GradientFill(dc, v, 2, &gr, 1, across ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
     return;
