@@ -1,6 +1,6 @@
 // The simple dialog combos without a window: the box's size rules, the
 // selection rules, and the list's sheet: its rows with and without the
-// "<none>" row, the texts the box paints, removed values, and the row the
+// "<none>" row, the rows whose text the box paints, removed values, and the row the
 // pointer lights.
 #include <gtest/gtest.h>
 
@@ -94,9 +94,9 @@ TEST_F(Dialog_combo_list, WithNoneTheFirstRowIsNoneAndItemsFollow) {
   EXPECT_EQ(cell(2), "Alpha");
   EXPECT_EQ(cell(3), "42");
   EXPECT_EQ(cell(4), "Gamma");
-  EXPECT_EQ(list.item_text(no_selection), none_text);
-  EXPECT_EQ(list.item_text(1), "42");
-  EXPECT_EQ(list.item_text(3), "");  // outside the values
+  EXPECT_EQ(list.text_row(no_selection), 1);
+  EXPECT_EQ(list.text_row(1), 3);
+  EXPECT_EQ(list.text_row(3), 0);  // outside the values
   EXPECT_FALSE(list.value(no_selection));
   EXPECT_FALSE(list.value(3));
   ASSERT_TRUE(list.value(2));
@@ -115,8 +115,8 @@ TEST_F(Dialog_combo_list, WithoutNoneItemsStartAtTheFirstRow) {
   add_three();
   EXPECT_EQ(list.sheet().GetActiveRangeBottom(), 3);
   EXPECT_EQ(cell(1), "Alpha");
-  EXPECT_EQ(list.item_text(0), "Alpha");
-  EXPECT_EQ(list.item_text(no_selection), "");
+  EXPECT_EQ(list.text_row(0), 1);
+  EXPECT_EQ(list.text_row(no_selection), 0);
   EXPECT_EQ(list.focus_row(no_selection), 1);
   EXPECT_EQ(list.focus_row(2), 3);
 }
@@ -140,12 +140,12 @@ TEST_F(Dialog_combo_list, ARemovedValueLeavesNoCellBehind) {
 TEST_F(Dialog_combo_list, OtherModesPaintNoTextAndMarkTheirCellKind) {
   list.set_mode(2);
   add_three();
-  EXPECT_EQ(list.item_text(0), "");
+  EXPECT_EQ(list.text_row(0), 0);
   EXPECT_EQ(list.sheet().GetCellAttribs(1, 2, false)->GetCellKind(), kernel::sheet_kind_picture);
   list.set_mode(1);
-  EXPECT_EQ(list.item_text(0), "");  // the cell is still a picture until refilled
+  EXPECT_EQ(list.text_row(0), 0);  // the cell is still a picture until refilled
   list.refill();
-  EXPECT_EQ(list.item_text(0), "Alpha");
+  EXPECT_EQ(list.text_row(0), 2);
 }
 
 TEST_F(Dialog_combo_list, ThePointerLightsOneRowAtATimeInsideTheRange) {

@@ -1,7 +1,5 @@
 #include "controls/pickers/dialog_combo_list.h"
 
-#include <exception>
-
 namespace dialog_combo {
 
 Box box_rect(const Box& defined) noexcept {
@@ -95,19 +93,12 @@ void List_sheet::refill() {
   m_filled_rows = rows;
 }
 
-std::string List_sheet::item_text(int index) const {
-  if (m_mode != 1) return {};
+int List_sheet::text_row(int index) const {
+  if (m_mode != 1) return 0;
   const int row = row_of_item(index, m_owner.allow_none());
-  if (row < 1 || row > m_filled_rows) return {};
+  if (row < 1 || row > m_filled_rows) return 0;
   const kernel::iSpreadsheet_attr_data* a = m_sheet->GetCellAttribs(1, row, false);
-  if (!a || a->GetCellKind() != kernel::sheet_kind_text) return {};
-  try {
-    const variant v = m_sheet->GetCellValue(1, row);
-    const std::string format = a->GetCellFormat();
-    return std::string(format.empty() ? v.to_string().c_str() : v.get_formatted_variant(format.c_str()).c_str());
-  } catch (const std::exception&) {
-    return {};  // a value with no text form paints nothing
-  }
+  return a && a->GetCellKind() == kernel::sheet_kind_text ? row : 0;
 }
 
 int List_sheet::focus_row(int index) const noexcept {

@@ -2,7 +2,7 @@
 // paints its selected item and, on a click, drops a one-column list grid
 // under itself. Portable: the box's sizes, the selection rules and the
 // list's own spreadsheet with its rows (an optional "<none>" row first),
-// the text each row paints and the row under the pointer highlighted.
+// the row whose text the box paints and the row under the pointer highlighted.
 #pragma once
 
 #include <cstdint>
@@ -81,9 +81,9 @@ public:
   // The rows anew from the values: the active range, "<none>" when offered,
   // a row's cell emptied when it no longer holds a value.
   void refill();
-  // The text the box paints for an item: in mode 1, a text cell's text
-  // (its format applied); otherwise, or for a cell with no text, empty.
-  [[nodiscard]] std::string item_text(int index) const;
+  // The row whose text the box paints for an item: in mode 1, the item's
+  // row when its cell is a text cell; otherwise 0 (the box paints nothing).
+  [[nodiscard]] int text_row(int index) const;
   // The row for an item index the first visible cell is given (never below 1).
   [[nodiscard]] int focus_row(int index) const noexcept;
   // The pointer over a cell: a cell inside the active range other than the
