@@ -88,7 +88,7 @@ bool Modal_popup::run_modal(POINT at) {
     const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                        msg.message == WM_MBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
                        msg.message == WM_NCRBUTTONDOWN;
-    if (press && msg.hwnd != m_hwnd) {
+    if (press && msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd)) {
       m_running = false;  // a press elsewhere closes the pop-up and goes nowhere
       break;
     }
