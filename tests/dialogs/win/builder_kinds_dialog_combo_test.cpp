@@ -289,4 +289,18 @@ TEST_F(Dialog_combos, OnlyTheBaseBoxPostsTheSelectionMessage) {
   EXPECT_EQ(count_selection_messages(), 0);
 }
 
+TEST_F(Dialog_combos, TheDialogWindowMayGoBeforeItsCombos) {
+  Combo_box_sys* combo = value_combo();
+  ASSERT_TRUE(combo);
+  combo->SetSelection(0);
+  // the dialog's window goes first, taking the box, its drop-down and grid
+  if (HWND h = parent.Detach()) ::DestroyWindow(h);
+  pump();
+  EXPECT_FALSE(combo->list_dialog()->window());
+  EXPECT_EQ(combo->GetSelection(), 0);
+  ASSERT_TRUE(combo->GetSelectedValue());
+  EXPECT_EQ(std::string(combo->GetSelectedValue()->to_string().c_str()), "Alpha");
+  builders.clear();  // the combos go without their windows
+}
+
 }  // namespace

@@ -35,7 +35,14 @@ LRESULT CALLBACK Modal_popup::window_proc(HWND hwnd, UINT message, WPARAM wParam
   auto* self = reinterpret_cast<Modal_popup*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   try {
-    return self->on_message(message, wParam, lParam);
+    const LRESULT answer = self->on_message(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      // destroyed with its owner: the object no longer has a window
+      ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      self->m_hwnd = nullptr;
+      self->m_running = false;
+    }
+    return answer;
   } catch (...) {
     // nothing leaves a window procedure through user32
     self->close(false);
