@@ -48,6 +48,31 @@ void CALLBACK end_stuck_list(HWND, UINT, UINT_PTR id, DWORD) {
   if (g_running_list) g_running_list->EndDialog(IDCANCEL);
 }
 
+// What the running drop-down showed: ink per list row (1 to 5) and the
+// pixels of the lit colour in row 3.
+struct Shown_list {
+  int ink[6] = {};
+  int lit = 0;
+  bool seen = false;
+};
+Shown_list g_shown;
+Combo_box_list_base* g_shown_list = nullptr;
+void CALLBACK look_at_list(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (!g_shown_list || !g_running_list) return;
+  HWND h = g_shown_list->m_hWnd;
+  ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  auto pixels = pixel_test::screen_pixels(h);
+  for (int row = 1; row <= 5; ++row) {
+    const auto r = sheet_grid::cell_rect(g_shown_list->rows().sheet(), g_shown_list->view(), 1, row);
+    const Vu_rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    g_shown.ink[row] = pixel_test::count_dark(*pixels, inner);
+    if (row == 3) g_shown.lit = pixel_test::count(*pixels, inner, RGB(0xEB, 0xEB, 0xEB));
+  }
+  g_shown.seen = true;
+  g_running_list->EndDialog(IDCANCEL);
+}
+
 class Dialog_combos : public dialog_test::Served_services {
 protected:
   void SetUp() override {
@@ -301,6 +326,24 @@ TEST_F(Dialog_combos, TheDialogWindowMayGoBeforeItsCombos) {
   ASSERT_TRUE(combo->GetSelectedValue());
   EXPECT_EQ(std::string(combo->GetSelectedValue()->to_string().c_str()), "Alpha");
   builders.clear();  // the combos go without their windows
+}
+
+TEST_F(Dialog_combos, TheDropDownShowsItsRowsAndLightsTheOneUnderThePointer) {
+  Combo_box_sys* combo = value_combo();
+  ASSERT_TRUE(combo);
+  Combo_box_list_base& list = *combo->list();
+  g_shown = {};
+  g_shown_list = &list;
+  ::PostMessageA(list.m_hWnd, WM_MOUSEMOVE, 0, row_point(list, 3));
+  const UINT_PTR look = ::SetTimer(nullptr, 0, 300, &look_at_list);
+  press_box(*combo, {});
+  ::KillTimer(nullptr, look);
+  g_shown_list = nullptr;
+  ASSERT_TRUE(g_shown.seen);
+  for (int row = 1; row <= 4; ++row) EXPECT_GT(g_shown.ink[row], 0) << "row " << row;  // "<none>" and three items
+  EXPECT_EQ(g_shown.ink[5], 0);
+  EXPECT_GT(g_shown.lit, 0);
+  EXPECT_EQ(combo->GetSelection(), dialog_combo::no_selection);  // looked at, not chosen
 }
 
 }  // namespace
