@@ -34,6 +34,8 @@ inline constexpr int drop_down_button = 52;
 inline constexpr int picture = 53;
 inline constexpr int font_static = 54;
 inline constexpr int nothing = 61;
+inline constexpr int value_combo = 101;   // a combo over values handed to it, its list a grid
+inline constexpr int choice_combo = 102;  // a combo over a store expression's choices
 inline constexpr int spreadsheet = 104;
 }  // namespace control_kind
 

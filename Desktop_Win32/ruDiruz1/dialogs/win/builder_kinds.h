@@ -32,6 +32,8 @@ CFitDlgControl* build_palette_kind(const Control_definition&, CWnd&, Dialog_cont
 CFitDlgControl* build_text_editor_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_value_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_choice_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_group_frame_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_entity_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
@@ -55,6 +57,8 @@ CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_c
   X(5, build_button_kind)               \
   X(52, build_button_kind)              \
   X(6, build_combo_kind)                \
+  X(101, build_value_combo_kind)        \
+  X(102, build_choice_combo_kind)       \
   X(15, build_date_kind)                \
   X(43, build_colour_field_kind)        \
   X(44, build_colour_combo_kind)        \

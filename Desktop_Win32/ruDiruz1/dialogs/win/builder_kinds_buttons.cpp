@@ -1,8 +1,10 @@
-// The builder's routines for buttons, combos, group frames and draggable bars.
+// The builder's routines for buttons, combos (the data-bound one and the
+// simple ones whose drop-down is a list grid), group frames and draggable bars.
 #include <memory>
 
 #include "controls/pickers/win/basic_button.h"
 #include "controls/pickers/win/combo_box_ctrl.h"
+#include "controls/pickers/win/dialog_combo_box.h"
 #include "controls/views/group_frame.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/button_drop_down.h"
@@ -122,6 +124,23 @@ CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dial
   }
   combo->SetServices(services);
   Combo_box_ctrl* made = combo.get();
+  builder.File(std::move(combo), made, d.id);
+  return made;
+}
+
+CFitDlgControl* build_value_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto combo = std::make_unique<Combo_box_sys>(builder.GetDocument());
+  if (!combo->Create(WS_CHILD | WS_VISIBLE, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
+  Combo_box_sys* made = combo.get();
+  builder.File(std::move(combo), made, d.id);
+  return made;
+}
+
+CFitDlgControl* build_choice_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto combo = std::make_unique<qCombo_box>(builder.GetDocument());
+  if (!combo->Create(WS_CHILD | WS_VISIBLE, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
+  combo->SetSource(d.value_expression);
+  qCombo_box* made = combo.get();
   builder.File(std::move(combo), made, d.id);
   return made;
 }

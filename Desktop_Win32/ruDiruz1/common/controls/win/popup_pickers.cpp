@@ -35,7 +35,14 @@ LRESULT CALLBACK Modal_popup::window_proc(HWND hwnd, UINT message, WPARAM wParam
   auto* self = reinterpret_cast<Modal_popup*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   try {
-    return self->on_message(message, wParam, lParam);
+    const LRESULT answer = self->on_message(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      // destroyed with its owner: the object no longer has a window
+      ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      self->m_hwnd = nullptr;
+      self->m_running = false;
+    }
+    return answer;
   } catch (...) {
     // nothing leaves a window procedure through user32
     self->close(false);
@@ -88,7 +95,7 @@ bool Modal_popup::run_modal(POINT at) {
     const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                        msg.message == WM_MBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
                        msg.message == WM_NCRBUTTONDOWN;
-    if (press && msg.hwnd != m_hwnd) {
+    if (press && msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd)) {
       m_running = false;  // a press elsewhere closes the pop-up and goes nowhere
       break;
     }

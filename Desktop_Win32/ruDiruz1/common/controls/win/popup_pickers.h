@@ -16,7 +16,8 @@
 
 // A borderd pop-up window with a modal loop: run_modal shows it, takes the
 // focus and pumps the thread's messages until close() is called. A press
-// outside the pop-up closes it without a choice (and is not passed on).
+// outside the pop-up and its child windows closes it without a choice (and
+// is not passed on).
 class Modal_popup {
 public:
   Modal_popup() = default;

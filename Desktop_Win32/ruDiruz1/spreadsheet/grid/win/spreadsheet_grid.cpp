@@ -276,6 +276,10 @@ std::string CSpreadsheetGrid::cell_text(int x, int y) const {
 
 // ---- the view ----
 
+sheet_grid::Cell CSpreadsheetGrid::CellFromPoint(int x, int y) {
+  return sheet_grid::cell_from_point(GetSpreadsheet(), m_view, x, y);
+}
+
 void CSpreadsheetGrid::refresh_view() {
   m_scroll_bars_updated = false;
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);

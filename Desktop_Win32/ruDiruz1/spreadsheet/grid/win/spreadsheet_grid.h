@@ -88,6 +88,12 @@ public:
   // Cells whose value could not be read while painting, since the window was made.
   [[nodiscard]] int failed_cells() const noexcept { return m_failed_cells; }
 
+  // The text a cell shows (its format applied); empty for none.
+  [[nodiscard]] std::string GetCellText(int column, int row) const { return cell_text(column, row); }
+  // The cell under a client point.
+  [[nodiscard]] sheet_grid::Cell CellFromPoint(int x, int y);
+  void UpdateScrollBars() { update_scroll_bars(); }
+
   // Starts a text edit of the cell with a start text (empty: the cell's own).
   void BeginTextEdit(int column, int row, const std::string& text, bool select_all);
   // Ends the text edit: the text goes to the model and is committed; false

@@ -1,0 +1,323 @@
+#include "controls/pickers/win/dialog_combo_box.h"
+
+#include <exception>
+
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/vudure/win/gdi_objects.h"
+#include "platform/zoZE010/default_charset.h"
+
+bool register_dialog_combo_class() {
+  static const bool registered =
+      AfxRegisterControlClass(Combo_box_base::window_class, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15)), ::LoadCursor(nullptr, IDC_ARROW)) !=
+      FALSE;
+  return registered;
+}
+
+// ---- the list grid ----
+
+Combo_box_list_base::Combo_box_list_base(Combo_box_base& owner) : m_owner(owner), m_rows(owner.choice()) {
+  SetSpreadsheet(&m_rows.sheet());
+  SetDocument(owner.document());
+}
+
+Combo_box_list_base::~Combo_box_list_base() {
+  // the window goes before the sheet it shows
+  SetSpreadsheet(nullptr);
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL Combo_box_list_base::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!CSpreadsheetGrid::Create(style | WS_CHILD | WS_VISIBLE | WS_VSCROLL | 0x1000, rect, parent, id)) return FALSE;
+  ::SetWindowTextA(m_hWnd, "ComboList");
+  ::SetScrollRange(m_hWnd, SB_VERT, 0, 100, TRUE);
+  ::SetScrollRange(m_hWnd, SB_HORZ, 0, 100, TRUE);
+  SetFirstVisibleCell(1, 1);
+  return TRUE;
+}
+
+void Combo_box_list_base::ShowList() {
+  Refill();
+  ShowWindow(SW_SHOW);
+  ::SetFocus(m_hWnd);
+  SetFocusCell(1, m_rows.focus_row(m_owner.GetSelection()));
+  EnsureFocusVisible();
+  UpdateScrollBars();
+  Invalidate(TRUE);
+}
+
+std::string Combo_box_list_base::GetItemText(int index) const {
+  const int row = m_rows.text_row(index);
+  return row > 0 ? GetCellText(1, row) : std::string();
+}
+
+void Combo_box_list_base::HideList() { ShowWindow(SW_HIDE); }
+
+void Combo_box_list_base::HandleLButtonDown(UINT, int x, int y, int) {
+  const sheet_grid::Cell c = CellFromPoint(x, y);
+  kernel::iSpreadsheet& s = m_rows.sheet();
+  // a press beside the rows takes nothing
+  if (c.y < s.GetActiveRangeTop() || c.y > s.GetActiveRangeBottom()) return;
+  ::SendMessageA(m_owner.m_hWnd, Combo_box_base::close_list_message, 0,
+                 static_cast<LPARAM>(dialog_combo::item_of_row(c.y, m_owner.GetAllowNone())));
+}
+
+void Combo_box_list_base::HandleMouseMove(UINT, int x, int y) {
+  const sheet_grid::Cell c = CellFromPoint(x, y);
+  if (m_rows.hover(c.x, c.y)) Invalidate(TRUE);
+}
+
+void qCombo_box_list::SetSource(const std::string& text) {
+  const std::string choice = text + ".asChoice";
+  variant value;
+  try {
+    if (!Evaluate(value, choice, 0x110)) return;
+  } catch (const std::exception&) {
+    return;  // a source that does not evaluate changes nothing
+  }
+  // only a collection the value really refers to counts, never a number taken for one
+  const auto* items = dynamic_cast<const kernel::qCollection*>(value.GetItem());
+  const kernel::qType* type = items ? items->element_type() : nullptr;
+  if (!type) return;
+  m_row_type = std::string(type->GetName());
+  m_collection = choice;
+}
+
+void qCombo_box_list::SetDefaultColumn() {
+  m_column_name = "name";
+  m_column_source = "self.GetDisplayText";
+}
+
+// ---- the pop-up ----
+
+Combo_box_list::~Combo_box_list() {
+  list.reset();  // the grid is a child of the pop-up
+}
+
+bool Combo_box_list::create(HWND owner) {
+  if (!create_popup(class_name, "", owner, dialog_combo::list_width, dialog_combo::list_height, 0)) return false;
+  if (list && !list->m_hWnd) {
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    if (!list->Create(0, client, CWnd::FromHandle(hwnd()), Combo_box_list_base::list_id)) return false;
+  }
+  return true;
+}
+
+void Combo_box_list::SetPlacement(int left, int top, int width, int height) {
+  m_place = RECT{left, top, left + width, top + height};
+}
+
+int Combo_box_list::DoModal() {
+  if (!hwnd() || !list || is_running()) return IDCANCEL;
+  m_result = IDCANCEL;
+  ::SetWindowPos(hwnd(), nullptr, 0, 0, m_place.right - m_place.left, m_place.bottom - m_place.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  list->MoveWindow(&client, FALSE);
+  list->ShowList();
+  run_modal(POINT{m_place.left, m_place.top});
+  return m_result;
+}
+
+void Combo_box_list::EndDialog(int code) {
+  m_result = code;
+  close(code == IDOK);
+}
+
+LRESULT Combo_box_list::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) EndDialog(IDCANCEL);
+      return 0;  // the list ignores keys
+    case WM_LBUTTONDOWN: {
+      RECT client{};
+      ::GetClientRect(hwnd(), &client);
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!::PtInRect(&client, p)) EndDialog(IDCANCEL);
+      return 0;
+    }
+    default:
+      return Modal_popup::on_message(message, wParam, lParam);
+  }
+}
+
+void Combo_box_list::paint(HDC dc, const RECT& client) {
+  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+}
+
+// ---- the box ----
+
+Combo_box_base::Combo_box_base(iStore_document* document) : m_document(document) { SetDocument(document); }
+
+Combo_box_base::~Combo_box_base() {
+  m_list_dialog.reset();
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL Combo_box_base::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  register_dialog_combo_class();
+  const dialog_combo::Box b = dialog_combo::box_rect({rect.left, rect.top, rect.right, rect.bottom});
+  m_box = RECT{b.left, b.top, b.right, b.bottom};
+  if (!CreateEx(WS_EX_CLIENTEDGE, window_class, "", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | 0x1000, m_box, parent,
+                id))
+    return FALSE;
+  m_list_dialog = std::make_unique<Combo_box_list>();
+  m_list_dialog->list = CreateList();
+  m_notify_window = parent ? parent->m_hWnd : nullptr;
+  if (!m_list_dialog->create(m_hWnd)) {
+    m_list_dialog.reset();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void Combo_box_base::PaintValue(HDC dc, const RECT& rect) {
+  if (list() && list()->GetMode() == 1) PaintText(dc, rect);
+}
+
+void Combo_box_base::PaintText(HDC dc, const RECT& rect) {
+  if (!list()) return;
+  const std::string text = list()->GetItemText(m_choice.selection());
+  CLogFont font;
+  font.height = 10;
+  font.weight = FW_NORMAL;
+  font.char_set = static_cast<std::uint8_t>(vqGetDefaultCharSet());
+  font.pitch_and_family = FIXED_PITCH;
+  font.set_face("Arial");
+  const HGDIOBJ old = gdi().SetFont(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  utf8_text_out(dc, rect.left + 2, rect.top + 1, 0, nullptr, text);
+  if (old) ::SelectObject(dc, old);
+}
+
+void Combo_box_base::SetAllowNone(bool on) {
+  if (m_choice.set_allow_none(on)) {
+    if (list()) list()->Refill();
+    if (m_hWnd) Invalidate(TRUE);
+  } else if (list()) {
+    list()->Refill();
+  }
+}
+
+void Combo_box_base::SetSelection(int index) {
+  if (!m_choice.select(index)) return;
+  if (list()) list()->Refill();
+  NotifySelection(m_choice.selection());
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+std::optional<variant> Combo_box_base::GetSelectedValue() const {
+  return list() ? list()->GetItemValue(m_choice.selection()) : std::nullopt;
+}
+
+void Combo_box_base::OpenList() {
+  if (!m_list_dialog || !m_hWnd) return;
+  RECT w{};
+  ::GetWindowRect(m_hWnd, &w);
+  m_list_dialog->SetPlacement(w.left, w.bottom, dialog_combo::list_width, dialog_combo::list_height);
+  m_list_dialog->DoModal();
+  m_choice.set_open(false);
+  if (::IsWindow(m_hWnd)) {
+    ::SetFocus(m_hWnd);
+    Invalidate(TRUE);
+  }
+}
+
+void Combo_box_base::NotifySelection(int index) {
+  if (m_notify_window) ::PostMessageA(m_notify_window, selection_message, 0, static_cast<LPARAM>(index));
+}
+
+void Combo_box_base::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  PaintValue(dc, client);
+  RECT button = client;
+  button.left = button.right - dialog_combo::button_width;
+  ::DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (m_choice.is_open() ? DFCS_FLAT : 0));
+  HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+  HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  HGDIOBJ old = ::SelectObject(dc, shadow);
+  ::MoveToEx(dc, button.left, button.bottom - 1, nullptr);
+  ::LineTo(dc, button.left, button.top);
+  ::LineTo(dc, button.right - 1, button.top);
+  ::SelectObject(dc, light);
+  ::LineTo(dc, button.right - 1, button.bottom - 1);
+  ::LineTo(dc, button.left, button.bottom - 1);
+  ::SelectObject(dc, old);
+  ::DeleteObject(shadow);
+  ::DeleteObject(light);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void Combo_box_base::OnClick() {
+  if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+  if (!list() || list()->IsEmpty()) return;
+  if (m_choice.is_open()) {
+    CloseList(0, dialog_combo::keep_selection);
+    return;
+  }
+  m_choice.set_open(true);
+  Invalidate(TRUE);
+  OpenList();
+}
+
+void Combo_box_base::CloseList(WPARAM, int index) {
+  m_choice.close(index);
+  if (m_list_dialog) m_list_dialog->EndDialog(IDOK);
+  ::SetFocus(m_hWnd);
+  Invalidate(TRUE);
+  NotifySelection(m_choice.selection());
+}
+
+LRESULT Combo_box_base::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN:
+      OnClick();
+      return 0;
+    case close_list_message:
+      CloseList(wParam, static_cast<int>(lParam));
+      return 0;
+    default:
+      return CWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+// ---- the two combos ----
+
+std::unique_ptr<Combo_box_list_base> Combo_box_sys::CreateList() { return std::make_unique<Combo_box_list_sys>(*this); }
+
+void Combo_box_sys::AddItem(const variant& value, int position) {
+  if (list()) list()->AddItem(value, position);
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+void Combo_box_sys::DeleteItem(int index) {
+  if (list()) list()->DeleteItem(index);
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+void Combo_box_sys::DeleteAll() {
+  for (int n = list() ? list()->GetCount() : 0; n > 0; --n) DeleteItem(0);
+}
+
+std::unique_ptr<Combo_box_list_base> qCombo_box::CreateList() {
+  auto made = std::make_unique<qCombo_box_list>(*this);
+  made->SetDefaultColumn();
+  return made;
+}
+
+void qCombo_box::SetSource(const std::string& text) {
+  if (list()) list()->SetSource(text);
+}

@@ -1,0 +1,184 @@
+// The simple combos of repository dialogs (kinds 101 and 102): a box of the
+// class "ComboBoxControl", 20 pixels high, that paints its selected item and
+// a combo button and, on a click, drops a list grid of its own under itself
+// in a modal pop-up. A click on a row sends the row's item back: the pop-up
+// closes, the box keeps the item as its selection and repaints. `Combo_box_sys`
+// lists values handed to it one by one; `qCombo_box` is bound to the choice
+// collection of a store expression.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/controls/fit_dlg_control.h"
+#include "common/controls/win/popup_pickers.h"
+#include "controls/pickers/dialog_combo_list.h"
+#include "platform/afx/afxwin.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
+
+class Combo_box_base;
+
+// The list grid of a drop-down: a sheet grid over its own one-column sheet.
+// It ignores keys, lights the row under the pointer and sends a pressed
+// row's item to its box.
+class Combo_box_list_base : public CSpreadsheetGrid {
+public:
+  static constexpr UINT list_id = 123;
+
+  explicit Combo_box_list_base(Combo_box_base& owner);
+  ~Combo_box_list_base() override;
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  virtual void SetMode(int mode) { m_rows.set_mode(mode); }
+  [[nodiscard]] virtual int GetMode() const { return m_rows.mode(); }
+  // The item's cell text (its format applied) in mode 1; else empty.
+  [[nodiscard]] virtual std::string GetItemText(int index) const;
+  // Refills, shows the grid with the focus and the selection's row in view.
+  virtual void ShowList();
+  virtual void HideList();
+  virtual void SetSource(const std::string& /*text*/) {}
+  virtual void AddItem(const variant& /*value*/, int /*position*/) {}
+  virtual void DeleteItem(int /*index*/) {}
+  [[nodiscard]] virtual int GetCount() const { return 0; }
+  [[nodiscard]] virtual bool IsEmpty() const = 0;
+  [[nodiscard]] virtual std::optional<variant> GetItemValue(int index) const = 0;
+  virtual void Refill() = 0;
+
+  [[nodiscard]] dialog_combo::List_sheet& rows() noexcept { return m_rows; }
+
+protected:
+  void HandleKeyDown(UINT, UINT, UINT) override {}
+  void HandleLButtonDown(UINT flags, int x, int y, int option) override;
+  void HandleMouseMove(UINT flags, int x, int y) override;
+
+  Combo_box_base& m_owner;
+  dialog_combo::List_sheet m_rows;
+};
+
+// The list of a `Combo_box_sys`: its own copies of the values.
+class Combo_box_list_sys : public Combo_box_list_base {
+public:
+  using Combo_box_list_base::Combo_box_list_base;
+  void AddItem(const variant& value, int position) override { m_rows.add(value, position); }
+  void DeleteItem(int index) override { m_rows.remove(index); }
+  [[nodiscard]] int GetCount() const override { return m_rows.count(); }
+  [[nodiscard]] bool IsEmpty() const override { return m_rows.empty(); }
+  [[nodiscard]] std::optional<variant> GetItemValue(int index) const override { return m_rows.value(index); }
+  void Refill() override { m_rows.refill(); }
+};
+
+// The list of a `qCombo_box`: it keeps the choice collection's expression
+// and row type, and lists no rows.
+class qCombo_box_list : public Combo_box_list_base {
+public:
+  using Combo_box_list_base::Combo_box_list_base;
+  // The text with ".asChoice" is evaluated; a typed collection of items
+  // becomes the row type and the collection expression.
+  void SetSource(const std::string& text) override;
+  [[nodiscard]] bool IsEmpty() const override { return true; }
+  [[nodiscard]] std::optional<variant> GetItemValue(int) const override { return std::nullopt; }
+  void Refill() override {}
+  // The one column the list would show: "name" over "self.GetDisplayText".
+  void SetDefaultColumn();
+  [[nodiscard]] const std::string& collection_expression() const noexcept { return m_collection; }
+  [[nodiscard]] const std::string& row_type() const noexcept { return m_row_type; }
+  [[nodiscard]] const std::string& column_name() const noexcept { return m_column_name; }
+  [[nodiscard]] const std::string& column_source() const noexcept { return m_column_source; }
+
+private:
+  std::string m_collection, m_row_type, m_column_name, m_column_source;
+};
+
+// The pop-up that holds a box's list grid over its whole client area.
+class Combo_box_list : public Modal_popup {
+public:
+  static constexpr const char* class_name = "ComboBoxListFrame";
+  Combo_box_list() = default;
+  ~Combo_box_list() override;
+  bool create(HWND owner);
+  void SetPlacement(int left, int top, int width, int height);
+  // Places the pop-up, shows the list and runs until a row is taken
+  // (IDOK) or the list is cancelled (IDCANCEL).
+  int DoModal();
+  void EndDialog(int code);
+  [[nodiscard]] HWND window() const noexcept { return hwnd(); }
+
+  std::unique_ptr<Combo_box_list_base> list;
+
+private:
+  LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint(HDC dc, const RECT& client) override;
+  RECT m_place{0, 0, dialog_combo::list_width, dialog_combo::list_height};
+  int m_result = IDCANCEL;
+};
+
+class Combo_box_base : public CWnd, public CFitDlgControl {
+public:
+  static constexpr const char* window_class = "ComboBoxControl";
+  static constexpr UINT close_list_message = WM_USER + 1;
+  static constexpr UINT selection_message = WM_USER + 3;
+
+  explicit Combo_box_base(iStore_document* document);
+  ~Combo_box_base() override;
+
+  virtual std::unique_ptr<Combo_box_list_base> CreateList() = 0;
+  virtual void PaintValue(HDC dc, const RECT& rect);
+  virtual void PaintText(HDC dc, const RECT& rect);
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  [[nodiscard]] virtual bool GetAllowNone() const { return m_choice.allow_none(); }
+  virtual void SetAllowNone(bool on);
+  [[nodiscard]] virtual int GetSelection() const { return m_choice.selection(); }
+  virtual void SetSelection(int index);
+  [[nodiscard]] virtual std::optional<variant> GetSelectedValue() const;
+  [[nodiscard]] virtual bool IsOpen() const { return m_choice.is_open(); }
+  virtual void OpenList();
+  // Posts the selection message (wParam 0, lParam the index) to the window
+  // told of the selection.
+  virtual void NotifySelection(int index);
+  virtual void OnPaint();
+  virtual void OnClick();
+  virtual void CloseList(WPARAM wParam, int index);
+
+  [[nodiscard]] const dialog_combo::Choice& choice() const noexcept { return m_choice; }
+  [[nodiscard]] Combo_box_list* list_dialog() const noexcept { return m_list_dialog.get(); }
+  [[nodiscard]] Combo_box_list_base* list() const noexcept {
+    return m_list_dialog ? m_list_dialog->list.get() : nullptr;
+  }
+  [[nodiscard]] const RECT& box_rect() const noexcept { return m_box; }
+  [[nodiscard]] iStore_document* document() const noexcept { return m_document; }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  iStore_document* m_document = nullptr;
+  RECT m_box{};
+  HWND m_notify_window = nullptr;
+  std::unique_ptr<Combo_box_list> m_list_dialog;
+  dialog_combo::Choice m_choice;
+};
+
+class Combo_box_sys : public Combo_box_base {
+public:
+  explicit Combo_box_sys(iStore_document* document) : Combo_box_base(document) {}
+  std::unique_ptr<Combo_box_list_base> CreateList() override;
+  void NotifySelection(int) override {}
+  // The list keeps its own copy of the value.
+  void AddItem(const variant& value, int position);
+  void DeleteItem(int index);
+  void DeleteAll();
+};
+
+class qCombo_box : public Combo_box_base {
+public:
+  explicit qCombo_box(iStore_document* document) : Combo_box_base(document) {}
+  std::unique_ptr<Combo_box_list_base> CreateList() override;
+  void NotifySelection(int) override {}
+  void SetSource(const std::string& text);
+};
+
+// Registers the class "ComboBoxControl" once; true when it is registered.
+bool register_dialog_combo_class();
