@@ -1,0 +1,154 @@
+// The real kavra.exe's File > Repository commands: Update All Repositories over
+// copies of the repositories beside the project, and Remove through its dialog.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "support/kavra_process.h"
+
+#include "shell/resources/resource.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+std::string window_text(HWND w) {
+  char text[1024] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// The texts of a dialog's children, one a line.
+std::string dialog_texts(HWND dialog) {
+  std::string out;
+  for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) out += window_text(c) + "\n";
+  return out;
+}
+
+// A shown dialog of the process whose texts hold `text`.
+HWND wait_box(const Kavra_process& p, const std::string& text, std::chrono::milliseconds timeout = 30s) {
+  return p.wait_window_if(
+      "#32770", [&text](HWND w) { return ::IsWindowVisible(w) && dialog_texts(w).find(text) != std::string::npos; },
+      timeout);
+}
+
+std::string shown_dialogs(const Kavra_process& p) {
+  std::string out;
+  find_process_window(p.id(), "#32770", [&out](HWND w) {
+    if (::IsWindowVisible(w)) out += "[" + window_text(w) + "]\n" + dialog_texts(w);
+    return false;
+  });
+  return out;
+}
+
+std::uint64_t write_time(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Sets the file's write time an hour back.
+void age(const std::string& path) {
+  HANDLE f = ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+  t.QuadPart -= 36000000000ull;
+  const FILETIME back{t.LowPart, t.HighPart};
+  EXPECT_TRUE(::SetFileTime(f, nullptr, nullptr, &back));
+  ::CloseHandle(f);
+}
+
+class KavraRepositories : public Kavra_program {
+protected:
+  // Copies of the sample's repositories beside its copy: the project reads these.
+  void SetUp() override {
+    Kavra_program::SetUp();
+    if (IsSkipped()) return;
+    const std::string bin = windows_path(build_folder() + "/bin");
+    for (const char* name : {"system.vsr", "Kavra20.vsr"}) {
+      ASSERT_TRUE(copy_file(bin + "\\" + name, dir + "\\" + name)) << name;
+      ASSERT_NO_FATAL_FAILURE(age(dir + "\\" + name));
+      installed[name] = write_time(bin + "\\" + name);
+    }
+  }
+  // Started on the sample: its main window once it is idle.
+  HWND start(Kavra_process& p) {
+    EXPECT_TRUE(wait_trace("started")) << trace_text();
+    return p.find_window("ruDiruzMainWndClass");
+  }
+  std::map<std::string, std::uint64_t> installed;
+};
+
+}  // namespace
+
+// Update All writes every repository the project reads (the copies beside it,
+// not the program's own) and says the project may now be saved for fast loading;
+// one read-only file stops it before anything is written, naming the file.
+TEST_F(KavraRepositories, UpdateAllRewritesTheProjectsRepositoriesOrNamesTheReadOnlyOne) {
+  struct Case {
+    const char* name;
+    bool read_only;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"writable", false, "All repositories were updated to the same version."},
+      {"read-only", true, "There are Read-Only files :\n" + dir + "\\system.vsr\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"system.vsr", "Kavra20.vsr"}) ASSERT_NO_FATAL_FAILURE(age(dir + "\\" + name));
+    const std::uint64_t aged = write_time(dir + "\\Kavra20.vsr");
+    if (c.read_only) ASSERT_TRUE(::SetFileAttributesW(wide(dir + "\\system.vsr").c_str(), FILE_ATTRIBUTE_READONLY));
+    ::DeleteFileA(trace.c_str());
+    Kavra_process p(exe, "\"" + sample + "\"", trace);
+    HWND main = start(p);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, ID_UPDATE_ALL_REPOSITORIES, 0);
+    HWND box = wait_box(p, c.message);
+    ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(wait_trace(std::string("update all repositories: ") + (c.read_only ? "failed" : "ok"))) << trace_text();
+    if (c.read_only)
+      EXPECT_EQ(write_time(dir + "\\Kavra20.vsr"), aged);
+    else
+      EXPECT_GT(write_time(dir + "\\Kavra20.vsr"), aged);
+    ::SetFileAttributesW(wide(dir + "\\system.vsr").c_str(), FILE_ATTRIBUTE_NORMAL);
+    close_and_wait(p);
+  }
+  const std::string bin = windows_path(build_folder() + "/bin");
+  for (const auto& [name, time] : installed) EXPECT_EQ(write_time(bin + "\\" + name), time) << name;
+}
+
+// Remove lists the project's repositories in its dialog; the one the project's
+// items are made of is refused with the reason, and the project file stays.
+TEST_F(KavraRepositories, RemoveListsTheRepositoriesAndRefusesOneTheProjectUses) {
+  const std::string before = read_bytes(sample);
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = start(p);
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_REMOVE_REPOSITORY, 0);
+  HWND dialog = p.wait_dialog(1002);
+  ASSERT_NE(dialog, nullptr) << shown_dialogs(p) << trace_text();
+  EXPECT_EQ(window_text(dialog), "Remove Repository");
+  HWND list = ::GetDlgItem(dialog, 1002);
+  ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  char row[MAX_PATH] = {};
+  ::SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+  EXPECT_STREQ(row, "Kavra20.vsr");
+  ::SendMessageA(list, LB_SETCURSEL, 1, 0);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  HWND box = wait_box(p, "Repository Kavra20.vsr is not removed: the document still uses it");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("remove repository: nothing removed")) << trace_text();
+  EXPECT_EQ(read_bytes(sample), before);
+  close_and_wait(p);
+}
