@@ -84,8 +84,10 @@ protected:
 // A permanent repository stays with the project's file; a temporary one serves
 // only until the project is read again. Either brings its bases and items.
 TEST_F(Repositories, AddedRepositoryServesNowAndStaysOnlyWhenPermanent) {
+  const auto pristine = read_all(plan);
   for (const bool permanent : {true, false}) {
     SCOPED_TRACE(permanent ? "permanent" : "temporary");
+    write_all(plan, pristine);
     Store_archive a;
     ASSERT_EQ(a.open(plan, repos.path().string(), 0), open_loaded) << a.last_error();
     std::string conflicts;
