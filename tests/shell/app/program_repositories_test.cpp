@@ -106,7 +106,9 @@ TEST_F(KavraRepositories, UpdateAllRewritesTheProjectsRepositoriesOrNamesTheRead
     SCOPED_TRACE(c.name);
     for (const char* name : {"system.vsr", "Kavra20.vsr"}) ASSERT_NO_FATAL_FAILURE(age(dir + "\\" + name));
     const std::uint64_t aged = write_time(dir + "\\Kavra20.vsr");
-    if (c.read_only) ASSERT_TRUE(::SetFileAttributesW(wide(dir + "\\system.vsr").c_str(), FILE_ATTRIBUTE_READONLY));
+    if (c.read_only) {
+      ASSERT_TRUE(::SetFileAttributesW(wide(dir + "\\system.vsr").c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     ::DeleteFileA(trace.c_str());
     Kavra_process p(exe, "\"" + sample + "\"", trace);
     HWND main = start(p);
@@ -140,9 +142,9 @@ TEST_F(KavraRepositories, RemoveListsTheRepositoriesAndRefusesOneTheProjectUses)
   EXPECT_EQ(window_text(dialog), "Remove Repository");
   HWND list = ::GetDlgItem(dialog, 1002);
   ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
-  char row[MAX_PATH] = {};
-  ::SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
-  EXPECT_STREQ(row, "Kavra20.vsr");
+  wchar_t row[MAX_PATH] = {};
+  ::SendMessageW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+  EXPECT_STREQ(row, L"Kavra20.vsr");
   ::SendMessageA(list, LB_SETCURSEL, 1, 0);
   ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   HWND box = wait_box(p, "Repository Kavra20.vsr is not removed: the document still uses it");

@@ -110,6 +110,7 @@ public:
   void write_recent_file_list() override { calls.push_back("mru"); }
   void initialize_opened_document(bool reinit) override { calls.push_back(reinit ? "init:re" : "init"); }
   void commit_pending_edits() override { calls.push_back("commit"); }
+  void commit_open_main_transaction() override { calls.push_back("commit transaction"); }
   bool make_backup() const override { return backup; }
   int data_file_part_count() const override { return part_count; }
   bool is_data_file_loaded(int part) const override {

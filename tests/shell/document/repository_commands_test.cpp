@@ -300,7 +300,7 @@ TEST_F(RepositoryCommands, RemoveTakesTheChosenRepositoryOutOfTheSavedProject) {
   host.calls.clear();
   EXPECT_TRUE(commands.RemoveRepository());
   ASSERT_FALSE(host.calls.empty());
-  EXPECT_EQ(host.calls.front(), "commit");
+  EXPECT_EQ(host.calls.front(), "commit transaction");
   EXPECT_EQ(host.messages, std::vector<std::string>{text_repository_project_saved});
   EXPECT_TRUE(host.close_requested);
   EXPECT_EQ(saved_uses(), std::vector<std::string>{"base.vsr"});

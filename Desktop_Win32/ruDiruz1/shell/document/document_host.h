@@ -63,6 +63,8 @@ public:
   // with the database's project. Whatever fails, the file's copy stays open.
   virtual void attach_database(const std::string& path) {}
   virtual void commit_pending_edits() = 0;  // flush_edited_data and the open transaction
+  // The main store thread's open transaction, committed as it is.
+  virtual void commit_open_main_transaction() {}
 
   [[nodiscard]] virtual bool make_backup() const = 0;
   [[nodiscard]] virtual int data_file_part_count() const = 0;

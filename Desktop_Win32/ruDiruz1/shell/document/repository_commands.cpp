@@ -81,7 +81,7 @@ bool Repository_commands::RemoveRepository() {
   const int chosen = m_host->choose_repository(names);
   // the first repository stays
   if (chosen <= 0 || static_cast<std::size_t>(chosen) >= names.size()) return false;
-  m_host->commit_pending_edits();
+  m_host->commit_open_main_transaction();
   if (!m_archive->remove_repository(static_cast<std::size_t>(chosen) + 1)) {
     m_host->show_message("Repository " + names[static_cast<std::size_t>(chosen)] +
                          " is not removed: " + m_archive->last_error());

@@ -86,7 +86,9 @@ bool Store_archive::document_reads_without(std::size_t layer, std::string& error
     }
   }
   const Store_layer& doc = m_store->layer(0);
-  const auto kind = static_cast<store::Store_file_kind>(doc.kind);
+  // Written as a repository is, without the contents of the modules above the
+  // store: reading those back would replace what the modules hold now.
+  const auto kind = store::Store_file_kind::repository;
   store::Byte_buffer bytes;
   std::string why;
   if (!store::write_store_layer(*m_store, 0, kind, bytes, why)) {

@@ -21,6 +21,11 @@ int CZeriVidDoc::choose_repository(const std::vector<std::string>& names) {
   return dialog.m_nSelected;
 }
 
+void CZeriVidDoc::commit_open_main_transaction() {
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
+    if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
+}
+
 void CZeriVidDoc::OnUpdateAllRepositories() {
   const bool updated = m_repositories.UpdateAllRepositories();
   trace_line(std::string("update all repositories: ") + (updated ? "ok" : "failed"));

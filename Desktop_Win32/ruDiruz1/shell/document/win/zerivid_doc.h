@@ -470,6 +470,7 @@ private:
   std::optional<std::string> ask_open_name(const std::string& default_extension, const std::string& filter,
                                            const std::string& initial_name) override;
   int choose_repository(const std::vector<std::string>& names) override;
+  void commit_open_main_transaction() override;
   void progress_start(const std::string& text, int low, int high, int step) override;
   void progress_step() override;
   void progress_end() override;
