@@ -1,5 +1,6 @@
-// The real kavra.exe's File > Repository commands: Update All Repositories over
-// copies of the repositories beside the project, and Remove through its dialog.
+// The real kavra.exe's File > Repository commands: Add from the program's
+// repository folder, Update All Repositories over copies of the repositories
+// beside the project, and Remove through its dialog.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,7 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/kernel/store/repository_source.h"
+#include "platform/kernel/store/store_file.h"
 #include "support/kavra_process.h"
 
 #include "shell/resources/resource.h"
@@ -50,6 +54,36 @@ std::uint64_t write_time(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
   return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Writes the repository a one-type source makes, as the program's compiler does.
+bool write_repository(const std::string& path, const std::string& source) {
+  using namespace kernel;
+  using namespace kernel::store;
+  Source_header header;
+  std::string error;
+  if (!read_source_header(source, path, header, error)) return false;
+  qStore store;
+  store.layer(0).name = header.name;
+  if (!compile_source(store, 0, source, header.name, error)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!write_store_layer(store, 0, header.kind, bytes, error)) return false;
+  HANDLE f = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  ::CloseHandle(f);
+  return ok;
+}
+
+// The repositories a project file names.
+std::vector<std::string> uses_of(const std::string& project) {
+  const std::string text = read_bytes(project);
+  std::vector<std::string> uses;
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (!kernel::store::read_uses(bytes, project, uses).ok()) uses = {"(unreadable)"};
+  return uses;
 }
 
 // Sets the file's write time an hour back.
@@ -127,6 +161,41 @@ TEST_F(KavraRepositories, UpdateAllRewritesTheProjectsRepositoriesOrNamesTheRead
   }
   const std::string bin = windows_path(build_folder() + "/bin");
   for (const auto& [name, time] : installed) EXPECT_EQ(write_time(bin + "\\" + name), time) << name;
+}
+
+// Add takes a repository of the program's repository folder into the project for
+// good when the first question is answered Yes: the project is saved naming it,
+// the user is told to reopen it, and the program closes by itself.
+TEST_F(KavraRepositories, AddSavesTheProjectWithTheRepositoryAndTheProgramCloses) {
+  const std::string name = "added-" + std::to_string(::GetCurrentProcessId()) + ".vsr";
+  const std::string added = windows_path(build_folder() + "/bin") + "\\" + name;
+  ASSERT_TRUE(write_repository(added, "store repository \"" + name + "\"\ntype AddedCrewKind 870001\nend\n")) << added;
+  // the program's folder keeps nothing of the test
+  struct Removed {
+    std::string path;
+    ~Removed() { ::DeleteFileW(wide(path).c_str()); }
+  } removed{added};
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = start(p);
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_ADD_REPOSITORY, 0);
+  HWND ask = wait_box(p, "Do you want to add PERMANENT repository?");
+  ASSERT_NE(ask, nullptr) << shown_dialogs(p) << trace_text();
+  ::PostMessageA(ask, WM_COMMAND, IDYES, 0);
+  HWND dialog = p.wait_window_if("#32770", [](HWND w) {
+    return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) != nullptr || ::GetDlgItem(w, 0x47c) != nullptr);
+  });
+  ASSERT_NE(dialog, nullptr) << shown_dialogs(p) << trace_text();
+  HWND field = ::GetDlgItem(dialog, 0x480);
+  if (!field) field = ::GetDlgItem(dialog, 0x47c);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(added).c_str()));
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  HWND box = wait_box(p, "Project saved. Please reopen!");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(p.wait_exit(30s), 0) << trace_text();
+  EXPECT_NE(trace_text().find("add repository: added"), std::string::npos) << trace_text();
+  EXPECT_EQ(uses_of(sample), (std::vector<std::string>{"system.vsr", "Kavra20.vsr", name}));
 }
 
 // Remove lists the project's repositories in its dialog; the one the project's
