@@ -23,6 +23,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "shell/document/database_project.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/resources/resource.h"
@@ -645,6 +646,17 @@ TEST_F(Document_edit, RepositoryCommandsReachTheDocumentAndSaveAsAndBindChangeNo
   EXPECT_EQ(services.archive.store().change_count(), changes);
   EXPECT_EQ(services.archive.store().layer_count(), layers);
   EXPECT_FALSE(doc.IsModified());
+
+  // a project kept in a database offers none of the three
+  Db_binding binding;
+  binding.database = "plans";
+  binding.project = "bridge";
+  ASSERT_TRUE(bind_to_database(services.archive.store(), binding));
+  for (UINT id : {UINT{ID_SAVE_AS_REPOSITORY}, UINT{ID_BIND_REPOSITORY}, UINT{ID_SAVE_AS_TEMPLATE}}) {
+    bool answered = false;
+    EXPECT_FALSE(updated_enabled(id, answered)) << id;
+    EXPECT_TRUE(answered) << id;
+  }
 }
 
 }  // namespace
