@@ -51,6 +51,29 @@ public:
     dialog_filters.push_back(ext + "|" + filter + "|" + initial);
     return save_name;
   }
+  std::optional<std::string> open_name;  // the open dialog's answer
+  std::optional<std::string> ask_open_name(const std::string& ext, const std::string& filter,
+                                           const std::string& initial) override {
+    dialog_filters.push_back("open:" + ext + "|" + filter + "|" + initial);
+    return open_name;
+  }
+  // The repository selection: records the names offered, answers `repository_row`.
+  std::vector<std::string> offered_repositories;
+  int repository_row = -1;
+  int choose_repository(const std::vector<std::string>& names) override {
+    offered_repositories = names;
+    return repository_row;
+  }
+  // The progress bar: "progress:LOW-HIGH/STEP" at its start, "+" a step, "progress:end".
+  std::string progress;
+  void progress_start(const std::string& text, int low, int high, int step) override {
+    progress += "progress:[" + text + "]" + std::to_string(low) + "-" + std::to_string(high) + "/" +
+                std::to_string(step) + " ";
+  }
+  void progress_step() override { progress += "+"; }
+  void progress_end() override { progress += " progress:end"; }
+  bool close_requested = false;
+  void close_at_late_idle() override { close_requested = true; }
   // The framework's prompt: records "save:<name>" or "copy:<name>", answers save_name.
   bool prompt_save_name(std::string& name, bool replace) override {
     prompts.push_back((replace ? "save:" : "copy:") + name);
@@ -87,6 +110,7 @@ public:
   void write_recent_file_list() override { calls.push_back("mru"); }
   void initialize_opened_document(bool reinit) override { calls.push_back(reinit ? "init:re" : "init"); }
   void commit_pending_edits() override { calls.push_back("commit"); }
+  void commit_open_main_transaction() override { calls.push_back("commit transaction"); }
   bool make_backup() const override { return backup; }
   int data_file_part_count() const override { return part_count; }
   bool is_data_file_loaded(int part) const override {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class iDocument_host {
 public:
@@ -22,6 +23,13 @@ public:
   // The program's save dialog; empty when cancelled.
   virtual std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
                                                    const std::string& initial_name) = 0;
+  // The open-file dialog for one existing file; empty when cancelled.
+  virtual std::optional<std::string> ask_open_name(const std::string& default_extension, const std::string& filter,
+                                                   const std::string& initial_name) {
+    return std::nullopt;
+  }
+  // The repository selection dialog over `names`: the chosen row, -1 for none.
+  virtual int choose_repository(const std::vector<std::string>& names) { return -1; }
   // The framework's question for a name to save under (the application's file
   // prompt, titled for a save or for a copy); false when cancelled.
   virtual bool prompt_save_name(std::string& name, bool replace) = 0;
@@ -39,6 +47,13 @@ public:
   // Writes the workspace file; nothing when it cannot be created.
   virtual void save_workspace(const std::string& workspace_path) = 0;
 
+  // The main frame's status-line progress bar.
+  virtual void progress_start(const std::string& text, int low, int high, int step) {}
+  virtual void progress_step() {}
+  virtual void progress_end() {}
+  // The program closes at the document's next late idle step.
+  virtual void close_at_late_idle() {}
+
   virtual void set_application_closing() = 0;
   virtual void post_close_main_window() = 0;
   virtual void refresh_frame_title() = 0;
@@ -48,6 +63,8 @@ public:
   // with the database's project. Whatever fails, the file's copy stays open.
   virtual void attach_database(const std::string& path) {}
   virtual void commit_pending_edits() = 0;  // flush_edited_data and the open transaction
+  // The main store thread's open transaction, committed as it is.
+  virtual void commit_open_main_transaction() {}
 
   [[nodiscard]] virtual bool make_backup() const = 0;
   [[nodiscard]] virtual int data_file_part_count() const = 0;

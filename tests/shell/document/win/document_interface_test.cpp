@@ -23,8 +23,10 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "shell/document/database_project.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
+#include "shell/resources/resource.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -625,6 +627,36 @@ TEST_F(Document_edit, EditMenuUndoAndRedoTakeBackAndRepeatTheLastChange) {
   EXPECT_NE(store.GetQItem("Bridge"), nullptr);
   EXPECT_TRUE(command(ID_EDIT_REDO));  // nothing left to redo
   EXPECT_NE(store.GetQItem("Bridge"), nullptr);
+}
+
+// File > Repository: every command reaches the document; Save As and Bind do
+// nothing and, like Save As Template, are offered for a project kept in a file.
+TEST_F(Document_edit, RepositoryCommandsReachTheDocumentAndSaveAsAndBindChangeNothing) {
+  for (UINT id : {UINT{ID_ADD_REPOSITORY}, UINT{ID_REMOVE_REPOSITORY}, UINT{ID_UPDATE_ALL_REPOSITORIES},
+                  UINT{ID_SAVE_AS_REPOSITORY}, UINT{ID_BIND_REPOSITORY}, UINT{ID_SAVE_AS_TEMPLATE}}) {
+    bool answered = false;
+    const bool enabled = updated_enabled(id, answered);
+    const bool has_update = id == ID_SAVE_AS_REPOSITORY || id == ID_BIND_REPOSITORY || id == ID_SAVE_AS_TEMPLATE;
+    EXPECT_EQ(answered, has_update) << id;
+    EXPECT_TRUE(enabled) << id;
+  }
+  const std::uint64_t changes = services.archive.store().change_count();
+  const std::size_t layers = services.archive.store().layer_count();
+  for (UINT id : {UINT{ID_SAVE_AS_REPOSITORY}, UINT{ID_BIND_REPOSITORY}}) EXPECT_TRUE(command(id)) << id;
+  EXPECT_EQ(services.archive.store().change_count(), changes);
+  EXPECT_EQ(services.archive.store().layer_count(), layers);
+  EXPECT_FALSE(doc.IsModified());
+
+  // a project kept in a database offers none of the three
+  Db_binding binding;
+  binding.database = "plans";
+  binding.project = "bridge";
+  ASSERT_TRUE(bind_to_database(services.archive.store(), binding));
+  for (UINT id : {UINT{ID_SAVE_AS_REPOSITORY}, UINT{ID_BIND_REPOSITORY}, UINT{ID_SAVE_AS_TEMPLATE}}) {
+    bool answered = false;
+    EXPECT_FALSE(updated_enabled(id, answered)) << id;
+    EXPECT_TRUE(answered) << id;
+  }
 }
 
 }  // namespace

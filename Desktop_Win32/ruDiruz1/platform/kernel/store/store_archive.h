@@ -32,6 +32,24 @@ struct Store_archive_auto_save_timer {
   }
 };
 
+// What adding a repository to the open project came to.
+enum class Repository_added {
+  added,
+  already_loaded,     // the project is built on it already
+  contains_document,  // the repository is built on the open document itself
+  type_conflicts,     // it defines types the store has (by name or id): nothing added
+  failed,             // it, or one it is built on, could not be read
+};
+
+enum class Repository_rewrite { done, unreadable, unwritable };
+
+// The repositories of the open store a rewrite of all of them could not reach.
+struct Repository_rewrite_check {
+  std::vector<std::string> read_only;  // paths of files that may not be written
+  std::vector<std::string> not_found;  // names of repositories without a file
+  [[nodiscard]] bool ok() const noexcept { return read_only.empty() && not_found.empty(); }
+};
+
 struct Store_archive_words {
   std::uint32_t mode = 0;
   std::uint32_t state = 0;
@@ -85,6 +103,26 @@ public:
 
   int check(std::string& text) const;
 
+  // --- the repositories the store is built on (layers 1 and on)
+  [[nodiscard]] bool is_repository_loaded(const std::string& name) const { return m_store->find_layer(name) > 0; }
+  // The repository file `path`, with those it is built on, read as base layers of the
+  // open store. A permanent one is named among the project's repositories, so that
+  // its file keeps it; a temporary one serves until the store is next replaced.
+  // Anything but `added` leaves the store as it was; `conflicts` lists the types
+  // the repository would define twice, a line each.
+  Repository_added add_repository(const std::string& path, bool permanent, std::string& conflicts);
+  // Takes base layer `layer` (2 and on: the first repository stays) out of the
+  // project's list of repositories: the next open no longer reads it, and the
+  // document counts as modified. Refused, with last_error saying why and the
+  // list as it was, while another repository is built on it or the document
+  // still holds items of its types or refers to its items.
+  bool remove_repository(std::size_t layer);
+  // Which base repositories a rewrite cannot reach: missing or read-only files.
+  [[nodiscard]] Repository_rewrite_check check_repository_files();
+  // Reads base layer `layer`'s file again and writes it back in the current format;
+  // last_error says why when it could not be read or written.
+  Repository_rewrite rewrite_repository(std::size_t layer);
+
   // The document's data type: the id of the entity type that is the project's
   // type, 0 for none. It is kept in the project file (option "DataType").
   [[nodiscard]] std::int32_t document_data_type() const;
@@ -123,6 +161,9 @@ private:
                    const std::vector<std::string>& folders, const std::function<bool(qStore&, std::string&)>& finish);
   bool load_repository(qStore& staging, const std::string& name, const std::vector<std::string>& folders,
                        std::vector<std::string>& chain);
+  // Whether the document, as it would be written now, reads over the base
+  // layers but `layer`; `error` gets why not.
+  bool document_reads_without(std::size_t layer, std::string& error);
   void install(std::unique_ptr<qStore> store, const std::string& path, bool has_document);
   int fail(int code, std::string error);
   // The project as a file named `path` into m_save_bytes.

@@ -59,6 +59,10 @@ public:
   // Starts the database project's ping (133) and lock sweep (134) timers; a
   // period of 0 leaves its timer stopped.
   virtual void StartDatabaseTimers(int ping_ms, int erase_locks_ms) {}
+  // The status line's progress bar: started, stepped once, ended.
+  virtual void StartDocumentProgress(const std::string& text, int low, int high, int step) {}
+  virtual void StepDocumentProgress() {}
+  virtual void EndDocumentProgress() {}
 };
 
 // A project view's child frame as the document restores it from the workspace

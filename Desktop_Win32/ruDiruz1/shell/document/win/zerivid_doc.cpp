@@ -1,5 +1,6 @@
 #include "shell/document/win/zerivid_doc.h"
 #include "controls/views/win/info_bar.h"
+#include "common/controls/win/file_dialogs.h"
 #include "charts/histogram/histogram_frame.h"
 #include "assistance/tray/win/system_tray_notifier.h"
 
@@ -33,6 +34,13 @@ ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_TEMPLATE, OnSaveAsTemplate)
 ON_UPDATE_COMMAND_UI(ID_SAVE_AS_TEMPLATE, OnUpdateSaveAsTemplate)
+ON_COMMAND(ID_ADD_REPOSITORY, OnAddRepository)
+ON_COMMAND(ID_REMOVE_REPOSITORY, OnRemoveRepository)
+ON_COMMAND(ID_UPDATE_ALL_REPOSITORIES, OnUpdateAllRepositories)
+ON_COMMAND(ID_SAVE_AS_REPOSITORY, OnRepositoryWithoutAction)
+ON_UPDATE_COMMAND_UI(ID_SAVE_AS_REPOSITORY, OnUpdateSaveAsTemplate)
+ON_COMMAND(ID_BIND_REPOSITORY, OnRepositoryWithoutAction)
+ON_UPDATE_COMMAND_UI(ID_BIND_REPOSITORY, OnUpdateSaveAsTemplate)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
 ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
@@ -171,7 +179,8 @@ CZeriVidDoc* document_of_server(CFitServer* server) noexcept {
 }
 
 CZeriVidDoc::CZeriVidDoc(Shell_services& services)
-    : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
+    : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store),
+      m_repositories(*this, services.archive, m_rules) {
   m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
   m_fit.sensor_set_sensor_class(&SensorClass());
   m_histograms.set_refresh_handler([] { refresh_thread_histograms(); });
@@ -275,10 +284,13 @@ void CZeriVidDoc::set_title(const std::string& title) { SetTitle(title.c_str());
 
 std::optional<std::string> CZeriVidDoc::ask_save_name(const std::string& default_extension, const std::string& filter,
                                                       const std::string& initial_name) {
-  CFileDialog dialog(FALSE, default_extension.empty() ? nullptr : default_extension.c_str(), initial_name.c_str(),
-                     0x1006, filter.c_str(), AfxGetMainWnd());
-  if (dialog.DoModal() != IDOK) return std::nullopt;
-  return std::string(dialog.GetPathName());
+  // Overwrite prompt, no read-only box; a new name needs only its folder to exist
+  // (OFN_FILEMUSTEXIST would refuse every file not there yet).
+  constexpr DWORD flags = (0x1006 & ~static_cast<DWORD>(OFN_FILEMUSTEXIST)) | OFN_PATHMUSTEXIST;
+  Save_file_dialog dialog(default_extension.empty() ? nullptr : default_extension.c_str(), filter.c_str(),
+                          initial_name.c_str(), nullptr, AfxGetMainWnd(), flags);
+  if (dialog.Choose() != File_dialog::confirmed) return std::nullopt;
+  return dialog.GetFileName();
 }
 
 bool CZeriVidDoc::prompt_save_name(std::string& name, bool replace) {
@@ -436,6 +448,11 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 }
 
 void CZeriVidDoc::OnLateIdle() {
+  // a command asked for the program to close (a repository was added)
+  if (m_basic.eval_stack_empty() && !IsDebugModeLocked() && IsFlagSet(close_at_next_late_idle)) {
+    SetFlag(close_at_next_late_idle, false);
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+  }
   // a save asked for by going offline
   if (!IsDebugModeLocked() && IsFlagSet(save_requested)) {
     SetFlag(save_requested, false);

@@ -54,6 +54,7 @@
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 #include "shell/document/project_presentations.h"
+#include "shell/document/repository_commands.h"
 #include "platform/kernel/presentation/toolbars_preset.h"
 #include "shell/document/shell_services.h"
 #include "shell/document/workspace_file.h"
@@ -184,6 +185,8 @@ public:
   // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
   // 0x4000000 initialised, 0x8000000 closed unsaved).
   static constexpr std::uint32_t splash_replaced = 0x20000;
+  // Also set by the repository commands: the program closes at the next late idle.
+  static constexpr std::uint32_t close_at_next_late_idle = 0x80000;
   // The open and save progress: shown after a second, a bar that runs by itself.
   static constexpr const char* opening_progress_title = "Opening";
   static constexpr const char* saving_progress_title = "Saving";
@@ -442,6 +445,12 @@ protected:
   afx_msg void OnDebuggerWindow();
   afx_msg void OnSaveAsTemplate();
   afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
+  // File > Repository
+  afx_msg void OnAddRepository();
+  afx_msg void OnRemoveRepository();
+  afx_msg void OnUpdateAllRepositories();
+  // Save As and Bind have nothing behind them; they are offered as Save As Template is.
+  afx_msg void OnRepositoryWithoutAction() {}
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
@@ -458,6 +467,14 @@ private:
   void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
   std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
                                            const std::string& initial_name) override;
+  std::optional<std::string> ask_open_name(const std::string& default_extension, const std::string& filter,
+                                           const std::string& initial_name) override;
+  int choose_repository(const std::vector<std::string>& names) override;
+  void commit_open_main_transaction() override;
+  void progress_start(const std::string& text, int low, int high, int step) override;
+  void progress_step() override;
+  void progress_end() override;
+  void close_at_late_idle() override;
   bool prompt_save_name(std::string& name, bool replace) override;
   void show_message(const std::string& text) override;
   bool ask_yes_no(const std::string& text) override;
@@ -532,6 +549,7 @@ private:
   Shell_services& m_services;
   Kernel_document_store m_store;
   Project_document_rules m_rules;
+  Repository_commands m_repositories;
   Project_basic m_basic;
   // The debugger of the document's interpreter: breakpoints set in the module
   // editors stop there. Goes before the interpreter does.

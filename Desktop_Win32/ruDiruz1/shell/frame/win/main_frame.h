@@ -169,6 +169,11 @@ public:
   [[nodiscard]] bool DesktopRestoresWindows() const override;
   void KillDatabaseTimers(int a, int b, int c) override { KillFrameTimers(a, b, c); }
   void StartDatabaseTimers(int ping_ms, int erase_locks_ms) override;
+  void StartDocumentProgress(const std::string& text, int low, int high, int step) override {
+    StartStatusProgress(CString(text.c_str()), low, high, step);
+  }
+  void StepDocumentProgress() override { StepStatusProgress(-1, ""); }
+  void EndDocumentProgress() override { EndStatusProgress(); }
   void HidePanel(int serverType) override { PanelHide(serverType); }
   void SaveUserBars(CZeriVidDoc* pDoc);
   [[nodiscard]] std::vector<CEntityPropertySheet*> PropertySheetBars() const;
