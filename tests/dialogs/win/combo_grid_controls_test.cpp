@@ -130,6 +130,28 @@ TEST_F(Combo_grid_controls, TheEntityChooserShowsTheActivitysLocationAndWritesTh
   EXPECT_EQ(cell->GetText(), choices[static_cast<std::size_t>(chosen + 1)]);
 }
 
+// The chooser's presentation code sets its cell as a grid column's: "<none>"
+// offered first with "_ppAllowNone" 1.
+TEST_F(Combo_grid_controls, TheChoosersPresentationCodeOffersNoneFirst) {
+  qItem* site = store->GetQItem("A11");
+  ASSERT_NE(site, nullptr);
+  show(site);
+  Control_definition plain = definition(711, "self.Location", 10);
+  Control_definition with_none = definition(712, "self.Location", 40);
+  with_none.presentation_code = "_ppAllowNone = 1";
+  auto* without = dynamic_cast<CEntityComboGrid*>(builder->CreateEntityComboGrid(plain));
+  auto* with = dynamic_cast<CEntityComboGrid*>(builder->CreateEntityComboGrid(with_none));
+  ASSERT_TRUE(without && with);
+  builder->NotifyControlsCreated();
+  settle();
+  const std::vector<std::string> offered = with->GetCellItem()->GetChoices();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), "<none>");
+  EXPECT_EQ(offered.size(), without->GetCellItem()->GetChoices().size() + 1);
+  EXPECT_EQ(with->presentation_data(), "self.Location");
+  EXPECT_TRUE(builder->build_problems().empty());
+}
+
 // The page is left (the builder's controls are told so through SetHidden):
 // the chooser's cell follows nothing; a change meanwhile is read when the
 // page comes back.

@@ -6,6 +6,8 @@
 #include "controls/pickers/win/calendar_view.h"
 #include "controls/views/palette_drop_down.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "grids/entity/column_presentation.h"
+#include "platform/kernel/basic/basic_exeption.h"
 #include "grids/entity/win/combo_grid_controls.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/vudure/ui_settings.h"
@@ -32,14 +34,19 @@ CFitDlgControl* Dialog_controls_builder::file_generated(std::unique_ptr<CWnd> wi
 CFitDlgControl* Dialog_controls_builder::CreateEntityComboGrid(const Control_definition& d) {
   if (!m_pParent) return nullptr;
   ResetPage(d.presentation_code, true);
-  auto combo = std::make_unique<CEntityComboGrid>(d.value_expression, d.target_expression, 0);
-  combo->SetUserData(0, d.presentation_code);
-  if (CEntityListGridItem* cell = combo->GetCellItem(); cell && has_interpreter()) {
-    if (const std::string collection = presentation_text("_ppCollection"); !collection.empty())
-      cell->SetCollection(collection);
-    // 1 offers "<none>", 2 takes it away, 0 leaves the cell as it is
-    if (const std::int32_t none = presentation_int("_ppAllowNone"); none != 0) cell->SetAllowNone(none == 1);
+  // the cell's presentation variables, as a grid column's ("_ppAllowNone" 1
+  // offers "<none>", 2 takes it away, 0 leaves the cell as it is)
+  CEntityFactoryColumn column = Combo_grid_cell::entity_column(d.value_expression, d.target_expression, 0);
+  if (Viz_interpreter* vm = interpreter()) {
+    try {
+      read_column_presentation(*vm, column);
+    } catch (const basic_exeption& e) {
+      // what was read before the error stays
+      m_problems.push_back("Error in presentation data (" + d.presentation_code + "): " + e.what());
+    }
   }
+  auto combo = std::make_unique<CEntityComboGrid>(d.value_expression, column);
+  combo->SetUserData(0, d.presentation_code);
   // the cell's link goes through the control to the page
   if (m_pOwnerServer) combo->link(m_pOwnerServer, 0, 0);
   const RECT rect = rect_of(d);

@@ -11,10 +11,7 @@ Combo_grid_cell::Combo_grid_cell(Combo_grid_kind kind, CFitClient& control, Viz_
   std::unique_ptr<CEntityGridCell> cell;
   switch (kind) {
     case Combo_grid_kind::entity:
-      column.Type = column_type::reference;
-      column.Expression = value_expression;
-      column.ExpressionDest = destination;
-      column.IconExpression = value_expression;
+      column = entity_column(value_expression, destination, presentation_type);
       cell = std::make_unique<CEntityListGridItem>(column, nullptr, false, controller, true);
       break;
     case Combo_grid_kind::date:
@@ -30,6 +27,25 @@ Combo_grid_cell::Combo_grid_cell(Combo_grid_kind kind, CFitClient& control, Viz_
   // the cell's item is the control's
   cell->link(&control, 0, 0);
   m_factory.SetItem(std::move(cell));
+}
+
+Combo_grid_cell::Combo_grid_cell(CFitClient& control, Viz_sensor_controller& controller,
+                                 const CEntityFactoryColumn& column)
+    : m_kind(Combo_grid_kind::entity) {
+  auto cell = std::make_unique<CEntityListGridItem>(column, nullptr, false, controller, true);
+  cell->link(&control, 0, 0);
+  m_factory.SetItem(std::move(cell));
+}
+
+CEntityFactoryColumn Combo_grid_cell::entity_column(const std::string& value_expression,
+                                                    const std::string& destination, std::int32_t presentation_type) {
+  CEntityFactoryColumn column;
+  column.PresentationType = presentation_type;
+  column.Type = column_type::reference;
+  column.Expression = value_expression;
+  column.ExpressionDest = destination;
+  column.IconExpression = value_expression;
+  return column;
 }
 
 CEntityGridCell* Combo_grid_cell::cell() const noexcept { return static_cast<CEntityGridCell*>(m_factory.GetItem()); }

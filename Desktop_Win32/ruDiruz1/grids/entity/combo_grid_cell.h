@@ -26,9 +26,17 @@ public:
   Combo_grid_cell(Combo_grid_kind kind, CFitClient& control, Viz_sensor_controller& controller,
                   const std::string& value_expression = {}, const std::string& destination = {},
                   std::int32_t presentation_type = 0);
+  // An entity chooser over a column record (its presentation variables read
+  // into it).
+  Combo_grid_cell(CFitClient& control, Viz_sensor_controller& controller, const CEntityFactoryColumn& column);
   Combo_grid_cell(const Combo_grid_cell&) = delete;
   Combo_grid_cell& operator=(const Combo_grid_cell&) = delete;
 
+  // The column of an entity chooser: a reference over the value expression,
+  // its icons from the same expression, written to the destination.
+  [[nodiscard]] static CEntityFactoryColumn entity_column(const std::string& value_expression,
+                                                          const std::string& destination,
+                                                          std::int32_t presentation_type);
   [[nodiscard]] Combo_grid_kind kind() const noexcept { return m_kind; }
   [[nodiscard]] vqgrd::CVQOneItemFactory& factory() noexcept { return m_factory; }
   [[nodiscard]] CEntityGridCell* cell() const noexcept;

@@ -313,8 +313,11 @@ void set_up_one_cell_grid(CVQGridControl& control, CGrid4EntityCombo& grid, Comb
 
 CEntityComboGrid::CEntityComboGrid(const std::string& presentation_data, const std::string& destination,
                                    std::int32_t presentation_type)
-    : m_sPresentationData(presentation_data),
-      m_cell(Combo_grid_kind::entity, *this, sensor_controller(), presentation_data, destination, presentation_type) {
+    : CEntityComboGrid(presentation_data,
+                       Combo_grid_cell::entity_column(presentation_data, destination, presentation_type)) {}
+
+CEntityComboGrid::CEntityComboGrid(const std::string& presentation_data, const CEntityFactoryColumn& column)
+    : m_sPresentationData(presentation_data), m_cell(*this, sensor_controller(), column) {
   SetForwardRun(true);
   set_up_one_cell_grid(*this, m_grid, m_cell);
 }

@@ -129,6 +129,8 @@ class CEntityComboGrid final : public CVQGridControl {
 public:
   CEntityComboGrid(const std::string& presentation_data, const std::string& destination,
                    std::int32_t presentation_type);
+  // Over a column record its presentation variables were read into.
+  CEntityComboGrid(const std::string& presentation_data, const CEntityFactoryColumn& column);
   ~CEntityComboGrid() override;
   void SetUserData(std::int32_t value, std::string text) {
     m_nUserData = value;
