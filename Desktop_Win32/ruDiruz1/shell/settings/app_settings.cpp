@@ -96,7 +96,7 @@ void ReadShowTopicId(CAbstractIniSettings& settings, App_settings& app) {
   if (settings.GetInt("", show_topic_id_value, value)) app.show_topic_id = value != 0;
 }
 
-void ReadGeneratePages(CAbstractIniSettings& settings, App_settings& app) {
+void read_generate_pages(CAbstractIniSettings& settings, App_settings& app) {
   int value = 0;
   if (settings.GetInt("", generate_pages_value, value)) app.generate_pages = value != 0;
 }
@@ -107,5 +107,5 @@ void read_start_up_settings(CAbstractIniSettings& settings, const User_config_lo
   ReadWindowsMode(settings, app);
   ReadCharset(settings, app);
   ReadShowTopicId(settings, app);
-  ReadGeneratePages(settings, app);
+  read_generate_pages(settings, app);
 }

@@ -45,7 +45,7 @@ void ReadSettings(CAbstractIniSettings& settings, const User_config_location& lo
 void ReadWindowsMode(CAbstractIniSettings& settings, App_settings& app);
 void ReadCharset(CAbstractIniSettings& settings, App_settings& app);
 void ReadShowTopicId(CAbstractIniSettings& settings, App_settings& app);
-void ReadGeneratePages(CAbstractIniSettings& settings, App_settings& app);
+void read_generate_pages(CAbstractIniSettings& settings, App_settings& app);
 
 // All four in start-up order; nothing when no settings file was read.
 void read_start_up_settings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app);

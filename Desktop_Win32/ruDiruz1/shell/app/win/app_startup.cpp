@@ -267,7 +267,7 @@ void CZeriVidApp::ReadCharset() {
 void CZeriVidApp::ReadShowTopicId() {
   ::ReadShowTopicId(m_iniSettings, m_appSettings);
   m_bShowTopicId = m_appSettings.show_topic_id;
-  ::ReadGeneratePages(m_iniSettings, m_appSettings);
+  ::read_generate_pages(m_iniSettings, m_appSettings);
   SetGenerateControls(m_appSettings.generate_pages);
 }
 
