@@ -109,6 +109,16 @@ TEST_F(Combo_grid_controls, TheEntityChooserShowsTheActivitysLocationAndWritesTh
   EXPECT_EQ(host_client.right, 198) << "a one-pixel frame on each side";
   EXPECT_EQ(combo->grid().grid().cell_rect(0, 0), (Vu_rect{0, 0, 198, 19})) << "no title row, the cell fills the grid";
   EXPECT_EQ(::SendMessageA(combo->m_hWnd, WM_GETDLGCODE, 0, 0) & 0x85, 0x85);
+  {
+    // the sunken frame: dark top and left edges, light bottom and right ones
+    ::RedrawWindow(combo->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetWindowDC(combo->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 0, 5), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(::GetPixel(dc, 5, 0), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(::GetPixel(dc, 199, 5), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(::GetPixel(dc, 5, 20), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    ::ReleaseDC(combo->m_hWnd, dc);
+  }
   CEntityListGridItem* cell = combo->GetCellItem();
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->GetText(), section->GetDisplayText());
