@@ -109,6 +109,12 @@ TEST_F(Combo_grid_controls, TheEntityChooserShowsTheActivitysLocationAndWritesTh
   EXPECT_EQ(host_client.right, 198) << "a one-pixel frame on each side";
   EXPECT_EQ(combo->grid().grid().cell_rect(0, 0), (Vu_rect{0, 0, 198, 19})) << "no title row, the cell fills the grid";
   EXPECT_EQ(::SendMessageA(combo->m_hWnd, WM_GETDLGCODE, 0, 0) & 0x85, 0x85);
+  // the grid takes every key but Tab, which moves on through the page
+  MSG tab{grid, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  MSG enter{grid, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_EQ(::SendMessageA(grid, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab)) & DLGC_WANTALLKEYS, 0);
+  EXPECT_EQ(::SendMessageA(grid, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTALLKEYS,
+            DLGC_WANTALLKEYS);
   {
     // the sunken frame: dark top and left edges, light bottom and right ones
     ::RedrawWindow(combo->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
