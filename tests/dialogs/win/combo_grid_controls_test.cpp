@@ -146,6 +146,33 @@ TEST_F(Combo_grid_controls, TheEntityChooserShowsTheActivitysLocationAndWritesTh
   EXPECT_EQ(cell->GetText(), choices[static_cast<std::size_t>(chosen + 1)]);
 }
 
+// A host whose window is made before it is given its grid makes the grid
+// window at its next paint, over its client area.
+TEST_F(Combo_grid_controls, AHostGivenItsGridAfterItsWindowMakesTheGridWindowAtItsNextPaint) {
+  CVQGridControl control;
+  ASSERT_TRUE(control.Create("", WS_VISIBLE, RECT{10, 10, 130, 31}, &host, 720));
+  EXPECT_EQ(control.GetGrid(), nullptr);
+  EXPECT_EQ(::GetWindow(control.m_hWnd, GW_CHILD), nullptr);
+  Combo_grid_cell cell(Combo_grid_kind::date, control, viz_sensor_controller);
+  CGrid4EntityCombo grid;
+  control.InitGrid(cell.factory(), grid);
+  EXPECT_FALSE(grid.m_hWnd) << "made at the paint, not before";
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_TRUE(grid.m_hWnd);
+  EXPECT_EQ(::GetParent(grid.m_hWnd), control.m_hWnd);
+  RECT r{};
+  ::GetClientRect(grid.m_hWnd, &r);
+  EXPECT_EQ(r.right, 118);
+  EXPECT_EQ(r.bottom, 19);
+  // the host's frame is one colour all round without the combo look
+  settle();
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetWindowDC(control.m_hWnd);
+  EXPECT_EQ(::GetPixel(dc, 119, 5), ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(::GetPixel(dc, 5, 20), ::GetSysColor(COLOR_BTNSHADOW));
+  ::ReleaseDC(control.m_hWnd, dc);
+}
+
 // The chooser's presentation code sets its cell as a grid column's: "<none>"
 // offered first with "_ppAllowNone" 1.
 TEST_F(Combo_grid_controls, TheChoosersPresentationCodeOffersNoneFirst) {
