@@ -55,8 +55,8 @@ public:
   // -1 without a tip (no expression, no control around the grid, an empty
   // text); else the tool is set up for the text and the answer is x.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
-  // The tip window (null until a tip was shown) and the text it shows.
-  // The host makes the grid window through the classic grid's Create.
+  // The tip window (null until the first tip) and the text of the last tip
+  // shown on this thread (one copy per thread, kept while it shows).
   [[nodiscard]] HWND tooltip_window() const noexcept { return m_hTip; }
   [[nodiscard]] static const std::string& tooltip_text();
 
