@@ -168,9 +168,13 @@ TEST_F(Combo_grid_cells, DateAndColourFieldsReadOnceAtTheFirstActivationAndWrite
   EXPECT_DOUBLE_EQ(activity->get_property_date("BaselineStart").days, written);
 
   Combo_grid_cell colour(Combo_grid_kind::palette, control, controller);
-  colour.SetExpressions("self.Color", "self.Color");
   CEntityPaletteGridItem* swatch = colour.palette_cell();
   ASSERT_NE(swatch, nullptr);
+  // before its expressions the field is white and takes no colour
+  EXPECT_EQ(swatch->GetPickerColour(), 0xFFFFFF);
+  EXPECT_FALSE(swatch->ChooseColour(0x00112233, error));
+  EXPECT_NE(activity->get_property_i32("Color"), 0x00112233);
+  colour.SetExpressions("self.Color", "self.Color");
   EXPECT_EQ(swatch->GetPickerColour(), activity->get_property_i32("Color"));
   ASSERT_TRUE(swatch->ChooseColour(0x00FF8000, error)) << error;
   EXPECT_EQ(activity->get_property_i32("Color"), 0x00FF8000);

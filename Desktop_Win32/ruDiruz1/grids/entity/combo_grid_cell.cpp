@@ -21,7 +21,10 @@ Combo_grid_cell::Combo_grid_cell(Combo_grid_kind kind, CFitClient& control, Viz_
     case Combo_grid_kind::palette:
       column.Type = column_type::integer;
       column.PresentationType = 1;
+      // white, and nowhere to write, until the field gets its expressions
+      column.Expression = "16777215";
       cell = std::make_unique<CEntityPaletteGridItem>(column, nullptr, false, controller);
+      cell->SetEditable(false);
       break;
   }
   // the cell's item is the control's
