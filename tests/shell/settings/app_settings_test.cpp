@@ -45,6 +45,7 @@ TEST_F(AppSettings, NothingWithoutASettingsFile) {
   EXPECT_TRUE(app.windows_mode);
   EXPECT_FALSE(app.charset);
   EXPECT_FALSE(app.show_topic_id);
+  EXPECT_FALSE(app.generate_pages);
 }
 
 TEST_F(AppSettings, FoldersAreNormalised) {
@@ -107,12 +108,15 @@ TEST_F(AppSettings, Switches) {
     bool windows_mode;
     std::optional<int> charset;
     bool show_topic_id;
+    bool generate_pages = false;
   } cases[] = {
       {"", false, true, std::nullopt, false},
       {entry("MakeBackup", "1") + entry("WindowsMode", "0") + entry("Charset", "204") + entry("ShowTopicId", "1"), true,
        false, 204, true},
       {entry("MakeBackup", "0") + entry("WindowsMode", "2") + entry("Charset", "-1"), false, true, std::nullopt, false},
       {entry("Charset", "0"), false, true, 0, false},
+      {entry("GeneratePages", "1"), false, true, std::nullopt, false, true},
+      {entry("GeneratePages", "0") + entry("ShowTopicId", "1"), false, true, std::nullopt, true, false},
   };
   for (const Case& c : cases) {
     CAppIniSettings local;
@@ -124,6 +128,7 @@ TEST_F(AppSettings, Switches) {
     EXPECT_EQ(result.windows_mode, c.windows_mode) << c.entries;
     EXPECT_EQ(result.charset, c.charset) << c.entries;
     EXPECT_EQ(result.show_topic_id, c.show_topic_id) << c.entries;
+    EXPECT_EQ(result.generate_pages, c.generate_pages) << c.entries;
   }
 }
 

@@ -136,6 +136,18 @@ public:
                                                 const Sheet_control_services& services,
                                                 CFitServer* data_server = nullptr);
 
+  // The one-cell combos of pages made without a definition: an entity
+  // chooser, a date field and a colour field at the definition's rectangle
+  // in the parent window, over its value and target expressions. Each runs
+  // the definition's presentation code, takes the presentation variables
+  // that apply to it (a colour field's "_ppTooltipExpr" only while the
+  // interface setting asks for palette tips), is filed, given the common
+  // properties and linked to the owner server. Null (nothing kept) when
+  // there is no parent or the window could not be made.
+  CFitDlgControl* CreateEntityComboGrid(const Control_definition& definition);
+  CFitDlgControl* CreateDateCombo(const Control_definition& definition);
+  CFitDlgControl* CreatePaletteCombo(const Control_definition& definition);
+
   // Files a control a kind routine made; the builder owns it from here on.
   // `control` may be null (a window with no bound part: give its id).
   void File(std::unique_ptr<CWnd> window, CFitDlgControl* control);
@@ -184,6 +196,9 @@ public:
 private:
   [[nodiscard]] Viz_interpreter* interpreter() const;
   void ApplyCommonProperties(CFitDlgControl& control, const Control_definition& definition);
+  // A generated control made: filed, its common properties, linked to the owner.
+  CFitDlgControl* file_generated(std::unique_ptr<CWnd> window, CFitDlgControl& control,
+                                 const Control_definition& definition);
   void LinkControls(const std::vector<Control_definition>& made);
   void GiveCoveredStaticsWindows();
 

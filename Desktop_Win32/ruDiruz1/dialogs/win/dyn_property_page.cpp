@@ -14,6 +14,7 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vqprp/pages_set.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vqprp/win/vq_app.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
@@ -223,6 +224,11 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   // a page deactualized is enabled again as it shows what it shows next
   if (m_hWnd) EnableWindow(TRUE);
   const kernel::CDialogDef* definition = item ? DefinitionFor(*item) : nullptr;
+  const CVQApp* app = CVQApp::GetVQApp();
+  if (!definition && item && m_hWnd && app && app->GetGenerateControls()) {
+    ShowGenerated(*item);
+    return;
+  }
   if (!definition) {
     // controls a definition made go; those the page was given stay
     if (m_pActualizedType) ResetPage();
@@ -266,6 +272,80 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   } catch (const basic_exeption& e) {
     m_strLastError = e.what();
   }
+}
+
+void CDynPropertyPage::ShowGenerated(kernel::qItem& item) {
+  m_strLastError.clear();
+  ShowRows({});
+  ShowList(false);
+  counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item.store(), item);
+  m_server.link(server.get(), 0, 0);
+  m_itemServer = std::move(server);
+  const kernel::qType* type = &item.GetType();
+  if (!m_bGenerated || type != m_pActualizedType) {
+    ResetPage();
+    GenerateControlsFromType(*type);
+    m_pActualizedType = type;
+    m_builder.NotifyControlsCreated();
+  }
+  RefreshBoundControls();
+  m_pShown = &item;
+}
+
+void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {
+  m_builder.SetParentWindow(this);
+  m_builder.SetOwnerServer(&m_server);
+  m_builder.SetDocument(m_pDocument);
+  constexpr int row_height = 26, label_width = 100, editor_width = 200, margin = 8;
+  int row = 0;
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    const kernel::Property_def& property = type.property(p);
+    const kernel::Property_kind kind = property.kind;
+    if (kind == kernel::Property_kind::collection || kind == kernel::Property_kind::binary ||
+        kind == kernel::Property_kind::empty)
+      continue;
+    const int top = margin + row * row_height;
+    const long id = first_generated_id + 2 * static_cast<long>(p);
+    if (!property.name.empty()) {
+      Control_definition label;
+      label.kind = control_kind::static_text;
+      label.id = id;
+      label.caption = property.name;
+      label.left = margin;
+      label.top = top + 3;
+      label.right = margin + label_width;
+      label.bottom = top + 3 + 16;
+      m_builder.CreateControl(label);
+    }
+    Control_definition editor;
+    editor.id = id + 1;
+    editor.value_expression = "self." + property.name;
+    editor.target_expression = editor.value_expression;
+    editor.left = margin + label_width + 4;
+    editor.top = top;
+    editor.right = editor.left + editor_width;
+    editor.bottom = top + 21;
+    if (kind == kernel::Property_kind::date) {
+      m_builder.CreateDateCombo(editor);
+    } else if (kind == kernel::Property_kind::item_ref) {
+      m_builder.CreateEntityComboGrid(editor);
+    } else {
+      editor.kind = control_kind::edit_box;
+      if (CFitDlgControl* box = m_builder.CreateControl(editor)) {
+        box->AttachSensorGroup(this);
+        box->link(&m_server, 0, 0);
+        box->SetPageServer(&m_server);
+      }
+    }
+    ++row;
+  }
+  // the page's font on every control
+  if (HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)))
+    for (int i = 0; i < m_builder.GetControlCount(); ++i)
+      if (CWnd* w = m_builder.GetControl(i); w && w->m_hWnd)
+        ::SendMessageA(w->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  m_bGenerated = true;
+  ++m_nBuilds;
 }
 
 void CDynPropertyPage::Deactualize() {

@@ -6,7 +6,8 @@
 // server to the item, and the definition's code gives the page's hooks; the
 // controls stay while items of the same type are shown (only the link
 // changes) and are made again for another type. Without such a definition it
-// lists the item's properties.
+// lists the item's properties, or, while the application generates controls,
+// shows a label and an editor for each of them.
 
 #include <memory>
 #include <string>
@@ -163,6 +164,10 @@ public:
   // The item goes away: the kill-active code, then the item-detaching code
   // (whose error is dropped).
   void OnItemDetaching();
+  // The controls were made from the shown item's type (no definition).
+  [[nodiscard]] bool HasGeneratedControls() const noexcept { return m_bGenerated; }
+  // Ids of generated controls: the first, then one per property in order.
+  static constexpr long first_generated_id = 0x5000;
   // The page has controls built.
   [[nodiscard]] bool IsActualized() const noexcept {
     return m_builder.GetControlCount() > 0 || m_pActualizedType != nullptr;
@@ -179,6 +184,10 @@ private:
   // Builds the definition's controls and reads its hooks; Basic errors of
   // the definition's code leave the hooks empty (last_error says why).
   void LoadPageDefinition(const kernel::CDialogDef& definition);
+  // A label and an editor per plain property of the type: an edit box for
+  // numbers and texts, a date field, an entity chooser for a reference.
+  void GenerateControlsFromType(const kernel::qType& type);
+  void ShowGenerated(kernel::qItem& item);
   [[nodiscard]] const kernel::CDialogDef* DefinitionFor(const kernel::qItem& item) const;
   void ShowList(bool on);
   void run_hook(const std::string& code, iStore_document* document);
@@ -203,6 +212,7 @@ private:
   int m_nBuilds = 0;
   std::int64_t m_nIdentifier = 0;
   bool m_bPermanent = false;
+  bool m_bGenerated = false;
 
 public:
   [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }

@@ -88,6 +88,7 @@ void CDynPropertyPage::ResetPage() {
   m_bSensorsReleased = false;
   m_pActualizedType = nullptr;
   m_nDefinitionId = -1;
+  m_bGenerated = false;
 }
 
 void CDynPropertyPage::PostNcDestroy() {

@@ -51,7 +51,11 @@ iSensor_class& CEntityGridCell::sensor_class() {
 
 CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                                  Viz_sensor_controller& controller)
-    : m_type(column.Type), m_destination(column.destination()), m_read_only(read_only) {
+    : m_value_expression(column.Expression),
+      m_given_destination(column.ExpressionDest),
+      m_type(column.Type),
+      m_destination(column.destination()),
+      m_read_only(read_only) {
   sensor_set_sensor_class(&sensor_class());
   SetSensorController(&controller);
   SetDataItem(row_item);
@@ -105,6 +109,47 @@ bool CEntityGridCell::TextInput(std::string_view text, variant& out, std::string
 }
 
 void CEntityGridCell::OnSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
+
+void CEntityGridCell::SetExpressions(std::string value_expression, std::string destination) {
+  m_value_expression = std::move(value_expression);
+  m_given_destination = std::move(destination);
+  SensorSetExpression_Idx(0, m_value_expression.empty() ? "self" : m_value_expression, false);
+  choose_destination();
+}
+
+void CEntityGridCell::SetAlternateDestination(std::string expression) {
+  m_alternate_destination = std::move(expression);
+  choose_destination();
+}
+
+void CEntityGridCell::choose_destination() {
+  m_destination = !m_given_destination.empty()       ? m_given_destination
+                  : !m_alternate_destination.empty() ? m_alternate_destination
+                                                     : m_value_expression;
+  SetEditable(!m_read_only && !m_destination.empty() && m_destination != "self" && m_destination != "this");
+  InvalidateItem();
+}
+
+void CEntityGridCell::Update() {
+  if (m_detached) return;
+  sensor_controller().invalidate_all(*this);
+  (void)value();
+  InvalidateItem();
+}
+
+void CEntityGridCell::Detach() {
+  sensor_controller().run_forget_me_for_every_sensor(*this);
+  m_detached = true;
+}
+
+void CEntityGridCell::Reattach() {
+  if (!m_detached) return;
+  m_detached = false;
+  // a read binds each sensor anew
+  (void)value();
+  if (get_sensors_container() && get_sensors_container()->get(1)) (void)sensor_get_value(1);
+  InvalidateItem();
+}
 
 CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                                          Viz_sensor_controller& controller, bool choices)

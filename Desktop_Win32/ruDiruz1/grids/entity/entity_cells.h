@@ -35,8 +35,23 @@ public:
   bool write(const variant& input, std::string& error);
   [[nodiscard]] const std::string& destination() const noexcept { return m_destination; }
   void OnSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // A new value expression (evaluated at the next read) and destination.
+  void SetExpressions(std::string value_expression, std::string destination);
+  // Written through when the destination is empty (before the value
+  // expression itself).
+  void SetAlternateDestination(std::string expression);
+  // Reads the value anew and repaints.
+  void Update();
+  // The cell stops following its data (its page is away): its sensors are
+  // invalid and in no index; Reattach binds them again.
+  void Detach();
+  void Reattach();
+  [[nodiscard]] bool IsDetached() const noexcept { return m_detached; }
 
 protected:
+  void choose_destination();
+  bool m_detached = false;
+  std::string m_value_expression, m_given_destination, m_alternate_destination;
   std::int32_t m_type;
   std::string m_destination;
   bool m_read_only;
@@ -57,6 +72,11 @@ public:
   // has a new-data action.
   [[nodiscard]] std::unique_ptr<vqgrd::iChoice_search> BeginChoiceSearch(
       const std::vector<std::string>& choices) override;
+  // The collection the choices come from (empty: the destination's own
+  // association) and whether "<none>" is among them.
+  void SetCollection(std::string collection) { m_collection = std::move(collection); }
+  void SetAllowNone(bool on) noexcept { m_allow_none = on; }
+  void SetDropDownButton(bool on) noexcept { m_choices_on = on; }
 
 private:
   void load_choices();

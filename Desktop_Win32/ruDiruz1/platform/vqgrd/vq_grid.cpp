@@ -17,7 +17,7 @@ void CVQGridItem::Draw(iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
 void CVQGridItem::draw_text_cell(iGrid_canvas& canvas, const Vu_rect& r, bool focused, std::string_view text) {
   canvas.fill(r, focused ? grid_colour::focus : m_has_uniform_colour ? m_uniform_colour : grid_colour::window);
   Vu_rect t{r.left + text_margin, r.top, r.right - text_margin, r.bottom};
-  if (HasDropDown() && focused) {
+  if (HasDropDown() && (focused || (m_grid && m_grid->buttons_always_shown()))) {
     const Vu_rect b = button_rect(r);
     t.right = b.left - 1;
     canvas.fill(b, grid_colour::header);
@@ -214,6 +214,10 @@ CVQGridItem* CVQGrid::GetItem(int col, int row) {
   if (!m_factory || col < 0 || col >= GetColNumber() || row < m_top || row >= GetRowNumber() ||
       row >= m_top + page_rows() + 1)
     return nullptr;
+  if (CVQGridItem* held = m_factory->HeldCellItem(col, row)) {
+    held->SetGrid(this, col, row);
+    return held;
+  }
   auto& slot = m_items[key(col, row)];
   if (!slot) {
     slot = m_factory->CreateCellItem(col, row);
@@ -281,9 +285,16 @@ void CVQGrid::SetFocusCell(int col, int row) {
   if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
 }
 
+void CVQGrid::SetTitleRow(bool shown) {
+  if (shown == m_title_row) return;
+  m_title_row = shown;
+  ScrollTo(m_top);
+  InvalidateAll();
+}
+
 void CVQGrid::Paint(iGrid_canvas& canvas) {
   canvas.fill({0, 0, m_width, m_height}, grid_colour::window);
-  for (int c = 0; c < GetColNumber(); ++c) {
+  for (int c = 0; m_title_row && c < GetColNumber(); ++c) {
     const Vu_rect h = header_rect(c);
     if (h.left >= m_width) break;
     canvas.fill(h, grid_colour::header);
@@ -311,6 +322,24 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       canvas.frame(cell, grid_colour::lines);
     }
   }
+}
+
+void CVQOneItemFactory::SetItem(std::unique_ptr<CVQGridItem> item) {
+  m_item = std::move(item);
+  if (CVQGrid* grid = GetGrid()) {
+    if (m_item) m_item->SetGrid(grid, 0, 0);
+    grid->RefreshContents();
+  }
+}
+
+int CVQOneItemFactory::GetColumnSize(int /*col*/) {
+  const CVQGrid* grid = GetGrid();
+  return grid && grid->client_width() > 0 ? grid->client_width() : 100;
+}
+
+int CVQOneItemFactory::GetGridRowSize() {
+  const CVQGrid* grid = GetGrid();
+  return grid && grid->client_height() > 0 ? grid->client_height() : 18;
 }
 
 bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,

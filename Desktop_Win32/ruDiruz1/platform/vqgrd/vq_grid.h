@@ -200,6 +200,9 @@ public:
   [[nodiscard]] virtual int GetGridRowSize() { return 18; }
   // The cell of a row and column, owned by the grid; null shows nothing.
   [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateCellItem(int col, int row) = 0;
+  // A cell the factory keeps itself (the grid shows it but does not own it);
+  // null: the grid asks CreateCellItem.
+  [[nodiscard]] virtual CVQGridItem* HeldCellItem(int /*col*/, int /*row*/) { return nullptr; }
   // The cell of an extra header or footer row (fixed rows 1.., the header
   // rows first); null shows nothing.
   [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateFixedCellItem(int /*col*/, int /*fixed_row*/) {
@@ -255,6 +258,31 @@ private:
   bool m_in_user_input = false;
 };
 
+// The factory of a grid that shows exactly one cell, which it keeps: the
+// column is as wide as the grid's window and the row as high. A cell given
+// replaces (and deletes) the one before.
+class CVQOneItemFactory final : public CVQItemFactory {
+public:
+  void SetItem(std::unique_ptr<CVQGridItem> item);
+  [[nodiscard]] CVQGridItem* GetItem() const noexcept { return m_item.get(); }
+  [[nodiscard]] int GetColNumber() const override { return 1; }
+  [[nodiscard]] int GetRowNumber() const override { return m_item ? 1 : 0; }
+  [[nodiscard]] std::string GetColumnTitle(int /*col*/) override { return {}; }
+  [[nodiscard]] int GetColumnSize(int col) override;
+  [[nodiscard]] int GetGridRowSize() override;
+  [[nodiscard]] std::unique_ptr<CVQGridItem> CreateCellItem(int /*col*/, int /*row*/) override { return nullptr; }
+  [[nodiscard]] CVQGridItem* HeldCellItem(int col, int row) override {
+    return col == 0 && row == 0 ? m_item.get() : nullptr;
+  }
+  // No column or header-row commands: the grid has no menu of its own.
+  bool BuildContextMenu(std::vector<Grid_menu_entry>& /*menu*/, const Grid_hit& /*where*/, bool /*by_mouse*/) override {
+    return false;
+  }
+
+private:
+  std::unique_ptr<CVQGridItem> m_item;
+};
+
 // header: the title row; fixed: an extra header or footer row (row is its
 // fixed row, 1..); cell: a data row.
 enum class Grid_part { none, header, fixed, cell };
@@ -287,7 +315,13 @@ public:
   [[nodiscard]] int GetColNumber() const noexcept { return static_cast<int>(m_widths.size()); }
   [[nodiscard]] int GetRowNumber() const;
   [[nodiscard]] int row_height() const noexcept { return m_row_height; }
-  [[nodiscard]] int header_height() const noexcept { return m_row_height + 2; }
+  [[nodiscard]] int header_height() const noexcept { return m_title_row ? m_row_height + 2 : 0; }
+  // A grid without its title row starts with its first data row.
+  void SetTitleRow(bool shown);
+  [[nodiscard]] bool title_row_shown() const noexcept { return m_title_row; }
+  // Drop-down buttons drawn on every cell that has one, not only the focused cell's.
+  void SetButtonsAlwaysShown(bool on) noexcept { m_buttons_shown = on; }
+  [[nodiscard]] bool buttons_always_shown() const noexcept { return m_buttons_shown; }
   // Rows fixed at the top and the bottom: the title row and `rows` - 1 more,
   // the last `footer` of which stay at the bottom of the window.
   void SetFixedRows(int rows, int footer);
@@ -368,6 +402,8 @@ private:
   int m_top = 0;
   int m_focus_col = 0, m_focus_row = 0;
   int m_extra_header = 0, m_footer = 0;
+  bool m_title_row = true;
+  bool m_buttons_shown = false;
   std::map<std::uint64_t, std::unique_ptr<CVQGridItem>> m_items;
   std::map<std::uint64_t, std::unique_ptr<CVQGridItem>> m_fixed_items;
 };

@@ -23,10 +23,14 @@ public:
   // The application's switch for the tips of buttons ("ButtonToolTips").
   [[nodiscard]] bool button_tool_tips() const noexcept { return m_button_tips; }
   void set_button_tool_tips(bool on) noexcept { m_button_tips = on; }
+  // Whether colour combos show the tip their "_ppTooltipExpr" gives.
+  [[nodiscard]] bool show_palette_combo_tooltip() const noexcept { return m_palette_combo_tips; }
+  void set_show_palette_combo_tooltip(bool on) noexcept { m_palette_combo_tips = on; }
 
 private:
   int m_position_width = 180;
   bool m_local_charset = false;
   bool m_nesting_context = false;
   bool m_button_tips = true;
+  bool m_palette_combo_tips = true;
 };

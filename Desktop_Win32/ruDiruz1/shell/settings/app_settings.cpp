@@ -96,10 +96,16 @@ void ReadShowTopicId(CAbstractIniSettings& settings, App_settings& app) {
   if (settings.GetInt("", show_topic_id_value, value)) app.show_topic_id = value != 0;
 }
 
+void read_generate_pages(CAbstractIniSettings& settings, App_settings& app) {
+  int value = 0;
+  if (settings.GetInt("", generate_pages_value, value)) app.generate_pages = value != 0;
+}
+
 void read_start_up_settings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app) {
   if (!settings.IsParsed()) return;
   ReadSettings(settings, location, app);
   ReadWindowsMode(settings, app);
   ReadCharset(settings, app);
   ReadShowTopicId(settings, app);
+  read_generate_pages(settings, app);
 }

@@ -18,6 +18,8 @@ struct App_settings {
   bool windows_mode = true;
   std::optional<int> charset;  // for vqSetDefaultCharSet, when given and not negative
   bool show_topic_id = false;
+  // Pages without a definition get controls made from their type's properties.
+  bool generate_pages = false;
   std::string user_config_error;  // why the user configuration file was not read; empty when it was
 };
 
@@ -43,6 +45,7 @@ void ReadSettings(CAbstractIniSettings& settings, const User_config_location& lo
 void ReadWindowsMode(CAbstractIniSettings& settings, App_settings& app);
 void ReadCharset(CAbstractIniSettings& settings, App_settings& app);
 void ReadShowTopicId(CAbstractIniSettings& settings, App_settings& app);
+void read_generate_pages(CAbstractIniSettings& settings, App_settings& app);
 
 // All four in start-up order; nothing when no settings file was read.
 void read_start_up_settings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app);

@@ -19,6 +19,7 @@ inline constexpr const char* make_backup_value = "MakeBackup";
 inline constexpr const char* windows_mode_value = "WindowsMode";
 inline constexpr const char* charset_value = "Charset";
 inline constexpr const char* show_topic_id_value = "ShowTopicId";
+inline constexpr const char* generate_pages_value = "GeneratePages";
 inline constexpr const char* enable_error_logging = "EnableErrorLogging";
 inline constexpr const char* error_log_dir_path = "ErrorLogDirPath";
 inline constexpr const char* kavra_user_config = "KavraUserConfig";

@@ -36,6 +36,25 @@ CFitEntityGrid::Palette_drop_down g_palette_drop_down = nullptr;
 
 void CFitEntityGrid::SetPaletteDropDown(Palette_drop_down open) noexcept { g_palette_drop_down = open; }
 
+Colour_cell_pick pick_cell_colour(HWND grid, const RECT& screen_cell, std::uint32_t current, std::uint32_t modes,
+                                  CColorManager* colours, std::unique_ptr<Color_ctrl>& popup) {
+  Colour_cell_pick pick;
+  pick.colour = current;
+  if (colours && g_palette_drop_down) {
+    pick.shown = true;
+    pick.chosen = g_palette_drop_down(grid, screen_cell, *colours, modes, pick.colour);
+    return pick;
+  }
+  if (!owned_colour_popup(popup, grid)) return pick;
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT at = calculate_popup_rect({Color_ctrl::width(), Color_ctrl::height()}, screen_cell, screen);
+  popup->show({at.left, at.top}, static_cast<COLORREF>(current));
+  pick.shown = true;
+  pick.chosen = popup->chosen();
+  if (pick.chosen) pick.colour = static_cast<std::uint32_t>(popup->colour());
+  return pick;
+}
+
 bool CFitEntityGrid::RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) {
   if (!m_hWnd) return false;
   POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
@@ -60,22 +79,16 @@ bool CFitEntityGrid::RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) {
     m_calendar->ShowAt({corner[0].x, corner[1].y}, date, std::abs(cell.bottom - cell.top));
     if (m_calendar->GetResult() == 0)
       taken = write([&](vqgrd::CVQGridItem& cell) { return cell.ChooseDate(m_calendar->GetDate(), error); });
-  } else if (auto* palette_cell = dynamic_cast<CEntityPaletteGridItem*>(&item);
-             palette_cell && item.GetPicker() == vqgrd::Grid_picker::colour && m_pColourManager && g_palette_drop_down) {
-    const RECT screen_cell{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
-    auto colour = static_cast<std::uint32_t>(item.GetPickerColour());
-    if (g_palette_drop_down(m_hWnd, screen_cell, *m_pColourManager, palette_cell->palette_modes(), colour))
-      taken = write([&](vqgrd::CVQGridItem& cell) { return cell.ChooseColour(static_cast<std::int32_t>(colour), error); });
   } else if (item.GetPicker() == vqgrd::Grid_picker::colour) {
-    if (!colour_popup()) return false;
-    const RECT anchor{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
-    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    const RECT at = calculate_popup_rect({Color_ctrl::width(), Color_ctrl::height()}, anchor, screen);
-    m_colours->show({at.left, at.top}, static_cast<COLORREF>(item.GetPickerColour()));
-    if (m_colours->chosen())
-      taken = write([&](vqgrd::CVQGridItem& cell) {
-        return cell.ChooseColour(static_cast<std::int32_t>(m_colours->colour()), error);
-      });
+    const auto* palette_cell = dynamic_cast<CEntityPaletteGridItem*>(&item);
+    const RECT screen_cell{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+    const Colour_cell_pick pick =
+        pick_cell_colour(m_hWnd, screen_cell, static_cast<std::uint32_t>(item.GetPickerColour()),
+                         palette_cell ? palette_cell->palette_modes() : 0, palette_cell ? m_pColourManager : nullptr,
+                         m_colours);
+    if (!pick.shown) return false;
+    if (pick.chosen)
+      taken = write([&](vqgrd::CVQGridItem& cell) { return cell.ChooseColour(static_cast<std::int32_t>(pick.colour), error); });
   } else {
     return false;
   }

@@ -16,6 +16,18 @@ class CColorManager;
 class Color_ctrl;
 #include "platform/vqgrd/win/classic_grid.h"
 
+// A colour cell's pick under the cell (screen pixels): the palette drop-down
+// over the colours when there are some and the program gave one, else the
+// colour picker made in `popup`. Not shown when neither could open.
+struct Colour_cell_pick {
+  bool shown = false;
+  bool chosen = false;
+  std::uint32_t colour = 0;
+};
+[[nodiscard]] Colour_cell_pick pick_cell_colour(HWND grid, const RECT& screen_cell, std::uint32_t current,
+                                                std::uint32_t modes, CColorManager* colours,
+                                                std::unique_ptr<Color_ctrl>& popup);
+
 class CFitEntityGrid final : public CVQClassicGrid {
 public:
   explicit CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory);

@@ -93,7 +93,8 @@ CVQClassicGrid::~CVQClassicGrid() {
 }
 
 BOOL CVQClassicGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CreateEx(WS_EX_CLIENTEDGE, classic_grid_class, "", style | WS_CHILD | WS_VSCROLL | WS_TABSTOP | WS_CLIPCHILDREN,
+  const DWORD frame = m_bBare ? 0 : WS_VSCROLL;
+  if (!CreateEx(m_bBare ? 0 : WS_EX_CLIENTEDGE, classic_grid_class, "", style | WS_CHILD | frame | WS_TABSTOP | WS_CLIPCHILDREN,
                 rect, parent, id))
     return FALSE;
   LOGFONTA lf{};
@@ -109,7 +110,7 @@ BOOL CVQClassicGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
 }
 
 void CVQClassicGrid::update_scroll_bar() {
-  if (!m_hWnd) return;
+  if (!m_hWnd || m_bBare) return;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -592,8 +593,12 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       update_scroll_bar();
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | m_nExtraDlgCode;
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) code &= ~DLGC_WANTALLKEYS;
+      return code;
+    }
     case WM_VSCROLL: {
       SCROLLINFO si{};
       si.cbSize = sizeof si;

@@ -38,6 +38,12 @@ public:
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   [[nodiscard]] vqgrd::CVQGrid& grid() noexcept { return m_grid; }
+  // Before Create: a grid without its scroll bar and sunken edge (its host
+  // draws the frame).
+  void SetBareWindow(bool on) noexcept { m_bBare = on; }
+  // WM_GETDLGCODE bits on top of the grid's own (arrows and characters); Tab
+  // still moves on through the dialog.
+  void SetAdditionalDlgCode(long code) noexcept { m_nExtraDlgCode = code; }
 
   // In-place editing of the focused cell; false when it cannot be edited.
   bool BeginEdit(const std::string& start_text, bool select_all);
@@ -97,6 +103,8 @@ private:
   std::string m_error;
   std::unique_ptr<vqgrd::iChoice_search> m_search;
   bool m_bDateDropped = false;
+  bool m_bBare = false;
+  long m_nExtraDlgCode = 0;
   // A column edge the user drags in the title row (-1: none).
   int m_resize_col = -1;
   int m_resize_from_x = 0, m_resize_start_width = 0;

@@ -49,6 +49,10 @@ public:
   CView* GetActiveVQView() const { return m_pActiveVQView; }
   // Gives every document its idle step.
   void ProcessDocumentsOnIdle(LONG lCount);
+  // Whether run-time pages without a definition get controls made from
+  // their item type's properties (off unless the program turns it on).
+  void SetGenerateControls(bool on) noexcept { m_bGenerateControls = on; }
+  [[nodiscard]] bool GetGenerateControls() const noexcept { return m_bGenerateControls; }
 
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -96,6 +100,7 @@ protected:
   CUIServer m_uiServer;
   std::unique_ptr<CApplicationServer> m_pAppServer;
   CView* m_pActiveVQView = nullptr;
+  bool m_bGenerateControls = false;
   CString m_strRepositoryPath, m_strProjectPath, m_strTemplatePath;
   CString m_strBasicModulesPath, m_strUpgradeRepositoryPath, m_strUpdateExePath;
   DECLARE_MESSAGE_MAP()

@@ -267,6 +267,8 @@ void CZeriVidApp::ReadCharset() {
 void CZeriVidApp::ReadShowTopicId() {
   ::ReadShowTopicId(m_iniSettings, m_appSettings);
   m_bShowTopicId = m_appSettings.show_topic_id;
+  ::read_generate_pages(m_iniSettings, m_appSettings);
+  SetGenerateControls(m_appSettings.generate_pages);
 }
 
 class App_startup_steps final : public iStartup_steps {

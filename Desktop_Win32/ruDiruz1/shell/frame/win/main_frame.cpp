@@ -9,6 +9,7 @@
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/property_explorer.h"
+#include "grids/entity/win/combo_grid_controls.h"
 #include "platform/kernel/store/clipboard_renderer.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/viz_os/file_names.h"
@@ -258,10 +259,24 @@ std::string CMainFrame::CreationError() const {
   return "system error " + std::to_string(m_dwCreateError) + (message.empty() ? "" : ": " + message);
 }
 
+namespace {
+
+// "Properties" of a combo's menu: the property-sheet bar of the desktop's
+// current entry, shown and focused.
+void show_combo_properties(HWND) {
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!frame) return;
+  const long id = desktop_manager.GetBarSettings().sheet_bar_id;
+  if (id > 0) frame->PanelShow(static_cast<int>(id));
+}
+
+}  // namespace
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   // The controls, pages, explorer and desktop of the program work over these.
   install_control_window_ops();
   install_dynamic_page_lookup();
+  CGrid4EntityCombo::SetPropertiesHandler(&show_combo_properties);
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);
