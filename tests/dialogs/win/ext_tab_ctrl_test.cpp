@@ -342,4 +342,28 @@ TEST_F(Ext_tab, TheConfigurationListShowsTheStatesAndKeepsTheAutomaticBits) {
   EXPECT_EQ(state_of(13), 0xFFFFFFFFu);  // unchanged: no record made
 }
 
+TEST_F(Ext_tab, APageAloneThatAsksForItFillsTheControlButNotWithPagesHidden) {
+  const auto window_rect = [](HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  put({{"General", "Target", 11}});
+  CDynPropertyPage* page = sheet->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->m_hWnd);
+  EXPECT_NE(window_rect(page->m_hWnd), window_rect(tabs().m_hWnd));
+  page->SetMaximizeWhenOnlyActive(true);
+  tabs().LayoutPages();
+  EXPECT_EQ(window_rect(page->m_hWnd), window_rect(tabs().m_hWnd));
+
+  // a second page, hidden by the statistics: the tabs stay in view
+  put({{"General", "Target", 11}, {"Dates", "Target", 12}});
+  sheet->GetPage(0)->SetMaximizeWhenOnlyActive(true);
+  sheet->SetStatistics(&stats);
+  pump();
+  ASSERT_EQ(shown_pages(), (std::vector<std::int32_t>{11}));
+  EXPECT_NE(window_rect(sheet->GetPage(0)->m_hWnd), window_rect(tabs().m_hWnd));
+}
+
 }  // namespace

@@ -59,8 +59,9 @@ bool CExtTabCtrl::CheckAdvancedVisibility(int index) const {
   return ext_tab::page_visible(m_pStatistics, PageIdOf(index), page && page->ShownItem());
 }
 
-bool CExtTabCtrl::ShouldPageMaximize(bool maximize_when_only_active) const {
-  return GetVisiblePageCount() == 1 && !m_bHiddenPages && maximize_when_only_active;
+bool CExtTabCtrl::ShouldPageMaximize(const CVQPage* page) const {
+  return CVQDlgTabCtrl::ShouldPageMaximize(page) ||
+         (GetVisiblePageCount() == 1 && !m_bHiddenPages && page && page->MaximizeWhenOnlyActive());
 }
 
 void CExtTabCtrl::ChooseVisiblePages() {
@@ -103,6 +104,7 @@ void CExtTabCtrl::PutPages(std::int64_t, bool keep) {
   if (!IsPageShown(GetActiveIndex()) && Tab2Page(0) >= 0) ActivateTab(Tab2Page(0));
   // the active tab's room for its close button follows the statistics
   RebuildTabs();
+  LayoutPages();
   if (m_pStatistics && m_hWnd) SetTimer(ext_tab::visit_timer, static_cast<UINT>(std::max(0, m_pStatistics->visit_delay)) * 1000, nullptr);
 }
 

@@ -50,9 +50,9 @@ public:
   bool ActivateTab(int index, int = 1, int flags = 0, void* = nullptr) override;
   // Whether an allowed page shows for the item it works on.
   [[nodiscard]] bool CheckAdvancedVisibility(int index) const;
-  // True when only one page shows, none is hidden and it asks to be
-  // maximised.
-  [[nodiscard]] bool ShouldPageMaximize(bool maximize_when_only_active) const;
+  // The control's own setting, or only this page shows, none is hidden and
+  // it asks to be maximised.
+  [[nodiscard]] bool ShouldPageMaximize(const CVQPage* page) const override;
 
   // The item type the pages show (0 when none), the page id of a page.
   [[nodiscard]] std::int32_t CurrentItemType() const;

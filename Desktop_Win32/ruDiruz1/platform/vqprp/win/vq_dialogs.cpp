@@ -218,13 +218,17 @@ CSize CVQDlgTabCtrl::LargestPage() const {
 
 void CVQDlgTabCtrl::LayoutPages() {
   if (!m_hWnd || !m_pHost) return;
-  RECT rc;
-  GetWindowRect(&rc);
+  RECT whole;
+  GetWindowRect(&whole);
+  RECT rc = whole;
   SendMessage(TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rc));
   m_pHost->ScreenToClient(&rc);
+  m_pHost->ScreenToClient(&whole);
   for (const Entry& e : m_pages)
-    if (e.page && e.page->m_hWnd)
-      ::SetWindowPos(e.page->m_hWnd, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
+    if (e.page && e.page->m_hWnd) {
+      const RECT& at = ShouldPageMaximize(e.page) ? whole : rc;
+      ::SetWindowPos(e.page->m_hWnd, HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
+    }
 }
 
 bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {

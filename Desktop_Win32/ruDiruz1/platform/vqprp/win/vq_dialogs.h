@@ -100,8 +100,12 @@ public:
   // leaving stays.
   virtual BOOL OnSetActive() { return TRUE; }
   virtual BOOL OnKillActive(int flags) { return TRUE; }
+  // The page fills its tab control when it is the only page there.
+  [[nodiscard]] virtual int MaximizeWhenOnlyActive() const { return m_bMaximizeWhenOnlyActive ? 1 : 0; }
+  void SetMaximizeWhenOnlyActive(bool on) noexcept { m_bMaximizeWhenOnlyActive = on; }
 
 private:
+  bool m_bMaximizeWhenOnlyActive = false;
   std::map<UINT, CCtrlInfo> m_controlInfo;
   class CVQDlgTabCtrl* m_pTabCtrl = nullptr;
 };
@@ -157,7 +161,10 @@ public:
   void SetFocus2ActivePage();
   // Creates the page windows (as children of `host`) and places them in the display area.
   void CreatePages(CWnd* host);
+  // A maximised page covers the whole control, its tabs included.
   void LayoutPages();
+  [[nodiscard]] virtual bool ShouldPageMaximize(const CVQPage* page) const { return m_bMaximizePages; }
+  void SetMaximizePages(bool on) noexcept { m_bMaximizePages = on; }
   [[nodiscard]] CSize LargestPage() const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Shows a 16 x 16 icon in the page's tab (the tab control keeps a copy);
@@ -189,6 +196,7 @@ private:
 
   std::string m_strExtraTab;
   int m_nTabStyle = 1;
+  bool m_bMaximizePages = false;
   std::vector<Entry> m_pages;
   int m_nActive = -1;
   bool m_bLeft = false;  // the active page was left and not activated again
