@@ -366,4 +366,26 @@ TEST_F(Ext_tab, APageAloneThatAsksForItFillsTheControlButNotWithPagesHidden) {
   EXPECT_NE(window_rect(sheet->GetPage(0)->m_hWnd), window_rect(tabs().m_hWnd));
 }
 
+TEST_F(Ext_tab, TheMenuTabsChevronAndTheCloseButtonsCrossAreDrawn) {
+  record(11, SPageStat::always_visible);
+  put_three();
+  sheet->SetStatistics(&stats);
+  ::RedrawWindow(tabs().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  pump();
+  const RECT menu_tab = tabs().GetTabRect(tabs().GetExtraTab());
+  const RECT button = tabs().CloseButtonRect();
+  ASSERT_FALSE(::IsRectEmpty(&button));
+  HDC dc = ::GetDC(tabs().m_hWnd);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  // the chevron's point at mid height on the right edge, the face colour inside it
+  EXPECT_EQ(::GetPixel(dc, menu_tab.right, (menu_tab.top + menu_tab.bottom) / 2), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, menu_tab.right - 2, menu_tab.top + 2), face);
+  // the cross from the glyph's top-left corner, its centre left blank
+  const int l = button.left + 3, t = button.top + 2;
+  EXPECT_EQ(::GetPixel(dc, l + 2, t + 2), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, l + 3, t + 1), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, l + 3, t + 5), face);
+  ::ReleaseDC(tabs().m_hWnd, dc);
+}
+
 }  // namespace
