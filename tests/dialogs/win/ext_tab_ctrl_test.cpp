@@ -112,7 +112,11 @@ TEST_F(Ext_tab, WithoutStatisticsOrPersonalisationEveryPageShowsWithoutMarks) {
   EXPECT_EQ(tab_count(), 3);
   EXPECT_FALSE(tabs().HasExtraTab());
   EXPECT_TRUE(no_close_button());
-  // page commands do nothing
+  // page commands do nothing, and the context menu offers none
+  HMENU menu = ::CreatePopupMenu();
+  sheet->DoContextMenu(menu);
+  EXPECT_EQ(::GetMenuItemCount(menu), 0);
+  ::DestroyMenu(menu);
   ASSERT_TRUE(tabs().IsPageCommand(9001));
   tabs().TogglePageByCommand(9001);
   EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13}));

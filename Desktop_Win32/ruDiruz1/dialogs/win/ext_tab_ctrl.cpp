@@ -139,6 +139,8 @@ void CExtTabCtrl::TogglePageByCommand(unsigned id) {
 }
 
 void CExtTabCtrl::FillPageMenu(HMENU menu) const {
+  // without statistics the page commands do nothing: none is offered
+  if (!m_pStatistics) return;
   for (int i = 0; i < GetPageCount(); ++i) {
     const CDynPropertyPage* page = DynPage(i);
     std::string caption = page ? page->GetTitle() : std::string();

@@ -63,7 +63,7 @@ public:
   [[nodiscard]] RECT CloseButtonRect() const;
   // The page-menu tab is a third of its height wider.
   [[nodiscard]] RECT GetTabRect(int tab) const override;
-  // The page commands, as the page menu has them.
+  // The page commands, as the page menu has them (none without statistics).
   void FillPageMenu(HMENU menu) const override;
 
 protected:
