@@ -30,6 +30,15 @@ END_MESSAGE_MAP()
 
 CExtTabCtrl::~CExtTabCtrl() = default;
 
+void CExtTabCtrl::SetStatistics(kernel::SToolbarStatistics* stats) {
+  if (stats == m_pStatistics) return;
+  if (m_hWnd) {
+    KillTimer(ext_tab::use_timer);
+    KillTimer(ext_tab::visit_timer);
+  }
+  m_pStatistics = stats;
+}
+
 CDynPropertyPage* CExtTabCtrl::DynPage(int index) const { return dynamic_cast<CDynPropertyPage*>(GetPage(index)); }
 
 CDynPropertyPage* CExtTabCtrl::ActiveDynPage() const {

@@ -28,7 +28,8 @@ public:
   explicit CExtTabCtrl(Multi_tab_ctrl_info&) {}
   ~CExtTabCtrl() override;
 
-  void SetStatistics(kernel::SToolbarStatistics* stats) noexcept { m_pStatistics = stats; }
+  // Other statistics: the timers of the old ones stop.
+  void SetStatistics(kernel::SToolbarStatistics* stats);
   [[nodiscard]] kernel::SToolbarStatistics* GetStatistics() const noexcept { return m_pStatistics; }
   // Some allowed page is hidden by the statistics.
   [[nodiscard]] bool HasHiddenPages() const noexcept { return m_bHiddenPages; }
