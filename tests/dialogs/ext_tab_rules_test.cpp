@@ -109,8 +109,7 @@ TEST(Ext_tab_geometry, TheMenuTabIsAThirdOfItsHeightWiderAndHasItsChevron) {
   const ext_tab::Box tab{100, 0, 130, 30};
   EXPECT_EQ(ext_tab::menu_tab_box(tab), (ext_tab::Box{100, 0, 140, 30}));
   const ext_tab::Box wide = ext_tab::menu_tab_box(tab);
-  EXPECT_EQ(ext_tab::menu_chevron(wide),
-            (std::vector<ext_tab::Point>{{125, 30}, {140, 15}, {125, 0}}));
+  EXPECT_EQ(ext_tab::menu_chevron(wide), (std::vector<ext_tab::Point>{{125, 30}, {140, 15}, {125, 0}}));
   // odd sizes round toward zero
   EXPECT_EQ(ext_tab::menu_chevron({0, 1, 20, 8}), (std::vector<ext_tab::Point>{{17, 8}, {20, 4}, {17, 1}}));
 }

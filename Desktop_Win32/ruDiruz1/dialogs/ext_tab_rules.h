@@ -20,7 +20,7 @@ inline constexpr const char* menu_tab_caption = "  \xBB";
 
 // User-interface mode flags the control looks at.
 inline constexpr int ui_mode_docking_panes = 2;  // ui_mode::panels
-inline constexpr int ui_mode_flat = 4;  // ui_mode::flat
+inline constexpr int ui_mode_flat = 4;           // ui_mode::flat
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -49,8 +49,7 @@ void set_page_shown(kernel::SToolbarStatistics& stats, std::int32_t page_id, boo
 // page ids of the tabs in order (0 for a tab without a page), `active` the
 // active tab's index (-1 none), `hidden` the page being hidden. The page of
 // the tab before; the next tab's for the first one; 0 when none.
-[[nodiscard]] std::int32_t page_after_hide(const std::vector<std::int32_t>& tab_pages, int active,
-                                           std::int32_t hidden);
+[[nodiscard]] std::int32_t page_after_hide(const std::vector<std::int32_t>& tab_pages, int active, std::int32_t hidden);
 
 // The page to activate after a put: the one remembered; when the put does
 // not keep the pages, the first tab page not among `noted` (the pages shown

@@ -105,8 +105,8 @@ void CExtTabCtrl::PutPages(std::int64_t, bool keep) {
     std::vector<std::int32_t> tab_pages;
     for (int i = 0; i < GetPageCount(); ++i)
       if (IsPageShown(i)) tab_pages.push_back(PageIdOf(i));
-    const std::int32_t page = ext_tab::page_after_put(m_pStatistics->GetActivePageForType(CurrentItemType()), keep,
-                                                      noted, tab_pages);
+    const std::int32_t page =
+        ext_tab::page_after_put(m_pStatistics->GetActivePageForType(CurrentItemType()), keep, noted, tab_pages);
     if (const int index = PageIndexOfId(page); index >= 0) ActivateTab(index);
   }
   // the active page went: the first shown one
@@ -114,14 +114,16 @@ void CExtTabCtrl::PutPages(std::int64_t, bool keep) {
   // the active tab's room for its close button follows the statistics
   RebuildTabs();
   LayoutPages();
-  if (m_pStatistics && m_hWnd) SetTimer(ext_tab::visit_timer, static_cast<UINT>(std::max(0, m_pStatistics->visit_delay)) * 1000, nullptr);
+  if (m_pStatistics && m_hWnd)
+    SetTimer(ext_tab::visit_timer, static_cast<UINT>(std::max(0, m_pStatistics->visit_delay)) * 1000, nullptr);
 }
 
 bool CExtTabCtrl::ActivateTab(int index, int a, int flags, void* p) {
   const bool done = CVQDlgTabCtrl::ActivateTab(index, a, flags, p);
   if (!done || !m_pStatistics) return done;
   if (m_hWnd) SetTimer(ext_tab::use_timer, static_cast<UINT>(std::max(0, m_pStatistics->use_delay)) * 1000, nullptr);
-  if ((flags & 1) && ActiveDynPage()) m_pStatistics->SetActivePageForType(PageIdOf(GetActiveIndex()), CurrentItemType());
+  if ((flags & 1) && ActiveDynPage())
+    m_pStatistics->SetActivePageForType(PageIdOf(GetActiveIndex()), CurrentItemType());
   return done;
 }
 
@@ -196,8 +198,9 @@ void CExtTabCtrl::GetPagesConfig(std::vector<SConfigInfo>& list) const {
     entry.identifier = page->GetPageIdentifier();
     entry.caption = page->GetTitle();
     const auto first = entry.caption.find_first_not_of(' ');
-    entry.caption = first == std::string::npos ? std::string()
-                                               : entry.caption.substr(first, entry.caption.find_last_not_of(' ') - first + 1);
+    entry.caption = first == std::string::npos
+                        ? std::string()
+                        : entry.caption.substr(first, entry.caption.find_last_not_of(' ') - first + 1);
     kernel::SPageStat stat;
     entry.state = m_pStatistics->GetPageInfo(PageIdOf(i), 0, stat) ? stat.state : 0;
     list.push_back(std::move(entry));
