@@ -317,3 +317,91 @@ TEST(Toolbar_statistics, AVersionOneBlockIsReadAsVersionOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Toolbar_statistics, UsesShowAndUnusedVisitsHideAnAutomaticPage) {
+  SToolbarStatistics s;
+  s.show_after_uses = 2;
+  s.hide_after_visits = 3;
+  SPageStat stat;
+  s.AddPageActive(8);  // no record: an automatic page
+  ASSERT_TRUE(s.GetPageInfo(8, 0, stat));
+  EXPECT_EQ(stat, (SPageStat{SPageStat::automatic, 1, 0}));
+  s.AddPageActive(8);
+  ASSERT_TRUE(s.GetPageInfo(8, 0, stat));
+  EXPECT_EQ(stat, (SPageStat{SPageStat::automatic | SPageStat::auto_shown, 2, 0}));
+
+  // used pages stay shown after the visits; the counts start again
+  for (int i = 0; i < 3; ++i) s.AddPageAccessible(8);
+  ASSERT_TRUE(s.GetPageInfo(8, 0, stat));
+  EXPECT_EQ(stat, (SPageStat{SPageStat::automatic | SPageStat::auto_shown, 0, 0}));
+  // visited without a use: hidden
+  for (int i = 0; i < 3; ++i) s.AddPageAccessible(8);
+  ASSERT_TRUE(s.GetPageInfo(8, 0, stat));
+  EXPECT_EQ(stat, (SPageStat{SPageStat::automatic | SPageStat::auto_hidden, 0, 0}));
+
+  // the user's own choice is never overridden
+  s.SetPageInfo(9, 0, SPageStat{SPageStat::always_visible, 0, 0});
+  for (int i = 0; i < 3; ++i) s.AddPageAccessible(9);
+  ASSERT_TRUE(s.GetPageInfo(9, 0, stat));
+  EXPECT_EQ(stat.state, SPageStat::always_visible);
+  s.show_after_uses = 0;  // 0: never shown by uses
+  s.AddPageActive(10);
+  s.AddPageActive(10);
+  ASSERT_TRUE(s.GetPageInfo(10, 0, stat));
+  EXPECT_EQ(stat.state, SPageStat::automatic);
+  EXPECT_FALSE(s.GetPageInfo(11, 0, stat));
+}
+
+TEST(Toolbar_statistics, SettingsPageRecordsAndChosenPagesComeBack) {
+  Toolbar_statistics_map map;
+  SToolbarStatistics* s = map.get(100, true);
+  s->personalisation = 1;
+  s->autodetection = 1;
+  s->hide_after_visits = 7;
+  s->show_after_uses = 2;
+  s->visit_delay = 9;
+  s->use_delay = 4;
+  s->SetPageInfo(-1, 0, SPageStat{SPageStat::always_hidden, 1, 2});
+  s->SetPageInfo(31, 0, SPageStat{SPageStat::automatic | SPageStat::auto_shown, 3, 0});
+  s->SetActivePageForType(31, 12);
+  s->SetActivePageForType(32, 12);  // replaced
+  EXPECT_EQ(s->GetActivePageForType(12), 32);
+  EXPECT_EQ(s->GetActivePageForType(13), 0);
+
+  Toolbar_statistics_map read;
+  read.get(100, true)->personalisation = 0;
+  read.load(map.save());
+  const SToolbarStatistics* r = read.get(100, false);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ((std::vector<std::int32_t>{r->personalisation, r->autodetection, r->hide_after_visits,
+                                        r->show_after_uses, r->visit_delay, r->use_delay}),
+            (std::vector<std::int32_t>{1, 1, 7, 2, 9, 4}));
+  EXPECT_EQ(r->pages, s->pages);
+  EXPECT_EQ(r->GetActivePageForType(12), 32);
+
+  // a block cut inside the page records keeps what came before
+  std::vector<std::uint8_t> cut = map.save();
+  cut.resize(cut.size() - 6);
+  Toolbar_statistics_map partial;
+  partial.load(cut);
+  ASSERT_NE(partial.get(100, false), nullptr);
+  EXPECT_EQ(partial.get(100, false)->personalisation, 1);
+  // a page count beyond the block is refused, not allocated
+  std::vector<std::uint8_t> huge = map.save();
+  huge[huge.size() - 2 * 16 - 4 + 3] = 0x7F;
+  Toolbar_statistics_map refused;
+  refused.load(huge);
+  ASSERT_NE(refused.get(100, false), nullptr);
+  EXPECT_TRUE(refused.get(100, false)->pages.empty());
+
+  // a reset record is a new one (its id stays)
+  SToolbarStatistics* again = read.get(100, true);
+  again->Reset();
+  EXPECT_EQ(again->toolbar_id, 100);
+  EXPECT_EQ(again->personalisation, 0);
+  EXPECT_TRUE(again->pages.empty());
+}
+
+}  // namespace

@@ -6,8 +6,13 @@
 
 IMPLEMENT_DYNAMIC(CEntityPropertySheet, CVQPropertySheet)
 
+BEGIN_MESSAGE_MAP(CEntityPropertySheet, CVQPropertySheet)
+ON_WM_CONTEXTMENU()
+ON_COMMAND(8100, OnHideCommonPage)
+END_MESSAGE_MAP()
+
 CEntityPropertySheet::CEntityPropertySheet(Multi_tab_ctrl_info& info, iStore_document* document, UINT toolbar_id)
-    : CVQPropertySheet(info, true, true), m_pDocument(document), m_nToolbarId(toolbar_id) {
+    : CVQPropertySheet(info, true, true, &m_extTab), m_extTab(info), m_pDocument(document), m_nToolbarId(toolbar_id) {
   m_bAutoDelete = TRUE;
 }
 
@@ -87,11 +92,52 @@ void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* page
     m_pages.push_back(std::make_unique<CDynPropertyPage>(p.title, p.expression));
     m_pages.back()->SetDocument(m_pDocument);
     m_pages.back()->SetCreatorFlags(page_creator::entity_sheet);
+    m_pages.back()->SetPageIdentifier(p.page_id);
     m_tab.AddPage(p.title, 0, 0, m_pages.back().get(), 0, 0);
   }
   if (m_hWnd) m_tab.CreatePages(this);
   RefreshDynamicPages();
+  m_extTab.PutPages(0, false);
 }
+
+void CEntityPropertySheet::SetStatistics(kernel::SToolbarStatistics* stats) {
+  if (stats == m_extTab.GetStatistics()) return;
+  m_extTab.SetStatistics(stats);
+  m_extTab.PutPages(0, false);
+}
+
+BOOL CEntityPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nCode == CN_COMMAND && !pHandlerInfo && m_extTab.IsPageCommand(nID)) {
+    m_extTab.TogglePageByCommand(nID);
+    return TRUE;
+  }
+  return CVQPropertySheet::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CEntityPropertySheet::DoContextMenu(HMENU menu) { m_tab.FillPageMenu(menu); }
+
+void CEntityPropertySheet::OnContextMenu(CWnd*, CPoint point) {
+  HMENU menu = ::CreatePopupMenu();
+  DoContextMenu(menu);
+  if (point.x == -1 && point.y == -1) {
+    // from the keyboard: the top-left corner of the sheet
+    RECT rc;
+    GetWindowRect(&rc);
+    point = CPoint(rc.left, rc.top);
+  }
+  const UINT id = ::GetMenuItemCount(menu) > 0
+                      ? static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, point.x,
+                                                           point.y, 0, m_hWnd, nullptr))
+                      : 0;
+  ::DestroyMenu(menu);
+  if (m_extTab.IsPageCommand(id))
+    m_extTab.TogglePageByCommand(id);
+  else if (id)
+    PostMessage(WM_COMMAND, id, 0);
+}
+
+// The common page is the one of every item.
+void CEntityPropertySheet::OnHideCommonPage() { m_extTab.SetPageShown(-1, false); }
 
 void CEntityPropertySheet::ResetState(Toolbar_record& record) const {
   using R = Toolbar_record;
@@ -124,8 +170,11 @@ kernel::qItem* CEntityPropertySheet::target_item() const {
 
 void CEntityPropertySheet::RefreshDynamicPages() {
   kernel::qItem* item = target_item();
+  const kernel::Item_id before = m_shown;
   m_shown = item ? item->GetId() : kernel::Item_id{};
   for (auto& page : m_pages) page->ShowItem(item);
+  // another item: the pages its type shows, the page chosen for its type
+  if (m_shown != before) m_extTab.PutPages(0, true);
   ActivateLeftPage();
 }
 

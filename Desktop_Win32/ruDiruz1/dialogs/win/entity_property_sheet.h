@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/ext_tab_ctrl.h"
 #include "platform/kernel/object_model/q_value.h"
 #include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/vqprp/win/vq_sheets.h"
@@ -19,6 +20,7 @@ class qStore;
 struct Toolbar_page_record {
   std::string title;
   std::string expression;  // the page item's expression ("Target")
+  std::int32_t page_id = 0;  // the page item's number: its statistics follow it
 };
 
 // What a document keeps of one user bar (the record of its toolbar table).
@@ -54,6 +56,13 @@ public:
   void ResetState(Toolbar_record& record) const;
   // The page shown of the bar (its statistics follow it); -1 none.
   [[nodiscard]] int GetActivePageIndex() const { return m_tab.GetActiveIndex(); }
+  // Its page id; 0 none.
+  [[nodiscard]] std::int32_t GetActivePageId() const { return m_extTab.PageIdOf(m_tab.GetActiveIndex()); }
+  // The statistics of the bar's key (the document's); null: every page shows.
+  void SetStatistics(kernel::SToolbarStatistics* stats);
+  [[nodiscard]] CExtTabCtrl& GetExtTabCtrl() noexcept { return m_extTab; }
+  // The page commands of the tab control's page menu.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // Every page shows the current Target again; a page left is activated again.
   void RefreshDynamicPages();
   void ReloadPages();
@@ -62,13 +71,21 @@ public:
 
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnCloseMark() override;
+  // The items of the sheet's context menu: its tab control's pages.
+  virtual void DoContextMenu(HMENU menu);
 
   Toolbar_record m_record;
+
+protected:
+  afx_msg void OnContextMenu(CWnd* window, CPoint point);
+  afx_msg void OnHideCommonPage();
+  DECLARE_MESSAGE_MAP()
 
 private:
   [[nodiscard]] kernel::qItem* target_item() const;
   void ActivateLeftPage();
 
+  CExtTabCtrl m_extTab;
   iStore_document* m_pDocument;
   UINT m_nToolbarId;
   int m_nServerType = 0;

@@ -191,8 +191,9 @@ void set_pair(std::vector<std::pair<std::int32_t, std::int32_t>>& pairs, std::in
 }  // namespace
 
 void SToolbarStatistics::Reset() {
-  active_page_per_type.clear();
-  page_activations.clear();
+  const std::int32_t id = toolbar_id;
+  *this = SToolbarStatistics{};
+  toolbar_id = id;
 }
 
 void SToolbarStatistics::note_active_page(std::int32_t type, std::int32_t page) {
@@ -200,14 +201,96 @@ void SToolbarStatistics::note_active_page(std::int32_t type, std::int32_t page) 
   set_pair(page_activations, page, 1, true);
 }
 
+bool SToolbarStatistics::GetPageInfo(std::int32_t page, int, SPageStat& stat) const {
+  for (const auto& [id, record] : pages)
+    if (id == page) {
+      stat = record;
+      return true;
+    }
+  return false;
+}
+
+void SToolbarStatistics::SetPageInfo(std::int32_t page, int, const SPageStat& stat) {
+  for (auto& [id, record] : pages)
+    if (id == page) {
+      record = stat;
+      return;
+    }
+  pages.emplace_back(page, stat);
+}
+
+namespace {
+SPageStat page_record_or_new(const SToolbarStatistics& s, std::int32_t page) {
+  SPageStat stat;
+  if (!s.GetPageInfo(page, 0, stat)) stat.state = SPageStat::automatic;
+  return stat;
+}
+}  // namespace
+
+void SToolbarStatistics::AddPageActive(std::int32_t page) {
+  SPageStat stat = page_record_or_new(*this, page);
+  ++stat.uses;
+  if ((stat.state & SPageStat::automatic) && show_after_uses > 0 && stat.uses >= show_after_uses)
+    stat.state = (stat.state | SPageStat::auto_shown) & ~SPageStat::auto_hidden;
+  SetPageInfo(page, 0, stat);
+}
+
+void SToolbarStatistics::AddPageAccessible(std::int32_t page) {
+  SPageStat stat = page_record_or_new(*this, page);
+  ++stat.visits;
+  if (hide_after_visits > 0 && stat.visits >= hide_after_visits) {
+    if ((stat.state & SPageStat::automatic) && stat.uses == 0)
+      stat.state = (stat.state & ~SPageStat::auto_shown) | SPageStat::auto_hidden;
+    stat.uses = 0;
+    stat.visits = 0;
+  }
+  SetPageInfo(page, 0, stat);
+}
+
+std::int32_t SToolbarStatistics::GetActivePageForType(std::int32_t type) const {
+  for (const auto& [t, page] : active_page_per_type)
+    if (t == type) return page;
+  return 0;
+}
+
+void SToolbarStatistics::SetActivePageForType(std::int32_t page, std::int32_t type) {
+  set_pair(active_page_per_type, type, page, false);
+}
+
 void SToolbarStatistics::Serialize(std::vector<std::uint8_t>& out, int version) const {
   put_pairs(out, active_page_per_type);
-  if (version >= 2) put_pairs(out, page_activations);
+  if (version < 2) return;
+  put_pairs(out, page_activations);
+  for (std::int32_t v : {personalisation, autodetection, hide_after_visits, show_after_uses, visit_delay, use_delay})
+    put_i32(out, v);
+  put_i32(out, static_cast<std::int32_t>(pages.size()));
+  for (const auto& [id, stat] : pages) {
+    put_i32(out, id);
+    put_i32(out, static_cast<std::int32_t>(stat.state));
+    put_i32(out, stat.uses);
+    put_i32(out, stat.visits);
+  }
 }
 
 bool SToolbarStatistics::Serialize(const std::uint8_t*& at, const std::uint8_t* end, int version) {
   if (!get_pairs(at, end, active_page_per_type)) return false;
-  return version < 2 || get_pairs(at, end, page_activations);
+  if (version < 2) return true;
+  if (!get_pairs(at, end, page_activations)) return false;
+  for (std::int32_t* v :
+       {&personalisation, &autodetection, &hide_after_visits, &show_after_uses, &visit_delay, &use_delay})
+    if (!get_i32(at, end, *v)) return false;
+  std::int32_t n = 0;
+  if (!get_i32(at, end, n) || n < 0 || n > (end - at) / 16) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t id = 0, state = 0;
+    SPageStat stat;
+    if (!get_i32(at, end, id) || !get_i32(at, end, state) || !get_i32(at, end, stat.uses) ||
+        !get_i32(at, end, stat.visits))
+      return false;
+    stat.state = static_cast<std::uint32_t>(state);
+    pages.emplace_back(id, stat);
+  }
+  return true;
 }
 
 SToolbarStatistics* Toolbar_statistics_map::get(std::int32_t toolbar_id, bool create) {

@@ -94,16 +94,52 @@ bool store_preset_as_base(Presentation_header& header, const Presentation_compon
 // Reads what follows "toolbar" on a line into a record; false when malformed.
 [[nodiscard]] bool read_toolbar_record(std::string_view rest, Toolbar_record& record);
 
-// What a bar's use left: the page each item type showed last, how often each
-// page was made active.
+// What the user did with one page of a bar: its state bits, how often it
+// was used and visited.
+struct SPageStat {
+  static constexpr std::uint32_t always_visible = 1;
+  static constexpr std::uint32_t always_hidden = 2;
+  static constexpr std::uint32_t automatic = 4;
+  static constexpr std::uint32_t auto_shown = 0x10;
+  static constexpr std::uint32_t auto_hidden = 0x20;
+  std::uint32_t state = 0;
+  std::int32_t uses = 0;
+  std::int32_t visits = 0;
+  friend bool operator==(const SPageStat&, const SPageStat&) = default;
+};
+
+// What a bar's use left: the personalisation settings, the page each item
+// type showed last, how often each page was made active, and each page's
+// record.
 struct SToolbarStatistics {
   std::int32_t toolbar_id = 0;
-  std::vector<std::pair<std::int32_t, std::int32_t>> active_page_per_type;  // type number, page index
-  std::vector<std::pair<std::int32_t, std::int32_t>> page_activations;      // page index, count
+  std::int32_t personalisation = 0;    // the statistics decide which pages show
+  std::int32_t autodetection = 0;      // uses and visits are recorded
+  std::int32_t hide_after_visits = 0;  // an unused page is hidden after so many visits (0: never)
+  std::int32_t show_after_uses = 0;    // an automatic page is shown after so many uses (0: never)
+  std::int32_t visit_delay = 5;        // seconds a put stays before its pages count as visited
+  std::int32_t use_delay = 3;          // seconds a page stays active before it counts as used
+  std::vector<std::pair<std::int32_t, std::int32_t>> active_page_per_type;  // type number, page id
+  std::vector<std::pair<std::int32_t, std::int32_t>> page_activations;      // page id, count
+  std::vector<std::pair<std::int32_t, SPageStat>> pages;                    // page id, its record
 
+  // Everything but the toolbar id back to a new record's.
   void Reset();
   void note_active_page(std::int32_t type, std::int32_t page);
-  // Version 1 holds the active page per type, version 2 the activations too.
+  // False when the page has no record (`stat` is left as it is).
+  bool GetPageInfo(std::int32_t page, int, SPageStat& stat) const;
+  void SetPageInfo(std::int32_t page, int, const SPageStat& stat);
+  // The page was active long enough to count as used: an automatic page
+  // used often enough is shown.
+  void AddPageActive(std::int32_t page);
+  // The page was offered long enough to count as visited: an automatic page
+  // visited often enough without a use is hidden, and its counts start again.
+  void AddPageAccessible(std::int32_t page);
+  // 0 when the type has none.
+  [[nodiscard]] std::int32_t GetActivePageForType(std::int32_t type) const;
+  void SetActivePageForType(std::int32_t page, std::int32_t type);
+  // Version 1 holds the active page per type, version 2 the activations,
+  // the settings and the page records besides.
   void Serialize(std::vector<std::uint8_t>& out, int version) const;
   // False on a short block; what was read before stays.
   bool Serialize(const std::uint8_t*& at, const std::uint8_t* end, int version);

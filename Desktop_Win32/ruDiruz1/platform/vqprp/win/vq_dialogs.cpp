@@ -86,13 +86,100 @@ BOOL CVQDlgTabCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
 int CVQDlgTabCtrl::AddPage(const std::string& caption, int number, int, CVQPage* page, int, int) {
   m_pages.push_back({caption, number, page});
   if (page) page->SetTabCtrl(this);
-  if (m_hWnd) {
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>(m_pages.back().caption.c_str());
-    SendMessage(TCM_INSERTITEMA, m_pages.size() - 1, reinterpret_cast<LPARAM>(&item));
-  }
+  if (m_hWnd) RebuildTabs();
   return GetPageCount() - 1;
+}
+
+int CVQDlgTabCtrl::GetVisiblePageCount() const {
+  return static_cast<int>(std::count_if(m_pages.begin(), m_pages.end(), [](const Entry& e) { return !e.hidden; }));
+}
+
+int CVQDlgTabCtrl::Page2Tab(int index) const {
+  if (!IsPageShown(index)) return -1;
+  int tab = 0;
+  for (int i = 0; i < index; ++i)
+    if (!m_pages[static_cast<std::size_t>(i)].hidden) ++tab;
+  return tab;
+}
+
+int CVQDlgTabCtrl::Tab2Page(int tab) const {
+  if (tab < 0) return -1;
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (!m_pages[static_cast<std::size_t>(i)].hidden && tab-- == 0) return i;
+  return -1;
+}
+
+int CVQDlgTabCtrl::GetExtraTab() const { return HasExtraTab() ? GetVisiblePageCount() : -1; }
+
+void CVQDlgTabCtrl::SetExtraTab(const std::string& caption) {
+  if (caption == m_strExtraTab) return;
+  m_strExtraTab = caption;
+  if (m_hWnd) RebuildTabs();
+}
+
+void CVQDlgTabCtrl::ShowPage(int index, bool show) {
+  if (index < 0 || index >= GetPageCount() || m_pages[static_cast<std::size_t>(index)].hidden == !show) return;
+  m_pages[static_cast<std::size_t>(index)].hidden = !show;
+  CVQPage* page = GetPage(index);
+  if (!show && page && page->m_hWnd) page->ShowWindow(SW_HIDE);
+  if (m_hWnd) RebuildTabs();
+}
+
+void CVQDlgTabCtrl::RebuildTabs() {
+  if (!m_hWnd) return;
+  SendMessage(TCM_DELETEALLITEMS);
+  int tab = 0;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const Entry& e = m_pages[static_cast<std::size_t>(i)];
+    if (e.hidden) continue;
+    std::string text = TabText(i);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = text.data();
+    item.iImage = e.image;
+    SendMessage(TCM_INSERTITEMA, tab++, reinterpret_cast<LPARAM>(&item));
+  }
+  if (HasExtraTab()) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = const_cast<char*>(m_strExtraTab.c_str());
+    item.iImage = -1;
+    SendMessage(TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
+  }
+  const int current = Page2Tab(m_nActive);
+  SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(current));
+  Invalidate();
+}
+
+std::string CVQDlgTabCtrl::TabText(int index) const {
+  std::string text = m_pages[static_cast<std::size_t>(index)].caption;
+  const int extra = ExtraTabWidth(index);
+  if (extra <= 0 || !m_hWnd) return text;
+  // spaces of the control's font make the room
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)));
+  SIZE space{};
+  ::GetTextExtentPoint32A(dc, " ", 1, &space);
+  ::SelectObject(dc, font);
+  ::ReleaseDC(m_hWnd, dc);
+  const int count = space.cx > 0 ? (extra + space.cx - 1) / space.cx : 0;
+  return text.append(static_cast<std::size_t>(count), ' ');
+}
+
+void CVQDlgTabCtrl::UpdateTabText(int index) {
+  const int tab = Page2Tab(index);
+  if (!m_hWnd || tab < 0) return;
+  std::string text = TabText(index);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text.data();
+  SendMessage(TCM_SETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+}
+
+RECT CVQDlgTabCtrl::GetTabRect(int tab) const {
+  RECT rc{};
+  if (m_hWnd && tab >= 0) ::SendMessageA(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&rc));
+  return rc;
 }
 
 void CVQDlgTabCtrl::RemoveAllPages() {
@@ -106,20 +193,15 @@ void CVQDlgTabCtrl::RemoveAllPages() {
 
 void CVQDlgTabCtrl::CreatePages(CWnd* host) {
   m_pHost = host;
-  // pages added after the control was made have their tabs already: every tab once
-  if (m_hWnd) SendMessage(TCM_DELETEALLITEMS);
-  for (std::size_t i = 0; i < m_pages.size(); ++i) {
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>(m_pages[i].caption.c_str());
-    if (m_hWnd) SendMessage(TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-    if (m_pages[i].page && !m_pages[i].page->m_hWnd) {
-      m_pages[i].page->CreatePage(host);
-      if (m_pages[i].page->m_hWnd) m_pages[i].page->ShowWindow(SW_HIDE);
+  for (Entry& e : m_pages)
+    if (e.page && !e.page->m_hWnd) {
+      e.page->CreatePage(host);
+      if (e.page->m_hWnd) e.page->ShowWindow(SW_HIDE);
     }
-  }
+  RebuildTabs();
   LayoutPages();
-  if (!m_pages.empty()) ActivateTab(0);
+  const int first = Tab2Page(0);
+  if (first >= 0) ActivateTab(first);
 }
 
 CSize CVQDlgTabCtrl::LargestPage() const {
@@ -136,21 +218,26 @@ CSize CVQDlgTabCtrl::LargestPage() const {
 
 void CVQDlgTabCtrl::LayoutPages() {
   if (!m_hWnd || !m_pHost) return;
-  RECT rc;
-  GetWindowRect(&rc);
+  RECT whole;
+  GetWindowRect(&whole);
+  RECT rc = whole;
   SendMessage(TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rc));
   m_pHost->ScreenToClient(&rc);
+  m_pHost->ScreenToClient(&whole);
   for (const Entry& e : m_pages)
-    if (e.page && e.page->m_hWnd)
-      ::SetWindowPos(e.page->m_hWnd, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
+    if (e.page && e.page->m_hWnd) {
+      const RECT& at = ShouldPageMaximize(e.page) ? whole : rc;
+      ::SetWindowPos(e.page->m_hWnd, HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
+    }
 }
 
 bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
-  if (index < 0 || index >= GetPageCount()) return false;
+  if (index < 0 || index >= GetPageCount() || !IsPageShown(index)) return false;
   CVQPage* left = index != m_nActive && !m_bLeft ? GetPage(m_nActive) : nullptr;
   if (left && left->m_hWnd && !left->OnKillActive(0)) {
     // the page stays: so does its tab
-    if (m_hWnd && m_nActive >= 0 && SendMessage(TCM_GETCURSEL) != m_nActive) SendMessage(TCM_SETCURSEL, m_nActive);
+    if (m_hWnd && m_nActive >= 0 && SendMessage(TCM_GETCURSEL) != Page2Tab(m_nActive))
+      SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(Page2Tab(m_nActive)));
     return false;
   }
   // the leaving may have changed the pages
@@ -160,9 +247,15 @@ bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
     if (page && page->m_hWnd) page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
   }
   const bool changed = index != m_nActive || m_bLeft;
+  const int before = m_nActive;
   m_nActive = index;
   m_bLeft = false;
-  if (m_hWnd && SendMessage(TCM_GETCURSEL) != index) SendMessage(TCM_SETCURSEL, index);
+  if (before != index) {
+    UpdateTabText(before);
+    UpdateTabText(index);
+  }
+  if (m_hWnd && SendMessage(TCM_GETCURSEL) != Page2Tab(index))
+    SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(Page2Tab(index)));
   CVQPage* shown = GetPage(index);
   if (changed && shown && shown->m_hWnd) shown->OnSetActive();
   return true;
@@ -187,7 +280,14 @@ BOOL CVQDlgTabCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* 
   // a page's activation code that fails stops here, not in the window procedure
   try {
     m_strLastError.clear();
-    ActivateTab(static_cast<int>(SendMessage(TCM_GETCURSEL)));
+    const int tab = static_cast<int>(SendMessage(TCM_GETCURSEL));
+    const int page = Tab2Page(tab);
+    if (page >= 0) {
+      ActivateTab(page, 1, 1);
+    } else if (tab >= 0 && tab == GetExtraTab()) {
+      SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(Page2Tab(m_nActive)));
+      OnExtraTab(tab);
+    }
   } catch (const std::exception& e) {
     m_strLastError = e.what();
     ::OutputDebugStringA(("page activation failed: " + m_strLastError + "\n").c_str());
@@ -288,19 +388,17 @@ bool CVQDlgTabCtrl::SetExtraPageIcon(CVQPage* page, HICON icon) {
   }
   const int image = ::ImageList_AddIcon(m_hImages, icon);
   if (image < 0) return false;
+  m_pages[static_cast<std::size_t>(index)].image = image;
+  const int tab = Page2Tab(index);
+  if (tab < 0) return true;
   TCITEMA item{};
   item.mask = TCIF_IMAGE;
   item.iImage = image;
-  return SendMessage(TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != 0;
+  return SendMessage(TCM_SETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 int CVQDlgTabCtrl::GetPageImage(const CVQPage* page) const {
   for (std::size_t k = 0; k < m_pages.size(); ++k)
-    if (m_pages[k].page == page && m_hWnd) {
-      TCITEMA item{};
-      item.mask = TCIF_IMAGE;
-      if (!::SendMessageA(m_hWnd, TCM_GETITEMA, k, reinterpret_cast<LPARAM>(&item))) return -1;
-      return item.iImage;
-    }
+    if (m_pages[k].page == page && m_hWnd) return m_pages[k].image;
   return -1;
 }

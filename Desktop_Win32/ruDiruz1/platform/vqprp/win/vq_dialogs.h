@@ -100,8 +100,12 @@ public:
   // leaving stays.
   virtual BOOL OnSetActive() { return TRUE; }
   virtual BOOL OnKillActive(int flags) { return TRUE; }
+  // The page fills its tab control when it is the only page there.
+  [[nodiscard]] virtual int MaximizeWhenOnlyActive() const { return m_bMaximizeWhenOnlyActive ? 1 : 0; }
+  void SetMaximizeWhenOnlyActive(bool on) noexcept { m_bMaximizeWhenOnlyActive = on; }
 
 private:
+  bool m_bMaximizeWhenOnlyActive = false;
   std::map<UINT, CCtrlInfo> m_controlInfo;
   class CVQDlgTabCtrl* m_pTabCtrl = nullptr;
 };
@@ -121,8 +125,33 @@ public:
   // Shows the page of the index and hides the others; when it is another
   // page than the active one, the active page is left first and the new one
   // is told it became active. Answers false when the active page refused
-  // to be left (it stays, and so does its tab).
-  bool ActivateTab(int index, int = 1, int = 0, void* = nullptr);
+  // to be left (it stays, and so does its tab). A hidden page gets no tab
+  // and is not activated. Bit 0 of flags: the user chose the tab.
+  virtual bool ActivateTab(int index, int = 1, int flags = 0, void* = nullptr);
+  // A hidden page keeps its window but has no tab.
+  void ShowPage(int index, bool show);
+  [[nodiscard]] bool IsPageShown(int index) const {
+    return index >= 0 && index < GetPageCount() && !m_pages[static_cast<std::size_t>(index)].hidden;
+  }
+  [[nodiscard]] int GetVisiblePageCount() const;
+  // The tab of a page (-1 when hidden) and the page of a tab (-1 for the
+  // extra tab and out of range).
+  [[nodiscard]] int Page2Tab(int index) const;
+  [[nodiscard]] int Tab2Page(int tab) const;
+  // A last tab that shows no page (empty: none); choosing it calls OnExtraTab.
+  void SetExtraTab(const std::string& caption);
+  [[nodiscard]] bool HasExtraTab() const noexcept { return !m_strExtraTab.empty(); }
+  [[nodiscard]] int GetExtraTab() const;
+  // The tabs again: one per shown page, then the extra tab.
+  void RebuildTabs();
+  // The tab's rectangle in client coordinates (empty when there is none).
+  [[nodiscard]] virtual RECT GetTabRect(int tab) const;
+  // Style bits of the tabs; bit 0: the control draws its own tab marks.
+  [[nodiscard]] int GetTabStyle() const noexcept { return m_nTabStyle; }
+  void SetTabStyle(int style) noexcept { m_nTabStyle = style; }
+  // The items of the pages that a context menu of the control's host offers
+  // (none here).
+  virtual void FillPageMenu(HMENU) const {}
   // The active page is left (kill-active with the flags) but stays the
   // active index; the next ActivateTab of it activates it again.
   void LeaveActivePage(int flags);
@@ -132,7 +161,10 @@ public:
   void SetFocus2ActivePage();
   // Creates the page windows (as children of `host`) and places them in the display area.
   void CreatePages(CWnd* host);
+  // A maximised page covers the whole control, its tabs included.
   void LayoutPages();
+  [[nodiscard]] virtual bool ShouldPageMaximize(const CVQPage* page) const { return m_bMaximizePages; }
+  void SetMaximizePages(bool on) noexcept { m_bMaximizePages = on; }
   [[nodiscard]] CSize LargestPage() const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Shows a 16 x 16 icon in the page's tab (the tab control keeps a copy);
@@ -142,13 +174,29 @@ public:
   [[nodiscard]] int GetPageImage(const CVQPage* page) const;
   ~CVQDlgTabCtrl() override;
 
+protected:
+  // The extra tab was chosen; it never becomes the current tab.
+  virtual void OnExtraTab(int) {}
+  // Pixels a page's tab is wider than its caption needs (the tab of the
+  // active page may have a mark of its own).
+  [[nodiscard]] virtual int ExtraTabWidth(int) const { return 0; }
+  // A page's tab text again (after its extra width changed).
+  void UpdateTabText(int index);
+
 private:
   HIMAGELIST m_hImages = nullptr;
   struct Entry {
     std::string caption;
     int number;
     CVQPage* page;
+    bool hidden = false;
+    int image = -1;
   };
+  [[nodiscard]] std::string TabText(int index) const;
+
+  std::string m_strExtraTab;
+  int m_nTabStyle = 1;
+  bool m_bMaximizePages = false;
   std::vector<Entry> m_pages;
   int m_nActive = -1;
   bool m_bLeft = false;  // the active page was left and not activated again

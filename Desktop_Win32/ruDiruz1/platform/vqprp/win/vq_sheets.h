@@ -30,6 +30,10 @@ class CVQMultiDlgBar : public CVQBar {
 public:
   static constexpr int caption_height = 18;
 
+  // `tab`: a tab control of the derived bar's own kind (a member of it)
+  // that the bar uses in place of its own.
+  explicit CVQMultiDlgBar(CVQDlgTabCtrl* tab = nullptr) : m_tab(tab ? *tab : m_ownTab) {}
+
   BOOL Create(CFrameWnd* frame, UINT id, const std::string& title);
   void SetTitle(const std::string& title);
   [[nodiscard]] const std::string& GetTitle() const noexcept { return m_strTitle; }
@@ -46,13 +50,19 @@ protected:
   DECLARE_MESSAGE_MAP()
 
   std::string m_strTitle;
-  CVQDlgTabCtrl m_tab;
+
+private:
+  CVQDlgTabCtrl m_ownTab;
+
+protected:
+  CVQDlgTabCtrl& m_tab;
 };
 
 class CVQPropertySheet : public CVQMultiDlgBar {
   DECLARE_DYNAMIC(CVQPropertySheet)
 public:
-  CVQPropertySheet(Multi_tab_ctrl_info& info, bool, bool) : m_info(info) {}
+  CVQPropertySheet(Multi_tab_ctrl_info& info, bool, bool, CVQDlgTabCtrl* tab = nullptr)
+      : CVQMultiDlgBar(tab), m_info(info) {}
   // Lets the pages' servers follow the focus again.
   virtual void activate_server_links(int) { m_bServerLinksActive = true; }
   [[nodiscard]] bool server_links_active() const noexcept { return m_bServerLinksActive; }

@@ -195,14 +195,16 @@ std::vector<Toolbar_page_record> pages_of(const kernel::qStore& store, const Too
   std::vector<Toolbar_page_record> pages;
   for (const kernel::Toolbar_page_pair& p : record.pages)
     if (const kernel::qItem* page = store.find_item(p.page); page && !page->is_deleted())
-      pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression")});
+      pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression"),
+                       static_cast<std::int32_t>(p.page.number)});
   return pages;
 }
 
 // A bar taken by id or made is placed as its record says; one found by key keeps its place.
 void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& record,
-                  const kernel::qStore& store, bool place) {
+                  const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats) {
   sheet.ApplyDockingInfo(record, nullptr, true);
+  sheet.SetStatistics(stats);
   const std::int32_t vertical = record.second[Toolbar_record::vertical_width];
   const std::int32_t horizontal = record.second[Toolbar_record::horizontal_height];
   sheet.m_nDefDockedWidth = vertical > 0 ? static_cast<int>(vertical) : 220;
@@ -230,6 +232,10 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     if (kernel::Presentation_library* library = PresentationLibrary())
       User_layout_presets::load(*library, screen_dpi());
     LoadToolbars();
+    for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+      auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+      if (IsDocumentUserBar(bar)) static_cast<CEntityPropertySheet*>(bar)->SetStatistics(nullptr);
+    }
     m_toolbarStatistics.clear();
     m_toolbarStatistics.load(bytes_of(store.layer_option(0, statistics_option)));
   }
@@ -241,7 +247,8 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   int found_by_key = 0, taken = 0;
   for (const Toolbar_record& record : table) {
     if (CEntityPropertySheet* found = sheet_with_key(frame, record.key)) {
-      apply_record(frame, *found, record, store, false);
+      apply_record(frame, *found, record, store, false,
+                   GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true));
       found->m_byRestoredById = 0;
       ++found_by_key;
       continue;
@@ -250,7 +257,8 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, frame.GetControlBar(m_nNextBarId));
     if (!sheet) sheet = CreateToolbarBar(frame, record, m_nNextBarId);
     if (!sheet) continue;
-    apply_record(frame, *sheet, record, store, true);
+    apply_record(frame, *sheet, record, store, true,
+                 GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true));
     ++m_nNextBarId;
     sheet->m_byRestoredById = 1;
     ++taken;
@@ -274,7 +282,7 @@ void CZeriVidDoc::ResetUserBar(CEntityPropertySheet* sheet) {
   // the page the bar shows for the item's type
   if (const kernel::qItem* shown = GetFocusedItem(); shown && sheet->GetActivePageIndex() >= 0)
     GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true)
-        ->note_active_page(shown->GetType().GetId(), sheet->GetActivePageIndex());
+        ->note_active_page(shown->GetType().GetId(), sheet->GetActivePageId());
 }
 
 void CZeriVidDoc::RemoveToolbarRecord(CVQBar* bar, int remove) {
@@ -357,6 +365,7 @@ void CZeriVidDoc::OnAddToolbar() {
   CEntityPropertySheet* sheet = CreateToolbarBar(*frame, record, m_nNextBarId++);
   if (!sheet) return;
   sheet->ApplyDockingInfo(record, nullptr, true);
+  sheet->SetStatistics(GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true));
   sheet->PutPages(nullptr, 0);
   if (GetUIMode() & ui_mode::panels) {
     sheet->SetFocus();

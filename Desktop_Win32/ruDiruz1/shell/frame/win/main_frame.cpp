@@ -427,6 +427,8 @@ void CMainFrame::ResetForDocumentClose(unsigned int closeFlags) {
   desktop_manager.DestroyDesktop();
   for (CEntityPropertySheet* sheet : PropertySheetBars()) {
     sheet->LeaveActivePage(0x10000);
+    // the statistics go with the document
+    sheet->SetStatistics(nullptr);
     PanelHide(sheet);
   }
   InstallDefaultMenu();
