@@ -293,8 +293,9 @@ TEST(Toolbar_statistics, ABlockComesBackAndAShortOneKeepsWhatWasRead) {
   EXPECT_EQ(bar->active_page_per_type, (std::vector<std::pair<std::int32_t, std::int32_t>>{{12, 1}, {14, 1}}));
   EXPECT_EQ(bar->page_activations, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 1}, {1, 2}}));
 
-  // a count above the data: the entries before the end stay, no error
-  std::vector<std::uint8_t> short_block = block;
+  // a count above the data: the entries before the end stay, no error (the
+  // records' settings follow them, 32 bytes each with no page records)
+  std::vector<std::uint8_t> short_block(block.begin(), block.end() - 2 * 32);
   short_block[4] = 5;
   short_block.resize(short_block.size() - 3);
   Toolbar_statistics_map partial;
@@ -314,6 +315,30 @@ TEST(Toolbar_statistics, AVersionOneBlockIsReadAsVersionOne) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->active_page_per_type, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 2}}));
   EXPECT_TRUE(s->page_activations.empty());
+}
+
+TEST(Toolbar_statistics, ABlockOfSeveralRecordsWithoutSettingsIsReadWhole) {
+  // version 2 as written before the settings and page records: id 9 with one
+  // type and its page, then id 10 with one page's activations
+  const std::vector<std::uint8_t> block = {2, 0, 0, 0, 2, 0, 0, 0,                                //
+                                           9, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,  //
+                                           10, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0};
+  Toolbar_statistics_map map;
+  map.load(block);
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.get(9, false)->active_page_per_type, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 2}}));
+  EXPECT_EQ(map.get(10, false)->page_activations, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 5}}));
+  EXPECT_EQ(map.get(10, false)->personalisation, SToolbarStatistics{}.personalisation);
+
+  // with settings, each record's come back to it, and the records read as before
+  map.get(9, false)->hide_after_visits = 11;
+  map.get(10, false)->SetPageInfo(3, 0, SPageStat{SPageStat::always_visible, 0, 1});
+  Toolbar_statistics_map read;
+  read.load(map.save());
+  EXPECT_EQ(read.get(9, false)->hide_after_visits, 11);
+  EXPECT_TRUE(read.get(9, false)->pages.empty());
+  EXPECT_EQ(read.get(10, false)->pages, map.get(10, false)->pages);
+  EXPECT_EQ(read.get(10, false)->page_activations, map.get(10, false)->page_activations);
 }
 
 }  // namespace

@@ -259,8 +259,10 @@ void SToolbarStatistics::SetActivePageForType(std::int32_t page, std::int32_t ty
 
 void SToolbarStatistics::Serialize(std::vector<std::uint8_t>& out, int version) const {
   put_pairs(out, active_page_per_type);
-  if (version < 2) return;
-  put_pairs(out, page_activations);
+  if (version >= 2) put_pairs(out, page_activations);
+}
+
+void SToolbarStatistics::SerializePersonal(std::vector<std::uint8_t>& out) const {
   for (std::int32_t v : {personalisation, autodetection, hide_after_visits, show_after_uses, visit_delay, use_delay})
     put_i32(out, v);
   put_i32(out, static_cast<std::int32_t>(pages.size()));
@@ -274,8 +276,10 @@ void SToolbarStatistics::Serialize(std::vector<std::uint8_t>& out, int version) 
 
 bool SToolbarStatistics::Serialize(const std::uint8_t*& at, const std::uint8_t* end, int version) {
   if (!get_pairs(at, end, active_page_per_type)) return false;
-  if (version < 2) return true;
-  if (!get_pairs(at, end, page_activations)) return false;
+  return version < 2 || get_pairs(at, end, page_activations);
+}
+
+bool SToolbarStatistics::SerializePersonal(const std::uint8_t*& at, const std::uint8_t* end) {
   for (std::int32_t* v :
        {&personalisation, &autodetection, &hide_after_visits, &show_after_uses, &visit_delay, &use_delay})
     if (!get_i32(at, end, *v)) return false;
@@ -309,12 +313,18 @@ std::vector<std::uint8_t> Toolbar_statistics_map::save() const {
   put_i32(out, static_cast<std::int32_t>(m_records.size()));
   // the map's order: by hash bucket, the newest of a bucket first
   constexpr std::uint32_t buckets = 17;
+  std::vector<const SToolbarStatistics*> order;
   for (std::uint32_t bucket = 0; bucket < buckets; ++bucket)
-    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
-      if ((static_cast<std::uint32_t>((*it)->toolbar_id) >> 4) % buckets != bucket) continue;
-      put_i32(out, (*it)->toolbar_id);
-      (*it)->Serialize(out, version);
-    }
+    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
+      if ((static_cast<std::uint32_t>((*it)->toolbar_id) >> 4) % buckets == bucket) order.push_back(it->get());
+  for (const SToolbarStatistics* record : order) {
+    put_i32(out, record->toolbar_id);
+    record->Serialize(out, version);
+  }
+  for (const SToolbarStatistics* record : order) {
+    put_i32(out, record->toolbar_id);
+    record->SerializePersonal(out);
+  }
   return out;
 }
 
@@ -330,6 +340,14 @@ void Toolbar_statistics_map::load(const std::vector<std::uint8_t>& block) {
     SToolbarStatistics* record = get(id, true);
     record->Reset();
     if (!record->Serialize(at, end, version)) return;
+  }
+  // the settings and page records, absent from blocks written before them
+  while (at < end) {
+    std::int32_t id = 0;
+    if (!get_i32(at, end, id)) return;
+    SToolbarStatistics* record = get(id, false);
+    if (record == nullptr) return;
+    if (!record->SerializePersonal(at, end)) return;
   }
 }
 

@@ -138,18 +138,22 @@ struct SToolbarStatistics {
   // 0 when the type has none.
   [[nodiscard]] std::int32_t GetActivePageForType(std::int32_t type) const;
   void SetActivePageForType(std::int32_t page, std::int32_t type);
-  // Version 1 holds the active page per type, version 2 the activations,
-  // the settings and the page records besides.
+  // Version 1 holds the active page per type, version 2 the activations besides.
   void Serialize(std::vector<std::uint8_t>& out, int version) const;
   // False on a short block; what was read before stays.
   bool Serialize(const std::uint8_t*& at, const std::uint8_t* end, int version);
+  // The settings and the page records, kept after all records of a block so
+  // that blocks written without them read as before.
+  void SerializePersonal(std::vector<std::uint8_t>& out) const;
+  bool SerializePersonal(const std::uint8_t*& at, const std::uint8_t* end);
 };
 
 class Toolbar_statistics_map {
 public:
   // The record of an id; with create, one is made when missing, else null.
   SToolbarStatistics* get(std::int32_t toolbar_id, bool create);
-  // The block: version 2, the count, then each id and its record.
+  // The block: version 2, the count, then each id and its record; then, for
+  // each record in the same order, its id and its settings and page records.
   [[nodiscard]] std::vector<std::uint8_t> save() const;
   // An empty block is ignored; a short block ends the load, keeping what was read.
   void load(const std::vector<std::uint8_t>& block);
