@@ -150,7 +150,9 @@ TEST_F(BrowseLevels, CtrlF12OpensOnlyRightAfterAProcedureHeader) {
     caret_at(c.line, c.column);
     f12(caret_mask::ctrl);
     EXPECT_EQ(!viewer.shown.empty(), c.opens) << c.where;
-    if (c.opens && !viewer.shown.empty()) EXPECT_EQ(viewer.shown[0].front(), "Data Impact for: Main::Run") << c.where;
+    if (c.opens && !viewer.shown.empty()) {
+      EXPECT_EQ(viewer.shown[0].front(), "Data Impact for: Main::Run") << c.where;
+    }
   }
   // blanks and a comment may follow the header
   Ascii_editor::Content content;
