@@ -7,6 +7,12 @@
 
 namespace {
 
+// A name of the module's table; empty when out of range.
+const std::string& name_in(const Basic_module& module, std::int32_t i) {
+  static const std::string empty;
+  return i >= 0 && static_cast<std::size_t>(i) < module.names.size() ? module.names[static_cast<std::size_t>(i)] : empty;
+}
+
 // How many values an instruction takes from the stack and puts on it; false
 // for one after which the depth is not known from straight code.
 bool stack_io(const vm_instruction& in, int& pops, int& pushes) {
@@ -104,7 +110,7 @@ void Basic_browse_index::build() {
   // the procedures called, global ones and methods, in the order met
   for (std::size_t s = 0; s < m_code.size(); ++s) {
     std::vector<std::size_t>& out = m_calls[s];
-    for (const Basic_dependency& d : dependencies(s)) {
+    for (const Basic_dependency& d : dependencies(s, true)) {
       if (d.kind != Basic_data_impact::call || d.callee == none) continue;
       if (std::find(out.begin(), out.end(), d.callee) != out.end()) continue;
       out.push_back(d.callee);
@@ -146,10 +152,7 @@ std::vector<Basic_data_impact> Basic_browse_index::data_impact(std::size_t symbo
   std::vector<Basic_data_impact> rows;
   if (symbol >= m_code.size()) return rows;
   const auto [module, procedure] = m_code[symbol];
-  const auto name_at = [&](std::int32_t i) {
-    return i >= 0 && static_cast<std::size_t>(i) < module->names.size() ? module->names[static_cast<std::size_t>(i)]
-                                                                          : std::string();
-  };
+  const auto name_at = [&](std::int32_t i) -> const std::string& { return name_in(*module, i); };
   const std::string& self_type = procedure->type_name;
   const auto add = [&](Basic_data_impact::kind_t kind, std::string datum, std::size_t callee = 0) {
     if (datum.empty() && kind != Basic_data_impact::call) return;
@@ -310,13 +313,14 @@ std::size_t Basic_browse_index::find_method(std::string_view type, std::string_v
 }
 
 std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbol) const {
+  return dependencies(symbol, false);
+}
+
+std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbol, bool calls_only) const {
   std::vector<Basic_dependency> out;
   if (symbol >= m_code.size()) return out;
   const auto [module, procedure] = m_code[symbol];
-  const auto name_at = [&](std::int32_t i) {
-    return i >= 0 && static_cast<std::size_t>(i) < module->names.size() ? module->names[static_cast<std::size_t>(i)]
-                                                                          : std::string();
-  };
+  const auto name_at = [&](std::int32_t i) -> const std::string& { return name_in(*module, i); };
   // What each stack entry is: a path from the running object (the object
   // itself has no step), or anything else.
   struct entry {
@@ -325,6 +329,7 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
   };
   std::vector<entry> stack;
   const auto note = [&](Basic_data_impact::kind_t kind, std::vector<Basic_access_step> chain, std::size_t callee) {
+    if (calls_only && kind != Basic_data_impact::call) return;
     Basic_dependency d;
     d.kind = kind;
     d.chain = std::move(chain);
@@ -356,7 +361,8 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
   };
   const auto global_call = [&](std::size_t callee) {
     if (callee == none) return;
-    note(Basic_data_impact::call, {{name_of(callee), owner_of(callee), access_variable}}, callee);
+    if (calls_only) note(Basic_data_impact::call, {}, callee);
+    else note(Basic_data_impact::call, {{name_of(callee), owner_of(callee), access_variable}}, callee);
   };
   for (const vm_instruction& in : procedure->code) {
     switch (in.op) {
