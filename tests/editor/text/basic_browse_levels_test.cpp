@@ -154,18 +154,25 @@ TEST_F(BrowseLevels, CtrlF12OpensOnlyRightAfterAProcedureHeader) {
       EXPECT_EQ(viewer.shown[0].front(), "Data Impact for: Main::Run") << c.where;
     }
   }
-  // blanks and a comment may follow the header
+  // blanks and a comment may follow the header; a method's header names its type
+  const char* const text = "Sub Quiet()  ' nothing\nEnd Sub\nMethod Activity::Finish(days)\n\tself.Done = days\nEnd Method\n";
   Ascii_editor::Content content;
-  content.text = vq_string("Sub Quiet()  ' nothing\nEnd Sub\n");
+  content.text = vq_string(text);
   content.workspace_name = vq_string("Main");
   content.force_reload = true;
-  interpreter.runtime().load_module("Main", "Sub Quiet()  ' nothing\nEnd Sub\n");
+  interpreter.runtime().load_module("Main", text);
   editor.set_content(content);
   viewer.shown.clear();
   caret_at(1, 11);
   f12(caret_mask::ctrl);
   ASSERT_EQ(viewer.shown.size(), 1u);
   EXPECT_EQ(viewer.shown[0], (std::vector<std::string>{"Data Impact for: Main::Quiet", "READ:", "WRITE:", "CALLS:"}));
+  viewer.shown.clear();
+  caret_at(3, 29);
+  f12(caret_mask::ctrl);
+  ASSERT_EQ(viewer.shown.size(), 1u);
+  EXPECT_EQ(viewer.shown[0], (std::vector<std::string>{"Data Impact for: Activity::Finish", "READ:", "WRITE:",
+                                                       "Activity::Done", "CALLS:"}));
 }
 
 // The data views of methods that reach their object's data, without an editor.
