@@ -232,6 +232,31 @@ TEST(BasicBrowseDependencies, LinkedDependenciesFollowTheCallsFromTheCallersObje
             }));
 }
 
+// A call chain as long as a large repository is linked whole, each
+// procedure's accesses after the call that reaches it, and measured.
+TEST(BasicBrowseDependencies, ALongCallChainIsLinkedWhole) {
+  constexpr int modules = 200, per_module = 200, n = modules * per_module;
+  Basic_runtime runtime;
+  for (int m = 0; m < modules; ++m) {
+    std::string source;
+    for (int i = m * per_module; i < (m + 1) * per_module; ++i) {
+      source += "Sub P" + std::to_string(i) + "()\n";
+      source += i + 1 < n ? "\tP" + std::to_string(i + 1) + "\n" : "\tself.Last = 1\n";
+      source += "End Sub\n";
+    }
+    runtime.load_module("C" + std::to_string(m), source);
+  }
+  const Basic_browse_index index(runtime);
+  const std::vector<Basic_dependency> linked = index.linked_dependencies(index.find("P0"));
+  ASSERT_EQ(linked.size(), static_cast<std::size_t>(n));
+  const std::string last = "C" + std::to_string(modules - 1) + "::P" + std::to_string(n - 1);
+  EXPECT_EQ(linked[n - 2].path(), last);
+  EXPECT_EQ(linked.back().path(), "self.Last");
+  EXPECT_EQ(index.row_text(linked.back().in), last);
+  // and its complexity measured: depth n, fan-out 1, one callee, no data owner
+  EXPECT_EQ(index.complexity(index.find("P0")), n + 2);
+}
+
 TEST(BasicBrowseDependencies, DependenciesAsDataImpactRows) {
   Basic_runtime runtime;
   runtime.load_module("Plan", plan);

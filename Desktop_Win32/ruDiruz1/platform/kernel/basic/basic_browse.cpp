@@ -214,21 +214,51 @@ std::vector<Basic_data_impact> Basic_browse_index::data_impact(std::size_t symbo
   return rows;
 }
 
-int Basic_browse_index::call_depth(std::size_t s, std::vector<char>& visited) const {
-  if (s >= m_symbols.size()) return 0;
-  if (visited[s]) return 1;
+namespace {
+// Walks the calls from a procedure depth first, each procedure once, without
+// recursion (call chains may be as long as the repository): a procedure's
+// value is `finish(it, the largest value of its callees, 0 without)`; one
+// already visited counts `seen`.
+template <class Finish>
+int fold_calls(const std::vector<std::vector<std::size_t>>& calls, std::size_t s, std::vector<char>& visited,
+               int seen, Finish finish) {
+  if (s >= calls.size()) return 0;
+  if (visited[s]) return seen;
+  struct frame {
+    std::size_t s, next;
+    int best;
+  };
   visited[s] = 1;
-  int deepest = 0;
-  for (const std::size_t c : m_calls[s]) deepest = std::max(deepest, call_depth(c, visited));
-  return 1 + deepest;
+  std::vector<frame> frames{{s, 0, 0}};
+  for (;;) {
+    frame& top = frames.back();
+    if (top.next < calls[top.s].size()) {
+      const std::size_t c = calls[top.s][top.next++];
+      if (c >= calls.size()) continue;
+      if (visited[c]) {
+        top.best = std::max(top.best, seen);
+        continue;
+      }
+      visited[c] = 1;
+      frames.push_back({c, 0, 0});
+      continue;
+    }
+    const int value = finish(top.s, top.best);
+    frames.pop_back();
+    if (frames.empty()) return value;
+    frames.back().best = std::max(frames.back().best, value);
+  }
+}
+}  // namespace
+
+int Basic_browse_index::call_depth(std::size_t s, std::vector<char>& visited) const {
+  return fold_calls(m_calls, s, visited, 1, [](std::size_t, int deepest) { return 1 + deepest; });
 }
 
 int Basic_browse_index::call_fanout(std::size_t s, std::vector<char>& visited) const {
-  if (s >= m_symbols.size() || visited[s]) return 0;
-  visited[s] = 1;
-  int widest = static_cast<int>(m_calls[s].size());
-  for (const std::size_t c : m_calls[s]) widest = std::max(widest, call_fanout(c, visited));
-  return widest;
+  return fold_calls(m_calls, s, visited, 0, [&](std::size_t at, int widest) {
+    return std::max(static_cast<int>(m_calls[at].size()), widest);
+  });
 }
 
 int Basic_browse_index::complexity(std::size_t symbol) const {
@@ -462,30 +492,42 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
   return out;
 }
 
-void Basic_browse_index::link(std::size_t symbol, const std::vector<Basic_access_step>& base,
-                              std::vector<char>& visited, std::vector<Basic_dependency>& out) const {
-  if (symbol >= m_code.size() || visited[symbol]) return;
-  visited[symbol] = 1;
-  for (Basic_dependency d : dependencies(symbol)) {
-    const bool global = d.kind == Basic_data_impact::call && d.chain.size() == 1 &&
-                        d.chain.front().access == access_variable;
-    if (!global) d.chain.insert(d.chain.begin(), base.begin(), base.end());
-    const std::size_t callee = d.callee;
-    // the called procedure's object: this one for a global procedure, else the path before the method
-    std::vector<Basic_access_step> callee_base;
-    if (d.kind == Basic_data_impact::call && !global) callee_base.assign(d.chain.begin(), d.chain.end() - 1);
-    else if (global) callee_base = base;
-    const bool call = d.kind == Basic_data_impact::call;
-    out.push_back(std::move(d));
-    if (call) link(callee, callee_base, visited, out);
-  }
-}
-
 std::vector<Basic_dependency> Basic_browse_index::linked_dependencies(std::size_t symbol) const {
   std::vector<Basic_dependency> out;
   if (symbol >= m_code.size()) return out;
   std::vector<char> visited(m_code.size(), 0);
-  link(symbol, {}, visited, out);
+  // the procedures being walked, the called one on top (no recursion: call
+  // chains may be as long as the repository)
+  struct walk {
+    std::vector<Basic_dependency> found;
+    std::size_t next = 0;
+    std::vector<Basic_access_step> base;  // the path of its object from the first procedure's
+  };
+  std::vector<walk> walks;
+  const auto enter = [&](std::size_t s, std::vector<Basic_access_step> base) {
+    if (s >= m_code.size() || visited[s]) return;
+    visited[s] = 1;
+    walks.push_back({dependencies(s), 0, std::move(base)});
+  };
+  enter(symbol, {});
+  while (!walks.empty()) {
+    walk& w = walks.back();
+    if (w.next == w.found.size()) {
+      walks.pop_back();
+      continue;
+    }
+    Basic_dependency d = std::move(w.found[w.next++]);
+    const bool call = d.kind == Basic_data_impact::call;
+    const bool global = call && d.chain.size() == 1 && d.chain.front().access == access_variable;
+    if (!global) d.chain.insert(d.chain.begin(), w.base.begin(), w.base.end());
+    // the called procedure's object: this one for a global procedure, else the path before the method
+    std::vector<Basic_access_step> callee_base;
+    if (global) callee_base = w.base;
+    else if (call) callee_base.assign(d.chain.begin(), d.chain.end() - 1);
+    const std::size_t callee = d.callee;
+    out.push_back(std::move(d));
+    if (call) enter(callee, std::move(callee_base));  // `w` may move
+  }
   return out;
 }
 

@@ -127,8 +127,6 @@ private:
   [[nodiscard]] std::size_t find_method(std::string_view type, std::string_view name) const;
   // The calls alone (their paths left empty) when calls_only.
   [[nodiscard]] std::vector<Basic_dependency> dependencies(std::size_t symbol, bool calls_only) const;
-  void link(std::size_t symbol, const std::vector<Basic_access_step>& base, std::vector<char>& visited,
-            std::vector<Basic_dependency>& out) const;
 
   std::vector<basic_module_ref> m_modules;
   std::vector<Basic_browse_symbol> m_symbols;
