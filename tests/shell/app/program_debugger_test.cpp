@@ -303,7 +303,7 @@ TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClick
 // Ctrl+F12 after CompleteActivity's header: its data impact, nothing
 // reached from the running object (it works on its parameter); Tab four times
 // back to the first view, now what its code touches; Escape closes the list
-// and the editor has the keys again.
+// and the editor has the keys again. F12 lists its calls, and Tab its callers.
 TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWritesAndTabTheOtherViews) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
@@ -327,6 +327,20 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
   EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"Data Impact for: SampleTools::CompleteActivity", L"READ:",
                                                         L"PercentComplete", L"WRITE:", L"PercentComplete",
                                                         L"CALLS:"}));
+  keys({VK_ESCAPE});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
+  // F12 there: what it calls; Tab: who calls it in Basic (the operation's
+  // expression is no module)
+  press({VK_F12});
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox",
+                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
+    return list != nullptr;
+  })) << "no browse list\n" << trace_text();
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLS of SampleTools::CompleteActivity"}));
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLERS of SampleTools::CompleteActivity"}));
   keys({VK_ESCAPE});
   EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
