@@ -5,8 +5,8 @@
 // steps to the next line and F5 runs on, so the activity is complete. On a
 // display (KAVRA_SHOT_OUT names the file) the stopped debugger is kept as a
 // picture. The time from F10 to the repainted next line is printed. In the
-// same module Ctrl+F12 lists what a procedure reads and writes, and Tab the
-// other views of it.
+// same module Ctrl+F12 after a procedure's header lists what it reads,
+// writes and calls, and Tab the other views of it.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
@@ -300,13 +300,15 @@ TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClick
   close_unsaved(p);
 }
 
-// Ctrl+F12 in CompleteActivity: the data it writes and reads; Tab: what it
-// calls, then who calls it in Basic (the operation's expression is no
-// module); Escape closes the list and the editor has the keys again.
+// Ctrl+F12 after CompleteActivity's header: its data impact, nothing
+// reached from the running object (it works on its parameter); Tab four times
+// back to the first view, now what its code touches; Escape closes the list
+// and the editor has the keys again. F12 lists its calls, and Tab its callers.
 TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWritesAndTabTheOtherViews) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
-  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"11"));
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"10"));
+  keys({VK_END});
   press({VK_CONTROL, VK_F12});
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] {
@@ -314,9 +316,28 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
                                [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
     return list != nullptr;
   })) << "no browse list\n" << trace_text();
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"DATA of SampleTools::CompleteActivity",
-                                                        L"WRITE: .PercentComplete", L"READ: .PercentComplete"}));
+  const std::vector<std::wstring> bare{L"Data Impact for: SampleTools::CompleteActivity", L"READ:", L"WRITE:",
+                                       L"CALLS:"};
+  EXPECT_EQ(list_rows(list), bare);
   keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), bare) << "its dependencies";
+  keys({VK_TAB});
+  keys({VK_TAB});
+  keys({VK_TAB});
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"Data Impact for: SampleTools::CompleteActivity", L"READ:",
+                                                        L"PercentComplete", L"WRITE:", L"PercentComplete",
+                                                        L"CALLS:"}));
+  keys({VK_ESCAPE});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
+  // F12 there: what it calls; Tab: who calls it in Basic (the operation's
+  // expression is no module)
+  press({VK_F12});
+  ASSERT_TRUE(wait_until([&] {
+    list = find_process_window(p.id(), "ListBox",
+                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
+    return list != nullptr;
+  })) << "no browse list\n" << trace_text();
   EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLS of SampleTools::CompleteActivity"}));
   keys({VK_TAB});
   EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLERS of SampleTools::CompleteActivity"}));

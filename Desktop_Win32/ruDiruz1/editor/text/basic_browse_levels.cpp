@@ -1,8 +1,18 @@
 #include "editor/text/basic_browse_levels.h"
 
+#include <algorithm>
+
 namespace {
 // icons of rows that are no procedure
-constexpr int section_icon = 137, read_icon = 3008, write_icon = 3006;
+constexpr int section_icon = 137, unknown_procedure_icon = 132;
+
+// A datum's icon by its value type and access; Basic's values have no type
+// the code tells, so by the access alone.
+int value_type_icon(int access) {
+  return access == access_variable ? 127 : access == access_elements ? 3006 : 3008;
+}
+
+bool is_data_view(int mode) { return mode >= Basic_browse_levels::data_impact && mode <= Basic_browse_levels::linked_dependencies; }
 }  // namespace
 
 Basic_browse_levels::Basic_browse_levels(std::shared_ptr<const Basic_browse_index> index, int mode,
@@ -29,7 +39,10 @@ void Basic_browse_levels::fill(Level& level) const {
   level.symbols.clear();
   const Basic_browse_index& index = *m_index;
   const auto add = [&](std::string text, int icon, std::size_t symbol) {
-    level.rows.push_back({std::move(text), icon});
+    Row r;
+    r.text = std::move(text);
+    r.icon = icon;
+    level.rows.push_back(std::move(r));
     level.symbols.push_back(symbol);
   };
   const std::string subject = index.row_text(level.subject);
@@ -45,20 +58,162 @@ void Basic_browse_levels::fill(Level& level) const {
       add("CALLERS of " + subject, section_icon, level.subject);
       for (const std::size_t s : index.callers(level.subject)) procedure_row(s, "");
       break;
-    default:
-      add("DATA of " + subject, section_icon, level.subject);
-      for (const Basic_data_impact& r : index.data_impact(level.subject)) {
-        if (r.kind == Basic_data_impact::call) procedure_row(r.callee, "CALLS: ");
-        else if (r.kind == Basic_data_impact::write) add("WRITE: " + r.datum, write_icon, Basic_browse_index::none);
-        else add("READ: " + r.datum, read_icon, Basic_browse_index::none);
-      }
+    case converted_impact:
+      fill_impact(level, index.impact_from_dependencies(level.subject));
       break;
+    case dependencies:
+      fill_dependencies(level, index.dependencies(level.subject));
+      break;
+    case linked_dependencies:
+      fill_dependencies(level, index.linked_dependencies(level.subject));
+      break;
+    default:
+      fill_impact(level, level.collected ? index.data_impact(level.subject) : index.impact_from_dependencies(level.subject));
+      break;
+  }
+}
+
+void Basic_browse_levels::add_header(Level& level) const {
+  const Basic_browse_index& index = *m_index;
+  Row row;
+  row.text = "Data Impact for: " + index.owner_of(level.subject) + "::" + index.name_of(level.subject);
+  row.icon = Basic_browse_index::complexity_icon(index.complexity(level.subject));
+  row.kind = header_row;
+  level.rows.push_back(std::move(row));
+  level.symbols.push_back(level.subject);
+}
+
+namespace {
+// Adds a section's row and, below it, the rows `each` gives for the entries
+// of its kind; returns the largest complexity of a procedure called.
+template <class T, class Add>
+int add_section(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>& symbols, const char* title,
+                Basic_data_impact::kind_t kind, const std::vector<T>& entries, Add each) {
+  const std::size_t at = rows.size();
+  Browse_list::Row section;
+  section.text = title;
+  section.icon = section_icon;
+  section.kind = Browse_list::section_row;
+  rows.push_back(std::move(section));
+  symbols.push_back(Basic_browse_index::none);
+  std::vector<const T*> shown;  // what this section lists, to leave out repeats
+  int most = 0;
+  for (const T& e : entries) {
+    if (e.kind != kind) continue;
+    if (std::any_of(shown.begin(), shown.end(), [&](const T* s) { return s->same_as(e); })) continue;
+    shown.push_back(&e);
+    most = std::max(most, each(e));
+  }
+  rows[at].marked = rows.size() > at + 1;
+  if (kind == Basic_data_impact::call && rows[at].marked) rows[at].icon = Basic_browse_index::complexity_icon(most);
+  return most;
+}
+}  // namespace
+
+void Basic_browse_levels::fill_impact(Level& level, const std::vector<Basic_data_impact>& impact) const {
+  const Basic_browse_index& index = *m_index;
+  add_header(level);
+  const auto datum = [&](const Basic_data_impact& e) {
+    Row row;
+    row.text = e.text();
+    row.kind = datum_row;
+    int complexity = 0;
+    if (e.kind == Basic_data_impact::call) {
+      complexity = index.complexity(e.callee);
+      row.icon = e.callee < index.symbols().size() ? Basic_browse_index::complexity_icon(complexity)
+                                                    : unknown_procedure_icon;
+    } else {
+      row.icon = value_type_icon(e.access);
+    }
+    level.rows.push_back(std::move(row));
+    level.symbols.push_back(e.kind == Basic_data_impact::call ? e.callee : Basic_browse_index::none);
+    return complexity;
+  };
+  add_section(level.rows, level.symbols, "READ:", Basic_data_impact::read, impact, datum);
+  add_section(level.rows, level.symbols, "WRITE:", Basic_data_impact::write, impact, datum);
+  add_section(level.rows, level.symbols, "CALLS:", Basic_data_impact::call, impact, datum);
+}
+
+void Basic_browse_levels::fill_dependencies(Level& level, const std::vector<Basic_dependency>& found) const {
+  const Basic_browse_index& index = *m_index;
+  add_header(level);
+  const auto datum = [&](const Basic_dependency& d) {
+    const Basic_data_impact e = index.impact_of(d);
+    Row row;
+    row.text = d.path();
+    row.kind = datum_row;
+    row.owner = d.chain.empty() ? std::string() : d.chain.back().owner;
+    if (d.in < index.symbols().size()) row.called_in = index.owner_of(d.in) + "::" + index.name_of(d.in);
+    int complexity = 0;
+    if (d.kind == Basic_data_impact::call) {
+      complexity = index.complexity(d.callee);
+      row.icon = d.callee < index.symbols().size() ? Basic_browse_index::complexity_icon(complexity)
+                                                    : unknown_procedure_icon;
+    } else {
+      row.icon = value_type_icon(e.access);
+    }
+    level.rows.push_back(std::move(row));
+    level.symbols.push_back(d.kind == Basic_data_impact::call ? d.callee : Basic_browse_index::none);
+    return complexity;
+  };
+  add_section(level.rows, level.symbols, "READ:", Basic_data_impact::read, found, datum);
+  add_section(level.rows, level.symbols, "WRITE:", Basic_data_impact::write, found, datum);
+  add_section(level.rows, level.symbols, "CALLS:", Basic_data_impact::call, found, datum);
+}
+
+int Basic_browse_levels::extra_columns() const {
+  const int mode = level_mode();
+  return mode == linked_dependencies ? 2 : mode == dependencies ? 1 : 0;
+}
+
+bool Basic_browse_levels::acts_on(int action, std::size_t row) const {
+  if (m_levels.empty() || !is_data_view(m_levels.back().mode)) return true;
+  // in a data view Left closes the level from its header row only, Shift+Left nothing
+  if (action == close_level) return row == 0;
+  return action != callers_of;
+}
+
+bool Basic_browse_levels::act_on_data(Level& level, int action, std::size_t row) {
+  const std::size_t symbol = row < level.symbols.size() ? level.symbols[row] : Basic_browse_index::none;
+  switch (action) {
+    case choose:
+      if (symbol == Basic_browse_index::none) return true;  // a datum or a section: nothing to go to
+      if (go_to) {
+        const Basic_browse_symbol& s = m_index->symbols()[symbol];
+        go_to(s.module, s.line);
+      }
+      m_levels.clear();
+      return false;
+    case deeper:
+      if (symbol != Basic_browse_index::none)
+        open(level.mode == dependencies || level.mode == linked_dependencies ? dependencies : data_impact, symbol);
+      return true;
+    case close_level:
+      if (!acts_on(action, row)) return true;
+      m_levels.pop_back();
+      return !m_levels.empty();
+    case close_all:
+      m_levels.clear();
+      return false;
+    case next_view: {
+      const int next = level.mode == data_impact ? dependencies
+                       : level.mode == dependencies ? converted_impact
+                       : level.mode == converted_impact ? linked_dependencies
+                                                        : data_impact;
+      level.collected = next == data_impact;
+      level.mode = next;
+      fill(level);
+      return true;
+    }
+    default:
+      return true;
   }
 }
 
 bool Basic_browse_levels::act(int action, std::size_t row) {
   if (m_levels.empty()) return false;
   Level& level = m_levels.back();
+  if (is_data_view(level.mode)) return act_on_data(level, action, row);
   const std::size_t symbol = row < level.symbols.size() ? level.symbols[row] : Basic_browse_index::none;
   const bool on_procedure = row > 0 && symbol != Basic_browse_index::none;
   switch (action) {

@@ -5,6 +5,16 @@
 // definition, Right opens the same kind of list for it as a deeper level
 // (Shift+Left its callers), Left closes the level, Escape every level, Tab
 // shows the next kind of list for the level's procedure.
+//
+// Ctrl+F12 opens the data impact of a procedure: a header row, then READ:,
+// WRITE: and CALLS: sections, one row per datum ("Owner::Name") or procedure
+// called. Tab steps through four views of the same facts: the data impact
+// and the dependencies (one row per access path from the running object,
+// with the owner type and the procedure in which the access happens), each
+// of the procedure's own code and of the code linked through its calls:
+// 4 -> 6 -> 5 -> 7 -> 4. Right on a called procedure opens its data impact
+// (its dependencies from a dependency view) as a deeper level; Left on the
+// header row closes the level.
 #pragma once
 
 #include <cstddef>
@@ -18,22 +28,39 @@
 // What the editor's viewer shows of a browse list: the deepest level's rows.
 class Browse_list {
 public:
+  enum Row_kind { header_row = 0, section_row = 1, datum_row = 2 };
   struct Row {
     std::string text;
     int icon = 0;
+    int kind = header_row;
+    bool marked = false;       // a section with rows below it
+    std::string owner;         // column 1
+    std::string called_in;     // column 2
   };
   // Actions on a row: 0 Enter, 1 Right, 2 Escape, 3 Shift+Left, 4 Left, 5 Tab.
   enum Action { choose = 0, deeper = 1, close_all = 2, callers_of = 3, close_level = 4, next_view = 5 };
   virtual ~Browse_list() = default;
   [[nodiscard]] virtual const std::vector<Row>& rows() const = 0;
   [[nodiscard]] virtual std::size_t depth() const = 0;
+  // The columns shown after the row's text: 0, 1 (owner type) or 2 (and called in).
+  [[nodiscard]] virtual int extra_columns() const { return 0; }
+  // Whether the action means something on the row; when not, the key is
+  // the list's own (Left moves the selection).
+  [[nodiscard]] virtual bool acts_on(int /*action*/, std::size_t /*row*/) const { return true; }
   // False once no level is left (the list closes).
   virtual bool act(int action, std::size_t row) = 0;
 };
 
 class Basic_browse_levels final : public Browse_list {
 public:
-  enum Mode { calls = 1, callers = 2, data_impact = 4 };
+  enum Mode {
+    calls = 1,
+    callers = 2,
+    data_impact = 4,        // of its own code (first) or collected (after the linked dependencies)
+    converted_impact = 5,   // of its own dependencies
+    dependencies = 6,       // its own
+    linked_dependencies = 7
+  };
   // Opens the first level; none when the procedure is unknown (no rows).
   Basic_browse_levels(std::shared_ptr<const Basic_browse_index> index, int mode, std::size_t subject);
   // Called with a procedure's module and line to show its definition.
@@ -41,6 +68,8 @@ public:
 
   [[nodiscard]] const std::vector<Row>& rows() const override;
   [[nodiscard]] std::size_t depth() const override { return m_levels.size(); }
+  [[nodiscard]] int extra_columns() const override;
+  [[nodiscard]] bool acts_on(int action, std::size_t row) const override;
   bool act(int action, std::size_t row) override;
   [[nodiscard]] int level_mode() const { return m_levels.empty() ? 0 : m_levels.back().mode; }
 
@@ -49,10 +78,15 @@ private:
     int mode = calls;
     std::size_t subject = 0;
     std::vector<Row> rows;
-    std::vector<std::size_t> symbols;  // per row; none for the header and data rows
+    bool collected = false;            // a data impact view reached from the linked dependencies
+    std::vector<std::size_t> symbols;  // per row: the procedure it names; none for data and sections
   };
   void open(int mode, std::size_t subject);
   void fill(Level& level) const;
+  void fill_impact(Level& level, const std::vector<Basic_data_impact>& impact) const;
+  void fill_dependencies(Level& level, const std::vector<Basic_dependency>& dependencies) const;
+  void add_header(Level& level) const;
+  bool act_on_data(Level& level, int action, std::size_t row);
 
   std::shared_ptr<const Basic_browse_index> m_index;
   std::vector<Level> m_levels;

@@ -270,11 +270,39 @@ std::size_t CBasicEditor::browse_subject(const Basic_browse_index& index) const 
   return index.enclosing(m_module, line_of_position(get_caret().offset()) + 1);
 }
 
+std::size_t CBasicEditor::header_subject(const Basic_browse_index& index) const {
+  int column = 0;
+  const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
+  if (!line || m_module.empty()) return Basic_browse_index::none;
+  const int number = line_of_position(get_caret().offset()) + 1;
+  const std::size_t s = index.enclosing(m_module, number);
+  if (s == Basic_browse_index::none || index.symbols()[s].line != number) return Basic_browse_index::none;
+  column = std::clamp(column, 0, line->length);
+  const std::string_view before(line->text, static_cast<std::size_t>(column));
+  const std::string_view after(line->text + column, static_cast<std::size_t>(line->length - column));
+  // nothing but blanks or a comment after the caret
+  const std::size_t rest = after.find_first_not_of(" \t\r\n");
+  if (rest != std::string_view::npos && after[rest] != '\'') return Basic_browse_index::none;
+  // the header's name before the caret, and its parameter list closed
+  int depth = 0;
+  for (const char c : before) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  if (depth != 0) return Basic_browse_index::none;
+  const std::string name = index.name_of(s);
+  for (std::size_t at = 0; at + name.size() <= before.size(); ++at) {
+    if (!basic_names_equal(before.substr(at, name.size()), name)) continue;
+    const auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const bool starts = at == 0 || !name_char(before[at - 1]);
+    const bool ends = at + name.size() == before.size() || !name_char(before[at + name.size()]);
+    if (starts && ends) return s;
+  }
+  return Basic_browse_index::none;
+}
+
 void CBasicEditor::assist_key(int mode) {
   if ((mode == 1 || mode == 2 || mode == 4) && get_viewer() && m_interpreter && !is_incremental_search()) {
     m_interpreter->runtime().load_all_modules();
     const auto index = std::make_shared<const Basic_browse_index>(m_interpreter->runtime());
-    const std::size_t subject = browse_subject(*index);
+    const std::size_t subject = mode == 4 ? header_subject(*index) : browse_subject(*index);
     if (subject == Basic_browse_index::none) return;
     Basic_browse_levels levels(index, mode, subject);
     Browse_target target;

@@ -73,12 +73,18 @@ public:
 
   // Ctrl+Space (mode 0): the names that complete the word before the caret,
   // in a list of the viewer; the one chosen replaces the word (one undo
-  // step). F12 (1), Shift+F12 (2), Ctrl+F12 (4): the browse list of the
-  // procedure named at the caret, else of the one the caret stands in.
+  // step). F12 (1), Shift+F12 (2): the calls and callers of the procedure
+  // named at the caret, else of the one the caret stands in. Ctrl+F12 (4):
+  // the data impact of the procedure whose header the caret stands right
+  // after; elsewhere no list.
   void assist_key(int mode) override;
   // The procedure the browse list is about; none when the text has none or
   // the editor no interpreter.
   [[nodiscard]] std::size_t browse_subject(const Basic_browse_index& index) const;
+  // The procedure whose header line the caret stands on, after the header
+  // (its name, and its parameter list closed) with nothing but blanks or a
+  // comment behind it; none elsewhere.
+  [[nodiscard]] std::size_t header_subject(const Basic_browse_index& index) const;
   // Where the browse list last went (a procedure's definition), for tests.
   struct Browse_target {
     std::string module;

@@ -467,18 +467,24 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
   HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
   const int pitch = m_char_height + 2;
   HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
-                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 360,
+                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS,
+                                at.x, at.y, 450,
                                 12 * pitch + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!list) return;
   ::SetWindowTextA(list, browse_list_title);
   ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  // the owner type and called-in columns, where the view shows them
+  const int stops[2] = {120, 180};
+  ::SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
   // the deepest level's rows, the first below the level's own row chosen
   const auto fill = [&] {
     ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (const Browse_list::Row& row : browse.rows()) {
-      const std::string text = std::string(browse.depth() > 1 ? browse.depth() - 1 : 0, '>') +
-                               (browse.depth() > 1 ? " " : "") + row.text;
+      std::string text = std::string(browse.depth() > 1 ? browse.depth() - 1 : 0, '>') +
+                         (browse.depth() > 1 ? " " : "") + row.text;
+      if (browse.extra_columns() >= 1 && row.kind == Browse_list::datum_row) text += "\t" + row.owner;
+      if (browse.extra_columns() >= 2 && row.kind == Browse_list::datum_row) text += "\t" + row.called_in;
       const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
       std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
       ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
@@ -508,7 +514,7 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
         case VK_TAB: action = Browse_list::next_view; break;
         default: break;
       }
-      if (action >= 0) {
+      if (action >= 0 && browse.acts_on(action, chosen_row())) {
         open = browse.act(action, chosen_row());
         if (open) fill();
         continue;
