@@ -173,7 +173,7 @@ TEST_F(Token_list, WithoutACollectionAChoiceOrATokenNothingIsInserted) {
     EXPECT_FALSE(editor.is_in_user_input());
     EXPECT_EQ(viewer.listed, c.listed ? 1 : 0);
     EXPECT_EQ(viewer.ended, ended + 1);
-    EXPECT_TRUE(editor.get_text_buffer().is_undo_empty());
+    EXPECT_TRUE(editor.is_undo_empty());
   }
 }
 
