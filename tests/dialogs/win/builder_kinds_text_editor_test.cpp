@@ -80,7 +80,7 @@ protected:
   }
   // The controls over the road (or `server`): a text editor and an edit box to leave it for.
   Dialog_controls_builder& build(std::vector<kernel::CControlDef> controls, CFitServer* server = nullptr,
-                                 const Sheet_control_services* sheet = nullptr) {
+                                 const Sheet_control_services* sheet = nullptr, iStore_document* document = nullptr) {
     kernel::CDialogDef dialog;
     dialog.id = 1;
     dialog.name = "editor dialog";
@@ -89,6 +89,7 @@ protected:
     builder->SetParentWindow(&parent);
     builder->SetOwnerServer(server ? server : road_item.get());
     if (sheet) builder->SetSheetServices(sheet);
+    if (document) builder->SetDocument(document);
     EXPECT_TRUE(builder->CreateControls(dialog));
     EXPECT_TRUE(builder->build_problems().empty());
     builder->NotifyControlsCreated();
@@ -290,15 +291,21 @@ TEST_F(Text_editor_control, TheCommitStatementNamesUserInputOnce) {
   }
 }
 
-// F8 lists the definition's token collection at the caret: Enter takes the
-// row, whose action leaves its token, and the token goes in braced where the
-// caret stands, written to the store when the user leaves; Esc takes nothing.
+// F8 lists the definition's token collection at the caret: Home and Enter
+// take the first row, whose action leaves its token, and the token goes in
+// braced where the caret stands, written to the store when the user leaves;
+// Esc takes nothing.
 TEST_F(Text_editor_control, F8InsertsTheTokenOfTheRowChosenInTheTokenList) {
   const std::string old_name = road_name();
   kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
   d.presentation_code =
       "_ppTokenCollection = \"self.Locations\"\n_ppTokenSelectAction = \"g_sTokenString = choice.Name & \"\"!\"\"\"";
-  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, &services);
+  // the definition's presentation code runs in the document's Basic
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b =
+      build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, &services, &document);
   auto* text = control<CVQEditTextCtrl>(b, 1);
   auto* other = control<CVQEditBoxCtrl>(b, 2);
   ASSERT_TRUE(text && other);
@@ -308,6 +315,7 @@ TEST_F(Text_editor_control, F8InsertsTheTokenOfTheRowChosenInTheTokenList) {
   key(VK_HOME);
   // the keys wait for the list's own loop
   ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_F8, 1);
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_HOME, 1);
   ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
   pump();
   EXPECT_EQ(text_of(*text), "{" + first + "!}" + old_name);
