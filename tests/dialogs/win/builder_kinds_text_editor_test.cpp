@@ -17,6 +17,7 @@
 #include "dialogs/win/builder_kinds_text.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "spreadsheet/window/win/open_combo_frame.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -78,7 +79,8 @@ protected:
     return definition(control_kind::text_editor, id, 10, value, target, 120);
   }
   // The controls over the road (or `server`): a text editor and an edit box to leave it for.
-  Dialog_controls_builder& build(std::vector<kernel::CControlDef> controls, CFitServer* server = nullptr) {
+  Dialog_controls_builder& build(std::vector<kernel::CControlDef> controls, CFitServer* server = nullptr,
+                                 const Sheet_control_services* sheet = nullptr, iStore_document* document = nullptr) {
     kernel::CDialogDef dialog;
     dialog.id = 1;
     dialog.name = "editor dialog";
@@ -86,6 +88,8 @@ protected:
     auto builder = std::make_unique<Dialog_controls_builder>();
     builder->SetParentWindow(&parent);
     builder->SetOwnerServer(server ? server : road_item.get());
+    if (sheet) builder->SetSheetServices(sheet);
+    if (document) builder->SetDocument(document);
     EXPECT_TRUE(builder->CreateControls(dialog));
     EXPECT_TRUE(builder->build_problems().empty());
     builder->NotifyControlsCreated();
@@ -285,6 +289,52 @@ TEST_F(Text_editor_control, TheCommitStatementNamesUserInputOnce) {
     EXPECT_EQ(c.GetCommitStatement(), k.statement);
     EXPECT_EQ(c.GetCommitStatement(), k.statement) << "appended once";
   }
+}
+
+// F8 lists the definition's token collection at the caret: Home and Enter
+// take the first row, whose action leaves its token, and the token goes in
+// braced where the caret stands, written to the store when the user leaves;
+// Esc takes nothing.
+TEST_F(Text_editor_control, F8InsertsTheTokenOfTheRowChosenInTheTokenList) {
+  const std::string old_name = road_name();
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code =
+      "_ppTokenCollection = \"self.Locations\"\n_ppTokenSelectAction = \"g_sTokenString = choice.Name & \"\"!\"\"\"";
+  // the definition's presentation code runs in the document's Basic
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b =
+      build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, &services, &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  auto* other = control<CVQEditBoxCtrl>(b, 2);
+  ASSERT_TRUE(text && other);
+  const std::string first = store->GetQItem("L1")->get_property_str("Name");
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_HOME);
+  // the keys wait for the list's own loop
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_F8, 1);
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_HOME, 1);
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+  pump();
+  EXPECT_EQ(text_of(*text), "{" + first + "!}" + old_name);
+  EXPECT_EQ(text->editor().get_caret().offset(), static_cast<int>(first.size()) + 3);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(text->IsEvaluating());
+  EXPECT_EQ(::GetFocus(), text->m_hWnd);
+  EXPECT_EQ(road_name(), old_name) << "nothing is written while typing";
+
+  // Esc closes the list without a token
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_F8, 1);
+  ::PostMessageA(text->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  pump();
+  EXPECT_EQ(text_of(*text), "{" + first + "!}" + old_name);
+  EXPECT_FALSE(text->IsEvaluating());
+
+  ::SetFocus(other->m_hWnd);
+  pump();
+  EXPECT_EQ(road_name(), "{" + first + "!}" + old_name);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ class CWnd;
 class CFitDlgControl;
 class Dialog_controls_builder;
 struct Control_definition;
+struct Combo_table_services;
+
+// What the drop-down tables of the builder's controls work with: the
+// spreadsheet kind's services when the builder has them, else the
+// document's store and Basic.
+[[nodiscard]] Combo_table_services list_table_services(Dialog_controls_builder& builder);
 
 using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& definition, CWnd& parent,
                                                  Dialog_controls_builder& builder);

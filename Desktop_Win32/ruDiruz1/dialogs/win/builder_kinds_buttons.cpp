@@ -101,16 +101,7 @@ CFitDlgControl* build_splitter_kind(const Control_definition& d, CWnd& parent, D
   return made;
 }
 
-CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
-  auto combo = std::make_unique<Combo_box_ctrl>();
-  if (!combo->Create(0x52011000, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
-  combo->SetChoiceExpressions(d.value_expression, d.target_expression);
-  const Combo_presentation_parameters p =
-      combo_presentation_parameters_lookup([&builder](const char* name, std::uint32_t type_word) {
-        return type_word == pp_text ? variant(builder.presentation_text(name).c_str())
-                                    : variant(static_cast<int>(builder.presentation_int(name)));
-      });
-  combo->ApplyPresentationParameters(p);
+Combo_table_services list_table_services(Dialog_controls_builder& builder) {
   Combo_table_services services;
   if (const Sheet_control_services* given = builder.GetSheetServices()) {
     services.library = given->library;
@@ -122,7 +113,20 @@ CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dial
     services.store = document->document_store();
     services.interpreter = document->basic_interpreter();
   }
-  combo->SetServices(services);
+  return services;
+}
+
+CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto combo = std::make_unique<Combo_box_ctrl>();
+  if (!combo->Create(0x52011000, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
+  combo->SetChoiceExpressions(d.value_expression, d.target_expression);
+  const Combo_presentation_parameters p =
+      combo_presentation_parameters_lookup([&builder](const char* name, std::uint32_t type_word) {
+        return type_word == pp_text ? variant(builder.presentation_text(name).c_str())
+                                    : variant(static_cast<int>(builder.presentation_int(name)));
+      });
+  combo->ApplyPresentationParameters(p);
+  combo->SetServices(list_table_services(builder));
   Combo_box_ctrl* made = combo.get();
   builder.File(std::move(combo), made, d.id);
   return made;

@@ -10,6 +10,7 @@
 #include "controls/edit/win/static_control.h"
 #include "controls/edit/win/windowless_statics.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "platform/kernel/binding/store_document.h"
 
@@ -123,6 +124,9 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   const std::int32_t diff_side =
       c.presentation_int ? c.presentation_int("_ppDiffSide") : std::atoi(d.property("_ppDiffSide").c_str());
   if (diff_side == 1 || diff_side == 2) control->SetDiffSide(diff_side);
+  // the token list of F8
+  control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),
+                        presentation_text(c, d, "_ppTokenComboFilter"));
   return control;
 }
 
@@ -183,5 +187,7 @@ CFitDlgControl* build_colour_combo_kind(const Control_definition& d, CWnd& paren
 CFitDlgControl* build_text_editor_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   Text_kind_context c = context_of(builder);
   c.run_presentation_operation = [&builder, &d] { builder.RunPresentationCode(d); };
-  return file(create_text_editor(d, parent, builder.GetDocument(), c, builder.dialog_name()), d.id, builder);
+  std::unique_ptr<CVQEditTextCtrl> control = create_text_editor(d, parent, builder.GetDocument(), c, builder.dialog_name());
+  if (control) control->SetServices(list_table_services(builder));
+  return file(std::move(control), d.id, builder);
 }

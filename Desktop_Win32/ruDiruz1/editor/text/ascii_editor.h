@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/controls/isearch_controller.h"
@@ -102,6 +103,9 @@ public:
   // line end, single-line mode stops at the first LF. The number inserted, or
   // the new length when the buffer held no line.
   int insert_text(const char* text, int offset, int count);
+  // Inserts a text at the caret as one undo step, the rows of the lines it
+  // touches kept and the caret after it; the number of bytes inserted.
+  int insert_at_caret_step(std::string_view text);
 
   // Editing commands (the key table and the host's messages call them).
   void type_char(char ch, int mask, bool notify);

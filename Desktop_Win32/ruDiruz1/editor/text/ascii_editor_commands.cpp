@@ -281,6 +281,23 @@ int Ascii_editor::paste_at(int offset) {
   return insert_text(text.data(), offset, static_cast<int>(text.size()));
 }
 
+int Ascii_editor::insert_at_caret_step(std::string_view text) {
+  const bool was_group = m_text.is_group_undo();
+  m_text.close_undo_step();
+  m_text.set_group_undo(true);
+  const int rows_before = row_count();
+  const int at = m_caret.offset();
+  const int line = line_of_position(at);
+  const int position_class = m_caret.classify_position(at);
+  const int inserted = text.empty() ? 0 : insert_text(text.data(), at, static_cast<int>(text.size()));
+  update_row_breaks(2, line, line_of_position(at + inserted));
+  m_text.set_group_undo(was_group);
+  m_text.close_undo_step();
+  caret_to(at + inserted);
+  tell_lines_changed(rows_before, line, position_class);
+  return inserted;
+}
+
 void Ascii_editor::paste() {
   Text_clipboard* clipboard = text_clipboard();
   bool empty = !clipboard || clipboard->get_text().empty();

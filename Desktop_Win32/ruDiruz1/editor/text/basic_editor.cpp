@@ -9,6 +9,7 @@
 #include "editor/text/basic_proc_scanner.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/edit_viewer.h"
+#include "editor/text/token_combo_presenter.h"
 #include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -335,6 +336,54 @@ void CBasicEditor::assist_key(int mode) {
   text.set_group_undo(was_group);
   text.close_undo_step();
   begin_user_input();
+}
+
+void CBasicEditor::f8_key() {
+  CEditViewer* viewer = get_viewer();
+  Host_evaluation_context context;
+  if (!viewer || !viewer->GetHostEvaluationContext(context)) return;
+  // the host's mark is taken back whatever becomes of the list
+  struct Evaluation_end {
+    CEditViewer* viewer;
+    bool done = false;
+    void end() {
+      if (!done) viewer->EndHostEvaluation();
+      done = true;
+    }
+    ~Evaluation_end() { end(); }
+  } evaluation{viewer};
+  Viz_interpreter* basic = context.interpreter ? context.interpreter : m_interpreter;
+  if (!basic || !context.script) return;
+  int x = 0;
+  int y = 0;
+  get_caret_point(x, y, nullptr, get_caret().at_row_end());
+  ++x;
+  basic->SetValue(token_string_variable, basic_value::from_string(std::string()));
+  if (context.collection.empty()) return;
+  Token_combo_box_presenter presenter(*context.script);
+  presenter.set_expressions(context.collection, context.action);
+  presenter.set_context_item(context.item);
+  Combo_popup_definition definition;
+  if (!presenter.fill_definition(definition)) return;
+  if (viewer->RunTokenList(presenter, definition, x, y)) (void)presenter.on_choice(definition);
+  std::string token;
+  try {
+    const basic_value value = basic->GetValue(token_string_variable);
+    if (!value.is_empty()) token = value.to_string();
+  } catch (const std::exception&) {
+    token.clear();  // a value with no text is no token
+  }
+  if (token.empty()) {
+    evaluation.end();
+    notify_host(0);
+    return;
+  }
+  if (!is_in_user_input() && !may_modify()) return;
+  if (!get_caret().keeps_anchor()) get_caret().set_anchor(-1);
+  if (insert_at_caret_step("{" + token + "}") > 0) begin_user_input();
+  viewer->EnsureCaretVisible();
+  evaluation.end();
+  notify_host(0);
 }
 
 void CBasicEditor::toggle_breakpoint() {

@@ -102,6 +102,12 @@ public:
   // after a member dot the members of the expression's type.
   [[nodiscard]] std::vector<std::string> completions(std::string& word);
 
+  // F8: the host's token list at the caret; the chosen row's token text
+  // (what its action leaves in "g_sTokenString") goes in as "{token}", one
+  // undo step. Nothing changes without a host list, a collection of items,
+  // a choice or a token, or when the text may not change.
+  void f8_key() override;
+
   // A double click on a line that names a source opens it there.
   bool on_double_click_word() override;
   // Opens a module at a line (1-based); false when it is not found.

@@ -17,6 +17,9 @@ struct Edit_rect {
 };
 
 class Browse_list;
+struct Host_evaluation_context;
+struct Combo_popup_definition;
+class Token_combo_box_presenter;
 
 class CEditViewer {
 public:
@@ -74,4 +77,15 @@ public:
   }
   // The browse list at a point of the text area, until it closes.
   virtual void ShowBrowseList(Browse_list& /*list*/, int /*x*/, int /*y*/) {}
+  // The host's token list (F8): its texts and Basic while the user may edit
+  // the text, and then the host counts an evaluation as running until
+  // EndHostEvaluation; false when the host has none.
+  virtual bool GetHostEvaluationContext(Host_evaluation_context& /*context*/) { return false; }
+  virtual void EndHostEvaluation() {}
+  // The filled token list shown modally under a point of the text area;
+  // true when a row was taken (its item in the definition's value item).
+  virtual bool RunTokenList(Token_combo_box_presenter& /*presenter*/, Combo_popup_definition& /*definition*/,
+                            int /*x*/, int /*y*/) {
+    return false;
+  }
 };

@@ -542,6 +542,21 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
   ::SetFocus(m_window.m_hWnd);
 }
 
+bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {
+  return m_window.host_evaluation_context(context);
+}
+
+void Gdi_edit_viewer::EndHostEvaluation() { m_window.end_host_evaluation(); }
+
+bool Gdi_edit_viewer::RunTokenList(Token_combo_box_presenter& presenter, Combo_popup_definition& definition, int x,
+                                   int y) {
+  if (!m_window.m_hWnd) return false;
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  const RECT anchor{at.x, at.y, at.x + 5, at.y + 5};
+  return m_window.run_token_list(presenter, definition, anchor);
+}
+
 int Gdi_edit_viewer::ChooseFromList(const std::vector<std::string>& names, int x, int y) {
   if (!m_window.m_hWnd || names.empty()) return -1;
   POINT at{x + GetLeftMargin(), y + GetTopMargin()};

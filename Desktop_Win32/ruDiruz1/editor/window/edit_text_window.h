@@ -61,6 +61,10 @@ public:
   // Shift+Left, Tab and Escape act on the chosen row; a double click is Enter;
   // a click elsewhere closes it.
   void ShowBrowseList(Browse_list& list, int x, int y) override;
+  // The token list is the host window's (Edit_text_window's hooks).
+  bool GetHostEvaluationContext(Host_evaluation_context& context) override;
+  void EndHostEvaluation() override;
+  bool RunTokenList(Token_combo_box_presenter& presenter, Combo_popup_definition& definition, int x, int y) override;
 
   // Paints the gutter: bookmarks, breakpoints and line numbers.
   void paint_gutter(HDC dc, int height, int pitch);
@@ -116,6 +120,16 @@ public:
   [[nodiscard]] const std::string& status_text() const noexcept { return m_status; }
 
   void set_status(std::string text);
+
+  // The token list of F8: a plain window has none. A host that has one
+  // gives its context, ends the evaluation and shows the filled list at an
+  // anchor (screen pixels).
+  virtual bool host_evaluation_context(Host_evaluation_context& /*context*/) { return false; }
+  virtual void end_host_evaluation() {}
+  virtual bool run_token_list(Token_combo_box_presenter& /*presenter*/, Combo_popup_definition& /*definition*/,
+                              const RECT& /*anchor*/) {
+    return false;
+  }
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

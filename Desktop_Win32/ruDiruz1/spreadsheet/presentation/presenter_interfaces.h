@@ -185,7 +185,7 @@ inline constexpr std::uint32_t first_row = 0x01, last_row = 0x02, first_column =
 // The drop-down list a combo cell opens, as its listener describes it.
 struct Combo_popup_definition {
   static constexpr std::int32_t kind_presenter_list = 528;
-  static constexpr std::uint32_t fixed_table = 0x5, item_list = 0xC, none_entry = 0x40;
+  static constexpr std::uint32_t fixed_table = 0x5, item_list = 0xC, none_entry = 0x40, own_display = 0x200;
   std::int32_t list_kind = 0;
   std::uint32_t list_flags = 0;
   const struct Fixed_table* table = nullptr;

@@ -8,6 +8,11 @@
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
 #include "editor/text/basic_proc_scanner.h"
+#include "editor/text/token_combo_presenter.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/presentation/presenter_script.h"
+#include "spreadsheet/sheet/sheet_zoom.h"
+#include "spreadsheet/window/combo_list_contract.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/store_document.h"
@@ -102,6 +107,7 @@ CVQEditTextCtrl::CVQEditTextCtrl(const iSensor_class* subclass)
 }
 
 CVQEditTextCtrl::~CVQEditTextCtrl() {
+  m_pTokenScript.reset();
   // What the user typed and did not leave is not committed by closing the window.
   m_bDestroying = true;
   editor().set_user_input_runner(nullptr);
@@ -144,6 +150,11 @@ const std::string& CVQEditTextCtrl::GetCommitStatement() {
 void CVQEditTextCtrl::LoadText() {
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   if (m_nState == control_state::hidden || !window_exists() || m_bReadOnly) return;
+  // the token list's action may change the store: the text is read again once the token is in
+  if (m_bEvaluating) {
+    m_bReloadAfterEvaluation = true;
+    return;
+  }
   const void* item = GetDocItem();
   if (get_current_input_editor() == &editor()) {
     if (item == m_pCurrentItem) return;  // the user's text stays
@@ -218,6 +229,60 @@ bool CVQEditTextCtrl::RequestEditRight(bool* reloaded) {
   }
   g_asking_edit_right = false;
   return granted;
+}
+
+bool CVQEditTextCtrl::host_evaluation_context(Host_evaluation_context& context) {
+  // the control's edit check: a command line may always be edited
+  if (m_bEvaluating || !window_exists() || !(m_bReadOnly || editable_state())) return false;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return false;
+  m_pTokenScript = std::make_unique<Basic_presenter_script>(*basic, m_services.server);
+  context.collection = m_sTokenCollection;
+  context.action = m_sTokenAction;
+  context.filter = m_sTokenFilter;
+  context.script = m_pTokenScript.get();
+  context.interpreter = &basic->interpreter();
+  context.item = GetDocItem();
+  m_bEvaluating = true;
+  m_bReloadAfterEvaluation = false;
+  return true;
+}
+
+void CVQEditTextCtrl::end_host_evaluation() {
+  if (!m_bEvaluating) return;
+  m_bEvaluating = false;
+  m_pTokenScript.reset();
+  if (m_bReloadAfterEvaluation) {
+    m_bReloadAfterEvaluation = false;
+    LoadText();
+  }
+}
+
+bool CVQEditTextCtrl::run_token_list(Token_combo_box_presenter& presenter, Combo_popup_definition& d,
+                                     const RECT& anchor) {
+  if (!window_exists()) return false;
+  Combo_list_command command;
+  if (!combo_list_command_of(d, Token_combo_box_presenter::opened_width, command)) return false;
+  // one frame for each list, a child of this control's window
+  Open_combo_frame frame;
+  if (!frame.create(m_hWnd)) return false;
+  // the list as large as its content (both sides at the horizontal ratio), within its sized frame
+  frame.popup_size = [](const Combo_list_command& c) {
+    const auto pixels = Token_combo_box_presenter::popup_size(c.content_size, screen_ratios().x);
+    constexpr int room = combo_list_size::frame + 2;
+    if (pixels[0] <= 0 || pixels[1] <= 0) return SIZE{0, 0};
+    return SIZE{std::clamp(pixels[0] + room, room + 20, std::max(room + 20, c.width)),
+                std::clamp(pixels[1] + room, room + 20, std::max(room + 20, c.height))};
+  };
+  Combo_table_services services = m_services;
+  if (!services.interpreter)
+    if (auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator())) services.interpreter = &basic->interpreter();
+  services.list_again = [&presenter](Combo_popup_definition& again) { return presenter.list_entries_again(again); };
+  const HWND self = m_hWnd;
+  const bool taken = frame.run_table(anchor, command, d, services, std::string(), ::GetKeyState(VK_CONTROL) < 0);
+  if (!::IsWindow(self)) return false;
+  ::SetFocus(self);
+  return taken;
 }
 
 void CVQEditTextCtrl::run(const vq_string& command, const vq_string& text) {

@@ -13,6 +13,9 @@
 #include "common/controls/fit_dlg_control.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
+#include "spreadsheet/window/win/open_combo_frame.h"
+
+class Basic_presenter_script;
 
 inline constexpr const char* vq_edit_text_ctrl_class = "VQEditTextCtrl";
 
@@ -52,6 +55,17 @@ public:
   [[nodiscard]] CVQEditTextCtrl* DiffPartner() const;
   // Compares the two sides' texts and marks both.
   void UpdateDiffMarks();
+  // The token list of F8: the collection of items, the statement that
+  // leaves the chosen item's token in "g_sTokenString", and the filter.
+  void SetTokenList(std::string collection, std::string action, std::string filter) {
+    m_sTokenCollection = std::move(collection);
+    m_sTokenAction = std::move(action);
+    m_sTokenFilter = std::move(filter);
+  }
+  // What the list's table works with (the document's presentations, store and Basic).
+  void SetServices(const Combo_table_services& services) { m_services = services; }
+  // True from the token list's opening until its token is in (or none is).
+  [[nodiscard]] bool IsEvaluating() const noexcept { return m_bEvaluating; }
   // The value (text) expression.
   void LoadInvariantsLayout(const std::string& expression);
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -93,6 +107,12 @@ public:
   const char* GetWindowClassName() const override { return vq_edit_text_ctrl_class; }
   void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
+  // --- the token list
+  bool host_evaluation_context(Host_evaluation_context& context) override;
+  void end_host_evaluation() override;
+  bool run_token_list(Token_combo_box_presenter& presenter, Combo_popup_definition& definition,
+                      const RECT& anchor) override;
+
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -113,4 +133,9 @@ private:
   bool m_bReadOnly = false;
   bool m_bDestroying = false;
   int m_nDiffSide = 0;
+  std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
+  Combo_table_services m_services;
+  std::unique_ptr<Basic_presenter_script> m_pTokenScript;
+  bool m_bEvaluating = false;
+  bool m_bReloadAfterEvaluation = false;
 };

@@ -105,6 +105,9 @@ public:
   // The list's table while the frame has one; null before the first run_table.
   [[nodiscard]] Spreadsheet_control* table_window() const noexcept { return m_sheet.get(); }
   [[nodiscard]] bool is_table_running() const noexcept { return m_table_running; }
+  // The size the opened table is shown at, from its command (its content's
+  // size written back); null or a side of none: the frame's own sizing.
+  std::function<SIZE(const Combo_list_command& command)> popup_size;
 
 private:
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;

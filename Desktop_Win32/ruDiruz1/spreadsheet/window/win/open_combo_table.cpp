@@ -206,6 +206,8 @@ bool Open_combo_frame::open_table(const RECT& anchor, Combo_list_command& comman
     const int pixels = static_cast<int>(static_cast<std::int64_t>(h) * 10000 / ratios.y) + border + 2;
     size.cy = std::clamp(pixels, border + 20, command.height);
   }
+  if (popup_size)
+    if (const SIZE given = popup_size(command); given.cx > 0 && given.cy > 0) size = given;
   const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   const RECT at = calculate_popup_rect(size, anchor, screen);
   ::SetWindowPos(hwnd(), HWND_TOPMOST, at.left, at.top, at.right - at.left, at.bottom - at.top,
