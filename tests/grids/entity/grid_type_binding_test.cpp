@@ -302,6 +302,24 @@ TEST_F(Grid_type_binding, TheStoredDefinitionIsBoundWithItsColumnsRecordsAndHead
   EXPECT_EQ(titles(), (names{"Rate", "Name", "Unit"}));
   EXPECT_EQ(grid.column_width(0), 66);
   EXPECT_EQ(grid.GetItem(2, 0)->GetText(), "h");
+  // counted rows: the cell's row 2 is now the footer row after one header row
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*stored, "FixedColumns", kernel::Property_value(1));
+    store->set_property(*stored, "HeaderRows", kernel::Property_value(1));
+    store->set_property(*stored, "FooterRows", kernel::Property_value(1));
+  }
+  thread->commit_transaction(true, false);
+  EXPECT_EQ(f.OnCommand(entity_grid_command::reload_from_definition, 0), 1);
+  EXPECT_EQ(f.GetFixedColNumber(), 1);
+  EXPECT_EQ(grid.fixed_columns(), 1);
+  EXPECT_EQ(f.GetFooterRows(), 1);
+  EXPECT_EQ(f.GetHeaderRows(), 2);
+  EXPECT_EQ(grid.footer_rows_no(), 1);
+  ASSERT_EQ(def._getColumnInfoByPos(0)->getName(), "Rate");
+  ASSERT_EQ(def._getColumnInfoByPos(0)->footers.size(), 1u);
+  EXPECT_EQ(def._getColumnInfoByPos(0)->footers[0].getPos(), 0);
+  EXPECT_EQ(*f.columns().header_expression(0, 2), "\"rate head\"");
 
   // presets or settings of its own: bound, not working, read by the grid itself
   kernel::CGridTypeDef& resources = store->ui_storage().grid_type_def_for(*store->GetQItem("ResourceGrid"));

@@ -456,9 +456,12 @@ void CEntityItemFactory::ApplyGridTypeDef(kernel::CGridTypeDef& definition) {
     const int at = m_columns.put(std::move(column), d->getPos());
     CEntityFactoryColumn& c = *m_columns.at(at);
     if (derive) derive_type(c);
-    // the definition's presentation on top of the property's
-    const std::string code = c.PresentationData;
-    ApplyPresentationCode(c, &code, false);
+    // the definition's presentation on top of the property's (from unset
+    // variables where no derivation reset them)
+    if (!c.PresentationData.empty()) {
+      const std::string code = c.PresentationData;
+      ApplyPresentationCode(c, &code, !derive);
+    }
     c.preset_width = std::max(0, d->width);
     m_def_positions.push_back(i);
   }

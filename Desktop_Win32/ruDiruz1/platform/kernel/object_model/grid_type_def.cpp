@@ -20,7 +20,11 @@ void CGridTypeDef::bind(const qItem& grid_type) {
   for (const CGridColumnDef& d : m_columns)
     if (d.stored && d.id != 0) left.push_back({d.id, d.width, d.visible});
   m_columns.clear();
-  m_fixed = m_header_rows = m_footer_rows = 0;
+  m_fixed = std::max(0, grid_type.get_property_i32("FixedColumns"));
+  m_header_rows = std::max(0, grid_type.get_property_i32("HeaderRows"));
+  m_footer_rows = std::max(0, grid_type.get_property_i32("FooterRows"));
+  // without counts, every row a cell names is a header row
+  const bool counted = m_header_rows > 0 || m_footer_rows > 0;
   if (const qCollection* columns = grid_type.get_collection("Columns")) {
     for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
       const qItem* c = columns->GetItemAtPos(i);
@@ -58,8 +62,15 @@ void CGridTypeDef::bind(const qItem& grid_type) {
       if (col < 0 || col >= column_count() || row < 1) continue;
       CGridColumnDef& d = m_columns[static_cast<std::size_t>(col)];
       if (d.pos < 0) continue;
-      d.headers.emplace_back(row - 1, h->get_property_str("Expression"));
-      m_header_rows = std::max(m_header_rows, static_cast<int>(row));
+      std::string expression = h->get_property_str("Expression");
+      if (!counted) {
+        d.headers.emplace_back(row - 1, std::move(expression));
+        m_header_rows = std::max(m_header_rows, static_cast<int>(row));
+      } else if (row <= m_header_rows) {
+        d.headers.emplace_back(row - 1, std::move(expression));
+      } else if (row <= m_header_rows + m_footer_rows) {
+        d.footers.emplace_back(row - m_header_rows - 1, std::move(expression));
+      }
     }
   }
   if (!left.empty()) {

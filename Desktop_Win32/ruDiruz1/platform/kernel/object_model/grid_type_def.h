@@ -63,8 +63,10 @@ public:
       : m_grid_type_id(grid_type_id), m_context(std::move(context_name)) {}
 
   // Reads the stored definition: its columns in stored order (one without
-  // an expression gives no column) and the cells of its "Expressions", rows
-  // 1 to the highest one the header rows; no fixed columns, no footer rows.
+  // an expression gives no column), "FixedColumns", and the cells of its
+  // "Expressions" in "HeaderRows" header rows (rows 1..) and "FooterRows"
+  // footer rows after them; without either count, rows 1 to the highest
+  // one a cell names are header rows.
   // A definition that keeps presets or a user's settings of its own is
   // bound but not working: its grids read it themselves. Bound again, the
   // columns read before keep the user's order, widths and hidden state.
