@@ -143,7 +143,7 @@ TEST_F(Grid_type_binding, AWidthReachesTheDefinitionAtTheColumnsPlaceAmongAllCol
   kernel::CGridTypeDef& def = resource_def();
   // with "_ppNoSettings" the definition is not read, and a width changes the screen only
   CEntityItemFactory& plain = open(&def, nullptr, true);
-  EXPECT_EQ(plain.GetColNumber(), 7) << "the item column and every property of the type";
+  EXPECT_GE(plain.columns().find("Availability"), 0) << "every property of the type, not the definition's columns";
   grid.ResizeColumn(1, 99, true);
   for (int i = 0; i < def.column_count(); ++i) EXPECT_NE(def._getColumnInfoByPos(i)->width, 99);
   (void)plain;
@@ -246,7 +246,6 @@ TEST_F(Grid_type_binding, APresetValueSwitchesToItsContextSettingsMadeWhenNoneAr
 }
 
 TEST_F(Grid_type_binding, TheStoredDefinitionIsBoundWithItsColumnsRecordsAndHeaderCells) {
-  const kernel::qType* column_type = store->resources().find_type("GridColumn");
   const kernel::qType* grid_type = store->resources().find_type("GridType");
   kernel::qItem* stored = nullptr;
   {

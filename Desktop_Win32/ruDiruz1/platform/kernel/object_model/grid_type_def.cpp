@@ -107,6 +107,9 @@ void CGridTypeDef::renumber() {
 
 void CGridTypeDef::set_columns(std::vector<CGridColumnDef> columns) {
   m_columns = std::move(columns);
+  // as when bound: one without an expression gives no column
+  for (CGridColumnDef& d : m_columns)
+    if (d.source.empty()) d.pos = -1;
   renumber();
 }
 

@@ -113,7 +113,8 @@ public:
   void set_owner(const void* owner) noexcept { m_owner = owner; }
   [[nodiscard]] const void* owner() const noexcept { return m_owner; }
 
-  // For definitions built in code: the columns at their positions.
+  // For definitions built in code: the columns in order (one without an
+  // expression gives no column).
   void set_columns(std::vector<CGridColumnDef> columns);
   void set_rows(int fixed_columns, int header_rows, int footer_rows) noexcept;
   void set_working(bool on) noexcept { m_bound = true, m_working = on; }
