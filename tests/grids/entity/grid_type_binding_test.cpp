@@ -277,9 +277,11 @@ TEST_F(Grid_type_binding, TheStoredDefinitionIsBoundWithItsColumnsRecordsAndHead
   EXPECT_EQ(def_order(def), (names{"Name", "Rate", "Blank"}));
   EXPECT_LT(def._getColumnInfoByPos(2)->getPos(), 0);
   EXPECT_EQ(def.header_rows(), 2);
+  EXPECT_EQ(def.problems(), (names{"column 1 (Blank) has no expression; not shown"}));
 
   CEntityItemFactory& f = open(&def, stored);
   EXPECT_EQ(titles(), (names{"Name", "Rate"}));
+  EXPECT_EQ(f.load_report().problems, def.problems());
   EXPECT_EQ(f.columns().at(1)->FldId, 110);
   EXPECT_EQ(f.columns().at(1)->Collection, "self.Project.Calendars");
   ASSERT_NE(f.columns().header_expression(1, 2), nullptr);

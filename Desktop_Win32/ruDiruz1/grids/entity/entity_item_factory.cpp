@@ -429,6 +429,7 @@ void CEntityItemFactory::ApplyGridTypeDef(kernel::CGridTypeDef& definition) {
   m_def_positions.clear();
   m_shown_columns = -1;
   if (definition.column_count() == 0) definition.ReadDefaultPresetFromDef(m_type);
+  m_report.problems = definition.problems();
   const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
   for (int i = 0; i < definition.column_count(); ++i) {
     const kernel::CGridColumnDef* d = definition._getColumnInfoByPos(i);
@@ -450,7 +451,11 @@ void CEntityItemFactory::ApplyGridTypeDef(kernel::CGridTypeDef& definition) {
       column.ComboItemsType = s->combo_items_type;
       column.ComboContext = s->combo_context;
     }
-    if (!known_column_type(column.Type)) column.Type = column_type::text;
+    if (!known_column_type(column.Type)) {
+      m_report.problems.push_back("column " + std::to_string((s ? s->index : i) + 1) + " (" + column.Name +
+                                  ") has the unknown type " + std::to_string(column.Type) + "; shown as text");
+      column.Type = column_type::text;
+    }
     const bool derive = column.ComboContext == 0;
     if (derive) column.ComboContext = 4;
     const int at = m_columns.put(std::move(column), d->getPos());

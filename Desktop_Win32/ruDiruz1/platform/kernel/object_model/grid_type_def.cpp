@@ -20,6 +20,7 @@ void CGridTypeDef::bind(const qItem& grid_type) {
   for (const CGridColumnDef& d : m_columns)
     if (d.stored && d.id != 0) left.push_back({d.id, d.width, d.visible});
   m_columns.clear();
+  m_problems.clear();
   m_fixed = std::max(0, grid_type.get_property_i32("FixedColumns"));
   m_header_rows = std::max(0, grid_type.get_property_i32("HeaderRows"));
   m_footer_rows = std::max(0, grid_type.get_property_i32("FooterRows"));
@@ -38,7 +39,10 @@ void CGridTypeDef::bind(const qItem& grid_type) {
       d.id = static_cast<std::int32_t>(c->GetId().number);
       d.pos = d.source.empty() ? -1 : 0;
       if (d.name.empty()) d.name = "Column" + std::to_string(i + 1);
+      if (d.pos < 0)
+        m_problems.push_back("column " + std::to_string(i + 1) + " (" + d.name + ") has no expression; not shown");
       Stored_grid_column& s = d.stored.emplace();
+      s.index = i;
       s.type = c->get_property_i32("Type");
       s.fld_id = c->get_property_i32("FldId");
       s.presentation_type = c->get_property_i32("PresentationType");
@@ -59,7 +63,13 @@ void CGridTypeDef::bind(const qItem& grid_type) {
       const qItem* h = cells->GetItemAtPos(i);
       if (!h) continue;
       const std::int32_t col = h->get_property_i32("Col"), row = h->get_property_i32("Row");
-      if (col < 0 || col >= column_count() || row < 1) continue;
+      const bool shown = col >= 0 && col < column_count() && row >= 1 &&
+                         (!counted || row <= m_header_rows + m_footer_rows);
+      if (!shown) {
+        m_problems.push_back("the header expression at column " + std::to_string(col) + ", row " +
+                             std::to_string(row) + " lies outside the grid");
+        continue;
+      }
       CGridColumnDef& d = m_columns[static_cast<std::size_t>(col)];
       if (d.pos < 0) continue;
       std::string expression = h->get_property_str("Expression");
@@ -68,7 +78,7 @@ void CGridTypeDef::bind(const qItem& grid_type) {
         m_header_rows = std::max(m_header_rows, static_cast<int>(row));
       } else if (row <= m_header_rows) {
         d.headers.emplace_back(row - 1, std::move(expression));
-      } else if (row <= m_header_rows + m_footer_rows) {
+      } else {
         d.footers.emplace_back(row - m_header_rows - 1, std::move(expression));
       }
     }

@@ -34,6 +34,7 @@ private:
 // What a stored column keeps beyond the definition's own fields; the grid
 // takes it as stored.
 struct Stored_grid_column {
+  int index = 0;  // its place among the stored columns, 0 first
   std::int32_t type = 0, fld_id = 0, presentation_type = 0, combo_context = 0;
   std::string idx_name, collection, select_action, new_data_action, combo_columns, main_column, combo_items_type;
 };
@@ -72,6 +73,8 @@ public:
   // columns read before keep the user's order, widths and hidden state.
   void bind(const qItem& grid_type);
   [[nodiscard]] bool is_bound() const noexcept { return m_bound; }
+  // What the last binding found wrong in the stored definition (and left out).
+  [[nodiscard]] const std::vector<std::string>& problems() const noexcept { return m_problems; }
   [[nodiscard]] bool isWorking() const noexcept { return m_bound && m_working; }
 
   [[nodiscard]] std::int32_t grid_type_id() const noexcept { return m_grid_type_id; }
@@ -126,6 +129,7 @@ private:
   std::vector<CGridColumnDef> m_columns;
   int m_fixed = 0, m_header_rows = 0, m_footer_rows = 0;
   std::string m_row_select;
+  std::vector<std::string> m_problems;
   bool m_bound = false, m_working = false;
   const void* m_owner = nullptr;
 };
