@@ -639,3 +639,69 @@ TEST_F(Entity_grid_page, AColumnMovedOrDraggedOutWithTheMouseStaysSoWhenThePageO
   EXPECT_EQ(titles(*locations), "To (m)|Name|Unit|From (m)|");
   EXPECT_EQ(locations->factory().GetRowNumber(), 6);
 }
+
+// The lists page's cost-account grid has no settings of its own: the
+// kernel's definition of its stored grid keeps the column the user moved
+// with the mouse and the width dragged, the page opened again shows them,
+// and the stored grid definition stays as it was.
+TEST_F(Entity_grid_page, TheKernelsDefinitionKeepsAMovedAndWidenedColumnForThePageOpenedAgain) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectLists");
+  ASSERT_NE(definition, nullptr);
+  const auto open_page = [&] {
+    page = std::make_unique<CDynPropertyPage>("Lists", "Target");
+    page->SetDocument(&document);
+    page->SetDefinitionId(definition->id);
+    EXPECT_TRUE(page->CreatePage(&host));
+    page->MoveWindow(0, 0, 660, 440);
+    page->ShowWindow(SW_SHOW);
+    page->ShowItem(item("Road"));
+    settle();
+    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  };
+  const auto titles = [](CFitEntityGrid& g) {
+    std::string out;
+    for (int c = 0; c < g.factory().GetColNumber(); ++c) out += g.factory().GetColumnTitle(c) + "|";
+    return out;
+  };
+  CFitEntityGrid* accounts = open_page();
+  ASSERT_NE(accounts, nullptr);
+  ASSERT_TRUE(accounts->factory().grid_type_def_usable());
+  ASSERT_EQ(titles(*accounts), "Code|Name|");
+  ::SetForegroundWindow(host.m_hWnd);
+  pump();
+
+  // "Name" let go on the first title
+  const Vu_rect name_title = accounts->grid().header_rect(1), code_title = accounts->grid().header_rect(0);
+  POINT from{name_title.left + 8, (name_title.top + name_title.bottom) / 2};
+  POINT to{code_title.left + 8, (code_title.top + code_title.bottom) / 2};
+  ::ClientToScreen(accounts->m_hWnd, &from);
+  ::ClientToScreen(accounts->m_hWnd, &to);
+  kavra_test::drag_screen(from, {{from.x - 20, from.y}, {to.x + 30, to.y}}, to);
+  pump();
+  settle();
+  ASSERT_EQ(titles(*accounts), "Name|Code|") << accounts->factory().last_error();
+
+  // its right edge 30 pixels further
+  const int width = accounts->grid().column_width(0);
+  const Vu_rect title = accounts->grid().header_rect(0);
+  POINT edge{title.right - 1, (title.top + title.bottom) / 2};
+  ::ClientToScreen(accounts->m_hWnd, &edge);
+  kavra_test::drag_screen(edge, {{edge.x + 15, edge.y}}, {edge.x + 30, edge.y});
+  pump();
+  settle();
+  EXPECT_EQ(accounts->grid().column_width(0), width + 30);
+  const kernel::CGridTypeDef* kept = accounts->factory().GetGridTypeDef();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->_getColumnInfoByPos(0)->getName(), "Name");
+  EXPECT_EQ(kept->_getColumnInfoByPos(0)->width, width + 30);
+
+  page.reset();
+  settle();
+  accounts = open_page();
+  ASSERT_NE(accounts, nullptr);
+  EXPECT_EQ(accounts->factory().GetGridTypeDef(), kept);
+  EXPECT_EQ(titles(*accounts), "Name|Code|");
+  EXPECT_EQ(accounts->grid().column_width(0), width + 30);
+  EXPECT_EQ(accounts->factory().GetRowNumber(), 3);
+  EXPECT_EQ(item("CostAccountGrid")->get_collection("Columns")->GetItemAtPos(0), item("CG_Code"));
+}

@@ -31,7 +31,13 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   if (!store) return nullptr;
   CFitServer* owner = builder.GetOwnerServer();
   auto factory = std::make_unique<CEntityItemFactory>(nullptr);
-  factory->SetGridTypeItem(grid_type_item(*store, d.grid_type_item));
+  // the kernel's definition of the stored one, as the user left it
+  kernel::qItem* grid_type = grid_type_item(*store, d.grid_type_item);
+  if (grid_type) {
+    factory->SetGridTypeDef(&store->ui_storage().grid_type_def_for(*grid_type));
+    factory->SetGridTypeId(d.grid_type_item);
+  }
+  factory->SetGridTypeItem(grid_type);
   factory->SetDataSourceText(d.value_expression);
   // the rows follow the page's item
   if (owner) factory->link(owner, 0, 0);

@@ -12,6 +12,8 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/grid_type_def.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 
 namespace {
@@ -256,6 +258,12 @@ void CEntityItemFactory::LoadState() {
   m_report = {};
   m_shown_columns = -1;
   resolve_entity_type();
+  m_def_positions.clear();
+  m_fixed_columns = 0;
+  if (writes_grid_type_def()) {
+    ApplyGridTypeDef(*m_grid_type_def);
+    return;
+  }
   if (m_settings_flags & grid_settings_flag::no_settings) {
     // nothing stored is read: every property of the listed type, as it stands
     if (m_type) {
@@ -410,10 +418,123 @@ bool CEntityItemFactory::load_settings_columns(const kernel::qItem& grid) {
   return true;
 }
 
+bool CEntityItemFactory::grid_type_def_usable() const noexcept {
+  return m_grid_type_def && m_grid_type_def->is_bound() && m_grid_type_def->isWorking();
+}
+
+void CEntityItemFactory::ApplyGridTypeDef(kernel::CGridTypeDef& definition) {
+  const std::string sorted = sort_column_name();
+  m_columns.clear();
+  m_columns.clear_header_expressions();
+  m_def_positions.clear();
+  m_shown_columns = -1;
+  if (definition.column_count() == 0) definition.ReadDefaultPresetFromDef(m_type);
+  m_report.problems = definition.problems();
+  const std::int32_t type_id = m_type && m_type->GetName() != "EMPTY_TYPE" ? m_type->GetId() : 0;
+  for (int i = 0; i < definition.column_count(); ++i) {
+    const kernel::CGridColumnDef* d = definition._getColumnInfoByPos(i);
+    if (!d || d->getPos() < 0) continue;
+    const kernel::Stored_grid_column* s = d->stored ? &*d->stored : nullptr;
+    // a stored column keeps its type, its entity type and its choices
+    CEntityFactoryColumn column(d->getName(), s ? s->type : 0, s ? s->fld_id : type_id, d->flags, d->getSourceExpr(),
+                                d->getDestExpr(), s ? s->idx_name : "", d->id);
+    column.PresentationData = d->getPresentation();
+    column.Caption = d->getCaption();
+    column.FormatStr = d->getFormat();
+    if (s) {
+      column.PresentationType = s->presentation_type;
+      column.Collection = s->collection;
+      column.SelectAction = s->select_action;
+      column.NewDataAction = s->new_data_action;
+      column.ComboColumns = s->combo_columns;
+      column.MainColumn = s->main_column;
+      column.ComboItemsType = s->combo_items_type;
+      column.ComboContext = s->combo_context;
+    }
+    if (!known_column_type(column.Type)) {
+      m_report.problems.push_back("column " + std::to_string((s ? s->index : i) + 1) + " (" + column.Name +
+                                  ") has the unknown type " + std::to_string(column.Type) + "; shown as text");
+      column.Type = column_type::text;
+    }
+    const bool derive = column.ComboContext == 0;
+    if (derive) column.ComboContext = 4;
+    const int at = m_columns.put(std::move(column), d->getPos());
+    CEntityFactoryColumn& c = *m_columns.at(at);
+    if (derive) derive_type(c);
+    // the definition's presentation on top of the property's (from unset
+    // variables where no derivation reset them)
+    if (!c.PresentationData.empty()) {
+      const std::string code = c.PresentationData;
+      ApplyPresentationCode(c, &code, !derive);
+    }
+    c.preset_width = std::max(0, d->width);
+    m_def_positions.push_back(i);
+  }
+  // hidden columns follow the shown ones
+  int shown = 0;
+  for (int i = 0; i < m_columns.size(); ++i) {
+    const kernel::CGridColumnDef* d = definition._getColumnInfoByPos(m_def_positions[static_cast<std::size_t>(i)]);
+    if (!d->visible) continue;
+    if (i != shown) {
+      m_columns.move(i, shown);
+      std::rotate(m_def_positions.begin() + shown, m_def_positions.begin() + i, m_def_positions.begin() + i + 1);
+    }
+    ++shown;
+  }
+  m_shown_columns = shown < m_columns.size() ? shown : -1;
+  // a hidden one among the fixed columns leaves one fixed column less
+  int fixed = definition._getFixedColumns();
+  for (int i = 0; i < definition._getFixedColumns(); ++i)
+    if (const kernel::CGridColumnDef* d = definition._getColumnInfoByPos(i); d && !d->visible) --fixed;
+  m_fixed_columns = std::max(0, std::min(fixed, GetColNumber()));
+  const int b = definition.header_rows(), c = definition.footer_rows();
+  m_footer_rows = c;
+  m_header_rows = b + c;
+  // row 0 is the title row, the header rows follow, then the footer rows
+  for (int t = 0; t < m_columns.size(); ++t) {
+    const kernel::CGridColumnDef* d = definition._getColumnInfoByPos(m_def_positions[static_cast<std::size_t>(t)]);
+    for (const kernel::CColumnFooterDef& k : d->headers)
+      if (k.getPos() >= 0 && k.getPos() < b) m_columns.set_header_expression(t, k.getPos() + 1, k.getExpression());
+    for (const kernel::CColumnFooterDef& k : d->footers)
+      if (k.getPos() >= 0 && k.getPos() < c) m_columns.set_header_expression(t, k.getPos() + b + 1, k.getExpression());
+  }
+  if (!definition.action_on_row_select().empty()) m_action_on_row_select = definition.action_on_row_select();
+  find_sort_column(sorted);
+  if (vqgrd::CVQGrid* grid = GetGrid()) {
+    grid->SetFixedRows(m_header_rows + 1, m_footer_rows);
+    grid->UpdateLayout();
+    grid->RefreshContents();
+  }
+}
+
+void CEntityItemFactory::record_header_rows() {
+  if (!writes_grid_type_def()) return;
+  const int c = m_footer_rows, b = m_header_rows - m_footer_rows;
+  m_grid_type_def->set_rows(m_grid_type_def->_getFixedColumns(), b, c);
+  for (int t = 0; t < m_columns.size(); ++t) {
+    std::vector<kernel::CColumnFooterDef> headers, footers;
+    for (int r = 1; r <= m_header_rows; ++r) {
+      const std::string* e = m_columns.header_expression(t, r);
+      if (!e) continue;
+      if (r <= b)
+        headers.emplace_back(r - 1, *e);
+      else
+        footers.emplace_back(r - b - 1, *e);
+    }
+    m_grid_type_def->set_header_cells(def_position(t), std::move(headers), std::move(footers));
+  }
+}
+
 void CEntityItemFactory::OnColSizeChanging(int col, int width, bool final) {
   CEntityFactoryColumn* c = m_columns.at(col);
   if (!c) return;
   c->preset_width = std::max(4, width);
+  if (writes_grid_type_def()) {
+    // the width among all the definition's columns
+    if (final) m_grid_type_def->setColumnSize(def_position(col), c->preset_width);
+    if (GetGrid()) GetGrid()->InvalidateAll();
+    return;
+  }
   if (!final || !m_remote || (m_settings_flags & grid_settings_flag::no_settings)) return;
   std::string error;
   if (!m_remote->SetColumnWidthAt(col, c->preset_width, error)) m_error = error;
@@ -421,6 +542,12 @@ void CEntityItemFactory::OnColSizeChanging(int col, int width, bool final) {
 
 void CEntityItemFactory::MoveColToPosition(int from, int to) {
   if (from == to || !m_columns.at(from) || !m_columns.at(to)) return;
+  if (writes_grid_type_def()) {
+    // the table made anew in the definition's new order is the move itself
+    m_grid_type_def->moveColToPosition(def_position(from), def_position(to));
+    ApplyGridTypeDef(*m_grid_type_def);
+    return;
+  }
   if (writes_settings()) {
     std::string error;
     if (!m_remote->MoveColumnAt(from, to, error)) {
@@ -439,6 +566,12 @@ void CEntityItemFactory::MoveColToPosition(int from, int to) {
 void CEntityItemFactory::ColumnDragOut(int col) {
   const int shown = GetColNumber();
   if (col < 0 || col >= shown || shown <= 1) return;
+  if (writes_grid_type_def()) {
+    // the definition counts the shown columns as the grid does
+    m_grid_type_def->userColumnDragOut(col);
+    ApplyGridTypeDef(*m_grid_type_def);
+    return;
+  }
   if (writes_settings()) {
     std::string error;
     if (!m_remote->HideColumnAt(col, error)) {
@@ -541,12 +674,24 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
       AddColumn("NewColumn", "", "", entity_column_flag::generated);
       return 1;
     case entity_grid_command::insert_header_row:
-      if (insert_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
+      if (insert_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) {
+        record_header_rows();
+        apply_fixed_rows();
+      }
       return 1;
     case entity_grid_command::remove_header_row:
-      if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) apply_fixed_rows();
+      if (remove_header_row(m_menu_row, m_header_rows, m_footer_rows, m_columns)) {
+        record_header_rows();
+        apply_fixed_rows();
+      }
       return 1;
     case entity_grid_menu::columns:
+      // the kernel's definition read anew, then every row
+      if (grid_type_def_usable()) {
+        ApplyGridTypeDef(*m_grid_type_def);
+        ReloadRows();
+        return 1;
+      }
       // the stored settings' dialog where the grid keeps settings
       if (m_remote && !(m_settings_flags & grid_settings_flag::no_settings)) {
         (void)ShowGridSettings();
@@ -560,6 +705,8 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
       // definition, a script's refresh takes any
       if (m_grid_type &&
           (id == entity_grid_command::reload_from_definition || m_grid_type->GetType().GetName() == "GridType")) {
+        // the kernel's definition takes the stored one's changes, keeping the user's layout
+        if (m_grid_type_def && m_grid_type->GetType().GetName() == "GridType") m_grid_type_def->bind(*m_grid_type);
         LoadState();
         ReloadRows();
         relayout_grid();
@@ -692,7 +839,28 @@ void CEntityItemFactory::SetCommandsExpression(const std::string& expression) {
 
 void CEntityItemFactory::UpdatePresetFromExpression() {
   if (SensorGetExpression(preset_sensor).empty()) return;
-  (void)SelectPreset(cell_text(SensorGetValue(preset_sensor)));
+  if (!grid_type_def_usable()) {
+    (void)SelectPreset(cell_text(SensorGetValue(preset_sensor)));
+    return;
+  }
+  // the definition's context settings of the value: those of the storage, else new ones
+  SensorInvalidate_Idx(SensorIdToIdx(preset_sensor));
+  const std::string text = cell_text(SensorGetValue(preset_sensor));
+  if (text.size() == m_context_settings_name.size() && equals_ignoring_case(text, m_context_settings_name)) return;
+  if (text.empty()) return;
+  m_context_settings_name = text;
+  kernel::qItem* item = m_grid_type ? m_grid_type.get() : root();
+  if (!item) return;
+  kernel::CUIStorage& storage = item->store().ui_storage();
+  const std::string name = kernel::CGridTypeDef::ConvertToContextSettingsName(text);
+  kernel::CGridTypeDef* found = storage.findGridTypeDef(m_grid_type_id, name);
+  if (!found || found == m_grid_type_def) {
+    found = kernel::CGridTypeDef::GenerateContextSettings(storage, m_grid_type_id, name);
+    if (!found) return;
+    found->set_owner(this);
+  }
+  m_grid_type_def = found;
+  ApplyGridTypeDef(*found);
 }
 
 void CEntityItemFactory::OnPresetSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
@@ -1046,7 +1214,9 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
 }
 
 void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
-  if (m_columns.at(col)) m_columns.set_header_expression(col, row, expression);
+  if (!m_columns.at(col)) return;
+  m_columns.set_header_expression(col, row, expression);
+  record_header_rows();
 }
 
 int CEntityItemFactory::FindRelative(Find_mode mode, int row, int col) {

@@ -22,6 +22,7 @@
 #include "platform/vqgrd/vq_grid.h"
 
 namespace kernel {
+class CGridTypeDef;
 class qItem;
 class qCollection;
 struct Clipboard_dnd_contract;
@@ -140,6 +141,25 @@ public:
   // was wrong in it is reported, never fatal.
   void LoadState();
   [[nodiscard]] const Grid_definition_report& load_report() const noexcept { return m_report; }
+
+  // --- the kernel's grid-type definition ---
+  // Given by the dialog (not owned, may be null), with the number of the
+  // definition item. While it is usable (bound and working) and the grid
+  // keeps settings, the columns come from it and the user's widths, moves
+  // and columns dragged out go back to it.
+  void SetGridTypeDef(kernel::CGridTypeDef* definition) noexcept { m_grid_type_def = definition; }
+  [[nodiscard]] kernel::CGridTypeDef* GetGridTypeDef() const noexcept { return m_grid_type_def; }
+  void SetGridTypeId(std::int32_t id) noexcept { m_grid_type_id = id; }
+  [[nodiscard]] std::int32_t GetGridTypeId() const noexcept { return m_grid_type_id; }
+  // The preset value whose context settings the grid shows ("" none yet).
+  [[nodiscard]] const std::string& GetContextSettingsName() const noexcept { return m_context_settings_name; }
+  [[nodiscard]] bool grid_type_def_usable() const noexcept;
+  // Every column made anew from the definition: its columns in its order
+  // (the hidden ones after the shown), widths, fixed columns, header and
+  // footer rows and their cells' expressions.
+  void ApplyGridTypeDef(kernel::CGridTypeDef& definition);
+  // Columns that stay when the grid scrolls sideways (the definition's, less its hidden ones).
+  [[nodiscard]] int GetFixedColNumber() const override { return m_fixed_columns; }
   // Columns for every property of the entity type (and the item column).
   void AddGeneratedColumns(const kernel::qType& type, std::int32_t mask, const std::string& prefix);
   [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
@@ -411,6 +431,21 @@ private:
   const kernel::qType* m_type;
   std::int32_t m_property_mask;
   kernel::qItem_ptr m_grid_type;
+  kernel::CGridTypeDef* m_grid_type_def = nullptr;
+  std::int32_t m_grid_type_id = 0;
+  std::string m_context_settings_name;
+  // The definition's position of every column of the table.
+  std::vector<int> m_def_positions;
+  int m_fixed_columns = 0;
+  [[nodiscard]] bool writes_grid_type_def() const noexcept {
+    return grid_type_def_usable() && !(m_settings_flags & grid_settings_flag::no_settings);
+  }
+  // The extra header and footer rows and their cells, as the user left them, kept by the definition.
+  void record_header_rows();
+  [[nodiscard]] int def_position(int col) const noexcept {
+    return col >= 0 && col < static_cast<int>(m_def_positions.size()) ? m_def_positions[static_cast<std::size_t>(col)]
+                                                                      : -1;
+  }
   std::unique_ptr<CEIFRemoteControl> m_remote;
   kernel::qItem_ptr m_root;
   std::string m_source;

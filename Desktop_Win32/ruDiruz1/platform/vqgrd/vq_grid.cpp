@@ -45,7 +45,7 @@ void CVQGrid::SetFactory(CVQItemFactory* factory) {
   m_fixed_items.clear();
   m_factory = factory;
   if (m_factory) m_factory->SetGrid(this);
-  m_top = 0;
+  m_top = m_left = 0;
   m_focus_col = m_focus_row = 0;
   UpdateLayout();
 }
@@ -58,10 +58,15 @@ void CVQGrid::SetClientSize(int width, int height) {
 
 void CVQGrid::UpdateLayout() {
   m_widths.clear();
-  if (!m_factory) return;
+  if (!m_factory) {
+    m_fixed_cols = m_left = 0;
+    return;
+  }
   const int n = std::max(0, m_factory->GetColNumber());
   for (int c = 0; c < n; ++c) m_widths.push_back(std::max(4, m_factory->GetColumnSize(c)));
   m_row_height = std::clamp(m_factory->GetGridRowSize(), 8, 400);
+  m_fixed_cols = std::clamp(m_factory->GetFixedColNumber(), 0, n);
+  m_left = std::clamp(m_left, m_fixed_cols, std::max(m_fixed_cols, n - 1));
   m_items.clear();
   m_fixed_items.clear();
   ScrollTo(m_top);
@@ -84,6 +89,7 @@ int CVQGrid::column_edge_at(Vu_point p) const {
   int found = -1;
   for (int c = 0; c < GetColNumber(); ++c) {
     const Vu_rect h = header_rect(c);
+    if (h.right <= h.left) continue;
     if (h.right > m_width + 3) break;
     if (p.x >= h.right - 3 && p.x <= h.right + 3) found = c;
   }
@@ -99,7 +105,7 @@ void CVQGrid::ResizeColumn(int col, int width, bool final) {
 int CVQGrid::column_drop_at(Vu_point p) const {
   if (p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height || GetColNumber() == 0) return -1;
   for (int c = 0; c < GetColNumber(); ++c)
-    if (p.x < header_rect(c).right) return c;
+    if (const Vu_rect h = header_rect(c); h.right > h.left && p.x < h.right) return c;
   return GetColNumber() - 1;
 }
 
@@ -158,9 +164,38 @@ void CVQGrid::EnsureVisible(int row) {
     ScrollTo(row - page_rows() + 1);
 }
 
+void CVQGrid::ScrollHTo(int col) {
+  col = std::clamp(col, m_fixed_cols, std::max(m_fixed_cols, GetColNumber() - 1));
+  if (col == m_left) return;
+  m_left = col;
+  if (on_scrolled) on_scrolled();
+  InvalidateAll();
+}
+
+void CVQGrid::EnsureColumnVisible(int col) {
+  if (col < m_fixed_cols || col >= GetColNumber()) return;
+  if (col < m_left) {
+    ScrollHTo(col);
+    return;
+  }
+  int fixed_width = 0;
+  for (int c = 0; c < m_fixed_cols; ++c) fixed_width += m_widths[static_cast<std::size_t>(c)];
+  int width = 0;
+  for (int c = m_left; c <= col; ++c) width += m_widths[static_cast<std::size_t>(c)];
+  int left = m_left;
+  // the first columns scroll away until the column's right edge is inside
+  while (left < col && fixed_width + width > m_width) width -= m_widths[static_cast<std::size_t>(left++)];
+  ScrollHTo(left);
+}
+
 Vu_rect CVQGrid::header_rect(int col) const {
+  const int n = GetColNumber();
   int x = 0;
-  for (int c = 0; c < col && c < GetColNumber(); ++c) x += m_widths[static_cast<std::size_t>(c)];
+  for (int c = 0; c < col && c < m_fixed_cols && c < n; ++c) x += m_widths[static_cast<std::size_t>(c)];
+  if (col >= m_fixed_cols) {
+    if (col < m_left) return {x, 0, x, header_height()};
+    for (int c = m_left; c < col && c < n; ++c) x += m_widths[static_cast<std::size_t>(c)];
+  }
   return {x, 0, x + column_width(col), header_height()};
 }
 
@@ -173,14 +208,13 @@ Vu_rect CVQGrid::cell_rect(int col, int row) const {
 Grid_hit CVQGrid::HitTest(Vu_point p) const {
   Grid_hit hit;
   if (p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height) return hit;
-  int x = 0, col = -1;
+  int col = -1;
   for (int c = 0; c < GetColNumber(); ++c) {
-    const int w = m_widths[static_cast<std::size_t>(c)];
-    if (p.x < x + w) {
+    const Vu_rect h = header_rect(c);
+    if (p.x >= h.left && p.x < h.right) {
       col = c;
       break;
     }
-    x += w;
   }
   if (col < 0) return hit;
   if (p.y < header_height()) {
@@ -281,6 +315,7 @@ void CVQGrid::SetFocusCell(int col, int row) {
   m_focus_col = col;
   m_focus_row = row;
   EnsureVisible(row);
+  EnsureColumnVisible(col);
   Invalidate(cell_rect(col, row));
   if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
 }
@@ -296,6 +331,7 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
   canvas.fill({0, 0, m_width, m_height}, grid_colour::window);
   for (int c = 0; m_title_row && c < GetColNumber(); ++c) {
     const Vu_rect h = header_rect(c);
+    if (h.right <= h.left) continue;
     if (h.left >= m_width) break;
     canvas.fill(h, grid_colour::header);
     canvas.frame(h, grid_colour::lines);
@@ -306,6 +342,7 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
   for (int r = m_top; r < rows && r <= m_top + page_rows(); ++r) {
     for (int c = 0; c < GetColNumber(); ++c) {
       const Vu_rect cell = cell_rect(c, r);
+      if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
       if (CVQGridItem* item = GetItem(c, r)) item->Draw(canvas, cell, c == m_focus_col && r == m_focus_row);
       canvas.line({cell.left, cell.bottom - 1}, {cell.right, cell.bottom - 1}, grid_colour::lines);
@@ -316,6 +353,7 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
   for (int f = 1; f <= m_extra_header + m_footer; ++f) {
     for (int c = 0; c < GetColNumber(); ++c) {
       const Vu_rect cell = fixed_rect(c, f);
+      if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
       canvas.fill(cell, grid_colour::header);
       if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, false);

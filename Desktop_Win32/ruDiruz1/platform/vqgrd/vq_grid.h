@@ -198,6 +198,8 @@ public:
   [[nodiscard]] virtual std::string GetColumnTitle(int col) = 0;
   [[nodiscard]] virtual int GetColumnSize(int /*col*/) { return 100; }
   [[nodiscard]] virtual int GetGridRowSize() { return 18; }
+  // The columns at the left that stay in place when the grid scrolls sideways.
+  [[nodiscard]] virtual int GetFixedColNumber() const { return 0; }
   // The cell of a row and column, owned by the grid; null shows nothing.
   [[nodiscard]] virtual std::unique_ptr<CVQGridItem> CreateCellItem(int col, int row) = 0;
   // A cell the factory keeps itself (the grid shows it but does not own it);
@@ -356,6 +358,13 @@ public:
   // The last first row that still fills the window.
   [[nodiscard]] int max_top_row() const;
   void EnsureVisible(int row);
+  // Scrolling sideways: the fixed columns stay at the left, the others
+  // show from the first scrolled column on (never before the fixed ones);
+  // a column scrolled away has an empty rectangle at the fixed ones' edge.
+  [[nodiscard]] int fixed_columns() const noexcept { return m_fixed_cols; }
+  [[nodiscard]] int left_col() const noexcept { return m_left; }
+  void ScrollHTo(int col);
+  void EnsureColumnVisible(int col);
 
   [[nodiscard]] Vu_rect cell_rect(int col, int row) const;
   [[nodiscard]] Vu_rect header_rect(int col) const;
@@ -400,6 +409,7 @@ private:
   std::vector<int> m_widths;
   int m_row_height = 18;
   int m_top = 0;
+  int m_fixed_cols = 0, m_left = 0;
   int m_focus_col = 0, m_focus_row = 0;
   int m_extra_header = 0, m_footer = 0;
   bool m_title_row = true;

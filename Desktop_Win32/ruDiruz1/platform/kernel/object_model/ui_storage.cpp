@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/kernel/object_model/q_item.h"
+
 namespace kernel {
 namespace {
 
@@ -100,6 +102,25 @@ std::vector<std::pair<std::int32_t, const CControlDef*>> CUIStorage::extra_of_la
 void CUIStorage::clear_layer(std::uint32_t origin) {
   std::erase_if(m_dialogs, [origin](const auto& d) { return d->origin == origin; });
   std::erase_if(m_extra, [origin](const Extra& e) { return e.origin == origin; });
+}
+
+CGridTypeDef* CUIStorage::findGridTypeDef(std::int32_t grid_type_id, std::string_view context_name) const noexcept {
+  for (const auto& d : m_grid_types)
+    if (d->grid_type_id() == grid_type_id && d->context_name() == context_name) return d.get();
+  return nullptr;
+}
+
+CGridTypeDef& CUIStorage::add_grid_type_def(std::unique_ptr<CGridTypeDef> definition) {
+  m_grid_types.push_back(std::move(definition));
+  return *m_grid_types.back();
+}
+
+CGridTypeDef& CUIStorage::grid_type_def_for(const qItem& grid_type) {
+  const auto id = static_cast<std::int32_t>(grid_type.GetId().number);
+  if (CGridTypeDef* found = findGridTypeDef(id, "")) return *found;
+  auto made = std::make_unique<CGridTypeDef>(id, "");
+  made->bind(grid_type);
+  return add_grid_type_def(std::move(made));
 }
 
 }  // namespace kernel

@@ -16,7 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/object_model/grid_type_def.h"
+
 namespace kernel {
+
+class qItem;
 
 // Where one edge of a control sits: an offset (96-dpi pixels) from a share
 // of the parent's size, from the parent (anchor 0) or another control.
@@ -103,6 +107,14 @@ public:
   [[nodiscard]] bool empty() const noexcept { return m_dialogs.empty() && m_extra.empty(); }
   void clear_layer(std::uint32_t origin);
 
+  // The grid-type definitions: one per definition item (its number) and
+  // context-settings name ("" the item's own); null when none. They live as
+  // long as the storage.
+  [[nodiscard]] CGridTypeDef* findGridTypeDef(std::int32_t grid_type_id, std::string_view context_name) const noexcept;
+  CGridTypeDef& add_grid_type_def(std::unique_ptr<CGridTypeDef> definition);
+  // The item's own definition, bound to it when first asked.
+  CGridTypeDef& grid_type_def_for(const qItem& grid_type);
+
 private:
   struct Extra {
     std::int32_t dialog_id;
@@ -111,6 +123,7 @@ private:
   };
   std::vector<std::unique_ptr<CDialogDef>> m_dialogs;
   std::vector<Extra> m_extra;
+  std::vector<std::unique_ptr<CGridTypeDef>> m_grid_types;
 };
 
 }  // namespace kernel

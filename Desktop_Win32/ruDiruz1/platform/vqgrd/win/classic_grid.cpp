@@ -15,6 +15,9 @@
 
 namespace {
 
+// The tilt of a wheel (and a touch pad's sideways stroke).
+constexpr UINT mouse_h_wheel = 0x020E;
+
 const bool g_grid_class = [] {
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
@@ -633,7 +636,15 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEWHEEL:
+      // with Shift, sideways by columns
+      if (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) {
+        m_grid.ScrollHTo(m_grid.left_col() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        return 0;
+      }
       m_grid.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+      return 0;
+    case mouse_h_wheel:
+      m_grid.ScrollHTo(m_grid.left_col() + GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
       return 0;
     case WM_LBUTTONDOWN:
       on_button_down({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);

@@ -1,0 +1,92 @@
+// The grid model scrolled sideways: fixed columns stay at the left, the
+// focus brings its column into view, and hit tests and painting follow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/vqgrd/vq_grid.h"
+
+namespace {
+
+// Five columns 100 wide (the fixed ones 50), ten rows.
+class Wide_factory : public vqgrd::CVQItemFactory {
+public:
+  int fixed = 0;
+  [[nodiscard]] int GetColNumber() const override { return 5; }
+  [[nodiscard]] int GetRowNumber() const override { return 10; }
+  [[nodiscard]] std::string GetColumnTitle(int col) override { return "T" + std::to_string(col); }
+  [[nodiscard]] int GetColumnSize(int col) override { return col < fixed ? 50 : 100; }
+  [[nodiscard]] int GetFixedColNumber() const override { return fixed; }
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override {
+    auto item = std::make_unique<vqgrd::CVQGridItem>();
+    item->SetText(std::to_string(col) + "," + std::to_string(row));
+    return item;
+  }
+};
+
+class Recording_canvas : public vqgrd::iGrid_canvas {
+public:
+  std::vector<std::string> texts;
+  void fill(const Vu_rect&, std::uint32_t) override {}
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view t, std::uint32_t, int) override { texts.emplace_back(t); }
+};
+
+TEST(Vq_grid, FixedColumnsStayWhileTheOthersScrollSideways) {
+  Wide_factory f;
+  f.fixed = 2;
+  vqgrd::CVQGrid grid;
+  grid.SetFactory(&f);
+  grid.SetClientSize(300, 200);
+  EXPECT_EQ(grid.fixed_columns(), 2);
+  EXPECT_EQ(grid.left_col(), 2);
+  EXPECT_EQ(grid.header_rect(3).left, 200);
+  // the focus on the last column scrolls the scrolling columns only
+  grid.SetFocusCell(4, 0);
+  EXPECT_EQ(grid.left_col(), 3);
+  EXPECT_EQ(grid.header_rect(0).left, 0);
+  EXPECT_EQ(grid.header_rect(1).left, 50);
+  const Vu_rect gone = grid.header_rect(2);
+  EXPECT_EQ(gone.left, gone.right) << "a column scrolled away has no width";
+  EXPECT_EQ(grid.header_rect(3).left, 100);
+  EXPECT_EQ(grid.header_rect(4).left, 200);
+  EXPECT_EQ(grid.HitTest({120, 30}).col, 3);
+  EXPECT_EQ(grid.HitTest({60, 30}).col, 1);
+  EXPECT_EQ(grid.column_drop_at({120, 5}), 3);
+  Recording_canvas canvas;
+  grid.Paint(canvas);
+  EXPECT_EQ(std::find(canvas.texts.begin(), canvas.texts.end(), "T2"), canvas.texts.end());
+  EXPECT_NE(std::find(canvas.texts.begin(), canvas.texts.end(), "T1"), canvas.texts.end());
+  EXPECT_NE(std::find(canvas.texts.begin(), canvas.texts.end(), "4,0"), canvas.texts.end());
+  // back to a scrolled-away column; a fixed one scrolls nothing
+  grid.SetFocusCell(2, 0);
+  EXPECT_EQ(grid.left_col(), 2);
+  grid.SetFocusCell(0, 0);
+  EXPECT_EQ(grid.left_col(), 2);
+  grid.ScrollHTo(0);
+  EXPECT_EQ(grid.left_col(), 2) << "never before the fixed columns";
+  grid.ScrollHTo(99);
+  EXPECT_EQ(grid.left_col(), 4);
+}
+
+TEST(Vq_grid, WithoutFixedColumnsTheFirstColumnsScrollAway) {
+  Wide_factory f;
+  vqgrd::CVQGrid grid;
+  grid.SetFactory(&f);
+  grid.SetClientSize(250, 200);
+  EXPECT_EQ(grid.header_rect(2).left, 200);
+  grid.SetFocusCell(3, 0);
+  EXPECT_EQ(grid.left_col(), 2);
+  EXPECT_EQ(grid.header_rect(3).left, 100);
+  EXPECT_EQ(grid.HitTest({10, 30}).col, 2);
+  // more fixed columns than the grid has: every column fixed, none scrolled away
+  f.fixed = 9;
+  grid.UpdateLayout();
+  EXPECT_EQ(grid.fixed_columns(), 5);
+  EXPECT_EQ(grid.header_rect(4).left, 200);
+}
+
+}  // namespace
