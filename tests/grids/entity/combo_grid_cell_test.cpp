@@ -12,6 +12,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
+#include "support/main_store_thread.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ protected:
     std::string error;
     store = kernel_test::load_sample_project(error);
     ASSERT_NE(store, nullptr) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, *store);
     evaluator = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(evaluator.get());
@@ -35,7 +34,7 @@ protected:
   }
   void TearDown() override {
     controller.attach(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   // The control's page shows the item.
   void show(kernel::qItem* item) { control.SetDataItem(item); }

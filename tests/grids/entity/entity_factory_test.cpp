@@ -21,6 +21,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
+#include "support/main_store_thread.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ protected:
     std::string error;
     store = kernel_test::load_sample_project(error);
     ASSERT_NE(store, nullptr) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, *store);
     evaluator = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(evaluator.get());
@@ -43,7 +42,7 @@ protected:
     grid.SetFactory(nullptr);
     factory.reset();
     controller.attach(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   CEntityItemFactory& open(const char* grid_type, const char* source = "self.Resources", const char* children = "") {
     factory = std::make_unique<CEntityItemFactory>(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "support/main_store_thread.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ struct Page {
   explicit Page(int rows) {
     std::string error;
     store = kernel_test::load_sample_project(error);
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, *store);
     evaluator = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(evaluator.get());
@@ -57,7 +56,7 @@ struct Page {
     grid.SetFactory(nullptr);
     factory.reset();
     controller.attach(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   void build_cells() {
     for (int r = grid.top_row(); r < grid.top_row() + grid.page_rows(); ++r)

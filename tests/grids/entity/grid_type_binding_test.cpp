@@ -15,6 +15,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "support/main_store_thread.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ protected:
     std::string error;
     store = kernel_test::load_sample_project(error);
     ASSERT_NE(store, nullptr) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, *store);
     evaluator = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(evaluator.get());
@@ -49,7 +48,7 @@ protected:
     grid.SetFactory(nullptr);
     factory.reset();
     controller.attach(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   // Four resource columns, Kind hidden; 3 fixed columns, 2 header rows and 1 footer row.
   kernel::CGridTypeDef& resource_def(std::int32_t id = 900) {

@@ -86,6 +86,25 @@ void Basic_browse_levels::add_header(Level& level) const {
 namespace {
 // Adds a section's row and, below it, the rows `each` gives for the entries
 // of its kind; returns the largest complexity of a procedure called.
+// Adds a datum row with its icon (a called procedure's by its complexity, a
+// datum's by its access) and symbol; returns the complexity of a call, else 0.
+int add_datum_row(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>& symbols,
+                  const Basic_browse_index& index, Browse_list::Row row,
+                  Basic_data_impact::kind_t kind, std::size_t callee, int access) {
+  int complexity = 0;
+  if (kind == Basic_data_impact::call) {
+    complexity = index.complexity(callee);
+    row.icon = callee < index.symbols().size() ? Basic_browse_index::complexity_icon(complexity)
+                                                : unknown_procedure_icon;
+  } else {
+    row.icon = value_type_icon(access);
+  }
+  row.kind = Browse_list::datum_row;
+  rows.push_back(std::move(row));
+  symbols.push_back(kind == Basic_data_impact::call ? callee : Basic_browse_index::none);
+  return complexity;
+}
+
 template <class T, class Add>
 int add_section(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>& symbols, const char* title,
                 Basic_data_impact::kind_t kind, const std::vector<T>& entries, Add each) {
@@ -116,18 +135,7 @@ void Basic_browse_levels::fill_impact(Level& level, const std::vector<Basic_data
   const auto datum = [&](const Basic_data_impact& e) {
     Row row;
     row.text = e.text();
-    row.kind = datum_row;
-    int complexity = 0;
-    if (e.kind == Basic_data_impact::call) {
-      complexity = index.complexity(e.callee);
-      row.icon = e.callee < index.symbols().size() ? Basic_browse_index::complexity_icon(complexity)
-                                                    : unknown_procedure_icon;
-    } else {
-      row.icon = value_type_icon(e.access);
-    }
-    level.rows.push_back(std::move(row));
-    level.symbols.push_back(e.kind == Basic_data_impact::call ? e.callee : Basic_browse_index::none);
-    return complexity;
+    return add_datum_row(level.rows, level.symbols, index, std::move(row), e.kind, e.callee, e.access);
   };
   add_section(level.rows, level.symbols, "READ:", Basic_data_impact::read, impact, datum);
   add_section(level.rows, level.symbols, "WRITE:", Basic_data_impact::write, impact, datum);
@@ -144,17 +152,7 @@ void Basic_browse_levels::fill_dependencies(Level& level, const std::vector<Basi
     row.kind = datum_row;
     row.owner = d.chain.empty() ? std::string() : d.chain.back().owner;
     if (d.in < index.symbols().size()) row.called_in = index.owner_of(d.in) + "::" + index.name_of(d.in);
-    int complexity = 0;
-    if (d.kind == Basic_data_impact::call) {
-      complexity = index.complexity(d.callee);
-      row.icon = d.callee < index.symbols().size() ? Basic_browse_index::complexity_icon(complexity)
-                                                    : unknown_procedure_icon;
-    } else {
-      row.icon = value_type_icon(e.access);
-    }
-    level.rows.push_back(std::move(row));
-    level.symbols.push_back(d.kind == Basic_data_impact::call ? d.callee : Basic_browse_index::none);
-    return complexity;
+    return add_datum_row(level.rows, level.symbols, index, std::move(row), d.kind, d.callee, e.access);
   };
   add_section(level.rows, level.symbols, "READ:", Basic_data_impact::read, found, datum);
   add_section(level.rows, level.symbols, "WRITE:", Basic_data_impact::write, found, datum);

@@ -389,6 +389,22 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
   const auto method_of = [&](const entry& target, const std::string& name) {
     return find_method(target.chain.empty() ? std::string_view(procedure->type_name) : std::string_view(), name);
   };
+  // A member of the target reached: a method is a call of it, anything else a
+  // step of the path (through the elements when it is indexed).
+  const auto reach_member = [&](const entry& target, const std::string& name, bool indexed) {
+    if (!target.from_self) {
+      stack.push_back({});
+      return;
+    }
+    if (const std::size_t m = method_of(target, name); m != none) {
+      note(Basic_data_impact::call, step(target, name), m);
+      stack.push_back({});
+      return;
+    }
+    std::vector<Basic_access_step> chain = step(target, name);
+    if (indexed) chain.back().access = access_elements;
+    stack.push_back({true, std::move(chain)});
+  };
   const auto global_call = [&](std::size_t callee) {
     if (callee == none) return;
     if (calls_only) note(Basic_data_impact::call, {}, callee);
@@ -402,17 +418,7 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
       case vm_op::self_member:
       case vm_op::get_member: {
         const entry target = in.op == vm_op::self_member ? entry{true, {}} : pop();
-        if (!target.from_self) {
-          stack.push_back({});
-          break;
-        }
-        const std::string name = name_at(in.a);
-        if (const std::size_t m = method_of(target, name); m != none) {
-          note(Basic_data_impact::call, step(target, name), m);
-          stack.push_back({});
-        } else {
-          stack.push_back({true, step(target, name)});
-        }
+        reach_member(target, name_at(in.a), false);
         break;
       }
       case vm_op::set_member: {
@@ -423,21 +429,8 @@ std::vector<Basic_dependency> Basic_browse_index::dependencies(std::size_t symbo
       }
       case vm_op::call_member: {
         consume(static_cast<std::size_t>(std::max(in.b, 0)));
-        const entry target = pop();
-        if (!target.from_self) {
-          stack.push_back({});
-          break;
-        }
-        const std::string name = name_at(in.a);
-        if (const std::size_t m = method_of(target, name); m != none) {
-          note(Basic_data_impact::call, step(target, name), m);
-          stack.push_back({});
-        } else {
-          // an indexed member: what follows is a member of an element
-          std::vector<Basic_access_step> chain = step(target, name);
-          if (in.b > 0) chain.back().access = access_elements;
-          stack.push_back({true, std::move(chain)});
-        }
+        // an indexed member: what follows is a member of an element
+        reach_member(pop(), name_at(in.a), in.b > 0);
         break;
       }
       case vm_op::index: {
