@@ -171,17 +171,21 @@ bool Basic_browse_levels::acts_on(int action, std::size_t row) const {
   return action != callers_of;
 }
 
+bool Basic_browse_levels::choose_symbol(std::size_t symbol) {
+  if (symbol == Basic_browse_index::none) return true;
+  if (go_to) {
+    const Basic_browse_symbol& s = m_index->symbols()[symbol];
+    go_to(s.module, s.line);
+  }
+  m_levels.clear();
+  return false;
+}
+
 bool Basic_browse_levels::act_on_data(Level& level, int action, std::size_t row) {
   const std::size_t symbol = row < level.symbols.size() ? level.symbols[row] : Basic_browse_index::none;
   switch (action) {
     case choose:
-      if (symbol == Basic_browse_index::none) return true;  // a datum or a section: nothing to go to
-      if (go_to) {
-        const Basic_browse_symbol& s = m_index->symbols()[symbol];
-        go_to(s.module, s.line);
-      }
-      m_levels.clear();
-      return false;
+      return choose_symbol(symbol);  // a datum or a section has nothing to go to
     case deeper:
       if (symbol != Basic_browse_index::none)
         open(level.mode == dependencies || level.mode == linked_dependencies ? dependencies : data_impact, symbol);
@@ -216,13 +220,7 @@ bool Basic_browse_levels::act(int action, std::size_t row) {
   const bool on_procedure = row > 0 && symbol != Basic_browse_index::none;
   switch (action) {
     case choose:
-      if (symbol == Basic_browse_index::none) return true;  // a datum: nothing to go to
-      if (go_to) {
-        const Basic_browse_symbol& s = m_index->symbols()[symbol];
-        go_to(s.module, s.line);
-      }
-      m_levels.clear();
-      return false;
+      return choose_symbol(symbol);  // a datum has nothing to go to
     case deeper:
       if (on_procedure) open(level.mode, symbol);
       return true;

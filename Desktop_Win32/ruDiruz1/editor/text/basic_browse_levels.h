@@ -87,6 +87,8 @@ private:
   void fill_dependencies(Level& level, const std::vector<Basic_dependency>& dependencies) const;
   void add_header(Level& level) const;
   bool act_on_data(Level& level, int action, std::size_t row);
+  // goes to the symbol's line and closes the levels; false when it closed them
+  bool choose_symbol(std::size_t symbol);
 
   std::shared_ptr<const Basic_browse_index> m_index;
   std::vector<Level> m_levels;
