@@ -4,9 +4,13 @@
 // removes it) and a drag moves every selected cell; a press on the size
 // handle of a selected cell (its bottom-right corner) sizes it; a press on
 // nothing drags a band that selects the cells inside. Every gesture, nudge
-// and deletion is one undo step; cells stay on the paper.
+// and deletion is one undo step; cells stay on the paper. Copied cells are
+// the text of a one-page report of this paper (the report file's format), so
+// they paste onto another page or into another report.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rp_engine/rp_report.h"
@@ -51,6 +55,15 @@ public:
   // The arrows: the selected cells moved by (dx, dy).
   bool nudge(std::int32_t dx, std::int32_t dy);
   bool delete_selection();
+  // The selected cells as the text the clipboard holds; empty when nothing
+  // is selected.
+  [[nodiscard]] std::string copy_selection() const;
+  // Copies, then deletes the selection as one undo step.
+  std::string cut_selection();
+  // Adds the cells of copied text to this page where they were, moved (and,
+  // when larger, shrunk) onto the paper, as one undo step; they become the
+  // selection. Damaged text changes nothing and `error` says why.
+  bool paste(std::string_view text, std::string& error);
 
   bool undo();
   bool redo();

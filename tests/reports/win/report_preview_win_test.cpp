@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -556,6 +557,94 @@ TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
   std::string error;
   ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
   EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
+}
+
+// What the clipboard holds in the layout editor's format; empty without it.
+std::string clipboard_cells() {
+  const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  std::string text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE block = ::GetClipboardData(format)) {
+    if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+      text = std::string(bytes, ::strnlen(bytes, ::GlobalSize(block)));
+      ::GlobalUnlock(block);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+void put_clipboard_cells(const std::string& text) {
+  const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+  ::GlobalUnlock(block);
+  ::SetClipboardData(format, block);
+  ::CloseClipboard();
+}
+
+// The clipboard in the layout editor with the real mouse and keys: the
+// title copied with Ctrl+C pastes onto the second page with Ctrl+V, Ctrl+Z
+// takes it back; Shift+Delete cuts; damaged cells on the clipboard are
+// refused in a message and change nothing.
+TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
+  Temp_folder folder("report_layout_clipboard");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  HWND status = layout.item(CReportLayoutDialog::status_id);
+  const rp::CReport before = dialog.report();
+  const rp::Cell title = before.pages[0].cells[1];
+  const auto cells_on = [&](int page) { return dialog.report().pages[static_cast<std::size_t>(page)].cells; };
+  POINT centre = control.to_window(title.rect.left + title.rect.width / 2, title.rect.top + title.rect.height / 2);
+  ::ClientToScreen(control.m_hWnd, &centre);
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::click_screen(centre);
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 1 selected"; })) << window_text(status);
+  kavra_test::press({VK_CONTROL, 'C'});
+  ASSERT_TRUE(wait_for([&] { return clipboard_cells().find("\"Test plan\"") != std::string::npos; }))
+      << clipboard_cells();
+
+  kavra_test::press({VK_NEXT});
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 0 selected"; })) << window_text(status);
+  kavra_test::press({VK_CONTROL, 'V'});
+  ASSERT_TRUE(wait_for([&] { return cells_on(1).size() == 3; }));
+  EXPECT_EQ(cells_on(1).back(), title);
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 1 selected, changed"; })) << window_text(status);
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return cells_on(1) == before.pages[1].cells; }));
+
+  // Shift+Delete on the first page cuts the title; Shift+Insert puts it back
+  kavra_test::press({VK_PRIOR});
+  ASSERT_TRUE(wait_for([&] { return window_text(status).rfind("Page 1 of 2", 0) == 0; })) << window_text(status);
+  kavra_test::click_screen(centre);
+  ASSERT_TRUE(wait_for([&] { return window_text(status).find("1 selected") != std::string::npos; }));
+  put_clipboard_cells("");
+  kavra_test::press({VK_SHIFT, VK_DELETE});
+  ASSERT_TRUE(wait_for([&] { return cells_on(0).size() == 2; }));
+  EXPECT_NE(clipboard_cells().find("\"Test plan\""), std::string::npos);
+  kavra_test::press({VK_SHIFT, VK_INSERT});
+  ASSERT_TRUE(wait_for([&] { return cells_on(0).size() == 3; }));
+  EXPECT_EQ(cells_on(0).back(), title);
+  kavra_test::press({VK_CONTROL, 'Z'});
+  kavra_test::press({VK_CONTROL, 'Z'});
+  ASSERT_TRUE(wait_for([&] { return dialog.report() == before; }));
+
+  // cells of a newer format: a message, and the page as it was
+  put_clipboard_cells("KVREPORT 7\npaper 100 100\npage\n frame 0 0 10 10\nend page\nend report\n");
+  kavra_test::press({VK_CONTROL, 'V'});
+  HWND box = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (box = ::FindWindowA(nullptr, "Paste")) != nullptr; }));
+  EXPECT_EQ(window_text(::GetDlgItem(box, 0xFFFF)), "The clipboard holds no report cells that can be pasted.");
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(wait_for([&] { return !::IsWindow(box); }));
+  EXPECT_EQ(dialog.report(), before);
+  EXPECT_FALSE(dialog.layout().editor().changed());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
@@ -21,6 +23,44 @@ bool register_layout_class() {
 }
 
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+UINT cells_format() {
+  static const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  return format;
+}
+
+bool put_on_clipboard(HWND owner, const std::string& text) {
+  if (text.empty() || !cells_format() || !::OpenClipboard(owner)) return false;
+  bool put = false;
+  if (::EmptyClipboard()) {
+    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+      if (void* bytes = ::GlobalLock(block)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        ::GlobalUnlock(block);
+        put = ::SetClipboardData(cells_format(), block) != nullptr;
+      }
+      if (!put) ::GlobalFree(block);
+    }
+  }
+  ::CloseClipboard();
+  return put;
+}
+
+// The clipboard's cells; nullopt when it holds none.
+std::optional<std::string> read_clipboard(HWND owner) {
+  if (!cells_format() || !::IsClipboardFormatAvailable(cells_format()) || !::OpenClipboard(owner)) return std::nullopt;
+  std::optional<std::string> text;
+  if (HANDLE block = ::GetClipboardData(cells_format())) {
+    const SIZE_T size = ::GlobalSize(block);
+    if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+      // up to the terminator, never past the block
+      text = std::string(bytes, ::strnlen(bytes, size));
+      ::GlobalUnlock(block);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
 
 }  // namespace
 
@@ -115,8 +155,41 @@ void CReportLayoutCtrl::paint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
+bool CReportLayoutCtrl::copy_to_clipboard() { return put_on_clipboard(m_hWnd, m_editor.copy_selection()); }
+
+bool CReportLayoutCtrl::cut_to_clipboard() {
+  // the cells go only once the clipboard holds them
+  if (!put_on_clipboard(m_hWnd, m_editor.copy_selection())) return false;
+  (void)m_editor.cut_selection();
+  changed();
+  return true;
+}
+
+bool CReportLayoutCtrl::paste_from_clipboard(std::string& error) {
+  error.clear();
+  const std::optional<std::string> text = read_clipboard(m_hWnd);
+  if (!text) return false;
+  if (!m_editor.paste(*text, error)) return false;
+  changed();
+  return true;
+}
+
 void CReportLayoutCtrl::key(WPARAM k) {
   const bool ctrl = key_down(VK_CONTROL), shift = key_down(VK_SHIFT);
+  if ((ctrl && (k == 'C' || k == VK_INSERT))) {
+    (void)copy_to_clipboard();
+    return;
+  }
+  if ((ctrl && k == 'X') || (shift && k == VK_DELETE)) {
+    (void)cut_to_clipboard();
+    return;
+  }
+  if ((ctrl && k == 'V') || (shift && k == VK_INSERT)) {
+    std::string error;
+    if (!paste_from_clipboard(error) && !error.empty())
+      ::MessageBoxA(::GetAncestor(m_hWnd, GA_ROOT), error.c_str(), "Paste", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   bool done = false;
   switch (k) {
     case 'Z':
@@ -126,6 +199,7 @@ void CReportLayoutCtrl::key(WPARAM k) {
       done = ctrl && m_editor.redo();
       break;
     case 'A':
+    case VK_NUMPAD1:
       if (ctrl) {
         m_editor.select_all();
         done = true;
