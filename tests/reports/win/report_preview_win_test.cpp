@@ -355,6 +355,35 @@ TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
   EXPECT_EQ(printed.pages_printed, 4);
 }
 
+// A printer that fails mid-job: the spooler's output is a device that
+// takes nothing (a full disk), so the print ends with its reason and the
+// paper forgets the output.
+TEST(ReportPrintCups, APrinterFailingMidJobEndsThePrintWithItsReason) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  Temp_folder folder("report_print_fails");
+  CReportHelper helper;
+  rp::CWmfPaper paper;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.output_file = "Z:\\dev\\full";
+  const Report_print_result failed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  EXPECT_FALSE(failed.ok);
+  // Wine's spooler hands the output over at the job's end; a driver that
+  // writes as it goes fails at a page
+  EXPECT_TRUE(failed.error == "The printer did not finish the print." ||
+              failed.error.rfind("The printer stopped at page ", 0) == 0)
+      << failed.error;
+  EXPECT_FALSE(paper.file_printing());
+  // the report is laid out as it was: the next print takes every page again
+  EXPECT_EQ(helper.GetPageCount(), 3);
+  EXPECT_EQ(paper.BeginPrinting(1.0, 1.0, ""), 1);
+  paper.EndPrinting();
+}
+
 }  // namespace
 
 namespace {
