@@ -226,4 +226,37 @@ TEST(LayoutEditor, PastingRefusesDamagedTextAndKeepsCellsOnThePaper) {
   EXPECT_EQ(rect_of(e, 5), (rp::Rect{10000, 500, -4000, 0}));
 }
 
+// The pointer over a point tells what a press there does; the hovered cell
+// follows the mouse, none while a button is held.
+TEST(LayoutEditor, ThePointerAndTheHoveredCellFollowTheMouse) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  using Pointer = Report_layout_editor::Pointer;
+  e.press(6000, 6000, false);  // the frame selected
+  e.release(6000, 6000);
+  struct Case {
+    int x, y;
+    Pointer pointer;
+    int hovered;
+  } cases[] = {
+      {4000, 4000, Pointer::arrow, -1}, {1500, 1500, Pointer::cross, 0}, {6000, 6000, Pointer::move, 1},
+      {7000, 7000, Pointer::size, 1},   {5000, 9100, Pointer::cross, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.pointer_at(c.x, c.y), c.pointer) << c.x << "," << c.y;
+    e.hover(c.x, c.y);
+    EXPECT_EQ(e.hovered(), c.hovered) << c.x << "," << c.y;
+  }
+  EXPECT_FALSE(e.hover(5000, 9100));  // no change
+  e.press(1500, 1500, false);
+  EXPECT_EQ(e.hovered(), -1);
+  EXPECT_TRUE(e.hover(1600, 1600) == false && e.hovered() == -1);  // dragging: none
+  e.release(1600, 1600);
+  // a deletion forgets the hovered cell, whose number may be gone
+  e.hover(5000, 9100);
+  e.select_all();
+  ASSERT_TRUE(e.delete_selection());
+  EXPECT_EQ(e.hovered(), -1);
+}
+
 }  // namespace

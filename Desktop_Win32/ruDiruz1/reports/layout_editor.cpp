@@ -46,6 +46,7 @@ bool Report_layout_editor::set_page(int page) {
   if (page < 0 || page >= page_count() || dragging()) return false;
   m_page = page;
   m_selection.clear();
+  m_hover = -1;
   return true;
 }
 
@@ -73,8 +74,23 @@ Report_layout_editor::Hit Report_layout_editor::hit(std::int32_t x, std::int32_t
   return {};
 }
 
+Report_layout_editor::Pointer Report_layout_editor::pointer_at(std::int32_t x, std::int32_t y) const {
+  const Hit h = hit(x, y);
+  if (h.handle == Handle::size) return Pointer::size;
+  if (h.handle == Handle::body) return is_selected(h.cell) ? Pointer::move : Pointer::cross;
+  return Pointer::arrow;
+}
+
+bool Report_layout_editor::hover(std::int32_t x, std::int32_t y) {
+  const int now = dragging() ? -1 : hit(x, y).cell;
+  if (now == m_hover) return false;
+  m_hover = now;
+  return true;
+}
+
 void Report_layout_editor::press(std::int32_t x, std::int32_t y, bool toggle) {
   if (page_count() == 0 || dragging()) return;
+  m_hover = -1;
   m_start_x = m_last_x = x;
   m_start_y = m_last_y = y;
   m_before = cells();
@@ -158,6 +174,7 @@ void Report_layout_editor::size_cell(int cell, std::int32_t dx, std::int32_t dy)
 }
 
 void Report_layout_editor::remember() {
+  m_hover = -1;  // the cells may change in number
   m_undo.push_back({m_page, cells(), m_selection});
   m_redo.clear();
   ++m_changes;
@@ -257,6 +274,7 @@ bool Report_layout_editor::swap(std::vector<Step>& from, std::vector<Step>& to) 
   if (from.empty() || dragging()) return false;
   Step step = std::move(from.back());
   from.pop_back();
+  m_hover = -1;
   m_page = step.page;
   to.push_back({m_page, cells(), m_selection});
   page_cells() = std::move(step.cells);

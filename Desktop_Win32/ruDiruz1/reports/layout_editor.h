@@ -37,6 +37,15 @@ public:
   // selected cell before any body.
   [[nodiscard]] Hit hit(std::int32_t x, std::int32_t y) const;
 
+  // What the pointer shows over a point: sizing on a selected cell's size
+  // handle, moving on a selected cell, a cross on any other cell, else the arrow.
+  enum class Pointer { arrow, cross, move, size };
+  [[nodiscard]] Pointer pointer_at(std::int32_t x, std::int32_t y) const;
+  // The cell under the mouse while no button is held (-1: none); true when it changed.
+  bool hover(std::int32_t x, std::int32_t y);
+  void leave() noexcept { m_hover = -1; }
+  [[nodiscard]] int hovered() const noexcept { return m_hover; }
+
   void press(std::int32_t x, std::int32_t y, bool toggle);
   void drag(std::int32_t x, std::int32_t y);
   void release(std::int32_t x, std::int32_t y);
@@ -94,6 +103,7 @@ private:
   Gesture m_gesture = Gesture::none;
   std::int32_t m_start_x = 0, m_start_y = 0, m_last_x = 0, m_last_y = 0;
   int m_sized = -1;
+  int m_hover = -1;
   std::vector<rp::Cell> m_before;  // the page at the gesture's start
   std::vector<int> m_selection_before;
   std::vector<Step> m_undo, m_redo;

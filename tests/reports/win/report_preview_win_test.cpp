@@ -635,6 +635,14 @@ TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
   ::SetForegroundWindow(layout.hwnd());
   kavra_test::click_screen(centre);
   ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 1 selected"; })) << window_text(status);
+  // over the selected title the pointer moves it
+  const auto pointer = [] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+  };
+  ::SetCursorPos(centre.x + 1, centre.y);
+  EXPECT_TRUE(wait_for([&] { return pointer() == ::LoadCursor(nullptr, IDC_SIZEALL); }));
   kavra_test::press({VK_CONTROL, 'C'});
   ASSERT_TRUE(wait_for([&] { return clipboard_cells().find("\"Test plan\"") != std::string::npos; }))
       << clipboard_cells();

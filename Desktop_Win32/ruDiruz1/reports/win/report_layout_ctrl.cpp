@@ -24,6 +24,20 @@ bool register_layout_class() {
 
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+LPCTSTR cursor_of(Report_layout_editor::Pointer pointer) {
+  switch (pointer) {
+    case Report_layout_editor::Pointer::size:
+      return IDC_SIZENWSE;
+    case Report_layout_editor::Pointer::move:
+      return IDC_SIZEALL;
+    case Report_layout_editor::Pointer::cross:
+      return IDC_CROSS;
+    case Report_layout_editor::Pointer::arrow:
+      break;
+  }
+  return IDC_ARROW;
+}
+
 UINT cells_format() {
   static const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
   return format;
@@ -125,6 +139,19 @@ void CReportLayoutCtrl::paint() {
     rp::Gdi_canvas canvas(memory, scale(), scale(), page_origin());
     const rp::Page& page = m_report.pages[static_cast<std::size_t>(m_editor.page())];
     rp::draw_page_cells(page, canvas, m_editor.page() + 1, m_editor.page_count(), 0);
+    // the cell under the mouse: a light box
+    const int hovered = m_editor.hovered();
+    if (hovered >= 0 && hovered < static_cast<int>(page.cells.size()) && !m_editor.is_selected(hovered)) {
+      const rp::Cell& c = page.cells[static_cast<std::size_t>(hovered)];
+      const POINT p = to_window(c.rect.left, c.rect.top), q = to_window(c.rect.left + c.rect.width, c.rect.top + c.rect.height);
+      HPEN light = ::CreatePen(PS_SOLID, 1, RGB(128, 160, 255));
+      HGDIOBJ before = ::SelectObject(memory, light);
+      HGDIOBJ brush_before = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+      ::Rectangle(memory, std::min(p.x, q.x) - 2, std::min(p.y, q.y) - 2, std::max(p.x, q.x) + 3, std::max(p.y, q.y) + 3);
+      ::SelectObject(memory, brush_before);
+      ::SelectObject(memory, before);
+      ::DeleteObject(light);
+    }
     // the selection: a dotted box, and the size square of boxes
     HPEN dotted = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
     ::SelectObject(memory, dotted);
@@ -258,12 +285,31 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       changed();
       return 0;
     case WM_MOUSEMOVE:
+      to_report(at, x, y);
       if (m_editor.dragging()) {
-        to_report(at, x, y);
         m_editor.drag(x, y);
         changed();
+      } else if (m_editor.hover(x, y)) {
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
       }
       return 0;
+    case WM_MOUSELEAVE:
+      m_editor.leave();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::ScreenToClient(m_hWnd, &p);
+        to_report(p, x, y);
+        ::SetCursor(::LoadCursor(nullptr, cursor_of(m_editor.dragging() ? Report_layout_editor::Pointer::move
+                                                                         : m_editor.pointer_at(x, y))));
+        return TRUE;
+      }
+      break;
     case WM_LBUTTONUP:
       if (m_editor.dragging()) {
         to_report(at, x, y);

@@ -7,6 +7,7 @@
 // all, Ctrl+Z and Ctrl+Y undo and redo, Page Up and Page Down change the
 // page. Ctrl+C or Ctrl+Insert copies the selected cells to the clipboard,
 // Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert pastes.
+// The pointer shows what a press would do; the cell under it is outlined.
 #include <functional>
 #include <string>
 
