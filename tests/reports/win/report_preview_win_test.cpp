@@ -17,6 +17,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "assistance/asr_assistance_messages.h"
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/print_file_wait.h"
 #include "reports/report_graphics.h"
@@ -299,6 +300,11 @@ TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
   Printer_commander* before = set_printer_commander(nullptr);
   EXPECT_FALSE(print_report_with_dialog(helper, nullptr, error));
   EXPECT_EQ(error, "Printing is not available.");
+  // the program's commander is custom tool 201 of the graphics manager
+  install_printer_commander();
+  Custom_tool* tool = Graph_resources::get_instance().GetGraphicsManager().get_custom_tool(printer_commander_tool);
+  EXPECT_NE(dynamic_cast<Mfc_printer_commnader*>(tool), nullptr);
+  EXPECT_EQ(printer_commander(), tool);
   set_printer_commander(before);
 }
 
