@@ -64,6 +64,8 @@ Table_report_graphic::Table_report_graphic(Spreadsheet_control& table, std::stri
 Table_report_graphic::~Table_report_graphic() { drop(); }
 
 void Table_report_graphic::drop() {
+  m_run = 0;
+  m_run_end = -1;
   for (HENHMETAFILE p : m_pages)
     if (p) ::DeleteEnhMetaFile(p);
   m_pages.clear();
@@ -83,9 +85,11 @@ void Table_report_graphic::count(const rp::Rect& cell) {
 
 void Table_report_graphic::record(std::int32_t page) {
   // the run from the page on, to the next page already recorded
+  m_run = page == m_run_end ? std::min(pages_per_walk, m_run * 2) : first_run;
   std::int32_t end = page;
   const auto count = static_cast<std::int32_t>(m_pages.size());
-  while (end < count && end - page < pages_per_walk && !m_pages[static_cast<std::size_t>(end)]) ++end;
+  while (end < count && end - page < m_run && !m_pages[static_cast<std::size_t>(end)]) ++end;
+  m_run_end = end;
   Cell_pages_target target(m_width, m_height);
   const Table_print_result printed = print_table(m_table, target, m_title, [page, end](int at) {
     return at < page ? Page_choice::skip : at < end ? Page_choice::draw : Page_choice::stop;

@@ -3,7 +3,7 @@
 // and its Gantt column) in pages the size of the report's cell, played back
 // scaled into the cell on any device. The pages are counted by one walk that
 // draws nothing, and recorded when first shown or printed, a run of them at
-// a time, once per cell size.
+// a time (longer runs while they are asked for in turn), once per cell size.
 #include <windows.h>
 
 #include <string>
@@ -25,7 +25,10 @@ public:
   // Why the table could not be recorded; empty when it was.
   [[nodiscard]] const std::string& error() const noexcept { return m_error; }
 
-  // Pages recorded in one walk, from the page asked for on.
+  // Pages recorded in one walk, from the page asked for on: a few at first,
+  // twice as many each time the page after the last run is asked for (pages
+  // shown or printed in turn), up to the most.
+  static constexpr std::int32_t first_run = 4;
   static constexpr std::int32_t pages_per_walk = 64;
 
 private:
@@ -36,6 +39,7 @@ private:
   std::string m_title;
   std::int32_t m_width = -1, m_height = -1;  // the cell the pages were counted for
   std::vector<HENHMETAFILE> m_pages;           // null: not recorded yet
+  std::int32_t m_run = 0, m_run_end = -1;      // the last run's length and end
   std::string m_error;
 };
 
