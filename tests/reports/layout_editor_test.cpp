@@ -153,4 +153,110 @@ TEST(LayoutEditor, DeleteTabAndPagesWithUndo) {
   EXPECT_EQ(e.selection(), (std::vector<int>{0, 1, 2}));
 }
 
+// Copied cells paste onto another page at their places and become the
+// selection; a cut and a paste are one undo step each.
+TEST(LayoutEditor, CutCopyAndPasteBetweenPagesWithUndo) {
+  rp::CReport r = sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  EXPECT_EQ(e.copy_selection(), "");  // nothing selected
+  e.press(6000, 6000, false);
+  e.release(6000, 6000);
+  e.press(1500, 1500, true);
+  e.release(1500, 1500);
+  const std::string copied = e.copy_selection();
+  EXPECT_FALSE(e.changed());
+  ASSERT_TRUE(e.set_page(1));
+  std::string error;
+  ASSERT_TRUE(e.paste(copied, error)) << error;
+  ASSERT_EQ(e.cells().size(), 3u);
+  // in the page's drawing order, whatever order they were selected in
+  EXPECT_EQ(e.cells()[1], before.pages[0].cells[0]);
+  EXPECT_EQ(e.cells()[2], before.pages[0].cells[1]);
+  EXPECT_EQ(e.selection(), (std::vector<int>{1, 2}));
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+  // a cut takes the cells away as one step and gives their text
+  ASSERT_TRUE(e.set_page(0));
+  e.press(5000, 9000, false);
+  e.release(5000, 9000);
+  const std::string cut = e.cut_selection();
+  EXPECT_EQ(e.cells().size(), 2u);
+  std::string pasted_error;
+  ASSERT_TRUE(e.paste(cut, pasted_error)) << pasted_error;
+  EXPECT_EQ(e.cells().back(), before.pages[0].cells[2]);
+  ASSERT_TRUE(e.undo());
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+  EXPECT_FALSE(e.changed());
+}
+
+// What is not one page of cells is refused and changes nothing; cells from
+// a larger paper are moved and shrunk onto this one.
+TEST(LayoutEditor, PastingRefusesDamagedTextAndKeepsCellsOnThePaper) {
+  const char* refused[] = {
+      "",
+      "some words",
+      "KVREPORT 2\npaper 100 100\npage\n frame 0 0 10 10\nend page\nend report\n",  // newer
+      "KVREPORT 1\npaper 100 100\npage\n frame 0 0 10\nend page\nend report\n",     // damaged
+      "KVREPORT 1\npaper 100 100\npage\n frame 0 0 10 10\nend page\n",               // cut short
+      "KVREPORT 1\npaper 100 100\npage\nend page\nend report\n",                     // no cells
+      "KVREPORT 1\npaper 100 100\npage\n frame 0 0 1 1\nend page\npage\n frame 0 0 1 1\nend page\nend report\n",
+  };
+  rp::CReport r = sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  for (const char* text : refused) {
+    std::string error;
+    EXPECT_FALSE(e.paste(text, error)) << text;
+    EXPECT_EQ(error, "The clipboard holds no report cells that can be pasted.");
+  }
+  EXPECT_EQ(r, before);
+  EXPECT_FALSE(e.can_undo());
+
+  std::string error;
+  ASSERT_TRUE(e.paste("KVREPORT 1\npaper 30000 30000\npage\n frame 9000 2000 3000 3000\n"
+                      " graphic 0 0 25000 12000 number 1\n line 12000 500 8000 500\nend page\nend report\n",
+                      error))
+      << error;
+  ASSERT_EQ(e.cells().size(), 6u);
+  EXPECT_EQ(rect_of(e, 3), (rp::Rect{7000, 2000, 3000, 3000}));
+  EXPECT_EQ(rect_of(e, 4), (rp::Rect{0, 0, 10000, 10000}));
+  // a line keeps its direction: from (10000, 500) leftwards 4000
+  EXPECT_EQ(rect_of(e, 5), (rp::Rect{10000, 500, -4000, 0}));
+}
+
+// The pointer over a point tells what a press there does; the hovered cell
+// follows the mouse, none while a button is held.
+TEST(LayoutEditor, ThePointerAndTheHoveredCellFollowTheMouse) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  using Pointer = Report_layout_editor::Pointer;
+  e.press(6000, 6000, false);  // the frame selected
+  e.release(6000, 6000);
+  struct Case {
+    int x, y;
+    Pointer pointer;
+    int hovered;
+  } cases[] = {
+      {4000, 4000, Pointer::arrow, -1}, {1500, 1500, Pointer::cross, 0}, {6000, 6000, Pointer::move, 1},
+      {7000, 7000, Pointer::size, 1},   {5000, 9100, Pointer::cross, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.pointer_at(c.x, c.y), c.pointer) << c.x << "," << c.y;
+    e.hover(c.x, c.y);
+    EXPECT_EQ(e.hovered(), c.hovered) << c.x << "," << c.y;
+  }
+  EXPECT_FALSE(e.hover(5000, 9100));  // no change
+  e.press(1500, 1500, false);
+  EXPECT_EQ(e.hovered(), -1);
+  EXPECT_TRUE(e.hover(1600, 1600) == false && e.hovered() == -1);  // dragging: none
+  e.release(1600, 1600);
+  // a deletion forgets the hovered cell, whose number may be gone
+  e.hover(5000, 9100);
+  e.select_all();
+  ASSERT_TRUE(e.delete_selection());
+  EXPECT_EQ(e.hovered(), -1);
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ bool Report_layout_editor::set_page(int page) {
   if (page < 0 || page >= page_count() || dragging()) return false;
   m_page = page;
   m_selection.clear();
+  m_hover = -1;
   return true;
 }
 
@@ -73,8 +74,23 @@ Report_layout_editor::Hit Report_layout_editor::hit(std::int32_t x, std::int32_t
   return {};
 }
 
+Report_layout_editor::Pointer Report_layout_editor::pointer_at(std::int32_t x, std::int32_t y) const {
+  const Hit h = hit(x, y);
+  if (h.handle == Handle::size) return Pointer::size;
+  if (h.handle == Handle::body) return is_selected(h.cell) ? Pointer::move : Pointer::cross;
+  return Pointer::arrow;
+}
+
+bool Report_layout_editor::hover(std::int32_t x, std::int32_t y) {
+  const int now = dragging() ? -1 : hit(x, y).cell;
+  if (now == m_hover) return false;
+  m_hover = now;
+  return true;
+}
+
 void Report_layout_editor::press(std::int32_t x, std::int32_t y, bool toggle) {
   if (page_count() == 0 || dragging()) return;
+  m_hover = -1;
   m_start_x = m_last_x = x;
   m_start_y = m_last_y = y;
   m_before = cells();
@@ -158,6 +174,7 @@ void Report_layout_editor::size_cell(int cell, std::int32_t dx, std::int32_t dy)
 }
 
 void Report_layout_editor::remember() {
+  m_hover = -1;  // the cells may change in number
   m_undo.push_back({m_page, cells(), m_selection});
   m_redo.clear();
   ++m_changes;
@@ -197,10 +214,67 @@ bool Report_layout_editor::delete_selection() {
   return true;
 }
 
+std::string Report_layout_editor::copy_selection() const {
+  if (m_selection.empty() || page_count() == 0) return {};
+  rp::CReport copied;
+  copied.paper_width = m_report.paper_width;
+  copied.paper_height = m_report.paper_height;
+  copied.pages.emplace_back();
+  std::vector<int> order = m_selection;
+  std::sort(order.begin(), order.end());  // the page's drawing order
+  for (const int i : order) copied.pages.back().cells.push_back(cells()[static_cast<std::size_t>(i)]);
+  return rp::format_report(copied);
+}
+
+std::string Report_layout_editor::cut_selection() {
+  if (dragging()) return {};
+  std::string text = copy_selection();
+  if (!text.empty()) delete_selection();
+  return text;
+}
+
+bool Report_layout_editor::paste(std::string_view text, std::string& error) {
+  error.clear();
+  if (page_count() == 0 || dragging()) {
+    error = "There is no page to paste onto.";
+    return false;
+  }
+  rp::CReport copied;
+  std::string why;
+  if (!rp::parse_report(text, copied, why) || copied.pages.size() != 1 || copied.pages[0].cells.empty()) {
+    error = "The clipboard holds no report cells that can be pasted.";
+    return false;
+  }
+  remember();
+  std::vector<rp::Cell>& all = page_cells();
+  m_selection.clear();
+  for (rp::Cell c : copied.pages[0].cells) {
+    // onto the paper: shrunk to it, then moved inside
+    const rp::Rect b = box_of(c);
+    const std::int32_t w = std::min(b.width, m_report.paper_width), h = std::min(b.height, m_report.paper_height);
+    if (c.kind != rp::Report_cell_kind::line) {
+      c.rect.width = w;
+      c.rect.height = h;
+    } else {
+      if (w != b.width) c.rect.width = c.rect.width < 0 ? -w : w;
+      if (h != b.height) c.rect.height = c.rect.height < 0 ? -h : h;
+    }
+    const rp::Rect fitted = box_of(c);
+    const std::int32_t dx = std::clamp(fitted.left, 0, m_report.paper_width - fitted.width) - fitted.left;
+    const std::int32_t dy = std::clamp(fitted.top, 0, m_report.paper_height - fitted.height) - fitted.top;
+    c.rect.left += dx;
+    c.rect.top += dy;
+    m_selection.push_back(static_cast<int>(all.size()));
+    all.push_back(std::move(c));
+  }
+  return true;
+}
+
 bool Report_layout_editor::swap(std::vector<Step>& from, std::vector<Step>& to) {
   if (from.empty() || dragging()) return false;
   Step step = std::move(from.back());
   from.pop_back();
+  m_hover = -1;
   m_page = step.page;
   to.push_back({m_page, cells(), m_selection});
   page_cells() = std::move(step.cells);

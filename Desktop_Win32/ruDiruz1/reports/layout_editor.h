@@ -4,9 +4,13 @@
 // removes it) and a drag moves every selected cell; a press on the size
 // handle of a selected cell (its bottom-right corner) sizes it; a press on
 // nothing drags a band that selects the cells inside. Every gesture, nudge
-// and deletion is one undo step; cells stay on the paper.
+// and deletion is one undo step; cells stay on the paper. Copied cells are
+// the text of a one-page report of this paper (the report file's format), so
+// they paste onto another page or into another report.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rp_engine/rp_report.h"
@@ -33,6 +37,15 @@ public:
   // selected cell before any body.
   [[nodiscard]] Hit hit(std::int32_t x, std::int32_t y) const;
 
+  // What the pointer shows over a point: sizing on a selected cell's size
+  // handle, moving on a selected cell, a cross on any other cell, else the arrow.
+  enum class Pointer { arrow, cross, move, size };
+  [[nodiscard]] Pointer pointer_at(std::int32_t x, std::int32_t y) const;
+  // The cell under the mouse while no button is held (-1: none); true when it changed.
+  bool hover(std::int32_t x, std::int32_t y);
+  void leave() noexcept { m_hover = -1; }
+  [[nodiscard]] int hovered() const noexcept { return m_hover; }
+
   void press(std::int32_t x, std::int32_t y, bool toggle);
   void drag(std::int32_t x, std::int32_t y);
   void release(std::int32_t x, std::int32_t y);
@@ -51,6 +64,15 @@ public:
   // The arrows: the selected cells moved by (dx, dy).
   bool nudge(std::int32_t dx, std::int32_t dy);
   bool delete_selection();
+  // The selected cells as the text the clipboard holds; empty when nothing
+  // is selected.
+  [[nodiscard]] std::string copy_selection() const;
+  // Copies, then deletes the selection as one undo step.
+  std::string cut_selection();
+  // Adds the cells of copied text to this page where they were, moved (and,
+  // when larger, shrunk) onto the paper, as one undo step; they become the
+  // selection. Damaged text changes nothing and `error` says why.
+  bool paste(std::string_view text, std::string& error);
 
   bool undo();
   bool redo();
@@ -81,6 +103,7 @@ private:
   Gesture m_gesture = Gesture::none;
   std::int32_t m_start_x = 0, m_start_y = 0, m_last_x = 0, m_last_y = 0;
   int m_sized = -1;
+  int m_hover = -1;
   std::vector<rp::Cell> m_before;  // the page at the gesture's start
   std::vector<int> m_selection_before;
   std::vector<Step> m_undo, m_redo;

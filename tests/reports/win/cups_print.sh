@@ -4,7 +4,8 @@
 # nothing of the system's changed) with a cups-pdf queue, seen by Wine through
 # CUPS_SERVER. The PDF must hold the four pages printed (pages 2-3, two
 # copies); its first page's picture (pdftoppm) the wide frame's top edge
-# and nothing at the bottom right. Then TABLE_PROGRAM prints every page of the
+# and nothing at the bottom right (a print whose output cannot be written
+# makes none). Then TABLE_PROGRAM prints every page of the
 # sample's report over its activity table: the PDF must hold each of them,
 # each with its own heading's text. cupsd is stopped and the PDFs
 # removed after. Exits 77 (skipped) when CUPS or poppler is missing.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "assistance/asr_assistance_messages.h"
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/win/printer_commander.h"
 #include "reports/print_file_wait.h"
 #include "reports/report_graphics.h"
@@ -298,6 +300,11 @@ TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
   Printer_commander* before = set_printer_commander(nullptr);
   EXPECT_FALSE(print_report_with_dialog(helper, nullptr, error));
   EXPECT_EQ(error, "Printing is not available.");
+  // the program's commander is custom tool 201 of the graphics manager
+  install_printer_commander();
+  Custom_tool* tool = Graph_resources::get_instance().GetGraphicsManager().get_custom_tool(printer_commander_tool);
+  EXPECT_NE(dynamic_cast<Mfc_printer_commnader*>(tool), nullptr);
+  EXPECT_EQ(printer_commander(), tool);
   set_printer_commander(before);
 }
 
@@ -352,6 +359,35 @@ TEST(ReportPrintCups, PrintsARangeAndCopiesToThePrinter) {
   ::DeleteDC(dc);
   EXPECT_TRUE(printed.ok) << printed.error;
   EXPECT_EQ(printed.pages_printed, 4);
+}
+
+// A printer that fails mid-job: the spooler's output is a device that
+// takes nothing (a full disk), so the print ends with its reason and the
+// paper forgets the output.
+TEST(ReportPrintCups, APrinterFailingMidJobEndsThePrintWithItsReason) {
+  const char* printer = std::getenv("KAVRA_CUPS_PRINTER");
+  if (!printer || !*printer) GTEST_SKIP() << "no printer of the test's CUPS server";
+  Temp_folder folder("report_print_fails");
+  CReportHelper helper;
+  rp::CWmfPaper paper;
+  ASSERT_NO_FATAL_FAILURE(lay_out(folder, helper, paper));
+  HDC dc = ::CreateDCA("WINSPOOL", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  Report_print_job job;
+  job.output_file = "Z:\\dev\\full";
+  const Report_print_result failed = print_report(helper, dc, job);
+  ::DeleteDC(dc);
+  EXPECT_FALSE(failed.ok);
+  // Wine's spooler hands the output over at the job's end; a driver that
+  // writes as it goes fails at a page
+  EXPECT_TRUE(failed.error == "The printer did not finish the print." ||
+              failed.error.rfind("The printer stopped at page ", 0) == 0)
+      << failed.error;
+  EXPECT_FALSE(paper.file_printing());
+  // the report is laid out as it was: the next print takes every page again
+  EXPECT_EQ(helper.GetPageCount(), 3);
+  EXPECT_EQ(paper.BeginPrinting(1.0, 1.0, ""), 1);
+  paper.EndPrinting();
 }
 
 }  // namespace
@@ -556,6 +592,102 @@ TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
   std::string error;
   ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
   EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
+}
+
+// What the clipboard holds in the layout editor's format; empty without it.
+std::string clipboard_cells() {
+  const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  std::string text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE block = ::GetClipboardData(format)) {
+    if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+      text = std::string(bytes, ::strnlen(bytes, ::GlobalSize(block)));
+      ::GlobalUnlock(block);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+void put_clipboard_cells(const std::string& text) {
+  const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+  ::GlobalUnlock(block);
+  ::SetClipboardData(format, block);
+  ::CloseClipboard();
+}
+
+// The clipboard in the layout editor with the real mouse and keys: the
+// title copied with Ctrl+C pastes onto the second page with Ctrl+V, Ctrl+Z
+// takes it back; Shift+Delete cuts; damaged cells on the clipboard are
+// refused in a message and change nothing.
+TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
+  Temp_folder folder("report_layout_clipboard");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  HWND status = layout.item(CReportLayoutDialog::status_id);
+  const rp::CReport before = dialog.report();
+  const rp::Cell title = before.pages[0].cells[1];
+  const auto cells_on = [&](int page) { return dialog.report().pages[static_cast<std::size_t>(page)].cells; };
+  POINT centre = control.to_window(title.rect.left + title.rect.width / 2, title.rect.top + title.rect.height / 2);
+  ::ClientToScreen(control.m_hWnd, &centre);
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::click_screen(centre);
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 2, 1 selected"; })) << window_text(status);
+  // over the selected title the pointer moves it
+  const auto pointer = [] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+  };
+  ::SetCursorPos(centre.x + 1, centre.y);
+  EXPECT_TRUE(wait_for([&] { return pointer() == ::LoadCursor(nullptr, IDC_SIZEALL); }));
+  kavra_test::press({VK_CONTROL, 'C'});
+  ASSERT_TRUE(wait_for([&] { return clipboard_cells().find("\"Test plan\"") != std::string::npos; }))
+      << clipboard_cells();
+
+  kavra_test::press({VK_NEXT});
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 0 selected"; })) << window_text(status);
+  kavra_test::press({VK_CONTROL, 'V'});
+  ASSERT_TRUE(wait_for([&] { return cells_on(1).size() == 3; }));
+  EXPECT_EQ(cells_on(1).back(), title);
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 1 selected, changed"; })) << window_text(status);
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return cells_on(1) == before.pages[1].cells; }));
+
+  // Shift+Delete on the first page cuts the title; Shift+Insert puts it back
+  kavra_test::press({VK_PRIOR});
+  ASSERT_TRUE(wait_for([&] { return window_text(status).rfind("Page 1 of 2", 0) == 0; })) << window_text(status);
+  kavra_test::click_screen(centre);
+  ASSERT_TRUE(wait_for([&] { return window_text(status).find("1 selected") != std::string::npos; }));
+  put_clipboard_cells("");
+  kavra_test::press({VK_SHIFT, VK_DELETE});
+  ASSERT_TRUE(wait_for([&] { return cells_on(0).size() == 2; }));
+  EXPECT_NE(clipboard_cells().find("\"Test plan\""), std::string::npos);
+  kavra_test::press({VK_SHIFT, VK_INSERT});
+  ASSERT_TRUE(wait_for([&] { return cells_on(0).size() == 3; }));
+  EXPECT_EQ(cells_on(0).back(), title);
+  kavra_test::press({VK_CONTROL, 'Z'});
+  kavra_test::press({VK_CONTROL, 'Z'});
+  ASSERT_TRUE(wait_for([&] { return dialog.report() == before; }));
+
+  // cells of a newer format: a message, and the page as it was
+  put_clipboard_cells("KVREPORT 7\npaper 100 100\npage\n frame 0 0 10 10\nend page\nend report\n");
+  kavra_test::press({VK_CONTROL, 'V'});
+  HWND box = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (box = ::FindWindowA(nullptr, "Paste")) != nullptr; }));
+  EXPECT_EQ(window_text(::GetDlgItem(box, 0xFFFF)), "The clipboard holds no report cells that can be pasted.");
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(wait_for([&] { return !::IsWindow(box); }));
+  EXPECT_EQ(dialog.report(), before);
+  EXPECT_FALSE(dialog.layout().editor().changed());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/graphics_manager.h"
 #include "reports/print_file_wait.h"
 
 bool Mfc_printer_commnader::get_printer_device_defaults(PRINTDLGA* dialog) {
@@ -55,6 +56,6 @@ int Mfc_printer_commnader::call_in_main_thread(std::shared_ptr<Main_thread_call>
 }
 
 void install_printer_commander() {
-  static Mfc_printer_commnader commander;
-  set_printer_commander(&commander);
+  Graph_resources::get_instance().GetGraphicsManager().add_custom_tool(
+      printer_commander_tool, [] { return new Mfc_printer_commnader; });
 }

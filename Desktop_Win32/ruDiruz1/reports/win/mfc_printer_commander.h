@@ -18,5 +18,6 @@ public:
                           std::int32_t second) override;
 };
 
-// Installs the program's commander (once).
+// Registers the program's commander as custom tool 201 of the shared
+// graphics manager, which makes it when first asked for and keeps it.
 void install_printer_commander();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
@@ -21,6 +23,58 @@ bool register_layout_class() {
 }
 
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+LPCTSTR cursor_of(Report_layout_editor::Pointer pointer) {
+  switch (pointer) {
+    case Report_layout_editor::Pointer::size:
+      return IDC_SIZENWSE;
+    case Report_layout_editor::Pointer::move:
+      return IDC_SIZEALL;
+    case Report_layout_editor::Pointer::cross:
+      return IDC_CROSS;
+    case Report_layout_editor::Pointer::arrow:
+      break;
+  }
+  return IDC_ARROW;
+}
+
+UINT cells_format() {
+  static const UINT format = ::RegisterClipboardFormatA(CReportLayoutCtrl::clipboard_format);
+  return format;
+}
+
+bool put_on_clipboard(HWND owner, const std::string& text) {
+  if (text.empty() || !cells_format() || !::OpenClipboard(owner)) return false;
+  bool put = false;
+  if (::EmptyClipboard()) {
+    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+      if (void* bytes = ::GlobalLock(block)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        ::GlobalUnlock(block);
+        put = ::SetClipboardData(cells_format(), block) != nullptr;
+      }
+      if (!put) ::GlobalFree(block);
+    }
+  }
+  ::CloseClipboard();
+  return put;
+}
+
+// The clipboard's cells; nullopt when it holds none.
+std::optional<std::string> read_clipboard(HWND owner) {
+  if (!cells_format() || !::IsClipboardFormatAvailable(cells_format()) || !::OpenClipboard(owner)) return std::nullopt;
+  std::optional<std::string> text;
+  if (HANDLE block = ::GetClipboardData(cells_format())) {
+    const SIZE_T size = ::GlobalSize(block);
+    if (const auto* bytes = static_cast<const char*>(::GlobalLock(block))) {
+      // up to the terminator, never past the block
+      text = std::string(bytes, ::strnlen(bytes, size));
+      ::GlobalUnlock(block);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
 
 }  // namespace
 
@@ -85,6 +139,19 @@ void CReportLayoutCtrl::paint() {
     rp::Gdi_canvas canvas(memory, scale(), scale(), page_origin());
     const rp::Page& page = m_report.pages[static_cast<std::size_t>(m_editor.page())];
     rp::draw_page_cells(page, canvas, m_editor.page() + 1, m_editor.page_count(), 0);
+    // the cell under the mouse: a light box
+    const int hovered = m_editor.hovered();
+    if (hovered >= 0 && hovered < static_cast<int>(page.cells.size()) && !m_editor.is_selected(hovered)) {
+      const rp::Cell& c = page.cells[static_cast<std::size_t>(hovered)];
+      const POINT p = to_window(c.rect.left, c.rect.top), q = to_window(c.rect.left + c.rect.width, c.rect.top + c.rect.height);
+      HPEN light = ::CreatePen(PS_SOLID, 1, RGB(128, 160, 255));
+      HGDIOBJ before = ::SelectObject(memory, light);
+      HGDIOBJ brush_before = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+      ::Rectangle(memory, std::min(p.x, q.x) - 2, std::min(p.y, q.y) - 2, std::max(p.x, q.x) + 3, std::max(p.y, q.y) + 3);
+      ::SelectObject(memory, brush_before);
+      ::SelectObject(memory, before);
+      ::DeleteObject(light);
+    }
     // the selection: a dotted box, and the size square of boxes
     HPEN dotted = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
     ::SelectObject(memory, dotted);
@@ -115,8 +182,41 @@ void CReportLayoutCtrl::paint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
+bool CReportLayoutCtrl::copy_to_clipboard() { return put_on_clipboard(m_hWnd, m_editor.copy_selection()); }
+
+bool CReportLayoutCtrl::cut_to_clipboard() {
+  // the cells go only once the clipboard holds them
+  if (!put_on_clipboard(m_hWnd, m_editor.copy_selection())) return false;
+  (void)m_editor.cut_selection();
+  changed();
+  return true;
+}
+
+bool CReportLayoutCtrl::paste_from_clipboard(std::string& error) {
+  error.clear();
+  const std::optional<std::string> text = read_clipboard(m_hWnd);
+  if (!text) return false;
+  if (!m_editor.paste(*text, error)) return false;
+  changed();
+  return true;
+}
+
 void CReportLayoutCtrl::key(WPARAM k) {
   const bool ctrl = key_down(VK_CONTROL), shift = key_down(VK_SHIFT);
+  if ((ctrl && (k == 'C' || k == VK_INSERT))) {
+    (void)copy_to_clipboard();
+    return;
+  }
+  if ((ctrl && k == 'X') || (shift && k == VK_DELETE)) {
+    (void)cut_to_clipboard();
+    return;
+  }
+  if ((ctrl && k == 'V') || (shift && k == VK_INSERT)) {
+    std::string error;
+    if (!paste_from_clipboard(error) && !error.empty())
+      ::MessageBoxA(::GetAncestor(m_hWnd, GA_ROOT), error.c_str(), "Paste", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   bool done = false;
   switch (k) {
     case 'Z':
@@ -126,6 +226,7 @@ void CReportLayoutCtrl::key(WPARAM k) {
       done = ctrl && m_editor.redo();
       break;
     case 'A':
+    case VK_NUMPAD1:
       if (ctrl) {
         m_editor.select_all();
         done = true;
@@ -184,12 +285,31 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       changed();
       return 0;
     case WM_MOUSEMOVE:
+      to_report(at, x, y);
       if (m_editor.dragging()) {
-        to_report(at, x, y);
         m_editor.drag(x, y);
         changed();
+      } else if (m_editor.hover(x, y)) {
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
       }
       return 0;
+    case WM_MOUSELEAVE:
+      m_editor.leave();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::ScreenToClient(m_hWnd, &p);
+        to_report(p, x, y);
+        ::SetCursor(::LoadCursor(nullptr, cursor_of(m_editor.dragging() ? Report_layout_editor::Pointer::move
+                                                                         : m_editor.pointer_at(x, y))));
+        return TRUE;
+      }
+      break;
     case WM_LBUTTONUP:
       if (m_editor.dragging()) {
         to_report(at, x, y);

@@ -3,9 +3,13 @@
 // window, its cells placed, moved and sized with the mouse (a drag on a cell
 // moves the selection, on the square at a selected cell's corner sizes it,
 // on the paper drags a band; Ctrl adds or takes away), the arrows nudge,
-// Tab steps, Delete removes, Ctrl+A selects all, Ctrl+Z and Ctrl+Y undo and
-// redo, Page Up and Page Down change the page.
+// Tab steps, Delete removes, Ctrl+A (or Ctrl and the keypad's 1) selects
+// all, Ctrl+Z and Ctrl+Y undo and redo, Page Up and Page Down change the
+// page. Ctrl+C or Ctrl+Insert copies the selected cells to the clipboard,
+// Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert pastes.
+// The pointer shows what a press would do; the cell under it is outlined.
 #include <functional>
+#include <string>
 
 #include "platform/afx/afxwin.h"
 #include "reports/layout_editor.h"
@@ -26,6 +30,12 @@ public:
   // A report point in the window's pixels, and back.
   [[nodiscard]] POINT to_window(std::int32_t x, std::int32_t y) const;
   void to_report(POINT p, std::int32_t& x, std::int32_t& y) const;
+  // The clipboard format of copied cells: the UTF-8 text of a one-page report.
+  static constexpr const char* clipboard_format = "Kavra Report Cells";
+  bool copy_to_clipboard();
+  bool cut_to_clipboard();
+  // False with `error` empty when the clipboard holds no cells.
+  bool paste_from_clipboard(std::string& error);
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
 

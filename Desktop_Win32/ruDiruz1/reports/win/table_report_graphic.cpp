@@ -64,29 +64,59 @@ Table_report_graphic::Table_report_graphic(Spreadsheet_control& table, std::stri
 Table_report_graphic::~Table_report_graphic() { drop(); }
 
 void Table_report_graphic::drop() {
-  for (HENHMETAFILE p : m_pages) ::DeleteEnhMetaFile(p);
+  m_run = 0;
+  m_run_end = -1;
+  for (HENHMETAFILE p : m_pages)
+    if (p) ::DeleteEnhMetaFile(p);
   m_pages.clear();
 }
 
-void Table_report_graphic::record(const rp::Rect& cell) {
+void Table_report_graphic::count(const rp::Rect& cell) {
   if (cell.width == m_width && cell.height == m_height) return;
   drop();
   m_width = cell.width;
   m_height = cell.height;
   Cell_pages_target target(cell.width, cell.height);
-  const Table_print_result printed = print_table(m_table, target, m_title);
-  m_error = printed.ok ? std::string() : printed.error;
-  if (printed.ok) m_pages = target.take_pages();
+  const Table_print_result walked =
+      print_table(m_table, target, m_title, [](int) { return Page_choice::skip; });
+  m_error = walked.ok ? std::string() : walked.error;
+  if (walked.ok) m_pages.assign(walked.pages.size(), nullptr);
+}
+
+void Table_report_graphic::record(std::int32_t page) {
+  // the run from the page on, to the next page already recorded
+  m_run = page == m_run_end ? std::min(pages_per_walk, m_run * 2) : first_run;
+  std::int32_t end = page;
+  const auto count = static_cast<std::int32_t>(m_pages.size());
+  while (end < count && end - page < m_run && !m_pages[static_cast<std::size_t>(end)]) ++end;
+  m_run_end = end;
+  Cell_pages_target target(m_width, m_height);
+  const Table_print_result printed = print_table(m_table, target, m_title, [page, end](int at) {
+    return at < page ? Page_choice::skip : at < end ? Page_choice::draw : Page_choice::stop;
+  });
+  if (!printed.ok) {
+    m_error = printed.error;
+    return;
+  }
+  std::vector<HENHMETAFILE> recorded = target.take_pages();
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(page) + i;
+    if (at < m_pages.size() && !m_pages[at])
+      m_pages[at] = recorded[i];
+    else
+      ::DeleteEnhMetaFile(recorded[i]);  // the table changed its pages since it was counted
+  }
 }
 
 std::int32_t Table_report_graphic::page_count(const rp::Rect& cell) {
-  record(cell);
+  count(cell);
   return std::max<std::int32_t>(1, static_cast<std::int32_t>(m_pages.size()));
 }
 
 void Table_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t page) {
-  record(cell);
-  const bool shown = page >= 0 && page < static_cast<std::int32_t>(m_pages.size());
-  play_recorded_cell(canvas, cell, shown ? m_pages[static_cast<std::size_t>(page)] : nullptr, m_error,
+  count(cell);
+  const bool listed = page >= 0 && page < static_cast<std::int32_t>(m_pages.size());
+  if (listed && !m_pages[static_cast<std::size_t>(page)] && m_error.empty()) record(page);
+  play_recorded_cell(canvas, cell, listed ? m_pages[static_cast<std::size_t>(page)] : nullptr, m_error,
                      "The table has no rows to show.");
 }

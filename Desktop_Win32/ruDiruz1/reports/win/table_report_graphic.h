@@ -1,7 +1,9 @@
 #pragma once
 // The activity table as a report graphic: the table printed (header, rows
-// and its Gantt column) in pages the size of the report's cell, recorded
-// once per cell size and played back scaled into the cell on any device.
+// and its Gantt column) in pages the size of the report's cell, played back
+// scaled into the cell on any device. The pages are counted by one walk that
+// draws nothing, and recorded when first shown or printed, a run of them at
+// a time (longer runs while they are asked for in turn), once per cell size.
 #include <windows.h>
 
 #include <string>
@@ -23,13 +25,21 @@ public:
   // Why the table could not be recorded; empty when it was.
   [[nodiscard]] const std::string& error() const noexcept { return m_error; }
 
+  // Pages recorded in one walk, from the page asked for on: a few at first,
+  // twice as many each time the page after the last run is asked for (pages
+  // shown or printed in turn), up to the most.
+  static constexpr std::int32_t first_run = 4;
+  static constexpr std::int32_t pages_per_walk = 64;
+
 private:
-  void record(const rp::Rect& cell);
+  void count(const rp::Rect& cell);
+  void record(std::int32_t page);
   void drop();
   Spreadsheet_control& m_table;
   std::string m_title;
-  std::int32_t m_width = -1, m_height = -1;  // the cell the pages were recorded for
-  std::vector<HENHMETAFILE> m_pages;
+  std::int32_t m_width = -1, m_height = -1;  // the cell the pages were counted for
+  std::vector<HENHMETAFILE> m_pages;           // null: not recorded yet
+  std::int32_t m_run = 0, m_run_end = -1;      // the last run's length and end
   std::string m_error;
 };
 

@@ -126,6 +126,36 @@ TEST_F(Table_print, EveryRowPrintsOnceInPagesThatRepeatTheHeader) {
   EXPECT_GT(count(cell_rect(1, 1), selection), 0);
 }
 
+// A chooser draws only the pages it keeps: the others are walked and listed
+// as a whole print lists them, a kept page is drawn as a whole print draws
+// it, and the walk ends at the first page that stops it.
+TEST_F(Table_print, AChooserDrawsOnlyThePagesItKeeps) {
+  table().scroll_to(4);
+  const long top = table().top_row();
+  Bitmap_pages all;
+  const Table_print_result whole = print_table(*control, all, "Road");
+  ASSERT_TRUE(whole.ok) << whole.error;
+  ASSERT_GE(whole.pages.size(), 3u);
+
+  Bitmap_pages none;
+  const Table_print_result counted = print_table(*control, none, "Road", [](int) { return Page_choice::skip; });
+  ASSERT_TRUE(counted.ok) << counted.error;
+  EXPECT_EQ(counted.pages, whole.pages);
+  EXPECT_TRUE(none.pages.empty());
+  EXPECT_TRUE(none.ended);
+
+  Bitmap_pages second;
+  const Table_print_result one = print_table(*control, second, "Road", [](int at) {
+    return at < 1 ? Page_choice::skip : at < 2 ? Page_choice::draw : Page_choice::stop;
+  });
+  ASSERT_TRUE(one.ok) << one.error;
+  EXPECT_EQ(one.pages, std::vector<Table_print_page>(whole.pages.begin(), whole.pages.begin() + 2));
+  ASSERT_EQ(second.pages.size(), 1u);
+  EXPECT_EQ(band(*second.pages[0], page_area.top, page_area.bottom), band(*all.pages[1], page_area.top, page_area.bottom));
+  EXPECT_NE(band(*second.pages[0], page_area.top, page_area.bottom), band(*all.pages[0], page_area.top, page_area.bottom));
+  EXPECT_EQ(table().top_row(), top);
+}
+
 TEST_F(Table_print, AFailedPageAbortsThePrintAndKeepsTheScreen) {
   table().scroll_to(3);
   const long top = table().top_row();

@@ -2,8 +2,8 @@
 // What the drawing platform asks of the program it prints in: the printer's
 // device defaults and handles, the print dialog, the choice of a printer,
 // the move of a print file to its destination and calls made in the main
-// thread. The program installs one
-// commander at start-up.
+// thread. The program registers its commander at start-up as custom tool
+// 201 of the graphics manager.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -12,9 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/main_thread_call.h"
 
-class Printer_commander {
+class Printer_commander : public Custom_tool {
 public:
   virtual ~Printer_commander() = default;
   // The current printer's handles; false when there is no printer.
@@ -37,8 +38,12 @@ public:
                                   std::int32_t second) = 0;
 };
 
-// The program's commander (custom tool 201 of the graphics manager); null
-// before one is installed.
-[[nodiscard]] Printer_commander* printer_commander() noexcept;
-// Installs it (the program keeps it); answers the one it replaced.
+// The custom tool of the graphics manager the commander is registered as.
+inline constexpr std::int32_t printer_commander_tool = 201;
+
+// The commander set below, else custom tool 201 of the shared graphics
+// manager; null when there is neither.
+[[nodiscard]] Printer_commander* printer_commander();
+// Puts a commander before the registered one (null: the registered one
+// again); the caller keeps it. Answers the one set before.
 Printer_commander* set_printer_commander(Printer_commander* commander) noexcept;

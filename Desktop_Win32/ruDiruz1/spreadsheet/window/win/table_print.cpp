@@ -131,7 +131,8 @@ std::vector<HENHMETAFILE> Metafile_pages_target::take_pages() { return std::exch
 
 // --- the print ---
 
-Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title) {
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
+                               const Page_chooser& choose) {
   Table_print_result result;
   const RECT page = target.page_rect();
   HDC reference = target.reference_dc();
@@ -161,6 +162,17 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
       bool going = true;
       do {
         for (std::size_t across = 0; going && across < strips.size(); ++across) {
+          const Page_choice choice = choose ? choose(static_cast<int>(result.pages.size())) : Page_choice::draw;
+          if (choice == Page_choice::stop) {
+            going = false;
+            break;
+          }
+          if (choice == Page_choice::skip) {
+            Table_print_page listed = walk.page();
+            listed.across = static_cast<int>(across);
+            result.pages.push_back(listed);
+            continue;
+          }
           HDC dc = target.begin_page();
           if (!dc) {
             fail("A page could not be started.");

@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,14 @@ struct Table_print_result {
   std::string error;  // empty when ok
 };
 
-// Prints the control's table onto the target, one page per page of rows.
-// The screen's rows, top row and current row are as before afterwards.
-Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title);
+// Which pages a print draws, asked for each page by its number from 0: a
+// skipped page is walked and listed but not drawn, and the walk ends at the
+// first page that stops it (the print then holds the pages before it).
+enum class Page_choice { draw, skip, stop };
+using Page_chooser = std::function<Page_choice(int page)>;
+
+// Prints the control's table onto the target, one page per page of rows
+// (without a chooser, every page). The screen's rows, top row and current
+// row are as before afterwards.
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
+                               const Page_chooser& choose = {});
