@@ -777,6 +777,88 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
   }
 }
 
+// The sample's activity page run as a modal dialog from Basic and worked
+// as a user does: a name typed, Tab to the code, typed, Tab on to the
+// location combo, and Enter in the name box ends it. What it committed is
+// one undo step; Escape at the end takes all of it back.
+TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
+  const auto name = [&] { return store->GetQItem("A11")->get_property_str("Name"); };
+  const auto code = [&] { return store->GetQItem("A11")->get_property_str("Code"); };
+  const auto location = [&] {
+    kernel::qItem* l = store->GetQItem("A11")->get_property_item("Location");
+    return l ? l->get_property_str("Name") : std::string("<none>");
+  };
+  const auto notes = [&] { return vm().Evaluate("A11.Descriptions.Count").to_int(); };
+  const std::string old_name = name(), old_code = code(), old_location = location();
+  const std::int64_t old_notes = notes();
+  for (const WPARAM last_key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    const char* how = last_key == VK_RETURN ? "enter" : "escape";
+    const std::size_t undo_before = thread->store_state->undo_count();
+    HWND dialog = nullptr;
+    bool on_code = false, on_combo = false;
+    std::string typed_name, typed_code;
+    const auto focus_in = [&](int id) {
+      HWND control = dialog ? descendant_with_id(dialog, id) : nullptr;
+      HWND focus = ::GetFocus();
+      return control && focus && (focus == control || ::IsChild(control, focus));
+    };
+    const auto type = [](const char* text) {
+      for (const char* ch = text; *ch; ++ch)
+        ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*ch), 1);
+    };
+    win_test::Steps steps;
+    steps.steps = {
+        [&] {
+          HWND found = nullptr;
+          ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&found));
+          if (!found || !descendant_with_id(found, 5103)) return false;
+          dialog = found;
+          ::SetFocus(descendant_with_id(dialog, 5103));
+          type("Cleared");
+          post_key(dialog, VK_TAB);
+          return true;
+        },
+        [&] {
+          if (!focus_in(5105)) return false;
+          on_code = true;
+          typed_name = name();
+          type("C-9");
+          post_key(dialog, VK_TAB);
+          return true;
+        },
+        [&] {
+          if (!focus_in(5107)) return false;
+          on_combo = true;
+          typed_code = code();
+          ::SetFocus(descendant_with_id(dialog, 5103));
+          post_key(dialog, last_key);
+          return true;
+        },
+    };
+    const int result = win_test::with_steps(steps, [&] {
+      return static_cast<int>(
+          vm().Evaluate("system.DoModalUserDialog(\"ActivityPage\", \"Edit\", A11, 0, 0, 6, \"\")").to_int());
+    });
+    ASSERT_TRUE(steps.done()) << how << ": stopped at step " << steps.at;
+    EXPECT_TRUE(on_code && on_combo) << how << ": Tab moves to the next control";
+    EXPECT_EQ(typed_name, "Cleared") << how << ": the name is written as the box is left";
+    EXPECT_EQ(typed_code, "C-9") << how;
+    EXPECT_EQ(result, last_key == VK_RETURN ? IDOK : IDCANCEL) << how;
+    EXPECT_FALSE(::IsWindow(dialog)) << how;
+    const bool kept = last_key == VK_RETURN;
+    EXPECT_EQ(name(), kept ? "Cleared" : old_name) << how;
+    EXPECT_EQ(code(), kept ? "C-9" : old_code) << how;
+    EXPECT_EQ(location(), old_location) << how;
+    EXPECT_EQ(notes(), old_notes) << how;
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + (kept ? 1u : 0u)) << how;
+    if (kept) {
+      thread->undo();  // the one step takes everything back
+      EXPECT_EQ(name(), old_name);
+      EXPECT_EQ(code(), old_code);
+    }
+  }
+}
+
 // The activity's two pages are tabs of the sheet, switched by a click; the
 // caller's options reach the sheet; "edit page type" asks the document to
 // show the item that stands for the active page's definition.
