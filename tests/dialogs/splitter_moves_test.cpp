@@ -77,3 +77,34 @@ TEST(Splitter_move, AnchoredEdgesFollowAndKeepTheirDistance) {
   CControlsManager none;
   EXPECT_FALSE(move_splitter(none, 9, 50, 0, true));
 }
+
+// Bars anchored to one another in a ring (a vertical bar 7 whose top
+// follows the horizontal bar 8, whose left follows 7) and a bar anchored to
+// itself: each move ends, moves only the edges anchored to the bar dragged,
+// and every control is placed once per move.
+TEST(Splitter_move, BarsAnchoredInARingOrToThemselvesMoveOnceAndEnd) {
+  CControlsManager m;
+  m.SetClientSize(400, 300);
+  std::map<long, int> placings;
+  std::map<long, Placed> placed;
+  m.SetPlacer([&](long id, int l, int t, int r, int b) {
+    ++placings[id];
+    placed[id] = {l, t, r, b};
+  });
+  const std::uint32_t flags = splitter_flags::pixels;
+  m.AddRelPosCtrl(record(7, {0, 100, 8}, {0, 198, 0}, {100, 0, 0}, {0, 202, 0}));
+  m.AddRelPosCtrl(record(8, {0, 98, 0}, {0, 202, 7}, {0, 102, 0}, {100, 0, 0}));
+  m.AddRelPosCtrl(record(9, {0, 0, 9}, {0, 48, 9}, {100, 0, 9}, {0, 52, 9}));
+  ASSERT_TRUE(move_splitter(m, 7, 250, flags, true));
+  EXPECT_EQ(placed[7].left, 250);
+  EXPECT_EQ(placed[8].left, 254) << "the edge anchored to the bar keeps its distance";
+  EXPECT_EQ(placed[8].top, 98) << "the bar anchored back is not moved along its own axis";
+  ASSERT_TRUE(move_splitter(m, 8, 150, flags, false));
+  EXPECT_EQ(placed[8].top, 150);
+  EXPECT_EQ(placed[7].top, 152);
+  EXPECT_EQ(placed[7].left, 250) << "moving the other bar of the ring leaves this one's position";
+  ASSERT_TRUE(move_splitter(m, 9, 60, flags, true));
+  EXPECT_EQ(placed[9].left, 60);
+  EXPECT_EQ(placed[9].right, 64);
+  for (const long id : {7L, 8L, 9L}) EXPECT_EQ(placings[id], 3) << id;
+}

@@ -46,6 +46,8 @@
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/process_point.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/sheet_slots.h"
@@ -141,6 +143,11 @@ protected:
     Dialog_slot_host host;
     host.current_document = [this]() -> iStore_document* { return &document; };
     host.set_document_mode = [this](int mode) { modes.push_back(mode); };
+    host.goto_item = [this](CFitServer* item, bool first_page, bool new_view, bool skip_hook) {
+      auto* shown = dynamic_cast<CEntityDocItem*>(item);
+      gotos.push_back({shown && shown->GetQItem() ? shown->GetQItem()->GetName() : "", first_page, new_view, skip_hook});
+      return true;
+    };
     add_dialog_system_slots(*system, std::move(host));
     add_sheet_system_slots(*system);
     vm().SetValue("web_domodal_return", basic_value::from_int(-99));
@@ -173,6 +180,12 @@ protected:
   Test_document document;
   std::shared_ptr<kernel::iSystem_ext> system;
   std::vector<int> modes;  // what SetCurrentDocumentMode asked of the program
+  struct Goto {
+    std::string item;
+    bool first_page, new_view, skip_hook;
+    bool operator==(const Goto&) const = default;
+  };
+  std::vector<Goto> gotos;  // what GotoItem asked of the program
 };
 
 TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
@@ -472,6 +485,119 @@ TEST_F(User_dialogs, TheFileDialogsAnswerWideFileNamesAndNothingWhenCancelled) {
   }
 }
 
+// With the relative flag a file chosen inside the program's folder comes
+// back as ".\" and its path below it; one chosen elsewhere as it is.
+TEST_F(User_dialogs, TheOpenFileDialogGivesAPathInTheProgramsFolderRelativeWhenAsked) {
+  wchar_t exe[MAX_PATH * 4]{};
+  const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH * 4);
+  ASSERT_GT(n, 0u);
+  const std::filesystem::path program_folder = std::filesystem::path(std::wstring(exe, n)).parent_path();
+  const std::filesystem::path inside = program_folder / L"relative pl\u00e4n.txt";
+  std::ofstream(inside) << "x";
+  Temp_folder folder("relative dialog");
+  const std::filesystem::path outside = folder.path() / L"elsewhere.txt";
+  std::ofstream(outside) << "x";
+  struct Case {
+    std::filesystem::path chosen;
+    int relative;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {inside, 1, ".\\" + viz_os::utf8_text(inside.filename().wstring())},
+      {inside, 0, viz_os::utf8_text(inside.wstring())},
+      {outside, 1, viz_os::utf8_text(outside.wstring())},
+  };
+  for (const Case& c : cases) {
+    Dialog_script script;
+    const std::wstring typed = c.chosen.wstring();
+    script.act = [&](HWND dialog) {
+      ::SetDlgItemTextW(dialog, 0x480, typed.c_str());
+      ::SetDlgItemTextW(dialog, 0x47C, typed.c_str());
+      ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    const std::string code = "system.GetOpenFileName(\"txt\", \"Text|*.txt|\", \"\", \"\", " +
+                             basic_quote_string_literal(viz_os::utf8_text(c.chosen.parent_path().wstring())) +
+                             ", " + std::to_string(c.relative) + ")";
+    const basic_value answer = with_dialog(script, [&] { return vm().Evaluate(code); });
+    ASSERT_NE(script.seen, nullptr) << c.expected;
+    EXPECT_EQ(answer.to_string(), c.expected) << c.relative;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(inside, ignored);
+}
+
+// The mode's bits give the three options when it is above 1; else the
+// third and fourth arguments give the new view and the skipped hook, and
+// the first page is not asked for. A number that is no item shows nothing.
+TEST_F(User_dialogs, GotoItemTakesItsOptionsFromTheModeOrFromTheTwoFlags) {
+  struct Case {
+    const char* code;
+    Goto asked;
+  };
+  const Case cases[] = {
+      {"system.GotoItem(A11, 0, 0, 0)", {"A11", false, false, false}},
+      {"system.GotoItem(A11, 1, 1, 1)", {"A11", false, true, true}},
+      {"system.GotoItem(A11, 1, 0, 1)", {"A11", false, false, true}},
+      {"system.GotoItem(A11, 3, 0, 0)", {"A11", true, true, false}},
+      {"system.GotoItem(A11, 4, 1, 0)", {"A11", false, false, true}},
+      {"system.GotoItem(A11, 7, 0, 0)", {"A11", true, true, true}},
+  };
+  for (const Case& c : cases) {
+    gotos.clear();
+    EXPECT_TRUE(vm().Evaluate(c.code).to_bool()) << c.code;
+    ASSERT_EQ(gotos.size(), 1u) << c.code;
+    EXPECT_EQ(gotos[0], c.asked) << c.code << ": " << gotos[0].first_page << gotos[0].new_view
+                                 << gotos[0].skip_hook;
+  }
+  gotos.clear();
+  EXPECT_FALSE(vm().Evaluate("system.GotoItem(12345, 3, 0, 0)").to_bool());
+  EXPECT_TRUE(gotos.empty());
+}
+
+// While a modal dialog or item sheet run from Basic is open, the process
+// monitor sees its thread in the modal section; afterwards in the one before.
+TEST_F(User_dialogs, ModalRunsFromBasicAreTheThreadsProcessSectionWhileOpen) {
+  put_dialog("Marked");
+  const int before = current_process_section();
+  for (const char* code : {"system.DoModalUserDialog(\"Marked\", \"Marked\", A11, 0, 0, 6, \"\")",
+                           "system.PopupItem(A11, \"Activity A11\", \"\", \"\", 0, 0, -1, 0, 0)"}) {
+    int during = -1;
+    Dialog_script script;
+    script.act = [&](HWND) {
+      during = current_process_section();
+      vm().Evaluate("system.CloseModalDialog(2)");
+    };
+    EXPECT_EQ(run_modal(code, script), IDCANCEL) << code;
+    ASSERT_NE(script.seen, nullptr) << code;
+    EXPECT_EQ(during, modal_dialog_process_section) << code;
+    EXPECT_EQ(current_process_section(), before) << code;
+  }
+}
+
+// The follow-up code runs once the result is in "web_domodal_return";
+// an empty one runs nothing.
+TEST_F(User_dialogs, TheFollowUpCodeRunsAfterTheResultIsSetAndAnEmptyOneRunsNothing) {
+  put_dialog("Followed");
+  vm().SetValue("Seen", basic_value::from_int(-1));
+  struct Case {
+    WPARAM key;
+    const char* follow_up;
+    int result, seen;
+  };
+  const Case cases[] = {{VK_RETURN, "Seen = web_domodal_return * 10", IDOK, 10},
+                        {VK_ESCAPE, "", IDCANCEL, 10},
+                        {VK_ESCAPE, "Seen = web_domodal_return * 10", IDCANCEL, 20}};
+  for (const Case& c : cases) {
+    Dialog_script script;
+    script.act = [&](HWND dialog) { post_key(dialog, c.key); };
+    const std::string code = "system.DoModalUserDialog(\"Followed\", \"Followed\", A11, 0, 0, 6, " +
+                             basic_quote_string_literal(c.follow_up) + ")";
+    EXPECT_EQ(run_modal(code, script), c.result) << c.follow_up;
+    EXPECT_EQ(vm().GetValue("web_domodal_return").to_int(), c.result);
+    EXPECT_EQ(vm().GetValue("Seen").to_int(), c.seen) << c.follow_up;
+  }
+}
+
 // A kind of the test's own: a static window, its caption from the
 // presentation code, no bound part.
 std::string g_seen_caption;
@@ -647,6 +773,88 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
       thread->undo();  // one step takes both back
       EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), old_name) << c.how;
       EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), old_code) << c.how;
+    }
+  }
+}
+
+// The sample's activity page run as a modal dialog from Basic and worked
+// as a user does: a name typed, Tab to the code, typed, Tab on to the
+// location combo, and Enter in the name box ends it. What it committed is
+// one undo step; Escape at the end takes all of it back.
+TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
+  const auto name = [&] { return store->GetQItem("A11")->get_property_str("Name"); };
+  const auto code = [&] { return store->GetQItem("A11")->get_property_str("Code"); };
+  const auto location = [&] {
+    kernel::qItem* l = store->GetQItem("A11")->get_property_item("Location");
+    return l ? l->get_property_str("Name") : std::string("<none>");
+  };
+  const auto notes = [&] { return vm().Evaluate("A11.Descriptions.Count").to_int(); };
+  const std::string old_name = name(), old_code = code(), old_location = location();
+  const std::int64_t old_notes = notes();
+  for (const WPARAM last_key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    const char* how = last_key == VK_RETURN ? "enter" : "escape";
+    const std::size_t undo_before = thread->store_state->undo_count();
+    HWND dialog = nullptr;
+    bool on_code = false, on_combo = false;
+    std::string typed_name, typed_code;
+    const auto focus_in = [&](int id) {
+      HWND control = dialog ? descendant_with_id(dialog, id) : nullptr;
+      HWND focus = ::GetFocus();
+      return control && focus && (focus == control || ::IsChild(control, focus));
+    };
+    const auto type = [](const char* text) {
+      for (const char* ch = text; *ch; ++ch)
+        ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*ch), 1);
+    };
+    win_test::Steps steps;
+    steps.steps = {
+        [&] {
+          HWND found = nullptr;
+          ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&found));
+          if (!found || !descendant_with_id(found, 5103)) return false;
+          dialog = found;
+          ::SetFocus(descendant_with_id(dialog, 5103));
+          type("Cleared");
+          post_key(dialog, VK_TAB);
+          return true;
+        },
+        [&] {
+          if (!focus_in(5105)) return false;
+          on_code = true;
+          typed_name = name();
+          type("C-9");
+          post_key(dialog, VK_TAB);
+          return true;
+        },
+        [&] {
+          if (!focus_in(5107)) return false;
+          on_combo = true;
+          typed_code = code();
+          ::SetFocus(descendant_with_id(dialog, 5103));
+          post_key(dialog, last_key);
+          return true;
+        },
+    };
+    const int result = win_test::with_steps(steps, [&] {
+      return static_cast<int>(
+          vm().Evaluate("system.DoModalUserDialog(\"ActivityPage\", \"Edit\", A11, 0, 0, 6, \"\")").to_int());
+    });
+    ASSERT_TRUE(steps.done()) << how << ": stopped at step " << steps.at;
+    EXPECT_TRUE(on_code && on_combo) << how << ": Tab moves to the next control";
+    EXPECT_EQ(typed_name, "Cleared") << how << ": the name is written as the box is left";
+    EXPECT_EQ(typed_code, "C-9") << how;
+    EXPECT_EQ(result, last_key == VK_RETURN ? IDOK : IDCANCEL) << how;
+    EXPECT_FALSE(::IsWindow(dialog)) << how;
+    const bool kept = last_key == VK_RETURN;
+    EXPECT_EQ(name(), kept ? "Cleared" : old_name) << how;
+    EXPECT_EQ(code(), kept ? "C-9" : old_code) << how;
+    EXPECT_EQ(location(), old_location) << how;
+    EXPECT_EQ(notes(), old_notes) << how;
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + (kept ? 1u : 0u)) << how;
+    if (kept) {
+      thread->undo();  // the one step takes everything back
+      EXPECT_EQ(name(), old_name);
+      EXPECT_EQ(code(), old_code);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/controls/win/file_dialogs.h"
+#include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -18,6 +19,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/process_point.h"
 #include "platform/zoZE010/delta_diff.h"
 
 namespace {
@@ -118,6 +120,7 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
 
   // name, caption, item, resizable, maximized, standard buttons, follow-up code -> the result
   system.add_slot("DoModalUserDialog", [document](Slot_arguments& a) {
+    Process_point_region section(modal_dialog_process_section);
     iStore_document* doc = document();
     int result = 0;
     if (doc) {
@@ -188,13 +191,18 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     return basic_value::from_int(mode);
   });
   system.add_slot("CloseActiveDialog", [](Slot_arguments&) {
-    close_modal_dialog(IDOK);
+    // the topmost drop-down of a button first, confirmed once Basic is idle
+    if (CButtonCmbDlg* drop_down = CButtonCmbDlg::Top())
+      CButtonCmbDlg::Close(*drop_down, true);
+    else
+      close_modal_dialog(IDOK);
     return basic_value::from_int(0);
   });
   // item, caption, close caption, third caption, flag, number, owner of the
   // pages (all when negative), flag, options (bit 0: ask before saving) -> the
   // sheet's result, 2 when it could not run
   system.add_slot("PopupItem", [document](Slot_arguments& a) {
+    Process_point_region section(modal_dialog_process_section);
     iStore_document* doc = document();
     counted_ptr<CEntityDocItem> item = item_server(a, 0, doc);
     if (!item || !item->GetQItem()) {

@@ -22,6 +22,10 @@ namespace kernel {
 class iSystem_ext;
 }
 
+// The process monitor's section of a thread while a modal dialog or item
+// sheet run from Basic is open (beside the sections of `Process_point`).
+inline constexpr int modal_dialog_process_section = 33;
+
 // What the slots ask of the running program.
 struct Dialog_slot_host {
   std::function<iStore_document*()> current_document;

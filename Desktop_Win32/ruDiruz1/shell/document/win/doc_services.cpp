@@ -3,6 +3,7 @@
 // the document's toolbar table, going to items and the desktop definition.
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/views/win/context_toolbar.h"
@@ -383,10 +384,10 @@ void CZeriVidDoc::OnAddToolbar() {
 
 // --- going to items ---
 
-bool CZeriVidDoc::GotoItem(CFitServer* item, bool, bool keep_queued) {
+bool CZeriVidDoc::GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued, bool skip_hook) {
   auto* doc_item = dynamic_cast<CEntityDocItem*>(item);
   kernel::qItem* q = doc_item ? doc_item->GetQItem() : nullptr;
-  if (q) {
+  if (q && !skip_hook) {
     bool has_method = false;
     for (const kernel::qType* t = &q->GetType(); t && !has_method; t = t->GetParent())
       for (const kernel::Method_def& m : t->methods())
@@ -410,6 +411,7 @@ bool CZeriVidDoc::GotoItem(CFitServer* item, bool, bool keep_queued) {
     }
   }
   QueueGotoItem(item, keep_queued);
+  if (activate_first_tab) m_bPendingFirstTab = true;
   return true;
 }
 
@@ -481,6 +483,7 @@ void CZeriVidDoc::ProcessGotoQueue() {
   CVQPropertyExplorer* explorer = frame ? frame->ShowActiveExplorer() : nullptr;
   const std::vector<counted_ptr<CFitServer>> queue = std::move(m_gotoQueue);
   m_gotoQueue.clear();
+  const bool first_tab = std::exchange(m_bPendingFirstTab, false);
   if (!explorer) return;
   if (iHistory_desktop* desktop = history_desktop(); desktop && desktop->IsEnabled())
     for (std::size_t i = 0; i + 1 < queue.size(); ++i) explorer->GetHistory().AddVisit(queue[i].get(), 0, false);
@@ -494,6 +497,7 @@ void CZeriVidDoc::ProcessGotoQueue() {
     activator.multi_selection = false;
   }
   explorer->ShowServer(0, last, 0);
+  if (first_tab) explorer->ActivateItemTab(0);
   // a pending source line: the first text control of the page shown takes the caret there
   const int line = m_nPendingGotoLine;
   m_nPendingGotoLine = -1;

@@ -246,9 +246,10 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   add_text_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
-  dialogs.goto_item = [](CFitServer* item, bool activate_first, bool, bool) {
+  // the second flag keeps earlier requests queued (they become history visits)
+  dialogs.goto_item = [](CFitServer* item, bool activate_first, bool new_view, bool skip_hook) {
     CZeriVidDoc* doc = current_thread_document();
-    return doc && doc->GotoItem(item, activate_first, false);
+    return doc && doc->GotoItem(item, activate_first, new_view, skip_hook);
   };
   dialogs.log = [](const std::string& line) { Activity_register(8, 5) << line; };
   dialogs.set_document_mode = [](int mode) {

@@ -386,7 +386,10 @@ public:
   static constexpr std::uint32_t back_online_clears = 0x4000;
 
   // --- going to items ---
-  bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
+  // Queues the item to be shown at the next idle pass, unless its type's
+  // "sys_OnGotoItem" (not asked with skip_hook) answers no item; with
+  // activate_first_tab the explorer shows the item's first page.
+  bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued, bool skip_hook = false);
   void GotoStoreItem(kernel::qItem& item);
   // Evaluates `expression` on `item` (self; none when null) in the main
   // transaction, as a number: 0 when it fails.
@@ -408,6 +411,7 @@ public:
   CEditWorkspace m_editWorkspace;
   int m_nPendingGotoLine = -1;
   int m_nPendingGotoPage = 0;
+  bool m_bPendingFirstTab = false;  // the item shown next opens at its first page
   CString m_strAppName;
   HICON m_hAppIcon = nullptr;
   // Never made by this program; data id 125071 answers it.
