@@ -29,6 +29,69 @@ TEST(EditBoxCommit, TheStatementComesFromTheTargetTheDefaultActionOrTheValue) {
   }
 }
 
+// The text control names UserInput in any letter case, as Basic does; a
+// target already taking it gets no second assignment.
+TEST(EditTextCommit, UserInputIsAppendedOnlyWhenTheStatementDoesNotNameIt) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* statement;
+  } cases[] = {
+      {"self.Description", "", "self.Description=UserInput"},
+      {"self.Description = UserInput", "self.Other", "self.Description = UserInput"},
+      {"self.Description = userinput", "", "self.Description = userinput"},
+      {"self.SetText(USERINPUT)", "", "self.SetText(USERINPUT)"},
+      // only the text of a string literal
+      {"self.Note = \"UserInput\"", "", "self.Note = \"UserInput\"=UserInput"},
+      {"", "self.Source", "self.Source=UserInput"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(edit_text_rules::commit_statement(c.first, c.second), c.statement);
+  }
+}
+
+// A text control's font from its three expressions' values: nothing set
+// keeps the editor's font; a value of the wrong kind keeps that part.
+TEST(EditTextLook, TheFontAndColoursComeFromTheValuesOfTheSetExpressions) {
+  EXPECT_FALSE(edit_text_rules::text_font(std::nullopt, std::nullopt, std::nullopt, 96));
+  const auto text = [](const char* t) { return std::optional<variant>(variant(vq_string(t))); };
+  const auto number = [](long n) { return std::optional<variant>(variant::from_long(n)); };
+
+  std::optional<edit_text_rules::Text_font> f = edit_text_rules::text_font(text("Arial"), std::nullopt, std::nullopt, 96);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->face, "Arial");
+  EXPECT_EQ(f->height, 15);
+  EXPECT_FALSE(f->bold);
+
+  f = edit_text_rules::text_font(std::nullopt, number(12), number(1 | 4 | 8), 96);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->face, "Courier New CE");
+  EXPECT_EQ(f->height, -16);
+  EXPECT_TRUE(f->bold && f->underline && f->strike_out);
+  EXPECT_FALSE(f->italic);
+  EXPECT_EQ(edit_text_rules::text_font(std::nullopt, number(10), std::nullopt, 120)->height, -17);  // 16.67 rounded
+  EXPECT_EQ(edit_text_rules::text_font(std::nullopt, text("12"), std::nullopt, 96)->height, 15) << "a text is no size";
+  EXPECT_EQ(edit_text_rules::text_font(std::nullopt, number(0), std::nullopt, 96)->height, 15);
+  EXPECT_EQ(edit_text_rules::text_font(std::nullopt, number(-8), std::nullopt, 96)->height, 15);
+  EXPECT_EQ(edit_text_rules::text_font(std::nullopt, number(100000), std::nullopt, 96)->height, 15);
+  EXPECT_EQ(edit_text_rules::text_font(number(5), std::nullopt, std::nullopt, 96)->face, "Courier New CE")
+      << "a number is no face";
+  EXPECT_EQ(edit_text_rules::text_font(text(""), std::nullopt, std::nullopt, 96)->face, "Courier New CE");
+  EXPECT_EQ(edit_text_rules::text_font(text(std::string(40, 'x').c_str()), std::nullopt, std::nullopt, 96)->face,
+            "Courier New CE")
+      << "longer than a face name can be";
+  EXPECT_FALSE(edit_text_rules::text_font(std::nullopt, std::nullopt, text("bold"), 96)->bold);
+
+  EXPECT_EQ(edit_text_rules::colour_value(variant::from_long(0x00FF00)), 0x00FF00u);
+  EXPECT_EQ(edit_text_rules::colour_value(variant::from_long(0)), 0u);
+  EXPECT_FALSE(edit_text_rules::colour_value(variant::from_long(-1)));
+  EXPECT_FALSE(edit_text_rules::colour_value(variant::from_long(0x1000000)));
+  EXPECT_FALSE(edit_text_rules::colour_value(variant(vq_string("red"))));
+  EXPECT_FALSE(edit_text_rules::colour_value(variant()));
+}
+
 TEST(EditBoxKeys, TheEditorAsksForTheRightOnlyForKeysThatChangeText) {
   for (unsigned key : {0x21u, 0x24u, 0x25u, 0x28u, 0x09u, 0x0Du, 0x10u, 0x14u})
     EXPECT_TRUE(edit_box_rules::key_needs_no_edit_right(key, false, false)) << key;

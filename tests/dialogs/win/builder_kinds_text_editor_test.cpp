@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,213 @@ TEST_F(Text_editor_control, TheCommitStatementNamesUserInputOnce) {
     EXPECT_EQ(c.GetCommitStatement(), k.statement);
     EXPECT_EQ(c.GetCommitStatement(), k.statement) << "appended once";
   }
+}
+
+// A text longer than the control shows a vertical bar over the share of
+// its rows: the wheel, the bar's steps and its thumb move the view, not the
+// caret or the text, and a click lands on the row shown. A text that fits
+// has no bar; no horizontal bar for a text of few lines.
+TEST_F(Text_editor_control, ALongTextScrollsByItsBarAndTheWheelAndAShortOneHasNone) {
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("one\ntwo\nthree")); });
+  Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name")});
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_TRUE(text);
+  ::UpdateWindow(text->m_hWnd);
+  const auto style = [&] { return ::GetWindowLongA(text->m_hWnd, GWL_STYLE); };
+  EXPECT_EQ(style() & WS_VSCROLL, 0) << "three lines fit";
+  EXPECT_EQ(style() & WS_HSCROLL, 0);
+
+  std::string lines;
+  for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + (i < 200 ? "\n" : "");
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(lines)); });
+  settle();
+  ASSERT_EQ(text_of(*text), lines);
+  ::UpdateWindow(text->m_hWnd);
+  ASSERT_NE(style() & WS_VSCROLL, 0);
+  EXPECT_EQ(style() & WS_HSCROLL, 0) << "no tracking and fewer than 2000 lines";
+  const auto bar = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(text->m_hWnd, SB_VERT, &info);
+    return info;
+  };
+  const int page = text->viewer().page_rows();
+  ASSERT_GT(page, 2);
+  EXPECT_EQ(bar().nMax, 100);
+  EXPECT_EQ(bar().nPage, static_cast<UINT>(page * 100 / (200 + page - 1)));
+  EXPECT_EQ(bar().nPos, 0);
+  const auto first_row = [&] { return text->viewer().GetFirstVisibleLine(); };
+  EXPECT_EQ(first_row(), 0);
+
+  ::SendMessageA(text->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+  EXPECT_EQ(first_row(), 6);
+  ::UpdateWindow(text->m_hWnd);
+  EXPECT_EQ(bar().nPos, 6 * 100 / 200);
+  ::SendMessageA(text->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+  EXPECT_EQ(first_row(), 3);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(first_row(), 3 + page);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(first_row(), 2 + page);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 0);
+  EXPECT_EQ(first_row(), 50 * (200 + page - 1) / 100);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(first_row(), 200 - page);
+  ::UpdateWindow(text->m_hWnd);
+  EXPECT_EQ(bar().nPos, (200 - page) * 100 / 200);
+  // scrolling is no edit
+  EXPECT_EQ(text->editor().get_caret().offset(), 0);
+  EXPECT_NE(get_current_input_editor(), &text->editor());
+  EXPECT_EQ(road_name(), lines);
+
+  // a click on the top row shown puts the caret on that row
+  const int top = text->viewer().GetTopMargin() + text->editor().get_row_height() / 2;
+  ::SendMessageA(text->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(text->viewer().GetLeftMargin() + 1, top));
+  ::SendMessageA(text->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(text->viewer().GetLeftMargin() + 1, top));
+  EXPECT_EQ(text->editor().get_caret().row(), 200 - page);
+  // past the bottom the last row goes no higher than the top
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(first_row(), 199);
+  ::SendMessageA(text->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(first_row(), 0);
+  // the caret's move brings its row back into view
+  key(VK_RIGHT);
+  EXPECT_EQ(first_row(), 200 - 2 * page + 1);
+}
+
+// A text of 2000 lines or more also gets a horizontal bar, over the text's
+// pixels: its steps scroll the text sideways and the caret's move to the
+// line start brings the view back.
+TEST_F(Text_editor_control, ATextOf2000LinesScrollsSidewaysByItsHorizontalBar) {
+  std::string lines;
+  for (int i = 1; i <= 2000; ++i) lines += "Dim value" + std::to_string(i) + (i < 2000 ? "\n" : "");
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(lines)); });
+  Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name")});
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->editor().get_text_buffer().line_count(), 2000);
+  ::UpdateWindow(text->m_hWnd);
+  ASSERT_NE(::GetWindowLongA(text->m_hWnd, GWL_STYLE) & WS_HSCROLL, 0);
+  RECT client{};
+  ::GetClientRect(text->m_hWnd, &client);
+  const int width = client.right - client.left;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ::GetScrollInfo(text->m_hWnd, SB_HORZ, &info);
+  EXPECT_EQ(info.nMax, text->editor().get_text_width() + 100);
+  EXPECT_EQ(info.nPage, static_cast<UINT>(width));
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), 0);
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), width / 30);
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), width / 30 + width);
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), text->editor().get_text_width() + 100 - width);
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), text->editor().get_text_width() + 100 - width) << "no further";
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), 0);
+  ::SendMessageA(text->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_HOME);
+  EXPECT_EQ(text->viewer().GetScrollOffsetX(), 0);
+  EXPECT_EQ(text_of(*text), lines);
+}
+
+// The definition's font and colour expressions give the text its font and
+// colours, taken again when a value changes; a control without them keeps
+// the editor's own font and colours.
+TEST_F(Text_editor_control, TheFontAndColourExpressionsGiveTheTextItsLook) {
+  kernel::CControlDef plain = text_editor(1, "self.Name", "self.Name");
+  kernel::CControlDef styled = definition(control_kind::text_editor, 2, 140, "self.Name", "self.Name", 120);
+  styled.presentation_code =
+      "_ppFontNameExpression = \"\"\"Arial\"\"\"\n_ppFontSizeExpression = \"20\"\n_ppFontAttrExpression = \"3\"\n"
+      "_ppTextColorExpression = \"Len(self.Name)\"\n_ppBkgColorExpression = \"Len(self.Name) * 256\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b = build({plain, styled}, nullptr, nullptr, &document);
+  auto* own = control<CVQEditTextCtrl>(b, 1);
+  auto* text = control<CVQEditTextCtrl>(b, 2);
+  ASSERT_TRUE(own && text);
+  settle();
+  const auto font_of = [](CVQEditTextCtrl& c) {
+    LOGFONTA f{};
+    ::GetObjectA(c.viewer().font(), sizeof f, &f);
+    return f;
+  };
+  HDC screen = ::GetDC(nullptr);
+  const int pixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  const LOGFONTA f = font_of(*text);
+  EXPECT_STREQ(f.lfFaceName, "Arial");
+  EXPECT_EQ(f.lfHeight, -((20 * pixels + 36) / 72));
+  EXPECT_EQ(f.lfWeight, FW_BOLD);
+  EXPECT_TRUE(f.lfItalic);
+  EXPECT_FALSE(f.lfUnderline);
+  EXPECT_EQ(text->viewer().GetCharHeight() > own->viewer().GetCharHeight(), true) << "rows grow with the font";
+  const LOGFONTA mine = font_of(*own);
+  EXPECT_STREQ(mine.lfFaceName, "Courier New");
+  EXPECT_EQ(text->viewer().text_colour(), static_cast<Edit_colour>(road_name().size()));
+  EXPECT_EQ(own->viewer().text_colour(), static_cast<Edit_colour>(::GetSysColor(COLOR_WINDOWTEXT)));
+
+  EXPECT_EQ(text->viewer().back_colour(), static_cast<Edit_colour>(road_name().size() * 256));
+  EXPECT_FALSE(own->viewer().has_back_colour());
+
+  // a new name: its length gives the new colours
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("Ring road by the river")); });
+  settle();
+  EXPECT_EQ(text->viewer().text_colour(), 22u);
+  EXPECT_EQ(text->viewer().back_colour(), 22u * 256);
+  EXPECT_STREQ(font_of(*text).lfFaceName, "Arial");
+}
+
+// The definition's key hook: a key its want-key expression asks for runs
+// the on-key-down statement with UserInput the whole text, and a nonzero
+// value keeps the key from the editor; other keys reach it untouched.
+TEST_F(Text_editor_control, TheKeyHookTakesTheKeysItWantsWhenItsStatementSaysSo) {
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("abcd")); });
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code =
+      "_ppWantKeyExpr = \"_ppKeyCode = 36\"\n_ppOnKeyDown = \"InStr(UserInput, \"\"x\"\")\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, nullptr,
+                                     &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_TRUE(text);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_END);
+  EXPECT_EQ(text->editor().get_caret().offset(), 4);
+  key(VK_HOME);  // asked for, but the text has no x: the editor moves
+  EXPECT_EQ(text->editor().get_caret().offset(), 0);
+  EXPECT_EQ(basic->interpreter().GetValue("_ppKeyCode").to_int(), 36);
+  EXPECT_EQ(basic->interpreter().GetValue("_ppKeyModifiers").to_int(), 0);
+  type("x");
+  key(VK_END);
+  EXPECT_EQ(text->editor().get_caret().offset(), 5);
+  key(VK_HOME);  // now the statement takes it
+  EXPECT_EQ(text->editor().get_caret().offset(), 5);
+  EXPECT_EQ(basic->interpreter().GetValue("UserInput").to_string(), "xabcd");
+  {
+    BYTE keys[256]{};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    std::copy(std::begin(keys), std::end(keys), saved);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    key(VK_LEFT);
+    ::SetKeyboardState(saved);
+  }
+  EXPECT_EQ(basic->interpreter().GetValue("_ppKeyCode").to_int(), VK_LEFT);
+  EXPECT_EQ(basic->interpreter().GetValue("_ppKeyModifiers").to_int(), 4);
+  EXPECT_EQ(text_of(*text), "xabcd");
 }
 
 // F8 lists the definition's token collection at the caret: Home and Enter

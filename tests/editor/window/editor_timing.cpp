@@ -39,7 +39,9 @@ int main() {
   Edit_text_window window(std::move(editor));
   window.on_status = [](const std::string&) {};
   window.on_message = [](const std::string&) {};
-  if (!window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 820, 620}, nullptr, 0, "Module1")) {
+  // with the scroll bars of the module pages' text control
+  if (!window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{20, 20, 820, 620}, nullptr, 0,
+                     "Module1")) {
     std::fprintf(stderr, "no window\n");
     return 1;
   }

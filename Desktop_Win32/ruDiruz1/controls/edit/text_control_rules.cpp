@@ -13,6 +13,63 @@ std::string commit_statement(std::string_view target, std::string_view default_a
   return {};
 }
 
+}  // namespace edit_box_rules
+
+namespace edit_text_rules {
+
+std::string commit_statement(std::string_view first, std::string_view second) {
+  const std::string_view chosen = first.empty() ? second : first;
+  if (chosen.empty()) return {};
+  return expression_reads_user_input(chosen) ? std::string(chosen) : std::string(chosen) + "=UserInput";
+}
+
+namespace {
+// A value the sensor gave as a number; nullopt for text that is no number, a null or an error.
+std::optional<long> number_of(const variant& value) {
+  if (value.IsFlagOn(variant::null_flag)) return std::nullopt;
+  switch (value.GetTypeCode()) {
+    case variant::vt_bool:
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_number:
+    case variant::vt_number_22: return value.to_long();
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+std::optional<Text_font> text_font(const std::optional<variant>& name, const std::optional<variant>& size,
+                                   const std::optional<variant>& attributes, int pixels_per_inch) {
+  if (!name && !size && !attributes) return std::nullopt;
+  Text_font font;
+  if (name && name->GetTypeCode() == variant::vt_string) {
+    std::string face = name->to_string().str();
+    if (!face.empty() && face.size() < 32) font.face = std::move(face);  // a face name has at most 31 characters
+  }
+  if (const std::optional<long> points = size ? number_of(*size) : std::nullopt; points && *points > 0 && *points <= 500) {
+    const long long scaled = static_cast<long long>(*points) * (pixels_per_inch > 0 ? pixels_per_inch : 96);
+    font.height = -static_cast<int>((scaled + 36) / 72);
+  }
+  if (const std::optional<long> bits = attributes ? number_of(*attributes) : std::nullopt) {
+    font.bold = (*bits & 1) != 0;
+    font.italic = (*bits & 2) != 0;
+    font.underline = (*bits & 4) != 0;
+    font.strike_out = (*bits & 8) != 0;
+  }
+  return font;
+}
+
+std::optional<std::uint32_t> colour_value(const variant& value) {
+  const std::optional<long> number = number_of(value);
+  if (!number || *number < 0 || *number > 0xFFFFFF) return std::nullopt;
+  return static_cast<std::uint32_t>(*number);
+}
+
+}  // namespace edit_text_rules
+
+namespace edit_box_rules {
+
 bool key_needs_no_edit_right(unsigned key, bool control, bool shift) noexcept {
   if (key >= 0x21 && key <= 0x28) return true;  // page keys, end, home, arrows
   if (key >= 0x09 && key <= 0x14) return true;  // Tab, Clear, Enter, Shift, Ctrl, Alt, Pause, Caps Lock

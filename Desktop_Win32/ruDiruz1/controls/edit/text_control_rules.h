@@ -46,6 +46,31 @@ inline constexpr int read_only = 3;
 
 }  // namespace edit_box_rules
 
+namespace edit_text_rules {
+
+// The statement a multi-line text control commits with: the first of its
+// two statements that is not empty, with "=UserInput" appended unless it
+// names UserInput (in any letter case, outside string literals).
+[[nodiscard]] std::string commit_statement(std::string_view first, std::string_view second);
+
+// The font of a text control whose definition sets a font expression: a
+// fixed-pitch face, 15 pixels high, unless the name, the size (points, at
+// the screen's pixels per inch) or the attributes (1 bold, 2 italic,
+// 4 underline, 8 strike-out) say otherwise. A value of the wrong kind keeps
+// that part as it was.
+struct Text_font {
+  std::string face = "Courier New CE";
+  int height = 15;  // negative: the character height, as a font's height takes it
+  bool bold = false, italic = false, underline = false, strike_out = false;
+};
+// nullopt when none of the three expressions is set: the editor keeps its font.
+[[nodiscard]] std::optional<Text_font> text_font(const std::optional<variant>& name, const std::optional<variant>& size,
+                                                 const std::optional<variant>& attributes, int pixels_per_inch);
+// A colour expression's value (0x00BBGGRR); nullopt for a value that is no colour.
+[[nodiscard]] std::optional<std::uint32_t> colour_value(const variant& value);
+
+}  // namespace edit_text_rules
+
 namespace static_rules {
 
 inline constexpr int left = 0;

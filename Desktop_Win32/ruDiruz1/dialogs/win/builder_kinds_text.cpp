@@ -127,6 +127,15 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   // the token list of F8
   control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),
                         presentation_text(c, d, "_ppTokenComboFilter"));
+  // the key hook
+  control->SetWantKeyExpression(presentation_text(c, d, "_ppWantKeyExpr"));
+  control->SetOnKeyDownExpression(presentation_text(c, d, "_ppOnKeyDown"));
+  // the font and colours
+  control->SetFontNameExpression(presentation_text(c, d, "_ppFontNameExpression"));
+  control->SetFontSizeExpression(presentation_text(c, d, "_ppFontSizeExpression"));
+  control->SetFontAttrExpression(presentation_text(c, d, "_ppFontAttrExpression"));
+  control->SetTextColorExpression(presentation_text(c, d, "_ppTextColorExpression"));
+  control->SetBkgColorExpression(presentation_text(c, d, "_ppBkgColorExpression"));
   return control;
 }
 

@@ -194,6 +194,9 @@ public:
   [[nodiscard]] bool is_immediate_mode() const noexcept { return m_immediate_mode; }
   void set_user_input_runner(User_input_runner* runner) noexcept { m_runner = runner; }
   [[nodiscard]] const vq_string& get_user_input_command() const noexcept { return m_user_input_command; }
+  // The pixel width the horizontal scroll bar runs over; it grows as the caret goes past it.
+  [[nodiscard]] int get_text_width() const noexcept { return m_text_width; }
+  void set_text_width(int width) noexcept { m_text_width = width; }
   // The whole text; the editor stops waiting to be committed.
   vq_string take_user_input_text();
   // Runs the UserInput command with the text. When it fails the text stays

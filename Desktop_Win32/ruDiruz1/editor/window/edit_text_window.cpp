@@ -8,6 +8,7 @@
 #include "editor/text/basic_browse_levels.h"
 #include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
+#include "editor/text/text_scroll_rules.h"
 #include "editor/window/win32_text_clipboard.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
@@ -133,6 +134,34 @@ Gdi_edit_viewer::Gdi_edit_viewer(Edit_text_window& window) : m_window(window) {
   m_text_colour = ::GetSysColor(COLOR_WINDOWTEXT);
 }
 
+bool Gdi_edit_viewer::set_font(const LOGFONTA& font) {
+  HFONT made = ::CreateFontIndirectA(&font);
+  if (!made) return false;  // the text stays in the font it had
+  ::SelectObject(m_measure_dc, made);
+  if (m_font) ::DeleteObject(m_font);
+  m_font = made;
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(m_measure_dc, &metrics);
+  m_char_height = std::max(1, static_cast<int>(metrics.tmHeight));
+  m_tab_stop = std::max(1, static_cast<int>(metrics.tmAveCharWidth) * 4);
+  // rows and the caret's point are measured again in the new font
+  m_window.editor().ensure_line_layout();
+  m_window.editor().refresh_caret_position();
+  Invalidate(1);
+  return true;
+}
+
+void Gdi_edit_viewer::set_text_colour(Edit_colour colour) {
+  m_text_colour = colour;
+  Invalidate(0);
+}
+
+void Gdi_edit_viewer::set_back_colour(Edit_colour colour) {
+  m_back_colour = colour;
+  m_has_back_colour = true;
+  Invalidate(0);
+}
+
 Gdi_edit_viewer::~Gdi_edit_viewer() {
   if (m_measure_dc) ::DeleteDC(m_measure_dc);
   if (m_font) ::DeleteObject(m_font);
@@ -177,6 +206,7 @@ void Gdi_edit_viewer::EnsureCaretVisible() {
   if (x < keep) m_scroll_x = std::max(0, x - width / 4);
   else if (x >= keep + width) m_scroll_x = x - width + width / 4;
   else m_scroll_x = keep;
+  if (x + width / 4 > editor.get_text_width()) editor.set_text_width(x + width / 4);
 }
 
 void Gdi_edit_viewer::Invalidate(int) {
@@ -224,6 +254,33 @@ void Gdi_edit_viewer::scroll_to_row(int row) {
   const int first = std::clamp(row, 0, std::max(total - 1, 0));
   if (first == m_first_row) return;
   m_first_row = first;
+  Invalidate(0);
+}
+
+int Gdi_edit_viewer::row_total() const {
+  const Ascii_editor& editor = m_window.editor();
+  return editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
+}
+
+int Gdi_edit_viewer::page_rows() const {
+  return std::max(0, GetPageLines(GetViewRect()));
+}
+
+void Gdi_edit_viewer::scroll_rows(int delta) {
+  const int first = std::clamp(m_first_row + delta, 0, std::max(row_total() - 1, 0));
+  if (first == m_first_row) return;
+  m_first_row = first;
+  // the caret's point is kept relative to the first row
+  m_window.editor().refresh_caret_position();
+  if (on_first_row_changed) on_first_row_changed(m_first_row);
+  Invalidate(0);
+}
+
+void Gdi_edit_viewer::scroll_to_x(int x) {
+  x = std::max(0, x);
+  if (x == m_scroll_x) return;
+  m_scroll_x = x;
+  m_window.editor().refresh_caret_position();
   Invalidate(0);
 }
 
@@ -325,7 +382,7 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
   HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
   HGDIOBJ old_font = ::SelectObject(dc, m_font);
-  COLORREF background = ::GetSysColor(COLOR_WINDOW);
+  COLORREF background = m_has_back_colour ? m_back_colour : ::GetSysColor(COLOR_WINDOW);
   HBRUSH brush = ::CreateSolidBrush(background);
   RECT all{0, 0, width, height};
   ::FillRect(dc, &all, brush);
@@ -447,6 +504,7 @@ Edit_text_window::~Edit_text_window() {
 }
 
 BOOL Edit_text_window::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCSTR title) {
+  m_scroll_bars = (style & (WS_VSCROLL | WS_HSCROLL)) != 0;
   return CWnd::CreateEx(WS_EX_CLIENTEDGE, edit_text_window_class, title, style, rect, parent, id);
 }
 
@@ -624,6 +682,86 @@ int Edit_text_window::key_mask(LPARAM flags) {
   return mask;
 }
 
+void Edit_text_window::update_scroll_bars() {
+  if (!m_scroll_bars || !m_hWnd || m_updating_bars) return;
+  // showing or hiding a bar sizes the window again, which comes back here
+  m_updating_bars = true;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const text_scroll::Bar vertical = text_scroll::vertical_bar(m_viewer->GetFirstVisibleLine(), m_viewer->page_rows(),
+                                                              m_viewer->row_total(), m_vertical_scrolling);
+  // a bar is set only when what it shows changed (this runs after every paint)
+  const auto set_bar = [this](int bar, int end, int page, int position, int (&shown)[3]) {
+    if (shown[0] == end && shown[1] == page && shown[2] == position) return;
+    shown[0] = end;
+    shown[1] = page;
+    shown[2] = position;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = end;
+    info.nPage = static_cast<UINT>(page);
+    info.nPos = position;
+    ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
+  };
+  set_bar(SB_VERT, vertical.hidden() ? 0 : text_scroll::vertical_range, vertical.hidden() ? 0 : vertical.page,
+          vertical.position, m_vertical_shown);
+  const bool horizontal_shown = text_scroll::shows_horizontal_bar(
+      tracks_caret(), m_editor->get_text_buffer().line_count(), client.bottom - client.top, m_editor->get_row_height());
+  const text_scroll::Horizontal_bar horizontal =
+      text_scroll::horizontal_bar(m_editor->get_text_width(), client.right - client.left, m_viewer->GetScrollOffsetX(),
+                                  horizontal_shown);
+  set_bar(SB_HORZ, horizontal.hidden() ? 0 : horizontal.range, horizontal.hidden() ? 0 : horizontal.page,
+          horizontal.position, m_horizontal_shown);
+  m_updating_bars = false;
+}
+
+void Edit_text_window::on_scroll(int bar, int code, int count) {
+  if (bar == SB_VERT) {
+    const int page = std::max(1, m_viewer->page_rows());
+    const int first = m_viewer->GetFirstVisibleLine();
+    switch (code) {
+      case SB_LINEUP: m_viewer->scroll_rows(-std::max(count, 1)); break;
+      case SB_LINEDOWN: m_viewer->scroll_rows(std::max(count, 1)); break;
+      case SB_PAGEUP: m_viewer->scroll_rows(-page); break;
+      case SB_PAGEDOWN: m_viewer->scroll_rows(page); break;
+      case SB_TOP: m_viewer->scroll_rows(-first); break;
+      case SB_BOTTOM: m_viewer->scroll_rows(m_viewer->row_total() - page - first); break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION:  // the range is a percentage: the position fits the message
+        m_viewer->scroll_rows(text_scroll::thumb_delta(count, first, page, m_viewer->row_total()));
+        break;
+      default: return;
+    }
+  } else {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int width = std::max(1, static_cast<int>(client.right - client.left));
+    const int x = m_viewer->GetScrollOffsetX();
+    const int last = std::max(0, m_editor->get_text_width() + text_scroll::horizontal_reach - width);
+    switch (code) {
+      case SB_LINELEFT: m_viewer->scroll_to_x(x - text_scroll::horizontal_line_step(width)); break;
+      case SB_LINERIGHT: m_viewer->scroll_to_x(std::min(last, x + text_scroll::horizontal_line_step(width))); break;
+      case SB_PAGELEFT: m_viewer->scroll_to_x(x - width); break;
+      case SB_PAGERIGHT: m_viewer->scroll_to_x(std::min(last, x + width)); break;
+      case SB_LEFT: m_viewer->scroll_to_x(0); break;
+      case SB_RIGHT: m_viewer->scroll_to_x(last); break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        ::GetScrollInfo(m_hWnd, SB_HORZ, &info);
+        m_viewer->scroll_to_x(std::min(last, static_cast<int>(info.nTrackPos)));
+        break;
+      }
+      default: return;
+    }
+  }
+  update_scroll_bars();
+}
+
 void Edit_text_window::show_context_menu(int x, int y) {
   HMENU menu = ::CreatePopupMenu();
   UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
@@ -660,8 +798,18 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       ::GetClientRect(m_hWnd, &client);
       m_viewer->Paint(dc, client);
       ::EndPaint(m_hWnd, &paint);
+      update_scroll_bars();
       return 0;
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      on_scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!m_vertical_scrolling) break;
+      m_viewer->scroll_rows(text_scroll::wheel_rows(GET_WHEEL_DELTA_WPARAM(wParam)));
+      update_scroll_bars();
+      return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_KEYDOWN:

@@ -71,6 +71,15 @@ public:
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
   [[nodiscard]] Edit_colour text_colour() const noexcept { return m_text_colour; }
+  // The font the text is drawn and measured in; false (the font kept) when
+  // no font can be made of the description.
+  bool set_font(const LOGFONTA& font);
+  [[nodiscard]] HFONT font() const noexcept { return m_font; }
+  // The colour of plain text, and the background (the window colour until set).
+  void set_text_colour(Edit_colour colour);
+  void set_back_colour(Edit_colour colour);
+  [[nodiscard]] bool has_back_colour() const noexcept { return m_has_back_colour; }
+  [[nodiscard]] Edit_colour back_colour() const noexcept { return m_back_colour; }
   // Lines marked as differing (by line index, non-zero marked) get a
   // coloured background.
   void set_line_marks(std::vector<int> marks);
@@ -79,6 +88,15 @@ public:
   // first without calling it.
   std::function<void(int)> on_first_row_changed;
   void scroll_to_row(int row);
+  // Rows of the text: display rows with word wrap, else lines.
+  [[nodiscard]] int row_total() const;
+  // Whole rows the text area shows.
+  [[nodiscard]] int page_rows() const;
+  // Scrolls the view by rows, the caret left where it is; tells
+  // on_first_row_changed when the first row moved.
+  void scroll_rows(int delta);
+  // Scrolls the text to a pixel offset from its left edge.
+  void scroll_to_x(int x);
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
@@ -90,6 +108,8 @@ private:
   int m_first_row = 0;
   int m_scroll_x = 0;
   Edit_colour m_text_colour = 0x000000;
+  Edit_colour m_back_colour = 0xFFFFFF;
+  bool m_has_back_colour = false;
   bool m_colouring = true;
   bool m_word_wrap = false;
   std::vector<int> m_line_marks;
@@ -121,6 +141,13 @@ public:
 
   void set_status(std::string text);
 
+  // The scroll bars of a window made with WS_VSCROLL or WS_HSCROLL: set
+  // from the rows shown and the caret's text width; a bar with nothing to
+  // scroll is hidden. The wheel scrolls while vertical scrolling is on.
+  void update_scroll_bars();
+  void set_vertical_scrolling(bool on) noexcept { m_vertical_scrolling = on; }
+  [[nodiscard]] bool has_scroll_bars() const noexcept { return m_scroll_bars; }
+
   // The token list of F8: a plain window has none. A host that has one
   // gives its context, ends the evaluation and shows the filled list at an
   // anchor (screen pixels).
@@ -133,11 +160,21 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void set_scroll_bars(bool on) noexcept { m_scroll_bars = on; }
+  // The horizontal bar shows for a text of 2000 lines or more; a host that
+  // tracks its text's caret shows it for any text.
+  [[nodiscard]] virtual bool tracks_caret() const { return false; }
 
 private:
   static int key_mask(LPARAM flags);
+  void on_scroll(int bar, int code, int count);
   void show_context_menu(int x, int y);
   std::unique_ptr<Ascii_editor> m_editor;
   std::unique_ptr<Gdi_edit_viewer> m_viewer;
   std::string m_status;
+  bool m_scroll_bars = false;
+  bool m_vertical_scrolling = true;
+  bool m_updating_bars = false;
+  int m_vertical_shown[3] = {-1, -1, -1};    // end, page and position last set
+  int m_horizontal_shown[3] = {-1, -1, -1};
 };

@@ -1011,6 +1011,14 @@ TEST_F(User_dialogs, TheDifferencesPanelShowsTwoTextsAndMarksTheirDifferingLines
   right_side->editor().go_to_row(201);
   EXPECT_GT(right_side->viewer().GetFirstVisibleLine(), 0);
   EXPECT_EQ(left_side->viewer().GetFirstVisibleLine(), right_side->viewer().GetFirstVisibleLine());
+  // and so do either side's scroll bar and wheel
+  ::SendMessageA(left_side->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(right_side->viewer().GetFirstVisibleLine(), 0);
+  ::SendMessageA(right_side->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(right_side->viewer().GetFirstVisibleLine(), 3);
+  EXPECT_EQ(left_side->viewer().GetFirstVisibleLine(), 3);
+  ::SendMessageA(left_side->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(right_side->viewer().GetFirstVisibleLine(), 3 + left_side->viewer().page_rows());
   shown->DestroyWindow();
   win_test::pump();
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);

@@ -81,12 +81,25 @@ public:
 };
 
 iSensor_id CVQEditTextCtrl::text_sensor{0};
+iSensor_id CVQEditTextCtrl::font_name_sensor{10};
+iSensor_id CVQEditTextCtrl::font_size_sensor{11};
+iSensor_id CVQEditTextCtrl::font_attributes_sensor{12};
+iSensor_id CVQEditTextCtrl::text_colour_sensor{13};
+iSensor_id CVQEditTextCtrl::back_colour_sensor{14};
+
+namespace {
+iSensor_id* const g_look_sensors[5] = {&CVQEditTextCtrl::font_name_sensor, &CVQEditTextCtrl::font_size_sensor,
+                                       &CVQEditTextCtrl::font_attributes_sensor, &CVQEditTextCtrl::text_colour_sensor,
+                                       &CVQEditTextCtrl::back_colour_sensor};
+}  // namespace
 
 iSensor_class& CVQEditTextCtrl::sensor_class() {
-  static iSensor_class c("CVQEditTextCtrl", &CFitDlgControl::sensor_class(), 1, 1, 0);
+  static iSensor_class c("CVQEditTextCtrl", &CFitDlgControl::sensor_class(), 1, 6, 0);
   static const bool registered = [] {
     c.register_sensor(text_sensor, 0x448,
                       &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnTextValueChanged>);
+    for (iSensor_id* id : g_look_sensors)
+      c.register_sensor(*id, 0x48, &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnLookChanged>);
     return true;
   }();
   (void)registered;
@@ -120,8 +133,9 @@ void CVQEditTextCtrl::LoadInvariantsLayout(const std::string& expression) {
 }
 
 BOOL CVQEditTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  // The view scrolls with the caret; the window has no scroll bars of its own yet.
-  const DWORD all = (style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP | 0x100) & ~(WS_VSCROLL | WS_HSCROLL);
+  // the bars show only while there is something to scroll
+  const DWORD all = style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | 0x100;
+  set_scroll_bars(true);
   return CWnd::CreateEx(WS_EX_CLIENTEDGE, vq_edit_text_ctrl_class, "", all, rect, parent, id);
 }
 
@@ -141,9 +155,7 @@ std::string CVQEditTextCtrl::GetWorkspaceKey() const {
 }
 
 const std::string& CVQEditTextCtrl::GetCommitStatement() {
-  if (m_sCommitStatement.empty()) m_sCommitStatement = m_sDefinition1.empty() ? m_sDefinition2 : m_sDefinition1;
-  if (!m_sCommitStatement.empty() && m_sCommitStatement.find("UserInput") == std::string::npos)
-    m_sCommitStatement += "=UserInput";
+  if (m_sCommitStatement.empty()) m_sCommitStatement = edit_text_rules::commit_statement(m_sDefinition1, m_sDefinition2);
   return m_sCommitStatement;
 }
 
@@ -204,6 +216,57 @@ void CVQEditTextCtrl::UpdateDiffMarks() {
   // the sides scroll together
   left.viewer().on_first_row_changed = [&right](int row) { right.viewer().scroll_to_row(row); };
   right.viewer().on_first_row_changed = [&left](int row) { left.viewer().scroll_to_row(row); };
+}
+
+bool CVQEditTextCtrl::RunKeyHook(int key) {
+  if (key >= VK_SHIFT && key <= VK_MENU) return false;
+  if (m_sWantKey.empty() || m_sOnKeyDown.empty()) return false;
+  const int modifiers = (::GetKeyState(VK_SHIFT) < 0 ? 4 : 0) | (::GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                        (::GetKeyState(VK_MENU) < 0 ? 1 : 0);
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) return false;
+  basic->interpreter().SetValue("_ppKeyCode", basic_value::from_int(key));
+  basic->interpreter().SetValue("_ppKeyModifiers", basic_value::from_int(modifiers));
+  variant wanted;
+  if (!Evaluate(wanted, m_sWantKey, 32) || control_whole_number(wanted) == 0) return false;
+  basic->interpreter().SetUserInputVal(basic_value::from_string(editor().get_text_bytes()));
+  variant taken;
+  return Evaluate(taken, m_sOnKeyDown, 16) && control_whole_number(taken) != 0;
+}
+
+void CVQEditTextCtrl::set_look_expression(int which, const std::string& expression) {
+  if (expression == m_sLookExpressions[which]) return;
+  m_sLookExpressions[which] = expression;
+  SensorSetExpression_Idx(SensorIdToIdx(g_look_sensors[which]->id), expression, false, false);
+}
+
+void CVQEditTextCtrl::ApplyFontAndColours() {
+  if (!window_exists()) return;
+  auto value = [&](int which) -> std::optional<variant> {
+    if (m_sLookExpressions[which].empty()) return std::nullopt;
+    return SensorGetValue(g_look_sensors[which]->id);
+  };
+  HDC screen = ::GetDC(nullptr);
+  const int pixels_per_inch = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  if (const std::optional<edit_text_rules::Text_font> font =
+          edit_text_rules::text_font(value(0), value(1), value(2), pixels_per_inch)) {
+    LOGFONTA description{};
+    description.lfHeight = font->height;
+    description.lfWeight = font->bold ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = font->italic ? 1 : 0;
+    description.lfUnderline = font->underline ? 1 : 0;
+    description.lfStrikeOut = font->strike_out ? 1 : 0;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfPitchAndFamily = FIXED_PITCH;
+    lstrcpynA(description.lfFaceName, font->face.c_str(), LF_FACESIZE);
+    viewer().set_font(description);
+  }
+  if (const std::optional<variant> colour = value(3))
+    if (const std::optional<std::uint32_t> c = edit_text_rules::colour_value(*colour)) viewer().set_text_colour(*c);
+  if (const std::optional<variant> colour = value(4))
+    if (const std::optional<std::uint32_t> c = edit_text_rules::colour_value(*colour)) viewer().set_back_colour(*c);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CVQEditTextCtrl::OnTextValueChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { LoadText(); }
@@ -383,7 +446,10 @@ bool CVQEditTextCtrl::UpdateState(bool force) {
   return changed;
 }
 
-void CVQEditTextCtrl::OnStateEvaluated() { LoadText(); }
+void CVQEditTextCtrl::OnStateEvaluated() {
+  LoadText();
+  ApplyFontAndColours();
+}
 
 void CVQEditTextCtrl::OnPageActivated() {
   CFitDlgControl::OnPageActivated();
@@ -417,6 +483,7 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return r;
     }
     case WM_KEYDOWN:
+      if (RunKeyHook(static_cast<int>(wParam))) return 0;
       // Undo keys asked of a text the store holds as it shows are the store's
       // (a dialog then undoes there); while the user types they are the editor's.
       if ((wParam == 'Z' || wParam == 'Y') && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&

@@ -23,6 +23,8 @@ class CVQEditTextCtrl : public Edit_text_window, public CFitDlgControl, private 
 public:
   static iSensor_class& sensor_class();
   static iSensor_id text_sensor;
+  // The font name, size and attributes, the text and the background colour.
+  static iSensor_id font_name_sensor, font_size_sensor, font_attributes_sensor, text_colour_sensor, back_colour_sensor;
   static constexpr UINT refused_message = WM_USER + 66;
   // The refusal's kind (its wParam): the store refused the text, or the text written back does not compile.
   static constexpr WPARAM store_refused = 0, compile_error = 1;
@@ -62,6 +64,24 @@ public:
     m_sTokenAction = std::move(action);
     m_sTokenFilter = std::move(filter);
   }
+  // The key hook of a definition: with both expressions set, a key (not
+  // Shift, Ctrl or Alt alone) sets "_ppKeyCode" and "_ppKeyModifiers"
+  // (4 Shift, 2 Ctrl, 1 Alt); when the want-key expression then gives
+  // nonzero, the on-key-down statement runs with UserInput the whole text,
+  // and a nonzero value keeps the key from the editor.
+  void SetWantKeyExpression(std::string expression) { m_sWantKey = std::move(expression); }
+  void SetOnKeyDownExpression(std::string expression) { m_sOnKeyDown = std::move(expression); }
+  // True when the hook took the key.
+  bool RunKeyHook(int key);
+  // The font and colour expressions, each its sensor's: a change of a value
+  // gives the text its font and colours again.
+  void SetFontNameExpression(const std::string& expression) { set_look_expression(0, expression); }
+  void SetFontSizeExpression(const std::string& expression) { set_look_expression(1, expression); }
+  void SetFontAttrExpression(const std::string& expression) { set_look_expression(2, expression); }
+  void SetTextColorExpression(const std::string& expression) { set_look_expression(3, expression); }
+  void SetBkgColorExpression(const std::string& expression) { set_look_expression(4, expression); }
+  // The font (only when a font expression is set) and colours the values give.
+  void ApplyFontAndColours();
   // What the list's table works with (the document's presentations, store and Basic).
   void SetServices(const Combo_table_services& services) { m_services = services; }
   // True from the token list's opening until its token is in (or none is).
@@ -74,8 +94,8 @@ public:
   // the same item (a change for another item commits the typed text first).
   void LoadText();
   [[nodiscard]] std::string GetText();
-  // The first statement string, else the second; "=UserInput" is appended
-  // once to the one kept when it does not name UserInput.
+  // The first statement string, else the second, with "=UserInput"
+  // appended when it does not name UserInput; kept once worked out.
   [[nodiscard]] const std::string& GetCommitStatement();
   // The builder's name for the text, and the item's id: each item's text
   // has an undo queue of its own in the document's edit workspace.
@@ -106,6 +126,7 @@ public:
   bool IsUpdateBlockedByFocus(std::uint32_t flags) override;
   const char* GetWindowClassName() const override { return vq_edit_text_ctrl_class; }
   void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { ApplyFontAndColours(); }
 
   // --- the token list
   bool host_evaluation_context(Host_evaluation_context& context) override;
@@ -115,6 +136,7 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  [[nodiscard]] bool tracks_caret() const override { return m_bTracking; }
 
 private:
   class Bound_editor;
@@ -123,6 +145,7 @@ private:
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
   void move_to_line(int line);
+  void set_look_expression(int which, const std::string& expression);
 
   std::string m_sWorkspaceKey = "Document.txt";
   std::string m_sCommitStatement;
@@ -134,6 +157,8 @@ private:
   bool m_bDestroying = false;
   int m_nDiffSide = 0;
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
+  std::string m_sWantKey, m_sOnKeyDown;
+  std::string m_sLookExpressions[5];  // font name, size, attributes, text colour, background
   Combo_table_services m_services;
   std::unique_ptr<Basic_presenter_script> m_pTokenScript;
   bool m_bEvaluating = false;
