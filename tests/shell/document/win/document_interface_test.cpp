@@ -23,7 +23,9 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "assistance/user_informer.h"
 #include "shell/document/database_project.h"
+#include "shell/document/developer_build.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/resources/resource.h"
@@ -656,6 +658,69 @@ TEST_F(Document_edit, RepositoryCommandsReachTheDocumentAndSaveAsAndBindChangeNo
     bool answered = false;
     EXPECT_FALSE(updated_enabled(id, answered)) << id;
     EXPECT_TRUE(answered) << id;
+  }
+}
+
+// The project's build lists what does not compile; Project > Build (vm)
+// output... puts the list on the store's settings and "Generate Meta Model"
+// adds the notifications waiting. In the RealTypes state the build is refused
+// with its message and the last output stays.
+TEST_F(Document_edit, TheBuildListsTheModulesThatDoNotCompileAndTheOutputCommandsShowThem) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* module = store.resources().add_type(2, "sysModule", "", 0);
+  module->add_property({"Source", Property_kind::string, {}, "", 0});
+  kernel::qType* settings_type = store.resources().add_type(34, "sysSettings", "", 0);
+  settings_type->add_property({"InvScanOutput", Property_kind::string, {}, "", 0});
+  kernel::qItem* good = store.create_item(*module, "Good");
+  kernel::qItem* broken = store.create_item(*module, "Broken");
+  kernel::qItem* settings = store.create_item(*settings_type, "Settings");
+  ASSERT_TRUE(good && broken && settings);
+  ASSERT_TRUE(store.set_property(*good, "Source", Property_value("Function One()\n  One = 1\nEnd Function\n")));
+  ASSERT_TRUE(store.set_property(*broken, "Source", Property_value("Function Two(\nEnd Function\n")));
+
+  doc.BuildProject();
+  const std::string output = doc.InvariantOutput().text();
+  EXPECT_EQ(output.rfind("Module Broken: ", 0), 0u) << output;
+  EXPECT_EQ(output.find("Good"), std::string::npos) << output;
+  EXPECT_EQ(doc.BuildState(), 0);
+
+  bool answered = false;
+  EXPECT_TRUE(updated_enabled(ID_SHOW_INVARIANT_NOTIFICATIONS, answered));
+  EXPECT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), output);
+
+  informer.clear_pending_errors();
+  informer.report_error("Plan: a link points nowhere");
+  EXPECT_TRUE(command(ID_SHOW_ALL_NOTIFICATIONS));
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), output + "Plan: a link points nowhere\n");
+  informer.clear_pending_errors();
+
+  // mended, but refused: the output is the last build's
+  ASSERT_TRUE(store.set_property(*broken, "Source", Property_value("Function Two()\nEnd Function\n")));
+  doc.SetDeveloperState(developer_build::real_types_state, true);
+  app.messages.clear();
+  doc.BuildProject();
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0], "Build impossible in RealTypes mode!");
+  EXPECT_EQ(doc.InvariantOutput().text(), output);
+  doc.SetDeveloperState(developer_build::real_types_state, false);
+  doc.BuildProject();
+  EXPECT_EQ(doc.InvariantOutput().text(), "");
+}
+
+// The build commands with nothing behind them are disabled; the output
+// commands are offered.
+TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
+  for (UINT id : {UINT{ID_BUILD_TYPES_AND_CODE}, UINT{ID_COMPILE_CODE}, UINT{ID_BUILD_USER_INTERFACE},
+                  UINT{ID_REBUILD_ALL}, UINT{ID_BUILD_ACCESS_RIGHTS}, UINT{ID_BUILD_USER_GROUPS}}) {
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    EXPECT_FALSE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
+  }
+  for (UINT id : {UINT{ID_SHOW_INVARIANT_NOTIFICATIONS}, UINT{ID_SHOW_ALL_NOTIFICATIONS}}) {
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    EXPECT_TRUE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
   }
 }
 

@@ -76,6 +76,8 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditUndoRedo)
+ON_COMMAND(ID_SHOW_INVARIANT_NOTIFICATIONS, OnShowInvariantNotifications)
+ON_COMMAND(ID_SHOW_ALL_NOTIFICATIONS, OnShowAllNotifications)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
@@ -423,8 +425,7 @@ bool CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
 void CZeriVidDoc::RequestFullBuild(const std::string&) {
   m_nDeveloperState = 1;
   m_bFullBuild = true;
-  // Building the project's Basic and user interface is not part of this program yet.
-  trace_line("full build requested");
+  BuildProject();
 }
 
 void CZeriVidDoc::RunLockHotKey(Hot_key key) {
