@@ -41,15 +41,20 @@ public:
   // The application name the document held when the status bar was reset.
   std::string name_at_reset = "(not reset)";
   std::vector<std::string> position_texts;
+  std::vector<std::string> status_texts;
+  std::uint32_t rebuild_flags_at_bars = 0;  // the rebuild flags while the user bars were rebuilt
 
   void OnDocumentDestroyed(const CZeriVidDoc*) override {}
-  void SetStatusText(LPCSTR) override {}
+  void SetStatusText(LPCSTR text) override { status_texts.emplace_back(text ? text : ""); }
   void SetPositionText(const std::string& text) override { position_texts.push_back(text); }
   void ResetForDocumentClose(unsigned int) override {}
   [[nodiscard]] int GetPendingHidePanel() const override { return 0; }
   void SetPendingHidePanel(int) override {}
   void HidePanel(int) override {}
-  void ReloadUserBars() override { calls.emplace_back("user bars"); }
+  void ReloadUserBars() override {
+    calls.emplace_back("user bars");
+    rebuild_flags_at_bars = g_uiRebuildFlags;
+  }
   void SetIdleWakeTimer(bool, int) override {}
   CVQPropertyExplorer* ShowActiveExplorer() override { return nullptr; }
   bool ResetStatusIndicators() override {
@@ -725,6 +730,21 @@ TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
 }
 
 }  // namespace
+
+// The rebuild of the user interface says so in the status bar, rebuilds the
+// bars and pages and reaches every explorer while the rebuild flag is set,
+// then puts back the flags it found and "Ready".
+TEST_F(Document_interface, RebuildingTheUserInterfaceRefreshesEverythingUnderTheRebuildFlag) {
+  for (Recording_view& view : views) doc.AddView(&view);
+  g_uiRebuildFlags = ui_rebuild::preset;
+  doc.RebuildUserInterface();
+  EXPECT_EQ(frame.status_texts, (std::vector<std::string>{"Rebuilding user interface...", "Ready"}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"user bars", "sheet pages"}));
+  EXPECT_EQ(frame.rebuild_flags_at_bars, ui_rebuild::preset | ui_rebuild::user_interface);
+  EXPECT_EQ(g_uiRebuildFlags, ui_rebuild::preset);
+  for (const Recording_view& view : views) EXPECT_EQ(view.explorer_refreshes, std::vector<bool>{false});
+  g_uiRebuildFlags = 0;
+}
 
 // The document's type folders: loaded with the opened project, found by id,
 // and following the store's renamed and destroyed types.
