@@ -713,6 +713,13 @@ TEST_F(Document_edit, TheBuildListsTheModulesThatDoNotCompileAndTheOutputCommand
   doc.SetDeveloperState(developer_build::real_types_state, false);
   doc.BuildProject();
   EXPECT_EQ(doc.InvariantOutput().text(), "");
+
+  // Apply project changes forgets what the build said
+  ASSERT_TRUE(store.set_property(*good, "Source", Property_value("Sub Three(\n")));
+  doc.BuildProject();
+  EXPECT_EQ(doc.InvariantOutput().text().rfind("Module Good: ", 0), 0u);
+  EXPECT_TRUE(command(ID_APPLY_PROJECT_CHANGES));
+  EXPECT_EQ(doc.InvariantOutput().text(), "");
 }
 
 // The build commands with nothing behind them are disabled; the output

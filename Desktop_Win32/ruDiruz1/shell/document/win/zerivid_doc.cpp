@@ -78,6 +78,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditUndoRedo)
 ON_COMMAND(ID_SHOW_INVARIANT_NOTIFICATIONS, OnShowInvariantNotifications)
 ON_COMMAND(ID_SHOW_ALL_NOTIFICATIONS, OnShowAllNotifications)
+ON_COMMAND(ID_APPLY_PROJECT_CHANGES, OnApplyProjectChanges)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;

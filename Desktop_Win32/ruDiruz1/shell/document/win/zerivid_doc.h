@@ -467,6 +467,8 @@ protected:
   // The build notifications, and every notification waiting, in the build output window.
   afx_msg void OnShowInvariantNotifications();
   afx_msg void OnShowAllNotifications();
+  // The changes are taken in: what the last build said is forgotten.
+  afx_msg void OnApplyProjectChanges() { m_invariantOutput.clear(); }
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
   afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
