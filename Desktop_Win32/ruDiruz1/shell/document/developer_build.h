@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store/module_build.h"
 
 // Set while the user interface is rebuilt (2) or a toolbar preset is loaded (1).
 namespace ui_rebuild {

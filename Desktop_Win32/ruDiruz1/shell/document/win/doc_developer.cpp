@@ -45,6 +45,7 @@ void CZeriVidDoc::BuildProject() {
 }
 
 void CZeriVidDoc::RebuildUserInterface() {
+  if (IsClosing()) return;
   Ui_rebuild_scope rebuilding(ui_rebuild::user_interface);
   frame_status(std::string(developer_build::rebuilding_status).c_str());
   RefreshUserInterface(false);

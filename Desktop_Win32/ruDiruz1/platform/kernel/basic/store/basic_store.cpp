@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/items_path.h"
+#include "platform/kernel/basic/store/module_build.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/viz_os/utf8_text.h"
 

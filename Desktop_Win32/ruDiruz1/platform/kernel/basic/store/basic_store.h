@@ -180,15 +180,6 @@ private:
   std::unordered_map<std::string, std::string> m_procedure_modules;    // folded procedure -> folded module name
 };
 
-// The store's build: every module item of every layer compiled again from its
-// text, in item order. What does not compile is answered, with the compiler's
-// words; nothing is loaded or replaced.
-struct Module_build_failure {
-  std::string module;
-  std::string error;
-};
-[[nodiscard]] std::vector<Module_build_failure> build_store_modules(const qStore& store);
-
 // Reports the reads Basic's own hook sees on store objects to a store read
 // observer, as the store itself does: for evaluations whose reads should be
 // recorded without installing an observer on the store.
