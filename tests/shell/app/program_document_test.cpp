@@ -72,7 +72,19 @@ protected:
     return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
   }
 
-  // A copy of the sample with items that name rows of the road's activities:
+    // A copy of the sample with one more Basic module; empty when it could not be made.
+  std::string with_module(const std::string& name, const std::string& module, const std::string& source) {
+    const std::string path = dir + "\\" + name;
+    kernel::Store_archive archive;
+    if (archive.open(sample, bin_folder(), 0) != kernel::open_loaded) return {};
+    kernel::qStore& store = archive.store();
+    const kernel::qType* type = store.GetEntityType("sysModule");
+    kernel::qItem* item = type ? store.create_item(*type, module) : nullptr;
+    if (!item || !store.set_property(*item, "Source", kernel::Property_value(source))) return {};
+    return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+  }
+
+// A copy of the sample with items that name rows of the road's activities:
   // each (name, collector or tree definition, Definition text).
   struct Source_item {
     const char* name;
@@ -542,6 +554,31 @@ TEST_F(KavraDocument, HistoryBackAndForwardGoBetweenTheTableAndThePageLayout) {
 
 // The project's on-open program runs against the opened project before anything
 // else; its change is what the command-line check then sees.
+// The build the command line asks for finds the module that does not compile;
+// Project > Build (vm) output... shows the build's output in the system
+// repository's window, over its text control.
+TEST_F(KavraDocument, TheBuildOutputWindowShowsWhatTheBuildFound) {
+  const std::string project = with_module("broken.vsp", "BrokenTools", "Function Broken(\nEnd Function\n");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\" /precompile 1", trace, errors);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
+  ASSERT_TRUE(wait_trace("build: 1 module(s) do not compile")) << trace_text();
+  ::PostMessageA(main, WM_COMMAND, ID_SHOW_INVARIANT_NOTIFICATIONS, 0);
+  const auto output_window = [](HWND w) {
+    char caption[64] = {};
+    ::GetWindowTextA(w, caption, sizeof caption);
+    return ::IsWindowVisible(w) && std::string(caption) == "Build (vm) output...";
+  };
+  HWND output = p.wait_window_if("#32770", output_window);
+  ASSERT_NE(output, nullptr) << trace_text();
+  EXPECT_NE(::FindWindowExA(output, nullptr, "VQEditTextCtrl", nullptr), nullptr);
+  ::PostMessageA(output, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && ::IsWindow(output); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(output));
+  close_unsaved(p);
+}
+
 TEST_F(KavraDocument, OnOpenProgramRunsWhenTheProjectOpens) {
   const std::string project = with_program("opens.vsp", 1, "WorkWeek.Name = \"Opened week\"");
   ASSERT_FALSE(project.empty());

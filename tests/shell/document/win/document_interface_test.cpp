@@ -23,7 +23,9 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "assistance/user_informer.h"
 #include "shell/document/database_project.h"
+#include "shell/document/developer_build.h"
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/resources/resource.h"
@@ -39,15 +41,20 @@ public:
   // The application name the document held when the status bar was reset.
   std::string name_at_reset = "(not reset)";
   std::vector<std::string> position_texts;
+  std::vector<std::string> status_texts;
+  std::uint32_t rebuild_flags_at_bars = 0;  // the rebuild flags while the user bars were rebuilt
 
   void OnDocumentDestroyed(const CZeriVidDoc*) override {}
-  void SetStatusText(LPCSTR) override {}
+  void SetStatusText(LPCSTR text) override { status_texts.emplace_back(text ? text : ""); }
   void SetPositionText(const std::string& text) override { position_texts.push_back(text); }
   void ResetForDocumentClose(unsigned int) override {}
   [[nodiscard]] int GetPendingHidePanel() const override { return 0; }
   void SetPendingHidePanel(int) override {}
   void HidePanel(int) override {}
-  void ReloadUserBars() override { calls.emplace_back("user bars"); }
+  void ReloadUserBars() override {
+    calls.emplace_back("user bars");
+    rebuild_flags_at_bars = g_uiRebuildFlags;
+  }
   void SetIdleWakeTimer(bool, int) override {}
   CVQPropertyExplorer* ShowActiveExplorer() override { return nullptr; }
   bool ResetStatusIndicators() override {
@@ -659,7 +666,92 @@ TEST_F(Document_edit, RepositoryCommandsReachTheDocumentAndSaveAsAndBindChangeNo
   }
 }
 
+// The project's build lists what does not compile; Project > Build (vm)
+// output... puts the list on the store's settings and "Generate Meta Model"
+// adds the notifications waiting. In the RealTypes state the build is refused
+// with its message and the last output stays.
+TEST_F(Document_edit, TheBuildListsTheModulesThatDoNotCompileAndTheOutputCommandsShowThem) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* module = store.resources().add_type(2, "sysModule", "", 0);
+  module->add_property({"Source", Property_kind::string, {}, "", 0});
+  kernel::qType* settings_type = store.resources().add_type(34, "sysSettings", "", 0);
+  settings_type->add_property({"InvScanOutput", Property_kind::string, {}, "", 0});
+  kernel::qItem* good = store.create_item(*module, "Good");
+  kernel::qItem* broken = store.create_item(*module, "Broken");
+  kernel::qItem* settings = store.create_item(*settings_type, "Settings");
+  ASSERT_TRUE(good && broken && settings);
+  ASSERT_TRUE(store.set_property(*good, "Source", Property_value("Function One()\n  One = 1\nEnd Function\n")));
+  ASSERT_TRUE(store.set_property(*broken, "Source", Property_value("Function Two(\nEnd Function\n")));
+
+  doc.BuildProject();
+  const std::string output = doc.InvariantOutput().text();
+  EXPECT_EQ(output.rfind("Module Broken: ", 0), 0u) << output;
+  EXPECT_EQ(output.find("Good"), std::string::npos) << output;
+  EXPECT_EQ(doc.BuildState(), 0);
+
+  bool answered = false;
+  EXPECT_TRUE(updated_enabled(ID_SHOW_INVARIANT_NOTIFICATIONS, answered));
+  EXPECT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), output);
+
+  informer.clear_pending_errors();
+  informer.report_error("Plan: a link points nowhere");
+  EXPECT_TRUE(command(ID_SHOW_ALL_NOTIFICATIONS));
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), output + "Plan: a link points nowhere\n");
+  informer.clear_pending_errors();
+
+  // mended, but refused: the output is the last build's
+  ASSERT_TRUE(store.set_property(*broken, "Source", Property_value("Function Two()\nEnd Function\n")));
+  doc.SetDeveloperState(developer_build::real_types_state, true);
+  app.messages.clear();
+  doc.BuildProject();
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0], "Build impossible in RealTypes mode!");
+  EXPECT_EQ(doc.InvariantOutput().text(), output);
+  doc.SetDeveloperState(developer_build::real_types_state, false);
+  doc.BuildProject();
+  EXPECT_EQ(doc.InvariantOutput().text(), "");
+
+  // Apply project changes forgets what the build said
+  ASSERT_TRUE(store.set_property(*good, "Source", Property_value("Sub Three(\n")));
+  doc.BuildProject();
+  EXPECT_EQ(doc.InvariantOutput().text().rfind("Module Good: ", 0), 0u);
+  EXPECT_TRUE(command(ID_APPLY_PROJECT_CHANGES));
+  EXPECT_EQ(doc.InvariantOutput().text(), "");
+}
+
+// The build commands with nothing behind them are disabled; the output
+// commands are offered.
+TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
+  for (UINT id : {UINT{ID_BUILD_TYPES_AND_CODE}, UINT{ID_COMPILE_CODE}, UINT{ID_BUILD_USER_INTERFACE},
+                  UINT{ID_REBUILD_ALL}, UINT{ID_BUILD_ACCESS_RIGHTS}, UINT{ID_BUILD_USER_GROUPS}}) {
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    EXPECT_FALSE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
+  }
+  for (UINT id : {UINT{ID_SHOW_INVARIANT_NOTIFICATIONS}, UINT{ID_SHOW_ALL_NOTIFICATIONS}}) {
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    EXPECT_TRUE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
+  }
+}
+
 }  // namespace
+
+// The rebuild of the user interface says so in the status bar, rebuilds the
+// bars and pages and reaches every explorer while the rebuild flag is set,
+// then puts back the flags it found and "Ready".
+TEST_F(Document_interface, RebuildingTheUserInterfaceRefreshesEverythingUnderTheRebuildFlag) {
+  for (Recording_view& view : views) doc.AddView(&view);
+  g_uiRebuildFlags = ui_rebuild::preset;
+  doc.RebuildUserInterface();
+  EXPECT_EQ(frame.status_texts, (std::vector<std::string>{"Rebuilding user interface...", "Ready"}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"user bars", "sheet pages"}));
+  EXPECT_EQ(frame.rebuild_flags_at_bars, ui_rebuild::preset | ui_rebuild::user_interface);
+  EXPECT_EQ(g_uiRebuildFlags, ui_rebuild::preset);
+  for (const Recording_view& view : views) EXPECT_EQ(view.explorer_refreshes, std::vector<bool>{false});
+  g_uiRebuildFlags = 0;
+}
 
 // The document's type folders: loaded with the opened project, found by id,
 // and following the store's renamed and destroyed types.

@@ -70,6 +70,12 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
       case Shell_step_kind::request_full_build:
         pDoc->RequestFullBuild(step.text);
         break;
+      case Shell_step_kind::rebuild_user_interface:
+        pDoc->RebuildUserInterface();
+        break;
+      case Shell_step_kind::load_layout_presets:
+        pDoc->LoadToolbarPreset(true);
+        break;
       case Shell_step_kind::evaluate_code:
       case Shell_step_kind::evaluate_empty_code: {
         const Basic_run_result result = pDoc->RunBasicCode(step.text);

@@ -152,7 +152,7 @@ public:
   bool eval_stack_empty() const override { return m_doc.IsEvalStackEmpty(); }
   void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
   void refresh_user_interface() override {
-    m_doc.RefreshUserInterface();
+    m_doc.RebuildUserInterface();
     if (CFrameWnd* main = get_document_main_frame_wnd()) main->RecalcLayout(TRUE);
   }
   void clear_script_request() override { (void)m_doc.TakeScriptRequestMode(true); }

@@ -322,6 +322,7 @@ kernel::Presentation_header* CZeriVidDoc::GetUserSettingsPresentation() {
 void CZeriVidDoc::LoadToolbarPreset(bool refresh) {
   kernel::Presentation_library* library = PresentationLibrary();
   if (!library) return;
+  Ui_rebuild_scope loading(ui_rebuild::preset);
   User_layout_presets::load(*library, screen_dpi());
   if (!refresh) return;
   if (auto* frame = DYNAMIC_DOWNCAST(CVQMDIFrame, AfxGetMainWnd())) {

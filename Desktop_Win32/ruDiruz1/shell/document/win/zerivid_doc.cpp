@@ -76,6 +76,9 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditUndoRedo)
+ON_COMMAND(ID_SHOW_INVARIANT_NOTIFICATIONS, OnShowInvariantNotifications)
+ON_COMMAND(ID_SHOW_ALL_NOTIFICATIONS, OnShowAllNotifications)
+ON_COMMAND(ID_APPLY_PROJECT_CHANGES, OnApplyProjectChanges)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
@@ -423,8 +426,7 @@ bool CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
 void CZeriVidDoc::RequestFullBuild(const std::string&) {
   m_nDeveloperState = 1;
   m_bFullBuild = true;
-  // Building the project's Basic and user interface is not part of this program yet.
-  trace_line("full build requested");
+  BuildProject();
 }
 
 void CZeriVidDoc::RunLockHotKey(Hot_key key) {

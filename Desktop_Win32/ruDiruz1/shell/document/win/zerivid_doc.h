@@ -45,6 +45,7 @@
 #include "script/system_objects/operation_statistics.h"
 #include "script/system_objects/store_operation_source.h"
 #include "dialogs/database_options.h"
+#include "shell/document/developer_build.h"
 #include "shell/document/database_project.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
@@ -172,8 +173,17 @@ public:
   [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
   // True when the project was released (never: releasing needs a database connection).
   bool ReleaseProject(BOOL bConfirm, const std::string& value);
-  // The full build a shell command asks for: the developer state and the full-build flag.
+  // The full build a shell command asks for: the developer state and the full-build flag, then the build.
   void RequestFullBuild(const std::string& value);
+  // --- developer build (doc_developer.cpp) ---
+  // Compiles the project's modules into the build output; refused in the RealTypes state.
+  virtual void BuildProject();
+  // The user interface made again from the project's definitions: bars, pages, explorers.
+  virtual void RebuildUserInterface();
+  // The build output in its repository window; false when there is no item to show it on.
+  virtual bool ShowInvariantOutput(std::string& title);
+  [[nodiscard]] const Invariant_output& InvariantOutput() const noexcept { return m_invariantOutput; }
+  [[nodiscard]] int BuildState() const noexcept { return m_nBuildState; }
   void RefreshUserInterface(bool firstTime = false);
 
   // The data-binding face: the sensor class "CZeriVidDoc" and the data ids it answers.
@@ -209,6 +219,7 @@ public:
   // Whether the document initialisation runs the project's on-open programs; the
   // reinitialisation of a new project does not.
   [[nodiscard]] int DeveloperState() const noexcept { return m_nDeveloperState; }
+  void SetDeveloperState(int bit, bool on) noexcept { m_nDeveloperState = on ? (m_nDeveloperState | bit) : (m_nDeveloperState & ~bit); }
   [[nodiscard]] bool FullBuildRequested() const noexcept { return m_bFullBuild; }
 
   // The document's Basic over the open store; an error ends only the code given.
@@ -457,6 +468,11 @@ protected:
   afx_msg void OnRepositoryWithoutAction() {}
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
+  // The build notifications, and every notification waiting, in the build output window.
+  afx_msg void OnShowInvariantNotifications();
+  afx_msg void OnShowAllNotifications();
+  // The changes are taken in: what the last build said is forgotten.
+  afx_msg void OnApplyProjectChanges() { m_invariantOutput.clear(); }
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
   afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
@@ -598,6 +614,12 @@ private:
   Document_fit_server m_fit{*this};
   std::uint32_t m_nStoreFlags = 0;
   int m_nDeveloperState = 0;
+  int m_nBuildState = 0;
+  Invariant_output m_invariantOutput;
+  // The item the output window shows: the store's settings, else one of the
+  // window's own (`made` deletes it).
+  kernel::qItem* build_output_item(const std::string& text, std::shared_ptr<void>& made);
+  bool ShowOutputText(const std::string& text, bool empty_may_stay_hidden);
   bool m_bFullBuild = false;
   bool m_bHangingAsServer = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/items_path.h"
+#include "platform/kernel/basic/store/module_build.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/viz_os/utf8_text.h"
 
@@ -442,6 +443,30 @@ void Basic_store::for_each_module_item(F&& f) const {
       continue;
     if (const std::optional<std::string_view> text = module_text(*m_store, *item)) f(*item, *text);
   }
+}
+
+std::vector<Module_build_failure> build_store_modules(const qStore& store) {
+  std::vector<Module_build_failure> failures;
+  const qType* type = module_type_of(store);
+  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all) return failures;
+  std::vector<Item_id> ids;
+  const std::int32_t n = all->GetItemsNo();
+  for (std::int32_t i = 0; i < n; ++i)
+    if (const qItem* item = all->GetItemAtPos(i)) ids.push_back(item->GetId());
+  std::ranges::sort(ids);
+  for (const Item_id id : ids) {
+    const qItem* item = store.find_item(id);
+    if (!item || item->is_deleted()) continue;
+    const std::optional<std::string_view> text = module_text(store, *item);
+    if (!text) continue;
+    try {
+      (void)compile_basic_module(item->GetName(), *text);
+    } catch (const basic_exeption& e) {
+      failures.push_back({item->GetName(), e.what()});
+    }
+  }
+  return failures;
 }
 
 bool Basic_store::module_runs(std::string_view module) const {

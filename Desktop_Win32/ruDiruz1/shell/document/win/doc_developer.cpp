@@ -1,0 +1,117 @@
+// The developer commands of the project document: the build of the project's
+// Basic, the rebuild of its user interface and the build output window.
+#include <memory>
+#include <string>
+
+#include "controls/edit/win/edit_text_ctrl.h"
+#include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/entity_property_sheet.h"
+#include "dialogs/win/user_dialog_controls.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/win/user_dialog.h"
+#include "platform/vudure/entity_doc_item.h"
+#include "assistance/user_informer.h"
+#include "shell/document/developer_build.h"
+#include "shell/document/document_texts.h"
+#include "shell/document/win/document_frame.h"
+#include "shell/document/win/zerivid_doc.h"
+#include "shell/loop/trace_log.h"
+
+namespace {
+
+void frame_status(const char* text) {
+  if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText(text);
+}
+
+}  // namespace
+
+void CZeriVidDoc::BuildProject() {
+  if ((m_nDeveloperState & developer_build::real_types_state) != 0) {
+    AfxMessageBox(std::string(developer_build::real_types_refusal).c_str(), MB_OK);
+    return;
+  }
+  m_nBuildState = 0;
+  CVQEditTextCtrl::EndActiveUserInput();
+  BeginWaitCursor();
+  struct End_wait {
+    CZeriVidDoc& doc;
+    ~End_wait() { doc.EndWaitCursor(); }
+  } end_wait{*this};
+  const std::size_t failed = build_project_into(m_services.archive.store(), m_invariantOutput);
+  trace_line("build: " + std::to_string(failed) + " module(s) do not compile");
+}
+
+void CZeriVidDoc::RebuildUserInterface() {
+  if (IsClosing()) return;
+  Ui_rebuild_scope rebuilding(ui_rebuild::user_interface);
+  frame_status(std::string(developer_build::rebuilding_status).c_str());
+  RefreshUserInterface(false);
+  if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd()))
+    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;)
+      if (auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, static_cast<CControlBar*>(
+                                                                   frame->m_listControlBars.GetNext(pos))))
+        sheet->RefreshDynamicPages();
+  frame_status(text_ready);
+}
+
+kernel::qItem* CZeriVidDoc::build_output_item(const std::string& text, std::shared_ptr<void>& made) {
+  kernel::qStore& store = m_services.archive.store();
+  kernel::qItem* settings = store.GetQItem(developer_build::settings_item);
+  if (settings && !settings->is_deleted() &&
+      store.set_property(*settings, developer_build::output_property, kernel::Property_value(text)))
+    return settings;
+  // The settings a repository holds do not change: the window gets an item of its own.
+  const kernel::qType* type = settings ? &settings->GetType() : store.GetEntityType("sysSettings");
+  if (!type || type->get_property_index(developer_build::output_property) < 0) return nullptr;
+  kernel::qItem* item = store.create_item(*type);
+  if (!item) return nullptr;
+  const kernel::Item_id id = item->GetId();
+  made = std::shared_ptr<void>(nullptr, [&store, id](void*) {
+    if (kernel::qItem* own = store.find_item(id)) store.delete_item(*own);
+  });
+  store.set_property(*item, developer_build::output_property, kernel::Property_value(text));
+  return item;
+}
+
+bool CZeriVidDoc::ShowOutputText(const std::string& text, bool empty_may_stay_hidden) {
+  kernel::qStore& store = m_services.archive.store();
+  std::shared_ptr<void> made;
+  kernel::qItem* item = build_output_item(text, made);
+  if (!item) return false;
+  if (empty_may_stay_hidden) {
+    const int dont_activate_empty = static_cast<int>(AfxGetApp()->GetProfileInt(
+        developer_build::profile_section, developer_build::dont_activate_empty_output, 0));
+    if (!output_is_shown(text, dont_activate_empty)) return true;
+  }
+  if (!store.ui_storage().GetDialogDef(developer_build::output_dialog)) return true;
+  counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(store, *item);
+  std::unique_ptr<CUserDialog> dialog = make_user_dialog(true);
+  dialog->SetDocument(this);
+  dialog->SetResizable(true);
+  dialog->SetMaximized(false);
+  dialog->SetDefaultFocus(true);
+  if (made) dialog->KeepAlive(made);
+  dialog->KeepAlive(std::make_shared<counted_ptr<CEntityDocItem>>(server));
+  try {
+    if (dialog->CreateFromDefinition(std::string(developer_build::output_dialog),
+                                     std::string(developer_build::output_caption), server.get(), nullptr))
+      dialog.release();  // listed: it deletes itself when it closes
+  } catch (const basic_exeption& e) {
+    trace_line(std::string("build output: ") + e.what());
+  }
+  return true;
+}
+
+bool CZeriVidDoc::ShowInvariantOutput(std::string&) { return ShowOutputText(m_invariantOutput.text(), true); }
+
+void CZeriVidDoc::OnShowInvariantNotifications() { (void)ShowOutputText(m_invariantOutput.text(), false); }
+
+void CZeriVidDoc::OnShowAllNotifications() {
+  // The build's lines, then every notification waiting for the user.
+  std::string text = m_invariantOutput.text();
+  for (const std::string& line : informer.notifications()) text += line + "\n";
+  (void)ShowOutputText(text, false);
+}
