@@ -998,13 +998,9 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
                                                 manager.time_scale_reversed() && manager.time_is_horizontal(),
                                                 manager.location_scale_reversed() && manager.time_is_horizontal());
     set_time_loc_chart_axes(manager, chart, inner);
-    // the bands under the drawing, as wide as the axes (a pixel is about 26 HIMETRIC)
-    Vu_rect shown = drawing;
-    if (band_height > 0) {
-      m_band_rect = {inner.left, drawing.bottom, inner.right, drawing.bottom + band_height * 26};
-      shown.bottom = m_band_rect.bottom + (drawing.bottom - inner.bottom);
-    }
-    m_pArea->SetLogDrawingRect(shown);
+    // laid out by expressions, the bands fill the bottom margin, as wide as the axes
+    if (band_height > 0 && drawing.bottom > inner.bottom) m_band_rect = {inner.left, inner.bottom, inner.right, drawing.bottom};
+    m_pArea->SetLogDrawingRect(drawing);
     m_pArea->SetLogTopLeft({drawing.left, drawing.top});
   } else {
     // fitted to the window: ten logical units a pixel

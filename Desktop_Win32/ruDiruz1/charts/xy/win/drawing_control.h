@@ -351,7 +351,8 @@ public:
 
   static constexpr int margin_pixels = 16;
   // The histogram bands under the locations: the chart's "HistogramBand" items,
-  // each "Height" pixels high (this by default), as draw object 29.
+  // each "Height" pixels high (this by default), as draw object 29; a chart
+  // laid out by its extent expressions keeps them in its bottom margin.
   static constexpr int band_pixels = 120;
   static constexpr std::int32_t band_draw_object = 29;
   [[nodiscard]] const std::vector<CShape*>& bands() const noexcept { return m_bands; }
