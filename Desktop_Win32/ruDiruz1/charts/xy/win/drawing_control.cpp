@@ -1062,6 +1062,9 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   if (!item || item->GetType().get_property_index("LocationFrom") < 0) {
     manager->set_chart_item(nullptr);
     manager->set_rows({});
+    // no chart, no bands
+    m_band_items.clear();
+    place_bands();
     m_pArea->SetCollectionTool(time_loc_collection_tool_id);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return;

@@ -195,9 +195,12 @@ TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
 }
 
 TEST_F(Chart_band, AHiddenBandLeavesTheChartItsWholeHeight) {
-  edit([&] { store->set_property(*store->GetQItem("RoadChartCrews"), "Visible", Property_value(std::int32_t{0})); });
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(chart->bands().size(), 1u);
+  // hidden while shown: the chart is laid out anew without it
+  edit([&] { store->set_property(*store->GetQItem("RoadChartCrews"), "Visible", Property_value(std::int32_t{0})); });
+  settle();
   EXPECT_TRUE(chart->bands().empty());
   RECT client{};
   ::GetClientRect(chart->m_hWnd, &client);
