@@ -19,8 +19,10 @@ class Test_document : public iStore_document {
 public:
   Viz_interpreter* basic = nullptr;
   kernel::qStore* store = nullptr;
+  kernel::Presentation_library* library = nullptr;
   Viz_interpreter* basic_interpreter() override { return basic; }
   kernel::qStore* document_store() override { return store; }
+  kernel::Presentation_library* presentation_library() override { return library; }
 };
 
 class Served_services : public sample_test::Served_sample {

@@ -30,11 +30,14 @@ constexpr int margin = 16;
 // The sample chart page's chart control.
 constexpr int chart_control_id = 5401;
 
+// The sample chart's histogram band under its locations, in pixels.
+constexpr int band = 120;
+
 // Where the sample road's site clearing (4 March 8:00 at 0 m to 6 March 17:00
 // at 600 m) runs half-way, in a chart of that client size; the plot runs from
-// 3 March to 1 May (59 days) across and 0 to 3600 m down.
+// 3 March to 1 May (59 days) across and 0 to 3600 m down, over the band.
 POINT middle_of_clearing(const RECT& client) {
-  const double width = client.right - 2 * margin, height = client.bottom - 2 * margin;
+  const double width = client.right - 2 * margin, height = client.bottom - 2 * margin - band;
   const double minutes = (1920.0 + 5340.0) / 2, metres = 300.0;
   return {margin + static_cast<LONG>(minutes * width / (59.0 * 1440)), margin + static_cast<LONG>(metres * height / 3600)};
 }
@@ -140,6 +143,8 @@ TEST_F(KavraChart, TheRoadsChartPageShowsItsLines) {
   HWND main = nullptr, chart = nullptr;
   RECT area{};
   ASSERT_NO_FATAL_FAILURE(open_road_chart(p, main, chart, area));
+  // the crews' histogram under the locations
+  EXPECT_TRUE(wait_trace("histogram band shown: Crews by week")) << trace_text();
   const char* out = std::getenv("KAVRA_SHOT_OUT");
   RECT shown{};
   ::GetWindowRect(::GetParent(chart), &shown);

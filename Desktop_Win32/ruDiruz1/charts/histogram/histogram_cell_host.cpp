@@ -68,8 +68,8 @@ bool Histogram_cell_host::run_compute(Vu_canvas* measure) {
   try {
     m_frame.compute(m_rect, measure);
     if (!histogram_mode::is_histogram(m_frame.mode())) return true;
-    // the layout is known now: place the periods over its grid
-    spread_periods();
+    // the layout is known now: place the periods along the host's axis, else over the grid
+    if (!m_axis_source || !m_axis_source(m_axis, m_frame.mode())) spread_periods();
     m_frame.set_dirty(histogram_dirty::data | histogram_dirty::rect);
     m_frame.compute(m_rect, measure);
     return true;

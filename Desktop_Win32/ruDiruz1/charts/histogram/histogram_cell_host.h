@@ -36,6 +36,13 @@ public:
   [[nodiscard]] bool is_open() const noexcept { return m_frame.contract().get() != nullptr; }
   // The size of the cell; the histogram lies at (0, 0).
   void set_size(std::int32_t width, std::int32_t height) noexcept { m_rect = {0, 0, width, height}; }
+  // The histogram at a place of the canvas (a band under a chart).
+  void set_rect(const Vu_rect& rect) noexcept { m_rect = rect; }
+  // Places the periods along an axis of the host's (a chart's time axis):
+  // it sets the axis and answers true, or answers false to have them spread
+  // over the grid area as in a cell. None: spread.
+  using Axis_source = std::function<bool(CMultiLayerCalcManager& axis, std::int32_t mode)>;
+  void set_axis_source(Axis_source source) { m_axis_source = std::move(source); }
   [[nodiscard]] const Vu_rect& rect() const noexcept { return m_rect; }
   void set_redraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
 
@@ -84,6 +91,7 @@ private:
 
   Vu_rect m_rect;
   std::function<void()> m_redraw;
+  Axis_source m_axis_source;
   CMultiLayerCalcManager m_axis;
   CMultiLayerCalcObject m_calc{calc_layer::time_location};
   Histogram_frame m_frame;

@@ -139,8 +139,13 @@ void Cost_histogram_painter::draw_grid() {
   const Histogram_vector p = m_data.category_step, v = m_data.value_step;
   const std::int32_t e = value_length(m_data, m_data.chart_span);
   Vu_point q = minus(histogram_move(category_start_far(m_data, m_data.plot_rect), p, m_starts[0]), m_data.origin);
+  // periods narrower than the lines between them: a line only where it stands apart from the last one
+  std::int32_t since = min_period_line_gap;
   for (const std::int32_t w : m_data.period_widths) {
     q = histogram_move(q, p, w);
+    since += std::abs(w);
+    if (since < min_period_line_gap) continue;
+    since = 0;
     line(q, histogram_move(q, v, e));
   }
   const std::int32_t step = m_data.grid_step_pixels;
@@ -168,8 +173,12 @@ void Cost_histogram_painter::draw_summary_grid() {
   const std::int32_t e = value_length(m_data, m_data.summary_rect);
   const Vu_point a = category_start_far(m_data, m_data.band_rect);
   Vu_point q = minus(histogram_move(a, p, m_starts[0]), m_data.origin);
+  std::int32_t since = min_period_line_gap;
   for (const std::int32_t w : m_data.period_widths) {
     q = histogram_move(q, p, w);
+    since += std::abs(w);
+    if (since < min_period_line_gap) continue;
+    since = 0;
     line(q, histogram_move(q, v, e));
   }
   const std::int32_t n = m_data.summary_series_count();
@@ -224,7 +233,11 @@ void Cost_histogram_painter::draw_bars() {
   const auto visible_bar = [](const Histogram_series& s) {
     return s.value_kind == 1 && (s.series_flags & series_flag::in_chart);
   };
-  const auto width_of = [&](std::int32_t slot) { return static_cast<std::int32_t>(m_data.bar_width * slot); };
+  // a bar of a period narrower than its gaps still shows, a pixel wide
+  const auto width_of = [&](std::int32_t slot) {
+    const auto b = static_cast<std::int32_t>(m_data.bar_width * slot);
+    return b == 0 && slot != 0 ? (slot > 0 ? 1 : -1) : b;
+  };
   const std::size_t n = m_data.period_widths.size();
   const std::int32_t count = static_cast<std::int32_t>(m_data.series.size());
   std::int32_t t = 0;

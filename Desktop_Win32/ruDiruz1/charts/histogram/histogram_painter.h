@@ -68,6 +68,9 @@ private:
   Vu_rect m_current;
 };
 
+// Period lines closer than this (pixels) to the last one drawn are left out.
+inline constexpr std::int32_t min_period_line_gap = 3;
+
 class Cost_histogram_painter {
 public:
   Cost_histogram_painter(Vu_canvas& dc, const Cost_histogram_data& data, Histogram_holder* holder, CDrawArea* area,

@@ -271,11 +271,22 @@ void set_time_loc_chart_axes(CTimeLocChartManager& manager, const qItem& chart, 
 
 void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const qItem& chart, int width, int height,
                         int margin_pixels) {
+  Vu_rect band;
+  fit_time_loc_chart(area, manager, chart, width, height, margin_pixels, 0, band);
+}
+
+void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const qItem& chart, int width, int height,
+                        int margin_pixels, int band_pixels, Vu_rect& band) {
   area.SetDensity(254);
   const std::int32_t margin = margin_pixels * 10;
-  const int w = std::max<int>(width - 2 * margin_pixels, 1), h = std::max<int>(height - 2 * margin_pixels, 1);
+  band_pixels = std::clamp(band_pixels, 0, std::max(0, height - 2 * margin_pixels - 1));
+  const int w = std::max<int>(width - 2 * margin_pixels, 1),
+            h = std::max<int>(height - 2 * margin_pixels - band_pixels, 1);
   const Vu_rect inner{margin, margin, margin + w * 10, margin + h * 10};
-  const Vu_rect drawing{0, 0, w * 10 + 2 * margin, h * 10 + 2 * margin};
+  const Vu_rect drawing{0, 0, w * 10 + 2 * margin, h * 10 + 2 * margin + band_pixels * 10};
+  band = band_pixels > margin_pixels
+             ? Vu_rect{inner.left, inner.bottom + margin, inner.right, drawing.bottom - margin}
+             : Vu_rect{};
   set_time_loc_chart_axes(manager, chart, inner);
   area.SetLogDrawingRect(drawing);
   area.SetLogTopLeft({drawing.left, drawing.top});

@@ -43,6 +43,10 @@ inline constexpr std::int32_t activity_line_draw_object = 8010;
 inline constexpr std::int32_t time_loc_collection_tool_id = 1000;
 
 class CGraphicsManager;
+class iStore_document;
+namespace kernel {
+class Store_server;
+}  // namespace kernel
 
 class CTimeLocChartManager : public CTimeLocShapeManager {
 public:
@@ -59,6 +63,13 @@ public:
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
+  // The document shown and the server of its store's changes (for the bands under the chart); null for none.
+  void set_document(iStore_document* document, kernel::Store_server* server) noexcept {
+    m_document = document;
+    m_server = server;
+  }
+  [[nodiscard]] iStore_document* document() const noexcept { return m_document; }
+  [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
   // The logical point of a date and a location.
   [[nodiscard]] Vu_point logical_point(const vq_date& date, double location) const noexcept {
     return TimeLoc2Draw(CTimeLocPoint(date, location));
@@ -68,6 +79,8 @@ private:
   Rows m_rows;
   Span_writer m_writer;
   kernel::qItem* m_chart = nullptr;
+  iStore_document* m_document = nullptr;
+  kernel::Store_server* m_server = nullptr;
 };
 
 class CActivityLineShape : public CShape {
@@ -157,3 +170,8 @@ void set_time_loc_chart_axes(CTimeLocChartManager& manager, const kernel::qItem&
 // rectangle and top-left, and the manager's axes.
 void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const kernel::qItem& chart, int width,
                         int height, int margin_pixels);
+// The same with `band_pixels` of the height kept under the locations for the
+// chart's bands: `band` is their rectangle (logical units), as wide as the
+// time axis, a margin under the locations and above the drawing's bottom.
+void fit_time_loc_chart(CDrawArea& area, CTimeLocChartManager& manager, const kernel::qItem& chart, int width,
+                        int height, int margin_pixels, int band_pixels, Vu_rect& band);

@@ -115,6 +115,10 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
       m_chart_changed = true;
       // waiting like a row's change, so the chart's thread is told
       note(row_change::replace, id);
+    } else if (item.GetType().GetName() == "HistogramBand") {
+      // a band shown, hidden, sized or moved to another chart: the chart is laid out anew
+      m_chart_changed = true;
+      note(row_change::replace, m_chart);
     } else if (is_row_type(item) && name == chart_property) {
       if (refers_to_chart(new_value)) {
         note(row_change::add, id);

@@ -95,7 +95,8 @@ bool Xy_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t fla
     flags &= ~select_flag::extend;
   if (!(flags & select_flag::extend)) clear_all(area);
   Quad_element_info* e = element_of(*chart, shape->GetQItem());
-  if (!e) return false;
+  // a shape of the chart's own rather than a row's (a histogram band) is selected in the area alone
+  if (!e) return shape->GetExtraInfo() == nullptr;
   if (is_marked(*e)) return true;
   if (set && !focus_activator.select_tree_row(e->info.item, e, &container, flags | kernel::focus_select::activate,
                                               tick(area)))

@@ -17,6 +17,7 @@
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/win/menu_manager.h"
 
@@ -974,6 +975,16 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   namespace k = kavra_drawing_sensor;
+  // the chart's histogram bands, shown ones only
+  m_band_items.clear();
+  m_band_rect = {};
+  int band_height = 0;
+  for (qItem* band : chart.store().items_of_layer(0))
+    if (band->GetType().GetName() == "HistogramBand" && band->get_property_item("Chart") == &chart &&
+        band->get_property_i32("Visible", 1) != 0) {
+      m_band_items.push_back(band);
+      band_height += std::max(band->get_property_i32("Height", band_pixels), margin_pixels + 1);
+    }
   if (HasExpression(k::extent_left) || HasExpression(k::extent_top) || HasExpression(k::extent_right) ||
       HasExpression(k::extent_bottom)) {
     // the part of the drawing the axes fill, and the drawing with its margins; HIMETRIC is the logical unit
@@ -987,11 +998,14 @@ void CKavraDrawingCtrl::layout(qItem& chart) {
                                                 manager.time_scale_reversed() && manager.time_is_horizontal(),
                                                 manager.location_scale_reversed() && manager.time_is_horizontal());
     set_time_loc_chart_axes(manager, chart, inner);
+    // laid out by expressions, the bands fill the bottom margin, as wide as the axes
+    if (band_height > 0 && drawing.bottom > inner.bottom) m_band_rect = {inner.left, inner.bottom, inner.right, drawing.bottom};
     m_pArea->SetLogDrawingRect(drawing);
     m_pArea->SetLogTopLeft({drawing.left, drawing.top});
   } else {
     // fitted to the window: ten logical units a pixel
-    fit_time_loc_chart(*m_pArea, manager, chart, client.right, client.bottom, margin_pixels);
+    fit_time_loc_chart(*m_pArea, manager, chart, client.right, client.bottom, margin_pixels, band_height,
+                       m_band_rect);
   }
   FitView();
   m_bDateBound = HasExpression(k::scroll_date);
@@ -1048,12 +1062,17 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   if (!item || item->GetType().get_property_index("LocationFrom") < 0) {
     manager->set_chart_item(nullptr);
     manager->set_rows({});
+    // no chart, no bands
+    m_band_items.clear();
+    place_bands();
     m_pArea->SetCollectionTool(time_loc_collection_tool_id);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return;
   }
   layout(*item);
   manager->set_chart_item(item);
+  manager->set_document(GetDocument(), sensor_controller().server());
+  place_bands();
   kernel::qStore* store = &item->store();
   m_pStore = store;
   const kernel::Item_id chart = item->GetId();
@@ -1091,6 +1110,35 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   trace("time-location chart shown: " + item->GetName() + ", " +
         std::to_string(tool ? tool->elements().element_count() : 0) + " rows, " + std::to_string(client.right) + "x" +
         std::to_string(client.bottom) + (m_strError.empty() ? std::string() : ", " + m_strError));
+}
+
+void CKavraDrawingCtrl::place_bands() {
+  CTimeLocChartManager* manager = chart_manager();
+  if (!manager) return;
+  for (CShape* band : m_bands) manager->RemoveShape(band, true);
+  m_bands.clear();
+  if (m_band_items.empty() || m_band_rect.is_empty()) return;
+  // one above the other, each its share of the bands' height
+  std::int32_t total = 0;
+  for (const qItem* item : m_band_items) total += std::max(item->get_property_i32("Height", band_pixels), 1);
+  std::int32_t top = m_band_rect.top;
+  for (qItem* item : m_band_items) {
+    CShape* band = CreateRegisteredDrawObject(band_draw_object, manager);
+    if (!band) {
+      trace("histogram band not shown: no draw object for it");
+      return;
+    }
+    const std::int32_t height =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(m_band_rect.height()) *
+                                  std::max(item->get_property_i32("Height", band_pixels), 1) / std::max(total, 1));
+    band->SetShapeManager(manager);
+    band->SetDocumentItem(std::make_shared<CEntityDocItem>(item->store(), *item));
+    band->SetRect({m_band_rect.left, top, m_band_rect.right, top + height});
+    top += height;
+    manager->AddOwnedShape(band, manager->BottomLayerId());
+    m_bands.push_back(band);
+    trace("histogram band shown: " + item->get_property_str("Presentation"));
+  }
 }
 
 void CKavraDrawingCtrl::OnFollowChanges() {

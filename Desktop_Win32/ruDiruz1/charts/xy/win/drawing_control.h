@@ -350,6 +350,12 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strError; }
 
   static constexpr int margin_pixels = 16;
+  // The histogram bands under the locations: the chart's "HistogramBand" items,
+  // each "Height" pixels high (this by default), as draw object 29; a chart
+  // laid out by its extent expressions keeps them in its bottom margin.
+  static constexpr int band_pixels = 120;
+  static constexpr std::int32_t band_draw_object = 29;
+  [[nodiscard]] const std::vector<CShape*>& bands() const noexcept { return m_bands; }
   // The commands of the chart's context menu.
   static constexpr UINT refresh_command = 0x7D01;
 
@@ -363,6 +369,8 @@ protected:
 private:
   void stop_following();
   void layout(kernel::qItem& chart);
+  // The bands of the chart laid out (m_band_items, m_band_rect) made anew as shapes.
+  void place_bands();
   bool FillContextMenu(HMENU menu) override;
 
   std::unique_ptr<Time_loc_change_follower> m_pFollower;
@@ -371,6 +379,9 @@ private:
   std::size_t m_nFollowed = 0;
   std::string m_strError;
   bool m_bDateBound = false;
+  std::vector<kernel::qItem*> m_band_items;
+  Vu_rect m_band_rect;
+  std::vector<CShape*> m_bands;  // owned by the manager
 };
 
 // The numbers of the time axis's sensors.

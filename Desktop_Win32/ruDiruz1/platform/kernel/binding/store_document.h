@@ -15,6 +15,7 @@ namespace kernel {
 class qItem;
 class qStore;
 class qType;
+class Presentation_library;
 }  // namespace kernel
 
 class CEditWorkspace;
@@ -26,6 +27,8 @@ public:
   // Null while the document holds no store.
   [[nodiscard]] virtual Viz_interpreter* basic_interpreter() = 0;
   [[nodiscard]] virtual kernel::qStore* document_store() = 0;
+  // The presentations of the document's store; null for none.
+  [[nodiscard]] virtual kernel::Presentation_library* presentation_library() { return nullptr; }
   // Basic run before the explorer's history moves back or forward; empty for none.
   [[nodiscard]] virtual std::string history_move_handler() const { return {}; }
   // The pages a sheet shows for a type, or for one of its members (empty: the type).

@@ -20,6 +20,7 @@
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
 #include "charts/histogram/histogram_tool_ext.h"
+#include "charts/histogram/win/histogram_band_shape.h"
 #include "reports/win/mfc_printer_commander.h"
 #include "reports/win/report_preview_kind.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -294,6 +295,7 @@ public:
         viz_service().register_plugin("Gantt tools", register_gantt_tools);
         viz_service().register_plugin("Histograms", install_histogram_text_export);
         viz_service().register_plugin("Histogram tool", install_histogram_tool);
+        viz_service().register_plugin("Histogram band", install_histogram_band);
         viz_service().register_plugin("Printer commander", install_printer_commander);
         viz_service().register_plugin("Report preview", register_report_preview_kind);
         const int activated = viz_service().activate_plugins(0);

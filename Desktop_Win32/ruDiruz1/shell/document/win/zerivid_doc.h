@@ -241,6 +241,7 @@ public:
   [[nodiscard]] kernel::Presentation_library* PresentationLibrary() {
     return m_presentations.library_for(m_services.archive.store());
   }
+  [[nodiscard]] kernel::Presentation_library* presentation_library() override { return PresentationLibrary(); }
   // The script request for this document (set_current_exp_doc); 0 when none.
   int TakeScriptRequestMode(bool clear) const;
 
