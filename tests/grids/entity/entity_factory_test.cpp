@@ -261,7 +261,6 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   kernel::qItem* m_open = store->GetQItem("M_Open");
   const int milestone = f.doc_port().position_of(*m_open);
   ASSERT_GE(milestone, 0);
-  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf) << "no costs: no box";
 
   EXPECT_TRUE(tree->OnKey('+'));  // the grid's cells are made anew
   ASSERT_EQ(f.GetRowNumber(), activities + 1);
@@ -269,6 +268,7 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->item.get(), store->GetQItem("A11_C"));
   EXPECT_EQ(child->depth, 1);
+  (void)cell(0, 1);  // a row's cell reads whether it has children
   EXPECT_EQ(child->state, node_state::leaf);
   EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(1, 1)), nullptr) << "an activity column in a cost row";
   EXPECT_EQ(cell(4, 1).GetText(), store->GetQItem("CA_Labour")->GetDisplayText());
@@ -289,6 +289,12 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('+')) << "and opens again";
   EXPECT_EQ(f.GetRowNumber(), activities + 1);
   EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('-'));
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::collapsed) << "not read before its cell is made";
+  grid.EnsureVisible(milestone);
+  auto* shown = dynamic_cast<CEntityTreeGridItem*>(&cell(0, milestone));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->state(), node_state::leaf) << "no costs: no box";
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf);
   EXPECT_FALSE(f.ExpandNode(milestone));
 }
 
@@ -425,9 +431,9 @@ TEST_F(Entity_factory, ATreeFollowsChildrenAddedAndRemovedElsewhere) {
   ASSERT_TRUE(f.ExpandNode(0));
   ASSERT_EQ(f.GetRowNumber(), activities + 1);
   const int milestone = f.doc_port().position_of(*m_open);
-  ASSERT_EQ(f.doc_port().row(milestone)->state, node_state::leaf);
   // the cells of the rows in view follow their children
   paint();
+  ASSERT_EQ(f.doc_port().row(milestone)->state, node_state::leaf);
   ASSERT_NE(grid.GetItem(0, milestone), nullptr) << "the milestone's row is in view";
 
   kernel::qItem* added = nullptr;

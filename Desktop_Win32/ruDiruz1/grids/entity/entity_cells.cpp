@@ -366,9 +366,8 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, ker
 int CEntityTreeGridItem::children_count() {
   const std::int32_t index = SensorIdToIdx(g_children.id);
   if (m_factory.tree_children().empty() || !SensorIsValid_Idx(index)) return -1;
-  const variant v = sensor_get_value(index);
-  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return -1;
-  return static_cast<int>(cell_whole_number(v));
+  // an item whose type has no such member has none, as when the rows are read
+  return static_cast<int>(cell_whole_number(sensor_get_value(index)));
 }
 
 void CEntityTreeGridItem::OnChildrenSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {

@@ -168,11 +168,8 @@ bool CEntityItemFactory::open_branch(int row, const std::vector<kernel::qItem_pt
     m_port.set_state(row, node_state::leaf);
     return false;
   }
+  // whether a child has children of its own is read when its cell is made
   m_port.insert_children(row, children, true);
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    // a child without children of its own shows no box
-    if (children_of(*children[i]).empty()) m_port.set_state(row + 1 + static_cast<int>(i), node_state::leaf);
-  }
   return true;
 }
 
@@ -1048,8 +1045,9 @@ bool CEntityItemFactory::ReloadRows() {
   m_port.assign(std::move(rows));
   if (m_sort_column >= 0 || !m_user_order.empty()) sort_rows();
   if (is_tree()) {
-    for (int r = 0; r < m_port.GetCount(); ++r)
-      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+    // whether a row has children is read when its cell is made, so only the
+    // rows in view are asked
+    for (int r = 0; r < m_port.GetCount(); ++r) m_port.set_state(r, node_state::collapsed);
     reopen_branches(open);
   }
   // the preset the grid's item names, and its commands, followed from now on
@@ -1229,8 +1227,7 @@ void CEntityItemFactory::OnHeaderClick(int col) {
   TakeRowSnapshot();
   sort_rows();
   if (is_tree())
-    for (int r = 0; r < m_port.GetCount(); ++r)
-      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+    for (int r = 0; r < m_port.GetCount(); ++r) m_port.set_state(r, node_state::collapsed);
   (void)CompareRowSnapshot();
   if (GetGrid()) GetGrid()->RefreshContents();
 }

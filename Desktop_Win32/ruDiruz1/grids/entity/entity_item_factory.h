@@ -69,6 +69,8 @@ public:
   struct Row {
     kernel::qItem_ptr item;
     int depth = 0;
+    // in a tree a row not yet shown counts as collapsed: its cell reads
+    // whether it has children
     int state = node_state::leaf;
   };
   [[nodiscard]] int GetCount() const override { return static_cast<int>(m_rows.size()); }
