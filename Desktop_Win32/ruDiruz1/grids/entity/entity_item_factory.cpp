@@ -285,7 +285,7 @@ Viz_interpreter* CEntityItemFactory::interpreter() {
 }
 
 void CEntityItemFactory::run_presentation_reset(Viz_interpreter& vm) {
-  if (!vm.runtime().find_procedure("_ppReset")) return;
+  if (!vm.runtime().find_or_load_procedure("_ppReset")) return;
   try {
     vm.EvaluateCode("_ppReset");
   } catch (const basic_exeption& e) {
