@@ -143,7 +143,7 @@ std::string run_presentation_code(Viz_interpreter& interpreter, std::string_view
       if (problem.empty()) problem = e.what();
     }
   };
-  if (reset && interpreter.runtime().find_procedure("_ppReset")) run("_ppReset");
+  if (reset && interpreter.runtime().find_or_load_procedure("_ppReset")) run("_ppReset");
   run(code);
   return problem;
 }

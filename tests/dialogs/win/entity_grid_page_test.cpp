@@ -166,6 +166,10 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   const int rows = activities->factory().GetRowNumber();
   ASSERT_GT(rows, 0);
   ASSERT_TRUE(activities->factory().is_tree());
+  // the activity grid's tree and row settings stay with it
+  EXPECT_FALSE(accounts->factory().is_tree());
+  EXPECT_FALSE(locations->factory().is_tree());
+  EXPECT_FALSE(accounts->factory().row_sync_active());
   EXPECT_GE(activities->grid().page_rows(), 10) << "the grid keeps its height on the page";
 
   // a click on the first row's box opens it: its cost comes below it
@@ -336,6 +340,11 @@ TEST_F(Entity_grid_page, TheLocationPagesColumnsBoxSwitchesTheResourceGridsLayou
   auto* box = dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlByName("ResourceColumnsEdit"));
   ASSERT_TRUE(resources && box);
   EXPECT_TRUE(::IsWindowVisible(box->m_hWnd));
+  // the resource grid's colours and layout expression stay with it
+  auto* accounts = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  ASSERT_NE(accounts, nullptr);
+  EXPECT_FALSE(resources->factory().GetTextColorExpression().empty());
+  EXPECT_EQ(accounts->factory().GetTextColorExpression(), "");
   kernel::qItem* project = item("L1")->get_property_item("Project");
   ASSERT_NE(project, nullptr);
   auto titles = [&] {

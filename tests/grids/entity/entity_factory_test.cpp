@@ -261,7 +261,6 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   kernel::qItem* m_open = store->GetQItem("M_Open");
   const int milestone = f.doc_port().position_of(*m_open);
   ASSERT_GE(milestone, 0);
-  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf) << "no costs: no box";
 
   EXPECT_TRUE(tree->OnKey('+'));  // the grid's cells are made anew
   ASSERT_EQ(f.GetRowNumber(), activities + 1);
@@ -269,6 +268,7 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->item.get(), store->GetQItem("A11_C"));
   EXPECT_EQ(child->depth, 1);
+  (void)cell(0, 1);  // a row's cell reads whether it has children
   EXPECT_EQ(child->state, node_state::leaf);
   EXPECT_NE(dynamic_cast<CEntityBlankGridItem*>(&cell(1, 1)), nullptr) << "an activity column in a cost row";
   EXPECT_EQ(cell(4, 1).GetText(), store->GetQItem("CA_Labour")->GetDisplayText());
@@ -289,7 +289,190 @@ TEST_F(Entity_factory, TreeRowsOpenToTheirChildrenWhoseCellsFollowTheirOwnType) 
   EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('+')) << "and opens again";
   EXPECT_EQ(f.GetRowNumber(), activities + 1);
   EXPECT_TRUE(dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0))->OnKey('-'));
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::collapsed) << "not read before its cell is made";
+  grid.EnsureVisible(milestone);
+  auto* shown = dynamic_cast<CEntityTreeGridItem*>(&cell(0, milestone));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->state(), node_state::leaf) << "no costs: no box";
+  EXPECT_EQ(f.doc_port().row(milestone)->state, node_state::leaf);
   EXPECT_FALSE(f.ExpandNode(milestone));
+}
+
+// The lines of a tree's rows: an ancestor's line runs on through a row while
+// it has a sibling still to come, a row's own box line goes down only to a
+// next sibling, and each row knows its parent's row.
+TEST(Entity_tree_rows, LinesRunOnWhileASiblingIsStillToComeAndEachRowFindsItsParent) {
+  using node_state::expanded;
+  using node_state::leaf;
+  constexpr std::uint32_t up = tree_line::up, right = tree_line::right, down = tree_line::down;
+  struct Case {
+    int depth, state;
+    int view_depth;
+    std::uint32_t levels, box;
+    int parent;
+  };
+  const Case cases[] = {
+      {0, expanded, 1, 0x0, right | down, -1},   // the first row has no line up
+      {1, expanded, 2, 0x1, up | right | down, 0},
+      {2, leaf, 3, 0x3, up | right, 1},          // both ancestors go on below it
+      {1, leaf, 2, 0x1, up | right, 0},          // the last child of the first row
+      {0, expanded, 1, 0x0, up | right, -1},     // the last row of the first level
+      {1, leaf, 2, 0x0, up | right, 4},
+  };
+  Entity_row_port port;
+  std::vector<Entity_row_port::Row> rows;
+  for (const Case& c : cases) rows.push_back({kernel::qItem_ptr(), c.depth, c.state});
+  port.assign_rows(rows);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const Case& c = cases[static_cast<std::size_t>(i)];
+    const Tree_view_info v = port.view_info(i);
+    EXPECT_EQ(v.depth, c.view_depth) << "row " << i;
+    EXPECT_EQ(v.level_lines, c.levels) << "row " << i;
+    EXPECT_EQ(v.box_lines, c.box) << "row " << i;
+    EXPECT_EQ(v.state, c.state) << "row " << i;
+    EXPECT_EQ(port.parent_of(i), c.parent) << "row " << i;
+  }
+  EXPECT_EQ(port.view_info(6).depth, 0) << "no such row";
+}
+
+// Where a tree cell puts its box, its item's icon and its text: one step of
+// 19 pixels a level, the icon's room unless the flags leave none for an item
+// without icon, and without indentation only the box's column.
+TEST(Entity_tree_rows, TheCellsPartsMoveOneStepALevel) {
+  struct Case {
+    int depth;
+    std::uint32_t flags;
+    int indent;
+    int box, icon, text;
+  };
+  const Case cases[] = {
+      {1, tree_flag::initial, 0, 0, 19, 38},
+      {2, tree_flag::initial, 0, 19, 38, 57},
+      {3, tree_flag::initial, 4, 42, 61, 80},
+      {3, tree_flag::initial | tree_flag::no_icon_room, 0, 38, 57, 60},
+      {2, tree_flag::initial & ~tree_flag::icon, 0, 19, 38, 41},
+      // no indentation: the text starts after the box's column whatever the depth
+      {1, tree_flag::initial | tree_flag::flat, 5, 5, 24, 43},
+      {4, tree_flag::initial | tree_flag::flat, 5, 62, 24, 43},
+  };
+  for (const Case& c : cases) {
+    Tree_view_info v;
+    v.depth = c.depth;
+    const Tree_cell_layout l = tree_cell_layout(v, c.flags, c.indent, false);
+    EXPECT_EQ(l.box_left, c.box) << c.depth << " " << c.flags;
+    EXPECT_EQ(l.icon_left, c.icon) << c.depth << " " << c.flags;
+    EXPECT_EQ(l.text_left, c.text) << c.depth << " " << c.flags;
+  }
+}
+
+// Left and Right: with several columns only with Shift (plain arrows move
+// along the row); an open row closes with Left and goes to its first child
+// with Right, a closed one opens with Right and goes to its parent with Left,
+// a leaf takes Right and stays. With one column the plain arrows do it.
+TEST_F(Entity_factory, TreeArrowsOpenCloseAndMoveToTheParentOrTheFirstChild) {
+  constexpr int left = 0x25, right = 0x27;
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  const int activities = f.GetRowNumber();
+  const auto tree = [&](int row) { return dynamic_cast<CEntityTreeGridItem*>(&cell(0, row)); };
+  ASSERT_NE(tree(0), nullptr);
+  EXPECT_EQ(tree(0)->arrow_options(), 48);
+  grid.SetFocusCell(0, 0);
+  EXPECT_FALSE(tree(0)->OnArrowKey(right, false)) << "a plain arrow moves along the row";
+  EXPECT_EQ(f.GetRowNumber(), activities);
+  EXPECT_TRUE(tree(0)->OnArrowKey(right, true));
+  ASSERT_EQ(f.GetRowNumber(), activities + 1) << "opened";
+  EXPECT_EQ(grid.focus_row(), 0);
+  EXPECT_TRUE(tree(0)->OnArrowKey(right, true));
+  EXPECT_EQ(grid.focus_row(), 1) << "to the first child";
+  EXPECT_TRUE(tree(1)->OnArrowKey(right, true)) << "a leaf takes Right";
+  EXPECT_EQ(grid.focus_row(), 1);
+  EXPECT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_TRUE(tree(1)->OnArrowKey(left, true));
+  EXPECT_EQ(grid.focus_row(), 0) << "to the parent";
+  EXPECT_TRUE(tree(0)->OnArrowKey(left, true));
+  EXPECT_EQ(f.GetRowNumber(), activities) << "closed";
+  EXPECT_TRUE(tree(0)->OnArrowKey(left, true)) << "the first level has no parent: taken, the focus stays";
+  EXPECT_EQ(grid.focus_row(), 0);
+  EXPECT_FALSE(tree(0)->OnArrowKey(0x26, true)) << "Up is not the cell's";
+
+  // a double click opens and closes wherever it falls; a leaf takes it and stays
+  EXPECT_TRUE(tree(0)->OnDoubleClick({150, 9}, {0, 0, 200, 18}));
+  EXPECT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_TRUE(tree(1)->OnDoubleClick({150, 9}, {0, 0, 200, 18}));
+  EXPECT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_TRUE(tree(0)->OnDoubleClick({150, 9}, {0, 0, 200, 18}));
+  EXPECT_EQ(f.GetRowNumber(), activities);
+
+  std::string error;
+  ASSERT_TRUE(f.SetPresetString("Tree only: Activity", 0, error)) << error;
+  ASSERT_TRUE(f.ReadPreset(f.FindPreset("Tree only")));
+  ASSERT_EQ(f.GetColNumber(), 1);
+  EXPECT_EQ(tree(0)->arrow_options(), 3);
+  EXPECT_TRUE(tree(0)->OnArrowKey(right, false));
+  EXPECT_EQ(f.GetRowNumber(), activities + 1) << "one column: the plain arrow opens";
+  EXPECT_FALSE(tree(0)->OnArrowKey(left, true)) << "and Shift does not";
+  EXPECT_TRUE(tree(0)->OnArrowKey(left, false));
+  EXPECT_EQ(f.GetRowNumber(), activities);
+}
+
+// Children added or removed elsewhere show at once: an open branch gains and
+// loses rows, a leaf that gets a child gets its box, and a new item at the
+// first level leaves the open branches open.
+TEST_F(Entity_factory, ATreeFollowsChildrenAddedAndRemovedElsewhere) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  grid.SetClientSize(600, 2000);
+  const auto paint = [&] {
+    for (int r = 0; r < f.GetRowNumber(); ++r) (void)grid.GetItem(0, r);
+  };
+  kernel::qItem* a11 = store->GetQItem("A11");
+  kernel::qItem* m_open = store->GetQItem("M_Open");
+  ASSERT_TRUE(a11 && m_open);
+  const int activities = f.GetRowNumber();
+  ASSERT_TRUE(f.ExpandNode(0));
+  ASSERT_EQ(f.GetRowNumber(), activities + 1);
+  const int milestone = f.doc_port().position_of(*m_open);
+  // the cells of the rows in view follow their children
+  paint();
+  ASSERT_EQ(f.doc_port().row(milestone)->state, node_state::leaf);
+  ASSERT_NE(grid.GetItem(0, milestone), nullptr) << "the milestone's row is in view";
+
+  kernel::qItem* added = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    added = a11->get_collection("Costs")->CreateNewElement("A11_Extra");
+    (void)m_open->get_collection("Costs")->CreateNewElement("M_Open_Cost");
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  paint();
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(f.GetRowNumber(), activities + 2) << "the open branch shows the new cost";
+  EXPECT_EQ(f.doc_port().item_at(2), added);
+  EXPECT_EQ(f.doc_port().row(2)->depth, 1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  EXPECT_EQ(f.doc_port().row(f.doc_port().position_of(*m_open))->state, node_state::collapsed)
+      << "the milestone has a cost now";
+  auto* box = dynamic_cast<CEntityTreeGridItem*>(grid.GetItem(0, f.doc_port().position_of(*m_open)));
+  ASSERT_NE(box, nullptr);
+  EXPECT_GT(box->box_rect({0, 0, 200, 18}).width(), 0) << "and its box";
+
+  {
+    kernel::Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->delete_item(*added));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), activities + 1) << "and loses it again";
+
+  {
+    kernel::Store_write_scope scope(*thread);
+    (void)road->get_collection("Activities")->CreateNewElement("A_New");
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_EQ(f.GetRowNumber(), activities + 2) << "a new activity; the open branch stays open";
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  EXPECT_EQ(f.doc_port().row(1)->depth, 1);
 }
 
 TEST_F(Entity_factory, AHeaderClickSortsByItsColumnAndTheTitleShowsTheDirectionInPlainCharacters) {

@@ -180,7 +180,7 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
   Viz_interpreter* vm = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
   if (!vm) return;
   try {
-    if (vm->runtime().find_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+    if (vm->runtime().find_or_load_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
     if (!definition.presentation_code.empty()) vm->EvaluateCode(definition.presentation_code);
     m_strInit = text_variable(*vm, "_ppPageInitCode");
     m_strSetActive = text_variable(*vm, "_ppPageSetActive");

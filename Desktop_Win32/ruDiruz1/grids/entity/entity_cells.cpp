@@ -315,19 +315,67 @@ namespace {
 bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == "this"; }
 }  // namespace
 
+namespace {
+iSensor_id g_children{2};
+}  // namespace
+
+Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon) {
+  Tree_cell_layout l;
+  const int steps = (flags & tree_flag::flat ? 0 : std::max(0, view.depth - 1)) + (flags & tree_flag::box ? 1 : 0);
+  const int x0 = CEntityTreeGridItem::step * steps;
+  l.box_left = indent + CEntityTreeGridItem::step * std::max(0, view.depth - 1);
+  l.icon_left = x0 + indent;
+  int room = 0;
+  if (flags & tree_flag::icon) room = has_icon || !(flags & tree_flag::no_icon_room) ? CEntityTreeGridItem::icon_size : 0;
+  l.text_left = std::max(0, x0 + indent + room + 3);
+  return l;
+}
+
+iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
+  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 1);
+  static const bool registered = [] {
+    c.register_sensor(g_children, 0x488,
+                      &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnChildrenSensor>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
 CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
-                                         Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth,
-                                         int state)
+                                         Viz_sensor_controller& controller, CEntityItemFactory& factory,
+                                         const Tree_view_info& view, int arrow_options)
     : CEntityGridCell(column, row_item, read_only, controller),
       m_factory(factory),
-      m_depth(depth),
-      m_state(state),
+      m_view(view),
+      m_options(arrow_options),
       m_self(shows_self(column.Expression)) {
   if (m_self) {
     // the item itself: editable only through a destination of its own
     m_destination = column.ExpressionDest;
     SetEditable(!read_only && !m_destination.empty());
   }
+  sensor_set_sensor_class(&tree_sensor_class());
+  if (!factory.tree_children().empty() && row_item) {
+    // the number of children, and any change among them, is followed
+    const std::int32_t index = SensorIdToIdx(g_children.id);
+    SensorSetExpression_Idx(index, factory.tree_children() + ".Count", true, true);
+  }
+}
+
+int CEntityTreeGridItem::children_count() {
+  const std::int32_t index = SensorIdToIdx(g_children.id);
+  if (m_factory.tree_children().empty() || !SensorIsValid_Idx(index)) return -1;
+  // an item whose type has no such member has none, as when the rows are read
+  return static_cast<int>(cell_whole_number(sensor_get_value(index)));
+}
+
+void CEntityTreeGridItem::OnChildrenSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  // the grid makes its cells anew: nothing of this cell is used after the call
+  CEntityItemFactory& factory = m_factory;
+  kernel::qItem* item = GetDocItem();
+  const int r = row();
+  if (item && factory.doc_port().item_at(r) == item) (void)factory.RefreshBranch(r);
 }
 
 std::string CEntityTreeGridItem::GetText() {
@@ -337,35 +385,80 @@ std::string CEntityTreeGridItem::GetText() {
 }
 
 Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const noexcept {
-  if (m_state == node_state::leaf) return {};
-  const int x = cell.left + 4 + m_depth * step;
+  if (m_view.state == node_state::leaf || !(m_flags & tree_flag::box) || m_view.depth == 0) return {};
+  const int x = cell.left + layout().box_left + 7 - 4;
   const int y = (cell.top + cell.bottom) / 2 - 4;
   return {x, y, x + 9, y + 9};
 }
 
+namespace {
+// Dotted, as branch lines are drawn: every other pixel.
+void dotted(vqgrd::iGrid_canvas& canvas, Vu_point from, Vu_point to) {
+  if (from.x == to.x)
+    for (int y = std::min(from.y, to.y); y < std::max(from.y, to.y); y += 2)
+      canvas.line({from.x, y}, {from.x, y + 1}, vqgrd::grid_colour::disabled_text);
+  else
+    for (int x = std::min(from.x, to.x); x < std::max(from.x, to.x); x += 2)
+      canvas.line({x, from.y}, {x + 1, from.y}, vqgrd::grid_colour::disabled_text);
+}
+}  // namespace
+
 void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Tree_cell_layout l = layout();
+  const int cy = (r.top + r.bottom) / 2;
+  if (m_view.depth > 0 && (m_flags & tree_flag::lines)) {
+    // the lines of the ancestors that have siblings still to come
+    for (int level = 0; level < m_view.depth - 1 && level < 32; ++level)
+      if (m_view.level_lines & (1U << static_cast<unsigned>(level))) {
+        const int x = r.left + step * level + 7;
+        dotted(canvas, {x, r.top}, {x, r.bottom});
+      }
+    const int bx = r.left + l.box_left + 7;
+    if (m_view.box_lines & tree_line::up) dotted(canvas, {bx, r.top}, {bx, cy});
+    if (m_view.box_lines & tree_line::down) dotted(canvas, {bx, cy}, {bx, r.bottom});
+    if (m_view.state == node_state::expanded) {
+      // on to the children's boxes, below the item's icon
+      const int ix = r.left + l.icon_left + 7;
+      dotted(canvas, {bx, cy}, {ix, cy});
+      dotted(canvas, {ix, cy}, {ix, r.bottom});
+    } else if (m_view.box_lines & tree_line::right) {
+      dotted(canvas, {bx, cy}, {r.left + l.text_left - 2, cy});
+    }
+  }
   const Vu_rect b = box_rect(r);
   if (b.right > b.left) {
     canvas.fill(b, vqgrd::grid_colour::window);
     canvas.frame(b, vqgrd::grid_colour::disabled_text);
-    const int cy = (b.top + b.bottom) / 2, cx = (b.left + b.right) / 2;
-    canvas.line({b.left + 2, cy}, {b.right - 2, cy}, vqgrd::grid_colour::text);
-    if (m_state == node_state::collapsed) canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
+    const int bcy = (b.top + b.bottom) / 2, cx = (b.left + b.right) / 2;
+    canvas.line({b.left + 2, bcy}, {b.right - 2, bcy}, vqgrd::grid_colour::text);
+    if (m_view.state == node_state::collapsed)
+      canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
   }
-  const int left = r.left + 4 + m_depth * step + step - 4;
-  canvas.text({left, r.top, r.right - 3, r.bottom}, GetText(),
+  canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(),
               IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
 }
 
-bool CEntityTreeGridItem::OnClick(Vu_point p, const Vu_rect& cell) {
-  const Vu_rect b = box_rect({0, 0, cell.width(), cell.height()});
-  if (b.right <= b.left || !contains({b.left - 2, b.top - 2, b.right + 2, b.bottom + 2}, p)) return false;
+bool CEntityTreeGridItem::toggle() {
   // the grid makes its cells anew: nothing of this cell is used after the call
   CEntityItemFactory& factory = m_factory;
   const int r = row();
-  factory.ToggleNode(r);
+  (void)factory.ToggleNode(r);
   return true;
+}
+
+bool CEntityTreeGridItem::OnClick(Vu_point p, const Vu_rect& cell) {
+  if (box_rect(cell).right <= box_rect(cell).left) return false;
+  // the box's whole column of the row
+  const int left = layout().box_left;
+  if (p.x < left || p.x >= left + step) return false;
+  return toggle();
+}
+
+bool CEntityTreeGridItem::OnDoubleClick(Vu_point /*p*/, const Vu_rect& /*cell*/) {
+  // opens or closes the row wherever it is clicked; a leaf takes it and does nothing
+  if (m_view.state == node_state::leaf || !(m_flags & tree_flag::box)) return true;
+  return toggle();
 }
 
 bool CEntityTreeGridItem::OnKey(int key) {
@@ -374,15 +467,38 @@ bool CEntityTreeGridItem::OnKey(int key) {
   switch (key) {
     case '+':
     case 0x6B:  // the keypad's plus
-    case 0x27:  // Right
-      return m_state == node_state::collapsed && factory.ExpandNode(r);
+      return m_view.state == node_state::collapsed && factory.ExpandNode(r);
     case '-':
     case 0x6D:  // the keypad's minus
-    case 0x25:  // Left
-      return m_state == node_state::expanded && factory.CollapseNode(r);
+      return m_view.state == node_state::expanded && factory.CollapseNode(r);
     default:
       return false;
   }
+}
+
+bool CEntityTreeGridItem::OnArrowKey(int key, bool shift) {
+  constexpr int left = 0x25, right = 0x27;
+  const int plain = key == left ? 0x1 : 0x2;
+  if (key != left && key != right) return false;
+  if (!(m_options & (shift ? plain << 4 : plain))) return false;
+  CEntityItemFactory& factory = m_factory;
+  const int r = row();
+  if (key == left) {
+    // an open row closes; a closed one or a leaf goes to its parent
+    if (m_view.state == node_state::expanded) {
+      (void)factory.CollapseNode(r);
+      return true;
+    }
+    const int parent = factory.doc_port().parent_of(r);
+    if (parent >= 0) (void)factory.FocusTreeRow(parent);
+    return true;
+  }
+  // a closed row opens; an open one goes to its first child; a leaf takes the key
+  if (m_view.state == node_state::collapsed)
+    (void)factory.ExpandNode(r);
+  else if (m_view.state == node_state::expanded)
+    (void)factory.FocusTreeRow(r + 1);
+  return true;
 }
 
 std::unique_ptr<vqgrd::CVQGridItem> make_entity_cell(const CEntityFactoryColumn& column, kernel::qItem* row_item,

@@ -13,6 +13,7 @@
 
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/entity_factory_column.h"
+#include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vqgrd/vq_grid.h"
 
@@ -135,28 +136,69 @@ private:
   std::uint32_t m_palette_modes;
 };
 
-// The tree column of a tree grid: the row's depth as indentation, a box that
-// opens and closes the row's branch (a click on it, "+", "-", Right, Left),
-// and the row item's text. A column of "self" shows the item's display text
-// and is edited only through a destination of its own.
+// Bits of a tree cell's flags.
+namespace tree_flag {
+inline constexpr std::uint32_t box = 0x1;        // the expand box
+inline constexpr std::uint32_t icon = 0x2;       // room for the item's icon
+inline constexpr std::uint32_t lines = 0x4;      // the branch lines
+inline constexpr std::uint32_t no_icon_room = 0x20;  // no room when the item has no icon
+inline constexpr std::uint32_t flat = 0x100;     // no indentation by depth
+inline constexpr std::uint32_t initial = 31;
+}  // namespace tree_flag
+
+// Where a tree cell puts its parts, in cell coordinates: the column of its
+// expand box (19 wide, its lines through x = box_left + 7), the item's icon
+// and the text.
+struct Tree_cell_layout {
+  int box_left = 0;
+  int icon_left = 0;
+  int text_left = 0;
+};
+[[nodiscard]] Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent,
+                                                bool has_icon);
+
+// The tree column of a tree grid: the row's depth as indentation, the
+// branch lines of its ancestors and its own, a box that opens and closes
+// the row's branch (a click on it, a double click, "+", "-", and the arrows
+// the options allow, which also move the focus to the parent or the first
+// child), and the row item's text. A column of "self" shows the item's
+// display text and is edited only through a destination of its own. The
+// cell follows its item's children, so a child added or removed elsewhere
+// shows at once.
 class CEntityTreeGridItem final : public CEntityGridCell {
 public:
   static constexpr int step = 19;  // indentation per level
+  static constexpr int icon_size = 16;
+  // Arrow options: Left and Right plain (bits 0 and 1) or with Shift (bits 4 and 5).
   CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
-                      Viz_sensor_controller& controller, CEntityItemFactory& factory, int depth, int state);
+                      Viz_sensor_controller& controller, CEntityItemFactory& factory, const Tree_view_info& view,
+                      int arrow_options);
+  static iSensor_class& tree_sensor_class();
   void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
   [[nodiscard]] std::string GetText() override;
   bool OnClick(Vu_point p, const Vu_rect& cell) override;
+  bool OnDoubleClick(Vu_point p, const Vu_rect& cell) override;
   bool OnKey(int key) override;
+  bool OnArrowKey(int key, bool shift) override;
   // The expand box in a cell's coordinates (empty for a leaf).
   [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
-  [[nodiscard]] int depth() const noexcept { return m_depth; }
-  [[nodiscard]] int state() const noexcept { return m_state; }
+  [[nodiscard]] Tree_cell_layout layout() const noexcept { return tree_cell_layout(m_view, m_flags, 0, false); }
+  // The row's level (0 for the first).
+  [[nodiscard]] int depth() const noexcept { return m_view.depth - 1; }
+  [[nodiscard]] int state() const noexcept { return m_view.state; }
+  [[nodiscard]] const Tree_view_info& view() const noexcept { return m_view; }
+  [[nodiscard]] int arrow_options() const noexcept { return m_options; }
+  void OnChildrenSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // The number of the item's children as last read, -1 when unknown.
+  [[nodiscard]] int children_count();
+  void SetNodeState(int state) noexcept { m_view.state = state; }
 
 private:
+  bool toggle();
   CEntityItemFactory& m_factory;
-  int m_depth;
-  int m_state;
+  Tree_view_info m_view;
+  int m_options;
+  std::uint32_t m_flags = tree_flag::initial;
   bool m_self;
 };
 

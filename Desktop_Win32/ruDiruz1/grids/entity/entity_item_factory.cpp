@@ -107,6 +107,44 @@ void Entity_row_port::set_state(int pos, int state) {
   if (row(pos)) m_rows[static_cast<std::size_t>(pos)].state = state;
 }
 
+bool Entity_row_port::continues_below(int pos, int depth) const {
+  for (int i = pos + 1; i < GetCount(); ++i) {
+    const int d = m_rows[static_cast<std::size_t>(i)].depth;
+    if (d <= depth) return d == depth;
+  }
+  return false;
+}
+
+Tree_view_info Entity_row_port::view_info(int pos) const {
+  Tree_view_info info;
+  const Row* r = row(pos);
+  if (!r) return info;
+  info.depth = r->depth + 1;
+  info.state = r->state;
+  // an ancestor with a sibling still to come carries its line through the row
+  for (int level = 0; level < r->depth; ++level)
+    if (continues_below(pos, level)) info.level_lines |= 1U << static_cast<unsigned>(std::min(level, 31));
+  info.box_lines = tree_line::right;
+  if (pos > 0) info.box_lines |= tree_line::up;
+  if (continues_below(pos, r->depth)) info.box_lines |= tree_line::down;
+  return info;
+}
+
+int Entity_row_port::parent_of(int pos) const {
+  const Row* r = row(pos);
+  if (!r || r->depth == 0) return -1;
+  for (int i = pos - 1; i >= 0; --i)
+    if (m_rows[static_cast<std::size_t>(i)].depth < r->depth) return i;
+  return -1;
+}
+
+std::vector<kernel::qItem_ptr> Entity_row_port::expanded_items() const {
+  std::vector<kernel::qItem_ptr> open;
+  for (const Row& r : m_rows)
+    if (r.state == node_state::expanded) open.push_back(r.item);
+  return open;
+}
+
 std::vector<kernel::qItem_ptr> CEntityItemFactory::evaluate_items(const std::string& expression, kernel::qItem* self,
                                                                   bool* ok) {
   std::vector<kernel::qItem_ptr> items;
@@ -125,21 +163,83 @@ std::vector<kernel::qItem_ptr> CEntityItemFactory::children_of(kernel::qItem& it
   return evaluate_items(m_children, &item);
 }
 
+bool CEntityItemFactory::open_branch(int row, const std::vector<kernel::qItem_ptr>& children) {
+  if (children.empty()) {
+    m_port.set_state(row, node_state::leaf);
+    return false;
+  }
+  // whether a child has children of its own is read when its cell is made
+  m_port.insert_children(row, children, true);
+  return true;
+}
+
 bool CEntityItemFactory::ExpandNode(int row) {
   const Entity_row_port::Row* r = m_port.row(row);
   if (!is_tree() || !r || r->state != node_state::collapsed) return false;
-  const std::vector<kernel::qItem_ptr> children = children_of(*r->item);
-  if (children.empty()) {
-    m_port.set_state(row, node_state::leaf);
-  } else {
-    m_port.insert_children(row, children, true);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-      // a child without children of its own shows no box
-      if (children_of(*children[i]).empty()) m_port.set_state(row + 1 + static_cast<int>(i), node_state::leaf);
-    }
-  }
+  const bool opened = open_branch(row, children_of(*r->item));
   if (GetGrid()) GetGrid()->RefreshContents();
-  return !children.empty();
+  return opened;
+}
+
+void CEntityItemFactory::reopen_branches(const std::vector<kernel::qItem_ptr>& open) {
+  // parents come before their children, so each one's row is there by then
+  for (const kernel::qItem_ptr& item : open) {
+    const int row = m_port.position_of(*item);
+    const Entity_row_port::Row* r = m_port.row(row);
+    if (r && r->state == node_state::collapsed) (void)open_branch(row, children_of(*r->item));
+  }
+}
+
+bool CEntityItemFactory::reread_branch(int row) {
+  const Entity_row_port::Row* r = m_port.row(row);
+  if (!is_tree() || !r) return false;
+  const std::vector<kernel::qItem_ptr> children = children_of(*r->item);
+  if (r->state != node_state::expanded) {
+    // a closed row only shows whether it has children
+    const int state = children.empty() ? node_state::leaf : node_state::collapsed;
+    if (state == r->state) return false;
+    m_port.set_state(row, state);
+    return true;
+  }
+  const int depth = r->depth;
+  std::vector<const kernel::qItem*> shown;
+  for (int i = row + 1; m_port.row(i) && m_port.row(i)->depth > depth; ++i)
+    if (m_port.row(i)->depth == depth + 1) shown.push_back(m_port.item_at(i));
+  bool same = shown.size() == children.size();
+  for (std::size_t i = 0; same && i < shown.size(); ++i) same = shown[i] == children[i].get();
+  if (same) return false;
+  // the branch is read again; the open rows in it stay open
+  std::vector<kernel::qItem_ptr> open;
+  for (int i = row + 1; m_port.row(i) && m_port.row(i)->depth > depth; ++i)
+    if (m_port.row(i)->state == node_state::expanded) open.push_back(m_port.row(i)->item);
+  m_port.remove_children(row);
+  (void)open_branch(row, children);
+  reopen_branches(open);
+  return true;
+}
+
+bool CEntityItemFactory::RefreshBranch(int row) {
+  kernel::qItem* changed = m_port.item_at(row);
+  if (!is_tree() || !changed) return false;
+  const kernel::qItem_ptr keep(changed);
+  bool any = reread_branch(row);
+  // every open branch is checked too: the cells of those whose children
+  // changed in the same run may have gone before they were told
+  for (const kernel::qItem_ptr& item : m_port.expanded_items())
+    if (item.get() != changed) any = reread_branch(m_port.position_of(*item)) || any;
+  if (!any) return false;
+  for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
+    if (c.RowSensors) c.RowSensors->clear();
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return true;
+}
+
+bool CEntityItemFactory::FocusTreeRow(int row) {
+  vqgrd::CVQGrid* grid = GetGrid();
+  if (!grid || !m_port.row(row)) return false;
+  grid->SetFocusCell(grid->focus_col(), row);
+  grid->InvalidateAll();
+  return true;
 }
 
 bool CEntityItemFactory::CollapseNode(int row) {
@@ -185,7 +285,7 @@ Viz_interpreter* CEntityItemFactory::interpreter() {
 }
 
 void CEntityItemFactory::run_presentation_reset(Viz_interpreter& vm) {
-  if (!vm.runtime().find_procedure("_ppReset")) return;
+  if (!vm.runtime().find_or_load_procedure("_ppReset")) return;
   try {
     vm.EvaluateCode("_ppReset");
   } catch (const basic_exeption& e) {
@@ -940,11 +1040,16 @@ bool CEntityItemFactory::ReloadRows() {
   }
   for (CEntityFactoryColumn& c : const_cast<std::vector<CEntityFactoryColumn>&>(m_columns.columns()))
     if (c.RowSensors) c.RowSensors->trim(true);
+  // a tree's open branches stay open for the items still listed
+  const std::vector<kernel::qItem_ptr> open = is_tree() ? m_port.expanded_items() : std::vector<kernel::qItem_ptr>{};
   m_port.assign(std::move(rows));
   if (m_sort_column >= 0 || !m_user_order.empty()) sort_rows();
-  if (is_tree())
-    for (int r = 0; r < m_port.GetCount(); ++r)
-      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+  if (is_tree()) {
+    // whether a row has children is read when its cell is made, so only the
+    // rows in view are asked
+    for (int r = 0; r < m_port.GetCount(); ++r) m_port.set_state(r, node_state::collapsed);
+    reopen_branches(open);
+  }
   // the preset the grid's item names, and its commands, followed from now on
   UpdatePresetFromExpression();
   if (!SensorGetExpression(commands_sensor).empty()) (void)SensorGetValue(commands_sensor);
@@ -998,8 +1103,15 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
   bool blank = false;
   if (col == 0 && is_tree()) {
     const Entity_row_port::Row* r = m_port.row(row);
-    cell = std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this, r->depth,
-                                                 r->state);
+    auto tree = std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this,
+                                                      m_port.view_info(row), tree_arrow_options());
+    // a closed row whose children came or went while it had no cell
+    if (const int n = tree->children_count(); n >= 0 && r->state != node_state::expanded) {
+      const int state = n > 0 ? node_state::collapsed : node_state::leaf;
+      m_port.set_state(row, state);
+      tree->SetNodeState(state);
+    }
+    cell = std::move(tree);
   } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;
     for (const kernel::qType* t = &item->GetType(); t; t = t->GetParent())
@@ -1115,8 +1227,7 @@ void CEntityItemFactory::OnHeaderClick(int col) {
   TakeRowSnapshot();
   sort_rows();
   if (is_tree())
-    for (int r = 0; r < m_port.GetCount(); ++r)
-      m_port.set_state(r, children_of(*m_port.item_at(r)).empty() ? node_state::leaf : node_state::collapsed);
+    for (int r = 0; r < m_port.GetCount(); ++r) m_port.set_state(r, node_state::collapsed);
   (void)CompareRowSnapshot();
   if (GetGrid()) GetGrid()->RefreshContents();
 }

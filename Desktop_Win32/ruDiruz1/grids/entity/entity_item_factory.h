@@ -43,6 +43,25 @@ inline constexpr int expanded = 2;
 inline constexpr int collapsed = 4;
 }  // namespace node_state
 
+// The lines of a tree row's own branch, drawn from its expand box's centre.
+namespace tree_line {
+inline constexpr std::uint32_t up = 0x1;     // to the row above (a sibling or the parent)
+inline constexpr std::uint32_t right = 0x2;  // to the item
+inline constexpr std::uint32_t down = 0x4;   // to the next sibling
+inline constexpr std::uint32_t left = 0x8;
+}  // namespace tree_line
+
+// What the tree column draws of a row: its depth (1 for the first level),
+// the ancestors' branch lines running through it (bit i: the line of level
+// i, the column of the boxes of depth i + 1), its own box's lines and its
+// branch state.
+struct Tree_view_info {
+  int depth = 0;
+  std::uint32_t level_lines = 0;
+  std::uint32_t box_lines = 0;
+  int state = 0;
+};
+
 // The rows of an entity grid: the store items its data source lists, and in
 // a tree grid the children of the open rows below them, one level deeper.
 class Entity_row_port final : public vqgrd::CVQDocPort {
@@ -50,6 +69,8 @@ public:
   struct Row {
     kernel::qItem_ptr item;
     int depth = 0;
+    // in a tree a row not yet shown counts as collapsed: its cell reads
+    // whether it has children
     int state = node_state::leaf;
   };
   [[nodiscard]] int GetCount() const override { return static_cast<int>(m_rows.size()); }
@@ -64,8 +85,16 @@ public:
   // Removes the rows of the branch below `pos`; the row becomes collapsed.
   void remove_children(int pos);
   void set_state(int pos, int state);
+  // The row's lines and depth as the tree column draws them.
+  [[nodiscard]] Tree_view_info view_info(int pos) const;
+  // The row of the parent of a row's item (-1 at the first level).
+  [[nodiscard]] int parent_of(int pos) const;
+  // The items of the open branches, parents before their children.
+  [[nodiscard]] std::vector<kernel::qItem_ptr> expanded_items() const;
 
 private:
+  // Whether a row of that depth follows `pos` before the rows go above it.
+  [[nodiscard]] bool continues_below(int pos, int depth) const;
   std::vector<Row> m_rows;
 };
 
@@ -207,6 +236,16 @@ public:
   bool ToggleNode(int row);
   bool ExpandNode(int row);
   bool CollapseNode(int row);
+  // The children of a row's item read again (they changed elsewhere), and
+  // those of every open branch: an open branch shows them, a closed row
+  // whether it has any; false when nothing changed.
+  bool RefreshBranch(int row);
+  // Moves the grid's focus to the row, in the focused column.
+  bool FocusTreeRow(int row);
+  [[nodiscard]] const std::string& tree_children() const noexcept { return m_children; }
+  // The arrows a tree cell takes: plain Left and Right when the grid shows
+  // one column, else only with Shift.
+  [[nodiscard]] int tree_arrow_options() const { return GetColNumber() == 1 ? 3 : 48; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
   // --- CVQItemFactory ---
@@ -385,6 +424,12 @@ private:
   // the method's procedure); "" when it registers none.
   [[nodiscard]] static std::string property_presentation_code(const kernel::qType& type, std::size_t property);
   [[nodiscard]] std::vector<kernel::qItem_ptr> children_of(kernel::qItem& item);
+  // The children's rows below a row (false for none: the row becomes a leaf).
+  bool open_branch(int row, const std::vector<kernel::qItem_ptr>& children);
+  // A row's children read again, the grid left as it is; false when unchanged.
+  bool reread_branch(int row);
+  // The branches of the items opened again where they are closed.
+  void reopen_branches(const std::vector<kernel::qItem_ptr>& open);
   [[nodiscard]] std::vector<kernel::qItem_ptr> evaluate_items(const std::string& expression, kernel::qItem* self,
                                                              bool* ok = nullptr);
   void resolve_entity_type();

@@ -97,6 +97,13 @@ public:
   virtual bool OnClick(Vu_point /*p*/, const Vu_rect& /*cell*/) { return false; }
   // A key the window did not use (space, plus, minus...); true when taken.
   virtual bool OnKey(int /*key*/) { return false; }
+  // Left or Right (the virtual key), before the window moves the focus
+  // along the row; true when the cell took it.
+  virtual bool OnArrowKey(int /*key*/, bool /*shift*/) { return false; }
+  // A double click inside the cell (cell-relative point), after the owner's
+  // double-click action; true when taken (no editor opens). A second click
+  // unless the cell says otherwise.
+  virtual bool OnDoubleClick(Vu_point p, const Vu_rect& cell) { return OnClick(p, cell); }
   // A drop-down of choices: its texts, the one shown now and the write-back.
   [[nodiscard]] virtual bool HasDropDown() const { return false; }
   [[nodiscard]] virtual std::vector<std::string> GetChoices() { return {}; }

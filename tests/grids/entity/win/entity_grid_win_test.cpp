@@ -45,8 +45,10 @@ protected:
     if (HWND h = host.Detach()) ::DestroyWindow(h);
     Served_services::TearDown();
   }
-  void open_grid(const char* grid_type = "ResourceGrid", const char* source = "self.Resources") {
+  void open_grid(const char* grid_type = "ResourceGrid", const char* source = "self.Resources",
+                 const char* children = "") {
     auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetTreeChildren(children);
     factory->SetGridTypeItem(store->GetQItem(grid_type));
     factory->SetDataSourceText(source);
     factory->SetRootItem(store->GetQItem("Road"));
@@ -747,6 +749,65 @@ TEST_F(Entity_grid_window, TextFromAnotherProgramIsPastedAsNewRowsWithCtrlV) {
   thread->undo();
   settle();
   EXPECT_EQ(resources->GetItemsNo(), 5);
+}
+
+// A tree grid of activities and their costs: a click on a row's box opens
+// it, Shift+Right goes to the first child while the plain arrows move along
+// the row, Shift+Left goes back to the parent and then closes it, "+" opens
+// and a double click on the text closes; a cost added elsewhere shows in the
+// open branch at once.
+TEST_F(Entity_grid_window, ATreeRowOpensByItsBoxKeysAndADoubleClickAndShowsANewChildAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  CEntityItemFactory& f = grid->factory();
+  const int activities = f.GetRowNumber();
+  const auto hold_shift = [](bool down) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = down ? static_cast<BYTE>(state[VK_SHIFT] | 0x80) : static_cast<BYTE>(state[VK_SHIFT] & ~0x80);
+    ::SetKeyboardState(state);
+  };
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(grid->grid().GetItem(0, 0));
+  ASSERT_NE(tree, nullptr);
+  const Vu_rect box = tree->box_rect(grid->grid().cell_rect(0, 0));
+  ASSERT_GT(box.width(), 0);
+  click({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  ASSERT_EQ(f.GetRowNumber(), activities + 1);
+  EXPECT_EQ(f.doc_port().item_at(1), item("A11_C"));
+  EXPECT_EQ(grid->grid().focus_row(), 0);
+
+  hold_shift(true);
+  key(VK_RIGHT);
+  hold_shift(false);
+  EXPECT_EQ(grid->grid().focus_row(), 1) << "to the first child";
+  key(VK_RIGHT);
+  EXPECT_EQ(grid->grid().focus_col(), 1) << "a plain arrow moves along the row";
+  key(VK_LEFT);
+  EXPECT_EQ(grid->grid().focus_col(), 0);
+  hold_shift(true);
+  key(VK_LEFT);
+  EXPECT_EQ(grid->grid().focus_row(), 0) << "to the parent";
+  key(VK_LEFT);
+  hold_shift(false);
+  EXPECT_EQ(f.GetRowNumber(), activities) << "closed";
+
+  type("+");
+  ASSERT_EQ(f.GetRowNumber(), activities + 1);
+  click(centre_of(0, 0), true);
+  EXPECT_EQ(f.GetRowNumber(), activities) << "a double click on the text closes";
+  EXPECT_EQ(grid->editor(), nullptr);
+  click(centre_of(0, 0), true);
+  ASSERT_EQ(f.GetRowNumber(), activities + 1) << "and opens";
+
+  kernel::qItem* added = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    added = item("A11")->get_collection("Costs")->CreateNewElement("A11_More");
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(f.GetRowNumber(), activities + 2);
+  EXPECT_EQ(f.doc_port().item_at(2), added);
 }
 
 }  // namespace

@@ -88,6 +88,17 @@ const Basic_procedure* Basic_runtime::find_procedure(std::string_view name, cons
   return it->second.second;
 }
 
+const Basic_procedure* Basic_runtime::find_or_load_procedure(std::string_view name) {
+  if (const Basic_procedure* p = find_procedure(name)) return p;
+  if (!m_resolver) return nullptr;
+  try {
+    if (!m_resolver->load_procedure(name, nullptr)) return nullptr;
+  } catch (const basic_exeption&) {
+    return nullptr;  // no module defines it and one does not compile
+  }
+  return find_procedure(name);
+}
+
 const Basic_procedure* Basic_runtime::find_method(std::string_view type_name, std::string_view method,
                                                   const Basic_module** owner) const {
   if (m_methods.empty()) return nullptr;

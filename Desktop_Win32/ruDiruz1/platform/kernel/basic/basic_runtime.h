@@ -175,6 +175,10 @@ public:
   basic_value run_on(const basic_module_ref& module, const basic_object_ref& self);
   [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name,
                                                       const Basic_module** owner = nullptr) const;
+  // The same, having the resolver load the module that defines the name when
+  // no loaded one does (a hook such as "_ppReset" the program looks for
+  // before anything has called it); null when none does or it cannot load.
+  [[nodiscard]] const Basic_procedure* find_or_load_procedure(std::string_view name);
   [[nodiscard]] const Basic_procedure* find_method(std::string_view type_name, std::string_view method,
                                                    const Basic_module** owner = nullptr) const;
 

@@ -373,10 +373,10 @@ LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wPar
 bool CVQClassicGrid::on_key(UINT key) {
   const bool alt = ::GetKeyState(VK_MENU) < 0;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-  if ((key == VK_LEFT || key == VK_RIGHT) && shift) {
-    // Shift with an arrow is the cell's (a tree row opens or closes)
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    // the cell's first (a tree row opens, closes or moves the focus)
     vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
-    if (item && item->OnKey(static_cast<int>(key))) {
+    if (item && item->OnArrowKey(static_cast<int>(key), shift)) {
       m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
       return true;
     }
@@ -485,8 +485,8 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
     OpenDropDown();
     return;
   }
-  if (item->OnClick(hit.in_cell, hit.cell)) {
-    m_grid.InvalidateAll();
+  if (twice ? item->OnDoubleClick(hit.in_cell, hit.cell) : item->OnClick(hit.in_cell, hit.cell)) {
+    m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
     return;
   }
   if (twice) BeginEdit(item->GetEditText(), true);

@@ -230,7 +230,7 @@ BOOL CUserDialog::OnInitDialog() {
     if (vm) {
       define_result_names(*vm);
       try {
-        if (vm->runtime().find_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+        if (vm->runtime().find_or_load_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
         if (!d->presentation_code.empty()) vm->EvaluateCode(d->presentation_code);
       } catch (const basic_exeption& e) {
         m_strInitError = e.what();

@@ -634,6 +634,20 @@ TEST_F(Store_module_calls, AModuleIsLoadedOnceAndAgainOnlyWhenItsTextChanges) {
   EXPECT_EQ(eval("Late(\"on time\")"), basic_value::from_string("on time!"));
 }
 
+// A hook the program looks for by name before anything called it ("_ppReset")
+// is found in a module not loaded yet, which loads; a name no module
+// defines is none, also while another module does not compile.
+TEST_F(Store_module_calls, AHookLookedForByNameLoadsTheModuleThatDefinesIt) {
+  EXPECT_EQ(vi.runtime().find_procedure("Answer"), nullptr) << "not loaded yet";
+  EXPECT_NE(vi.runtime().find_or_load_procedure("Answer"), nullptr);
+  EXPECT_NE(vi.runtime().find_module("Tools"), nullptr);
+  EXPECT_EQ(vi.runtime().find_or_load_procedure("NoSuchHook"), nullptr);
+  qItem* broken = store.create_item(*store.GetEntityType("sysModule"), "Halves");
+  set_source(*broken, "Function Half(x)\n  Half = (x / 2\nEnd Function\n");
+  EXPECT_EQ(vi.runtime().find_or_load_procedure("NoSuchHook"), nullptr);
+  EXPECT_NE(vi.runtime().find_or_load_procedure("Twice"), nullptr) << "loaded ones are still found";
+}
+
 // The browse info asks for every module: those not loaded yet load, one
 // that does not compile is left out and the others still load.
 TEST_F(Store_module_calls, LoadingAllModulesLeavesOutOnlyTheOneThatDoesNotCompile) {
