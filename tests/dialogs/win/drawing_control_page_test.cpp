@@ -2,7 +2,8 @@
 // drawing-control kinds make "VQDrawingControl" windows, the sample's road
 // chart shows a line per activity (kept as a picture), and changes made
 // through the store and through Basic move, add and drop lines without a
-// reload. The area's hooks: scroll zones, relinking and area events.
+// reload. The area's hooks: scroll zones, relinking and area events. The
+// clipboard and dragging rows to other windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,11 +26,15 @@
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/entity_clipboard.h"
 #include "platform/vudure/tools.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/menu_manager.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
@@ -255,7 +260,7 @@ public:
 // pointer offers nothing, so the chart's own "Refresh" shows, followed by a
 // separator; choosing it queues the refresh. A tool with entries of its own
 // shows those instead, and an entry that is one of the menu manager's
-// actions runs there.
+// actions runs there. "Properties" ends both.
 TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheChosenOne) {
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);
@@ -268,7 +273,9 @@ TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheCho
   Menu_reader::arm("Refresh");
   ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
   pump();
-  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Refresh", "-"}));
+  // in panel mode, the program's default, "Properties" ends every menu
+  ASSERT_TRUE(GetUIMode() & ui_mode::panels);
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Refresh", "-", "Properties"}));
   ASSERT_EQ(queue.pending().size(), 1u) << "the chosen command came back and queued the refresh";
   EXPECT_EQ(queue.deliver_pending(), 1u);
   EXPECT_EQ(tool->last_refresh_mode(), time_loc_update::refresh_mode);
@@ -286,7 +293,7 @@ TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheCho
   pump();
   menu_manager.set_action_handler(nullptr);
   graphics.SelectTool(kept_tool);
-  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Tool action", "Other action"}));
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Tool action", "Other action", "-", "Properties"}));
   EXPECT_EQ(ran, (std::vector<std::pair<UINT, int>>{{7u, 1}}));
   EXPECT_TRUE(queue.pending().empty()) << "no refresh from the tool's entry";
 }
@@ -1206,4 +1213,249 @@ TEST_F(Chart_page, TheMagnifierAndThePositionFollowTheMouse) {
   EXPECT_NE(position.find(CPositionIndicator::FormatLocation(*chart->chart_manager(), tl.GetLocation())), std::string::npos);
   EXPECT_NE(position.find("m   ("), std::string::npos) << position;
   indicator.SetGraphMan(nullptr);
+}
+
+namespace {
+
+bool clipboard_holds(const char* format) {
+  const UINT id = ::RegisterClipboardFormatA(format);
+  return id && ::IsClipboardFormatAvailable(id);
+}
+
+std::size_t road_activities(kernel::qStore& store) {
+  return static_cast<std::size_t>(store.GetQItem("Road")->get_collection("Activities")->GetItemsNo());
+}
+
+}  // namespace
+
+// Copy puts the selected lines' items in the store's formats beside their
+// picture (the picture alone with nothing selected); Ctrl+V and Shift+Insert
+// paste the clipboard's items into the collection the paste target names,
+// one undo step, and nothing without a target, into a target of another
+// type, or when pasting is forbidden.
+TEST_F(Chart_page, CopyCarriesTheLinesItemsAndPasteFillsThePasteTarget) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  const auto empty_clipboard = [&] {
+    ASSERT_TRUE(::OpenClipboard(window));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  };
+  const char* items_format = kernel::clipboard_format_store_data;
+  // nothing selected: the picture alone
+  empty_clipboard();
+  key(window, 'C', true);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  EXPECT_FALSE(clipboard_holds(items_format));
+  // a line selected: its row beside its picture
+  click(window, line_middle(*chart, "S_A11"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  empty_clipboard();
+  key(window, 'C', true);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  EXPECT_TRUE(clipboard_holds(items_format)) << chart->last_clipboard_error();
+
+  const std::size_t before = road_activities(*store);
+  // the chart's own row pasted where activities go: refused, nothing made
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::paste_target, "self.Project.Activities"));
+  settle();
+  ASSERT_NE(chart->PasteCollection(), nullptr);
+  key(window, 'V', true);
+  EXPECT_EQ(road_activities(*store), before);
+  EXPECT_FALSE(chart->last_clipboard_error().empty());
+
+  // an activity on the clipboard (as the activity table copies it)
+  std::string error;
+  ASSERT_TRUE(CEntityClipboard::CopyItem({store->GetQItem("A11")}, &error)) << error;
+  struct Case {
+    const char* what;
+    const char* target;
+    bool forbidden;
+    UINT key;
+    bool control, shift;
+    std::size_t added;
+  };
+  const Case cases[] = {{"no target", "", false, 'V', true, false, 0},
+                        {"a target that is no collection", "self.Name", false, 'V', true, false, 0},
+                        {"pasting forbidden", "self.Project.Activities", true, 'V', true, false, 0},
+                        {"Ctrl+V", "self.Project.Activities", false, 'V', true, false, 1},
+                        {"Shift+Insert", "self.Project.Activities", false, VK_INSERT, false, true, 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::paste_target, c.target)) << c.what;
+    settle();
+    chart->SetModeBits(false, false, c.forbidden);
+    const std::size_t undo = thread->store_state->undo_count();
+    key(window, c.key, c.control, c.shift);
+    EXPECT_EQ(road_activities(*store), before + c.added) << c.what << ": " << chart->last_clipboard_error();
+    EXPECT_EQ(thread->store_state->undo_count(), undo + c.added) << c.what;
+    if (c.added) {
+      ASSERT_TRUE(thread->undo()) << c.what;
+      EXPECT_EQ(road_activities(*store), before) << c.what;
+    }
+  }
+  chart->SetModeBits(false, false, false);
+  // Shift+Delete cuts the selected line's row: gone, and one undo brings it back
+  const std::size_t rows = road_rows();
+  click(window, line_middle(*chart, "S_A12"));
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  key(window, VK_DELETE, false, true);
+  settle();
+  EXPECT_EQ(road_rows(), rows - 1);
+  EXPECT_EQ(store->GetQItem("S_A12"), nullptr);
+  EXPECT_TRUE(clipboard_holds(items_format));
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(road_rows(), rows);
+}
+
+namespace {
+
+// A window that takes every item dropped on it and keeps what it was given.
+class Recording_drop_window : public CWnd, public iDrag_target {
+public:
+  bool can_drop_items(const Drag_start_info& drag, Vu_point, bool) override { return !drag.items.empty(); }
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override {
+    dropped = drag.items;
+    at = point;
+    copied = copy;
+    return true;
+  }
+  std::vector<qItem*> dropped;
+  Vu_point at;
+  bool copied = false;
+};
+
+void hold_control(bool down) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+}  // namespace
+
+// With Ctrl held over a line the cursor says its row can be dragged; a
+// press drags it with its picture (at least 400 by 200) to the window under
+// the pointer, which takes it as a copy. Items of another window dropped on
+// the chart are copied into its paste target's collection; its own, items
+// the collection does not take, and a forbidden paste are refused. A drop's
+// target is the line's row under the point, else the owner item.
+TEST_F(Chart_page, CtrlDragsALinesRowToAnotherWindowAndDropsFillThePasteTarget) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  RECT chart_screen{};
+  ::GetWindowRect(window, &chart_screen);
+  Recording_drop_window target;
+  ASSERT_TRUE(target.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "drop here",
+                              WS_POPUP | WS_VISIBLE, chart_screen.right + 40, chart_screen.top, 200, 200, nullptr,
+                              nullptr));
+  pump();
+  const POINT line = line_middle(*chart, "S_A11");
+  EXPECT_EQ(CEntityDrawingCtrl::DragImageSize({0, 0, 50, 20}).cx, 400);
+  EXPECT_EQ(CEntityDrawingCtrl::DragImageSize({0, 0, 50, 20}).cy, 200);
+  EXPECT_EQ(CEntityDrawingCtrl::DragImageSize({10, 10, 611, 311}).cx, 600);
+  EXPECT_EQ(CEntityDrawingCtrl::DragImageSize({10, 10, 611, 311}).cy, 300);
+
+  // the cursor over a line: ready to drag only with Ctrl held
+  ::SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(line.x, line.y));
+  EXPECT_FALSE(chart->drag_ready());
+  hold_control(true);
+  ::SendMessageA(window, WM_MOUSEMOVE, MK_CONTROL, MAKELPARAM(line.x, line.y));
+  EXPECT_TRUE(chart->drag_ready());
+  EXPECT_EQ(::GetCursor(), CEntityDrawingCtrl::drag_ready_cursor());
+  ::SendMessageA(window, WM_MOUSEMOVE, MK_CONTROL, MAKELPARAM(2, 2));
+  EXPECT_FALSE(chart->drag_ready()) << "off the lines";
+
+  // the drag: pressed on the line, released over the other window
+  POINT drop{chart_screen.right + 140, chart_screen.top + 100};
+  ::ScreenToClient(window, &drop);
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(line.x, line.y));
+  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL,
+                 MAKELPARAM(static_cast<WORD>(drop.x), static_cast<WORD>(drop.y)));
+  ::PostMessageA(window, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(static_cast<WORD>(drop.x), static_cast<WORD>(drop.y)));
+  pump();
+  hold_control(false);
+  ASSERT_EQ(target.dropped.size(), 1u);
+  EXPECT_EQ(target.dropped[0], store->GetQItem("S_A11"));
+  EXPECT_TRUE(target.copied);
+  EXPECT_EQ(target.at, (Vu_point{100, 100}));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  // a press without Ctrl selects as before
+  click(window, line);
+  EXPECT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+
+  // drops on the chart
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::paste_target, "self.Project.Activities"));
+  settle();
+  const std::size_t before = road_activities(*store);
+  Drag_start_info activity;
+  activity.items = {store->GetQItem("A11")};
+  activity.source = &target;
+  Drag_start_info own_row = activity;
+  own_row.items = {store->GetQItem("S_A11")};
+  Drag_start_info from_itself = activity;
+  from_itself.source = chart;
+  EXPECT_FALSE(chart->can_drop_items(own_row, {line.x, line.y}, true)) << "a row is no activity";
+  EXPECT_FALSE(chart->can_drop_items(from_itself, {line.x, line.y}, true)) << "its own drag";
+  chart->SetModeBits(false, false, true);
+  EXPECT_FALSE(chart->drop_items(activity, {line.x, line.y}, true)) << "pasting forbidden";
+  chart->SetModeBits(false, false, false);
+  EXPECT_EQ(road_activities(*store), before);
+  ASSERT_TRUE(chart->drop_items(activity, {line.x, line.y}, true)) << chart->last_clipboard_error();
+  EXPECT_EQ(road_activities(*store), before + 1);
+  ASSERT_EQ(chart->last_dropped().size(), 1u);
+  EXPECT_NE(chart->last_dropped()[0], store->GetQItem("A11"));
+  EXPECT_EQ(chart->last_dropped()[0]->get_property_str("Name"), store->GetQItem("A11")->get_property_str("Name"));
+
+  // the drop's target
+  EXPECT_EQ(chart->GetDropTarget(line), store->GetQItem("S_A11"));
+  EXPECT_EQ(chart->GetDropTarget({2, 2}), nullptr);
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::owner, "self"));
+  settle();
+  EXPECT_EQ(chart->GetDropTarget({2, 2}), store->GetQItem("RoadChart"));
+  target.DestroyWindow();
+}
+
+namespace {
+HWND properties_asked_by = nullptr;
+void record_properties(HWND control) { properties_asked_by = control; }
+}  // namespace
+
+// In panel mode the chart's menu ends with "Properties" after one separator,
+// and choosing it asks the shell for the property sheet; outside panel mode,
+// or when the settings hide it, the menu has no such entry.
+TEST_F(Chart_page, PropertiesEndsTheMenuInPanelModeAndAsksTheShell) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const unsigned kept_mode = GetUIMode();
+  User_interface_settings& settings = User_interface_settings::instance();
+  CEntityDrawingCtrl::SetPropertiesHandler(&record_properties);
+  POINT at{200, 150};
+  ::ClientToScreen(chart->m_hWnd, &at);
+  struct Case {
+    const char* what;
+    unsigned mode;
+    bool shown;
+    std::vector<std::string> menu;
+  };
+  const Case cases[] = {{"panel mode", kept_mode | ui_mode::panels, true, {"Refresh", "-", "Properties"}},
+                        {"settings hide it", kept_mode | ui_mode::panels, false, {"Refresh", "-"}},
+                        {"no panel mode", kept_mode & ~ui_mode::panels, true, {"Refresh", "-"}}};
+  for (const Case& c : cases) {
+    SetUIMode(c.mode);
+    settings.set_show_menu_properties_item(c.shown);
+    properties_asked_by = nullptr;
+    Menu_reader::arm("Properties");
+    ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
+    pump();
+    EXPECT_EQ(Menu_reader::shown, c.menu) << c.what;
+    EXPECT_EQ(properties_asked_by, c.menu.size() == 3 ? chart->m_hWnd : nullptr) << c.what;
+  }
+  SetUIMode(kept_mode);
+  settings.set_show_menu_properties_item(true);
+  CEntityDrawingCtrl::SetPropertiesHandler(nullptr);
+  (void)thread_update_queue().deliver_pending();
 }

@@ -149,4 +149,49 @@ TEST_F(Item_clipboard, RefusalsChangeNothing) {
   }
 }
 
+
+// Dragged items go into a collection as copies, one undo step, and leave the
+// clipboard as it was; a forbidden paste or a collection of another type
+// takes nothing.
+TEST_F(Item_clipboard, DroppedItemsAreCopiedInWithoutTouchingTheClipboard) {
+  std::string error;
+  ASSERT_TRUE(CEntityClipboard::CopyItem({store->GetQItem("A12")}, &error)) << error;
+  const Formats held = clipboard();
+  const std::string name = a11->get_property_str("Name");
+  const std::int32_t before = activities->GetItemsNo();
+  std::vector<kernel::qItem*> pasted;
+  const std::size_t undo = thread->store_state->undo_count();
+  ASSERT_TRUE(CEntityClipboard::DropItems(*activities, {a11}, pasted, thread, &error)) << error;
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_NE(pasted[0], a11);
+  EXPECT_EQ(named(name), 2u);
+  EXPECT_EQ(activities->GetItemsNo(), before + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undo + 1);
+  EXPECT_EQ(clipboard(), held);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(activities->GetItemsNo(), before);
+
+  struct Case {
+    const char* what;
+    kernel::qCollection* into;
+    std::vector<kernel::qItem*> items;
+    std::uint32_t forbidden;
+  };
+  kernel::qCollection* resources = road->get_collection("Resources");
+  ASSERT_NE(resources, nullptr);
+  const std::int32_t resources_before = resources->GetItemsNo();
+  const Case refused[] = {{"paste forbidden", activities, {a11}, item_clipboard_forbid::paste},
+                          {"another type", resources, {a11}, 0},
+                          {"nothing dragged", activities, {}, 0}};
+  for (const Case& c : refused) {
+    error.clear();
+    EXPECT_FALSE(CEntityClipboard::DropItems(*c.into, c.items, pasted, thread, &error, c.forbidden)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_TRUE(pasted.empty()) << c.what;
+    EXPECT_EQ(activities->GetItemsNo(), before) << c.what;
+    EXPECT_EQ(resources->GetItemsNo(), resources_before) << c.what;
+    EXPECT_EQ(clipboard(), held) << c.what;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // explorer's tree under its project's charts with the real mouse and keys, it
 // shows its page with the chart control,
 // and a line dragged with the real mouse is followed from the store's
-// change stream (the project is then changed and asks to be saved on closing).
+// change stream (the project is then changed and asks to be saved on closing);
+// Ctrl+C copies the line's row with its picture.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
@@ -123,13 +124,17 @@ TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTh
   EXPECT_TRUE(wait_trace("time-location chart followed: 1 rows")) << trace_text();
   EXPECT_TRUE(p.running());
 
-  // Ctrl+C puts the picture of the drawing (the dragged line selected) on the clipboard
+  // Ctrl+C puts the picture of the drawing (the dragged line selected) on the
+  // clipboard, and beside it the line's row in the store's format
   if (::OpenClipboard(nullptr)) {
     ::EmptyClipboard();
     ::CloseClipboard();
     press({VK_CONTROL, 'C'});
     EXPECT_TRUE(wait_until([] { return ::IsClipboardFormatAvailable(CF_ENHMETAFILE) != FALSE; }))
         << "no picture on the clipboard";
+    const UINT items = ::RegisterClipboardFormatA("Velor Store Data");
+    EXPECT_TRUE(wait_until([items] { return ::IsClipboardFormatAvailable(items) != FALSE; }))
+        << "no row on the clipboard";
   }
 
   // the moved activity is a change of the project

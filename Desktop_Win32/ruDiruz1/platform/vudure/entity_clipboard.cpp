@@ -88,6 +88,23 @@ bool CEntityClipboard::CutPort(const kernel::qCollection& collection, qThread* t
 
 bool CEntityClipboard::PasteItem(kernel::qCollection& into, std::vector<kernel::qItem*>& pasted, qThread* thread,
                                  std::string* error, std::uint32_t forbidden) {
+  return paste_into(into, nullptr, pasted, thread, error, forbidden);
+}
+
+bool CEntityClipboard::DropItems(kernel::qCollection& into, const std::vector<kernel::qItem*>& items,
+                                 std::vector<kernel::qItem*>& pasted, qThread* thread, std::string* error,
+                                 std::uint32_t forbidden) {
+  pasted.clear();
+  if (forbidden & item_clipboard_forbid::paste) return refuse(error, "Pasting is not allowed here");
+  kernel::Clipboard_dnd_contract dragged;
+  kernel::Clipboard_selection_tool tool;
+  if (!tool.put(dragged, items, error)) return false;
+  return paste_into(into, &dragged, pasted, thread, error, forbidden);
+}
+
+bool CEntityClipboard::paste_into(kernel::qCollection& into, const kernel::Clipboard_dnd_contract* dragged,
+                                  std::vector<kernel::qItem*>& pasted, qThread* thread, std::string* error,
+                                  std::uint32_t forbidden) {
   pasted.clear();
   if (forbidden & item_clipboard_forbid::paste) return refuse(error, "Pasting is not allowed here");
   if (!thread) return refuse(error, "There is no store to paste into");
@@ -103,7 +120,8 @@ bool CEntityClipboard::PasteItem(kernel::qCollection& into, std::vector<kernel::
   bool ok = false;
   {
     kernel::Store_write_scope scope(*thread);
-    ok = clipboard.paste(owner->store(), destination, error);
+    ok = dragged ? clipboard.paste(owner->store(), destination, *dragged, error)
+                 : clipboard.paste(owner->store(), destination, error);
   }
   if (!ok || pasted.empty()) {
     thread->rollback_transaction(mark);

@@ -13,6 +13,7 @@ class qThread;
 namespace kernel {
 class qCollection;
 class qItem;
+struct Clipboard_dnd_contract;
 }  // namespace kernel
 
 namespace item_clipboard_forbid {
@@ -40,4 +41,14 @@ public:
   // the collection takes.
   static bool PasteItem(kernel::qCollection& into, std::vector<kernel::qItem*>& pasted, qThread* thread,
                         std::string* error = nullptr, std::uint32_t forbidden = 0);
+  // Dragged items (of one store) copied into the collection as a paste
+  // would put them, one undo step; the clipboard is left as it is.
+  static bool DropItems(kernel::qCollection& into, const std::vector<kernel::qItem*>& items,
+                        std::vector<kernel::qItem*>& pasted, qThread* thread, std::string* error = nullptr,
+                        std::uint32_t forbidden = 0);
+
+private:
+  static bool paste_into(kernel::qCollection& into, const kernel::Clipboard_dnd_contract* dragged,
+                         std::vector<kernel::qItem*>& pasted, qThread* thread, std::string* error,
+                         std::uint32_t forbidden);
 };

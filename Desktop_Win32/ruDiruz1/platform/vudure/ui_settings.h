@@ -26,6 +26,9 @@ public:
   // Whether colour combos show the tip their "_ppTooltipExpr" gives.
   [[nodiscard]] bool show_palette_combo_tooltip() const noexcept { return m_palette_combo_tips; }
   void set_show_palette_combo_tooltip(bool on) noexcept { m_palette_combo_tips = on; }
+  // Whether drawings' context menus end with "Properties" (in panel mode only).
+  [[nodiscard]] bool show_menu_properties_item() const noexcept { return m_menu_properties; }
+  void set_show_menu_properties_item(bool on) noexcept { m_menu_properties = on; }
 
 private:
   int m_position_width = 180;
@@ -33,4 +36,5 @@ private:
   bool m_nesting_context = false;
   bool m_button_tips = true;
   bool m_palette_combo_tips = true;
+  bool m_menu_properties = true;
 };

@@ -527,6 +527,50 @@ TEST_F(Input_control, ARowDraggedOntoAnotherMovesBeforeItAndOneUndoPutsItBack) {
   EXPECT_TRUE(table().presenter()->check(&why)) << why;
 }
 
+// A window of the thread that takes items (a drawing) and keeps what it was given.
+class Items_taking_window : public CWnd, public iDrag_target {
+public:
+  bool can_drop_items(const Drag_start_info& drag, Vu_point, bool) override { return !drag.items.empty(); }
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool) override {
+    dropped = drag.items;
+    at = point;
+    return true;
+  }
+  std::vector<kernel::qItem*> dropped;
+  Vu_point at;
+};
+
+// A row dragged out of the table onto another window that takes items is
+// handed to it there, in its client coordinates; the table keeps its order.
+TEST_F(Input_control, ARowDraggedOntoAWindowThatTakesItemsIsGivenToIt) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  kernel::qItem* item = item_at(a);
+  RECT screen{};
+  ::GetWindowRect(hwnd(), &screen);
+  Items_taking_window target;
+  ASSERT_TRUE(target.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "takes items",
+                              WS_POPUP | WS_VISIBLE, screen.right + 30, screen.top, 160, 160, nullptr, nullptr));
+  pump();
+  POINT drop{screen.right + 110, screen.top + 80};
+  ::ScreenToClient(hwnd(), &drop);
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  const std::size_t before = undos();
+  ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(drop.x), static_cast<WORD>(drop.y)));
+  ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(drop.x), static_cast<WORD>(drop.y)));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 6});
+  pump();
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(::GetCapture(), nullptr);
+  ASSERT_EQ(target.dropped.size(), 1u);
+  EXPECT_EQ(target.dropped[0], item);
+  EXPECT_EQ(target.at, (Vu_point{80, 80}));
+  EXPECT_EQ(item_at(a), item);
+  EXPECT_EQ(undos(), before);
+  target.DestroyWindow();
+}
+
 TEST_F(Input_control, ARowDragEndedByEscapeOrOnTheHeaderMovesNothing) {
   const int a = activity_row();
   ASSERT_GE(a, 0);

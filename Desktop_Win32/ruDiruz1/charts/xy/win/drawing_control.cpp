@@ -7,19 +7,28 @@
 #include <cmath>
 #include <utility>
 
+#include "common/controls/win/drag_object.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/sensors.h"
-#include "platform/kernel/binding/templates_container.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/templates_container.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
-#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
+#include "platform/vudure/entity_clipboard.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/ui_settings.h"
+#include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/win/menu_manager.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
+#include "spreadsheet/window/win/win_clipboard.h"
 
 using kernel::qItem;
 
@@ -420,6 +429,7 @@ void CDrawingControl::OnContextMenu(POINT screen) {
     }
     if (::GetMenuItemCount(menu) > 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   }
+  FinishContextMenu(menu);
   menu_manager.onInitSubMenu(menu, 0);
   ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
   ::DestroyMenu(menu);
@@ -606,7 +616,10 @@ iSensor_class& CEntityDrawingCtrl::sensor_class() {
 }
 
 CEntityDrawingCtrl::CEntityDrawingCtrl(const iSensor_class* sensor_class)
-    : CFitDlgControl(sensor_class ? sensor_class : &CEntityDrawingCtrl::sensor_class()) {}
+    : CFitDlgControl(sensor_class ? sensor_class : &CEntityDrawingCtrl::sensor_class()) {
+  // copied items go onto the Windows clipboard
+  kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
+}
 
 CEntityDrawingCtrl::~CEntityDrawingCtrl() {
   if (m_pArea) m_pArea->remove_observer(this);
@@ -802,37 +815,276 @@ void CEntityDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
   CDrawingControl::OnKey(key, repeat, flags);
 }
 
-void CEntityDrawingCtrl::Copy() {
-  // a control whose copying is forbidden puts nothing on the clipboard, not even the picture
-  if (!m_pArea || !m_hWnd || !IsOperationAllowed(7)) return;
+std::vector<qItem*> CEntityDrawingCtrl::SelectedItems(bool deletable_only) const {
+  std::vector<qItem*> items;
+  if (!m_pArea) return items;
+  for (std::size_t i = 0; i < m_pArea->GetSelectionCount(); ++i)
+    if (CShape* shape = m_pArea->GetSelectedAt(i); shape && (!deletable_only || shape->CanUserDelete()))
+      if (qItem* item = shape->GetQItem(); item && !item->is_deleted() &&
+                                           std::find(items.begin(), items.end(), item) == items.end())
+        items.push_back(item);
+  return items;
+}
+
+HENHMETAFILE CEntityDrawingCtrl::RecordPicture() {
   HDC client = ::GetDC(m_hWnd);
   HDC recording = ::CreateEnhMetaFileA(client, nullptr, nullptr, nullptr);
   ::ReleaseDC(m_hWnd, client);
-  if (!recording) return;
+  if (!recording) return nullptr;
   // the selected shapes, or all of them when none is selected
   m_pArea->DrawOnPreparedDC(recording, m_pArea->GetSelectionCount() ? 2 : 0);
   HENHMETAFILE first = ::CloseEnhMetaFile(recording);
   HENHMETAFILE picture = first ? ::CopyEnhMetaFileA(first, nullptr) : nullptr;
   if (first) ::DeleteEnhMetaFile(first);
-  if (!picture) return;
   ENHMETAHEADER header{};
-  if (::GetEnhMetaFileHeader(picture, sizeof header, &header))
+  if (picture && ::GetEnhMetaFileHeader(picture, sizeof header, &header))
     m_lastPicture = {header.rclFrame.left, header.rclFrame.top, header.rclFrame.right, header.rclFrame.bottom};
+  return picture;
+}
+
+void CEntityDrawingCtrl::PutPicture(HENHMETAFILE picture, bool beside_items) {
+  if (!picture) return;
   if (!::OpenClipboard(m_hWnd)) {
     ::DeleteEnhMetaFile(picture);
     return;
   }
-  ::EmptyClipboard();
+  // the items just put there stay; otherwise the clipboard holds the picture alone
+  if (!beside_items) ::EmptyClipboard();
   HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   if (!::SetClipboardData(CF_ENHMETAFILE, picture)) ::DeleteEnhMetaFile(picture);
   ::CloseClipboard();
   ::SetCursor(previous);
 }
 
+void CEntityDrawingCtrl::Copy() {
+  m_strClipboardError.clear();
+  // a control whose copying is forbidden puts nothing on the clipboard, not even the picture
+  if (!m_pArea || !m_hWnd || !IsOperationAllowed(7)) return;
+  bool copied = false;
+  if (const std::vector<qItem*> items = SelectedItems(); !items.empty()) {
+    Win_clipboard_medium::instance().set_owner(m_hWnd);
+    copied = CEntityClipboard::CopyItem(items, &m_strClipboardError, m_nModeBits);
+  }
+  PutPicture(RecordPicture(), copied);
+}
+
 void CEntityDrawingCtrl::Cut() {
-  if (!m_pArea || !IsOperationAllowed(7) || !m_pArea->GetSelectionCount()) return;
-  Copy();
-  if (Area_shapes_selector* selector = m_pArea->get_selector()) (void)selector->delete_selected(m_pArea.get());
+  m_strClipboardError.clear();
+  if (!m_pArea || !IsOperationAllowed(7)) return;
+  // shapes the user may not delete stay, and so do their items
+  const std::vector<qItem*> items = SelectedItems(true);
+  if (items.empty()) return;
+  // drawn while the shapes are still there
+  HENHMETAFILE picture = RecordPicture();
+  Win_clipboard_medium::instance().set_owner(m_hWnd);
+  const bool cut = CEntityClipboard::CutItem(items, kernel::current_calling_thread(), &m_strClipboardError, m_nModeBits);
+  if (!cut) {
+    if (picture) ::DeleteEnhMetaFile(picture);
+    trace("the chart's cut took nothing: " + m_strClipboardError);
+    return;
+  }
+  PutPicture(picture, true);
+}
+
+kernel::qCollection* CEntityDrawingCtrl::PasteCollection() {
+  const std::string expression = SensorGetExpression(entity_drawing_sensor::paste_target);
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (expression.empty() || !basic) return nullptr;
+  // the collection an item's property holds, never an address taken from a number
+  std::vector<variant> elements;
+  std::string error, member;
+  kernel::qItem_ptr owner;
+  if (!basic->evaluate_elements({this, expression, ShownItem()}, elements, error, &owner, &member) || !owner ||
+      member.empty()) {
+    if (!error.empty()) trace("the chart's paste target: " + error);
+    return nullptr;
+  }
+  return owner->get_collection(member);
+}
+
+qItem* CEntityDrawingCtrl::OwnerItem() {
+  if (!HasExpression(entity_drawing_sensor::owner)) return nullptr;
+  const variant value = SensorGetValue(entity_drawing_sensor::owner);
+  auto* item = dynamic_cast<qItem*>(value.GetItem());
+  return item && !item->is_deleted() ? item : nullptr;
+}
+
+void CEntityDrawingCtrl::Paste() {
+  m_strClipboardError.clear();
+  if (!m_pArea || !IsOperationAllowed(7)) return;
+  kernel::qCollection* into = PasteCollection();
+  if (!into) {
+    m_strClipboardError = "The drawing has no paste target";
+    return;
+  }
+  std::vector<qItem*> pasted;
+  if (!CEntityClipboard::PasteItem(*into, pasted, kernel::current_calling_thread(), &m_strClipboardError, m_nModeBits))
+    trace("the chart's paste took nothing: " + m_strClipboardError);
+}
+
+bool CEntityDrawingCtrl::CanStartDragAt(POINT client, std::vector<qItem*>& items, CShape** shape,
+                                        bool control_required) {
+  if (!m_pArea || (control_required && ::GetKeyState(VK_CONTROL) >= 0)) return false;
+  const Vu_point at = m_pArea->Medium2AreaLP(Vu_point{client.x, client.y});
+  HitTestInfo hit;
+  if (m_pArea->HitTest(at.x, at.y, 0, hit_mode::shapes_only, hit) == hit_code::none || !hit.shape) return false;
+  qItem* item = hit.shape->GetQItem();
+  if (!item || item->is_deleted()) return false;
+  items.assign(1, item);
+  if (shape) *shape = hit.shape;
+  return true;
+}
+
+SIZE CEntityDrawingCtrl::DragImageSize(const Vu_rect& drawn) noexcept {
+  return {std::max<LONG>(drawn.right - drawn.left - 1, 400), std::max<LONG>(drawn.bottom - drawn.top - 1, 200)};
+}
+
+namespace {
+
+// The window under a client point of the source and its drop target: a
+// drawing control, a spreadsheet or any window that takes items; the point
+// becomes that window's client point.
+iDrag_target* drag_target_at(HWND source, Vu_point& point) {
+  POINT at{point.x, point.y};
+  RECT client{};
+  ::GetClientRect(source, &client);
+  HWND window = source;
+  if (!::PtInRect(&client, at)) {
+    ::ClientToScreen(source, &at);
+    window = ::WindowFromPoint(at);
+    if (!window) return nullptr;
+    ::ScreenToClient(window, &at);
+  }
+  CWnd* wnd = CWnd::FromHandlePermanent(window);
+  iDrag_target* target = nullptr;
+  if (auto* sheet = dynamic_cast<Spreadsheet_control*>(wnd))
+    target = &sheet->frame();
+  else
+    target = dynamic_cast<iDrag_target*>(wnd);
+  if (target) point = {at.x, at.y};
+  return target;
+}
+
+// A shape's item dragged from a drawing control: its picture follows the
+// pointer, the cursor says whether the window under it takes the item.
+class Shape_drag_tool final : public Drag_and_drop_tool {
+public:
+  Shape_drag_tool(HWND source, CDrawArea& area, CShape& shape, POINT press)
+      : m_source(source), m_pump(source) {
+    set_message_hwnd(&m_pump);
+    const Vu_rect drawn = shape.GetDrawRect(area);
+    const SIZE size = CEntityDrawingCtrl::DragImageSize(drawn);
+    m_offset = {drawn.left - press.x, drawn.top - press.y};
+    Memory_dc image(size.cx, size.cy);
+    if (!image.valid()) return;
+    image.fill(RGB(255, 255, 255));
+    // the shape draws itself with the draw rectangle's corner at the picture's
+    ::SetViewportOrgEx(image.dc(), -drawn.left, -drawn.top, nullptr);
+    {
+      Gdi_canvas canvas(image.dc());
+      shape.Draw(canvas, area);
+    }
+    ::SetViewportOrgEx(image.dc(), 0, 0, nullptr);
+    const RECT whole{0, 0, size.cx, size.cy};
+    m_picture.SetImage(CDC::FromHandle(image.dc()), &whole);
+  }
+  Shape_drag_tool(const Shape_drag_tool&) = delete;
+  Shape_drag_tool& operator=(const Shape_drag_tool&) = delete;
+  ~Shape_drag_tool() override {
+    if (m_picture.created()) m_picture.Hide();
+  }
+
+protected:
+  iDrag_target* target_at(Vu_point& point) override {
+    m_last = point;
+    return drag_target_at(m_source, point);
+  }
+  void show_feedback(bool can_drop, bool) override {
+    ::SetCursor(::LoadCursor(nullptr, can_drop ? IDC_ARROW : IDC_NO));
+    if (!m_picture.created()) return;
+    POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
+    ::ClientToScreen(m_source, &corner);
+    m_picture.MoveTo(&corner);
+  }
+
+private:
+  HWND m_source;
+  Win_tool_pump m_pump;
+  Drag_object m_picture;
+  POINT m_offset{};
+  Vu_point m_last;
+};
+
+}  // namespace
+
+namespace {
+CEntityDrawingCtrl::Properties_handler g_properties = nullptr;
+}  // namespace
+
+void CEntityDrawingCtrl::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties = handler; }
+
+void CEntityDrawingCtrl::FinishContextMenu(HMENU menu) {
+  if (!User_interface_settings::instance().show_menu_properties_item() || !(GetUIMode() & ui_mode::panels)) return;
+  const int count = ::GetMenuItemCount(menu);
+  if (count > 0 && !(::GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(menu, MF_STRING, properties_command, "Properties");
+}
+
+void CEntityDrawingCtrl::OnPropertiesCommand() {
+  if (g_properties) g_properties(m_hWnd);
+}
+
+HCURSOR CEntityDrawingCtrl::drag_ready_cursor() { return ::LoadCursor(nullptr, IDC_HAND); }
+
+bool CEntityDrawingCtrl::StartDragAt(POINT client) {
+  std::vector<qItem*> items;
+  CShape* shape = nullptr;
+  if (!m_hWnd || !CanStartDragAt(client, items, &shape, true) || !shape) return false;
+  m_bDragReady = false;
+  Drag_start_info info;
+  info.point = {client.x, client.y};
+  info.items = std::move(items);
+  info.source = this;
+  info.copy = true;
+  Shape_drag_tool tool(m_hWnd, *m_pArea, *shape, client);
+  const Drag_and_drop_tool::Outcome outcome = tool.start_drag(info);
+  trace(std::string("the chart's drag ") +
+        (outcome == Drag_and_drop_tool::Outcome::dropped   ? "was dropped"
+         : outcome == Drag_and_drop_tool::Outcome::refused ? "was refused"
+                                                           : "was cancelled"));
+  return true;
+}
+
+qItem* CEntityDrawingCtrl::GetDropTarget(POINT client) {
+  if (!m_pArea) return nullptr;
+  const Vu_point at = m_pArea->Medium2AreaLP(Vu_point{client.x, client.y});
+  HitTestInfo hit;
+  if (m_pArea->HitTest(at.x, at.y, 0, hit_mode::shapes_only, hit) != hit_code::none && hit.shape)
+    if (qItem* item = hit.shape->GetQItem(); item && !item->is_deleted()) return item;
+  return OwnerItem();
+}
+
+bool CEntityDrawingCtrl::can_drop_items(const Drag_start_info& drag, Vu_point, bool) {
+  // its own shapes are moved by the tools, not dropped
+  if (drag.source == this || drag.items.empty() || !IsOperationAllowed(4)) return false;
+  kernel::qCollection* into = PasteCollection();
+  const kernel::qType* wanted = into ? into->element_type() : nullptr;
+  if (!wanted) return false;
+  return std::any_of(drag.items.begin(), drag.items.end(),
+                     [&](const qItem* item) { return item && !item->is_deleted() && item->GetType().IsKindOf(*wanted); });
+}
+
+bool CEntityDrawingCtrl::drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
+  m_dropped.clear();
+  m_strClipboardError.clear();
+  if (!can_drop_items(drag, point, copy)) return false;
+  kernel::qCollection* into = PasteCollection();
+  if (!into) return false;
+  const bool dropped = CEntityClipboard::DropItems(*into, drag.items, m_dropped, kernel::current_calling_thread(),
+                                                   &m_strClipboardError, m_nModeBits);
+  if (!dropped) trace("the drop took nothing: " + m_strClipboardError);
+  return dropped;
 }
 
 namespace {
@@ -886,9 +1138,56 @@ INT_PTR CEntityDrawingCtrl::UpdateTooltip(POINT client) {
 LRESULT CEntityDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MOUSEMOVE && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
     (void)UpdateTooltip({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  // with Ctrl held over a shape with an item, the item can be dragged away
+  std::vector<qItem*> draggable;
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if ((wParam & MK_CONTROL) && !ScrollbarAt({at.x, at.y}) && StartDragAt(at)) return 0;
+      break;
+    }
+    case WM_MOUSEMOVE:
+      m_bDragReady = !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) &&
+                     CanStartDragAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, draggable, nullptr, true);
+      if (m_bDragReady) {
+        ::SetCursor(drag_ready_cursor());
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_CONTROL) {
+        POINT at{};
+        ::GetCursorPos(&at);
+        ::ScreenToClient(m_hWnd, &at);
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        m_bDragReady = ::PtInRect(&client, at) && CanStartDragAt(at, draggable, nullptr, true);
+        if (m_bDragReady) {
+          ::SetCursor(drag_ready_cursor());
+          return 0;
+        }
+      }
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_CONTROL) m_bDragReady = false;
+      break;
+    case WM_SETCURSOR:
+      if (m_bDragReady && LOWORD(lParam) == HTCLIENT && ::GetKeyState(VK_CONTROL) < 0) {
+        ::SetCursor(drag_ready_cursor());
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
   if (message == WM_DESTROY && m_hTip) {
     ::DestroyWindow(m_hTip);
     m_hTip = nullptr;
+  }
+  if (message == WM_DESTROY) Win_clipboard_medium::instance().forget_owner(m_hWnd);
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == properties_command) {
+    OnPropertiesCommand();
+    return 0;
   }
   const LRESULT result = CDrawingControl::WindowProc(message, wParam, lParam);
   if (message == WM_SETFOCUS) SyncFocus();

@@ -20,6 +20,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/drag_tool.h"
 #include "platform/vudure/scrollbar.h"
 #include "platform/vudure/win/gdi_canvas.h"
 
@@ -27,6 +28,7 @@ class CDrawingControl;
 class iStore_document;
 
 namespace kernel {
+class qCollection;
 class qStore;
 class Store_server;
 }  // namespace kernel
@@ -123,6 +125,8 @@ public:
   void OnContextMenu(POINT screen);
   // The control's own entries; false when it has none to offer (no menu shows).
   virtual bool FillContextMenu(HMENU menu) { return false; }
+  // The entries every menu of the control ends with (nothing here).
+  virtual void FinishContextMenu(HMENU menu) {}
   // The lock status the menu manager is given for the control's menus (0 to 7).
   [[nodiscard]] virtual int GetMenuLockStatus() const { return 0; }
   [[nodiscard]] Scrollbar* FindScrollbar(std::int32_t key) const noexcept;
@@ -190,7 +194,10 @@ inline constexpr std::int32_t key_handler = 60;
 inline constexpr std::int32_t paste_target = 61;
 }  // namespace entity_drawing_sensor
 
-class CEntityDrawingCtrl : public CDrawingControl, public CFitDlgControl, public IDrawAreaObserver {
+class CEntityDrawingCtrl : public CDrawingControl,
+                           public CFitDlgControl,
+                           public IDrawAreaObserver,
+                           public iDrag_target {
 public:
   explicit CEntityDrawingCtrl(const iSensor_class* sensor_class = nullptr);
   ~CEntityDrawingCtrl() override;
@@ -243,13 +250,57 @@ public:
   // Keys go to the key handler (60) first: "_nKey", "_nKeyModifier" and
   // "_nKeyRepeat" are set and a non-zero answer means handled.
   void OnKey(UINT key, UINT repeat, UINT flags) override;
-  // The selection (or the whole drawing) as a picture, with the items when
-  // copying is allowed; nothing at all when it is forbidden.
+  // The selected shapes' items in the store's formats with a picture of them
+  // (of the whole drawing when nothing is selected); nothing at all when
+  // copying is forbidden.
   void Copy() override;
-  // Copy, then the selected shapes' items are deleted.
+  // The picture, and the selected shapes' items cut: copied, then deleted
+  // as one undo step.
   void Cut() override;
+  // The clipboard's items pasted into the paste target (61), one undo step;
+  // nothing without a target or when pasting is forbidden.
+  void Paste() override;
+  // The collection the paste target's expression names, found through the
+  // store (null when it names none).
+  [[nodiscard]] kernel::qCollection* PasteCollection();
+  // The owner item's expression (210) as an item, null for anything else.
+  [[nodiscard]] kernel::qItem* OwnerItem();
+  // Why the last cut, copy, paste or drop took nothing (empty when it did).
+  [[nodiscard]] const std::string& last_clipboard_error() const noexcept { return m_strClipboardError; }
+
+  // --- dragging a shape's item to another window ---
+  // The item of the shape under a client point (with Ctrl held, when it is
+  // required) and the shape; false when no drag can start there.
+  bool CanStartDragAt(POINT client, std::vector<kernel::qItem*>& items, CShape** shape, bool control_required);
+  // The drag picture's size for a shape drawn in a device rectangle: its
+  // size less one, at least 400 by 200.
+  [[nodiscard]] static SIZE DragImageSize(const Vu_rect& drawn) noexcept;
+  // The item under a client point carried to the window under the pointer
+  // until the button goes up; false when no drag could start there.
+  bool StartDragAt(POINT client);
+  // The target a drop at a client point is for: the shape's item under it,
+  // else the owner item (210); null for none.
+  [[nodiscard]] kernel::qItem* GetDropTarget(POINT client);
+  // --- iDrag_target: items of another window dropped here are copied into
+  // the paste target's collection ---
+  [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  // The cursor over a shape that Ctrl and the left button would drag away.
+  [[nodiscard]] static HCURSOR drag_ready_cursor();
+  [[nodiscard]] bool drag_ready() const noexcept { return m_bDragReady; }
+  // The items the last drop copied in.
+  [[nodiscard]] const std::vector<kernel::qItem*>& last_dropped() const noexcept { return m_dropped; }
   // The last picture Copy put on the clipboard: its frame in HIMETRIC (empty before any).
   [[nodiscard]] RECT last_picture_frame() const noexcept { return m_lastPicture; }
+
+  // "Properties" (command 11000) ends the context menu in panel mode when
+  // the user-interface settings show it, after a single separator.
+  static constexpr UINT properties_command = 11000;
+  void FinishContextMenu(HMENU menu) override;
+  // What "Properties" does (the shell's: the property-sheet bar of the current entry).
+  using Properties_handler = void (*)(HWND control);
+  static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  void OnPropertiesCommand();
 
   // The tip of the shape under a client point, "" when there is none.
   [[nodiscard]] std::string GetShapeTooltip(POINT client);
@@ -311,8 +362,17 @@ private:
   unsigned m_nModeBits = 0;
   bool m_bExtraOption = false;
   bool m_bMaster = false;
+  // The selection (or every shape) recorded as a picture; null when it cannot be made.
+  HENHMETAFILE RecordPicture();
+  // The picture onto the clipboard, emptied first unless the items were just put there.
+  void PutPicture(HENHMETAFILE picture, bool beside_items);
+  [[nodiscard]] std::vector<kernel::qItem*> SelectedItems(bool deletable_only = false) const;
+
   RECT m_lastPicture{};
   HWND m_hTip = nullptr;
+  std::string m_strClipboardError;
+  std::vector<kernel::qItem*> m_dropped;
+  bool m_bDragReady = false;
 };
 
 // The time-location chart of a "tl_Project" item: dates across from its

@@ -5,6 +5,7 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/process_monitor.h"
+#include "charts/xy/win/drawing_control.h"
 #include "column_editor/win/column_editor_window.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/entity_property_sheet.h"
@@ -261,8 +262,8 @@ std::string CMainFrame::CreationError() const {
 
 namespace {
 
-// "Properties" of a combo's menu: the property-sheet bar of the desktop's
-// current entry, shown and focused.
+// "Properties" of a combo's or a drawing's menu: the property-sheet bar of
+// the desktop's current entry, shown and focused.
 void show_combo_properties(HWND) {
   CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
   if (!frame) return;
@@ -277,6 +278,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   install_control_window_ops();
   install_dynamic_page_lookup();
   CGrid4EntityCombo::SetPropertiesHandler(&show_combo_properties);
+  CEntityDrawingCtrl::SetPropertiesHandler(&show_combo_properties);
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);

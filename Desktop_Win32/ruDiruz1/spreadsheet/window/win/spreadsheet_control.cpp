@@ -123,8 +123,8 @@ protected:
   iDrag_target* target_at(Vu_point& point) override {
     m_last = point;
     HWND window = nullptr;
-    Spreadsheet_control* control = control_at(point, window);
-    return control ? &control->frame() : nullptr;
+    if (Spreadsheet_control* control = control_at(point, window)) return &control->frame();
+    return other_target_at(point);
   }
   // Each move of the drag (the drop asks for the target alone).
   void show_feedback(bool can_drop, bool) override {
@@ -172,6 +172,18 @@ private:
     auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
     if (control) point = {at.x, at.y};
     return control;
+  }
+  // Another window of the thread under the point that takes items (a
+  // drawing); the point becomes its client point.
+  iDrag_target* other_target_at(Vu_point& point) const {
+    POINT at{point.x, point.y};
+    ::ClientToScreen(m_source, &at);
+    HWND window = ::WindowFromPoint(at);
+    auto* target = window ? dynamic_cast<iDrag_target*>(CWnd::FromHandlePermanent(window)) : nullptr;
+    if (!target) return nullptr;
+    ::ScreenToClient(window, &at);
+    point = {at.x, at.y};
+    return target;
   }
   // The pressed row as the control last painted it, across the window.
   void take_picture() {
