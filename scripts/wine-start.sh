@@ -54,6 +54,15 @@ for attempt in 1 2 3; do
           else if (current != "") print "wine-start: failed cases: " current " (the program ended in it with status " status ")"
         }' "$out"
     fi
+    # Wine has been seen to end a program whose cases failed with status 0
+    if [ "$status" -eq 0 ] && tr -d '\r' <"$out" | grep -q '^\[  FAILED  \] [0-9]* tests\?, listed below:$'; then
+      echo "wine-start: the program ended with status 0 but its cases failed" >&2
+      status=1
+      awk '{ sub(/\r$/, "") } listing && /^\[  FAILED  \] / { name = substr($0, 14); sub(/,.*/, "", name); failed = failed " " name }
+        /^\[  FAILED  \] [0-9]+ tests?, listed below:$/ { listing = 1 }
+        END { if (failed != "") print "wine-start: failed cases:" failed }' "$out"
+      exit "$status"
+    fi
     # (a GTEST_FILTER of one's own may leave a program or a share without a case)
     if [ "$status" -eq 0 ] && [ -z "${GTEST_FILTER:-}${KAVRA_CASES:-}" ] && tr -d '\r' <"$out" | grep -q '^\[==========\] Running 0 tests'; then
       echo "wine-start: no case ran: the filter or the shards match none"
