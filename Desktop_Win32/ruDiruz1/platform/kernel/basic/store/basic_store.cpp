@@ -425,19 +425,28 @@ bool Basic_store::resolve_global(std::string_view name, basic_value& out) {
   return true;
 }
 
-template <class F>
-void Basic_store::for_each_module_item(F&& f) const {
-  const qType* type = module_type_of(*m_store);
-  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
-  if (!all) return;
-  // The order of the name lookup: the document's layer, then the repositories.
+namespace {
+
+// The store's module items by id: the order of the name lookup, the document's
+// layer first, then the repositories.
+std::vector<Item_id> module_ids_in_order(const qStore& store) {
   std::vector<Item_id> ids;
+  const qType* type = module_type_of(store);
+  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all) return ids;
   const std::int32_t n = all->GetItemsNo();
   for (std::int32_t i = 0; i < n; ++i)
     if (const qItem* item = all->GetItemAtPos(i)) ids.push_back(item->GetId());
   std::ranges::sort(ids);
+  return ids;
+}
+
+}  // namespace
+
+template <class F>
+void Basic_store::for_each_module_item(F&& f) const {
   // Each item is looked at in turn: a call may have changed the store.
-  for (const Item_id id : ids) {
+  for (const Item_id id : module_ids_in_order(*m_store)) {
     qItem* item = m_store->find_item(id);
     if (!item || item->is_deleted() || item->GetName().empty() || m_store->GetQItem(item->GetName()) != item)
       continue;
@@ -447,15 +456,7 @@ void Basic_store::for_each_module_item(F&& f) const {
 
 std::vector<Module_build_failure> build_store_modules(const qStore& store) {
   std::vector<Module_build_failure> failures;
-  const qType* type = module_type_of(store);
-  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
-  if (!all) return failures;
-  std::vector<Item_id> ids;
-  const std::int32_t n = all->GetItemsNo();
-  for (std::int32_t i = 0; i < n; ++i)
-    if (const qItem* item = all->GetItemAtPos(i)) ids.push_back(item->GetId());
-  std::ranges::sort(ids);
-  for (const Item_id id : ids) {
+  for (const Item_id id : module_ids_in_order(store)) {
     const qItem* item = store.find_item(id);
     if (!item || item->is_deleted()) continue;
     const std::optional<std::string_view> text = module_text(store, *item);
