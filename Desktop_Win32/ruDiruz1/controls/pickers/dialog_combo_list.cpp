@@ -1,5 +1,7 @@
 #include "controls/pickers/dialog_combo_list.h"
 
+#include <algorithm>
+
 namespace dialog_combo {
 
 Box box_rect(const Box& defined) noexcept {
@@ -101,10 +103,7 @@ int List_sheet::text_row(int index) const {
   return a && a->GetCellKind() == kernel::sheet_kind_text ? row : 0;
 }
 
-int List_sheet::focus_row(int index) const noexcept {
-  const int row = index + 1 + (m_owner.allow_none() ? 1 : 0);
-  return row < 1 ? 1 : row;
-}
+int List_sheet::focus_row(int index) const noexcept { return std::max(1, row_of_item(index, m_owner.allow_none())); }
 
 bool List_sheet::hover(int x, int y) {
   int l = 0, t = 0, r = 0, b = 0;

@@ -195,12 +195,9 @@ void Combo_box_base::PaintText(HDC dc, const RECT& rect) {
 }
 
 void Combo_box_base::SetAllowNone(bool on) {
-  if (m_choice.set_allow_none(on)) {
-    if (list()) list()->Refill();
-    if (m_hWnd) Invalidate(TRUE);
-  } else if (list()) {
-    list()->Refill();
-  }
+  const bool changed = m_choice.set_allow_none(on);
+  if (list()) list()->Refill();
+  if (changed && m_hWnd) Invalidate(TRUE);
 }
 
 void Combo_box_base::SetSelection(int index) {
@@ -309,7 +306,9 @@ void Combo_box_sys::DeleteItem(int index) {
 }
 
 void Combo_box_sys::DeleteAll() {
-  for (int n = list() ? list()->GetCount() : 0; n > 0; --n) DeleteItem(0);
+  if (!list() || list()->GetCount() == 0) return;
+  list()->DeleteAll();
+  if (m_hWnd) Invalidate(TRUE);
 }
 
 std::unique_ptr<Combo_box_list_base> qCombo_box::CreateList() {

@@ -43,6 +43,7 @@ public:
   virtual void SetSource(const std::string& /*text*/) {}
   virtual void AddItem(const variant& /*value*/, int /*position*/) {}
   virtual void DeleteItem(int /*index*/) {}
+  virtual void DeleteAll() {}
   [[nodiscard]] virtual int GetCount() const { return 0; }
   [[nodiscard]] virtual bool IsEmpty() const = 0;
   [[nodiscard]] virtual std::optional<variant> GetItemValue(int index) const = 0;
@@ -65,6 +66,7 @@ public:
   using Combo_box_list_base::Combo_box_list_base;
   void AddItem(const variant& value, int position) override { m_rows.add(value, position); }
   void DeleteItem(int index) override { m_rows.remove(index); }
+  void DeleteAll() override { m_rows.clear(); }
   [[nodiscard]] int GetCount() const override { return m_rows.count(); }
   [[nodiscard]] bool IsEmpty() const override { return m_rows.empty(); }
   [[nodiscard]] std::optional<variant> GetItemValue(int index) const override { return m_rows.value(index); }
