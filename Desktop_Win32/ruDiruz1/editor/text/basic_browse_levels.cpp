@@ -84,8 +84,6 @@ void Basic_browse_levels::add_header(Level& level) const {
 }
 
 namespace {
-// Adds a section's row and, below it, the rows `each` gives for the entries
-// of its kind; returns the largest complexity of a procedure called.
 // Adds a datum row with its icon (a called procedure's by its complexity, a
 // datum's by its access) and symbol; returns the complexity of a call, else 0.
 int add_datum_row(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>& symbols,
@@ -105,6 +103,8 @@ int add_datum_row(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>&
   return complexity;
 }
 
+// Adds a section's row and, below it, the rows `each` gives for the entries
+// of its kind; returns the largest complexity of a procedure called.
 template <class T, class Add>
 int add_section(std::vector<Browse_list::Row>& rows, std::vector<std::size_t>& symbols, const char* title,
                 Basic_data_impact::kind_t kind, const std::vector<T>& entries, Add each) {

@@ -249,9 +249,7 @@ void Gdi_edit_viewer::set_line_marks(std::vector<int> marks) {
 }
 
 void Gdi_edit_viewer::scroll_to_row(int row) {
-  const Ascii_editor& editor = m_window.editor();
-  const int total = editor.wraps_rows() ? editor.get_row_total() : editor.get_text_buffer().line_count();
-  const int first = std::clamp(row, 0, std::max(total - 1, 0));
+  const int first = std::clamp(row, 0, std::max(row_total() - 1, 0));
   if (first == m_first_row) return;
   m_first_row = first;
   Invalidate(0);
@@ -689,7 +687,7 @@ void Edit_text_window::update_scroll_bars() {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const text_scroll::Bar vertical = text_scroll::vertical_bar(m_viewer->GetFirstVisibleLine(), m_viewer->page_rows(),
-                                                              m_viewer->row_total(), m_vertical_scrolling);
+                                                              m_viewer->row_total(), true);
   // a bar is set only when what it shows changed (this runs after every paint)
   const auto set_bar = [this](int bar, int end, int page, int position, int (&shown)[3]) {
     if (shown[0] == end && shown[1] == page && shown[2] == position) return;
@@ -806,7 +804,6 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       on_scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_MOUSEWHEEL:
-      if (!m_vertical_scrolling) break;
       m_viewer->scroll_rows(text_scroll::wheel_rows(GET_WHEEL_DELTA_WPARAM(wParam)));
       update_scroll_bars();
       return 0;

@@ -143,10 +143,8 @@ public:
 
   // The scroll bars of a window made with WS_VSCROLL or WS_HSCROLL: set
   // from the rows shown and the caret's text width; a bar with nothing to
-  // scroll is hidden. The wheel scrolls while vertical scrolling is on.
+  // scroll is hidden. The wheel scrolls the rows.
   void update_scroll_bars();
-  void set_vertical_scrolling(bool on) noexcept { m_vertical_scrolling = on; }
-  [[nodiscard]] bool has_scroll_bars() const noexcept { return m_scroll_bars; }
 
   // The token list of F8: a plain window has none. A host that has one
   // gives its context, ends the evaluation and shows the filled list at an
@@ -173,7 +171,6 @@ private:
   std::unique_ptr<Gdi_edit_viewer> m_viewer;
   std::string m_status;
   bool m_scroll_bars = false;
-  bool m_vertical_scrolling = true;
   bool m_updating_bars = false;
   int m_vertical_shown[3] = {-1, -1, -1};    // end, page and position last set
   int m_horizontal_shown[3] = {-1, -1, -1};
