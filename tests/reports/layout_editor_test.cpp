@@ -176,11 +176,12 @@ TEST(LayoutEditor, CutCopyAndPasteBetweenPagesWithUndo) {
   EXPECT_EQ(e.selection(), (std::vector<int>{1, 2}));
   ASSERT_TRUE(e.undo());
   EXPECT_EQ(r, before);
-  // a cut takes the cells away as one step and gives their text
+  // a cut (their text, then the delete) takes the cells away as one step
   ASSERT_TRUE(e.set_page(0));
   e.press(5000, 9000, false);
   e.release(5000, 9000);
-  const std::string cut = e.cut_selection();
+  const std::string cut = e.copy_selection();
+  ASSERT_TRUE(e.delete_selection());
   EXPECT_EQ(e.cells().size(), 2u);
   std::string pasted_error;
   ASSERT_TRUE(e.paste(cut, pasted_error)) << pasted_error;

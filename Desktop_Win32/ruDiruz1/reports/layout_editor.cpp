@@ -226,13 +226,6 @@ std::string Report_layout_editor::copy_selection() const {
   return rp::format_report(copied);
 }
 
-std::string Report_layout_editor::cut_selection() {
-  if (dragging()) return {};
-  std::string text = copy_selection();
-  if (!text.empty()) delete_selection();
-  return text;
-}
-
 bool Report_layout_editor::paste(std::string_view text, std::string& error) {
   error.clear();
   if (page_count() == 0 || dragging()) {

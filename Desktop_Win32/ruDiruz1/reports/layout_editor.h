@@ -67,8 +67,6 @@ public:
   // The selected cells as the text the clipboard holds; empty when nothing
   // is selected.
   [[nodiscard]] std::string copy_selection() const;
-  // Copies, then deletes the selection as one undo step.
-  std::string cut_selection();
   // Adds the cells of copied text to this page where they were, moved (and,
   // when larger, shrunk) onto the paper, as one undo step; they become the
   // selection. Damaged text changes nothing and `error` says why.

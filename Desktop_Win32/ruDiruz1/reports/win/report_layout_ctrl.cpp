@@ -187,7 +187,7 @@ bool CReportLayoutCtrl::copy_to_clipboard() { return put_on_clipboard(m_hWnd, m_
 bool CReportLayoutCtrl::cut_to_clipboard() {
   // the cells go only once the clipboard holds them
   if (!put_on_clipboard(m_hWnd, m_editor.copy_selection())) return false;
-  (void)m_editor.cut_selection();
+  (void)m_editor.delete_selection();
   changed();
   return true;
 }
