@@ -134,11 +134,7 @@ void Cost_histogram_painter::draw_frame() {
   line(category_start_far(m_data, s), category_end_far(m_data, s));
 }
 
-void Cost_histogram_painter::draw_grid() {
-  const Histogram_clip::Scope scope(m_clip, m_data.grid_rect);
-  const Histogram_vector p = m_data.category_step, v = m_data.value_step;
-  const std::int32_t e = value_length(m_data, m_data.chart_span);
-  Vu_point q = minus(histogram_move(category_start_far(m_data, m_data.plot_rect), p, m_starts[0]), m_data.origin);
+void Cost_histogram_painter::draw_period_lines(Vu_point q, Histogram_vector p, Histogram_vector v, std::int32_t e) {
   // periods narrower than the lines between them: a line only where it stands apart from the last one
   std::int32_t since = min_period_line_gap;
   for (const std::int32_t w : m_data.period_widths) {
@@ -148,6 +144,14 @@ void Cost_histogram_painter::draw_grid() {
     since = 0;
     line(q, histogram_move(q, v, e));
   }
+}
+
+void Cost_histogram_painter::draw_grid() {
+  const Histogram_clip::Scope scope(m_clip, m_data.grid_rect);
+  const Histogram_vector p = m_data.category_step, v = m_data.value_step;
+  const std::int32_t e = value_length(m_data, m_data.chart_span);
+  Vu_point q = minus(histogram_move(category_start_far(m_data, m_data.plot_rect), p, m_starts[0]), m_data.origin);
+  draw_period_lines(q, p, v, e);
   const std::int32_t step = m_data.grid_step_pixels;
   if (step <= 0) return;
   const Vu_point z = zero_line_start(m_data);
@@ -173,14 +177,7 @@ void Cost_histogram_painter::draw_summary_grid() {
   const std::int32_t e = value_length(m_data, m_data.summary_rect);
   const Vu_point a = category_start_far(m_data, m_data.band_rect);
   Vu_point q = minus(histogram_move(a, p, m_starts[0]), m_data.origin);
-  std::int32_t since = min_period_line_gap;
-  for (const std::int32_t w : m_data.period_widths) {
-    q = histogram_move(q, p, w);
-    since += std::abs(w);
-    if (since < min_period_line_gap) continue;
-    since = 0;
-    line(q, histogram_move(q, v, e));
-  }
+  draw_period_lines(q, p, v, e);
   const std::int32_t n = m_data.summary_series_count();
   const std::int32_t h = summary_line_size(m_data);
   const std::int32_t along = category_length(m_data, m_data.summary_rect);

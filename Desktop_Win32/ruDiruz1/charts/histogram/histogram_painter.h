@@ -90,6 +90,8 @@ public:
 
 private:
   void line(Vu_point a, Vu_point b) { m_dc->line(a, b, m_pen); }
+  // a line across the value axis, of length e, at the end of each period from q
+  void draw_period_lines(Vu_point q, Histogram_vector p, Histogram_vector v, std::int32_t e);
   void paint_bar(const Histogram_series& s, Vu_rect r);
   // The bar at period offset a, width b, base h and length v.
   [[nodiscard]] Vu_rect bar_rect(std::int32_t a, std::int32_t b, std::int32_t h, std::int32_t v) const;

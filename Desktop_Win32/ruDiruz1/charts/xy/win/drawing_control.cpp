@@ -1065,22 +1065,24 @@ qItem* CEntityDrawingCtrl::GetDropTarget(POINT client) {
   return OwnerItem();
 }
 
-bool CEntityDrawingCtrl::can_drop_items(const Drag_start_info& drag, Vu_point, bool) {
+bool CEntityDrawingCtrl::takes_items(const Drag_start_info& drag, const kernel::qCollection* into) {
   // its own shapes are moved by the tools, not dropped
   if (drag.source == this || drag.items.empty() || !IsOperationAllowed(4)) return false;
-  kernel::qCollection* into = PasteCollection();
   const kernel::qType* wanted = into ? into->element_type() : nullptr;
   if (!wanted) return false;
   return std::any_of(drag.items.begin(), drag.items.end(),
                      [&](const qItem* item) { return item && !item->is_deleted() && item->GetType().IsKindOf(*wanted); });
 }
 
-bool CEntityDrawingCtrl::drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
+bool CEntityDrawingCtrl::can_drop_items(const Drag_start_info& drag, Vu_point, bool) {
+  return takes_items(drag, PasteCollection());
+}
+
+bool CEntityDrawingCtrl::drop_items(const Drag_start_info& drag, Vu_point, bool) {
   m_dropped.clear();
   m_strClipboardError.clear();
-  if (!can_drop_items(drag, point, copy)) return false;
   kernel::qCollection* into = PasteCollection();
-  if (!into) return false;
+  if (!takes_items(drag, into)) return false;
   const bool dropped = CEntityClipboard::DropItems(*into, drag.items, m_dropped, kernel::current_calling_thread(),
                                                    &m_strClipboardError, m_nModeBits);
   if (!dropped) trace("the drop took nothing: " + m_strClipboardError);

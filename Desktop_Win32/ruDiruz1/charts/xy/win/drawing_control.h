@@ -356,6 +356,9 @@ protected:
   kernel::qItem* m_pShown = nullptr;
 
 private:
+  // Whether a drop may copy the dragged items into this collection.
+  bool takes_items(const Drag_start_info& drag, const kernel::qCollection* into);
+
   std::string m_strManagerType;
   std::string m_strSecondary;
   bool m_bOptions[2] = {false, false};
