@@ -8,6 +8,30 @@
 
 namespace kavra_test {
 
+// The clipboard is one for every test program of the run: a case that puts
+// something there and reads it back, or has a window copy and reads what it
+// copied, holds this turn so that another program's case does not come
+// between. The mutex is the owning thread's to take again.
+class Clipboard_turn {
+public:
+  Clipboard_turn() : m_mutex(::CreateMutexA(nullptr, FALSE, "Local\\kavra-test-clipboard")) {
+    if (m_mutex) {
+      const DWORD got = ::WaitForSingleObject(m_mutex, 120000);
+      m_owned = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+  }
+  ~Clipboard_turn() {
+    if (m_owned) ::ReleaseMutex(m_mutex);
+    if (m_mutex) ::CloseHandle(m_mutex);
+  }
+  Clipboard_turn(const Clipboard_turn&) = delete;
+  Clipboard_turn& operator=(const Clipboard_turn&) = delete;
+
+private:
+  HANDLE m_mutex;
+  bool m_owned = false;
+};
+
 // The clipboard's Unicode text as UTF-8; empty when there is none.
 inline std::string clipboard_text() {
   std::string out;

@@ -61,6 +61,7 @@ std::string first_two_lines(const std::string& text) {
 // The crews' bars, not the table's rows, reach the clipboard: the resource
 // histogram's title line and a line per bar.
 TEST_F(Histogram_copy, TheCommandCopiesTheHistogramsBars) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   vq_date::SetCurrentFormat(vq_string("yyyy-mm-dd"), 9);
   const std::string text = copied();
   EXPECT_EQ(first_two_lines(text), "Date\tCrews\n2024-03-04\t3");
@@ -73,6 +74,7 @@ TEST_F(Histogram_copy, TheCommandCopiesTheHistogramsBars) {
 // with an empty value, the program's own format does. The program's format
 // is the same afterwards.
 TEST_F(Histogram_copy, DatesFollowTheUserConfigurationsExchangeFormat) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   vq_date::SetCurrentFormat(vq_string("yyyy-mm-dd"), 9);
   const int number = vq_date::GetFormatNumber();
   const struct {

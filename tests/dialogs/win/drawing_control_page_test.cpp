@@ -40,6 +40,7 @@
 #include "support/served_services.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -1008,6 +1009,7 @@ TEST_F(Chart_page, ThePlainDrawingTakesItsSizeFromBothSizeSensors) {
 // of the selection alone when there is one; with copying forbidden nothing
 // goes there. Ctrl+X copies and deletes the selected rows.
 TEST_F(Chart_page, CopyPutsThePictureOnTheClipboardUnlessForbidden) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   // the program's selection, which a cut deletes
   kernel::iSelection_set selection(*store);
   kernel::iSelection_set* const kept = kernel::focus_activator.selection;
@@ -1234,6 +1236,7 @@ std::size_t road_activities(kernel::qStore& store) {
 // one undo step, and nothing without a target, into a target of another
 // type, or when pasting is forbidden.
 TEST_F(Chart_page, CopyCarriesTheLinesItemsAndPasteFillsThePasteTarget) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);
   const HWND window = chart->m_hWnd;

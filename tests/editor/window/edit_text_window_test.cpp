@@ -15,6 +15,7 @@
 #include "platform/kernel/basic/edit_workspace.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "support/window_pixels.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ TEST_F(EditTextWindow, AClickPlacesTheCaretAndADragSelects) {
 }
 
 TEST_F(EditTextWindow, ShiftArrowsSelectAndTheClipboardCarriesCrLf) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   window.load_text("ab\ncd");
   {
     Held_keys shift({VK_SHIFT});

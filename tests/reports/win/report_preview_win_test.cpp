@@ -32,6 +32,7 @@
 #include "support/screen_shot.h"
 #include "support/temp_folder.h"
 #include "support/test_paths.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -625,6 +626,7 @@ void put_clipboard_cells(const std::string& text) {
 // takes it back; Shift+Delete cuts; damaged cells on the clipboard are
 // refused in a message and change nothing.
 TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Temp_folder folder("report_layout_clipboard");
   const std::string file = folder.file("plan.kvr");
   write_file(file, twelve_pages);

@@ -19,6 +19,7 @@
 #include "support/screen_input.h"
 #include "support/screen_shot.h"
 #include "support/tree_view.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ protected:
 // a line per activity; the clearing's line dragged with the real mouse writes
 // its activity, and the chart follows the store's change.
 TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTheMouse) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, chart = nullptr;
   RECT area{};

@@ -463,6 +463,7 @@ TEST_F(KavraDocument, PrintPreviewOfThePageLayoutShowsItsPages) {
 // the row and its Visible cell (after the caption, the first expression, the
 // width and the type), Space ticks or clears it.
 TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr;
   ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
@@ -722,6 +723,7 @@ TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
 // unknown side; the names of the
 // checks that fail go to the clipboard.
 TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const std::string project = sample_copy("panels.vsp");
   const auto wrong = [](const std::string& condition, const char* name) {
     return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";

@@ -416,6 +416,7 @@ std::vector<std::pair<std::string, std::string>> saved_links(const std::string& 
 // Ctrl+Y brings it back, and the saved project holds it when it is opened
 // again.
 TEST_F(KavraGantt, TheMenusInsertToolMakesAnActivityOnTheClickedDayThatUndoRedoAndSaveKeep) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const std::string project = sample_copy("insert.vsp");
   Kavra_process p(exe, "\"" + project + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
@@ -563,6 +564,7 @@ TEST_F(KavraGantt, TheMenusLinkToolLinksTwoBarsByADragThatUndoRedoAndSaveKeep) {
 // no descriptions: both description tools of the menu leave the project as
 // it was, and the program goes on.
 TEST_F(KavraGantt, TheDescriptionToolsMakeNoDescriptionInTheSamplesGroupedList) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const std::string project = sample_copy("describe.vsp");
   Kavra_process p(exe, "\"" + project + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
@@ -604,6 +606,7 @@ bool starts_with(const std::string& line, const std::string& head) { return line
 // show it; Ctrl+Z and Ctrl+Y take it back and bring it again, and the saved
 // project holds it.
 TEST_F(KavraGantt, ABarDraggedAlongTimeMovesItsActivityByWholeDaysThatUndoRedoAndSaveKeep) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const std::string project = sample_copy("move.vsp");
   const Saved_activity was = saved_activity(project, first_activity);
   ASSERT_TRUE(was.found);
@@ -737,6 +740,7 @@ TEST_F(KavraGantt, ABarDraggedAcrossTheRowsMovesItsActivitysRowThatUndoRedoAndSa
 // date the view then shows there; the table, the store and the reopened
 // project agree.
 TEST_F(KavraGantt, ABarHeldAtTheChartsRightEdgeScrollsTheViewAndDropsAtTheLaterDate) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const std::string project = sample_copy("edge.vsp");
   const Saved_activity was = saved_activity(project, first_activity);
   ASSERT_TRUE(was.found);

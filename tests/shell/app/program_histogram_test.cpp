@@ -82,6 +82,7 @@ protected:
 // holds the crews by week, a title line and a bar per run of weeks with the
 // same count, the first from Monday 4 March 2024 with three crews.
 TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, grid = nullptr;
   ASSERT_NO_FATAL_FAILURE(open_crew_plan_page(p, main, grid));

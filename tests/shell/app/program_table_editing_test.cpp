@@ -311,6 +311,7 @@ std::string window_text(HWND w) {
 // A name typed into that box goes to the store, so the table shows it, and
 // Edit > Undo takes it back in the table and in the page alike.
 TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStoreAndUndoes) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -424,6 +425,7 @@ TEST_F(KavraTableEditing, TheLocationsPageInThePlanningPanelShowsTheProjectsGrid
 }
 
 TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -558,6 +560,7 @@ TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
 // project has them, a character past U+FFFF (two UTF-16 units) included; typed
 // after Ctrl+F they find the row and the status bar shows them whole.
 TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -621,6 +624,7 @@ bool status_shows(HWND bar, DWORD process_id, const std::string& text) {
 // with; Escape ends it on the row found. A letter typed on a cell starts its
 // editor with the letter, and Escape leaves the cell as it was.
 TEST_F(KavraTableEditing, TypingSearchesAfterCtrlFAndOtherwiseEditsUntilEscape) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
@@ -671,6 +675,7 @@ std::string preview_title(Kavra_process& p, HWND main) {
 // A second preview lays the table out in the same pages as the first, and
 // the table keeps its selected row through both.
 TEST_F(KavraTableEditing, APreviewMadeAgainHasTheSamePagesAndTheTableKeepsItsRow) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -705,6 +710,7 @@ POINT centre_of(HWND w) {
 // clipboard" each say "Cannot open clipboard" in the program's box, centred
 // on its window, and the clipboard keeps what it held; once free, both copy.
 TEST_F(KavraTableEditing, CopiesToAClipboardHeldElsewhereSaySoAndLeaveItAsItWas) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -755,6 +761,7 @@ TEST_F(KavraTableEditing, CopiesToAClipboardHeldElsewhereSaySoAndLeaveItAsItWas)
 // why, the text stays in the editor (Enter says so again), and Escape leaves
 // the row as it was.
 TEST_F(KavraTableEditing, AStartThatIsNoDateIsRefusedWithABoxAndStaysInTheEditor) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -791,6 +798,7 @@ TEST_F(KavraTableEditing, AStartThatIsNoDateIsRefusedWithABoxAndStaysInTheEditor
 // A click on a group row's tree box closes the group: its activities leave
 // the table and the rows below move up; a second click opens it again.
 TEST_F(KavraTableEditing, AClickOnAGroupsTreeBoxClosesAndOpensIt) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -823,6 +831,7 @@ TEST_F(KavraTableEditing, AClickOnAGroupsTreeBoxClosesAndOpensIt) {
 // The sample's table allows no multiselection: Shift+click and Ctrl+click
 // select the clicked row alone, as a plain click does, and Ctrl+C copies it.
 TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMultiselection) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -867,6 +876,7 @@ TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMulti
 // A key at once after the click takes the start back. The caret starts where
 // the click fell in the text.
 TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;
@@ -991,6 +1001,7 @@ TEST_F(KavraTableEditing, AHeaderDraggedOntoAnotherColumnsPlaceMovesItsColumn) {
 // activity before that one: the copied table shows it there, and one undo
 // puts it back.
 TEST_F(KavraTableEditing, ARowDraggedByATextCellOntoAnotherMovesItsActivityUntilUndone) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   int y = 0;

@@ -491,6 +491,7 @@ void hold_control(bool down) {
 // item, each one undo step; Ctrl+C puts the row on the clipboard as the
 // store's items and as text, and Ctrl+V pastes a copy after the focus.
 TEST_F(Entity_grid_window, F3AddsDeleteRemovesAndACopiedRowPastesBackAfterTheFocus) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   ASSERT_NO_FATAL_FAILURE(open_grid());
   kernel::qCollection* resources = item("Road")->get_collection("Resources");
   const std::size_t undo_before = thread->store_state->undo_count();
@@ -587,6 +588,7 @@ TEST_F(Entity_grid_window, EnterCtrlEnterAndADoubleClickRunTheRowsActionsAndAMac
 // Shift+Insert pastes it back; with the grid's flag 0x200 Ctrl+C, Ctrl+X and
 // Ctrl+V do nothing and the clipboard keeps what it held.
 TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTheRows) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   ASSERT_NO_FATAL_FAILURE(open_grid());
   kernel::qCollection* resources = item("Road")->get_collection("Resources");
   const auto hold_shift = [](bool down) {
@@ -725,6 +727,7 @@ TEST_F(Entity_grid_window, F7AndShiftF7MoveToTheNextAndThePreviousRowOfTheSameTe
 // line after the focused row, one undo step; a line the grid refuses takes
 // the paste back whole and says why.
 TEST_F(Entity_grid_window, TextFromAnotherProgramIsPastedAsNewRowsWithCtrlV) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   ASSERT_NO_FATAL_FAILURE(open_grid());
   kernel::qCollection* resources = item("Road")->get_collection("Resources");
   const std::size_t undo_before = thread->store_state->undo_count();

@@ -10,6 +10,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "script/system_objects/win/text_slots.h"
 #include "support/temp_folder.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST(CountOccurrences, MatchesDoNotOverlap) {
 }
 
 TEST_F(Text_slots, ClipboardTextGoesOutAndComesBack) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   EXPECT_NE(run("system.SetClipboardText(\"Road \" & Chr(34) & \"A\" & Chr(34))").to_int(), 0);
   EXPECT_EQ(run("system.GetClipboardText()").to_string(), "Road \"A\"");
   // a clipboard without text gives the empty text

@@ -1936,6 +1936,7 @@ TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
 using kavra_test::clipboard_text;
 
 TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   table().data_set_sheet().options |= sheet_option::multiselection;
   table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
   const int a = current_activity();
@@ -1958,6 +1959,7 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
 
 // A selected row scrolled out of view is still the selection Ctrl+C copies.
 TEST_F(Input_control, CtrlCCopiesTheSelectedRowAlsoWhenItIsScrolledOutOfView) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int a = current_activity();
   ASSERT_GE(a, 0);
   const std::string name = item_at(a)->get_property_str("Name");
@@ -1983,6 +1985,7 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowAlsoWhenItIsScrolledOutOfView) {
 // With nothing selected Ctrl+C copies the current row: on a location's group
 // row that is the group's own line, its name and its summed duration.
 TEST_F(Input_control, CtrlCOnAGroupRowWithNothingSelectedCopiesTheGroupsLine) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int g = group_row();
   ASSERT_GE(g, 0);
   make_current(1, g);
@@ -2002,6 +2005,7 @@ TEST_F(Input_control, CtrlCOnAGroupRowWithNothingSelectedCopiesTheGroupsLine) {
 // "Copy data to clipboard" on the Gantt table: a location's row carries its
 // earliest start and latest finish as the table shows them.
 TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   ASSERT_TRUE(frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
   pump();
   paint();
@@ -2019,6 +2023,7 @@ TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
 // clipboard" each say so once, answer false and leave what the clipboard
 // held; once it is free the same copy goes through.
 TEST_F(Input_control, ACopyToAClipboardHeldElsewhereSaysSoAndChangesNothing) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int a = current_activity();
   ASSERT_GE(a, 0);
   const UINT store_format = ::RegisterClipboardFormatA("Velor Store Data");
@@ -2069,6 +2074,7 @@ TEST_F(Input_control, ACopyToAClipboardHeldElsewhereSaysSoAndChangesNothing) {
 // past the size limit, are refused in bounded time with a message saying
 // why, and nothing is pasted.
 TEST_F(Input_control, CtrlVWaitsOnTheClipboardOnlySoLongAndReadsOnlySoMuch) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const UINT store_format = ::RegisterClipboardFormatA("Velor Store Data");
   kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
   const int activities_before = activities.GetItemsNo();
@@ -2370,6 +2376,7 @@ void CALLBACK end_menu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int a = activity_row();
   ASSERT_GE(a, 0);
   const Vu_point on_row = sheet_test::centre(cell_rect(0, a));
@@ -2609,6 +2616,7 @@ std::string property_list_text(HWND dialog, const std::string& name) {
 }  // namespace
 
 TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int a = activity_row();
   ASSERT_GE(a, 0);
   const Vu_point header{cell_rect(0, a).left + 10, 3};
@@ -2703,6 +2711,7 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
 // next shown one past a hidden one, and a double click on a row hides its
 // column (the mouse's own messages on the list box); OK shows the order.
 TEST_F(Input_control, SetupOnlyVisibleMovesAmongTheShownColumnsAndADoubleClickHidesOne) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto first_line = [&] {
     ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
     const std::string text = clipboard_text();
@@ -2760,6 +2769,7 @@ TEST_F(Input_control, SetupOnlyVisibleMovesAmongTheShownColumnsAndADoubleClickHi
 // inside the dialog's loop: it is delivered there, and what the dialog's OK
 // posts afterwards reaches the table too.
 TEST_F(Input_control, UpdatesWokenWhileTheSetupDialogRunsStillReachTheTable) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto first_line = [&] {
     ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
     const std::string text = clipboard_text();
@@ -2789,6 +2799,7 @@ TEST_F(Input_control, UpdatesWokenWhileTheSetupDialogRunsStillReachTheTable) {
 // trace; one saved before OK is listed the next time, and choosing it in the
 // combo shows and applies its columns; an empty name is refused with a reason.
 TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto first_line = [&] {
     ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
     const std::string text = clipboard_text();
@@ -2973,6 +2984,7 @@ TEST_F(Input_control, SetupF3AddsAPropertyRowTheNameBoxNamesAndThePresetBoxRefil
 // store as UTF-8: a caption shows in the table's copy, a preset's name comes
 // back in the preset list when the dialog next opens.
 TEST_F(Input_control, SetupTextOutsideAsciiReachesTheTableAndThePresetsUnchanged) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto setup = [&](std::function<void(HWND)> act) {
     g_on_dialog = std::move(act);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
@@ -3018,6 +3030,7 @@ TEST_F(Input_control, SetupTextOutsideAsciiReachesTheTableAndThePresetsUnchanged
 // at once after OK; Cancel leaves the table and the presentation as they
 // were. "Save as..." asks the name in its own dialog.
 TEST_F(Input_control, SetupWritesColumnPropertiesAndSettingsByNameThatOkShowsAndCancelDrops) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const int a = activity_row();
   ASSERT_GE(a, 0);
   const auto lines = [&] {
@@ -4614,6 +4627,7 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 // Delete in the setup dialog's column list removes the chosen column and F3
 // adds a text column after it; OK shows them in the table, Cancel drops them.
 TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto setup = [&](std::function<void(HWND)> act) {
     g_on_dialog = std::move(act);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
@@ -4661,6 +4675,7 @@ TEST_F(Input_control, SetupDeleteAndF3InTheColumnListRemoveAndAddColumns) {
 // them (a caption once), ">" puts the chosen template back after the chosen
 // column; cancel keeps neither, OK both, and the table shows the column.
 TEST_F(Input_control, SetupCopiesColumnsIntoTheTemplatesAndPutsATemplateBackAsAColumn) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto setup = [&](std::function<void(HWND)> act) {
     g_on_dialog = std::move(act);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
@@ -4742,6 +4757,7 @@ TEST_F(Input_control, SetupCopiesColumnsIntoTheTemplatesAndPutsATemplateBackAsAC
 // A double click on a yes/no property writes the other value; on a text
 // property it changes nothing; cancel drops the toggles.
 TEST_F(Input_control, SetupTogglesAYesNoPropertyOnADoubleClickAndLeavesOtherRows) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto first_line = [&] {
     ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
     const std::string text = clipboard_text();
@@ -4788,6 +4804,7 @@ TEST_F(Input_control, SetupTogglesAYesNoPropertyOnADoubleClickAndLeavesOtherRows
 // "Type" lists the cell types, a name picked there and Set shows in the
 // property list; Escape in the column list cancels the dialog.
 TEST_F(Input_control, SetupOffersTheNamesOfAnEnumeratedPropertyAndEscapeCancels) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   const auto first_line = [&] {
     ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
     const std::string text = clipboard_text();

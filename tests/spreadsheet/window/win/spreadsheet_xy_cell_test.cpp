@@ -193,6 +193,7 @@ TEST_F(Xy_grid, TheContextMenuIsTheTablesAndItsCommandsReachTheFrame) {
 // "Copy data to clipboard" of a cell puts its table's text there; a clipboard
 // another program holds is reported and keeps what it held.
 TEST_F(Xy_grid, CopyDataPutsTheCellsTableOnTheClipboardOrSaysItCannot) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Spreadsheet_xy_cell* cell = add_table();
   ASSERT_NE(cell, nullptr);
   init_and_paint();

@@ -266,6 +266,7 @@ TEST_F(Table_print, APagePlayedSmallerKeepsItsTextDark) {
 using kavra_test::clipboard_text;
 
 TEST_F(Table_print, CopyDataPutsTheWholePresentationOnTheClipboardAsText) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   table().scroll_to(10);  // the rows off screen are copied too
   ::SendMessageA(control->m_hWnd, WM_COMMAND, Spreadsheet_control::copy_data_command, 0);
   const std::string text = clipboard_text();
@@ -289,6 +290,7 @@ TEST_F(Table_print, CopyDataPutsTheWholePresentationOnTheClipboardAsText) {
 // what the program put there is gone: a window destroyed since does not
 // keep the clipboard shut.
 TEST(Clipboard_medium, TextIsReadBackAfterItsOwnerWindowIsGone) {
+  const kavra_test::Clipboard_turn clipboard_turn;
   Win_clipboard_medium& medium = Win_clipboard_medium::instance();
   HWND owner = ::CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(owner);
