@@ -104,3 +104,11 @@ TEST(FileNames, TypedUnitsJoinIntoCharacters) {
     EXPECT_EQ(got, c.characters) << c.what;
   }
 }
+
+TEST(FileNames, AFolderGetsOneTrailingBackslash) {
+  const struct {
+    const char* folder;
+    const char* with;
+  } cases[] = {{"C:\\a", "C:\\a\\"}, {"C:\\a\\", "C:\\a\\"}, {"C:/a/", "C:/a/"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(viz_os::folder_with_backslash(c.folder), c.with) << c.folder;
+}

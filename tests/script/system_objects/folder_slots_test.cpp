@@ -88,9 +88,6 @@ TEST(Folder_slots, ParentFolderKeepsItsSeparator) {
       {"C:\\a\\b", "C:\\a\\"}, {"C:/a/b", "C:/a/"}, {"C:\\a\\", "C:\\a\\"}, {"name", "name"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(parent_folder_of(c.path), c.parent) << c.path;
-  EXPECT_EQ(folder_with_backslash("C:\\a"), "C:\\a\\");
-  EXPECT_EQ(folder_with_backslash("C:/a/"), "C:/a/");
-  EXPECT_EQ(folder_with_backslash(""), "");
 }
 
 TEST(Folder_slots, UserConfigFolderFromTheEnvironmentSettingElseApplicationData) {

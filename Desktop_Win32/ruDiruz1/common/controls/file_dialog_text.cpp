@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/viz_os/file_names.h"
+
 std::string dialog_filter(std::string_view filter) {
   std::string out(filter);
   std::replace(out.begin(), out.end(), '|', '\0');
@@ -32,8 +34,7 @@ std::string dialog_file_names(const std::vector<char>& buffer, char separator) {
     i = static_cast<std::size_t>(end - buffer.begin()) + 1;
   }
   if (parts.size() <= 1) return parts.empty() ? std::string() : parts.front();
-  std::string folder = parts.front();
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  const std::string folder = viz_os::folder_with_backslash(parts.front());
   std::string out;
   for (std::size_t k = 1; k < parts.size(); ++k) {
     if (k > 1) out += separator;

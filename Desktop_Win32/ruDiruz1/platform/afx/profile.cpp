@@ -238,8 +238,8 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
   for (int i = 0; i < m_nSize; ++i) pMenu->DeleteMenu(pCmdUI->m_nID + static_cast<UINT>(i), MF_BYCOMMAND);
   wchar_t wideDir[MAX_PATH] = {};
   const DWORD nWide = ::GetCurrentDirectoryW(MAX_PATH, wideDir);
-  std::string curDirText = nWide && nWide < MAX_PATH ? viz_os::utf8_text(std::wstring_view(wideDir, nWide)) : "";
-  if (!curDirText.empty() && curDirText.back() != '\\') curDirText += '\\';
+  const std::string curDirText = viz_os::folder_with_backslash(
+      nWide && nWide < MAX_PATH ? viz_os::utf8_text(std::wstring_view(wideDir, nWide)) : "");
   const char* curDir = curDirText.c_str();
   const DWORD nCurDir = static_cast<DWORD>(curDirText.size());
   int i = 0;

@@ -175,6 +175,11 @@ std::optional<std::filesystem::path> path_from_utf8(std::string_view utf8) {
 #endif
 }
 
+std::string folder_with_backslash(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
+}
+
 std::string utf8_from_path(const std::filesystem::path& path) {
 #ifdef _WIN32
   return from_utf16(std::wstring_view(path.native()), true).value_or(std::string());

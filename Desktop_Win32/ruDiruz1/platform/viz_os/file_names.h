@@ -24,6 +24,10 @@ namespace viz_os {
 // The UTF-8 name of a path.
 [[nodiscard]] std::string utf8_from_path(const std::filesystem::path& path);
 
+// The folder with a trailing "\\" unless it ends with "\\" or "/" already; an
+// empty text stays empty.
+[[nodiscard]] std::string folder_with_backslash(std::string folder);
+
 // fopen with a UTF-8 name (the wide call on Windows); null with errno EINVAL for a
 // name that is not valid UTF-8.
 [[nodiscard]] std::FILE* open_file(const std::string& utf8_name, const char* mode);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/kernel/basic/store/system_object.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ std::string parent_folder_of(std::string_view path) {
   return std::string(path.substr(0, at + 1));
 }
 
-std::string folder_with_backslash(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
-}
-
 std::string special_folder(const Folder_slot_host& host, std::int32_t kind) {
   if (!ask(host.program_application)) return std::string();
   switch (kind) {
@@ -54,11 +50,11 @@ std::string special_folder(const Folder_slot_host& host, std::int32_t kind) {
     case 5:
       return folder_of(ask(host.document_path));
     case 6:
-      return folder_with_backslash(ask(host.shell_folder, shell_folder::desktop));
+      return viz_os::folder_with_backslash(ask(host.shell_folder, shell_folder::desktop));
     case 7:
       return ask(host.temp_folder);
     case 9:
-      return folder_with_backslash(ask(host.shell_folder, shell_folder::application_data));
+      return viz_os::folder_with_backslash(ask(host.shell_folder, shell_folder::application_data));
     case 101:
       return ask(host.formatting_file);
     default:

@@ -49,9 +49,6 @@ struct Folder_slot_host {
 
 // The path up to and including its last "\" or "/"; unchanged without one.
 [[nodiscard]] std::string parent_folder_of(std::string_view path);
-// The folder with a trailing "\" unless it ends with "\" or "/" already; an
-// empty text stays empty.
-[[nodiscard]] std::string folder_with_backslash(std::string folder);
 
 [[nodiscard]] std::string special_folder(const Folder_slot_host& host, std::int32_t kind);
 // The folder the "UserEnvironment" setting names through an environment

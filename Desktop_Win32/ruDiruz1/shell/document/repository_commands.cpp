@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/viz_os/file_names.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
 
@@ -16,8 +17,7 @@ char folded(char c) {
 
 std::string repository_name_in_folder(const std::string& path, const std::string& folder) {
   if (folder.empty()) return {};
-  std::string prefix = folder;
-  if (prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  const std::string prefix = viz_os::folder_with_backslash(folder);
   if (path.size() <= prefix.size()) return {};
   for (std::size_t i = 0; i < prefix.size(); ++i)
     if (folded(path[i]) != folded(prefix[i])) return {};
@@ -37,8 +37,7 @@ std::string repository_update_refusal(const kernel::Repository_rewrite_check& ch
 bool Repository_commands::AddRepository() {
   const bool permanent = m_host->ask_yes_no(text_add_permanent_question);
   const std::string folder = m_host->default_repository_path();
-  std::string initial = folder;
-  if (!initial.empty() && initial.back() != '\\' && initial.back() != '/') initial += '\\';
+  const std::string initial = viz_os::folder_with_backslash(folder);
   const auto chosen = m_host->ask_open_name("vsr", repository_file_filter, initial + "*.vsr");
   if (!chosen) return false;
   const std::string& path = *chosen;

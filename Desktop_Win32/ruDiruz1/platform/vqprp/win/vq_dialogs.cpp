@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/viz_os/file_names.h"
+
 IMPLEMENT_DYNAMIC(CVQDialog, CDialog)
 IMPLEMENT_DYNAMIC(CVQPage, CVQDialog)
 
@@ -352,8 +354,7 @@ void RestoreMainViewFocusState() {
 // ---- files of a folder ----
 
 void VQFilesList(const std::string& pattern, const std::string& folder, std::vector<CVQFileEntryInfo>& entries, int) {
-  std::string base = folder;
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+  const std::string base = viz_os::folder_with_backslash(folder);
   WIN32_FIND_DATAA data;
   HANDLE find = ::FindFirstFileA((base + pattern).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return;

@@ -223,9 +223,7 @@ std::string CZeriVidApp::HelpViewerPath() {
 }
 
 std::string CZeriVidApp::DefaultHelpFile() const {
-  std::string folder(GetDefaultRepositoryPath());
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder + "Kavra.chm";
+  return viz_os::folder_with_backslash(std::string(GetDefaultRepositoryPath())) + "Kavra.chm";
 }
 
 bool CZeriVidApp::CloseHelpViewer(RECT* rect) {

@@ -11,9 +11,7 @@ namespace {
 std::string current_directory() {
   wchar_t buffer[MAX_PATH] = {};
   const DWORD n = ::GetCurrentDirectoryW(MAX_PATH, buffer);
-  std::string folder = n && n < MAX_PATH ? viz_os::utf8_text(std::wstring_view(buffer, n)) : std::string();
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
+  return viz_os::folder_with_backslash(n && n < MAX_PATH ? viz_os::utf8_text(std::wstring_view(buffer, n)) : std::string());
 }
 
 }  // namespace

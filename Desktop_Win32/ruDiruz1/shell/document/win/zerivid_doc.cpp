@@ -394,9 +394,7 @@ const CVQApp* vq_app() { return dynamic_cast<const CVQApp*>(AfxGetApp()); }
 
 std::string CZeriVidDoc::default_project_path() const {
   const CVQApp* app = vq_app();
-  std::string path = app ? std::string(app->GetDefaultProjectPath()) : std::string();
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  return path;
+  return viz_os::folder_with_backslash(app ? std::string(app->GetDefaultProjectPath()) : std::string());
 }
 
 std::string CZeriVidDoc::default_repository_path() const {
@@ -406,9 +404,7 @@ std::string CZeriVidDoc::default_repository_path() const {
 
 std::string CZeriVidDoc::default_template_path() const {
   const CVQApp* app = vq_app();
-  std::string path = app ? std::string(app->GetDefaultTemplatePath()) : std::string();
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  return path;
+  return viz_os::folder_with_backslash(app ? std::string(app->GetDefaultTemplatePath()) : std::string());
 }
 
 std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document_name_for_save_as, {}); }
