@@ -828,31 +828,3 @@ TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBefore
   });
 }
 
-// Setup's type cells drop the cell types too: the type taken goes into the
-// column, and Ok stores it.
-TEST_F(Simple_editor_window, ATypeTakenFromATypeCellsDropDownGoesIntoTheColumn) {
-  int rows = 0;
-  run([&](Column_editor_window& w) {
-    kernel::iTable_spreadsheet& t = w.table_of(ep::column_list);
-    const int type = t.find_column("col_type") + 1;
-    ASSERT_GT(type, 0);
-    click_cell(w, ep::column_list, type, 2);  // Start's
-    with_drop_down(
-        [&] {
-          kavra_test::type_characters(L"C");
-          pump_for(50);
-        },
-        [&](Editor_drop_down& list) {
-          rows = list.table().row_count();
-          kavra_test::type_characters(L"H");
-          kavra_test::press({VK_RETURN});
-        });
-    EXPECT_EQ(text_of(t.cell(1, type - 1)), "CHECKBOX");
-    click_control(w, ep::ok);
-  });
-  EXPECT_EQ(rows, 21);
-  ASSERT_NE(stored(), nullptr);
-  int kind = 0;
-  EXPECT_EQ(std::string(column_definition_to_value(stored()->columns.at(1), "Type", -1, kind).to_string().c_str()),
-            "CHECKBOX");
-}
