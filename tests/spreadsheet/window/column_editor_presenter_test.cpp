@@ -152,8 +152,9 @@ TEST_F(Editor_cells, AYesNoPropertyTogglesAndF3AddsAnEmptyRowBelowTheSelection) 
 
 // A row picked from a list cell's drop-down: a property name brings that
 // property's value into its row (a yes/no one its kind too), a named value
-// goes into the chosen column, a cell type picked in the column list becomes
-// the column's type; a pick nothing takes leaves the cell as it was.
+// goes into the chosen column (without one the cell only shows it), a cell
+// type picked in the column list becomes the column's type; a pick nothing
+// takes leaves the cell as it was.
 TEST_F(Editor_cells, APickedNameBringsItsValueAndAPickedValueOrTypeGoesIntoTheColumn) {
   struct Case {
     const char* what;
@@ -170,7 +171,7 @@ TEST_F(Editor_cells, APickedNameBringsItsValueAndAPickedValueOrTypeGoesIntoTheCo
       {"a name without a column", List::properties, 0, "Width", -1, true, "Width", "Width"},
       {"a named value", List::properties, 1, "DATE", 1, true, "Type", "DATE"},
       {"a value for a column not there", List::properties, 1, "DATE", 7, false, "Type", ""},
-      {"a value without a column", List::properties, 1, "DATE", -1, false, "Type", ""},
+      {"a value without a column: shown, not applied", List::properties, 1, "DATE", -1, true, "Type", "DATE"},
       {"a cell type in the column list", List::columns, -1, "CHECKBOX", 1, true, nullptr, "CHECKBOX"},
       {"a template", List::templates, 0, "x", 1, false, nullptr, ""},
   };

@@ -71,9 +71,12 @@ bool Column_editor_presenter::apply_choice(int column, int row, const std::strin
   }
   (void)m_table.set_cell(row, column, picked);
   bool taken = false;
-  if (m_list == List::properties)
-    taken = column == 1 && write_property(text_of(m_table.cell(row, 0)), picked, target);
-  else
+  if (m_list == List::properties) {
+    // a value goes into a chosen column only; without one the cell shows it
+    if (column != 1) return false;
+    if (target < 0 || m_owner.list_mode() != column_list_mode::columns) return true;
+    taken = write_property(text_of(m_table.cell(row, 0)), picked, target);
+  } else
     taken = m_owner.list_mode() == column_list_mode::columns && store_row(row);
   if (!taken) (void)m_table.set_cell(row, column, old);
   return taken;

@@ -9,7 +9,8 @@
 // chosen, -1 for none, or `settings_target` while the tree levels' caption
 // row stands for the general settings: the property list then writes them.
 // A row picked from a list cell's drop-down names a property (its row then
-// shows that property's value), gives a named property's value, or gives a
+// shows that property's value), gives a named property's value (written
+// into a chosen column; without one the cell only shows it), or gives a
 // column's cell type.
 #pragma once
 
