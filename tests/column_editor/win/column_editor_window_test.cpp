@@ -491,6 +491,20 @@ TEST_F(Editor_window, TheCaptionRowsTreeDefinitionShowsTheGeneralSettingsThatIts
     int kind = 0;
     EXPECT_EQ(std::string(w.editor().setting("Options item source", kind).to_string().c_str()), "self.Options");
     EXPECT_EQ(w.editor().setting("Disable sorting", kind).to_long(), 1);
+    // F3 adds a row whose name is chosen from every setting
+    int offered = 0;
+    kavra_test::press({VK_F3});
+    pump_for(100);
+    with_drop_down(
+        [&] {
+          kavra_test::press({VK_MENU, VK_DOWN});
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          offered = list.table().row_count();
+          kavra_test::press({VK_ESCAPE});
+        });
+    EXPECT_EQ(offered, 118);
     // a level's row shows the level again
     click_cell(w, ep::column_list, 2, 2);
     EXPECT_FALSE(w.settings_shown());
