@@ -9,7 +9,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "column_editor/win/column_editor_window.h"
+#include "column_editor/win/editor_drop_down.h"
 #include "spreadsheet/grid/grid_geometry.h"
+#include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/preset_name_dialog_res.h"
 #include "support/screen_input.h"
 #include "support/window_pixels.h"
@@ -282,6 +284,240 @@ TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
   const auto* stored = static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Crew"});
+}
+
+namespace {
+
+// What a thread timer does with the editor's drop-down once it is open.
+std::function<void(Editor_drop_down&)> g_on_drop_down;
+
+void CALLBACK act_on_drop_down(HWND, UINT, UINT_PTR id, DWORD) {
+  Editor_drop_down* list = Editor_drop_down::open_list();
+  if (!list) return;
+  ::KillTimer(nullptr, id);
+  std::function<void(Editor_drop_down&)> act = std::move(g_on_drop_down);
+  g_on_drop_down = nullptr;
+  if (act) act(*list);
+}
+
+// Opens a drop-down by `open` and hands it to `act` while it is open; `act`
+// ends it with the user's keys or mouse.
+void with_drop_down(const std::function<void()>& open, std::function<void(Editor_drop_down&)> act) {
+  g_on_drop_down = std::move(act);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &act_on_drop_down);
+  open();
+  pump_for(100);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(Editor_drop_down::open_list(), nullptr);
+  EXPECT_FALSE(g_on_drop_down) << "no drop-down opened";
+  g_on_drop_down = nullptr;
+}
+
+std::vector<std::string> rows_of(const kernel::iTable_spreadsheet& t) {
+  std::vector<std::string> out;
+  for (int r = 0; r < t.row_count(); ++r) out.push_back(text_of(t.cell(r, 0)));
+  return out;
+}
+
+// A click on a row (from 0) of an open drop-down.
+void click_row(Editor_drop_down& list, int row) {
+  const sheet_grid::Rect r = sheet_grid::cell_rect(list.table(), list.grid().view(), 1, row + 1);
+  kavra_test::click_screen(on_screen(list.grid().m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+}
+
+}  // namespace
+
+// The preset combo drops a table of the saved presets under its caption,
+// at the row it shows; Down and Enter take the next, a click a row, and
+// Escape or a press elsewhere nothing. The taken preset's columns are the
+// edited ones.
+TEST_F(Editor_window, ThePresetComboDropsATableOfTheSavedPresetsAndLoadsTheOneTaken) {
+  std::vector<std::string> listed;
+  std::string caption;
+  int first = -2;
+  run([&](Column_editor_window& w) {
+    std::string error;
+    ASSERT_TRUE(w.editor().save_preset("all", error)) << error;
+    ASSERT_TRUE(w.editor().delete_column(1));
+    ASSERT_TRUE(w.editor().save_preset("short", error)) << error;
+    ASSERT_TRUE(w.editor().load_preset("all"));
+    pump_for(100);
+    with_drop_down([&] { click_control(w, ep::preset_combo); },
+                   [&](Editor_drop_down& list) {
+                     listed = rows_of(list.table());
+                     caption = list.table().GetColumnName(1);
+                     first = list.current_row();
+                     // the open list, as the user sees it
+                     if (auto pixels = pixel_test::screen_pixels(list.hwnd())) {
+                       const char* dir = std::getenv("KAVRA_ARTIFACTS");
+                       (void)png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                                std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) +
+                                                    "/column-editor-presets.png");
+                     }
+                     kavra_test::press({VK_DOWN});
+                     kavra_test::press({VK_RETURN});
+                   });
+    EXPECT_EQ(w.preset_combo()->GetText(), "short");
+    EXPECT_EQ(w.editor().columns().size(), 2u);
+    EXPECT_EQ(w.table_of(ep::column_list).row_count(), 2);
+
+    // the list opens at the row the combo shows; Escape takes nothing
+    with_drop_down([&] { click_control(w, ep::preset_combo); },
+                   [&](Editor_drop_down& list) {
+                     first = list.current_row();
+                     kavra_test::press({VK_UP});
+                     kavra_test::press({VK_ESCAPE});
+                   });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(w.preset_combo()->GetText(), "short");
+    EXPECT_EQ(w.editor().columns().size(), 2u);
+
+    // a click on a row takes it
+    with_drop_down([&] { click_control(w, ep::preset_combo); },
+                   [&](Editor_drop_down& list) { click_row(list, 0); });
+    EXPECT_EQ(w.preset_combo()->GetText(), "all");
+    EXPECT_EQ(w.editor().columns().size(), 3u);
+    click_control(w, ep::cancel);
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"all", "short"}));
+  EXPECT_EQ(caption, "Preset name");
+  EXPECT_EQ(stored_columns(), (std::vector<std::string>{"Name", "Start", "Finish"}));
+}
+
+// List cells: the column list's type cell drops the cell types (letters
+// typed pick the first that begins with them), the property list's name
+// cell the names the chosen column takes, and a named property's value cell
+// its values. What is taken reaches the column; Ok stores it.
+TEST_F(Editor_window, ListCellsDropTheCellTypesThePropertyNamesAndANamedPropertysValues) {
+  int types = 0;
+  std::vector<std::string> names;
+  const int outcome = run([&](Column_editor_window& w) {
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int type = columns.find_column("col_type") + 1;
+    click_cell(w, ep::column_list, type, 2);  // Start's type cell
+    with_drop_down(
+        [&] {
+          kavra_test::type_characters(L"D");
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          types = list.table().row_count();
+          kavra_test::type_characters(L"A");
+          kavra_test::press({VK_RETURN});
+        });
+    int kind = 0;
+    EXPECT_EQ(std::string(w.editor().column_property(1, "Type", -1, kind).to_string().c_str()), "DATE");
+    EXPECT_EQ(text_of(columns.cell(1, type - 1)), "DATE");
+
+    // F3 in the property list adds a row whose name is chosen from the names
+    kernel::iTable_spreadsheet& properties = w.table_of(ep::property_list);
+    click_cell(w, ep::property_list, 2, 1);
+    kavra_test::press({VK_F3});
+    pump_for(100);
+    ASSERT_EQ(properties.selected_row(), 1);
+    with_drop_down(
+        [&] {
+          kavra_test::press({VK_MENU, VK_DOWN});
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          names = rows_of(list.table());
+          kavra_test::type_characters(L"Disp");
+          kavra_test::press({VK_RETURN});
+        });
+    EXPECT_EQ(text_of(properties.cell(1, 0)), "Display group name");
+
+    // the value cell of "Type" drops the cell types
+    int row = -1;
+    for (int r = 0; r < properties.row_count(); ++r)
+      if (text_of(properties.cell(r, 0)) == "Type") row = r;
+    ASSERT_GE(row, 0);
+    click_cell(w, ep::property_list, 2, row + 1);
+    with_drop_down(
+        [&] {
+          kavra_test::press({VK_MENU, VK_DOWN});
+          pump_for(50);
+        },
+                   [&](Editor_drop_down& list) {
+                     EXPECT_EQ(list.table().GetColumnName(1), "Type");
+                     kavra_test::press({VK_END});
+                     kavra_test::press({VK_RETURN});
+                   });
+    EXPECT_EQ(std::string(w.editor().column_property(1, "Type", -1, kind).to_string().c_str()), "CONDITIONAL CIRCLE");
+    click_control(w, ep::ok);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  EXPECT_EQ(types, 21);
+  EXPECT_EQ(names, (std::vector<std::string>{"Caption", "Width", "Type", "Visible", "Show icon", "Display group name"}));
+  auto* stored = static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(stored, nullptr);
+  int kind = 0;
+  EXPECT_EQ(std::string(column_definition_to_value(stored->columns.at(1), "Type", -1, kind).to_string().c_str()),
+            "CONDITIONAL CIRCLE");
+}
+
+// In the tree levels the caption row's tree definition stands for the
+// general settings: the property list shows them, a value typed or toggled
+// there writes the setting, and Ok stores the settings.
+TEST_F(Editor_window, TheCaptionRowsTreeDefinitionShowsTheGeneralSettingsThatItsValuesWrite) {
+  Auto_collector_instructions instructions;
+  instructions.key = "tree";
+  instructions.flags = component_flags::present;
+  instructions.definition.group_by = {"Location"};
+  contract.collector_instructions = &instructions;
+  run([&](Column_editor_window& w) {
+    click_control(w, ep::switch_mode);
+    ASSERT_EQ(w.editor().list_mode(), column_list_mode::tree_levels);
+    click_cell(w, ep::column_list, 2, 1);
+    ASSERT_TRUE(w.settings_shown());
+    kernel::iTable_spreadsheet& properties = w.table_of(ep::property_list);
+    int source = -1, sorting = -1;
+    for (int r = 0; r < properties.row_count(); ++r) {
+      if (text_of(properties.cell(r, 0)) == "Options item source") source = r;
+      if (text_of(properties.cell(r, 0)) == "Disable sorting") sorting = r;
+    }
+    ASSERT_GT(source, sorting);
+    ASSERT_GE(sorting, 0);
+    click_cell(w, ep::property_list, 2, sorting + 1);
+    kavra_test::press({VK_SPACE});
+    pump_for(150);
+    // the source's row lies below the list's view: the keys go there
+    for (int r = sorting; r < source; ++r) kavra_test::press({VK_DOWN});
+    pump_for(100);
+    kavra_test::type_characters(L"self.Options");
+    pump_for(100);
+    kavra_test::press({VK_RETURN});
+    pump_for(200);
+    int kind = 0;
+    EXPECT_EQ(std::string(w.editor().setting("Options item source", kind).to_string().c_str()), "self.Options");
+    EXPECT_EQ(w.editor().setting("Disable sorting", kind).to_long(), 1);
+    // F3 adds a row whose name is chosen from every setting
+    int offered = 0;
+    kavra_test::press({VK_F3});
+    pump_for(100);
+    with_drop_down(
+        [&] {
+          kavra_test::press({VK_MENU, VK_DOWN});
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          offered = list.table().row_count();
+          kavra_test::press({VK_ESCAPE});
+        });
+    EXPECT_EQ(offered, 118);
+    // a level's row shows the level again
+    click_cell(w, ep::column_list, 2, 2);
+    EXPECT_FALSE(w.settings_shown());
+    EXPECT_NE(text_of(properties.cell(0, 0)), "Hide grid lines");
+    click_control(w, ep::ok);
+  });
+  const auto* stored =
+      static_cast<const General_spreadsheet_presentation_settings*>(header.find(component_kind::general_settings));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->sorting_disabled);
+  int kind = 0;
+  EXPECT_EQ(std::string(column_settings_to_value(*stored, "Options item source", kind).to_string().c_str()),
+            "self.Options");
 }
 
 // --- the simple editor (Setup) ---
@@ -605,3 +841,4 @@ TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBefore
     click_control_of(w, ep::cancel);
   });
 }
+

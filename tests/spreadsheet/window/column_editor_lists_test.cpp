@@ -610,3 +610,16 @@ TEST_F(Lists, TheChoiceListOffersTheNamesTheSelectionTakesAndTheValuesOfAnEnumer
     EXPECT_EQ(list_texts(t), types);
   });
 }
+
+TEST(Type_list, TheCellTypesAreWrittenOnceUnderTheTypeColumn) {
+  iTable_spreadsheet t;
+  fill_type_list(t);
+  ASSERT_EQ(t.find_column("col_type"), 0);
+  EXPECT_EQ(t.columns()[0].caption, "Type");
+  const std::vector<std::string> types = list_texts(t);
+  ASSERT_EQ(types.size(), 21u);
+  EXPECT_EQ(types.front(), "TEXT");
+  EXPECT_EQ(types.back(), "CONDITIONAL CIRCLE");
+  fill_type_list(t);
+  EXPECT_EQ(t.row_count(), 21);
+}

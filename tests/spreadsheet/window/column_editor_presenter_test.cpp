@@ -6,6 +6,7 @@
 #include <string>
 
 #include "spreadsheet/window/column_editor_lists.h"
+#include "spreadsheet/window/column_editor_properties.h"
 
 using namespace kernel;
 using List = Column_editor_presenter::List;
@@ -146,5 +147,114 @@ TEST_F(Editor_cells, AYesNoPropertyTogglesAndF3AddsAnEmptyRowBelowTheSelection) 
     EXPECT_EQ(t.row_count(), rows + 1);
     EXPECT_TRUE(text(t, 2, 0).empty());
     EXPECT_EQ(t.selected_row(), 2);
+  });
+}
+
+// A row picked from a list cell's drop-down: a property name brings that
+// property's value into its row (a yes/no one its kind too), a named value
+// goes into the chosen column (without one the cell only shows it), a cell
+// type picked in the column list becomes the column's type; a pick nothing
+// takes leaves the cell as it was.
+TEST_F(Editor_cells, APickedNameBringsItsValueAndAPickedValueOrTypeGoesIntoTheColumn) {
+  struct Case {
+    const char* what;
+    List list;
+    int column;     // of the table
+    const char* picked;
+    int target;
+    bool taken;
+    const char* name_after;   // the row's name cell (property list)
+    const char* value_after;  // the row's value cell, or the picked cell
+  };
+  const Case cases[] = {
+      {"a name of the chosen column", List::properties, 0, "Width", 1, true, "Width", "2000"},
+      {"a name without a column", List::properties, 0, "Width", -1, true, "Width", "Width"},
+      {"a named value", List::properties, 1, "DATE", 1, true, "Type", "DATE"},
+      {"a value for a column not there", List::properties, 1, "DATE", 7, false, "Type", ""},
+      {"a value without a column: shown, not applied", List::properties, 1, "DATE", -1, true, "Type", "DATE"},
+      {"a cell type in the column list", List::columns, -1, "CHECKBOX", 1, true, nullptr, "CHECKBOX"},
+      {"a template", List::templates, 0, "x", 1, false, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    run([&](Column_editor& e) {
+      Property_spreadsheet_knob knob;
+      Column_spreadsheet_knob columns(e);
+      Template_spreadsheet_knob templates(e);
+      iTable_spreadsheet* t = &knob.table();
+      int row = 0, column = c.column;
+      if (c.list == List::properties) {
+        t->insert_rows(0, 1);
+        t->add_column("col_prop_name", "Property name", 7000, 2, 9);
+        t->add_column("col_prop_value", "Property value", 8000, 1, 6);
+        if (c.column == 1) (void)t->set_cell(0, 0, variant("Type"));
+      } else if (c.list == List::columns) {
+        t = &columns.table();
+        columns.fill_rows(*t, e.working_preset(), 0);
+        row = 1;
+        column = t->find_column("col_type");
+      } else {
+        t = &templates.table();
+        t->add_column("c", "C", 100, 1, 0);
+        t->insert_rows(0, 1);
+      }
+      const std::string before = text(*t, row, column);
+      Column_editor_presenter p(e, *t, c.list);
+      EXPECT_EQ(p.apply_choice(column, row, c.picked, c.target), c.taken) << c.what;
+      if (c.name_after) {
+        EXPECT_EQ(text(*t, row, 0), c.name_after) << c.what;
+      }
+      const int shown = c.list == List::properties ? 1 : column;
+      EXPECT_EQ(text(*t, row, shown), c.taken || c.list != List::properties ? std::string(c.value_after) : before)
+          << c.what;
+      int kind = 0;
+      const std::string type = e.column_property(1, "Type", -1, kind).to_string().c_str();
+      const bool typed = c.taken && (c.list == List::columns || (c.column == 1 && c.target == 1));
+      EXPECT_EQ(type == c.picked, typed) << c.what << ": " << type;
+    });
+  }
+  // a yes/no name marks its row as one
+  run([&](Column_editor& e) {
+    Property_spreadsheet_knob knob;
+    iTable_spreadsheet& t = knob.table();
+    knob.fill_column_rows(t, e.listed_column(0), -1);
+    t.insert_rows(0, 1);
+    Column_editor_presenter p(e, t, List::properties);
+    ASSERT_TRUE(p.apply_choice(0, 0, "Visible", 0));
+    EXPECT_EQ(t.row(0)->kind, property_value_kind::yes_no);
+  });
+}
+
+// The settings target: the property list writes the general settings, a
+// yes/no one typed as it shows or toggled, and a picked setting's name
+// brings its value.
+TEST_F(Editor_cells, TheSettingsTargetWritesTheGeneralSettings) {
+  constexpr int settings = Column_editor_presenter::settings_target;
+  run([&](Column_editor& e) {
+    ASSERT_TRUE(e.has_settings());
+    Property_spreadsheet_knob knob;
+    iTable_spreadsheet& t = knob.table();
+    knob.fill_settings_rows(t, e.working_settings());
+    Column_editor_presenter p(e, t, List::properties);
+    int row = -1, yes_no = -1;
+    for (int r = 0; r < t.row_count(); ++r) {
+      if (text(t, r, 0) == "Options item source") row = r;
+      if (text(t, r, 0) == "Disable sorting") yes_no = r;
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_GE(yes_no, 0);
+    EXPECT_TRUE(p.apply_cell_value(1, row, variant("self.Options"), settings));
+    int kind = 0;
+    EXPECT_EQ(std::string(e.setting("Options item source", kind).to_string().c_str()), "self.Options");
+    EXPECT_TRUE(p.apply_cell_value(1, yes_no, variant("Yes"), settings));
+    EXPECT_EQ(e.setting("Disable sorting", kind).to_long(), 1);
+    knob.fill_settings_rows(t, e.working_settings());  // as the window shows it after a write
+    EXPECT_TRUE(p.apply_user_input(1, yes_no, settings));
+    EXPECT_EQ(e.setting("Disable sorting", kind).to_long(), 0);
+    // a name of no setting is refused
+    (void)t.set_cell(row, 0, variant("No such setting"));
+    EXPECT_FALSE(p.apply_cell_value(1, row, variant("x"), settings));
+    // a picked name shows the setting's value
+    ASSERT_TRUE(p.apply_choice(0, row, "Options item source", settings));
+    EXPECT_EQ(text(t, row, 1), "self.Options");
   });
 }

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "column_editor/win/editor_drop_down.h"
+
 #include <algorithm>
 
 #include "platform/afx/afx_app.h"
@@ -27,6 +29,11 @@ int list_index(int id) {
   return id == ep::template_list ? 0 : id == ep::column_list ? 1 : 2;
 }
 
+// The knobs' cell type of a combo column.
+constexpr int combo_column = 2;
+
+std::string text_of(const variant* v) { return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string(); }
+
 }  // namespace
 
 // ---- the lists ----
@@ -34,10 +41,23 @@ int list_index(int id) {
 void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   if (!m_hWnd) return;
   if (m_list == editor_panel::column_list) {
-    // the yes/no columns (Visible, Show icon) show check boxes that a press ticks or clears
+    // the yes/no columns (Visible, Show icon) show check boxes that a press
+    // ticks or clears; the type column drops the cell types (Setup's rows
+    // do not write a type)
+    const bool types = !m_owner.editor().is_simple_editor();
     for (int x = 0; x < table.column_count(); ++x)
       table.GetColumnAttribs(x + 1, true)
-          ->SetCellKind(table.cell_type(x) == yes_no_column ? kernel::sheet_kind_check : kernel::sheet_kind_text);
+          ->SetCellKind(table.cell_type(x) == yes_no_column           ? kernel::sheet_kind_check
+                        : types && table.cell_type(x) == combo_column ? kernel::sheet_kind_list
+                                                                      : kernel::sheet_kind_text);
+  } else if (m_list == editor_panel::property_list && table.column_count() >= 2) {
+    // a name is chosen from the names the selection takes; a named value
+    // from the property's values
+    table.GetColumnAttribs(1, true)->SetCellKind(kernel::sheet_kind_list);
+    for (int y = 0; y < table.row_count(); ++y)
+      table.GetCellAttribs(2, y + 1, true)
+          ->SetCellKind(Column_editor::value_choices(text_of(table.cell(y, 0))).empty() ? kernel::sheet_kind_text
+                                                                                       : kernel::sheet_kind_list);
   }
   const int column = std::max(0, table.selected_column()), row = std::max(0, table.selected_row());
   table.SetSelectionFocusedPoint(column + 1, row + 1, 0);
@@ -46,6 +66,12 @@ void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   m_focus_y = row + 1;
   SetSpreadsheet(&table);
   EnsureFocusVisible();
+}
+
+void Editor_list_grid::OnDropDownResult(int column, int row, const char* text) {
+  if (edit_state() == edit_text && !CommitTextEdit()) return;
+  (void)m_owner.open_cell_list(m_list, column, row, text ? text : "");
+  if (m_hWnd) ::SetFocus(m_hWnd);
 }
 
 bool Editor_list_grid::CommitUserInput(int column, int row, const variant& value) {
@@ -404,6 +430,16 @@ int Column_editor_window::selected_column() const {
   return m_editor.listed_row_column(row);
 }
 
+bool Column_editor_window::settings_shown() const {
+  const kernel::iTable_spreadsheet& table = m_column_knob->table();
+  return !m_simple && m_editor.list_mode() == column_list_mode::tree_levels && table.selected_row() == 0 &&
+         table.selected_column() == 1;
+}
+
+int Column_editor_window::property_target() const {
+  return settings_shown() ? Column_editor_presenter::settings_target : selected_column();
+}
+
 int Column_editor_window::selected_template() const {
   const kernel::iTable_spreadsheet& table = m_template_knob.table();
   const int row = table.selected_row();
@@ -517,28 +553,74 @@ void Column_editor_window::save_preset(bool ask) {
   m_preset_combo->SetText(name);
 }
 
-void Column_editor_window::open_list(vcCombo_box& combo, char, unsigned) {
+void Column_editor_window::open_list(vcCombo_box& combo, char typed, unsigned how) {
   // the saved presets, as they are now; the chosen one is loaded
-  const std::vector<std::string> names = m_editor.preset_names();
-  HMENU menu = ::CreatePopupMenu();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    ::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), names[i].c_str());
-  if (names.empty()) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, "(no presets)");
-  POINT at{combo.GetRect().left, combo.GetRect().bottom};
-  ::ClientToScreen(m_hWnd, &at);
+  fill_preset_list(m_editor, m_preset_table);
+  RECT anchor = to_rect(combo.GetRect());
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
+  const std::string search = typed != 0 || (how & vc_combo_how::pass_typed) != 0 ? std::string(1, typed) : std::string();
   combo.SetListOpen(true);
-  const auto chosen = static_cast<std::size_t>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, m_hWnd, nullptr));
-  ::DestroyMenu(menu);
-  combo.SetListOpen(false);
-  if (chosen >= 1 && chosen <= names.size()) {
-    if (m_editor.load_preset(names[chosen - 1]))
-      combo.SetText(names[chosen - 1]);
-    else
-      say("The preset \"" + names[chosen - 1] + "\" cannot be loaded.");
-  }
   const RECT r = to_rect(combo.GetRect());
   ::InvalidateRect(m_hWnd, &r, FALSE);
+  Editor_drop_down list(m_preset_table);
+  const int chosen = list.run(m_hWnd, anchor, combo.GetText(), search.c_str());
+  combo.SetListOpen(false);
+  if (chosen >= 0) {
+    const std::string name = text_of(m_preset_table.cell(chosen, 0));
+    if (m_editor.load_preset(name))
+      combo.SetText(name);
+    else
+      say("The preset \"" + name + "\" cannot be loaded.");
+  }
+  ::InvalidateRect(m_hWnd, &r, FALSE);
+}
+
+bool Column_editor_window::open_cell_list(int list, int column, int row, const std::string& search) {
+  kernel::iTable_spreadsheet& table = table_of(list);
+  if (!table.cell(row - 1, column - 1)) return false;
+  table.select_cell(column - 1, row - 1);
+  on_focus_moved(list, column - 1, row - 1);
+  kernel::iTable_spreadsheet* choices = nullptr;
+  if (list == ep::column_list && table.cell_type(column - 1) == combo_column) {
+    fill_type_list(m_type_table);
+    choices = &m_type_table;
+  } else if (list == ep::property_list && column <= 2) {
+    // the names the selection takes: a column's on the expression set its
+    // chosen cell shows, its own six without one; a level's; the settings
+    const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+    const kernel::iTable_spreadsheet& columns = m_column_knob->table();
+    const int target = selected_column();
+    int set = -1;
+    if (levels) {
+      set = target;
+    } else if (const kernel::Column_preset_definition* preset = m_editor.working_preset()) {
+      const int e = columns.selected_column() - 1;
+      if (e >= 0 && e < preset->level_count) set = e;
+    }
+    const std::string name = text_of(table.cell(row - 1, 0));
+    if (column == 2 && Column_editor::value_choices(name).empty()) return false;
+    fill_choice_list(m_editor, m_choice_table, column - 1, settings_shown(), levels ? -1 : target, set, name);
+    choices = &m_choice_table;
+  }
+  if (!choices) return false;
+  const sheet_grid::Rect cell = sheet_grid::cell_rect(table, grid(list).view(), column, row);
+  RECT anchor{cell.left, cell.top, cell.right, cell.bottom};
+  ::MapWindowPoints(grid(list).m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
+  Editor_drop_down drop_down(*choices);
+  const int chosen = drop_down.run(m_hWnd, anchor, text_of(table.cell(row - 1, column - 1)), search);
+  if (chosen < 0) return false;
+  const std::string picked = text_of(choices->cell(chosen, 0));
+  table.select_cell(column - 1, row - 1);
+  if (!presenter(list).apply_choice(column - 1, row - 1, picked, property_target())) {
+    grid(list).show_table(table);
+    return false;
+  }
+  if (list == ep::property_list && column == 1)
+    grid(list).show_table(table);  // the row keeps its new name until a value is written
+  else
+    show_properties_of_selection();
+  if (list == ep::column_list) grid(list).show_table(table);
+  return true;
 }
 
 void Column_editor_window::start_edit(vcCombo_box& combo, const std::string& initial) {
@@ -558,7 +640,12 @@ void Column_editor_window::on_focus_moved(int list, int column, int row) {
 void Column_editor_window::show_properties_of_selection() {
   if (m_simple) return;  // no property list
   const int column = selected_column();
-  if (m_editor.list_mode() == column_list_mode::tree_levels)
+  if (settings_shown()) {
+    if (m_editor.working_settings())
+      m_property_knob.fill_settings_rows(m_property_knob.table(), m_editor.working_settings());
+    else
+      m_property_knob.table().clear_rows();
+  } else if (m_editor.list_mode() == column_list_mode::tree_levels)
     m_property_knob.fill_level_rows(m_property_knob.table(),
                                     column >= 0 ? &m_editor.tree_levels()[static_cast<std::size_t>(column)] : nullptr);
   else
@@ -578,13 +665,13 @@ Column_editor_presenter Column_editor_window::presenter(int list) {
 
 bool Column_editor_window::on_cell_input(int list, int column, int row, const variant& value) {
   table_of(list).select_cell(column - 1, row - 1);
-  if (!presenter(list).apply_cell_value(column - 1, row - 1, value, selected_column())) return false;
+  if (!presenter(list).apply_cell_value(column - 1, row - 1, value, property_target())) return false;
   if (list != ep::template_list) show_properties_of_selection();
   return true;
 }
 
 void Column_editor_window::on_toggle(int list, int column, int row) {
-  if (!presenter(list).apply_user_input(column - 1, row - 1, selected_column())) return;
+  if (!presenter(list).apply_user_input(column - 1, row - 1, property_target())) return;
   if (list == ep::property_list) show_properties_of_selection();
   grid(list).show_table(table_of(list));
 }

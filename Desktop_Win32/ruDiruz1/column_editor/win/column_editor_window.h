@@ -6,6 +6,12 @@
 // and release on a button runs its command; moving off it first runs
 // nothing. A cell typed in the property list writes that property into the
 // chosen column (or tree level); a name no property has keeps the old value.
+// The preset combo drops a table of the saved presets; the type cells of
+// the column list and the name and named-value cells of the property list
+// are list cells whose drop-down table offers the cell types, the property
+// names the selection takes or the property's values. In the tree levels,
+// the caption row's tree definition stands for the general settings: the
+// property list then shows and writes them.
 // In the lists Escape cancels, F3 adds a column (or an empty property row),
 // Delete removes the chosen column (in the template list the chosen
 // template), and Space (or a double click) on a yes/no
@@ -55,6 +61,8 @@ protected:
   void HandleChar(UINT ch, UINT repeat, UINT flags) override;
   void HandleLButtonDown(UINT flags, int x, int y, int option) override;
   void HandleLButtonDblClk(UINT flags, int x, int y) override;
+  // A list cell's drop-down is the editor's table.
+  void OnDropDownResult(int column, int row, const char* text) override;
 
 private:
   void follow_focus();
@@ -93,6 +101,16 @@ public:
   [[nodiscard]] vcCombo_box* preset_combo() const noexcept { return m_preset_combo; }
   // The column (or tree level) of the column list's selected row, -1 for none.
   [[nodiscard]] int selected_column() const;
+  // The tree levels' caption row's tree definition is chosen: the property
+  // list shows the general settings.
+  [[nodiscard]] bool settings_shown() const;
+  // What the property list writes: the chosen column or level, the
+  // settings (Column_editor_presenter::settings_target) or none (-1).
+  [[nodiscard]] int property_target() const;
+  // The tables the drop-downs show.
+  [[nodiscard]] kernel::iTable_spreadsheet& preset_table() noexcept { return m_preset_table; }
+  [[nodiscard]] kernel::iTable_spreadsheet& type_table() noexcept { return m_type_table; }
+  [[nodiscard]] kernel::iTable_spreadsheet& choice_table() noexcept { return m_choice_table; }
   [[nodiscard]] int selected_template() const;
   [[nodiscard]] bool full_repaint_pending() const noexcept { return m_full_repaint; }
   [[nodiscard]] SIZE stored_size() const noexcept { return m_size; }
@@ -107,6 +125,8 @@ public:
   bool on_cell_input(int list, int column, int row, const variant& value);
   // A double click on a yes/no cell (1-based).
   void on_toggle(int list, int column, int row);
+  // The drop-down of a list cell (1-based); true when a row was taken.
+  bool open_cell_list(int list, int column, int row, const std::string& search);
   // F3 in a list.
   void on_insert_key(int list);
   // Delete in a list.
@@ -160,6 +180,7 @@ private:
   Property_spreadsheet_knob m_property_knob;
   Template_spreadsheet_knob m_template_knob;
   std::array<std::unique_ptr<Editor_list_grid>, 3> m_grids;
+  kernel::iTable_spreadsheet m_preset_table, m_type_table, m_choice_table;
   List_target m_column_target, m_property_target, m_template_target;
   vcCombo_box* m_preset_combo = nullptr;
   vcSplitter* m_splitter = nullptr;

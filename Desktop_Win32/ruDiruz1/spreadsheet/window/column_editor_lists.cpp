@@ -535,6 +535,15 @@ void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& t
   }
 }
 
+void fill_type_list(iTable_spreadsheet& table) {
+  if (table.find_column("col_type") < 0) table.add_column("col_type", "Type", 3000, 1, 0);
+  if (table.row_count() > 0) return;
+  const std::vector<std::string_view> types = Column_editor::value_choices("Type");
+  table.insert_rows(0, static_cast<int>(types.size()));
+  for (std::size_t i = 0; i < types.size(); ++i)
+    (void)table.set_cell(static_cast<int>(i), 0, variant(std::string(types[i]).c_str()));
+}
+
 void fill_choice_list(const Column_editor& editor, iTable_spreadsheet& table, int cell_column, bool settings,
                       int column, int set, std::string_view property) {
   namespace n = column_editor_names;

@@ -131,6 +131,11 @@ private:
 // held by several repositories once each time); earlier rows are dropped.
 void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& table);
 
+// The type list of the column list's type cells: a "col_type" column
+// ("Type") and the cell types "TEXT" on, written once: a table that has rows
+// already is left as it is.
+void fill_type_list(kernel::iTable_spreadsheet& table);
+
 // The choice list of the property list's cell being edited: its one column
 // "col_property". For the name cell (column 0) the names the selection takes
 // under the caption "Property": every setting, a tree level's (column -1 and

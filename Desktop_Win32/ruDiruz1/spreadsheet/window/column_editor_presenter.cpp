@@ -8,6 +8,13 @@ namespace {
 
 std::string text_of(const variant* v) { return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string(); }
 
+// A yes/no value is typed as it shows.
+variant as_written(int kind, const variant& value) {
+  if (kind != property_value_kind::yes_no) return value;
+  const std::string typed = text_of(&value);
+  return typed == "Yes" ? variant(1) : typed == "No" ? variant(0) : value;
+}
+
 }  // namespace
 
 bool Column_editor_presenter::is_cell_editable(int column, int row) const {
@@ -24,21 +31,55 @@ bool Column_editor_presenter::is_cell_editable(int column, int row) const {
 }
 
 bool Column_editor_presenter::write_property(const std::string& name, const variant& value, int target) {
-  if (name.empty() || target < 0) return false;
+  if (name.empty()) return false;
+  int kind = property_value_kind::plain;
+  if (target == settings_target) {
+    (void)m_owner.setting(name, kind);
+    return m_owner.set_setting(name, as_written(kind, value));
+  }
+  if (target < 0) return false;
   if (m_owner.list_mode() == column_list_mode::tree_levels) {
     if (static_cast<std::size_t>(target) >= m_owner.tree_levels().size()) return false;
     m_owner.value_to_expression_set(name, value, target);
     return true;
   }
-  int kind = property_value_kind::plain;
   (void)m_owner.column_property(static_cast<std::size_t>(target), name, -1, kind);
-  // a yes/no value is typed as it shows
-  const std::string typed = text_of(&value);
-  const variant written = kind != property_value_kind::yes_no ? value
-                          : typed == "Yes"                     ? variant(1)
-                          : typed == "No"                      ? variant(0)
-                                                               : value;
-  return m_owner.set_column_property(static_cast<std::size_t>(target), name, written);
+  return m_owner.set_column_property(static_cast<std::size_t>(target), name, as_written(kind, value));
+}
+
+bool Column_editor_presenter::apply_choice(int column, int row, const std::string& chosen, int target) {
+  const variant* cell = m_table.cell(row, column);
+  if (!cell || m_list == List::templates) return false;
+  const variant old = *cell;
+  const variant picked(chosen.c_str());
+  if (m_list == List::properties && column == 0) {
+    // a name: the row shows that property's value as the target has it
+    int kind = -1;
+    variant value = picked;
+    if (target == settings_target) {
+      value = m_owner.setting(chosen, kind);
+    } else if (target >= 0 && m_owner.list_mode() == column_list_mode::tree_levels) {
+      if (static_cast<std::size_t>(target) < m_owner.tree_levels().size())
+        value = m_owner.expression_set_to_value(chosen, target);
+    } else if (target >= 0) {
+      value = m_owner.column_property(static_cast<std::size_t>(target), chosen, -1, kind);
+    }
+    (void)m_table.set_cell(row, 0, picked);
+    (void)m_table.set_cell(row, 1, value);
+    if (kind >= 0) m_table.row(row)->kind = kind;
+    return true;
+  }
+  (void)m_table.set_cell(row, column, picked);
+  bool taken = false;
+  if (m_list == List::properties) {
+    // a value goes into a chosen column only; without one the cell shows it
+    if (column != 1) return false;
+    if (target < 0 || m_owner.list_mode() != column_list_mode::columns) return true;
+    taken = write_property(text_of(m_table.cell(row, 0)), picked, target);
+  } else
+    taken = m_owner.list_mode() == column_list_mode::columns && store_row(row);
+  if (!taken) (void)m_table.set_cell(row, column, old);
+  return taken;
 }
 
 bool Column_editor_presenter::apply_cell_value(int column, int row, const variant& value, int target) {

@@ -6,8 +6,15 @@
 // value. The template list and the names of the property list take no edit,
 // nor does the level column of the tree levels. Rows and columns are the
 // tables' own, from 0; `target` is the column (or level) the column list has
-// chosen, -1 for none.
+// chosen, -1 for none, or `settings_target` while the tree levels' caption
+// row stands for the general settings: the property list then writes them.
+// A row picked from a list cell's drop-down names a property (its row then
+// shows that property's value), gives a named property's value (written
+// into a chosen column; without one the cell only shows it), or gives a
+// column's cell type.
 #pragma once
+
+#include <string>
 
 #include "platform/kernel/presentation/table_spreadsheet.h"
 #include "spreadsheet/window/column_editor.h"
@@ -15,6 +22,7 @@
 class Column_editor_presenter {
 public:
   enum class List { columns, properties, templates };
+  static constexpr int settings_target = -2;
   Column_editor_presenter(Column_editor& owner, kernel::iTable_spreadsheet& table, List list) noexcept
       : m_owner(owner), m_table(table), m_list(list) {}
 
@@ -23,6 +31,9 @@ public:
   bool apply_cell_value(int column, int row, const variant& value, int target);
   // The yes/no toggle; false when the cell cannot take the other value.
   bool apply_user_input(int column, int row, int target);
+  // A row's text picked from the drop-down of cell (column, row); false
+  // when nothing took it (the cell is left as it was).
+  bool apply_choice(int column, int row, const std::string& chosen, int target);
   // F3: an empty property row below the selected one, its place answered
   // (-1 elsewhere; the column list adds a column through the editor).
   int insert_row();
