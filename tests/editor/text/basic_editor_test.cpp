@@ -20,11 +20,15 @@ public:
     return answer;
   }
   std::vector<std::string> listed;
-  int chosen = -1;
-  int ChooseFromList(const std::vector<std::string>& names, int, int) override {
+  bool list_open = false, list_focused = false;
+  int shown = 0;
+  void ShowNameList(const std::vector<std::string>& names, int, int) override {
     listed = names;
-    return chosen;
+    list_open = true;
+    ++shown;
   }
+  void CloseNameList() override { list_open = list_focused = false; }
+  void FocusNameList() override { list_focused = true; }
 };
 
 struct Basic : ::testing::Test {
@@ -385,24 +389,118 @@ TEST_F(Basic, TheViewCommandsKeepTheirSettingsInTheTextsEntry) {
 TEST_F(Basic, CtrlSpaceListsTheProceduresThatCompleteTheWordAndInsertsTheChoice) {
   load("Function SectionLength(a, b)\nEnd Function\nSub Setup\nEnd Sub\nFunction Other()\nEnd Function\nx = se");
   caret(editor.get_text_buffer().size() - 1);
-  viewer.chosen = 0;
   key(editor_key::space, caret_mask::ctrl);
   EXPECT_EQ(viewer.listed, (std::vector<std::string>{"SectionLength", "Setup"}));
+  EXPECT_TRUE(viewer.list_open);
+  EXPECT_TRUE(editor.names_open());
+  editor.choose_name(0);
+  EXPECT_FALSE(viewer.list_open);
   EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = SectionLength");
   // one undo takes the whole name back, the word typed stays
   key('Z', caret_mask::ctrl);
   EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
-  // cancelled, or nothing to offer: the text stays
-  viewer.chosen = -1;
+  // closed without a choice, or nothing to offer: the text stays
   key(editor_key::space, caret_mask::ctrl);
+  EXPECT_TRUE(viewer.list_open);
+  key(editor_key::escape);
+  EXPECT_FALSE(viewer.list_open);
   EXPECT_EQ(text().substr(text().rfind('\n') + 1), "x = se");
   load("x = zz");
   caret(6);
   viewer.listed.clear();
-  viewer.chosen = 0;
   key(editor_key::space, caret_mask::ctrl);
   EXPECT_TRUE(viewer.listed.empty());
+  EXPECT_FALSE(editor.names_open());
   EXPECT_EQ(text(), "x = zz");
+  key(editor_key::escape);
+}
+
+TEST_F(Basic, WhileTheNamesListIsOpenTypingRefinesItAndItsKeysChooseOrCloseIt) {
+  const std::string procedures = "Function SectionLength(a, b)\nEnd Function\nSub Sample\nEnd Sub\nSub Sequence\nEnd Sub\n";
+  const auto last_line = [&] { return text().substr(text().rfind('\n') + 1); };
+  const auto type = [&](const std::string& chars) {
+    for (const char c : chars) editor.on_char(c, 0);
+  };
+  key(editor_key::escape);  // no Ctrl+Space yet: typing lists nothing
+  load(procedures + "x = ");
+  caret(editor.get_text_buffer().size() - 1);
+  type("s");
+  EXPECT_EQ(viewer.shown, 0);
+  EXPECT_EQ(last_line(), "x = s");
+  // Ctrl+Space where nothing is offered, then a letter: the list opens and follows
+  load(procedures + "x = ");
+  caret(editor.get_text_buffer().size() - 1);
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_FALSE(viewer.list_open);
+  type("s");
+  EXPECT_TRUE(viewer.list_open);
+  EXPECT_EQ(viewer.listed, (std::vector<std::string>{"Sample", "SectionLength", "Sequence"}));
+  type("ec");
+  EXPECT_EQ(viewer.listed, std::vector<std::string>{"SectionLength"});
+  EXPECT_EQ(viewer.shown, 3);
+  // "(" writes the first name over the word, then itself
+  type("(");
+  EXPECT_FALSE(viewer.list_open);
+  EXPECT_EQ(last_line(), "x = SectionLength(");
+  // Enter writes the first name and no line break; Down gives the list the keys
+  type(")+seq");
+  EXPECT_EQ(viewer.listed, std::vector<std::string>{"Sequence"});
+  key(editor_key::down);
+  EXPECT_TRUE(viewer.list_focused);
+  EXPECT_TRUE(viewer.list_open);
+  key(editor_key::enter);
+  EXPECT_EQ(last_line(), "x = SectionLength()+Sequence");
+  EXPECT_FALSE(viewer.list_open);
+  // Backspace closes the list and deletes; a letter opens it again
+  type("+se");
+  key(editor_key::back);
+  EXPECT_FALSE(viewer.list_open);
+  EXPECT_EQ(last_line(), "x = SectionLength()+Sequence+s");
+  type("e");
+  EXPECT_TRUE(viewer.list_open);
+  // a choice after the caret moved writes nothing
+  caret(editor.get_text_buffer().size() - 3);
+  editor.choose_name(0);
+  EXPECT_FALSE(viewer.list_open);
+  EXPECT_EQ(last_line(), "x = SectionLength()+Sequence+se");
+  // a click closes the list; Esc with no list open forgets Ctrl+Space
+  caret(editor.get_text_buffer().size() - 1);
+  type("q");
+  EXPECT_TRUE(viewer.list_open);
+  editor.on_lbutton_down(0, 1, 1);
+  EXPECT_FALSE(viewer.list_open);
+  key(editor_key::escape);
+  const int shown = viewer.shown;
+  caret(editor.get_text_buffer().size() - 1);
+  type("t");
+  EXPECT_EQ(viewer.shown, shown);
+  EXPECT_FALSE(viewer.list_open);
+}
+
+TEST_F(Basic, CtrlSpaceInAProcedureListsItsLocalsAndTheCompiledModulesNames) {
+  const std::string text = "Dim Total\nFunction Scale(size, stride)\n\tDim sum\n\tx = s\nEnd Function\n";
+  Viz_interpreter interpreter;
+  interpreter.runtime().load_module("Tools", "Dim Shared\nFunction Square(x)\nEnd Function\nPrivate Sub Secret()\nEnd Sub\n");
+  interpreter.runtime().load_module("Main", text);
+  editor.set_interpreter(&interpreter);
+  editor.set_module_name("Main");
+  load(text);
+  const int after_s = static_cast<int>(text.find("x = s") + 5);
+  caret(after_s);
+  key(editor_key::space, caret_mask::ctrl);
+  EXPECT_EQ(viewer.listed, (std::vector<std::string>{"size", "stride", "sum", "Scale", "Shared", "Square"}));
+  editor.choose_name(1);
+  EXPECT_EQ(this->text().substr(0, this->text().find("\nEnd")), text.substr(0, after_s - 1) + "stride");
+  // after an operator nothing is offered; nor with the colouring off
+  for (const bool colouring : {true, false}) {
+    load(colouring ? "x = 1 +" : "x = s");
+    caret(colouring ? 7 : 5);
+    viewer.colouring = colouring;
+    viewer.listed.clear();
+    key(editor_key::space, caret_mask::ctrl);
+    EXPECT_TRUE(viewer.listed.empty());
+  }
+  key(editor_key::escape);
 }
 
 TEST_F(Basic, GoToLineTakesTheNumberOfTheDialog) {

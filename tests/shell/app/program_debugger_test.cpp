@@ -6,7 +6,8 @@
 // display (KAVRA_SHOT_OUT names the file) the stopped debugger is kept as a
 // picture. The time from F10 to the repainted next line is printed. In the
 // same module Ctrl+F12 after a procedure's header lists what it reads,
-// writes and calls, and Tab the other views of it.
+// writes and calls, and Tab the other views of it; Ctrl+Space in a
+// procedure offers its parameters.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/kavra_process.h"
@@ -344,6 +346,53 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
   keys({VK_ESCAPE});
   EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
+  input.reset();
+  close_unsaved(p);
+}
+
+// Ctrl+Space after "fr" typed in SectionLength: its parameter fromKm is
+// offered (no procedure or variable of the project starts so) in a list that
+// leaves the keys to the editor and follows the typing; Down gives it the
+// keys and Enter there writes the name over the word; after an operator
+// nothing is offered.
+TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_module_at(p, main, frame, tree, editor, L"4"));
+  keys({VK_END});
+  type_characters(L" * fr");
+  settle();
+  press({VK_CONTROL, VK_SPACE});
+  const auto names_list = [&] {
+    return find_process_window(p.id(), "ListBox",
+                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Names"; });
+  };
+  HWND list = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no names list\n" << trace_text();
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
+  // the keys stay the editor's: a letter typed goes into the word, the list follows in place
+  EXPECT_EQ(::GetFocus(), editor);
+  keys({'O'});
+  EXPECT_EQ(names_list(), list);
+  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
+  // Down gives the list the keys, and Enter there chooses
+  keys({VK_DOWN});
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == list; }));
+  EXPECT_EQ(names_list(), list);
+  keys({VK_RETURN});
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
+  // the word is complete now: " *" and Ctrl+Space offer nothing
+  type_characters(L" *");
+  settle();
+  press({VK_CONTROL, VK_SPACE});
+  settle();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(names_list(), nullptr);
+  EXPECT_EQ(::GetFocus(), editor);
+  // the line is a statement again before the program closes
+  type_characters(L" 2");
+  settle();
   input.reset();
   close_unsaved(p);
 }

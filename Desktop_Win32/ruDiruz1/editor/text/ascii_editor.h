@@ -180,6 +180,11 @@ public:
   virtual bool pre_key_down(int /*key*/, int /*repeat*/, int /*mask*/) { return false; }
   virtual void escape_key(int /*mask*/) {}
   virtual void assist_key(int /*mode*/) {}
+  // A character is typed (before the text takes it, and after it did); a
+  // click or the focus going elsewhere ends what assisted the typing.
+  virtual void before_char(int /*ch*/) {}
+  virtual void after_char(int /*ch*/) {}
+  virtual void end_assist() {}
   virtual void f8_key() {}
   virtual bool on_double_click_word() { return false; }
   virtual void notify_host(int flag);

@@ -587,6 +587,7 @@ void Ascii_editor::on_char(int ch, int mask) {
     set_incremental_search(false, true, false, true);
     return;
   }
+  before_char(ch);
   show_search_status();
   if (m_incremental_search) {
     std::string text(search_text().c_str());
@@ -598,9 +599,11 @@ void Ascii_editor::on_char(int ch, int mask) {
   if (!permitted()) return;
   type_char(static_cast<char>(ch), 0, true);
   begin_user_input();
+  after_char(ch);
 }
 
 void Ascii_editor::on_lbutton_down(int, int x, int y) {
+  end_assist();
   place_caret_at_point(x, y, 0);
   m_mouse_selecting = true;
 }
@@ -616,6 +619,7 @@ void Ascii_editor::on_mouse_move(int flags, int x, int y) {
 }
 
 void Ascii_editor::on_kill_focus() {
+  end_assist();
   m_mouse_selecting = false;
   if (!m_caret.keeps_anchor()) m_caret.set_anchor(-1);
   set_incremental_search(false, true, false, true);

@@ -10,6 +10,7 @@
 #include "editor/text/line_iterator.h"
 #include "editor/text/edit_viewer.h"
 #include "editor/text/token_combo_presenter.h"
+#include "platform/kernel/basic/basic_browse_names.h"
 #include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -212,13 +213,34 @@ std::vector<std::string> CBasicEditor::completions(std::string& word) {
   const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
   if (!line) return {};
   column = std::clamp(column, 0, line->length);
+  // the text the names are asked for: the module's up to the caret; a
+  // command line by itself, without its "?" or "!"
+  std::string before;
+  if (is_immediate_mode()) {
+    std::string_view own(line->text, static_cast<std::size_t>(column));
+    own.remove_prefix(std::min(own.find_first_not_of("?!"), own.size()));
+    before = own;
+  } else {
+    before = get_text_bytes().substr(0, static_cast<std::size_t>(std::max(get_caret().offset(), 0)));
+  }
+  std::unique_ptr<const Basic_browse_index> index;
+  if (m_interpreter) {
+    m_interpreter->runtime().load_all_modules();
+    index = std::make_unique<const Basic_browse_index>(m_interpreter->runtime());
+  }
+  Basic_names_answer answer = query_browse_names(index.get(), m_module, before, completion_names());
+  if (!answer.member) {
+    word = answer.prefix;
+    return std::move(answer.names);
+  }
+  // after a member dot: the members of the type the expression before it stands for
   int start = column;
   while (start > 0 && (std::isalnum(static_cast<unsigned char>(line->text[start - 1])) || line->text[start - 1] == '_'))
     --start;
   word.assign(line->text + start, static_cast<std::size_t>(column - start));
-  // after a member dot: the members of the type the expression before it stands for
   std::vector<std::string> candidates;
-  if (start > 0 && line->text[start - 1] == '.') {
+  if (start == 0 || line->text[start - 1] != '.') return {};
+  {
     const Expression_type_document* document = type_document();
     if (!document) return {};
     const std::string text = get_text_bytes();
@@ -233,17 +255,14 @@ std::vector<std::string> CBasicEditor::completions(std::string& word) {
     const kernel::qType* type = type_id >= 0 ? document->GetEntityType(type_id) : nullptr;
     if (!type) return {};
     candidates = type_member_names(*type);
-  } else {
-    candidates = completion_names();
   }
   const auto folded = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
-  const std::string prefix = folded(word);
   std::vector<std::string> names;
   for (std::string& name : candidates)
-    if (folded(name).rfind(prefix, 0) == 0 &&
+    if (basic_name_has_prefix(name, word) &&
         std::none_of(names.begin(), names.end(), [&](const std::string& n) { return folded(n) == folded(name); }))
       names.push_back(std::move(name));
   std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
@@ -318,24 +337,93 @@ void CBasicEditor::assist_key(int mode) {
     return;
   }
   if (mode != 0 || !get_viewer() || is_incremental_search()) return;
+  // names are asked for after Ctrl+Space, where the text is read as Basic:
+  // coloured, or a command line
+  if (remembered_assist_mask() == 0) return;
+  if (!get_viewer()->IsSyntaxColouring() && !is_immediate_mode()) return;
   std::string word;
-  const std::vector<std::string> names = completions(word);
-  if (names.empty()) return;
+  std::vector<std::string> names = completions(word);
+  if (names.empty()) {
+    close_names();
+    return;
+  }
+  m_names = std::move(names);
+  m_names_word = std::move(word);
+  m_names_caret = get_caret().offset();
+  m_names_open = true;
   const Edit_caret& caret = get_caret();
-  const int chosen = get_viewer()->ChooseFromList(names, caret.x(), caret.y() + get_row_height());
-  if (chosen < 0 || chosen >= static_cast<int>(names.size())) return;
-  if (!is_in_user_input() && !may_modify()) return;
+  get_viewer()->ShowNameList(m_names, caret.x(), caret.y() + get_row_height());
+}
+
+void CBasicEditor::close_names() {
+  if (!m_names_open) return;
+  m_names_open = false;
+  if (get_viewer()) get_viewer()->CloseNameList();
+}
+
+void CBasicEditor::choose_name(std::size_t row) {
+  if (!m_names_open) return;
+  const bool current = m_names_caret == get_caret().offset() && row < m_names.size();
+  const std::string name = current ? m_names[row] : std::string();
+  const std::string word = m_names_word;
+  close_names();
+  if (current) write_name(name, word);
+}
+
+void CBasicEditor::write_name(const std::string& name, const std::string& word) {
+  if (name.empty() || (!is_in_user_input() && !may_modify())) return;
   Edit_text_buffer& text = get_text_buffer();
   text.close_undo_step();
   const bool was_group = text.set_group_undo(true);
   // the word typed so far is replaced by the name
   get_caret().set_anchor(get_caret().offset() - static_cast<int>(word.size()));
   if (word.empty()) get_caret().set_anchor(-1);
-  const std::string& name = names[static_cast<std::size_t>(chosen)];
   for (std::size_t i = 0; i < name.size(); ++i) type_char(name[i], 0, i + 1 == name.size());
   text.set_group_undo(was_group);
   text.close_undo_step();
   begin_user_input();
+}
+
+bool CBasicEditor::pre_key_down(int key, int /*repeat*/, int /*mask*/) {
+  if (!m_names_open) return false;
+  switch (key) {
+    case editor_key::enter:
+      choose_name(0);
+      return true;
+    case editor_key::escape:
+      close_names();
+      return true;
+    case editor_key::down:
+      if (get_viewer()) get_viewer()->FocusNameList();
+      return true;
+    case 16:   // Shift
+    case 32:   // Space (Ctrl+Space asks again)
+    case 188:  // ,
+    case 190:  // .
+    case 46:
+    case 95:
+      return false;
+    default:
+      // letters and digits go on into the word
+      if ((key >= 65 && key <= 90) || (key >= 97 && key <= 122) || (key >= 48 && key <= 57)) return false;
+      // Backspace, Right and every other key close the list and do their own work
+      close_names();
+      return false;
+  }
+}
+
+void CBasicEditor::before_char(int ch) {
+  if (!m_names_open) return;
+  if (ch == ' ' || ch == '(' || ch == ')' || ch == ',' || ch == '.') {
+    // the first name goes in before the character
+    choose_name(0);
+  }
+}
+
+void CBasicEditor::after_char(int ch) {
+  if (is_incremental_search()) return;
+  const unsigned char c = static_cast<unsigned char>(ch);
+  if (std::isalnum(c) || c == '.' || c == '_') assist_key(0);
 }
 
 void CBasicEditor::f8_key() {

@@ -72,8 +72,14 @@ public:
   void comment_lines(bool comment) { prefix_lines('\'', comment); }
 
   // Ctrl+Space (mode 0): the names that complete the word before the caret,
-  // in a list of the viewer; the one chosen replaces the word (one undo
-  // step). F12 (1), Shift+F12 (2): the calls and callers of the procedure
+  // in a list of the viewer that leaves the keys to the editor. From then
+  // until an Esc with no list open (remembered_assist_mask()), every letter,
+  // digit, "." or "_" typed asks again and the list follows. While it is open: Enter writes its first
+  // name over the word, and a space, "(", ")", "," or "." typed does so
+  // before the character goes in; Down gives the list the keys; Esc,
+  // Backspace, Right, a click, the focus going elsewhere or another key
+  // (not Shift, Space, a letter, a digit, Delete, "," or ".") closes it. A
+  // name goes in as one undo step. F12 (1), Shift+F12 (2): the calls and callers of the procedure
   // named at the caret, else of the one the caret stands in. Ctrl+F12 (4):
   // the data impact of the procedure whose header the caret stands right
   // after; elsewhere no list.
@@ -98,9 +104,22 @@ public:
   // members are offered), and the type SELF stands for (-1: unknown).
   [[nodiscard]] virtual const Expression_type_document* type_document() { return nullptr; }
   [[nodiscard]] virtual int self_type_id() { return -1; }
-  // The word before the caret and the names it begins, sorted, once each;
-  // after a member dot the members of the expression's type.
+  // The word before the caret and the names it begins: the parameters and
+  // locals of the procedure the caret stands in, then the global names of
+  // the compiled modules and of completion_names(), in name order, once
+  // each; after a member dot the members of the expression's type.
   [[nodiscard]] std::vector<std::string> completions(std::string& word);
+  // The names list: whether it is open and what it shows.
+  [[nodiscard]] bool names_open() const noexcept { return m_names_open; }
+  [[nodiscard]] const std::vector<std::string>& listed_names() const noexcept { return m_names; }
+  // The list's row was chosen: its name goes over the word (unless the caret
+  // moved since), and the list closes.
+  void choose_name(std::size_t row);
+  void close_names();
+  bool pre_key_down(int key, int repeat, int mask) override;
+  void before_char(int ch) override;
+  void after_char(int ch) override;
+  void end_assist() override { close_names(); }
 
   // F8: the host's token list at the caret; the chosen row's token text
   // (what its action leaves in "g_sTokenString") goes in as "{token}", one
@@ -116,7 +135,13 @@ public:
 private:
   [[nodiscard]] bool colouring() const;
   void prefix_lines(char ch, bool add);
+  // The name over the word typed before the caret, one undo step.
+  void write_name(const std::string& name, const std::string& word);
   int m_kind = 1;
+  bool m_names_open = false;
+  std::vector<std::string> m_names;
+  std::string m_names_word;  // the word the names complete
+  int m_names_caret = -1;    // where the caret stood when they were listed
   Browse_target m_browse_target;
   Viz_interpreter* m_interpreter = nullptr;
   std::string m_module;

@@ -71,10 +71,13 @@ public:
   virtual bool OpenFindBox(CISearchController* /*controller*/, const char* /*text*/) { return false; }
   // Whether Shift is held (F3 in the find box searches backward).
   [[nodiscard]] virtual bool IsShiftDown() const { return false; }
-  // The completion list at a point of the text area; the index chosen, or -1.
-  [[nodiscard]] virtual int ChooseFromList(const std::vector<std::string>& /*names*/, int /*x*/, int /*y*/) {
-    return -1;
-  }
+  // The names list at a point of the text area, shown without taking the
+  // keys, which stay the editor's; shown again it is refilled where it is.
+  // A name chosen in it comes back through CBasicEditor::choose_name.
+  virtual void ShowNameList(const std::vector<std::string>& /*names*/, int /*x*/, int /*y*/) {}
+  virtual void CloseNameList() {}
+  // The list takes the keys, its second row (else its first) chosen.
+  virtual void FocusNameList() {}
   // The browse list at a point of the text area, until it closes.
   virtual void ShowBrowseList(Browse_list& /*list*/, int /*x*/, int /*y*/) {}
   // The host's token list (F8): its texts and Basic while the user may edit

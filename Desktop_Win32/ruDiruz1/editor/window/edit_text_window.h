@@ -17,6 +17,8 @@
 inline constexpr const char* edit_text_window_class = "KavraEditText";
 // The title of the browse list's pop-up (tests find it by it).
 inline constexpr const char* browse_list_title = "Browse list";
+// The title of the completion list's pop-up (the same).
+inline constexpr const char* names_list_title = "Names";
 
 class Edit_text_window;
 
@@ -54,9 +56,13 @@ public:
   // The find box of the main frame's status bar.
   bool OpenFindBox(CISearchController* controller, const char* text) override;
   [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
-  // A list popped up under the caret: Enter or a double click chooses, Esc
-  // or a click elsewhere cancels.
-  [[nodiscard]] int ChooseFromList(const std::vector<std::string>& names, int x, int y) override;
+  // The names list: a list box popped up under the caret that does not take
+  // the focus; once it has it (Down, a click), Enter or a double click
+  // chooses and Esc closes it.
+  void ShowNameList(const std::vector<std::string>& names, int x, int y) override;
+  void CloseNameList() override;
+  void FocusNameList() override;
+  [[nodiscard]] HWND names_list() const noexcept { return m_names; }
   // The browse list as a list box under the caret: Enter, Right, Left,
   // Shift+Left, Tab and Escape act on the chosen row; a double click is Enter;
   // a click elsewhere closes it.
@@ -100,7 +106,10 @@ public:
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
+  static LRESULT CALLBACK names_list_proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
   Edit_text_window& m_window;
+  HWND m_names = nullptr;
+  WNDPROC m_names_proc = nullptr;
   HFONT m_font = nullptr;
   HDC m_measure_dc = nullptr;
   int m_char_height = 16;

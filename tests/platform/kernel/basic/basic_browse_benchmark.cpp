@@ -1,12 +1,14 @@
 // The browse queries over a repository of 5,000 procedures (50 modules of
 // 100, each calling three others and using module variables): taking the
 // index (what F12 does first), then the calls, callers, data impact and
-// complexity of one procedure.
+// complexity of one procedure; the names that complete a word in a
+// procedure, with and without taking the index (Ctrl+Space takes it).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/kernel/basic/basic_browse.h"
+#include "platform/kernel/basic/basic_browse_names.h"
 #include "platform/kernel/basic/basic_runtime.h"
 
 namespace {
@@ -59,6 +61,21 @@ void BM_BrowseQueries(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BrowseQueries)->Unit(benchmark::kMillisecond);
+
+void BM_BrowseNames(benchmark::State& state) {
+  const bool with_index = state.range(0) != 0;
+  const Basic_browse_index kept(repository());
+  const std::string before = "Function " + name_of(25, 50) + "(x)\n\tx = P2";
+  for (auto _ : state) {
+    if (with_index) {
+      const Basic_browse_index index(repository());
+      benchmark::DoNotOptimize(query_browse_names(&index, "M25", before).names.size());
+    } else {
+      benchmark::DoNotOptimize(query_browse_names(&kept, "M25", before).names.size());
+    }
+  }
+}
+BENCHMARK(BM_BrowseNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -321,6 +321,46 @@ bool Basic_dependency::same_as(const Basic_dependency& other) const {
   return true;
 }
 
+std::size_t Basic_browse_index::find_in(std::string_view module, std::string_view name) const {
+  for (std::size_t s = 0; s < m_symbols.size(); ++s)
+    if (m_symbols[s].kind != procedure_kind::statements && basic_names_equal(m_symbols[s].module, module) &&
+        basic_names_equal(m_symbols[s].name, name))
+      return s;
+  return none;
+}
+
+std::vector<std::string> Basic_browse_index::locals(std::size_t symbol) const {
+  std::vector<std::string> names;
+  if (symbol >= m_code.size()) return names;
+  const std::vector<std::string>& slots = m_code[symbol].second->slot_names;
+  // slot 0 holds the result; hidden slots have no name
+  for (std::size_t i = 1; i < slots.size(); ++i)
+    if (!slots[i].empty()) names.push_back(slots[i]);
+  return names;
+}
+
+std::vector<std::string> Basic_browse_index::global_names(std::string_view module) const {
+  std::vector<std::pair<std::string, std::string>> keyed;  // key, name
+  std::unordered_map<std::string, char> seen;
+  const auto add = [&](const std::string& name) {
+    std::string key = basic_name_key(name);
+    if (seen.emplace(key, 0).second) keyed.emplace_back(std::move(key), name);
+  };
+  for (const basic_module_ref& m : m_modules) {
+    if (!m) continue;
+    const bool own = basic_names_equal(m->name, module);
+    for (const auto& p : m->procedures)
+      if (p && p->type_name.empty() && (own || !p->is_private)) add(p->name);
+    for (std::size_t v = 0; v < m->variable_names.size(); ++v)
+      if (own || (v < m->variable_public.size() && m->variable_public[v])) add(m->variable_names[v]);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& [key, name] : keyed) names.push_back(std::move(name));
+  return names;
+}
+
 std::string Basic_browse_index::owner_of(std::size_t symbol) const {
   if (symbol >= m_code.size()) return {};
   const Basic_procedure& p = *m_code[symbol].second;

@@ -103,6 +103,16 @@ public:
   // The dependencies as data impact rows, in order.
   [[nodiscard]] std::vector<Basic_data_impact> impact_from_dependencies(std::size_t symbol) const;
 
+  // A procedure of the module by name ("Type::Name" for a method); none when
+  // the module has none.
+  [[nodiscard]] std::size_t find_in(std::string_view module, std::string_view name) const;
+  // The procedure's parameters, then its locals, in their order.
+  [[nodiscard]] std::vector<std::string> locals(std::size_t symbol) const;
+  // What the module's statements may name by itself: the public procedures
+  // and module variables of every module and the module's own private ones
+  // (methods left out), each once, in name order (any case).
+  [[nodiscard]] std::vector<std::string> global_names(std::string_view module) const;
+
   // The module of a global procedure, the type of a method.
   [[nodiscard]] std::string owner_of(std::size_t symbol) const;
   // The procedure's name without its type.
