@@ -3,7 +3,8 @@
 // size, the drop-down under the box, a pressed row becoming the selection
 // (the "<none>" row none), the row under the pointer lit, a press outside
 // or Escape leaving the selection, an empty list that never opens, and the
-// selection message only the base box posts.
+// selection message only the base box posts; a value combo's values from
+// its definition and a choice combo's rows from its item's collection.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -190,6 +191,104 @@ TEST_F(Dialog_combos, TheBuilderPlacesBothKindsTwentyHighAndAtLeastFiftyWide) {
   press_box(*choices, {});
   EXPECT_FALSE(choices->IsOpen());
   EXPECT_FALSE(::IsWindowVisible(choices->list_dialog()->window()));
+}
+
+// A choice combo lists the elements of its item's collection, read again at
+// each opening: their display texts after "<none>", and a pressed row's
+// value is the element itself. A source that is no collection lists nothing.
+TEST_F(Dialog_combos, AChoiceCombosRowsAreItsCollectionsElementsReadAtEachOpening) {
+  Dialog_controls_builder& b = build({definition(control_kind::choice_combo, 12, 10, 160, 20, "self.Locations"),
+                                      definition(control_kind::choice_combo, 13, 60, 160, 20, "self.Name")});
+  auto* combo = dynamic_cast<qCombo_box*>(b.FindControlWindow(12));
+  auto* plain = dynamic_cast<qCombo_box*>(b.FindControlWindow(13));
+  ASSERT_TRUE(combo);
+  ASSERT_TRUE(plain);
+  auto* list = dynamic_cast<qCombo_box_list*>(combo->list());
+  ASSERT_TRUE(list);
+  kernel::qItem* road = store->GetQItem("Road");
+  ASSERT_TRUE(road);
+  kernel::qCollection* locations = road->get_collection("Locations");
+  ASSERT_TRUE(locations);
+  const int n = locations->GetItemsNo();
+  ASSERT_GE(n, 3);
+  EXPECT_FALSE(list->IsEmpty());
+  EXPECT_EQ(list->GetCount(), n);
+  EXPECT_EQ(list->collection_expression(), "self.Locations.asChoice");
+  EXPECT_EQ(list->row_type(), std::string(locations->element_type()->GetName()));
+  // the third element's row: "<none>" first
+  press_box(*combo, {Queued{list->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, row_point(*list, 4)}});
+  EXPECT_EQ(combo->GetSelection(), 2);
+  kernel::qItem* third = locations->GetItemAtPos(2);
+  ASSERT_TRUE(combo->GetSelectedValue());
+  EXPECT_EQ(combo->GetSelectedValue()->GetItem(), third);
+  EXPECT_EQ(list->GetItemText(2), third->GetDisplayText());
+  EXPECT_EQ(list->GetItemText(-1), dialog_combo::none_text);
+  EXPECT_GT(text_ink(*combo), 0);
+  // an element taken away is gone at the next opening
+  ASSERT_TRUE(locations->remove_at(0));
+  press_box(*combo, {Queued{list->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1}});
+  EXPECT_EQ(list->GetCount(), n - 1);
+  EXPECT_EQ(list->GetItemText(1), third->GetDisplayText());
+  // a text is no collection: nothing to list, the box never opens
+  auto* nothing = dynamic_cast<qCombo_box_list*>(plain->list());
+  ASSERT_TRUE(nothing);
+  EXPECT_TRUE(nothing->IsEmpty());
+  EXPECT_EQ(nothing->GetCount(), 0);
+  press_box(*plain, {});
+  EXPECT_FALSE(plain->IsOpen());
+  EXPECT_FALSE(plain->GetSelectedValue());
+}
+
+// A value combo's definition gives its values: the elements of the array
+// or collection its value expression gives, taken once the controls are
+// made. An expression that gives no elements adds none.
+TEST_F(Dialog_combos, AValueCombosDefinitionGivesItsValues) {
+  Dialog_controls_builder& b =
+      build({definition(control_kind::value_combo, 11, 10, 160, 20, "Array(\"Low\", \"Medium\", 3)"),
+             definition(control_kind::value_combo, 12, 40, 160, 20, "self.Locations"),
+             definition(control_kind::value_combo, 13, 70, 160, 20, "self.Name"),
+             definition(control_kind::value_combo, 14, 100, 160, 20, "NoSuchThing(")});
+  auto* levels = dynamic_cast<Combo_box_sys*>(b.FindControlWindow(11));
+  auto* places = dynamic_cast<Combo_box_sys*>(b.FindControlWindow(12));
+  ASSERT_TRUE(levels);
+  ASSERT_TRUE(places);
+  ASSERT_EQ(levels->list()->GetCount(), 3);
+  EXPECT_EQ(levels->list()->GetItemText(0), "Low");
+  EXPECT_EQ(levels->list()->GetItemText(2), "3");
+  kernel::qCollection* locations = store->GetQItem("Road")->get_collection("Locations");
+  ASSERT_TRUE(locations);
+  EXPECT_EQ(places->list()->GetCount(), locations->GetItemsNo());
+  ASSERT_TRUE(places->list()->GetItemValue(0));
+  EXPECT_EQ(places->list()->GetItemValue(0)->GetItem(), locations->GetItemAtPos(0));
+  for (long id : {13L, 14L}) {
+    auto* none = dynamic_cast<Combo_box_sys*>(b.FindControlWindow(id));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->list()->IsEmpty()) << id;
+  }
+  // a pressed row is the chosen value, taken once: a refresh adds nothing
+  press_box(*levels, {Queued{levels->list()->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, row_point(*levels->list(), 3)}});
+  EXPECT_EQ(levels->GetSelection(), 1);
+  EXPECT_EQ(std::string(levels->GetSelectedValue()->to_string().c_str()), "Medium");
+  levels->OnStateEvaluated();
+  EXPECT_EQ(levels->list()->GetCount(), 3);
+}
+
+// The sample's choices dialog: its value combo offers the three priorities,
+// its choice combo the road's locations.
+TEST_F(Dialog_combos, TheSamplesChoicesDialogListsPrioritiesAndLocations) {
+  const kernel::CDialogDef* sample = store->ui_storage().GetDialogDef("ProjectChoices");
+  ASSERT_TRUE(sample);
+  Dialog_controls_builder& b = build(sample->controls);
+  auto* priorities = dynamic_cast<Combo_box_sys*>(b.FindControlWindow(6801));
+  auto* places = dynamic_cast<qCombo_box*>(b.FindControlWindow(6802));
+  ASSERT_TRUE(priorities);
+  ASSERT_TRUE(places);
+  ASSERT_EQ(priorities->list()->GetCount(), 3);
+  EXPECT_EQ(priorities->list()->GetItemText(1), "Normal");
+  EXPECT_EQ(places->list()->GetCount(), store->GetQItem("Road")->get_collection("Locations")->GetItemsNo());
+  press_box(*places, {Queued{places->list()->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, row_point(*places->list(), 2)}});
+  EXPECT_EQ(places->GetSelection(), 0);
+  EXPECT_GT(text_ink(*places), 0);
 }
 
 TEST_F(Dialog_combos, APressedRowBecomesTheSelectionAndThePointerLightsOneRow) {

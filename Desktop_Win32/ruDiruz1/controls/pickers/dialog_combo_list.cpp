@@ -71,6 +71,11 @@ void List_sheet::clear() {
   refill();
 }
 
+void List_sheet::assign(const std::vector<variant>& values) {
+  m_values = values;
+  refill();
+}
+
 std::optional<variant> List_sheet::value(int index) const {
   if (index < 0 || index >= count()) return std::nullopt;
   return m_values[static_cast<std::size_t>(index)];

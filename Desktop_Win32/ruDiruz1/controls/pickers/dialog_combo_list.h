@@ -74,6 +74,8 @@ public:
   // False for an index outside the values.
   bool remove(int index);
   void clear();
+  // The values replaced by copies of these, refilled once.
+  void assign(const std::vector<variant>& values);
   [[nodiscard]] int count() const noexcept { return static_cast<int>(m_values.size()); }
   [[nodiscard]] bool empty() const noexcept { return m_values.empty(); }
   // The value of an item; none for the "<none>" choice and outside the values.

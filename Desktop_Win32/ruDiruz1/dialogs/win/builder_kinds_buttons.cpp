@@ -135,6 +135,7 @@ CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dial
 CFitDlgControl* build_value_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   auto combo = std::make_unique<Combo_box_sys>(builder.GetDocument());
   if (!combo->Create(WS_CHILD | WS_VISIBLE, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
+  combo->SetValuesExpression(d.value_expression);
   Combo_box_sys* made = combo.get();
   builder.File(std::move(combo), made, d.id);
   return made;

@@ -539,8 +539,8 @@ TEST(Basic_sensors, PropertyInformationAndTheAssociationListOfAReference) {
 namespace {
 
 // The elements of a collection, and which store collection it is: a
-// collection property of an item names its owner and property; a list made
-// in Basic names none.
+// collection property of an item (also as its choice collection) names its
+// owner and property; a list made in Basic names none.
 TEST(Basic_sensors, TheElementsOfACollectionAndTheStoreCollectionItIs) {
   Basic_binding_fixture f;
   struct Case {
@@ -550,6 +550,9 @@ TEST(Basic_sensors, TheElementsOfACollectionAndTheStoreCollectionItIs) {
     std::size_t count;
   } cases[] = {
       {"self.Children", true, true, static_cast<std::size_t>(f.a->get_collection("Children")->GetItemsNo())},
+      // the collection a choice is made from is the collection itself
+      {"self.Children.asChoice", true, true,
+       static_cast<std::size_t>(f.a->get_collection("Children")->GetItemsNo())},
       {"Array(\"x\", 2, self)", true, false, 3},
       {"self.Title", false, false, 0},
   };

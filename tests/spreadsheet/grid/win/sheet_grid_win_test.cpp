@@ -19,6 +19,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/fit_codes.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/menu_manager.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item_set.h"
@@ -774,6 +775,13 @@ struct Menu_server : CFitServer {
   }
 };
 
+// Outside developer mode the menu has no "Properties" of its own.
+struct Plain_user_mode {
+  unsigned mode = GetUIMode();
+  Plain_user_mode() { SetUIMode(mode & ~ui_mode::panels); }
+  ~Plain_user_mode() { SetUIMode(mode); }
+};
+
 struct Shown_menu {
   bool seen = false;
   RECT rect{};
@@ -804,6 +812,7 @@ void CALLBACK read_menu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(Sheet_grid_window, TheContextMenuShowsTheServersEntriesOwnerDrawnForThePressedCell) {
+  const Plain_user_mode plain;
   Menu_server server;
   grid->link(&server, 0, 0);
   struct {
@@ -855,9 +864,93 @@ TEST_F(Sheet_grid_window, TheContextMenuShowsTheServersEntriesOwnerDrawnForThePr
   grid->link(nullptr, 0, 0);
 }
 
+// "Properties" ends the menu in developer mode while the settings show it,
+// also when the servers add nothing; its command asks for the property
+// sheet. The running edit's own right click gives the grid's menu and the
+// edit stays open until a command commits it.
+HWND g_properties_for = nullptr;
+void record_properties(HWND grid) { g_properties_for = grid; }
+
+TEST_F(Sheet_grid_window, DeveloperModeEndsTheMenuWithPropertiesAndTheEditorShowsTheGridsMenu) {
+  Menu_server server;
+  grid->link(&server, 0, 0);
+  const unsigned mode = GetUIMode();
+  User_interface_settings& settings = User_interface_settings::instance();
+  const bool shown = settings.show_menu_properties_item();
+  struct {
+    bool developer, setting, fills;
+    std::vector<std::string> items;
+  } cases[] = {
+      {true, true, true, {"Insert row", "Delete row", "", "Properties"}},
+      {true, true, false, {"", "Properties"}},
+      {false, true, true, {"Insert row", "Delete row"}},
+      {true, false, true, {"Insert row", "Delete row"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.developer << c.setting << c.fills);
+    SetUIMode(c.developer ? (mode | ui_mode::panels) : (mode & ~ui_mode::panels));
+    settings.set_show_menu_properties_item(c.setting);
+    server.fills = c.fills;
+    g_shown = {};
+    POINT at = centre(2, 3);
+    ::ClientToScreen(grid->m_hWnd, &at);
+    ::SetTimer(nullptr, 0, 150, &read_menu);
+    ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(at.x, at.y));
+    pump();
+    ASSERT_TRUE(g_shown.seen);
+    EXPECT_EQ(g_shown.items, c.items);
+  }
+  settings.set_show_menu_properties_item(shown);
+
+  // The command asks for the property sheet, when there is one to show.
+  std::vector<UINT> run;
+  menu_manager.set_action_handler([&](UINT id, int) {
+    run.push_back(id);
+    return true;
+  });
+  g_properties_for = nullptr;
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, CSpreadsheetGrid::properties_command, 0);
+  EXPECT_EQ(g_properties_for, nullptr) << "no property sheet to show";
+  CSpreadsheetGrid::SetPropertiesHandler(&record_properties);
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, CSpreadsheetGrid::properties_command, 0);
+  EXPECT_EQ(g_properties_for, grid->m_hWnd);
+  CSpreadsheetGrid::SetPropertiesHandler(nullptr);
+
+  // The editor's menu (outside developer mode): at the caret from the menu
+  // key, the grid's entries.
+  SetUIMode(mode & ~ui_mode::panels);
+  server.fills = true;
+  grid->SetFocusCell(2, 3);
+  type("7");
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  g_shown = {};
+  ::SetTimer(nullptr, 0, 150, &read_menu);
+  ::SendMessageA(grid->editor(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->editor()), MAKELPARAM(-1, -1));
+  pump();
+  ASSERT_TRUE(g_shown.seen);
+  EXPECT_EQ(g_shown.items, (std::vector<std::string>{"Insert row", "Delete row"}));
+  RECT editor{};
+  ::GetWindowRect(grid->editor(), &editor);
+  EXPECT_GE(g_shown.rect.left, editor.left - 2);
+  EXPECT_LE(g_shown.rect.top, editor.bottom + 2);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text) << "the menu alone ends no edit";
+  EXPECT_EQ(focus(), (kernel::Sheet_area{2, 3, 2, 3}));
+  EXPECT_NE(sheet.GetCellValue(2, 3).to_string(), "7");
+  // its command commits the edit before it runs
+  run.clear();
+  ::SendMessageA(grid->m_hWnd, WM_COMMAND, 8, 0);
+  EXPECT_EQ(run, std::vector<UINT>{8});
+  EXPECT_EQ(sheet.GetCellValue(2, 3).to_string(), "7");
+  menu_manager.set_action_handler({});
+  if (grid->edit_state() == CSpreadsheetGrid::edit_text) key(VK_ESCAPE);
+  SetUIMode(mode);
+  grid->link(nullptr, 0, 0);
+}
+
 // The real right button: the menu opens under the mouse and the entry the
 // keyboard picks reaches the menu manager's actions as the grid's command.
 TEST_F(Sheet_grid_window, ARightClickPicksAServersEntryAsACommand) {
+  const Plain_user_mode plain;
   Menu_server server;
   grid->link(&server, 0, 0);
   std::vector<UINT> run;

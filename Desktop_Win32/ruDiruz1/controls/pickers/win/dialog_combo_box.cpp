@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/vudure/win/gdi_objects.h"
@@ -69,19 +70,58 @@ void Combo_box_list_base::HandleMouseMove(UINT, int x, int y) {
 }
 
 void qCombo_box_list::SetSource(const std::string& text) {
-  const std::string choice = text + ".asChoice";
-  variant value;
-  try {
-    if (!Evaluate(value, choice, 0x110)) return;
-  } catch (const std::exception&) {
-    return;  // a source that does not evaluate changes nothing
-  }
-  // only a collection the value really refers to counts, never a number taken for one
-  const auto* items = dynamic_cast<const kernel::qCollection*>(value.GetItem());
+  m_source = text;
+  read_items();  // the row type and the collection, when the box's item gives them already
+}
+
+bool qCombo_box_list::read_items() const {
+  m_items.clear();
+  m_texts.clear();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(m_owner.SensorGetEvaluator());
+  if (m_source.empty() || !basic) return false;
+  const std::string choice = m_source + ".asChoice";
+  Sensor_evaluation what;
+  what.client = &m_owner;
+  what.expression = choice;
+  what.data_item = m_owner.GetDocItem();
+  std::vector<variant> elements;
+  std::string error;
+  kernel::qItem_ptr owner;
+  std::string member;
+  // a source that does not evaluate, or no collection of a store item, lists nothing
+  if (!basic->evaluate_elements(what, elements, error, &owner, &member) || !owner) return false;
+  const kernel::qCollection* items = owner->get_collection(member);
   const kernel::qType* type = items ? items->element_type() : nullptr;
-  if (!type) return;
+  if (!type) return false;
   m_row_type = std::string(type->GetName());
   m_collection = choice;
+  for (const variant& e : elements) {
+    const auto* item = dynamic_cast<const kernel::qItem*>(e.GetItem());
+    if (!item || item->is_deleted()) continue;
+    m_items.push_back(e);
+    m_texts.emplace_back(vq_string(item->GetDisplayText()));
+  }
+  return true;
+}
+
+bool qCombo_box_list::IsEmpty() const {
+  read_items();
+  return m_items.empty();
+}
+
+int qCombo_box_list::GetCount() const {
+  read_items();
+  return static_cast<int>(m_items.size());
+}
+
+std::optional<variant> qCombo_box_list::GetItemValue(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_items.size())) return std::nullopt;
+  return m_items[static_cast<std::size_t>(index)];
+}
+
+void qCombo_box_list::Refill() {
+  read_items();
+  m_rows.assign(m_texts);
 }
 
 void qCombo_box_list::SetDefaultColumn() {
@@ -308,6 +348,22 @@ void Combo_box_sys::DeleteItem(int index) {
 void Combo_box_sys::DeleteAll() {
   if (!list() || list()->GetCount() == 0) return;
   list()->DeleteAll();
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+void Combo_box_sys::OnStateEvaluated() {
+  Combo_box_base::OnStateEvaluated();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (m_values_read || m_values_expression.empty() || !basic) return;
+  Sensor_evaluation what;
+  what.client = this;
+  what.expression = m_values_expression;
+  what.data_item = GetDocItem();
+  std::vector<variant> values;
+  std::string error;
+  m_values_read = true;
+  if (!basic->evaluate_elements(what, values, error) || !list()) return;
+  for (const variant& v : values) list()->AddItem(v, list()->GetCount());
   if (m_hWnd) Invalidate(TRUE);
 }
 

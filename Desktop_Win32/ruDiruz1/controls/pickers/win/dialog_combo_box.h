@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/controls/fit_dlg_control.h"
 #include "common/controls/win/popup_pickers.h"
@@ -73,18 +74,22 @@ public:
   void Refill() override { m_rows.refill(); }
 };
 
-// The list of a `qCombo_box`: it keeps the choice collection's expression
-// and row type, and lists no rows.
+// The list of a `qCombo_box`: the elements of the choice collection its
+// source gives (the text with ".asChoice", evaluated for the box's item),
+// read again whenever it is asked whether it is empty or how many it has,
+// and when it refills.
+// A row shows its element's display text, and a chosen row's value is the
+// element. A source that gives no typed collection lists nothing.
 class qCombo_box_list : public Combo_box_list_base {
 public:
   using Combo_box_list_base::Combo_box_list_base;
-  // The text with ".asChoice" is evaluated; a typed collection of items
-  // becomes the row type and the collection expression.
   void SetSource(const std::string& text) override;
-  [[nodiscard]] bool IsEmpty() const override { return true; }
-  [[nodiscard]] std::optional<variant> GetItemValue(int) const override { return std::nullopt; }
-  void Refill() override {}
-  // The one column the list would show: "name" over "self.GetDisplayText".
+  [[nodiscard]] bool IsEmpty() const override;
+  [[nodiscard]] int GetCount() const override;
+  // The element of a row as the list last read them.
+  [[nodiscard]] std::optional<variant> GetItemValue(int index) const override;
+  void Refill() override;
+  // The one column the list shows: "name" over "self.GetDisplayText".
   void SetDefaultColumn();
   [[nodiscard]] const std::string& collection_expression() const noexcept { return m_collection; }
   [[nodiscard]] const std::string& row_type() const noexcept { return m_row_type; }
@@ -92,7 +97,12 @@ public:
   [[nodiscard]] const std::string& column_source() const noexcept { return m_column_source; }
 
 private:
-  std::string m_collection, m_row_type, m_column_name, m_column_source;
+  // The elements anew; false (none kept) when the source gives no typed collection.
+  bool read_items() const;
+
+  std::string m_source, m_column_name, m_column_source;
+  mutable std::string m_collection, m_row_type;
+  mutable std::vector<variant> m_items, m_texts;
 };
 
 // The pop-up that holds a box's list grid over its whole client area.
@@ -172,6 +182,15 @@ public:
   void AddItem(const variant& value, int position);
   void DeleteItem(int index);
   void DeleteAll();
+  // A definition's values: the elements of the collection or array the
+  // expression gives for the box's item, appended once, when the dialog's
+  // controls have been made; an expression that gives none adds nothing.
+  void SetValuesExpression(std::string expression) { m_values_expression = std::move(expression); }
+  void OnStateEvaluated() override;
+
+private:
+  std::string m_values_expression;
+  bool m_values_read = false;
 };
 
 class qCombo_box : public Combo_box_base {

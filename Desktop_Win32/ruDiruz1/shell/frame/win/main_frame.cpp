@@ -27,6 +27,7 @@
 #include "shell/frame/win/zerivid_view.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 
@@ -262,7 +263,7 @@ std::string CMainFrame::CreationError() const {
 
 namespace {
 
-// "Properties" of a combo's or a drawing's menu: the property-sheet bar of
+// "Properties" of a combo's, a drawing's or a sheet grid's menu: the property-sheet bar of
 // the desktop's current entry, shown and focused.
 void show_combo_properties(HWND) {
   CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -279,6 +280,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   install_dynamic_page_lookup();
   CGrid4EntityCombo::SetPropertiesHandler(&show_combo_properties);
   CEntityDrawingCtrl::SetPropertiesHandler(&show_combo_properties);
+  CSpreadsheetGrid::SetPropertiesHandler(&show_combo_properties);
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);

@@ -1766,6 +1766,11 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
     return 0;
   }
   if (message == WM_CHAR && (wParam == '\r' || wParam == 27 || wParam == '\t')) return 0;
+  // the grid's menu, not the edit control's own
+  if (message == WM_CONTEXTMENU) {
+    grid->OnEditorContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
   if (message == WM_KILLFOCUS) {
     HWND next = reinterpret_cast<HWND>(wParam);
     const LRESULT result = ::CallWindowProcA(grid->m_editor_base, hwnd, message, wParam, lParam);

@@ -124,6 +124,18 @@ public:
   virtual HMENU BuildContextMenu();
   // Commands of the menu: the menu manager's actions first.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // "Properties" ends the menu in developer mode when the settings show it.
+  static constexpr UINT properties_command = 11000;
+  static constexpr const char* properties_text = "Properties";
+  // What "Properties" shows: the program's property-sheet bar (the main
+  // frame sets it); nothing without one.
+  using Properties_handler = void (*)(HWND grid);
+  static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  void OnPropertiesCommand();
+  // The menu of the running text edit, at a screen point ((-1, -1): under
+  // the caret): the grid's menu without a press, so the edit stays open
+  // until a command commits it.
+  void OnEditorContextMenu(POINT screen);
   // Tab reaches the key handler, also inside a dialog.
   BOOL PreTranslateMessage(MSG* msg) override;
   // The data entry request (180000) answers the grid's data server and

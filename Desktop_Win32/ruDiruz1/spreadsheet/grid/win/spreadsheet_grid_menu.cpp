@@ -5,9 +5,28 @@
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_dialogs.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/menu_manager.h"
 
 using kernel::iSpreadsheet;
+
+namespace {
+CSpreadsheetGrid::Properties_handler g_properties = nullptr;
+
+void track_menu(HMENU menu, POINT screen, HWND owner) {
+  if (::GetMenuItemCount(menu) > 0) {
+    menu_manager.onInitSubMenu(menu, 0);  // owner-drawn from here on
+    ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+  }
+  ::DestroyMenu(menu);
+}
+}  // namespace
+
+void CSpreadsheetGrid::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties = handler; }
+
+void CSpreadsheetGrid::OnPropertiesCommand() {
+  if (g_properties) g_properties(m_hWnd);
+}
 
 void CSpreadsheetGrid::OnContextMenu(HWND, POINT screen) {
   if (!m_hWnd || !GetSpreadsheet()) return;
@@ -28,13 +47,24 @@ void CSpreadsheetGrid::OnContextMenu(HWND, POINT screen) {
   s->dispatch(x, y, [&](kernel::iSpreadsheet_cell& c) { return c.OnSelectAction(*s, x, y); },
               [&] { return s->OnSelectAction(x, y); });
   refresh_view();
-  HMENU menu = BuildContextMenu();
-  if (!menu) return;
-  if (::GetMenuItemCount(menu) > 0) {
-    menu_manager.onInitSubMenu(menu, 0);  // owner-drawn from here on
-    ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  if (HMENU menu = BuildContextMenu()) track_menu(menu, screen, m_hWnd);
+}
+
+void CSpreadsheetGrid::OnEditorContextMenu(POINT screen) {
+  if (!m_hWnd || !GetSpreadsheet() || m_edit_state != edit_text || !m_editor) return;
+  if (screen.x == -1 && screen.y == -1) {
+    // under the caret; at the end of the text, after its last line
+    DWORD caret = 0;
+    ::SendMessageA(m_editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const LRESULT at = ::SendMessageA(m_editor, EM_POSFROMCHAR, caret, 0);
+    RECT client{};
+    ::GetClientRect(m_editor, &client);
+    screen = at == -1 ? POINT{client.left, client.bottom}
+                      : POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    ::ClientToScreen(m_editor, &screen);
   }
-  ::DestroyMenu(menu);
+  // the grid owns the menu: its commands commit the edit before they run
+  if (HMENU menu = BuildContextMenu()) track_menu(menu, screen, m_hWnd);
 }
 
 HMENU CSpreadsheetGrid::BuildContextMenu() {
@@ -54,6 +84,12 @@ HMENU CSpreadsheetGrid::BuildContextMenu() {
     own.result = 0;
     CallServer(own);
   }
+  if (User_interface_settings::instance().show_menu_properties_item() && (GetUIMode() & ui_mode::panels)) {
+    const int count = ::GetMenuItemCount(menu);
+    if (count <= 0 || !(::GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+      ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, properties_command, properties_text);
+  }
   return menu;
 }
 
@@ -62,6 +98,10 @@ BOOL CSpreadsheetGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0) {
     FlushCellEdit();
     if (menu_manager.ExecuteAction(LOWORD(wParam), 1)) return TRUE;
+    if (LOWORD(wParam) == properties_command && HIWORD(wParam) == 0) {
+      OnPropertiesCommand();
+      return TRUE;
+    }
   }
   return CWnd::OnCommand(wParam, lParam);
 }

@@ -136,6 +136,11 @@ bool Basic_store_collection::get_property(std::string_view name, basic_value& ou
     out = basic_value::from_int(static_cast<std::int64_t>(count()));
     return true;
   }
+  // the collection a choice is made from: the collection itself
+  if (basic_names_equal(name, "asChoice")) {
+    out = basic_value::from_object(std::make_shared<Basic_store_collection>(*m_host, *m_owner, m_property));
+    return true;
+  }
   return element_by_key(name, out);
 }
 

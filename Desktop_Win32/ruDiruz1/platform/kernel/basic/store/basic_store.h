@@ -73,7 +73,8 @@ public:
   [[nodiscard]] std::size_t count() const override;
   [[nodiscard]] basic_value element(std::size_t index) const override;
   bool element_by_key(std::string_view key, basic_value& out) const override;
-  // Count, or the element of that name (Settings.Colors.Red).
+  // Count, asChoice (the collection itself), or the element of that name
+  // (Settings.Colors.Red).
   bool get_property(std::string_view name, basic_value& out) override;
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 
