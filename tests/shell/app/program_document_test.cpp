@@ -749,6 +749,23 @@ TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
   EXPECT_NE(e.find("Unknown docking style - must be (0|1|2|3)!"), std::string::npos) << e;
 }
 
+// A script drives an automation server through "OleObject" (Wine's dictionary
+// class); a member the server does not know is shown and fails the script.
+TEST_F(KavraDocument, ScriptsDriveAnAutomationServerThroughOleObject) {
+  const std::string project = sample_copy("ole.vsp");
+  const std::string open = "d = New OleObject : r = d.OpenSession(\\\"{EE09B103-97E0-11CF-978F-00A02463E06F}\\\")";
+  {
+    const std::string code = open + " : d.Add \\\"road\\\", 12 : "
+                                    "If r = 0 Or d.Item(\\\"road\\\") <> 12 Or d.Count <> 1 Then x = WrongItems.Name";
+    Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+    EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+  }
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + open + " : x = d.Bridge\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find(" (Bridge)"), std::string::npos) << e;
+}
+
 // A damaged block is refused with an error the script sees.
 TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
   const std::string project =

@@ -27,6 +27,7 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "script/system_objects/folder_slots.h"
 #include "script/system_objects/panel_slots.h"
+#include "script/system_objects/win/ole_object.h"
 #include "shell/settings/abstract_ini_settings.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
@@ -190,6 +191,8 @@ int CZeriVidApp::ExitInstance() {
     process_monitor().wait_for_thread(process_monitor_wait);
   }
   RemoveIdleWakes();
+  // the automation sessions scripts opened end while COM is still up
+  ole_sessions_manager().close_all_sessions();
   ::CoUninitialize();
   viz_os_stop();
   set_application_data_server(nullptr);
