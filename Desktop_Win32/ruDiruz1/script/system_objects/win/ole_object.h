@@ -8,6 +8,9 @@
 // The sessions are kept by one manager for the process, which closes a
 // session with its whole tree of children and closes all of them at exit.
 
+#include <windows.h>
+#include <oaidl.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +20,6 @@
 #include <vector>
 
 #include "platform/kernel/basic/basic_object.h"
-
-struct IDispatch;
 
 class iOle_object final : public Basic_object, public std::enable_shared_from_this<iOle_object> {
 public:
