@@ -751,6 +751,56 @@ TEST_F(KavraDocument, ScriptsShowHideAndDockTheProjectsPanel) {
   EXPECT_NE(e.find("Unknown docking style - must be (0|1|2|3)!"), std::string::npos) << e;
 }
 
+// A script drives an automation server through "OleObject" (Wine's dictionary
+// class); a member the server does not know is shown and fails the script.
+TEST_F(KavraDocument, ScriptsDriveAnAutomationServerThroughOleObject) {
+  const std::string project = sample_copy("ole.vsp");
+  const std::string open = "d = New OleObject : r = d.OpenSession(\\\"{EE09B103-97E0-11CF-978F-00A02463E06F}\\\")";
+  {
+    const std::string code = open + " : d.Add \\\"road\\\", 12 : "
+                                    "If r = 0 Or d.Item(\\\"road\\\") <> 12 Or d.Count <> 1 Then x = WrongItems.Name";
+    Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+    EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+  }
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + open + " : x = d.Bridge\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find(" (Bridge)"), std::string::npos) << e;
+}
+
+// "BrowseForFolder" opens the shell's folder browser over the running program
+// on the start folder; OK gives that folder back with a backslash.
+TEST_F(KavraDocument, ScriptsAskTheUserForAFolder) {
+  const std::string project = sample_copy("folder.vsp");
+  const std::string start = dir + "\\Roads";
+  ASSERT_TRUE(::CreateDirectoryA(start.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+  std::string literal;
+  for (char c : start) literal += c == '\\' ? std::string("\\\" & Chr(92) & \\\"") : std::string(1, c);
+  const std::string code = "f = system.BrowseForFolder(\\\"Pick a folder\\\", \\\"" + literal +
+                           "\\\", 0) : If LCase(f) <> LCase(\\\"" + literal +
+                           "\\\" & Chr(92)) Then x = CLng(\\\"wrong: \\\" & f)";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+  const auto titled = [](HWND w) {
+    if (!::IsWindowVisible(w)) return false;
+    bool found = false;
+    ::EnumChildWindows(
+        w,
+        [](HWND c, LPARAM data) {
+          char text[64] = {};
+          ::GetWindowTextA(c, text, sizeof text);
+          if (std::string(text) == "Pick a folder") *reinterpret_cast<bool*>(data) = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  HWND browser = p.wait_window_if("#32770", titled, 30s);
+  ASSERT_NE(browser, nullptr) << trace_text() << error_text();
+  std::this_thread::sleep_for(300ms);  // the start folder is selected while it opens
+  ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(p.wait_exit(30s), 0) << trace_text() << error_text();
+}
+
 // A damaged block is refused with an error the script sees.
 TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
   const std::string project =

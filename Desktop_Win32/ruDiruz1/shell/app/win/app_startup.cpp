@@ -17,6 +17,7 @@
 #include "assistance/tray/win/hint_windows.h"
 #include "assistance/tooltip_manager.h"
 #include "script/system_objects/user_assistant.h"
+#include "script/system_objects/win/ole_object.h"
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
 #include "charts/histogram/histogram_tool_ext.h"
@@ -364,6 +365,9 @@ public:
         tooltip_manager().set_opener(open_tooltip_balloon);
         // lessons and scripts in the assistant thread; what they post runs here
         register_assistance_script_types();
+        // OLE automation from Basic; a failed member is shown before it raises
+        register_ole_script_type();
+        set_ole_message_box([](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); });
         centre.set_assistant_work(make_assistant_work);
         // the application outlives the start-up steps
         centre.set_main_handler(make_main_assistance_handler([&app = m_app](const std::string& statement,

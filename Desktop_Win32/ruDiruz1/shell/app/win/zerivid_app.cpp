@@ -27,6 +27,8 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "script/system_objects/folder_slots.h"
 #include "script/system_objects/panel_slots.h"
+#include "script/system_objects/win/folder_picker.h"
+#include "script/system_objects/win/ole_object.h"
 #include "shell/settings/abstract_ini_settings.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
@@ -190,6 +192,8 @@ int CZeriVidApp::ExitInstance() {
     process_monitor().wait_for_thread(process_monitor_wait);
   }
   RemoveIdleWakes();
+  // the automation sessions scripts opened end while COM is still up
+  ole_sessions_manager().close_all_sessions();
   ::CoUninitialize();
   viz_os_stop();
   set_application_data_server(nullptr);
@@ -267,6 +271,10 @@ bool create_desktop_system_object() {
   add_document_system_slots(*system);
   add_folder_system_slots(*system, program_folders());
   add_panel_system_slots(*system, program_panels());
+  add_folder_picker_system_slot(*system, [] {
+    const CZeriVidApp* app = program_app();
+    return app ? app->GetExeDirectory() : std::string();
+  });
   return true;
 }
 
