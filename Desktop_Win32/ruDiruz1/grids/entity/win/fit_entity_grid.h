@@ -62,6 +62,12 @@ public:
   bool PasteRows();
   // Copies of rows dragged from a grid (this one or another) after the row.
   bool DropRows(const std::vector<kernel::qItem*>& items, int after_row);
+  // "&Sort by...": the rows ordered by the columns the user chose.
+  bool SortByDialog();
+  // "&Filter/Find...": the rows whose item the condition holds for, or the
+  // focus on the next (previous) such row; a condition Basic cannot
+  // evaluate leaves the rows as they were.
+  bool FilterFindDialog();
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
