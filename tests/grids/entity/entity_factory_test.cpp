@@ -899,7 +899,8 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
                                     entity_grid_command::insert_header_row, entity_grid_command::remove_header_row,
-                                    entity_grid_menu::columns, 0, entity_grid_menu::sort_by, entity_grid_menu::filter_find, 0,
+                                    entity_grid_menu::columns, 0, entity_grid_menu::sort_by, entity_grid_menu::filter_find,
+                                    entity_grid_menu::find_item, 0,
                                     entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
                                     entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
@@ -1555,6 +1556,22 @@ TEST_F(Entity_factory, TheSortInForceIsNamedByColumnAndAConditionFindsItsRows) {
   EXPECT_EQ(f.GetRowNumber(), 5) << "finding lists every row still";
 }
 
+// "Find Item...": the next row whose first column or item's code holds the
+// text, case ignored, going round with the row it starts from last.
+TEST_F(Entity_factory, FindItemGoesToTheNextRowWhoseItemShowsTheText) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(names_of_rows(f),
+            (std::vector<std::string>{"General crew", "Base crew", "Excavator", "Asphalt paver", "Inspector"}));
+  ASSERT_EQ(f.doc_port().item_at(0)->GetDisplayText(), "R_Crew1");
+  struct Case {
+    const char* text;
+    int from, found;
+  };
+  for (const Case& c : {Case{"crew", -1, 0}, Case{"crew", 0, 1}, Case{"CREW", 1, 0}, Case{"paver", 0, 3},
+                        Case{"Paver", 3, 3}, Case{"r_crew1", 2, 0}, Case{"nothing", 0, -1}, Case{"", 0, -1}})
+    EXPECT_EQ(f.FindItemRow(c.text, c.from), c.found) << c.text << " from " << c.from;
+}
+
 TEST_F(Entity_factory, KeyMacrosSeeTheKeyAndHandleItByAnsweringNonZero) {
   CEntityItemFactory& f = open("ResourceGrid");
   f.SetActionOnKeyInRow("IIf(_ppKeyCode = 114 And _ppKeyModifiers = 2, 1, 0)");
@@ -1660,7 +1677,8 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
       if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
           e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
           e.id != entity_grid_command::new_expression_column && e.id != entity_grid_menu::columns &&
-          e.id != entity_grid_menu::sort_by && e.id != entity_grid_menu::filter_find)
+          e.id != entity_grid_menu::sort_by && e.id != entity_grid_menu::filter_find &&
+          e.id != entity_grid_menu::find_item)
         shown.emplace_back(e.id, e.enabled);
     EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
   }

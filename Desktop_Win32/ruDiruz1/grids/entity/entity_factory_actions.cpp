@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/containers/tab_text.h"
+#include "common/containers/text_case.h"
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
@@ -285,6 +286,22 @@ std::vector<Entity_sort_column> CEntityItemFactory::SortColumns() const {
     if (const CEntityFactoryColumn* c = m_columns.at(col))
       out.push_back({c->Name, c->Caption.empty() ? c->Name : c->Caption});
   return out;
+}
+
+int CEntityItemFactory::FindItemRow(std::string_view text, int from) {
+  const int rows = m_port.GetCount();
+  if (rows == 0 || text.empty()) return -1;
+  const auto holds = [text](const std::string& shown) {
+    return std::search(shown.begin(), shown.end(), text.begin(), text.end(), same_letter_ignoring_case) != shown.end();
+  };
+  for (int i = 1; i <= rows; ++i) {
+    const int r = ((from + i) % rows + rows) % rows;
+    const kernel::qItem* item = m_port.item_at(r);
+    if (!item) continue;
+    std::unique_ptr<vqgrd::CVQGridItem> cell = GetColNumber() > 0 ? CreateCellItem(0, r) : nullptr;
+    if ((cell && holds(cell->GetText())) || holds(item->GetDisplayText())) return r;
+  }
+  return -1;
 }
 
 int CEntityItemFactory::FindRow(const std::string& condition, int from, bool backwards) {

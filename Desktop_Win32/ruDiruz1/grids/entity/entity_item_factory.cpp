@@ -839,6 +839,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     menu.push_back({0, {}});
     menu.push_back({entity_grid_menu::sort_by, "&Sort by..."});
     menu.push_back({entity_grid_menu::filter_find, "&Filter/Find..."});
+    menu.push_back({entity_grid_menu::find_item, "Find Item..."});
   }
   // the element and clipboard entries; the clipboard's only over a collection
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;

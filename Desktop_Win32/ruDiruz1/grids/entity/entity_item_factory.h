@@ -118,6 +118,7 @@ inline constexpr int paste = 32831;           // "&Paste"
 inline constexpr int columns = 33139;         // "&Columns...": the settings' dialog, else a reload
 inline constexpr int sort_by = 33033;         // "&Sort by...": the sort dialog
 inline constexpr int filter_find = 33072;     // "&Filter/Find...": the filter and find dialog
+inline constexpr int find_item = 33080;       // "Find Item...": the row of an item by its text
 }  // namespace entity_grid_menu
 
 // A column a user sort can name: its name and its title.
@@ -369,6 +370,10 @@ public:
   [[nodiscard]] std::vector<std::string> GetUserOrder(bool& ascending) const;
   // The shown columns, in the grid's order, that a sort can name.
   [[nodiscard]] std::vector<Entity_sort_column> SortColumns() const;
+  // "Find Item...": the first row after `from`, going round (`from` itself
+  // last), whose first column or item's own text (its code) holds the text,
+  // case ignored; -1 when none.
+  [[nodiscard]] int FindItemRow(std::string_view text, int from);
   // The first row from `from` on (or before it, backwards) whose item the
   // condition holds for; wraps around; -1 when none, with last_error() when
   // the condition cannot be evaluated.

@@ -428,7 +428,7 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
   EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
-                                             "Remove header row", "&Columns...", "", "&Sort by...", "&Filter/Find...", "",
+                                             "Remove header row", "&Columns...", "", "&Sort by...", "&Filter/Find...", "Find Item...", "",
                                              "Add &Element\tF3", "Delete element\tDel", "",
                                              "&Copy", "C&ut", "&Paste"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
@@ -977,4 +977,38 @@ TEST_F(Entity_grid_window, TheFilterFindDialogFiltersFindsAndRefusesABadConditio
   EXPECT_NE(grid->last_error().find("NoSuchProperty"), std::string::npos) << grid->last_error();
   run("self.Kind = 0", IDCANCEL);
   EXPECT_EQ(grid->factory().GetFilter(), "self.Rate > 100") << "cancelled: nothing changes";
+}
+
+// "Find Item..." from the context menu: the focus goes to the next row whose
+// item's text holds the text typed, round past the end; opened again the
+// dialog shows that text, and a text no item shows leaves the focus.
+TEST_F(Entity_grid_window, FindItemMovesTheFocusToTheNextItemShowingTheText) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  click(centre_of(0, 1));
+  ASSERT_EQ(focused_name(), "Base crew");
+  static std::string shown;
+  const auto find = [&](const char* text) {
+    with_dialog(
+        "Find Item",
+        [text](HWND dialog) {
+          char was[128]{};
+          ::GetDlgItemTextA(dialog, grid_dialog_id::item_text, was, sizeof was);
+          shown = was;
+          if (text) ::SetDlgItemTextA(dialog, grid_dialog_id::item_text, text);
+          press(dialog, text ? IDOK : IDCANCEL);
+        },
+        [&] { menu_at(centre_of(0, 1), "Find Item..."); });
+  };
+  dialogs_seen = 0;
+  find("CREW");
+  EXPECT_EQ(focused_name(), "General crew") << "round past the end";
+  EXPECT_EQ(shown, "");
+  find("paver");
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  find(nullptr);
+  EXPECT_EQ(shown, "paver");
+  find("no such item");
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  EXPECT_FALSE(grid->last_error().empty());
+  EXPECT_EQ(dialogs_seen, 4);
 }

@@ -276,6 +276,18 @@ bool CFitEntityGrid::FilterFindDialog() {
   return true;
 }
 
+bool CFitEntityGrid::FindItemDialog() {
+  if (!run_grid_find_item_dialog(m_hWnd, m_find_item_text) || m_find_item_text.empty()) return false;
+  const int found = m_factory->FindItemRow(m_find_item_text, grid().focus_row());
+  if (found < 0) {
+    set_error("no item shows \"" + m_find_item_text + "\"");
+    ::MessageBeep(MB_ICONWARNING);
+    return false;
+  }
+  after_rows_changed(found);
+  return true;
+}
+
 void CFitEntityGrid::drop_at(POINT client) {
   POINT screen = client;
   ::ClientToScreen(m_hWnd, &screen);
@@ -357,6 +369,9 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       case entity_grid_menu::filter_find:
         FilterFindDialog();
+        return 0;
+      case entity_grid_menu::find_item:
+        FindItemDialog();
         return 0;
       default:
         break;

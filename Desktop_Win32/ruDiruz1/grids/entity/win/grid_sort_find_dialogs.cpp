@@ -112,6 +112,35 @@ INT_PTR CALLBACK filter_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
   return FALSE;
 }
 
+INT_PTR CALLBACK find_item_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* text = reinterpret_cast<std::string*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      text = reinterpret_cast<std::string*>(lParam);
+      HWND field = ::GetDlgItem(dialog, grid_dialog_id::item_text);
+      ::SetWindowTextW(field, viz_os::wide_text(*text).c_str());
+      ::SendMessageW(field, EM_SETSEL, 0, -1);
+      ::SetFocus(field);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        *text = text_of(::GetDlgItem(dialog, grid_dialog_id::item_text));
+        ::EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
 constexpr DWORD dialog_style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 }  // namespace
@@ -150,4 +179,16 @@ Grid_filter_action run_grid_filter_dialog(HWND grid, std::string& condition) {
                             filter_proc, reinterpret_cast<LPARAM>(&state));
   if (grid && ::IsWindow(grid)) ::SetFocus(grid);
   return state.action;
+}
+
+bool run_grid_find_item_dialog(HWND grid, std::string& text) {
+  Dialog_template t("Find Item", 196, 46, dialog_style);
+  t.add("STATIC", "&Item:", 0xFFFF, 7, 9, 24, 8, SS_LEFT);
+  t.add("EDIT", "", grid_dialog_id::item_text, 34, 7, 100, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  t.add("BUTTON", "OK", IDOK, 140, 6, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+  t.add("BUTTON", "Cancel", IDCANCEL, 140, 24, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  const INT_PTR answer = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.get()),
+                                                   owner_of(grid), find_item_proc, reinterpret_cast<LPARAM>(&text));
+  if (grid && ::IsWindow(grid)) ::SetFocus(grid);
+  return answer == IDOK;
 }

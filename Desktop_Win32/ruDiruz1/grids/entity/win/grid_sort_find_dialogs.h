@@ -1,4 +1,4 @@
-// The entity grid's "Sort by" and "Filter/Find" dialogs: modal, over the
+// The entity grid's "Sort by", "Filter/Find" and "Find Item" dialogs: modal, over the
 // grid's top window, in memory templates.
 #pragma once
 
@@ -21,6 +21,8 @@ inline constexpr int condition = 1011;
 inline constexpr int find_next = 1012;
 inline constexpr int find_previous = 1013;
 inline constexpr int show_all = 1014;
+// "Find Item": the text of the item looked for.
+inline constexpr int item_text = 1021;
 }  // namespace grid_dialog_id
 
 // The sort chosen: the columns' names, first key first (none: the listed order).
@@ -36,3 +38,6 @@ enum class Grid_filter_action { cancel, filter, find_next, find_previous, show_a
 // Shows the dialog on a condition (Basic, on each row's item as self); the
 // button pressed, the condition as the user left it in `condition`.
 Grid_filter_action run_grid_filter_dialog(HWND grid, std::string& condition);
+
+// Shows the dialog on the text last looked for; false when cancelled.
+bool run_grid_find_item_dialog(HWND grid, std::string& text);
