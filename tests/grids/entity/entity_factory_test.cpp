@@ -899,7 +899,9 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
   }
   EXPECT_EQ(ids, (std::vector<int>{entity_grid_command::new_expression_column, entity_grid_command::new_text_column, 0,
                                     entity_grid_command::insert_header_row, entity_grid_command::remove_header_row,
-                                    entity_grid_menu::columns, 0, entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
+                                    entity_grid_menu::columns, 0, entity_grid_menu::sort_by, entity_grid_menu::filter_find,
+                                    entity_grid_menu::find_item, 0,
+                                    entity_grid_menu::add_element, entity_grid_menu::delete_element, 0,
                                     entity_grid_menu::copy, entity_grid_menu::cut, entity_grid_menu::paste}));
   EXPECT_EQ(f.GetMenuColumn(), 3);
   EXPECT_EQ(f.GetMenuRow(), 1);
@@ -1504,6 +1506,72 @@ TEST_F(Entity_factory, TheFilterAndTheUserOrderChooseAndOrderTheRows) {
   EXPECT_EQ(f.GetRowNumber(), 5);
 }
 
+// What the sort and filter dialogs start from and what their find does: the
+// sort in force by column names (a header's or the user's, kept across a
+// column move), the columns offered, and the row a condition holds for.
+TEST_F(Entity_factory, TheSortInForceIsNamedByColumnAndAConditionFindsItsRows) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  bool ascending = false;
+  EXPECT_TRUE(f.GetUserOrder(ascending).empty()) << "the listed order";
+  const std::vector<Entity_sort_column> offered = f.SortColumns();
+  ASSERT_EQ(static_cast<int>(offered.size()), f.GetColNumber());
+  EXPECT_EQ(offered[0].name, "Name");
+  EXPECT_EQ(offered[0].title, f.GetColumnTitle(0));
+  // a header click is the sort in force
+  f.OnHeaderClick(0);
+  f.OnHeaderClick(0);
+  EXPECT_EQ(f.GetUserOrder(ascending), std::vector<std::string>{"Name"});
+  EXPECT_FALSE(ascending);
+  // the user's sort, kept by name when its column moves
+  ASSERT_TRUE(f.SetUserOrder(true, {"Rate", "Name"}));
+  EXPECT_EQ(f.GetUserOrder(ascending), (std::vector<std::string>{"Rate", "Name"}));
+  EXPECT_TRUE(ascending);
+  const int rate = [&] {
+    for (int c = 0; c < f.GetColNumber(); ++c)
+      if (offered[static_cast<std::size_t>(c)].name == "Rate") return c;
+    return -1;
+  }();
+  ASSERT_GT(rate, 0);
+  f.MoveColToPosition(rate, 0);
+  f.ReloadRows();
+  EXPECT_EQ(names_of_rows(f), (std::vector<std::string>{"General crew", "Base crew", "Inspector", "Excavator",
+                                                         "Asphalt paver"}));
+  // the condition's rows, from a row on, going round; backwards from one before
+  struct Case {
+    int from;
+    bool backwards;
+    std::string found;
+  };
+  for (const Case& c : {Case{0, false, "Excavator"}, Case{4, false, "Asphalt paver"}, Case{0, true, "Asphalt paver"},
+                        Case{2, true, "Asphalt paver"}, Case{-1, false, "Asphalt paver"}, Case{7, false, "Excavator"}}) {
+    const int row = f.FindRow("self.Kind = 1", c.from, c.backwards);
+    ASSERT_GE(row, 0) << c.from;
+    EXPECT_EQ(f.doc_port().item_at(row)->get_property_str("Name"), c.found) << c.from << (c.backwards ? " back" : "");
+  }
+  EXPECT_EQ(f.FindRow("self.Kind = 7", 0, false), -1);
+  EXPECT_TRUE(f.last_error().empty()) << "none holds it: no error";
+  EXPECT_EQ(f.FindRow("self.NoSuchProperty = 1", 0, false), -1);
+  EXPECT_FALSE(f.last_error().empty());
+  EXPECT_EQ(f.FindRow("", 0, false), -1);
+  EXPECT_EQ(f.GetRowNumber(), 5) << "finding lists every row still";
+}
+
+// "Find Item...": the next row whose first column or item's code holds the
+// text, case ignored, going round with the row it starts from last.
+TEST_F(Entity_factory, FindItemGoesToTheNextRowWhoseItemShowsTheText) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(names_of_rows(f),
+            (std::vector<std::string>{"General crew", "Base crew", "Excavator", "Asphalt paver", "Inspector"}));
+  ASSERT_EQ(f.doc_port().item_at(0)->GetDisplayText(), "R_Crew1");
+  struct Case {
+    const char* text;
+    int from, found;
+  };
+  for (const Case& c : {Case{"crew", -1, 0}, Case{"crew", 0, 1}, Case{"CREW", 1, 0}, Case{"paver", 0, 3},
+                        Case{"Paver", 3, 3}, Case{"r_crew1", 2, 0}, Case{"nothing", 0, -1}, Case{"", 0, -1}})
+    EXPECT_EQ(f.FindItemRow(c.text, c.from), c.found) << c.text << " from " << c.from;
+}
+
 TEST_F(Entity_factory, KeyMacrosSeeTheKeyAndHandleItByAnsweringNonZero) {
   CEntityItemFactory& f = open("ResourceGrid");
   f.SetActionOnKeyInRow("IIf(_ppKeyCode = 114 And _ppKeyModifiers = 2, 1, 0)");
@@ -1608,7 +1676,9 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
     for (const auto& e : menu)
       if (e.id >= 32000 && e.id != entity_grid_command::insert_header_row &&
           e.id != entity_grid_command::remove_header_row && e.id != entity_grid_command::new_text_column &&
-          e.id != entity_grid_command::new_expression_column && e.id != entity_grid_menu::columns)
+          e.id != entity_grid_command::new_expression_column && e.id != entity_grid_menu::columns &&
+          e.id != entity_grid_menu::sort_by && e.id != entity_grid_menu::filter_find &&
+          e.id != entity_grid_menu::find_item)
         shown.emplace_back(e.id, e.enabled);
     EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
   }

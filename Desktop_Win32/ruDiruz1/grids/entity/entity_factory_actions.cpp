@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/containers/tab_text.h"
+#include "common/containers/text_case.h"
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
@@ -256,20 +257,70 @@ bool CEntityItemFactory::SetFilter(std::string condition) {
 }
 
 bool CEntityItemFactory::SetUserOrder(bool ascending, const std::vector<std::string>& columns) {
-  std::vector<int> keys;
-  for (const std::string& name : columns) {
-    const int col = m_columns.find(name);
-    if (col < 0) {
+  for (const std::string& name : columns)
+    if (m_columns.find(name) < 0) {
       m_error = "the grid has no column \"" + name + "\"";
       return false;
     }
-    keys.push_back(col);
-  }
-  m_user_order = std::move(keys);
+  // kept by name: a column moved later still sorts
+  m_user_order = columns;
   m_user_ascending = ascending;
   // the script's order takes the header's place
   m_sort_column = -1;
   return ReloadRows();
+}
+
+std::vector<std::string> CEntityItemFactory::GetUserOrder(bool& ascending) const {
+  if (!m_user_order.empty()) {
+    ascending = m_user_ascending;
+    return m_user_order;
+  }
+  ascending = !m_sort_descending;
+  const CEntityFactoryColumn* c = m_columns.at(m_sort_column);
+  return c ? std::vector<std::string>{c->Name} : std::vector<std::string>{};
+}
+
+std::vector<Entity_sort_column> CEntityItemFactory::SortColumns() const {
+  std::vector<Entity_sort_column> out;
+  for (int col = 0; col < GetColNumber(); ++col)
+    if (const CEntityFactoryColumn* c = m_columns.at(col))
+      out.push_back({c->Name, c->Caption.empty() ? c->Name : c->Caption});
+  return out;
+}
+
+int CEntityItemFactory::FindItemRow(std::string_view text, int from) {
+  const int rows = m_port.GetCount();
+  if (rows == 0 || text.empty()) return -1;
+  const auto holds = [text](const std::string& shown) {
+    return std::search(shown.begin(), shown.end(), text.begin(), text.end(), same_letter_ignoring_case) != shown.end();
+  };
+  for (int i = 1; i <= rows; ++i) {
+    const int r = ((from + i) % rows + rows) % rows;
+    const kernel::qItem* item = m_port.item_at(r);
+    if (!item) continue;
+    std::unique_ptr<vqgrd::CVQGridItem> cell = GetColNumber() > 0 ? CreateCellItem(0, r) : nullptr;
+    if ((cell && holds(cell->GetText())) || holds(item->GetDisplayText())) return r;
+  }
+  return -1;
+}
+
+int CEntityItemFactory::FindRow(const std::string& condition, int from, bool backwards) {
+  m_error.clear();
+  const int rows = m_port.GetCount();
+  if (rows == 0 || condition.empty()) return -1;
+  from = ((from % rows) + rows) % rows;
+  for (int i = 0; i < rows; ++i) {
+    const int r = ((from + (backwards ? -i : i)) % rows + rows) % rows;
+    kernel::qItem* item = m_port.item_at(r);
+    if (!item) continue;
+    const std::optional<long> answer = row_long(condition, *item);
+    if (!answer) {
+      m_error = "the condition \"" + condition + "\" cannot be evaluated";
+      return -1;
+    }
+    if (*answer != 0) return r;
+  }
+  return -1;
 }
 
 Entity_grid_rows CEntityItemFactory::RowsOf(const std::vector<int>& rows) {

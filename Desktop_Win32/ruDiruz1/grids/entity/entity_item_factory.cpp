@@ -834,7 +834,13 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     m_menu_row = m_header_rows + 1;
     m_menu_column = 0;
   }
-  if (GetGrid()) menu.push_back({entity_grid_menu::columns, "&Columns..."});
+  if (GetGrid()) {
+    menu.push_back({entity_grid_menu::columns, "&Columns..."});
+    menu.push_back({0, {}});
+    menu.push_back({entity_grid_menu::sort_by, "&Sort by..."});
+    menu.push_back({entity_grid_menu::filter_find, "&Filter/Find..."});
+    menu.push_back({entity_grid_menu::find_item, "Find Item..."});
+  }
   // the element and clipboard entries; the clipboard's only over a collection
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
   const kernel::qItem* item = m_port.item_at(row);
@@ -1159,9 +1165,12 @@ struct Sort_key {
 }  // namespace
 
 void CEntityItemFactory::sort_rows() {
-  std::vector<int> keys = m_user_order;
+  std::vector<int> keys;
+  for (const std::string& name : m_user_order)
+    if (const int col = m_columns.find(name); col >= 0) keys.push_back(col);
   bool descending = !m_user_ascending;
   if (keys.empty()) {
+    if (m_sort_column < 0) return;
     keys.push_back(m_sort_column);
     descending = m_sort_descending;
   }

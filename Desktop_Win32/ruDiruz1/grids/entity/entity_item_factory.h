@@ -116,7 +116,15 @@ inline constexpr int copy = 32830;            // "&Copy"
 inline constexpr int cut = 32829;             // "C&ut"
 inline constexpr int paste = 32831;           // "&Paste"
 inline constexpr int columns = 33139;         // "&Columns...": the settings' dialog, else a reload
+inline constexpr int sort_by = 33033;         // "&Sort by...": the sort dialog
+inline constexpr int filter_find = 33072;     // "&Filter/Find...": the filter and find dialog
+inline constexpr int find_item = 33080;       // "Find Item...": the row of an item by its text
 }  // namespace entity_grid_menu
+
+// A column a user sort can name: its name and its title.
+struct Entity_sort_column {
+  std::string name, title;
+};
 
 // The rows of a grid as the clipboard carries them: their items and their
 // cells' texts under the shown columns' titles.
@@ -357,8 +365,18 @@ public:
   // The user sort: rows ordered by the columns named, the first key first;
   // none: the listed order. False (nothing changed) for an unknown column.
   bool SetUserOrder(bool ascending, const std::vector<std::string>& columns);
+  // The sort in force, by column names: the user sort's, else the sorted
+  // header's (none: the listed order); its direction in `ascending`.
+  [[nodiscard]] std::vector<std::string> GetUserOrder(bool& ascending) const;
+  // The shown columns, in the grid's order, that a sort can name.
+  [[nodiscard]] std::vector<Entity_sort_column> SortColumns() const;
+  // "Find Item...": the first row after `from`, going round (`from` itself
+  // last), whose first column or item's own text (its code) holds the text,
+  // case ignored; -1 when none.
+  [[nodiscard]] int FindItemRow(std::string_view text, int from);
   // The first row from `from` on (or before it, backwards) whose item the
-  // condition holds for; wraps around; -1 when none.
+  // condition holds for; wraps around; -1 when none, with last_error() when
+  // the condition cannot be evaluated.
   int FindRow(const std::string& condition, int from, bool backwards);
 
   // --- row synchronisation ---
@@ -470,7 +488,7 @@ private:
   std::string m_action_key_row, m_action_key_grid;
   std::uint32_t m_grid_flags = 0;
   std::string m_filter;
-  std::vector<int> m_user_order;  // columns of the user sort
+  std::vector<std::string> m_user_order;  // names of the user sort's columns
   bool m_user_ascending = true;
   Entity_column_table m_columns;
   const kernel::qType* m_type;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/win/fit_entity_grid.h"
+#include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -137,6 +139,52 @@ protected:
     ::SendMessageA(grid->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(screen.x, screen.y));
     ::KillTimer(nullptr, timer);
     pump();
+  }
+
+  // Runs `act` on the dialog of that caption once it shows (a timer of this
+  // thread, in the dialog's own loop); `act` must close it.
+  static inline std::string dialog_caption;
+  static inline std::function<void(HWND)> dialog_act;
+  static inline int dialogs_seen = 0;
+  static void CALLBACK act_in_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = ::FindWindowA("#32770", dialog_caption.c_str());
+    if (!dialog || !::IsWindowVisible(dialog)) return;
+    ::KillTimer(nullptr, id);
+    ++dialogs_seen;
+    dialog_act(dialog);
+  }
+  void with_dialog(const char* caption, std::function<void(HWND)> act, const std::function<void()>& open) {
+    dialog_caption = caption;
+    dialog_act = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &act_in_dialog);
+    ASSERT_NE(timer, 0u);
+    open();
+    ::KillTimer(nullptr, timer);
+    pump();
+  }
+  static void press(HWND dialog, int id) {
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+  }
+  static std::string list_text(HWND dialog, int id) {
+    const LRESULT at = ::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    char text[128]{};
+    if (at >= 0) ::SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static void pick(HWND dialog, int id, const std::string& text) {
+    const LRESULT at = ::SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+  [[nodiscard]] std::vector<std::string> row_names() {
+    std::vector<std::string> names;
+    for (int r = 0; r < grid->factory().GetRowNumber(); ++r)
+      names.push_back(grid->factory().doc_port().item_at(r)->get_property_str("Name"));
+    return names;
+  }
+  [[nodiscard]] std::string focused_name() {
+    kernel::qItem* focused = grid->factory().doc_port().item_at(grid->grid().focus_row());
+    return focused ? focused->get_property_str("Name") : std::string();
   }
 
   Test_document document;
@@ -380,7 +428,8 @@ TEST_F(Entity_grid_window, TheContextMenuOnACellPutsANewColumnThere) {
   EXPECT_EQ(nesting_while_open, 1);
   EXPECT_EQ(nesting, 0) << "left when the menu closed";
   EXPECT_EQ(shown, (std::vector<std::string>{"Insert column", "Insert text column", "", "Insert header row",
-                                             "Remove header row", "&Columns...", "", "Add &Element\tF3", "Delete element\tDel", "",
+                                             "Remove header row", "&Columns...", "", "&Sort by...", "&Filter/Find...", "Find Item...", "",
+                                             "Add &Element\tF3", "Delete element\tDel", "",
                                              "&Copy", "C&ut", "&Paste"}));
   ASSERT_EQ(grid->grid().GetColNumber(), before + 1);
   EXPECT_EQ(grid->factory().GetColumnTitle(2), "NewColumn");
@@ -814,3 +863,155 @@ TEST_F(Entity_grid_window, ATreeRowOpensByItsBoxKeysAndADoubleClickAndShowsANewC
 }
 
 }  // namespace
+
+// "&Sort by..." from the context menu: the rows go by the keys chosen, the
+// focus staying on its item; opened again it shows the sort in force, and
+// Cancel leaves it.
+TEST_F(Entity_grid_window, TheSortDialogOrdersTheRowsByTheChosenColumnsAndShowsTheSortInForce) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const std::vector<Entity_sort_column> columns = grid->factory().SortColumns();
+  std::string rate_title, name_title;
+  for (const Entity_sort_column& c : columns) {
+    if (c.name == "Rate") rate_title = c.title;
+    if (c.name == "Name") name_title = c.title;
+  }
+  ASSERT_FALSE(rate_title.empty());
+  click(centre_of(0, 0));
+  ASSERT_EQ(focused_name(), "General crew");
+  dialogs_seen = 0;
+  static std::string first_shown;
+  with_dialog(
+      "Sort by",
+      [&](HWND dialog) {
+        first_shown = list_text(dialog, grid_dialog_id::sort_first);
+        pick(dialog, grid_dialog_id::sort_first, rate_title);
+        pick(dialog, grid_dialog_id::sort_second, name_title);
+        pick(dialog, grid_dialog_id::sort_third, rate_title);  // twice: once
+        ::CheckRadioButton(dialog, grid_dialog_id::sort_ascending, grid_dialog_id::sort_descending,
+                           grid_dialog_id::sort_descending);
+        press(dialog, IDOK);
+      },
+      [&] { menu_at(centre_of(0, 0), "&Sort by..."); });
+  ASSERT_EQ(dialogs_seen, 1);
+  EXPECT_EQ(first_shown, "(none)") << "the listed order";
+  EXPECT_EQ(row_names(),
+            (std::vector<std::string>{"Asphalt paver", "Excavator", "Inspector", "Base crew", "General crew"}));
+  EXPECT_EQ(focused_name(), "General crew");
+  bool ascending = true;
+  EXPECT_EQ(grid->factory().GetUserOrder(ascending), (std::vector<std::string>{"Rate", "Name"}));
+  EXPECT_FALSE(ascending);
+  static std::string second_shown, third_shown;
+  static bool descending_shown = false;
+  with_dialog(
+      "Sort by",
+      [&](HWND dialog) {
+        first_shown = list_text(dialog, grid_dialog_id::sort_first);
+        second_shown = list_text(dialog, grid_dialog_id::sort_second);
+        third_shown = list_text(dialog, grid_dialog_id::sort_third);
+        descending_shown = ::IsDlgButtonChecked(dialog, grid_dialog_id::sort_descending) == BST_CHECKED;
+        pick(dialog, grid_dialog_id::sort_first, "(none)");
+        press(dialog, IDCANCEL);
+      },
+      [&] { ::SendMessageA(grid->m_hWnd, WM_COMMAND, MAKEWPARAM(entity_grid_menu::sort_by, 0), 0); });
+  ASSERT_EQ(dialogs_seen, 2);
+  EXPECT_EQ(first_shown, rate_title);
+  EXPECT_EQ(second_shown, name_title);
+  EXPECT_EQ(third_shown, "(none)");
+  EXPECT_TRUE(descending_shown);
+  EXPECT_EQ(row_names().front(), "Asphalt paver") << "cancelled: the sort stays";
+}
+
+// "&Filter/Find...": Filter keeps the rows the condition holds for, Show all
+// lists every row, Find next and Find previous move the focus round the rows;
+// a condition Basic cannot evaluate leaves the rows and says why.
+TEST_F(Entity_grid_window, TheFilterFindDialogFiltersFindsAndRefusesABadConditionKeepingTheRows) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  static std::string shown;
+  // the first from the context menu, the others by the menu's command
+  bool by_menu = true;
+  const auto run = [&](const char* condition, int button) {
+    with_dialog(
+        "Filter/Find",
+        [condition, button](HWND dialog) {
+          char text[256]{};
+          ::GetDlgItemTextA(dialog, grid_dialog_id::condition, text, sizeof text);
+          shown = text;
+          if (condition) ::SetDlgItemTextA(dialog, grid_dialog_id::condition, condition);
+          press(dialog, button);
+        },
+        [&] {
+          if (by_menu)
+            menu_at(centre_of(0, 0), "&Filter/Find...");
+          else
+            ::SendMessageA(grid->m_hWnd, WM_COMMAND, MAKEWPARAM(entity_grid_menu::filter_find, 0), 0);
+        });
+    ASSERT_EQ(dialogs_seen, 1) << "the dialog showed";
+    dialogs_seen = 0;
+    by_menu = false;
+  };
+  dialogs_seen = 0;
+  click(centre_of(0, 0));
+  run("self.Kind = 1", IDOK);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(row_names(), (std::vector<std::string>{"Excavator", "Asphalt paver"}));
+  run(nullptr, grid_dialog_id::show_all);
+  EXPECT_EQ(shown, "self.Kind = 1") << "the filter in force";
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+  EXPECT_EQ(grid->factory().GetFilter(), "");
+  click(centre_of(0, 0));
+  run("self.Kind = 1", grid_dialog_id::find_next);
+  EXPECT_EQ(focused_name(), "Excavator");
+  run("self.Kind = 1", grid_dialog_id::find_next);
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  run("self.Kind = 1", grid_dialog_id::find_next);
+  EXPECT_EQ(focused_name(), "Excavator") << "round past the end";
+  run("self.Kind = 1", grid_dialog_id::find_previous);
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  EXPECT_EQ(grid->factory().GetRowNumber(), 5) << "finding keeps every row";
+  run("self.Kind = 7", grid_dialog_id::find_next);
+  EXPECT_EQ(focused_name(), "Asphalt paver") << "none found: the focus stays";
+  EXPECT_FALSE(grid->last_error().empty());
+  // a bad filter over a good one: the good one's rows stay
+  run("self.Rate > 100", IDOK);
+  ASSERT_EQ(grid->factory().GetRowNumber(), 2);
+  run("self.NoSuchProperty = 1", IDOK);
+  EXPECT_EQ(grid->factory().GetFilter(), "self.Rate > 100");
+  EXPECT_EQ(row_names(), (std::vector<std::string>{"Excavator", "Asphalt paver"}));
+  EXPECT_NE(grid->last_error().find("NoSuchProperty"), std::string::npos) << grid->last_error();
+  run("self.Kind = 0", IDCANCEL);
+  EXPECT_EQ(grid->factory().GetFilter(), "self.Rate > 100") << "cancelled: nothing changes";
+}
+
+// "Find Item..." from the context menu: the focus goes to the next row whose
+// item's text holds the text typed, round past the end; opened again the
+// dialog shows that text, and a text no item shows leaves the focus.
+TEST_F(Entity_grid_window, FindItemMovesTheFocusToTheNextItemShowingTheText) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  click(centre_of(0, 1));
+  ASSERT_EQ(focused_name(), "Base crew");
+  static std::string shown;
+  const auto find = [&](const char* text) {
+    with_dialog(
+        "Find Item",
+        [text](HWND dialog) {
+          char was[128]{};
+          ::GetDlgItemTextA(dialog, grid_dialog_id::item_text, was, sizeof was);
+          shown = was;
+          if (text) ::SetDlgItemTextA(dialog, grid_dialog_id::item_text, text);
+          press(dialog, text ? IDOK : IDCANCEL);
+        },
+        [&] { menu_at(centre_of(0, 1), "Find Item..."); });
+  };
+  dialogs_seen = 0;
+  find("CREW");
+  EXPECT_EQ(focused_name(), "General crew") << "round past the end";
+  EXPECT_EQ(shown, "");
+  find("paver");
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  find(nullptr);
+  EXPECT_EQ(shown, "paver");
+  find("no such item");
+  EXPECT_EQ(focused_name(), "Asphalt paver");
+  EXPECT_FALSE(grid->last_error().empty());
+  EXPECT_EQ(dialogs_seen, 4);
+}

@@ -9,6 +9,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/grid_key_rules.h"
+#include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/window/win/win_clipboard.h"
@@ -231,6 +232,62 @@ bool CFitEntityGrid::DropRows(const std::vector<kernel::qItem*>& items, int afte
   return row >= 0 || refused();
 }
 
+bool CFitEntityGrid::SortByDialog() {
+  Grid_sort_choice choice;
+  choice.keys = m_factory->GetUserOrder(choice.ascending);
+  if (!run_grid_sort_dialog(m_hWnd, m_factory->SortColumns(), choice)) return false;
+  const kernel::qItem_ptr focused(m_factory->doc_port().item_at(grid().focus_row()));
+  if (!m_factory->SetUserOrder(choice.ascending, choice.keys)) return refused();
+  // the focus stays on its item
+  after_rows_changed(focused ? m_factory->doc_port().position_of(*focused) : -1);
+  return true;
+}
+
+bool CFitEntityGrid::FilterFindDialog() {
+  std::string condition = m_factory->GetFilter();
+  const Grid_filter_action action = run_grid_filter_dialog(m_hWnd, condition);
+  if (action == Grid_filter_action::cancel) return false;
+  if (action == Grid_filter_action::find_next || action == Grid_filter_action::find_previous) {
+    const bool back = action == Grid_filter_action::find_previous;
+    const int row = grid().focus_row();
+    const int found = m_factory->FindRow(condition, row + (back ? -1 : 1), back);
+    if (found < 0) {
+      if (m_factory->last_error().empty()) set_error("no row holds \"" + condition + "\"");
+      else set_error(m_factory->last_error());
+      ::MessageBeep(MB_ICONWARNING);
+      return false;
+    }
+    after_rows_changed(found);
+    return true;
+  }
+  const std::string before = m_factory->GetFilter();
+  const kernel::qItem_ptr focused(m_factory->doc_port().item_at(grid().focus_row()));
+  if (!m_factory->SetFilter(action == Grid_filter_action::show_all ? std::string() : condition)) {
+    // the rows as they were, with the reason
+    const std::string error = m_factory->last_error();
+    m_factory->SetFilter(before);
+    after_rows_changed(-1);
+    set_error(error);
+    ::MessageBeep(MB_ICONWARNING);
+    return false;
+  }
+  const int row = focused ? m_factory->doc_port().position_of(*focused) : -1;
+  after_rows_changed(row >= 0 ? row : (m_factory->GetRowNumber() > 0 ? 0 : -1));
+  return true;
+}
+
+bool CFitEntityGrid::FindItemDialog() {
+  if (!run_grid_find_item_dialog(m_hWnd, m_find_item_text) || m_find_item_text.empty()) return false;
+  const int found = m_factory->FindItemRow(m_find_item_text, grid().focus_row());
+  if (found < 0) {
+    set_error("no item shows \"" + m_find_item_text + "\"");
+    ::MessageBeep(MB_ICONWARNING);
+    return false;
+  }
+  after_rows_changed(found);
+  return true;
+}
+
 void CFitEntityGrid::drop_at(POINT client) {
   POINT screen = client;
   ::ClientToScreen(m_hWnd, &screen);
@@ -306,6 +363,15 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       case entity_grid_menu::paste:
         PasteRows();
+        return 0;
+      case entity_grid_menu::sort_by:
+        SortByDialog();
+        return 0;
+      case entity_grid_menu::filter_find:
+        FilterFindDialog();
+        return 0;
+      case entity_grid_menu::find_item:
+        FindItemDialog();
         return 0;
       default:
         break;

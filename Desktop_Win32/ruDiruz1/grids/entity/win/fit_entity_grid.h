@@ -62,6 +62,14 @@ public:
   bool PasteRows();
   // Copies of rows dragged from a grid (this one or another) after the row.
   bool DropRows(const std::vector<kernel::qItem*>& items, int after_row);
+  // "&Sort by...": the rows ordered by the columns the user chose.
+  bool SortByDialog();
+  // "&Filter/Find...": the rows whose item the condition holds for, or the
+  // focus on the next (previous) such row; a condition Basic cannot
+  // evaluate leaves the rows as they were.
+  bool FilterFindDialog();
+  // "Find Item...": the focus on the next row whose item's text holds the text typed.
+  bool FindItemDialog();
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
@@ -85,6 +93,7 @@ private:
   bool m_dragging = false;
 
   std::unique_ptr<CEntityItemFactory> m_factory;
+  std::string m_find_item_text;  // the text "Find Item..." looked for last
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;
   CColorManager* m_pColourManager = nullptr;
