@@ -113,3 +113,41 @@ TEST(Ext_tab_geometry, TheMenuTabIsAThirdOfItsHeightWiderAndHasItsChevron) {
   // odd sizes round toward zero
   EXPECT_EQ(ext_tab::menu_chevron({0, 1, 20, 8}), (std::vector<ext_tab::Point>{{17, 8}, {20, 4}, {17, 1}}));
 }
+
+TEST(Auto_hide_rules, ADoubleClickStepsVisibleHiddenAutomaticAndRound) {
+  using ext_tab::auto_hide_next_state;
+  for (const std::uint32_t start : {1u, 2u, 4u}) {
+    std::uint32_t state = start;
+    for (int i = 0; i < 3; ++i) state = auto_hide_next_state(state);
+    EXPECT_EQ(state, start) << start;
+  }
+  EXPECT_EQ(auto_hide_next_state(1), 2u);
+  EXPECT_EQ(auto_hide_next_state(2), 4u);
+  EXPECT_EQ(auto_hide_next_state(4), 1u);
+  // automatic and shown: its low bits are clear
+  EXPECT_EQ(auto_hide_next_state(SPageStat::automatic | SPageStat::auto_shown), 1u);
+  EXPECT_EQ(auto_hide_next_state(0), 1u);
+}
+
+TEST(Auto_hide_rules, TheCaptionAndTheInPlaceChoiceOfAState) {
+  using C = ext_tab::Auto_hide_caption;
+  const struct {
+    std::uint32_t state;
+    C caption;
+    int choice;
+  } cases[] = {{0, C::none, 2},           {1, C::always_visible, 0}, {2, C::always_hidden, 2},
+               {4, C::automatic, 1},      {0x14, C::automatic, 1},   {3, C::always_hidden, 0},
+               {5, C::automatic, 0},      {6, C::automatic, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ext_tab::auto_hide_caption(c.state), c.caption) << c.state;
+    EXPECT_EQ(ext_tab::auto_hide_choice_index(c.state), c.choice) << c.state;
+  }
+  EXPECT_EQ(ext_tab::auto_hide_choices[ext_tab::auto_hide_choice_index(4)], 4u);
+}
+
+TEST(Auto_hide_rules, OnlyAClickInTheStateColumnOpensTheListOverItsRow) {
+  EXPECT_EQ(ext_tab::auto_hide_edit_box(199, 3, 0, 400), ext_tab::Box{});
+  EXPECT_EQ(ext_tab::auto_hide_edit_box(200, 3, 0, 400), (ext_tab::Box{200, 66, 400, 86}));
+  EXPECT_EQ(ext_tab::auto_hide_edit_box(350, 5, 2, 300), (ext_tab::Box{200, 66, 300, 86}));
+  EXPECT_EQ(ext_tab::auto_hide_edit_box(300, -1, 0, 400), ext_tab::Box{});
+}

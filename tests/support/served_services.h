@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -23,6 +24,11 @@ public:
   Viz_interpreter* basic_interpreter() override { return basic; }
   kernel::qStore* document_store() override { return store; }
   kernel::Presentation_library* presentation_library() override { return library; }
+  std::string save_pages_action, reset_pages_action;
+  void GetPagesVisibilityPresetActions(std::string& save, std::string& reset) const override {
+    save = save_pages_action;
+    reset = reset_pages_action;
+  }
 };
 
 class Served_services : public sample_test::Served_sample {

@@ -73,4 +73,29 @@ std::vector<Point> menu_chevron(const Box& tab) {
   return {{tab.right - h / 2, tab.bottom}, {tab.right, (tab.top + tab.bottom) / 2}, {tab.right - h / 2, tab.top}};
 }
 
+Auto_hide_caption auto_hide_caption(std::uint32_t state) noexcept {
+  Auto_hide_caption caption = Auto_hide_caption::none;
+  if (state & SPageStat::always_visible) caption = Auto_hide_caption::always_visible;
+  if (state & SPageStat::always_hidden) caption = Auto_hide_caption::always_hidden;
+  if (state & SPageStat::automatic) caption = Auto_hide_caption::automatic;
+  return caption;
+}
+
+std::uint32_t auto_hide_next_state(std::uint32_t state) noexcept {
+  const std::uint32_t next = (state & 3u) << 1;
+  return next ? next : 1u;
+}
+
+int auto_hide_choice_index(std::uint32_t state) noexcept {
+  if (state & SPageStat::always_visible) return 0;
+  if (state & SPageStat::automatic) return 1;
+  return 2;
+}
+
+Box auto_hide_edit_box(int x, int row, int first, int client_right) noexcept {
+  if (row < 0 || x < auto_hide_state_x) return {};
+  const int top = (row - first) * auto_hide_row_height;
+  return {auto_hide_state_x, top, client_right, top + 20};
+}
+
 }  // namespace ext_tab

@@ -62,6 +62,24 @@ void set_page_shown(kernel::SToolbarStatistics& stats, std::int32_t page_id, boo
 // bits are the user's choice. False when nothing changes.
 [[nodiscard]] bool merge_config_state(std::uint32_t& state, std::uint32_t chosen) noexcept;
 
+// The "Auto hide" setup list: a state word shown as one of three captions
+// (the last test winning), a double click's next state, the in-place list's
+// choice for a state and where a click opens that list.
+enum class Auto_hide_caption { none, always_visible, always_hidden, automatic };
+[[nodiscard]] Auto_hide_caption auto_hide_caption(std::uint32_t state) noexcept;
+// Always visible, always hidden, automatic and round again; 1 from anything
+// whose low two bits are clear.
+[[nodiscard]] std::uint32_t auto_hide_next_state(std::uint32_t state) noexcept;
+// The in-place list's rows are 1 (always visible), 4 (automatic), 2 (always
+// hidden): the row chosen for a state.
+inline constexpr std::uint32_t auto_hide_choices[3] = {1, 4, 2};
+[[nodiscard]] int auto_hide_choice_index(std::uint32_t state) noexcept;
+inline constexpr int auto_hide_row_height = 22;
+inline constexpr int auto_hide_state_x = 200;
+// The in-place list over the state column of a row (`first` is the first
+// row in view); none (empty) for a click left of the column or no row.
+[[nodiscard]] Box auto_hide_edit_box(int x, int row, int first, int client_right) noexcept;
+
 // Geometry, in the tab control's client coordinates.
 [[nodiscard]] Box close_button_box(const Box& tab, int ui_mode) noexcept;
 [[nodiscard]] Box close_glyph_box(const Box& button) noexcept;

@@ -9,11 +9,14 @@
 
 #include <commctrl.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/ext_tab_ctrl.h"
+#include "dialogs/win/page_auto_hide.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/ui_settings.h"
 #include "support/message_pump.h"
@@ -112,10 +115,11 @@ TEST_F(Ext_tab, WithoutStatisticsOrPersonalisationEveryPageShowsWithoutMarks) {
   EXPECT_EQ(tab_count(), 3);
   EXPECT_FALSE(tabs().HasExtraTab());
   EXPECT_TRUE(no_close_button());
-  // page commands do nothing, and the context menu offers none
+  // page commands do nothing, and the context menu offers none, only the setup
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  EXPECT_EQ(::GetMenuItemCount(menu), 0);
+  ASSERT_EQ(::GetMenuItemCount(menu), 1);
+  EXPECT_EQ(::GetMenuItemID(menu, 0), CVQPropertySheet::setup_command);
   ::DestroyMenu(menu);
   ASSERT_TRUE(tabs().IsPageCommand(9001));
   tabs().TogglePageByCommand(9001);
@@ -196,7 +200,9 @@ TEST_F(Ext_tab, ThePageMenuListsThePagesCheckedWhenShownAndItsCommandsToggleThem
   pump();
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  ASSERT_EQ(::GetMenuItemCount(menu), 3);
+  // the pages, a separator and the setup
+  ASSERT_EQ(::GetMenuItemCount(menu), 5);
+  EXPECT_EQ(::GetMenuItemID(menu, 4), CVQPropertySheet::setup_command);
   const struct {
     UINT id;
     const char* caption;
@@ -393,3 +399,330 @@ TEST_F(Ext_tab, TheMenuTabsChevronAndTheCloseButtonsCrossAreDrawn) {
 }
 
 }  // namespace
+
+// ---- the bar's setup and its "Auto hide" page ----
+
+namespace {
+
+// Steps run, one a tick, on the dialogs that show while a modal run lasts.
+struct Modal_steps {
+  std::vector<std::function<void(HWND)>> steps;
+  std::size_t next = 0;
+  int idle = 0;
+};
+Modal_steps* g_steps = nullptr;
+
+BOOL CALLBACK find_top_dialog(HWND window, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(window) || (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+    return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
+void CALLBACK on_modal_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_steps || g_steps->next >= g_steps->steps.size()) return;
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_top_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) {
+    if (++g_steps->idle > 500) g_steps->next = g_steps->steps.size();
+    return;
+  }
+  g_steps->steps[g_steps->next++](dialog);
+}
+
+template <class Run>
+auto with_modal(std::vector<std::function<void(HWND)>> steps, Run run) {
+  Modal_steps list{std::move(steps)};
+  g_steps = &list;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_modal_tick);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return result;
+}
+
+// Messages queued for the page's windows, with the pre-translation a modal
+// loop gives them.
+void pump_translated(HWND stop) {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (CWnd::WalkPreTranslateTree(stop, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+class Auto_hide_page : public Ext_tab {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Ext_tab::SetUp());
+    record(11, SPageStat::always_visible);
+    record(12, SPageStat::always_hidden);
+    record(13, SPageStat::automatic | SPageStat::auto_shown);
+    put_three();
+    sheet->SetStatistics(&stats);
+    pump();
+  }
+  // The page made over the sheet's tab control, as its setup makes it.
+  void make_page() {
+    page = std::make_unique<CPageAutoHidePp>();
+    page->SetExtTabCtrl(&tabs());
+    page->SetDocument(&document);
+    ASSERT_TRUE(page->CreatePage(frame));
+    page->ShowWindow(SW_SHOW);
+    pump();
+  }
+  HWND list() { return page->List().m_hWnd; }
+  int rows() { return static_cast<int>(::SendMessageA(list(), LB_GETCOUNT, 0, 0)); }
+  std::uint32_t row_state(int row) {
+    const auto index = static_cast<std::size_t>(::SendMessageA(list(), LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    return index < page->Config().size() ? page->Config()[index].state : 0xFFFFFFFFu;
+  }
+  LPARAM row_point(int x, int row) {
+    RECT rc{};
+    ::SendMessageA(list(), LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
+    return MAKELPARAM(x, (rc.top + rc.bottom) / 2);
+  }
+  void click(int x, int row) {
+    const LPARAM at = row_point(x, row);
+    ::SendMessageA(list(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(list(), WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  void double_click(int row) {
+    click(20, row);
+    const LPARAM at = row_point(20, row);
+    ::SendMessageA(list(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(list(), WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  void key_to_in_place_list(WPARAM key) {
+    CGridComboBox* edit = page->List().InPlaceList();
+    ASSERT_NE(edit, nullptr);
+    ::PostMessageA(edit->m_hWnd, WM_KEYDOWN, key, 0);
+    pump_translated(frame->m_hWnd);
+    pump();
+  }
+  void TearDown() override {
+    if (page && page->m_hWnd) page->DestroyWindow();
+    page.reset();
+    Ext_tab::TearDown();
+  }
+  std::unique_ptr<CPageAutoHidePp> page;
+};
+
+TEST_F(Auto_hide_page, OnlyTheSetupOfKeyHundredHasTheAutoHidePage) {
+  const struct {
+    std::int32_t key;
+    std::vector<std::string> pages;
+  } cases[] = {{100, {"auto hide", "bar"}}, {1, {"bar"}}, {0, {"bar"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Toolbar_record bar = Toolbar_record::new_record();
+    bar.key = c.key;
+    bar.title = "Pages";
+    sheet->ApplyDockingInfo(bar, nullptr, false);
+    EXPECT_EQ(sheet->GetToolbarKey(), c.key);
+    Multi_tab_ctrl_info setup_info;
+    CBarSetupSheet setup(setup_info);
+    sheet->AddSetupPages(&setup);
+    std::vector<std::string> kinds;
+    for (int i = 0; i < setup.GetTabCtrl().GetPageCount(); ++i) {
+      CVQPage* p = setup.GetTabCtrl().GetPage(i);
+      kinds.push_back(dynamic_cast<CPageAutoHidePp*>(p) ? "auto hide" : dynamic_cast<CBarPropPg*>(p) ? "bar" : "?");
+    }
+    EXPECT_EQ(kinds, c.pages);
+  }
+}
+
+TEST_F(Auto_hide_page, TheListShowsTheAllowedPagesAndADoubleClickStepsTheirStates) {
+  make_page();
+  ASSERT_EQ(rows(), 3);
+  EXPECT_EQ(page->Config()[2].caption, "Notes");
+  EXPECT_EQ(::SendMessageA(list(), LB_GETCURSEL, 0, 0), 0);
+  RECT rc{};
+  ::SendMessageA(list(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(rc.bottom - rc.top, 22);
+  EXPECT_EQ(::IsDlgButtonChecked(page->m_hWnd, IDC_AUTO_HIDE_PERSONALIZE), BST_CHECKED);
+  // automatic and shown: always visible first
+  double_click(2);
+  EXPECT_EQ(row_state(2), 1u);
+  for (const std::uint32_t next : {2u, 4u, 1u}) {
+    double_click(0);
+    EXPECT_EQ(row_state(0), next);
+  }
+  double_click(1);
+  EXPECT_EQ(row_state(1), 4u);
+  // the statistics change only with OK
+  EXPECT_EQ(state_of(13), SPageStat::automatic | SPageStat::auto_shown);
+  ::CheckDlgButton(page->m_hWnd, IDC_AUTO_HIDE_PERSONALIZE, BST_UNCHECKED);
+  page->OnOK();
+  EXPECT_EQ(state_of(11), SPageStat::always_visible);
+  EXPECT_EQ(state_of(12), SPageStat::automatic);
+  EXPECT_EQ(state_of(13), SPageStat::always_visible | SPageStat::auto_shown);
+  EXPECT_EQ(stats.personalisation, 0);
+}
+
+TEST_F(Auto_hide_page, AClickInTheStateColumnEditsTheRowInPlaceAndEscapeLeavesIt) {
+  make_page();
+  click(199, 1);
+  EXPECT_EQ(page->List().InPlaceList(), nullptr);
+  EXPECT_EQ(::SendMessageA(list(), LB_GETCURSEL, 0, 0), 1);
+  click(200, 1);
+  CGridComboBox* edit = page->List().InPlaceList();
+  ASSERT_NE(edit, nullptr);
+  HWND combo = edit->m_hWnd;
+  EXPECT_EQ(::GetParent(combo), list());
+  ASSERT_EQ(::SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
+  const std::uint32_t choices[] = {1, 4, 2};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(::SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), choices[i]);
+  EXPECT_EQ(::SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);  // always hidden
+  RECT rc{};
+  ::GetWindowRect(combo, &rc);
+  POINT at{rc.left, rc.top};
+  ::ScreenToClient(list(), &at);
+  EXPECT_EQ(at.x, 200);
+  EXPECT_EQ(at.y, 22);
+  ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(key_to_in_place_list(VK_ESCAPE));
+  EXPECT_EQ(page->List().InPlaceList(), nullptr);
+  EXPECT_FALSE(::IsWindow(combo));
+  EXPECT_EQ(row_state(1), 2u);
+  EXPECT_EQ(::GetFocus(), list());
+
+  // Enter takes the choice: the automatic row becomes always hidden
+  click(260, 2);
+  ASSERT_NE(page->List().InPlaceList(), nullptr);
+  EXPECT_EQ(::SendMessageA(page->List().InPlaceList()->m_hWnd, CB_GETCURSEL, 0, 0), 1);
+  ::SendMessageA(page->List().InPlaceList()->m_hWnd, CB_SETCURSEL, 2, 0);
+  ASSERT_NO_FATAL_FAILURE(key_to_in_place_list(VK_RETURN));
+  EXPECT_EQ(page->List().InPlaceList(), nullptr);
+  EXPECT_EQ(row_state(2), 2u);
+  // the focus going elsewhere commits too, once
+  click(300, 0);
+  ASSERT_NE(page->List().InPlaceList(), nullptr);
+  ::SendMessageA(page->List().InPlaceList()->m_hWnd, CB_SETCURSEL, 1, 0);
+  ::SetFocus(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_OPTIONS));
+  pump();
+  EXPECT_EQ(page->List().InPlaceList(), nullptr);
+  EXPECT_EQ(row_state(0), 4u);
+}
+
+TEST_F(Auto_hide_page, ThePresetButtonsNeedBothStatementsAndResetReadsTheStatesAgain) {
+  make_page();
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_RESET)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_SAVE)));
+  page->DestroyWindow();
+  document.save_pages_action = "Road.Name = \"saved\"";
+  document.reset_pages_action = "";
+  make_page();
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_SAVE)));
+  page->DestroyWindow();
+
+  const std::string name = road->get_property_str("Name");
+  document.reset_pages_action = "Road.Name = \"reset\"";
+  make_page();
+  ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_RESET)));
+  // save as default writes the list first, then runs its statement
+  double_click(1);
+  ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_AUTO_HIDE_SAVE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_SAVE)));
+  EXPECT_EQ(state_of(12), SPageStat::automatic);
+  EXPECT_EQ(road->get_property_str("Name"), "saved");
+  // reset runs its statement and fills the list again, keeping the selection
+  stats.SetPageInfo(12, 0, SPageStat{SPageStat::always_visible, 0, 0});
+  ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_AUTO_HIDE_RESET, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_RESET)));
+  EXPECT_EQ(road->get_property_str("Name"), "reset");
+  EXPECT_EQ(::SendMessageA(list(), LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(row_state(1), SPageStat::always_visible);
+  (void)store->set_property(*road, "Name", kernel::Property_value(name));
+}
+
+TEST_F(Auto_hide_page, OptionsEditTheAutomaticModeAndRefuseANonNumber) {
+  make_page();
+  stats.autodetection = 0;
+  stats.hide_after_visits = 5;
+  stats.show_after_uses = 3;
+  std::string hide_shown;
+  bool still_open = false;
+  with_modal({[&](HWND dialog) {
+                char text[16]{};
+                ::GetDlgItemTextA(dialog, IDC_AUTOHIDE_HIDE_EVERY, text, sizeof text);
+                hide_shown = text;
+                ::CheckDlgButton(dialog, IDC_AUTOHIDE_DETECTION, BST_CHECKED);
+                ::SetDlgItemTextA(dialog, IDC_AUTOHIDE_HIDE_EVERY, "8");
+                ::SetDlgItemTextA(dialog, IDC_AUTOHIDE_SHOW_AFTER, "two");
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+              },
+              // the refusal's message box, then the dialog again
+              [&](HWND box) { ::PostMessageA(box, WM_COMMAND, IDOK, 0); },
+              [&](HWND dialog) {
+                char caption[32]{};
+                ::GetWindowTextA(dialog, caption, sizeof caption);
+                still_open = std::string(caption) == "Options";
+                ::SetDlgItemTextA(dialog, IDC_AUTOHIDE_SHOW_AFTER, "2");
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+              }},
+             [&] {
+               ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_AUTO_HIDE_OPTIONS, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_OPTIONS)));
+               return 0;
+             });
+  EXPECT_EQ(hide_shown, "5");
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(stats.autodetection, 1);
+  EXPECT_EQ(stats.hide_after_visits, 8);
+  EXPECT_EQ(stats.show_after_uses, 2);
+  // cancel changes nothing
+  with_modal({[&](HWND dialog) {
+               ::SetDlgItemTextA(dialog, IDC_AUTOHIDE_HIDE_EVERY, "1");
+               ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+             }},
+             [&] {
+               ::SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_AUTO_HIDE_OPTIONS, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_AUTO_HIDE_OPTIONS)));
+               return 0;
+             });
+  EXPECT_EQ(stats.hide_after_visits, 8);
+}
+
+// The sheet's context menu opens its setup; OK there shows the pages as the
+// "Auto hide" page left the statistics.
+TEST_F(Auto_hide_page, TheSetupFromTheContextMenuSwitchesPersonalisationOff) {
+  Toolbar_record bar = Toolbar_record::new_record();
+  bar.key = CEntityPropertySheet::auto_hide_toolbar_key;
+  bar.title = "Pages";
+  sheet->ApplyDockingInfo(bar, nullptr, false);
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 13}));
+  std::vector<std::string> tabs_seen;
+  with_modal({[&](HWND setup) {
+               HWND tab = ::FindWindowExA(setup, nullptr, WC_TABCONTROLA, nullptr);
+               for (int i = 0; tab && i < static_cast<int>(::SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+                 char text[32] = {};
+                 TCITEMA item{};
+                 item.mask = TCIF_TEXT;
+                 item.pszText = text;
+                 item.cchTextMax = sizeof text;
+                 ::SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                 tabs_seen.emplace_back(text);
+               }
+               // the first page is the active one: its check box
+               HWND box = nullptr;
+               for (HWND child = ::GetWindow(setup, GW_CHILD); child && !box; child = ::GetWindow(child, GW_HWNDNEXT))
+                 box = ::GetDlgItem(child, IDC_AUTO_HIDE_PERSONALIZE);
+               if (box) ::SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+               ::PostMessageA(setup, WM_COMMAND, IDOK, 0);
+             }},
+             [&] {
+               sheet->SendMessage(WM_COMMAND, CVQPropertySheet::setup_command);
+               return 0;
+             });
+  EXPECT_EQ(tabs_seen, (std::vector<std::string>{"Auto hide", " Bar "}));
+  EXPECT_EQ(stats.personalisation, 0);
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13}));
+}

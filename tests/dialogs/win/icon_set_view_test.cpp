@@ -2,11 +2,14 @@
 // and keys: a click selects an icon and links the view's selection server to
 // its item at once; typed letters find an item by the start of its name (the
 // link follows 500 ms after the last key), navigation keys end the search,
-// Backspace steps back, the arrows move the selection and Enter activates it.
+// Backspace steps back, the arrows move the selection and Enter activates it;
+// F2 renames in place, F3 and Delete run the view's statements, and the list
+// modes size and arrange the cells.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -94,6 +97,8 @@ protected:
     ASSERT_TRUE(view->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "",
                                WS_CHILD | WS_VISIBLE, RECT{0, 0, 560, 360}, CWnd::FromHandle(parent), 7));
     view->SetActivate([this](kernel::qItem& item) { activated = item.GetName(); });
+    // medium icons in rows
+    basic->interpreter().SetValue("_ppListMode", basic_value::from_string("1"));
     view->ReadSettings(&document, "Road.Activities");
     ::SetForegroundWindow(parent);
     win_test::pump();
@@ -234,6 +239,175 @@ TEST_F(Icon_set_view, ARightClickOffersTheItemsOperationsAndKeepsTheSelection) {
   for (const std::string& text : seen) offers = offers || text.find("Mark as complete") != std::string::npos;
   EXPECT_TRUE(offers) << seen.size() << " entries";
   EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+}
+
+// The view's statements, set as its presentation code would set them, then
+// the items read again.
+void set_view_statements(Viz_interpreter& basic, CIconSetCtrl& view, iStore_document& document,
+                         const std::string& label, const std::string& add, const std::string& remove) {
+  basic.SetValue("_ppLabelChangeExpr", basic_value::from_string(label));
+  basic.SetValue("_ppActionOnNewElement", basic_value::from_string(add));
+  basic.SetValue("_ppActionOnDeleteElement", basic_value::from_string(remove));
+  view.ReadSettings(&document, "Road.Activities");
+}
+
+TEST_F(Icon_set_view, F2RenamesInPlaceEnterCommitsEscapeKeepsAndAClickElsewhereCommits) {
+  // without a label-change statement F2 opens nothing
+  kavra_test::click_screen(centre_of(1));
+  settle();
+  kavra_test::press({VK_F2});
+  settle();
+  EXPECT_EQ(view->RenameEdit(), nullptr);
+
+  set_view_statements(basic->interpreter(), *view, document, "self.Name = UserInput", "", "");
+  kavra_test::click_screen(centre_of(1));
+  settle();
+  ASSERT_EQ(view->GetFirstSelectedIndex(), 1);
+  const std::string before = view->item_text(1);
+  kernel::qItem* item = view->store_item(1);
+  kavra_test::press({VK_F2});
+  settle();
+  CIconSetEdit* edit = view->RenameEdit();
+  ASSERT_NE(edit, nullptr);
+  HWND box = edit->m_hWnd;
+  EXPECT_EQ(::GetParent(box), view->m_hWnd);
+  EXPECT_EQ(::GetFocus(), box);
+  char text[128]{};
+  ::GetWindowTextA(box, text, sizeof text);
+  EXPECT_EQ(std::string(text), before);
+  const DWORD selection = static_cast<DWORD>(::SendMessageA(box, EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), before.size()) << "the whole caption is selected";
+  ::SetWindowTextA(box, "Kerb stones");
+  kavra_test::press({VK_RETURN});
+  settle();
+  EXPECT_EQ(view->RenameEdit(), nullptr);
+  EXPECT_FALSE(::IsWindow(box));
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  EXPECT_EQ(item->get_property_str("Name"), "Kerb stones");
+  EXPECT_EQ(view->item_text(1), "Kerb stones");
+
+  // Escape leaves the caption
+  kavra_test::press({VK_F2});
+  settle();
+  ASSERT_NE(view->RenameEdit(), nullptr);
+  ::SetWindowTextA(view->RenameEdit()->m_hWnd, "Never");
+  kavra_test::press({VK_ESCAPE});
+  settle();
+  EXPECT_EQ(view->RenameEdit(), nullptr);
+  EXPECT_EQ(item->get_property_str("Name"), "Kerb stones");
+
+  // a click on another icon commits the edit to the item being renamed
+  kavra_test::press({VK_F2});
+  settle();
+  ASSERT_NE(view->RenameEdit(), nullptr);
+  ::SetWindowTextA(view->RenameEdit()->m_hWnd, "Kerbs");
+  kavra_test::click_screen(centre_of(0));
+  settle();
+  EXPECT_EQ(view->RenameEdit(), nullptr);
+  EXPECT_EQ(item->get_property_str("Name"), "Kerbs");
+}
+
+TEST_F(Icon_set_view, F3AddsAndSelectsTheLastNewItemDeleteSelectsTheItemAtItsPlace) {
+  set_view_statements(basic->interpreter(), *view, document, "",
+                      "Set a = Road.Activities.AddNew() : a.Name = \"Zeta one\" : "
+                      "Set b = Road.Activities.AddNew() : b.Name = \"Zeta two\"",
+                      "self.delete");
+  const int count = view->item_count();
+  ASSERT_GE(count, 3);
+  kavra_test::click_screen(centre_of(0));
+  settle();
+  kavra_test::press({VK_F3});
+  settle();
+  ASSERT_EQ(view->item_count(), count + 2) << view->last_error();
+  EXPECT_EQ(view->item_text(count + 1), "Zeta two");
+  EXPECT_EQ(view->GetFirstSelectedIndex(), count + 1) << "two added: the second is selected";
+
+  // deleting the last selects the new last one
+  kavra_test::press({VK_DELETE});
+  settle();
+  ASSERT_EQ(view->item_count(), count + 1) << view->last_error();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), count);
+  EXPECT_EQ(view->item_text(count), "Zeta one");
+  // one in the middle: the next takes its place
+  const std::string third = view->item_text(2);
+  view->SelectItem(view->GetItem(1), true);
+  kavra_test::press({VK_DELETE});
+  settle();
+  EXPECT_EQ(view->item_count(), count);
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 1);
+  EXPECT_EQ(view->item_text(1), third);
+
+  // a statement that fails changes nothing and says why
+  set_view_statements(basic->interpreter(), *view, document, "", "x = 1 / 0", "");
+  kavra_test::press({VK_F3});
+  settle();
+  EXPECT_EQ(view->item_count(), count);
+  EXPECT_FALSE(view->last_error().empty());
+}
+
+TEST_F(Icon_set_view, TheListModesSizeTheCellsAndTheKeysFollowTheirArrangement) {
+  const int count = view->item_count();
+  ASSERT_GE(count, 4);
+  // mode 0: a list in columns, captions with a blank each side
+  basic->interpreter().SetValue("_ppListMode", basic_value::from_string("3 - 3"));
+  view->ReadSettings(&document, "Road.Activities");
+  // two rows over the horizontal bar
+  view->SetWindowPos(nullptr, 0, 0, 560, 16 * 2 + 4 + ::GetSystemMetrics(SM_CYHSCROLL), SWP_NOZORDER | SWP_NOMOVE);
+  settle();
+  view->OnSize(0, 0, 0);
+  EXPECT_EQ(view->GetListMode(), 0);
+  EXPECT_FALSE(view->IsRowArrangement());
+  EXPECT_EQ(view->GetDisplayText(0), " " + view->item_text(0) + " ");
+  const RECT first = view->ItemRect(0), second = view->ItemRect(1), third = view->ItemRect(2);
+  EXPECT_EQ(first.bottom - first.top, 16);
+  EXPECT_EQ(second.left, first.left);
+  EXPECT_EQ(second.top, first.bottom) << "the list fills a column first";
+  EXPECT_EQ(third.left, first.right);
+  EXPECT_EQ(third.top, first.top);
+  view->SelectItem(view->GetItem(1), true);
+  ::SetFocus(view->m_hWnd);
+  kavra_test::press({VK_DOWN});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 2) << "past a column's end: the top of the next";
+  kavra_test::press({VK_LEFT});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+  kavra_test::press({VK_END});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), count - 1);
+  EXPECT_EQ(view->GetScrollPosition(), (count + 1) / 2 - 1) << "the last column at the left";
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  ASSERT_TRUE(::GetScrollInfo(view->m_hWnd, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, (count + 1) / 2 - 1);
+  // the bar keeps its page inside its range
+  EXPECT_EQ(info.nPos, std::min(view->GetScrollPosition(), info.nMax - static_cast<int>(info.nPage) + 1));
+  kavra_test::press({VK_HOME});
+  settle();
+  EXPECT_EQ(view->GetFirstSelectedIndex(), 0);
+  EXPECT_EQ(view->GetScrollPosition(), 0);
+
+  // large icons in rows: one a row in a narrow view, the bar scrolls the rows
+  basic->interpreter().SetValue("_ppListMode", basic_value::from_string("7"));
+  view->ReadSettings(&document, "Road.Activities");
+  view->SetWindowPos(nullptr, 0, 0, 150, 200, SWP_NOZORDER | SWP_NOMOVE);
+  settle();
+  EXPECT_EQ(view->GetListMode(), 2);
+  EXPECT_TRUE(view->IsRowArrangement());
+  const RECT big = view->ItemRect(1);
+  EXPECT_EQ(big.right - big.left, 144);
+  EXPECT_EQ(big.left, 0);
+  EXPECT_EQ(big.top, big.bottom - big.top);
+  ::SendMessageA(view->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view->GetScrollPosition(), 1);
+  EXPECT_EQ(view->ItemRect(1).top, 0);
+  ::SendMessageA(view->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 99), 0);
+  EXPECT_EQ(view->GetScrollPosition(), count - 1);
+  view->SelectItem(view->GetItem(0), true);
+  view->EnsureVisible(view->GetItem(0));
+  EXPECT_EQ(view->GetScrollPosition(), 0);
 }
 
 }  // namespace

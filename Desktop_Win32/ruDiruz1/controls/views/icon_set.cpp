@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/basic_runtime.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -11,6 +12,8 @@
 
 namespace {
 CContainerCtrl::Edits_flusher g_edits_flusher = nullptr;
+// Turns of loops a statement of a view may run before it is stopped.
+constexpr std::uint64_t statement_loop_bound = 1'000'000;
 }  // namespace
 
 // --- the items ---
@@ -275,18 +278,31 @@ public:
   [[nodiscard]] kernel::Item_id id() const noexcept { return m_id; }
   void Draw(HDC dc, int) override {
     const RECT cell = GetRect();
-    RECT icon{cell.left + (cell.right - cell.left - 32) / 2, cell.top + 4, 0, 0};
-    icon.right = icon.left + 32;
-    icon.bottom = icon.top + 32;
+    const int mode = m_pView->GetListMode();
+    const int size = icon_set::icon_size(mode);
+    const int saved = ::SaveDC(dc);
+    RECT icon{mode == 0 ? cell.left : cell.left + (cell.right - cell.left - size) / 2, cell.top, 0, 0};
+    icon.right = icon.left + size;
+    icon.bottom = icon.top + size;
     HBRUSH face = ::CreateSolidBrush(RGB(70, 130, 180));
     ::FillRect(dc, &icon, face);
     ::DeleteObject(face);
     ::FrameRect(dc, &icon, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    RECT text{cell.left - 4, icon.bottom + 4, cell.right + 4, cell.bottom + 8};
-    if (IsSelected()) ::FillRect(dc, &text, ::GetSysColorBrush(COLOR_HIGHLIGHT));
-    ::SetTextColor(dc, IsSelected() ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(255, 255, 255));
-    const std::string caption = GetText();
-    ::DrawTextA(dc, caption.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if (HFONT font = m_pView->GetFont()) ::SelectObject(dc, font);
+    if (IsSelected()) {
+      const bool focused = ::GetFocus() == m_pView->m_hWnd;
+      ::SetBkMode(dc, OPAQUE);
+      ::SetBkColor(dc, ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+      ::SetTextColor(dc, focused ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    } else {
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, RGB(255, 255, 255));
+    }
+    RECT text = m_pView->TextRect(m_nIndex);
+    const std::string caption = m_pView->GetDisplayText(m_nIndex);
+    ::DrawTextA(dc, caption.c_str(), -1, &text,
+                DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX | (mode == 0 ? 0u : static_cast<UINT>(DT_CENTER)));
+    ::RestoreDC(dc, saved);
   }
 
 private:
@@ -297,26 +313,81 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A "_pp" setting of the view's presentation code, as text (empty when unset).
+std::string setting_text(Viz_interpreter& basic, std::string_view name) {
+  try {
+    return basic.HasValue(name) ? basic.GetValue(name).to_string() : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+CIconSetCtrl::CIconSetCtrl(const iSensor_class* sensor_class) : CContainerCtrl(sensor_class) {
+  LOGFONTA face{};
+  face.lfHeight = -11;
+  ::lstrcpyA(face.lfFaceName, "Arial CE");
+  m_hFont = ::CreateFontIndirectA(&face);
+  if (HDC dc = ::CreateCompatibleDC(nullptr)) {
+    HGDIOBJ old = ::SelectObject(dc, m_hFont);
+    SIZE size{};
+    if (::GetTextExtentPoint32A(dc, "Wy", 2, &size)) m_nLineHeight = static_cast<int>(size.cy);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+  }
+}
+
+CIconSetCtrl::~CIconSetCtrl() {
+  if (m_pEdit) m_pEdit->Abandon();
+  if (m_hFont) ::DeleteObject(m_hFont);
+}
+
 void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source) {
-  m_nFlags |= desktop_option;
-  RemoveAllItems();
+  m_pDocument = document;
+  m_strSource = source;
   SetDocument(document);
   m_pStore = document ? document->document_store() : nullptr;
-  Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr;
-  if (basic && m_pStore && !source.empty()) {
+  m_strLabelChange.clear();
+  m_strNewElement.clear();
+  m_strDeleteElement.clear();
+  if (Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr) {
+    m_strLabelChange = setting_text(*basic, "_ppLabelChangeExpr");
+    m_strNewElement = setting_text(*basic, "_ppActionOnNewElement");
+    m_strDeleteElement = setting_text(*basic, "_ppActionOnDeleteElement");
+    const std::string mode = setting_text(*basic, "_ppListMode");
+    long value = 0;
     try {
-      const basic_value value = basic->Evaluate(source);
+      if (!mode.empty()) value = static_cast<long>(basic->Evaluate(mode).to_long());
+    } catch (const std::exception&) {
+      value = 0;  // a mode that does not evaluate: the list
+    }
+    m_nListMode = icon_set::clamp_list_mode(value);
+  }
+  m_nScroll = 0;
+  Refill();
+}
+
+void CIconSetCtrl::Refill() {
+  RemoveAllItems();
+  Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (basic && m_pStore && !m_strSource.empty()) {
+    try {
+      const basic_value value = basic->Evaluate(m_strSource);
       if (value.is_object() && value.object())
         if (auto* collection = dynamic_cast<kernel::Basic_store_collection*>(value.object().get())) {
           kernel::qCollection& elements = collection->collection();
           for (std::int32_t i = 0; i < elements.GetItemsNo(); ++i)
-            if (kernel::qItem* e = elements.GetItemAtPos(i))
+            if (kernel::qItem* e = elements.GetItemAtPos(i); e && !e->is_deleted())
               AddItem(std::make_unique<CIconItem>(this, GetItemCount(), e->GetId()));
         }
     } catch (const std::exception&) {
       // a source that does not evaluate shows nothing
     }
   }
+  MeasureTextWidth();
   if (m_hWnd) {
     RECT rc;
     GetClientRect(&rc);
@@ -325,8 +396,245 @@ void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& so
   }
 }
 
-void CIconSetCtrl::OnSize(UINT, int cx, int) {
-  m_nColumns = std::max(cx / cell_value, 1);
+bool CIconSetCtrl::RunStatement(const std::string& statement, kernel::qItem* item) {
+  m_strLastError.clear();
+  Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (!basic || statement.empty()) return false;
+  try {
+    basic_value self;
+    if (item) {
+      Basic_object_binder* binder = basic->object_binder();
+      if (!binder) return false;
+      self = basic_value::from_object(binder->bind(*item));
+    }
+    Basic_loop_bound bound(basic->runtime(), statement_loop_bound);
+    basic->EvaluateCode(statement, self);
+    return true;
+  } catch (const std::exception& e) {
+    m_strLastError = e.what();
+    set_status(m_strLastError);
+    return false;
+  }
+}
+
+void CIconSetCtrl::select_index(int index) {
+  CContainerItem* item = GetItem(index);
+  if (!item) {
+    ClearSelection();
+    return;
+  }
+  SelectItem(item, false);
+  EnsureVisible(item);
+}
+
+RECT CIconSetCtrl::TextRect(int index) const {
+  RECT rc = ItemRect(index);
+  const int size = icon_set::icon_size(m_nListMode);
+  if (m_nListMode != 0) {
+    rc.top += size + 4;
+    return rc;
+  }
+  rc.left += size + 4;
+  // one line centred in the row, 4 down when the caption is taller
+  RECT measured{0, 0, rc.right - rc.left, 0};
+  const std::string caption = GetDisplayText(index);
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    HGDIOBJ old = ::SelectObject(dc, m_hFont);
+    ::DrawTextA(dc, caption.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  const int spare = static_cast<int>((rc.bottom - rc.top) - (measured.bottom - measured.top));
+  rc.top += spare >= 0 ? spare / 2 : 4;
+  return rc;
+}
+
+std::string CIconSetCtrl::GetDisplayText(int index) const {
+  return m_nListMode == 0 ? " " + item_text(index) + " " : item_text(index);
+}
+
+void CIconSetCtrl::MeasureTextWidth() {
+  m_nWidest = 0;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, m_hFont);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const std::string caption = GetDisplayText(i);
+    SIZE size{};
+    if (::GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size))
+      m_nWidest = std::max(m_nWidest, static_cast<int>(size.cx));
+  }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+}
+
+icon_set::Geometry CIconSetCtrl::Geometry() const {
+  RECT rc{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  return icon_set::Geometry::of(m_nListMode, m_nFlags, m_nWidest, m_nLineHeight, static_cast<int>(rc.right),
+                                static_cast<int>(rc.bottom), GetItemCount());
+}
+
+void CIconSetCtrl::ScrollTo(int line) {
+  const int clamped = Geometry().clamp_scroll(line);
+  if (clamped == m_nScroll) return;
+  m_nScroll = clamped;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  UpdateScrollBars();
+}
+
+void CIconSetCtrl::EnsureVisible(CContainerItem* item) {
+  const int index = IndexOfItem(item);
+  if (index < 0) return;
+  const icon_set::Geometry g = Geometry();
+  ScrollTo(g.scroll_to_show(g.cell_of(index), m_nScroll));
+}
+
+void CIconSetCtrl::UpdateScrollBars() {
+  if (!m_hWnd) return;
+  const icon_set::Geometry g = Geometry();
+  const int bar = g.rows ? SB_VERT : SB_HORZ;
+  ::ShowScrollBar(m_hWnd, g.rows ? SB_HORZ : SB_VERT, FALSE);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(g.lines() - 1, 0);
+  info.nPage = static_cast<UINT>(g.page());
+  info.nPos = m_nScroll;
+  ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
+  ::UpdateWindow(m_hWnd);
+}
+
+bool CIconSetCtrl::BeginRename(int index) {
+  if (m_strLabelChange.empty() || !GetItem(index) || !m_hWnd || m_pEdit) return false;
+  auto* edit = new CIconSetEdit(*this);
+  m_pEdit = edit;
+  if (!edit->Start(TextRect(index), item_text(index))) {
+    m_pEdit = nullptr;
+    delete edit;
+    return false;
+  }
+  return true;
+}
+
+void CIconSetCtrl::CommitRename(const std::string& text) {
+  kernel::qItem* item = store_item(GetFirstSelectedIndex());
+  Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (!item || !basic || m_strLabelChange.empty()) return;
+  basic->SetUserInputVal(basic_value::from_string(text));
+  if (RunStatement(m_strLabelChange, item)) Invalidate(TRUE);
+}
+
+void CIconSetCtrl::NewElement() {
+  if (m_strNewElement.empty()) return;
+  std::vector<kernel::Item_id> before;
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (const kernel::qItem* item = store_item(i)) before.push_back(item->GetId());
+  if (!RunStatement(m_strNewElement, nullptr)) return;
+  Refill();
+  // the last item the statement added
+  int added = -1;
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (const kernel::qItem* item = store_item(i);
+        item && std::find(before.begin(), before.end(), item->GetId()) == before.end())
+      added = i;
+  if (added >= 0) select_index(added);
+}
+
+void CIconSetCtrl::DeleteElement(int index) {
+  kernel::qItem* item = store_item(index);
+  if (m_strDeleteElement.empty() || !item) return;
+  if (!RunStatement(m_strDeleteElement, item)) return;
+  Refill();
+  if (GetItemCount() > 0) select_index(std::min(index, GetItemCount() - 1));
+}
+
+// --- the rename edit ---
+
+BOOL CIconSetEdit::Start(RECT rect, const std::string& text) {
+  m_bEnding = false;
+  rect.bottom += 2;
+  if (!CreateEx(WS_EX_STATICEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, &m_owner, 0))
+    return FALSE;
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SetWindowText(text.c_str());
+  SendMessage(EM_SETSEL, 0, -1);
+  SendMessage(EM_SCROLLCARET);
+  ::SetFocus(m_hWnd);
+  ::SetCapture(m_hWnd);
+  return TRUE;
+}
+
+void CIconSetEdit::End(bool commit) {
+  if (m_bEnding) return;
+  m_bEnding = true;
+  const std::string text = AfxGetWindowText(m_hWnd);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (commit) m_owner.CommitRename(text);
+  if (m_owner.m_hWnd) ::SetFocus(m_owner.m_hWnd);
+  DestroyWindow();
+}
+
+LRESULT CIconSetEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return CWnd::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_DOWN) {
+        End(true);
+        return 0;
+      }
+      if (wParam == VK_ESCAPE) {
+        End(false);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // Enter and Escape end the edit; no beep for them
+      if (wParam == '\r' || wParam == 27) return 0;
+      break;
+    case WM_LBUTTONDOWN: {
+      RECT client;
+      ::GetClientRect(m_hWnd, &client);
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!::PtInRect(&client, at)) {
+        End(true);
+        return 0;
+      }
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      if (m_hWnd && !m_bEnding) ::SetCapture(m_hWnd);
+      return r;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      if (!m_bEnding) End(true);
+      return r;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CIconSetEdit::Abandon() {
+  m_bEnding = true;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_hWnd)
+    DestroyWindow();  // released with its window
+  else
+    delete this;
+}
+
+void CIconSetEdit::PostNcDestroy() {
+  m_owner.EditEnded(this);
+  delete this;
+}
+
+void CIconSetCtrl::OnSize(UINT, int, int) {
+  const icon_set::Geometry g = Geometry();
+  m_nColumns = g.column_count;
+  m_nScroll = g.clamp_scroll(m_nScroll);
   UpdateScrollBars();
 }
 
@@ -343,8 +651,9 @@ std::string CIconSetCtrl::item_text(int index) const {
 }
 
 RECT CIconSetCtrl::ItemRect(int index) const {
-  const int column = index % m_nColumns, row = index / m_nColumns;
-  return RECT{8 + column * cell_value, 8 + row * cell_value, 8 + (column + 1) * cell_value - 8, 8 + (row + 1) * cell_value - 8};
+  const icon_set::Geometry g = Geometry();
+  const icon_set::Rect r = g.rect_of(g.cell_of(index), m_nScroll);
+  return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 kernel::qItem* CIconSetCtrl::item_at(CPoint client) {
@@ -363,38 +672,61 @@ void CIconSetCtrl::paint(HDC dc) {
 }
 
 bool CIconSetCtrl::on_key(unsigned virtual_key) {
+  if (virtual_key == VK_F3) {
+    NewElement();
+    return true;
+  }
   const int count = GetItemCount();
   if (count == 0) return false;
-  const int at = GetFirstSelectedIndex();
-  int next = -1;
-  switch (virtual_key) {
-    case VK_RETURN:
-      if (kernel::qItem* item = store_item(at); item && m_activate) m_activate(*item);
-      return at >= 0;
-    case VK_LEFT:
-      next = at < 0 ? 0 : std::max(at - 1, 0);
+  int at = GetFirstSelectedIndex();
+  if (virtual_key == VK_RETURN) {
+    if (kernel::qItem* item = store_item(at); item && m_activate) m_activate(*item);
+    return at >= 0;
+  }
+  const icon_set::Move move = icon_set::key_move(Geometry(), std::max(at, 0), virtual_key, m_nScroll);
+  if (!move.handled && virtual_key != VK_F2 && virtual_key != VK_DELETE) return false;
+  if (at < 0) {
+    // none selected: the first item is the current one
+    select_index(0);
+    at = 0;
+  }
+  if (virtual_key == VK_F2) {
+    BeginRename(at);
+    return true;
+  }
+  if (virtual_key == VK_DELETE) {
+    DeleteElement(at);
+    return true;
+  }
+  ScrollTo(move.scroll);
+  if (move.target >= 0 && move.target != at) select_index(move.target);
+  UpdateScrollBars();
+  return true;
+}
+
+void CIconSetCtrl::on_scroll(bool vertical, unsigned code, int thumb) {
+  const icon_set::Geometry g = Geometry();
+  // the bar of the other direction moves by lines of its own
+  switch (code) {
+    case SB_LINEUP:
+      ScrollTo(m_nScroll - 1);
       break;
-    case VK_RIGHT:
-      next = at < 0 ? 0 : std::min(at + 1, count - 1);
+    case SB_LINEDOWN:
+      ScrollTo(m_nScroll + 1);
       break;
-    case VK_UP:
-      next = at < 0 ? 0 : (at - m_nColumns >= 0 ? at - m_nColumns : at);
+    case SB_PAGEUP:
+      ScrollTo(m_nScroll - g.page());
       break;
-    case VK_DOWN:
-      next = at < 0 ? 0 : (at + m_nColumns < count ? at + m_nColumns : at);
+    case SB_PAGEDOWN:
+      ScrollTo(m_nScroll + g.page());
       break;
-    case VK_HOME:
-      next = 0;
-      break;
-    case VK_END:
-      next = count - 1;
+    case SB_THUMBTRACK:
+      ScrollTo(thumb);
       break;
     default:
-      return false;
+      return;
   }
-  SelectItem(GetItem(next), false);
-  EnsureVisible(GetItem(next));
-  return true;
+  (void)vertical;
 }
 
 LRESULT CIconSetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -411,6 +743,10 @@ LRESULT CIconSetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      on_scroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+      return 0;
     case WM_LBUTTONDBLCLK: {
       kernel::qItem* item = item_at(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
       if (item && m_activate) m_activate(*item);

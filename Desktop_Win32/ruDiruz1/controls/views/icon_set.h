@@ -5,7 +5,9 @@
 // change made by keys), type-ahead search over the items' texts with its
 // prompt in the status line, and the context menu of the item under the
 // mouse. `CIconSetCtrl` shows the items of a Basic expression as icons with
-// their names; a double click or Enter activates an item.
+// their names, in one of three list modes; a double click or Enter activates
+// an item, F2 renames it in place, F3 and Delete run the view's statements
+// for a new and a deleted element.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "common/controls/fit_dlg_control.h"
 #include "controls/views/container_rules.h"
+#include "controls/views/icon_set_rules.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/object_model/q_value.h"
 
@@ -116,22 +119,80 @@ protected:
   int m_nDataEntryKind = 2;
 };
 
+class CIconSetCtrl;
+
+// The in-place edit that renames an icon: Enter, Down, a click outside and
+// the focus going elsewhere commit, Escape leaves the caption; it ends once
+// and is released with its window.
+class CIconSetEdit : public CWnd {
+public:
+  explicit CIconSetEdit(CIconSetCtrl& owner) : m_owner(owner) {}
+  BOOL Start(RECT rect, const std::string& text);
+  void End(bool commit);
+  [[nodiscard]] bool IsEnding() const noexcept { return m_bEnding; }
+  // The view goes: the edit ends without committing.
+  void Abandon();
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+
+private:
+  CIconSetCtrl& m_owner;
+  bool m_bEnding = false;
+};
+
 class CIconSetCtrl : public CContainerCtrl {
 public:
   static constexpr int cell_value = 84;
   static constexpr std::uint32_t desktop_option = 0x4000;
 
-  explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr) : CContainerCtrl(sensor_class) {}
-  // The view's items: the elements of the collection the source expression gives.
+  explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr);
+  ~CIconSetCtrl() override;
+  // The view's items: the elements of the collection the source expression
+  // gives; its list mode ("_ppListMode": 0 small icons in a list, 1 medium, 2
+  // large icons) and statements from the presentation code run before.
   void ReadSettings(iStore_document* document, const std::string& source);
   void OnSize(UINT type, int cx, int cy);
-  virtual void UpdateScrollBars() {}
+  // The bar of the arrangement's direction over its lines, the other hidden.
+  virtual void UpdateScrollBars();
+  [[nodiscard]] int GetListMode() const noexcept { return m_nListMode; }
+  [[nodiscard]] bool IsRowArrangement() const noexcept { return icon_set::row_arrangement(m_nFlags, m_nListMode); }
+  // The first row (rows) or column (columns) in view.
+  [[nodiscard]] int GetScrollPosition() const noexcept { return m_nScroll; }
+  void ScrollTo(int line);
+  [[nodiscard]] icon_set::Geometry Geometry() const;
+  // The widest caption shown (with the blanks of mode 0), in pixels.
+  void MeasureTextWidth();
+  [[nodiscard]] std::string GetDisplayText(int index) const;
+  void EnsureVisible(CContainerItem* item) override;
+  [[nodiscard]] HFONT GetFont() const noexcept { return m_hFont; }
   [[nodiscard]] int item_count() const noexcept { return GetItemCount(); }
   [[nodiscard]] std::string item_text(int index) const;
   [[nodiscard]] RECT ItemRect(int index) const;
   [[nodiscard]] kernel::qItem* store_item(int index) const;
   [[nodiscard]] kernel::qStore* store() const noexcept { return m_pStore; }
   [[nodiscard]] int columns() const noexcept { return m_nColumns; }
+  // Where an icon's caption is drawn (the rename edit goes there).
+  [[nodiscard]] RECT TextRect(int index) const;
+  // F2: an edit over the item's caption, when the view has a label-change
+  // statement ("_ppLabelChangeExpr"); false when none opens.
+  bool BeginRename(int index);
+  // The statement runs on the first selected item with UserInput the text.
+  void CommitRename(const std::string& text);
+  // F3: the new-element statement ("_ppActionOnNewElement") runs; the items
+  // are read again and the last one it added is selected.
+  void NewElement();
+  // Delete: the delete-element statement ("_ppActionOnDeleteElement") runs
+  // on the item; the items are read again and the one at its place (the new
+  // last one past the end) is selected.
+  void DeleteElement(int index);
+  [[nodiscard]] CIconSetEdit* RenameEdit() const noexcept { return m_pEdit; }
+  void EditEnded(CIconSetEdit* edit) noexcept {
+    if (m_pEdit == edit) m_pEdit = nullptr;
+  }
+  // What a statement of the view's failed with (empty when the last ran).
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   std::uint32_t m_nFlags = 0;
 
 protected:
@@ -140,7 +201,24 @@ protected:
   void paint(HDC dc);
   // Arrows, Home and End move the selection (linked after the wait); Enter activates it.
   bool on_key(unsigned virtual_key);
+  void on_scroll(bool vertical, unsigned code, int thumb);
+
+  // The items of the source again (the scroll position stays).
+  void Refill();
+  // Runs a statement of the view on an item (null: on none); false when it failed.
+  bool RunStatement(const std::string& statement, kernel::qItem* item);
+  void select_index(int index);
 
   kernel::qStore* m_pStore = nullptr;
+  iStore_document* m_pDocument = nullptr;
   int m_nColumns = 1;
+  int m_nListMode = 0;
+  int m_nScroll = 0;
+  int m_nWidest = 0;
+  int m_nLineHeight = 13;
+  HFONT m_hFont = nullptr;
+  std::string m_strSource;
+  std::string m_strLabelChange, m_strNewElement, m_strDeleteElement;
+  std::string m_strLastError;
+  CIconSetEdit* m_pEdit = nullptr;
 };

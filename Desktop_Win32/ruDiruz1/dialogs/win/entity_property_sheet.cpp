@@ -1,5 +1,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 
+#include "dialogs/win/page_auto_hide.h"
+
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -9,6 +11,7 @@ IMPLEMENT_DYNAMIC(CEntityPropertySheet, CVQPropertySheet)
 BEGIN_MESSAGE_MAP(CEntityPropertySheet, CVQPropertySheet)
 ON_WM_CONTEXTMENU()
 ON_COMMAND(8100, OnHideCommonPage)
+ON_COMMAND(CVQPropertySheet::setup_command, OnSetup)
 END_MESSAGE_MAP()
 
 CEntityPropertySheet::CEntityPropertySheet(Multi_tab_ctrl_info& info, iStore_document* document, UINT toolbar_id)
@@ -114,7 +117,34 @@ BOOL CEntityPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHA
   return CVQPropertySheet::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CEntityPropertySheet::DoContextMenu(HMENU menu) { m_tab.FillPageMenu(menu); }
+void CEntityPropertySheet::DoContextMenu(HMENU menu) { CVQPropertySheet::DoContextMenu(menu); }
+
+void CEntityPropertySheet::AddSetupPages(CModalSheet* sheet) {
+  m_setupPages.clear();
+  if (GetToolbarKey() == auto_hide_toolbar_key) {
+    auto page = std::make_unique<CPageAutoHidePp>();
+    page->SetExtTabCtrl(&m_extTab);
+    page->SetDocument(m_pDocument);
+    sheet->AddPage(page.get(), 1, 0, "Auto hide");
+    m_setupPages.push_back(std::move(page));
+  }
+  auto bar = std::make_unique<CBarPropPg>();
+  bar->SetSetupBar(this);
+  sheet->AddPage(bar.get(), 1, 0, " Bar ");
+  m_setupPages.push_back(std::move(bar));
+}
+
+void CEntityPropertySheet::OnAcceptNewSetup() {
+  m_record.title = m_strTitle;
+  m_extTab.PutPages(0, true);
+}
+
+void CEntityPropertySheet::EditProperties() {
+  CVQPropertySheet::EditProperties();
+  m_setupPages.clear();
+}
+
+void CEntityPropertySheet::OnSetup() { EditProperties(); }
 
 void CEntityPropertySheet::OnContextMenu(CWnd*, CPoint point) {
   HMENU menu = ::CreatePopupMenu();

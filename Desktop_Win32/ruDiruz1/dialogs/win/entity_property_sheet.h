@@ -71,14 +71,23 @@ public:
 
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnCloseMark() override;
-  // The items of the sheet's context menu: its tab control's pages.
-  virtual void DoContextMenu(HMENU menu);
+  // The items of the sheet's context menu: its tab control's pages and the setup.
+  void DoContextMenu(HMENU menu) override;
+  // The number that selects the sheet's page statistics; 100 gives its
+  // setup the "Auto hide" page.
+  [[nodiscard]] int GetToolbarKey() const noexcept { return m_nServerType; }
+  static constexpr int auto_hide_toolbar_key = 100;
+  void AddSetupPages(CModalSheet* sheet) override;
+  void EditProperties() override;
+  // The pages show again as the setup left the statistics.
+  void OnAcceptNewSetup() override;
 
   Toolbar_record m_record;
 
 protected:
   afx_msg void OnContextMenu(CWnd* window, CPoint point);
   afx_msg void OnHideCommonPage();
+  afx_msg void OnSetup();
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -90,6 +99,7 @@ private:
   UINT m_nToolbarId;
   int m_nServerType = 0;
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
+  std::vector<std::unique_ptr<CVQPage>> m_setupPages;  // of the setup sheet open
   kernel::Item_id m_shown;
   std::string m_strLastError;
 };

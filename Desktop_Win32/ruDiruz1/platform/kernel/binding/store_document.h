@@ -49,6 +49,13 @@ public:
   // Whether the explorer's context toolbar is on, a Basic expression on the
   // item shown (non-zero: on); empty keeps it on.
   [[nodiscard]] virtual std::string context_toolbar_state_expression() const { return {}; }
+  // The project's preset actions of the sheets' page visibility: a Basic
+  // statement that saves the pages' states as the default and one that puts
+  // the default back (either empty: none).
+  virtual void GetPagesVisibilityPresetActions(std::string& save, std::string& reset) const {
+    save.clear();
+    reset.clear();
+  }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

@@ -216,6 +216,8 @@ public:
   INT_PTR DoModal() override;
   void EndModal(int result) { EndDialog(result); }
   [[nodiscard]] CVQDlgTabCtrl& GetTabCtrl() { return m_tab; }
+  // A page with its tab's title (the caller keeps the page).
+  void AddPage(CVQPage* page, int, int, const std::string& title) { m_tab.AddPage(title, 0, 0, page, 0, 0); }
   BOOL OnInitDialog() override;
   void OnOK() override;
 

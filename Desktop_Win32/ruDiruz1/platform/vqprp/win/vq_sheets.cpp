@@ -184,3 +184,46 @@ void CVQMultiDlgBar::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CVQPropertySheet::LayoutPages() { m_tab.LayoutPages(); }
+
+void CVQPropertySheet::DoContextMenu(HMENU menu) {
+  m_tab.FillPageMenu(menu);
+  if (::GetMenuItemCount(menu) > 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(menu, MF_STRING, setup_command, "Properties...");
+}
+
+void CVQPropertySheet::AddSetupPages(CModalSheet*) {}
+
+void CVQPropertySheet::EditProperties() {
+  Multi_tab_ctrl_info info;
+  CBarSetupSheet sheet(info);
+  AddSetupPages(&sheet);
+  if (sheet.DoModal() == IDOK) OnAcceptNewSetup();
+}
+
+// ---- the setup ----
+
+void CBarSetupSheet::OnOK() {
+  for (int i = 0; i < m_tab.GetPageCount(); ++i)
+    if (CVQPage* page = m_tab.GetPage(i); page && page->m_hWnd) page->OnOK();
+  EndDialog(IDOK);
+}
+
+CBarPropPg::CBarPropPg() : CVQPage(0) {}
+CBarPropPg::~CBarPropPg() = default;
+
+BOOL CBarPropPg::CreatePage(CWnd* parent) {
+  m_template = std::make_unique<Dialog_template>("", 250, 120, WS_CHILD | DS_CONTROL);
+  m_template->add("STATIC", "Title:", 0xFFFF, 7, 9, 40, 8, SS_LEFT);
+  m_template->add("EDIT", "", title_edit, 50, 7, 190, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  return CreateIndirect(m_template->get(), parent);
+}
+
+BOOL CBarPropPg::OnInitDialog() {
+  CVQPage::OnInitDialog();
+  if (m_pBar) AfxSetWindowText(::GetDlgItem(m_hWnd, title_edit), m_pBar->GetTitle().c_str());
+  return TRUE;
+}
+
+void CBarPropPg::OnOK() {
+  if (m_pBar) m_pBar->SetTitle(AfxGetWindowText(::GetDlgItem(m_hWnd, title_edit)));
+}

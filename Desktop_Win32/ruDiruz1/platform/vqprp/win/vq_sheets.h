@@ -5,6 +5,7 @@
 #define KAVRA_VQPRP_VQ_SHEETS_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/vqprp/win/vq_app.h"
@@ -58,6 +59,33 @@ protected:
   CVQDlgTabCtrl& m_tab;
 };
 
+class CVQPropertySheet;
+
+// The setup's page of a bar: its title.
+class CBarPropPg : public CVQPage {
+public:
+  static constexpr int title_edit = 1301;
+  CBarPropPg();
+  ~CBarPropPg() override;
+  void SetSetupBar(CVQPropertySheet* bar) noexcept { m_pBar = bar; }
+  BOOL CreatePage(CWnd* parent) override;
+  void OnOK() override;
+
+protected:
+  BOOL OnInitDialog() override;
+
+private:
+  CVQPropertySheet* m_pBar = nullptr;
+  std::unique_ptr<Dialog_template> m_template;
+};
+
+// The setup of a bar: a modal sheet whose OK ends every page made.
+class CBarSetupSheet : public CModalSheet {
+public:
+  explicit CBarSetupSheet(Multi_tab_ctrl_info& info) : CModalSheet(info, "Properties", "OK", "Cancel", "") {}
+  void OnOK() override;
+};
+
 class CVQPropertySheet : public CVQMultiDlgBar {
   DECLARE_DYNAMIC(CVQPropertySheet)
 public:
@@ -74,6 +102,14 @@ public:
   // containers link the store's focus item.
   void SetOptions(std::uint32_t options) noexcept { m_nOptions = options; }
   [[nodiscard]] std::uint32_t GetOptions() const noexcept { return m_nOptions; }
+
+  // The bar's context menu: its pages' commands, then "Properties...".
+  static constexpr UINT setup_command = 8199;
+  virtual void DoContextMenu(HMENU menu);
+  // The setup sheet: the pages AddSetupPages gives; accepted, OnAcceptNewSetup.
+  virtual void EditProperties();
+  virtual void AddSetupPages(CModalSheet* sheet);
+  virtual void OnAcceptNewSetup() {}
 
 protected:
   Multi_tab_ctrl_info m_info;
