@@ -125,19 +125,19 @@ protected:
 
 // The definition's option words: without them the text wants Tab and has
 // every other option off; each bit turns its option on. A text that does
-// not want Tab leaves it to the dialog, a read-only one takes no typing.
+// not want Tab leaves it to the dialog; every one takes typing.
 TEST_F(Text_editor_control, TheOptionWordsGiveTheTextItsOptions) {
   struct Case {
     const char* name;
     std::optional<kernel::Text_control_options> options;
-    bool tab, colouring, read_only, single_line, wrap;
+    bool tab, colouring, single_line, wrap;
   };
   const Case cases[] = {
-      {"no record", std::nullopt, true, false, false, false, false},
-      {"all off", kernel::Text_control_options{0, 0}, false, false, false, false, false},
-      {"colouring and tab", kernel::Text_control_options{3, 0}, true, true, false, false, false},
-      {"read-only, one line", kernel::Text_control_options{0x20, 1}, false, false, true, true, false},
-      {"wrapped", kernel::Text_control_options{1, 2}, true, false, false, false, true},
+      {"no record", std::nullopt, true, false, false, false},
+      {"all off", kernel::Text_control_options{0, 0}, false, false, false, false},
+      {"colouring and tab", kernel::Text_control_options{3, 0}, true, true, false, false},
+      {"one line", kernel::Text_control_options{0, 1}, false, false, true, false},
+      {"wrapped", kernel::Text_control_options{1, 2}, true, false, false, true},
   };
   long id = 40;
   for (const Case& c : cases) {
@@ -148,20 +148,19 @@ TEST_F(Text_editor_control, TheOptionWordsGiveTheTextItsOptions) {
     auto* t = control<CVQEditTextCtrl>(b, d.id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->editor().wants_tab(), c.tab);
-    EXPECT_EQ(t->IsSyntaxColouring(), c.colouring);
-    EXPECT_EQ(t->IsReadOnly(), c.read_only);
+    EXPECT_EQ(t->viewer().IsSyntaxColouring(), c.colouring);
     EXPECT_EQ(t->editor().is_single_line(), c.single_line);
-    EXPECT_EQ(t->IsWordWrap(), c.wrap);
+    EXPECT_EQ(t->viewer().IsWordWrap(), c.wrap);
     EXPECT_EQ(t->GetDiffSide(), 0);
     MSG tab{t->m_hWnd, WM_KEYDOWN, VK_TAB, 1, 0, {}};
     const LRESULT code = ::SendMessageA(t->m_hWnd, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
     EXPECT_EQ((code & DLGC_WANTTAB) != 0, c.tab) << code;
-    EXPECT_EQ((code & DLGC_WANTCHARS) != 0, true);
+    EXPECT_NE(code & DLGC_WANTCHARS, 0) << code;
     settle();
     const std::string before = text_of(*t);
     ::SetFocus(t->m_hWnd);
     type("x");
-    EXPECT_EQ(text_of(*t) == before, c.read_only) << text_of(*t);
+    EXPECT_NE(text_of(*t), before);
     ::SetFocus(parent.m_hWnd);
     settle();
   }
@@ -186,7 +185,9 @@ TEST_F(Text_editor_control, EditorsMarkedAsPanelSidesPairInTurn) {
     auto* t = control<CVQEditTextCtrl>(b, id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetDiffSide(), expected_side);
-    EXPECT_EQ(t->editor().get_workspace_name().str(), "ShowDifferencesPanel_" + std::to_string(expected_side));
+    // the name, then the item's key: each item's text has its own undo queue
+    const std::string name = t->editor().get_workspace_name().str();
+    EXPECT_EQ(name.substr(0, name.find('#')), "ShowDifferencesPanel_" + std::to_string(expected_side)) << name;
     expected_side = expected_side == 1 ? 2 : 1;
   }
   EXPECT_EQ(control<CVQEditTextCtrl>(b, 51)->DiffPartner(), control<CVQEditTextCtrl>(b, 52));

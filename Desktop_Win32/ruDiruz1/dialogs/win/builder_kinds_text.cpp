@@ -129,15 +129,14 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
     control->SetDiffSide(side);
   }
   control->SetDocument(document);
-  control->set_colouring((a & text_option::syntax_colouring) != 0);
+  control->viewer().set_colouring((a & text_option::syntax_colouring) != 0);
   if (side) {
     name = "ShowDifferencesPanel_" + std::to_string(side);
     control->SetBuilderText(name);
     control->editor().set_workspace_name(vq_string(name.c_str()));
   }
-  control->SetReadOnly((a & text_option::read_only) != 0);
   control->editor().set_single_line((b & text_option::single_line) != 0);
-  control->SetWordWrap((b & text_option::word_wrap) != 0);
+  control->viewer().SetWordWrap((b & text_option::word_wrap) != 0);
   control->editor().set_edit_workspace(document ? document->edit_workspace() : nullptr);
   if (side) control->basic_editor().show_line_numbers(true);
   control->SetDefinitionTexts(d.target_expression, d.value_expression);

@@ -61,7 +61,7 @@ std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& def
 
 // The bits of a text editor's option words (A, then B).
 namespace text_option {
-inline constexpr std::uint16_t want_tab = 0x1, syntax_colouring = 0x2, tracking = 0x8, read_only = 0x20;
+inline constexpr std::uint16_t want_tab = 0x1, syntax_colouring = 0x2, tracking = 0x8;
 inline constexpr std::uint32_t single_line = 0x1, word_wrap = 0x2, diff_side = 0x10;
 }  // namespace text_option
 
@@ -69,7 +69,7 @@ inline constexpr std::uint32_t single_line = 0x1, word_wrap = 0x2, diff_side = 0
 int next_diff_panel_side() noexcept;
 
 // The multi-line text control (kind 40) over the editor engine: it takes its
-// option words (Tab, colouring, read-only, single line, wrap, a side of a
+// option words (Tab, colouring, tracking, single line, wrap, a side of a
 // difference panel), the workspace name, the document, its statement strings
 // (the target, else the value expression, commits), its value expression,
 // then the presentation code's default action. Null when no window was made.
