@@ -71,6 +71,9 @@ struct Control_definition {
   std::string presentation_code;  // Basic that sets the control's "_pp" variables
   std::vector<std::pair<std::string, std::string>> properties;
   std::optional<static_rules::Font_record> font;  // a static that paints itself (kind 54)
+  // A text editor's (kind 40) option words; a definition without them wants Tab and nothing else.
+  std::uint16_t text_options_a = 1;
+  std::uint32_t text_options_b = 0;
 
   // The text of a property; empty when the definition has none.
   [[nodiscard]] std::string property(std::string_view name) const {

@@ -44,6 +44,10 @@ Control_definition placed_definition(const kernel::CControlDef& s, Screen_dpi dp
   d.presentation_code = s.presentation_code;
   d.properties = s.properties;
   if (s.font) d.font = static_rules::Font_record{s.font->style, s.font->colour, s.font->size, s.font->face};
+  if (s.text_options) {
+    d.text_options_a = s.text_options->a;
+    d.text_options_b = s.text_options->b;
+  }
   d.source_expression = d.property("_ppSourceExpression");
   return d;
 }

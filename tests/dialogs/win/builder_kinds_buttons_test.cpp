@@ -57,6 +57,33 @@ TEST_F(Built_kinds, ButtonTakesItsPresentationTextsAndRunsItsTarget) {
   EXPECT_EQ(work_days(), 104);  // the checked part, then the post-action
 }
 
+// A spin (kind 52) built with no style of its own: its two halves are its
+// arrow strips; a click on the first runs its target with UserInput -1, on
+// the second with 1 (before, no click reached either half).
+TEST_F(Built_kinds, ASpinWithoutAStyleRunsItsTargetFromEitherHalf) {
+  for (const bool with_code : {false, true}) {
+    SCOPED_TRACE(with_code ? "with presentation code" : "bare");
+    Control_definition d = definition(control_kind::drop_down_button, with_code ? 13 : 12, {10, 40, 110, 62});
+    d.caption = "Days";
+    if (with_code) d.presentation_code = "_ppHintStr = \"\"\"More or fewer days\"\"\"";
+    d.target_expression = "self.Calendar.WorkDays = self.Calendar.WorkDays + UserInput";
+    auto& spin = bound<CBasicButton>(builder.CreateControl(d));
+    EXPECT_EQ(spin.GetKind(), button_kind::spin);
+    const std::int32_t before = work_days();
+    RECT r{};
+    ::GetClientRect(spin.m_hWnd, &r);
+    const auto click = [&](int y) {
+      ::SendMessageA(spin.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, y));
+      ::SendMessageA(spin.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, y));
+    };
+    click(r.bottom / 4);
+    EXPECT_EQ(work_days(), before - 1) << spin.LastClickError();
+    click(r.bottom * 3 / 4);
+    click(r.bottom * 3 / 4);
+    EXPECT_EQ(work_days(), before + 1) << spin.LastClickError();
+  }
+}
+
 TEST_F(Built_kinds, GroupFrameCaptionFollowsItsExpression) {
   Control_definition d = definition(control_kind::group_frame, 12, {10, 40, 300, 200});
   d.caption = "Fixed";

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,76 @@ protected:
   CWnd parent;
   std::vector<std::unique_ptr<Dialog_controls_builder>> builders;
 };
+
+// The definition's option words: without them the text wants Tab and has
+// every other option off; each bit turns its option on. A text that does
+// not want Tab leaves it to the dialog; every one takes typing.
+TEST_F(Text_editor_control, TheOptionWordsGiveTheTextItsOptions) {
+  struct Case {
+    const char* name;
+    std::optional<kernel::Text_control_options> options;
+    bool tab, colouring, single_line, wrap;
+  };
+  const Case cases[] = {
+      {"no record", std::nullopt, true, false, false, false},
+      {"all off", kernel::Text_control_options{0, 0}, false, false, false, false},
+      {"colouring and tab", kernel::Text_control_options{3, 0}, true, true, false, false},
+      {"one line", kernel::Text_control_options{0, 1}, false, false, true, false},
+      {"wrapped", kernel::Text_control_options{1, 2}, true, false, false, true},
+  };
+  long id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::CControlDef d = text_editor(id++, "self.Name", "self.Name");
+    d.text_options = c.options;
+    Dialog_controls_builder& b = build({d});
+    auto* t = control<CVQEditTextCtrl>(b, d.id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->editor().wants_tab(), c.tab);
+    EXPECT_EQ(t->viewer().IsSyntaxColouring(), c.colouring);
+    EXPECT_EQ(t->editor().is_single_line(), c.single_line);
+    EXPECT_EQ(t->viewer().IsWordWrap(), c.wrap);
+    EXPECT_EQ(t->GetDiffSide(), 0);
+    MSG tab{t->m_hWnd, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    const LRESULT code = ::SendMessageA(t->m_hWnd, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_EQ((code & DLGC_WANTTAB) != 0, c.tab) << code;
+    EXPECT_NE(code & DLGC_WANTCHARS, 0) << code;
+    settle();
+    const std::string before = text_of(*t);
+    ::SetFocus(t->m_hWnd);
+    type("x");
+    EXPECT_NE(text_of(*t), before);
+    ::SetFocus(parent.m_hWnd);
+    settle();
+  }
+}
+
+// Editors marked as sides of a difference panel pair in turn: of two in a
+// row one is side 1 and the other side 2, and a third takes the side of the
+// first again; each side keeps its text under its own workspace name.
+TEST_F(Text_editor_control, EditorsMarkedAsPanelSidesPairInTurn) {
+  std::vector<kernel::CControlDef> controls;
+  for (long id : {51, 52, 53}) {
+    kernel::CControlDef d = text_editor(id, "self.Name");
+    d.text_options = kernel::Text_control_options{3, 0x10};
+    controls.push_back(d);
+  }
+  Dialog_controls_builder& b = build(controls);
+  ASSERT_NE(control<CVQEditTextCtrl>(b, 51), nullptr);
+  int expected_side = control<CVQEditTextCtrl>(b, 51)->GetDiffSide();
+  ASSERT_TRUE(expected_side == 1 || expected_side == 2) << expected_side;
+  for (long id : {51, 52, 53}) {
+    SCOPED_TRACE(id);
+    auto* t = control<CVQEditTextCtrl>(b, id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetDiffSide(), expected_side);
+    // the name, then the item's key: each item's text has its own undo queue
+    const std::string name = t->editor().get_workspace_name().str();
+    EXPECT_EQ(name.substr(0, name.find('#')), "ShowDifferencesPanel_" + std::to_string(expected_side)) << name;
+    expected_side = expected_side == 1 ? 2 : 1;
+  }
+  EXPECT_EQ(control<CVQEditTextCtrl>(b, 51)->DiffPartner(), control<CVQEditTextCtrl>(b, 52));
+}
 
 TEST_F(Text_editor_control, TypedTextGoesToTheStoreWhenTheUserLeavesInOneUndoableStep) {
   const std::string old_name = road_name();

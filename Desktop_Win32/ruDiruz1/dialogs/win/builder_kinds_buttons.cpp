@@ -65,7 +65,9 @@ CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dia
     style.flags = builder.presentation_bool("_ppDropDownArrow") ? button_record::drop_down : 0;
     style.close_kind = static_cast<std::uint8_t>(builder.presentation_int("_ppCloseKind"));
     button->ApplyButtonStyle(style, builder.presentation_text("_ppDropDownItems"), dialog);
-  } else if (const std::int32_t close = builder.presentation_int("_ppCloseKind")) {
+  } else if (const std::int32_t close = builder.presentation_int("_ppCloseKind");
+             close || d.kind == control_kind::drop_down_button) {
+    // a spin's two halves are its arrow strips, laid out by the style: without it no click reaches them
     Button_style style;
     style.close_kind = static_cast<std::uint8_t>(close);
     button->ApplyButtonStyle(style, "", "");
@@ -110,6 +112,8 @@ Combo_table_services list_table_services(Dialog_controls_builder& builder) {
     services.sensors = given->controller;
     services.interpreter = given->interpreter;
   } else if (iStore_document* document = builder.GetDocument()) {
+    // the list's table is laid out by the document's presentations: without them no list opens
+    services.library = document->presentation_library();
     services.store = document->document_store();
     services.interpreter = document->basic_interpreter();
   }

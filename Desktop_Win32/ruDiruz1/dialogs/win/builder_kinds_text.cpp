@@ -99,15 +99,46 @@ std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& d, 
   return control;
 }
 
+namespace {
+
+// The side the next editor of a difference panel takes: two in a row make one panel.
+int g_diff_panel_side = 0;
+
+}  // namespace
+
+int next_diff_panel_side() noexcept {
+  g_diff_panel_side = g_diff_panel_side + 1 == 3 ? 1 : g_diff_panel_side + 1;
+  return g_diff_panel_side;
+}
+
 std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d, CWnd& parent,
                                                     iStore_document* document, const Text_kind_context& c,
                                                     const std::string& workspace_name) {
   auto control = std::make_unique<CVQEditTextCtrl>();
-  const std::string name = workspace_name.empty() ? std::string("Document.txt") : workspace_name;
+  std::string name = workspace_name.empty() ? std::string("Document.txt") : workspace_name;
   control->SetBuilderText(name);
   control->editor().set_workspace_name(vq_string(name.c_str()));
+  // the definition's option words
+  const std::uint16_t a = d.text_options_a;
+  const std::uint32_t b = d.text_options_b;
+  control->editor().set_want_tab((a & text_option::want_tab) != 0);
+  if (a & text_option::tracking) control->SetDisplayOptions(true, 1);
+  int side = 0;
+  if (b & text_option::diff_side) {
+    side = next_diff_panel_side();
+    control->SetDiffSide(side);
+  }
   control->SetDocument(document);
+  control->viewer().set_colouring((a & text_option::syntax_colouring) != 0);
+  if (side) {
+    name = "ShowDifferencesPanel_" + std::to_string(side);
+    control->SetBuilderText(name);
+    control->editor().set_workspace_name(vq_string(name.c_str()));
+  }
+  control->editor().set_single_line((b & text_option::single_line) != 0);
+  control->viewer().SetWordWrap((b & text_option::word_wrap) != 0);
   control->editor().set_edit_workspace(document ? document->edit_workspace() : nullptr);
+  if (side) control->basic_editor().show_line_numbers(true);
   control->SetDefinitionTexts(d.target_expression, d.value_expression);
   control->LoadInvariantsLayout(d.value_expression);
   const RECT rect{d.left, d.top, d.right, d.bottom};
@@ -120,10 +151,6 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   const std::int32_t system_kind =
       c.presentation_int ? c.presentation_int("_ppSysCtrlKind") : std::atoi(d.property("_ppSysCtrlKind").c_str());
   if (system_kind == 2) control->basic_editor().set_editor_kind(1);
-  // a side of a difference panel
-  const std::int32_t diff_side =
-      c.presentation_int ? c.presentation_int("_ppDiffSide") : std::atoi(d.property("_ppDiffSide").c_str());
-  if (diff_side == 1 || diff_side == 2) control->SetDiffSide(diff_side);
   // the token list of F8
   control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),
                         presentation_text(c, d, "_ppTokenComboFilter"));

@@ -59,8 +59,18 @@ std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& defini
 std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& definition, CWnd& parent,
                                                    iStore_document* document);
 
-// The multi-line text control (kind 40) over the editor engine: it wants
-// the Tab key, takes the workspace name, the document, its statement strings
+// The bits of a text editor's option words (A, then B).
+namespace text_option {
+inline constexpr std::uint16_t want_tab = 0x1, syntax_colouring = 0x2, tracking = 0x8;
+inline constexpr std::uint32_t single_line = 0x1, word_wrap = 0x2, diff_side = 0x10;
+}  // namespace text_option
+
+// The side of a difference panel the next paired editor takes (1, 2, 1, ...).
+int next_diff_panel_side() noexcept;
+
+// The multi-line text control (kind 40) over the editor engine: it takes its
+// option words (Tab, colouring, tracking, single line, wrap, a side of a
+// difference panel), the workspace name, the document, its statement strings
 // (the target, else the value expression, commits), its value expression,
 // then the presentation code's default action. Null when no window was made.
 std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& definition, CWnd& parent,

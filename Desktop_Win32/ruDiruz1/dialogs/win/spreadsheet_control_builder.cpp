@@ -48,6 +48,7 @@ CFitDlgControl* build_spreadsheet_kind(const Control_definition& d, CWnd& parent
   if (const Sheet_control_services* given = builder.GetSheetServices()) {
     services = *given;
   } else if (iStore_document* document = builder.GetDocument()) {
+    services.library = document->presentation_library();
     services.interpreter = document->basic_interpreter();
     services.store = document->document_store();
   }

@@ -50,6 +50,9 @@ public:
   [[nodiscard]] CEditViewer* get_viewer() const noexcept { return m_viewer; }
   void set_single_line(bool on) noexcept { m_single_line = on; }
   [[nodiscard]] bool is_single_line() const noexcept { return m_single_line; }
+  // Whether Tab is the text's (else it moves to the next control of a dialog).
+  void set_want_tab(bool on) noexcept { m_want_tab = on; }
+  [[nodiscard]] bool wants_tab() const noexcept { return m_want_tab; }
 
   // Workspace binding: the entry for the workspace name, made when missing;
   // null when the editor is bound to no edit workspace.
@@ -237,6 +240,7 @@ private:
   int m_text_width = 2000;
   int m_row_total = 0;
   bool m_single_line = false;
+  bool m_want_tab = true;
   int m_marked_line = -1;
   bool m_in_user_input = false;
   bool m_incremental_search = false;

@@ -851,7 +851,13 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       update_scroll_bars();
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_GETDLGCODE: {
+      // a text that does not want Tab leaves it to the dialog
+      const auto* asked = reinterpret_cast<const MSG*>(lParam);
+      if (!m_editor->wants_tab() && asked && asked->message == WM_KEYDOWN && asked->wParam == VK_TAB)
+        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+      return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (m_editor->on_key_down(static_cast<int>(wParam), std::max(1, static_cast<int>(LOWORD(lParam))), key_mask(lParam)))

@@ -51,6 +51,7 @@ dialog ActivityPage 5001 size 420 300
     user -3
     grid_type 9
     property _ppSheetCaption "tab\there \"quoted\" back\\slash"
+    options 0x23 0x12
   end
   control 15 fontstatic 8 40 200 30
     value "self.Name"
@@ -111,6 +112,9 @@ TEST(UiDefinitions, TheTextFormCompilesEveryFieldAndWritesBackTheSameDefinition)
   ASSERT_EQ(d.controls[4].properties.size(), 1u);
   EXPECT_EQ(d.controls[4].properties[0].second, "tab\there \"quoted\" back\\slash");
   EXPECT_FALSE(d.controls[4].font);
+  ASSERT_TRUE(d.controls[4].text_options);
+  EXPECT_EQ(*d.controls[4].text_options, (Text_control_options{0x23, 0x12}));
+  EXPECT_FALSE(d.controls[5].text_options) << "a control without options has no record";
   ASSERT_TRUE(d.controls[5].font);
   EXPECT_EQ(*d.controls[5].font, (Control_font{3, 0xFF, 10, "Tahoma"}));
   EXPECT_TRUE(d.controls[5].properties.empty()) << "the font is no named text";
@@ -244,6 +248,20 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
   EXPECT_FALSE(font_read.ok());
   EXPECT_NE(font_read.error.find("damaged dialog definition section"), std::string::npos) << font_read.error;
 
+  // a text editor's options record one byte short
+  const std::uint8_t options_key[5] = {1, 't', 'e', 'x', 't'};
+  const auto options_at = std::search(bytes.begin(), bytes.end(), std::begin(options_key), std::end(options_key));
+  ASSERT_NE(options_at, bytes.end());
+  std::vector<std::uint8_t> bad_options = bytes;
+  const std::size_t options_length_at = static_cast<std::size_t>(options_at - bytes.begin()) + 5;
+  ASSERT_EQ(bad_options[options_length_at], 6u);
+  bad_options[options_length_at] = 5;
+  bad_options = kernel::test_support::with_fixed_checksums(bad_options);
+  qStore no_options;
+  const auto options_read = read_store_file(no_options, bad_options, "dialogs.vsr", &kind, 0);
+  EXPECT_FALSE(options_read.ok());
+  EXPECT_NE(options_read.error.find("damaged dialog definition section"), std::string::npos) << options_read.error;
+
   struct Case {
     const char* text;
     const char* error;
@@ -264,6 +282,10 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
        "d.kvs:4: font STYLE COLOUR SIZE \"face\" is expected"},
       {"dialog A 1 size 1 1\n  control 1 fontstatic 0 0 1 1\n  font 3 0 9\n  end\nend dialog\n",
        "d.kvs:4: font STYLE COLOUR SIZE \"face\" is expected"},
+      {"dialog A 1 size 1 1\n  control 1 texteditor 0 0 1 1\n  options 0x10000 0\n  end\nend dialog\n",
+       "d.kvs:4: options A B is expected"},
+      {"dialog A 1 size 1 1\n  control 1 texteditor 0 0 1 1\n  options 1\n  end\nend dialog\n",
+       "d.kvs:4: options A B is expected"},
   };
   for (const Case& c : cases) {
     qStore s;

@@ -26,6 +26,7 @@
 #include "controls/edit/win/colour_combo.h"
 #include "controls/edit/win/date_combo.h"
 #include "controls/pickers/win/colour_field.h"
+#include "controls/pickers/win/combo_box_ctrl.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
@@ -779,9 +780,12 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
 
 // The sample's activity page run as a modal dialog from Basic and worked
 // as a user does: a name typed, Tab to the code, typed, Tab on to the
-// location combo, and Enter in the name box ends it. What it committed is
-// one undo step; Escape at the end takes all of it back.
-TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
+// location combo, whose list (opened by Down, or by a click on its button)
+// takes the next location on Enter; a click on the "Actions" spin adds a
+// note, and Enter in the name box ends it. What it committed is one undo
+// step; Escape at the end takes all of it back.
+TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextTabsTheComboAndTheSpinAsOneStep) {
+  document.library = &library;  // the combo's list is laid out by the document's presentations
   const auto name = [&] { return store->GetQItem("A11")->get_property_str("Name"); };
   const auto code = [&] { return store->GetQItem("A11")->get_property_str("Code"); };
   const auto location = [&] {
@@ -790,13 +794,18 @@ TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
   };
   const auto notes = [&] { return vm().Evaluate("A11.Descriptions.Count").to_int(); };
   const std::string old_name = name(), old_code = code(), old_location = location();
+  ASSERT_EQ(old_location, "Section 1");
   const std::int64_t old_notes = notes();
   for (const WPARAM last_key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
     const char* how = last_key == VK_RETURN ? "enter" : "escape";
+    const bool by_click = last_key == VK_ESCAPE;  // the list opened by a click on the combo's button
     const std::size_t undo_before = thread->store_state->undo_count();
     HWND dialog = nullptr;
-    bool on_code = false, on_combo = false;
-    std::string typed_name, typed_code;
+    Combo_box_ctrl* combo = nullptr;
+    bool on_code = false, on_combo = false, list_opened = false;
+    std::string typed_name, typed_code, chosen_location, combo_error;
+    std::int64_t notes_after_click = -1;
+    int waited = 0;
     const auto focus_in = [&](int id) {
       HWND control = dialog ? descendant_with_id(dialog, id) : nullptr;
       HWND focus = ::GetFocus();
@@ -806,6 +815,10 @@ TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
       for (const char* ch = text; *ch; ++ch)
         ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*ch), 1);
     };
+    const auto click = [](HWND window, int x, int y) {
+      ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+      ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
     win_test::Steps steps;
     steps.steps = {
         [&] {
@@ -813,6 +826,7 @@ TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
           ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&found));
           if (!found || !descendant_with_id(found, 5103)) return false;
           dialog = found;
+          combo = dynamic_cast<Combo_box_ctrl*>(CWnd::FromHandlePermanent(descendant_with_id(dialog, 5107)));
           ::SetFocus(descendant_with_id(dialog, 5103));
           type("Cleared");
           post_key(dialog, VK_TAB);
@@ -830,6 +844,39 @@ TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
           if (!focus_in(5107)) return false;
           on_combo = true;
           typed_code = code();
+          if (by_click) {
+            RECT r{};
+            ::GetClientRect(combo->m_hWnd, &r);
+            click(combo->m_hWnd, r.right - 6, r.bottom / 2);
+          } else {
+            post_key(dialog, VK_DOWN);
+          }
+          return true;
+        },
+        [&] {
+          if (!combo || !combo->is_list_open()) {
+            if (++waited < 50) return false;
+            combo_error = combo ? combo->LastError() : "no combo";
+            return true;  // the list never opened: the next step sees no choice
+          }
+          list_opened = true;
+          post_key(::GetFocus(), VK_DOWN);
+          post_key(::GetFocus(), VK_RETURN);
+          return true;
+        },
+        [&] {
+          if (combo && combo->is_list_open()) return false;
+          chosen_location = location();
+          // the spin's first half
+          HWND spin = descendant_with_id(dialog, 5112);
+          RECT r{};
+          ::GetClientRect(spin, &r);
+          click(spin, r.right / 2, r.bottom / 4);
+          return true;
+        },
+        [&] {
+          if (notes() == old_notes && ++waited < 100) return false;
+          notes_after_click = notes();
           ::SetFocus(descendant_with_id(dialog, 5103));
           post_key(dialog, last_key);
           return true;
@@ -843,18 +890,23 @@ TEST_F(User_dialogs, TheActivityPageRunModallyTakesTypedTextAndTabsAsOneStep) {
     EXPECT_TRUE(on_code && on_combo) << how << ": Tab moves to the next control";
     EXPECT_EQ(typed_name, "Cleared") << how << ": the name is written as the box is left";
     EXPECT_EQ(typed_code, "C-9") << how;
+    EXPECT_TRUE(list_opened) << how << ": " << combo_error;
+    EXPECT_EQ(chosen_location, "Section 2") << how << ": the row under the current one, taken";
+    EXPECT_EQ(notes_after_click, old_notes + 1) << how << ": a click on the spin runs its statement";
     EXPECT_EQ(result, last_key == VK_RETURN ? IDOK : IDCANCEL) << how;
     EXPECT_FALSE(::IsWindow(dialog)) << how;
     const bool kept = last_key == VK_RETURN;
     EXPECT_EQ(name(), kept ? "Cleared" : old_name) << how;
     EXPECT_EQ(code(), kept ? "C-9" : old_code) << how;
-    EXPECT_EQ(location(), old_location) << how;
-    EXPECT_EQ(notes(), old_notes) << how;
+    EXPECT_EQ(location(), kept ? "Section 2" : old_location) << how;
+    EXPECT_EQ(notes(), kept ? old_notes + 1 : old_notes) << how;
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + (kept ? 1u : 0u)) << how;
     if (kept) {
       thread->undo();  // the one step takes everything back
       EXPECT_EQ(name(), old_name);
       EXPECT_EQ(code(), old_code);
+      EXPECT_EQ(location(), old_location);
+      EXPECT_EQ(notes(), old_notes);
     }
   }
 }

@@ -44,6 +44,15 @@ struct Control_font {
   bool operator==(const Control_font&) const = default;
 };
 
+// The options record of a text editor (kind 40): word A (bit 0 wants Tab,
+// 1 syntax colouring, 3 tracking, 4 option value, 5 read-only) and word B
+// (bit 0 single line, 1 word wrap, 4 a side of a difference panel, 5 margin).
+struct Text_control_options {
+  std::uint16_t a = 1;
+  std::uint32_t b = 0;
+  bool operator==(const Text_control_options&) const = default;
+};
+
 struct CControlDef {
   std::int32_t id = 0;
   std::uint32_t data_type_id = 0;
@@ -63,6 +72,7 @@ struct CControlDef {
   // Named texts of the kind ("_ppSheetCaption", ...), in stored order.
   std::vector<std::pair<std::string, std::string>> properties;
   std::optional<Control_font> font;
+  std::optional<Text_control_options> text_options;
 
   [[nodiscard]] Def_rect GetRect() const noexcept { return {x, y, x + width, y + height}; }
   bool operator==(const CControlDef&) const = default;

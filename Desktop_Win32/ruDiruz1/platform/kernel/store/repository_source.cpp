@@ -482,6 +482,14 @@ public:
                               static_cast<std::uint8_t>(size), std::move(*face)};
         continue;
       }
+      if (key == "options") {
+        // options A B: a text editor's option words
+        long long a = 0, b = 0;
+        if (!read_number(l.word(), 0, UINT16_MAX, a) || !read_number(l.word(), 0, UINT32_MAX, b) || !l.at_end())
+          return fail(n, "options A B is expected");
+        c.text_options = Text_control_options{static_cast<std::uint16_t>(a), static_cast<std::uint32_t>(b)};
+        continue;
+      }
       if (key == "edge") {
         std::string side(l.word());
         Edge_placement* e = side == "left" ? &c.left : side == "right" ? &c.right : side == "top" ? &c.top
@@ -739,6 +747,8 @@ std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) 
     if (c.font)
       line(4, "font " + std::to_string(c.font->style) + " " + std::to_string(c.font->colour) + " " +
                   std::to_string(c.font->size) + " " + quote_source_text(c.font->face));
+    if (c.text_options)
+      line(4, "options " + std::to_string(c.text_options->a) + " " + std::to_string(c.text_options->b));
     line(2, "end");
   };
   line(0, "dialog " + d.name + " " + std::to_string(d.id) + " size " + std::to_string(d.width) + " " +

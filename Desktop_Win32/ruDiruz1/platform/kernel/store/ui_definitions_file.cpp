@@ -54,6 +54,25 @@ std::optional<Control_font> unpacked_font(const std::string& text) {
   return f;
 }
 
+// A text editor's options record rides the same way.
+constexpr std::string_view text_options_key = "\x01" "text";
+
+std::string packed_text_options(const Text_control_options& o) {
+  Byte_writer w;
+  w.u16(o.a);
+  w.u32(o.b);
+  return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+std::optional<Text_control_options> unpacked_text_options(const std::string& text) {
+  Byte_reader r(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  Text_control_options o;
+  o.a = r.u16();
+  o.b = r.u32();
+  if (!r.ok() || !r.at_end()) return std::nullopt;
+  return o;
+}
+
 void write_control(Byte_writer& w, const CControlDef& c) {
   w.i32(c.id);
   w.u32(c.data_type_id);
@@ -67,7 +86,7 @@ void write_control(Byte_writer& w, const CControlDef& c) {
   for (const std::string* s :
        {&c.caption, &c.value_expression, &c.target_expression, &c.state_expression, &c.presentation_code})
     w.str(*s);
-  w.u32(static_cast<std::uint32_t>(c.properties.size() + (c.font ? 1 : 0)));
+  w.u32(static_cast<std::uint32_t>(c.properties.size() + (c.font ? 1 : 0) + (c.text_options ? 1 : 0)));
   for (const auto& [key, value] : c.properties) {
     w.str(key);
     w.str(value);
@@ -75,6 +94,10 @@ void write_control(Byte_writer& w, const CControlDef& c) {
   if (c.font) {
     w.str(std::string(font_key));
     w.str(packed_font(*c.font));
+  }
+  if (c.text_options) {
+    w.str(std::string(text_options_key));
+    w.str(packed_text_options(*c.text_options));
   }
 }
 
@@ -99,6 +122,11 @@ CControlDef read_control(Byte_reader& r, bool& damaged) {
     if (key == font_key) {
       c.font = unpacked_font(value);
       if (!c.font) damaged = true;
+      continue;
+    }
+    if (key == text_options_key) {
+      c.text_options = unpacked_text_options(value);
+      if (!c.text_options) damaged = true;
       continue;
     }
     c.properties.emplace_back(std::move(key), std::move(value));
