@@ -1,8 +1,8 @@
 #include "column_editor/win/editor_drop_down.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/containers/text_case.h"
 #include "spreadsheet/grid/grid_geometry.h"
 
 namespace {
@@ -10,14 +10,6 @@ namespace {
 Editor_drop_down* g_open_list = nullptr;
 
 std::string text_of(const variant* v) { return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string(); }
-
-bool begins_with(const std::string& text, const std::string& start) {
-  if (start.size() > text.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -124,7 +116,7 @@ void Editor_drop_down::take(int row) {
 void Editor_drop_down::search(char typed) {
   m_search.push_back(typed);
   for (int r = 0; r < m_table.row_count(); ++r)
-    if (begins_with(text_of(m_table.cell(r, 0)), m_search)) {
+    if (starts_with_ignoring_case(text_of(m_table.cell(r, 0)), m_search)) {
       move_to(r);
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/afx/afx_wnd.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 
@@ -71,13 +72,6 @@ struct Filter_state {
   Grid_filter_action action = Grid_filter_action::cancel;
 };
 
-std::string text_of(HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  std::wstring wide(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-  wide.resize(static_cast<std::size_t>(::GetWindowTextW(window, wide.data(), length + 1)));
-  return viz_os::utf8_text(wide);
-}
-
 INT_PTR CALLBACK filter_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<Filter_state*>(::GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
@@ -101,7 +95,7 @@ INT_PTR CALLBACK filter_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         default: return FALSE;
       }
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      if (action != Grid_filter_action::cancel) *state->condition = text_of(::GetDlgItem(dialog, grid_dialog_id::condition));
+      if (action != Grid_filter_action::cancel) *state->condition = AfxGetWindowText(::GetDlgItem(dialog, grid_dialog_id::condition));
       state->action = action;
       ::EndDialog(dialog, action == Grid_filter_action::cancel ? IDCANCEL : IDOK);
       return TRUE;
@@ -126,7 +120,7 @@ INT_PTR CALLBACK find_item_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        *text = text_of(::GetDlgItem(dialog, grid_dialog_id::item_text));
+        *text = AfxGetWindowText(::GetDlgItem(dialog, grid_dialog_id::item_text));
         ::EndDialog(dialog, IDOK);
         return TRUE;
       }

@@ -12,6 +12,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_member_table.h"
 #include "platform/kernel/basic/basic_new.h"
+#include "platform/viz_os/file_names.h"
 #include "script/system_objects/ole_rules.h"
 
 namespace {
@@ -27,23 +28,9 @@ std::function<void(const std::string&)>& message_box() {
   return box;
 }
 
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
+std::string narrow(BSTR text) {
+  return text ? viz_os::utf8_text(std::wstring_view(text, ::SysStringLen(text))) : std::string();
 }
-
-std::string narrow(const wchar_t* text, UINT length) {
-  if (!text || length == 0) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-  if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::string narrow(BSTR text) { return text ? narrow(text, ::SysStringLen(text)) : std::string(); }
 
 // A date to the minute (seconds dropped), as automation passes it.
 double to_the_minute(double date) {
@@ -79,7 +66,7 @@ void to_ole(const basic_value& value, VARIANT& out) {
       out.boolVal = value.raw_int() ? VARIANT_TRUE : VARIANT_FALSE;
       return;
     case value_kind::string: {
-      const std::wstring wide = widen(value.raw_string());
+      const std::wstring wide = viz_os::wide_text(value.raw_string());
       out.bstrVal = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
       if (out.bstrVal) out.vt = VT_BSTR;
       return;
@@ -218,7 +205,7 @@ bool member_id(IDispatch* dispatch, std::string_view text, DISPID& id) {
     return true;
   }
   if (member.name.size() > ole_member_name_limit) return false;
-  std::wstring wide = widen(member.name);
+  std::wstring wide = viz_os::wide_text(member.name);
   LPOLESTR names[1] = {wide.data()};
   return SUCCEEDED(dispatch->GetIDsOfNames(IID_NULL, names, 1, user_locale, &id));
 }
@@ -435,7 +422,7 @@ std::int32_t Ole_sessions_manager::open_session(iOle_object& object, const std::
   for (const Session& s : m_sessions)
     if (s.key == class_key && s.object->is_open()) return 1;
   if (!is_braced_class_id(class_key)) return 0;
-  std::wstring wide = widen(class_key);
+  std::wstring wide = viz_os::wide_text(class_key);
   CLSID id{};
   if (FAILED(::CLSIDFromString(wide.data(), &id))) return 0;
   IUnknown* unknown = nullptr;
