@@ -1,8 +1,11 @@
 #include "script/system_objects/folder_choice.h"
 
+#include <utility>
+
+#include "platform/viz_os/file_names.h"
+
 std::string chosen_folder_text(std::string path, bool is_folder) {
-  if (is_folder && (path.empty() || path.back() != '\\')) path += '\\';
-  return path;
+  return is_folder ? viz_os::folder_with_backslash(std::move(path)) : path;
 }
 
 std::string folder_relative_to_program(const std::string& path, const std::string& program_folder, bool relative) {

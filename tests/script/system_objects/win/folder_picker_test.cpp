@@ -46,23 +46,31 @@ BOOL CALLBACK find_text(HWND w, LPARAM data) {
   return TRUE;
 }
 
-// Presses a button of the browser once it shows; tells whether it showed the title.
+bool shows_text(HWND dialog, const std::string& text) {
+  std::pair<std::string, bool> wanted{text, false};
+  ::EnumChildWindows(dialog, find_text, reinterpret_cast<LPARAM>(&wanted));
+  return wanted.second;
+}
+
+// Presses a button of the browser once it shows, and once its status line
+// shows the folder `selected` (the start folder is selected while it opens);
+// tells whether it showed the title.
 struct Browser_answer {
   int button;
   std::string title;
+  std::string selected;
   std::atomic<bool> title_seen{false};
   std::atomic<bool> pressed{false};
   std::thread thread;
-  Browser_answer(int b, std::string t) : button(b), title(std::move(t)) {
+  Browser_answer(int b, std::string t, std::string s = {}) : button(b), title(std::move(t)), selected(std::move(s)) {
     thread = std::thread([this] {
       for (int i = 0; i < 200 && !pressed; ++i) {
         Found f{::GetCurrentProcessId()};
         ::EnumWindows(find_browser, reinterpret_cast<LPARAM>(&f));
         if (f.dialog) {
-          std::this_thread::sleep_for(300ms);  // the start folder is selected while it opens
-          std::pair<std::string, bool> wanted{title, false};
-          ::EnumChildWindows(f.dialog, find_text, reinterpret_cast<LPARAM>(&wanted));
-          title_seen = wanted.second;
+          for (int k = 0; k < 200 && !selected.empty() && !shows_text(f.dialog, selected); ++k)
+            std::this_thread::sleep_for(25ms);
+          title_seen = shows_text(f.dialog, title);
           ::PostMessageA(f.dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
           pressed = true;
         }
@@ -92,14 +100,14 @@ TEST_F(Folder_picker, OkTakesTheStartFolderWithABackslashAndCancelGivesNothing) 
   const std::string start = (folder.path() / "Roads").string();
   vm.SetValue("Start", basic_value::from_string(start));
   {
-    Browser_answer ok(IDOK, "Where do the roads go?");
+    Browser_answer ok(IDOK, "Where do the roads go?", start);
     EXPECT_EQ(vm.Evaluate("system.BrowseForFolder(\"Where do the roads go?\", Start, 0)").to_string(), start + "\\");
     EXPECT_TRUE(ok.pressed);
     EXPECT_TRUE(ok.title_seen);
   }
   {
     // below the program's folder and asked for: relative to it
-    Browser_answer ok(IDOK, "Relative");
+    Browser_answer ok(IDOK, "Relative", start);
     EXPECT_EQ(vm.Evaluate("system.BrowseForFolder(\"Relative\", Start, 1)").to_string(), ".\\Roads\\");
   }
   {
