@@ -19,6 +19,7 @@
 
 #include "controls/views/icon_set.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -85,6 +86,8 @@ protected:
     ASSERT_TRUE(store) << error;
     thread = kernel_test::serve_on_this_thread(server, *store);
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
     operations = std::make_unique<kernel::UOKernel>(*store, basic->interpreter());
     g_operations = operations.get();
     kernel::set_user_operations_finder(&operations_of);
@@ -109,6 +112,8 @@ protected:
     kernel::set_user_operations_finder(nullptr);
     g_operations = nullptr;
     operations.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
     basic.reset();
     kernel_test::stop_serving(server);
   }

@@ -5,6 +5,7 @@
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/basic_runtime.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/sensor_class.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/win/menu_manager.h"
@@ -296,7 +297,7 @@ public:
       ::SetTextColor(dc, focused ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
     } else {
       ::SetBkMode(dc, TRANSPARENT);
-      ::SetTextColor(dc, RGB(255, 255, 255));
+      ::SetTextColor(dc, m_pView->GetTextColor() & 0xFFFFFF);
     }
     RECT text = m_pView->TextRect(m_nIndex);
     const std::string caption = m_pView->GetDisplayText(m_nIndex);
@@ -315,6 +316,21 @@ private:
 
 namespace {
 
+// Fills a rectangle with a colour blended over what is there (alpha 1..255).
+void blend_fill(HDC dc, const RECT& rect, COLORREF colour, int alpha) {
+  const int width = static_cast<int>(rect.right - rect.left), height = static_cast<int>(rect.bottom - rect.top);
+  if (width <= 0 || height <= 0) return;
+  HDC source = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 1, 1);
+  HGDIOBJ old = ::SelectObject(source, bitmap);
+  ::SetPixel(source, 0, 0, colour);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+  ::AlphaBlend(dc, rect.left, rect.top, width, height, source, 0, 0, 1, 1, blend);
+  ::SelectObject(source, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(source);
+}
+
 // A "_pp" setting of the view's presentation code, as text (empty when unset).
 std::string setting_text(Viz_interpreter& basic, std::string_view name) {
   try {
@@ -326,7 +342,26 @@ std::string setting_text(Viz_interpreter& basic, std::string_view name) {
 
 }  // namespace
 
-CIconSetCtrl::CIconSetCtrl(const iSensor_class* sensor_class) : CContainerCtrl(sensor_class) {
+iSensor_id CIconSetCtrl::value_sensor{1};
+iSensor_id CIconSetCtrl::list_mode_sensor{2};
+iSensor_id CIconSetCtrl::background_sensor{10};
+iSensor_id CIconSetCtrl::text_colour_sensor{11};
+
+iSensor_class& CIconSetCtrl::sensor_class() {
+  static iSensor_class c("CIconSetCtrl", &CFitDlgControl::sensor_class(), 4, 4, 0);
+  static const bool registered = [] {
+    c.register_sensor(value_sensor, 0x408, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnValueChanged>);
+    c.register_sensor(list_mode_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnListModeChanged>);
+    c.register_sensor(background_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnLookChanged>);
+    c.register_sensor(text_colour_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnLookChanged>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+CIconSetCtrl::CIconSetCtrl(const iSensor_class* sensor_class)
+    : CContainerCtrl(sensor_class ? sensor_class : &CIconSetCtrl::sensor_class()) {
   LOGFONTA face{};
   face.lfHeight = -11;
   ::lstrcpyA(face.lfFaceName, "Arial CE");
@@ -345,44 +380,126 @@ CIconSetCtrl::~CIconSetCtrl() {
   if (m_hFont) ::DeleteObject(m_hFont);
 }
 
-void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source) {
+void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source, std::uint32_t flags) {
+  ReadSettings(document, source, flags, true);
+}
+
+void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& source, std::uint32_t flags,
+                                bool with_flags) {
   m_pDocument = document;
   m_strSource = source;
   SetDocument(document);
   m_pStore = document ? document->document_store() : nullptr;
-  m_strLabelChange.clear();
-  m_strNewElement.clear();
-  m_strDeleteElement.clear();
+  for (std::string* statement : {&m_strLabelChange, &m_strNewElement, &m_strDeleteElement, &m_strOnKeyDown,
+                                 &m_strItemChoice, &m_strItemDblClick, &m_strItemTextExpr, &m_strItemIconExpr})
+    statement->clear();
+  // the items' expression tells the view of insertions and removals at idle time
+  SensorSetExpression(value_sensor.id, source, false, true);
+  std::string mode, background, text_colour;
   if (Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr) {
-    m_strLabelChange = setting_text(*basic, "_ppLabelChangeExpr");
+    mode = setting_text(*basic, "_ppListMode");
+    background = setting_text(*basic, "_ppBkgColorExpression");
+    text_colour = setting_text(*basic, "_ppTextColorExpression");
+    m_strOnKeyDown = setting_text(*basic, "_ppOnKeyDown");
     m_strNewElement = setting_text(*basic, "_ppActionOnNewElement");
     m_strDeleteElement = setting_text(*basic, "_ppActionOnDeleteElement");
-    const std::string mode = setting_text(*basic, "_ppListMode");
-    long value = 0;
-    try {
-      if (!mode.empty()) value = static_cast<long>(basic->Evaluate(mode).to_long());
-    } catch (const std::exception&) {
-      value = 0;  // a mode that does not evaluate: the list
-    }
-    m_nListMode = icon_set::clamp_list_mode(value);
+    m_strItemChoice = setting_text(*basic, "_ppActionOnItemChoice");
+    m_strItemDblClick = setting_text(*basic, "_ppActionOnItemDblClick");
+    m_strLabelChange = setting_text(*basic, "_ppLabelChangeExpr");
+    m_strItemTextExpr = setting_text(*basic, "_ppItemTextExpr");
+    m_strItemIconExpr = setting_text(*basic, "_ppItemIconExpr");
   }
+  SensorSetExpression(list_mode_sensor.id, mode);
+  SensorSetExpression(background_sensor.id, background);
+  SensorSetExpression(text_colour_sensor.id, text_colour);
+  if (with_flags) {
+    m_nDataEntryKind = (flags & 0x1000) ? 2 : (flags & 0x800) ? 1 : 0;
+    m_nFlags = flags;
+  }
+  m_nListMode = read_list_mode();
   m_nScroll = 0;
   Refill();
 }
 
+int CIconSetCtrl::read_list_mode() {
+  if (SensorGetExpression(list_mode_sensor.id).empty()) return 0;
+  const variant value = SensorGetValue(list_mode_sensor.id);
+  // a mode that does not evaluate: the list
+  return icon_set::clamp_list_mode(value.IsEmpty() ? 0 : value.to_long());
+}
+
+COLORREF CIconSetCtrl::GetBackgroundColor() const {
+  auto* self = const_cast<CIconSetCtrl*>(this);
+  if (SensorGetExpression(background_sensor.id).empty()) return RGB(255, 255, 255);
+  const variant value = self->SensorGetValue(background_sensor.id);
+  return value.IsEmpty() ? RGB(255, 255, 255) : static_cast<COLORREF>(value.to_long());
+}
+
+COLORREF CIconSetCtrl::GetTextColor() const {
+  auto* self = const_cast<CIconSetCtrl*>(this);
+  if (SensorGetExpression(text_colour_sensor.id).empty()) return 0;
+  const variant value = self->SensorGetValue(text_colour_sensor.id);
+  return value.IsEmpty() ? 0 : static_cast<COLORREF>(value.to_long());
+}
+
+void CIconSetCtrl::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t mask, std::int32_t) {
+  // insertions, removals and a new value: the items again
+  if (m_bSingleItem || (mask & (sensor_change::value | sensor_change::touched | sensor_change::valid |
+                                sensor_change::invalid))) {
+    Refill();
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
+}
+
+void CIconSetCtrl::OnListModeChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  m_nListMode = read_list_mode();
+  m_nScroll = 0;
+  MeasureTextWidth();
+  if (!m_hWnd) return;
+  RECT rc;
+  GetClientRect(&rc);
+  OnSize(0, rc.right, rc.bottom);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CIconSetCtrl::OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void CIconSetCtrl::Refill() {
   RemoveAllItems();
+  m_bSingleItem = false;
   Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
   if (basic && m_pStore && !m_strSource.empty()) {
+    // the sensor reads what the items depend on, so that their changes reach the view
+    (void)SensorGetValue(value_sensor.id);
     try {
-      const basic_value value = basic->Evaluate(m_strSource);
-      if (value.is_object() && value.object())
+      basic_value self;
+      if (kernel::qItem* own = GetDocItem())
+        if (Basic_object_binder* binder = basic->object_binder()) self = basic_value::from_object(binder->bind(*own));
+      const basic_value value = basic->Evaluate(m_strSource, self);
+      const auto add = [this](const basic_value& element) {
+        auto* item = element.is_object() ? dynamic_cast<kernel::Basic_store_item*>(element.object().get()) : nullptr;
+        if (item && !item->item().is_deleted())
+          AddItem(std::make_unique<CIconItem>(this, GetItemCount(), item->item().GetId()));
+      };
+      if (value.is_object() && value.object()) {
         if (auto* collection = dynamic_cast<kernel::Basic_store_collection*>(value.object().get())) {
           kernel::qCollection& elements = collection->collection();
           for (std::int32_t i = 0; i < elements.GetItemsNo(); ++i)
             if (kernel::qItem* e = elements.GetItemAtPos(i); e && !e->is_deleted())
               AddItem(std::make_unique<CIconItem>(this, GetItemCount(), e->GetId()));
+        } else if (value.object()->is_collection()) {
+          for (std::size_t i = 0; i < value.object()->count(); ++i) add(value.object()->element(i));
+        } else {
+          add(value);
+          // one item: shown in the middle, selected
+          if (GetItemCount() == 1) {
+            m_bSingleItem = true;
+            GetItem(0)->MarkSelected(true);
+          }
         }
+      }
     } catch (const std::exception&) {
       // a source that does not evaluate shows nothing
     }
@@ -393,6 +510,10 @@ void CIconSetCtrl::Refill() {
     GetClientRect(&rc);
     OnSize(0, rc.right, rc.bottom);
     Invalidate(TRUE);
+  }
+  if (GetItemCount() > 0 && !m_bSingleItem) {
+    SelectItem(GetItem(0), false);
+    SyncSelection(true, -1);
   }
 }
 
@@ -411,6 +532,41 @@ bool CIconSetCtrl::RunStatement(const std::string& statement, kernel::qItem* ite
     basic->EvaluateCode(statement, self);
     return true;
   } catch (const std::exception& e) {
+    m_strLastError = e.what();
+    set_status(m_strLastError);
+    return false;
+  }
+}
+
+void CIconSetCtrl::SyncSelection(bool delayed, int ms) {
+  CContainerCtrl::SyncSelection(delayed, ms);
+  if (!m_strItemChoice.empty())
+    if (kernel::qItem* item = store_item(GetFirstSelectedIndex())) (void)RunStatement(m_strItemChoice, item);
+}
+
+bool CIconSetCtrl::RunOnKeyDown(unsigned virtual_key, unsigned repeat) {
+  Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (m_strOnKeyDown.empty() || !basic) return false;
+  m_strLastError.clear();
+  const long modifier = (::GetKeyState(VK_CONTROL) < 0 ? 2 : 0) + (::GetKeyState(VK_SHIFT) < 0 ? 4 : 0);
+  // the element the statement reads is the selected item's; the previous one comes back after it
+  const basic_value previous = basic->HasValue(vm_names::element) ? basic->GetValue(vm_names::element) : basic_value{};
+  try {
+    basic->SetValue("_nKey", basic_value::from_int(static_cast<long>(virtual_key)));
+    basic->SetValue("_nKeyModifier", basic_value::from_int(modifier));
+    basic->SetValue("_nKeyRepeat", basic_value::from_int(static_cast<long>(repeat)));
+    kernel::qItem* selected = store_item(GetFirstSelectedIndex());
+    Basic_object_binder* binder = basic->object_binder();
+    basic->SetValue(vm_names::element, selected && binder ? basic_value::from_object(binder->bind(*selected))
+                                                          : basic_value{});
+    Basic_loop_bound bound(basic->runtime(), statement_loop_bound);
+    const basic_value answer = basic->Evaluate(m_strOnKeyDown);
+    basic->SetValue(vm_names::element, previous);
+    return answer.to_long() != 0;
+  } catch (const std::exception& e) {
+    try {
+      basic->SetValue(vm_names::element, previous);
+    } catch (const std::exception&) {}
     m_strLastError = e.what();
     set_status(m_strLastError);
     return false;
@@ -557,7 +713,7 @@ BOOL CIconSetEdit::Start(RECT rect, const std::string& text) {
   rect.bottom += 2;
   if (!CreateEx(WS_EX_STATICEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, &m_owner, 0))
     return FALSE;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_owner.GetFont()), FALSE);
   SetWindowText(text.c_str());
   SendMessage(EM_SETSEL, 0, -1);
   SendMessage(EM_SCROLLCARET);
@@ -652,6 +808,13 @@ std::string CIconSetCtrl::item_text(int index) const {
 
 RECT CIconSetCtrl::ItemRect(int index) const {
   const icon_set::Geometry g = Geometry();
+  if (m_bSingleItem) {
+    // the client's width, one cell high, in the middle
+    RECT rc{};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+    const int middle = static_cast<int>(rc.bottom) / 2;
+    return RECT{0, middle - g.cell_height / 2, rc.right, middle + g.cell_height / 2};
+  }
   const icon_set::Rect r = g.rect_of(g.cell_of(index), m_nScroll);
   return RECT{r.left, r.top, r.right, r.bottom};
 }
@@ -664,7 +827,15 @@ kernel::qItem* CIconSetCtrl::item_at(CPoint client) {
 void CIconSetCtrl::paint(HDC dc) {
   RECT client;
   GetClientRect(&client);
-  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  const COLORREF ground = GetBackgroundColor();
+  const int alpha = static_cast<int>((ground >> 24) & 0xFF);
+  if (alpha == 0) {
+    HBRUSH brush = ::CreateSolidBrush(ground & 0xFFFFFF);
+    ::FillRect(dc, &client, brush);
+    ::DeleteObject(brush);
+  } else if (alpha != 127) {
+    blend_fill(dc, client, ground & 0xFFFFFF, alpha);
+  }
   ::SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   for (const auto& item : m_items) item->Draw(dc, 0);
@@ -748,14 +919,20 @@ LRESULT CIconSetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       on_scroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_LBUTTONDBLCLK: {
+      ::SetFocus(m_hWnd);
       kernel::qItem* item = item_at(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-      if (item && m_activate) m_activate(*item);
+      // the view's double-click statement, else the item opens
+      if (item && !m_strItemDblClick.empty())
+        (void)RunStatement(m_strItemDblClick, item);
+      else if (item && m_activate)
+        m_activate(*item);
       return 0;
     }
     case WM_KEYDOWN: {
       const auto key = static_cast<unsigned>(wParam);
-      // Enter activates; the search takes the other keys first
+      // Enter activates; the search takes the other keys first, then the view's key statement
       if (key != VK_RETURN && ProcessSearchKey(key)) return 0;
+      if (RunOnKeyDown(key, LOWORD(lParam))) return 0;
       if (on_key(key)) return 0;
       break;
     }

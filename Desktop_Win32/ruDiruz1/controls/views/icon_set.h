@@ -4,10 +4,12 @@
 // linked to the selected item: at once for a click, 500 ms after the last
 // change made by keys), type-ahead search over the items' texts with its
 // prompt in the status line, and the context menu of the item under the
-// mouse. `CIconSetCtrl` shows the items of a Basic expression as icons with
-// their names, in one of three list modes; a double click or Enter activates
-// an item, F2 renames it in place, F3 and Delete run the view's statements
-// for a new and a deleted element.
+// mouse. `CIconSetCtrl` shows the items of a Basic expression (or one item)
+// as icons with their names, in one of three list modes, over a background
+// colour and in a text colour of their own expressions; a double click or
+// Enter activates an item, F2 renames it in place, F3 and Delete run the
+// view's statements for a new and a deleted element, and a choice, a double
+// click and a key run the view's statements for them.
 
 #include <cstdint>
 #include <functional>
@@ -147,12 +149,38 @@ public:
   static constexpr int cell_value = 84;
   static constexpr std::uint32_t desktop_option = 0x4000;
 
+  // The view's sensors: its items, list mode, background and text colours.
+  static iSensor_class& sensor_class();
+  static iSensor_id value_sensor, list_mode_sensor, background_sensor, text_colour_sensor;
+
   explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr);
   ~CIconSetCtrl() override;
   // The view's items: the elements of the collection the source expression
-  // gives; its list mode ("_ppListMode": 0 small icons in a list, 1 medium, 2
-  // large icons) and statements from the presentation code run before.
-  void ReadSettings(iStore_document* document, const std::string& source);
+  // gives, or the one item it gives; its list mode ("_ppListMode": 0 small
+  // icons in a list, 1 medium, 2 large icons), colours and statements from the
+  // presentation code run before. The flags are the definition's (borders,
+  // arrangement, the data-entry kind of its selection); without them the
+  // view keeps its own.
+  void ReadSettings(iStore_document* document, const std::string& source, std::uint32_t flags);
+  void ReadSettings(iStore_document* document, const std::string& source) {
+    ReadSettings(document, source, m_nFlags, false);
+  }
+  // 0xFFFFFF without a background expression; an alpha of 127 leaves the
+  // background unpainted, another non-zero alpha blends it.
+  [[nodiscard]] COLORREF GetBackgroundColor() const override;
+  [[nodiscard]] COLORREF GetTextColor() const;
+  // The selection is linked, then the item-choice statement
+  // ("_ppActionOnItemChoice") runs on the first selected item.
+  void SyncSelection(bool delayed, int ms) override;
+  // The dialog's page became active: the items are read again.
+  void OnStateEvaluated() override { Refill(); }
+  // One item shown in the middle rather than a collection.
+  [[nodiscard]] bool IsSingleItem() const noexcept { return m_bSingleItem; }
+  // The key-down statement ("_ppOnKeyDown") with _nKey, _nKeyModifier and
+  // _nKeyRepeat; true when it answered non-zero (the key is taken).
+  bool RunOnKeyDown(unsigned virtual_key, unsigned repeat);
+  [[nodiscard]] const std::string& GetItemTextExpr() const noexcept { return m_strItemTextExpr; }
+  [[nodiscard]] const std::string& GetItemIconExpr() const noexcept { return m_strItemIconExpr; }
   void OnSize(UINT type, int cx, int cy);
   // The bar of the arrangement's direction over its lines, the other hidden.
   virtual void UpdateScrollBars();
@@ -205,6 +233,11 @@ protected:
 
   // The items of the source again (the scroll position stays).
   void Refill();
+  void ReadSettings(iStore_document* document, const std::string& source, std::uint32_t flags, bool with_flags);
+  void OnValueChanged(std::int32_t, std::int32_t, std::uint32_t mask, std::int32_t);
+  void OnListModeChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
+  void OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
+  [[nodiscard]] int read_list_mode();
   // Runs a statement of the view on an item (null: on none); false when it failed.
   bool RunStatement(const std::string& statement, kernel::qItem* item);
   void select_index(int index);
@@ -219,6 +252,8 @@ protected:
   HFONT m_hFont = nullptr;
   std::string m_strSource;
   std::string m_strLabelChange, m_strNewElement, m_strDeleteElement;
+  std::string m_strOnKeyDown, m_strItemChoice, m_strItemDblClick, m_strItemTextExpr, m_strItemIconExpr;
+  bool m_bSingleItem = false;
   std::string m_strLastError;
   CIconSetEdit* m_pEdit = nullptr;
 };

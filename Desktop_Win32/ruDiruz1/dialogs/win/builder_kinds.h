@@ -48,6 +48,7 @@ CFitDlgControl* build_mouse_zoomer_kind(const Control_definition&, CWnd&, Dialog
 CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_context_toolbar_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_icon_set_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -80,7 +81,8 @@ CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_c
   X(51, build_drawing_control_kind)     \
   X(60, build_drawing_control_kind)     \
   X(42, build_mouse_zoomer_kind)        \
-  /* the context toolbar */             \
+  /* the views of items */             \
+  X(45, build_icon_set_kind)            \
   X(300, build_context_toolbar_kind)
 
 // The routine of a kind code; null when none is built.
