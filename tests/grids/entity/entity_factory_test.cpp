@@ -1141,6 +1141,125 @@ TEST_F(Entity_factory, TheRowsColourExpressionsColourTheirCells) {
   EXPECT_EQ(painted.inks.back(), vqgrd::grid_colour::text);
 }
 
+// Column expressions that carry more than their value: a keyword that draws
+// the value as a colour, the collection of choices and the statements run on
+// a choice, a main column with the statements run for a typed text that
+// names no choice, and a tree column whose edit runs statements after the
+// value is written, each edit one undo step.
+TEST_F(Entity_factory, ExpressionPartsGiveChoicesActionsAndDrawings) {
+  const kernel::qType* column_type = store->resources().find_type("GridColumn");
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  ASSERT_TRUE(column_type && grid_type);
+  {
+    kernel::Store_write_scope scope(*thread);
+    for (const char* name : {"PartsGrid", "PartsTree"}) {
+      kernel::qItem* g = store->create_item(*grid_type, name);
+      struct Def {
+        const char* name;
+        std::int32_t type;
+        const char* expression;
+      };
+      const std::vector<Def> list = {
+          {"Pick", 2, "self.Name: Road.Resources: self.Unit = Choice.Name"},
+          {"Shade", 1, "COL| self.Kind * 255"},
+          {"Calendar", 259, "self.Calendar: : : Name: 4: self.Unit = \"new: \" & UserInput"}};
+      const std::vector<Def> tree = {{"Activity", 2, "TXT|self.Name: self.Code = \"renamed\"\nself.Duration = 7"}};
+      for (const Def& d : std::string_view(name) == "PartsGrid" ? list : tree) {
+        kernel::qItem* c = g->get_collection("Columns")->CreateNewElement();
+        store->set_property(*c, "Name", kernel::Property_value(d.name));
+        store->set_property(*c, "Type", kernel::Property_value(d.type));
+        store->set_property(*c, "Expression", kernel::Property_value(d.expression));
+        store->set_property(*c, "ComboContext", kernel::Property_value(4));
+      }
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("PartsGrid");
+  ASSERT_TRUE(f.load_report().ok());
+  kernel::qItem* crew = store->GetQItem("R_Crew1");
+  ASSERT_EQ(f.doc_port().item_at(0), crew);
+
+  auto* pick = dynamic_cast<CEntityListGridItem*>(&cell(0, 0));
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->GetText(), "General crew") << "the value is the first part";
+  ASSERT_TRUE(pick->HasDropDown()) << "the text's collection gives the choices";
+  const std::vector<std::string> choices = pick->GetChoices();
+  const auto excavator = std::find(choices.begin(), choices.end(), store->GetQItem("R_Excavator")->GetDisplayText());
+  ASSERT_NE(excavator, choices.end());
+  std::string error;
+  const std::size_t steps = thread->store_state->undo_count();
+  ASSERT_TRUE(pick->Choose(static_cast<int>(excavator - choices.begin()), error)) << error;
+  EXPECT_EQ(crew->get_property_str("Unit"), "Excavator") << "the select action ran with the choice";
+  EXPECT_EQ(crew->get_property_str("Name"), "General crew") << "and the value was not written";
+  EXPECT_EQ(thread->store_state->undo_count(), steps + 1);
+
+  auto* shade = dynamic_cast<CEntityListGridItem*>(&cell(1, 2));
+  ASSERT_NE(shade, nullptr);
+  EXPECT_EQ(shade->presentation_type(), 1);
+  Colour_canvas painted;
+  shade->Draw(painted, {0, 0, 60, 18}, false);
+  ASSERT_EQ(painted.fills.size(), 2u);
+  EXPECT_EQ(painted.fills.back(), canvas_colour(255)) << "the excavator's kind drawn as a colour";
+  EXPECT_TRUE(painted.inks.empty()) << "a swatch, no text";
+
+  auto* calendar = dynamic_cast<CEntityListGridItem*>(&cell(2, 0));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->main_column(), "Name");
+  EXPECT_EQ(calendar->combo_context(), 4);
+  ASSERT_TRUE(calendar->CommitText("Night shifts", error)) << error;
+  EXPECT_EQ(crew->get_property_str("Unit"), "new: Night shifts");
+  EXPECT_EQ(crew->get_property_item("Calendar"), store->GetQItem("WorkWeek")) << "the value stays";
+  EXPECT_TRUE(calendar->CommitText("WorkWeek", error)) << "a text naming a choice takes it: " << error;
+  EXPECT_EQ(crew->get_property_str("Unit"), "new: Night shifts");
+  grid.SetFactory(nullptr);
+
+  CEntityItemFactory& t = open("PartsTree", "self.Activities", "self.Costs");
+  ASSERT_TRUE(t.load_report().ok());
+  kernel::qItem* a11 = store->GetQItem("A11");
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(&cell(0, 0));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetText(), a11->get_property_str("Name")) << "the keyword changes nothing";
+  ASSERT_TRUE(tree->IsEditable());
+  const std::size_t before = thread->store_state->undo_count();
+  ASSERT_TRUE(tree->CommitText("Clearing", error)) << error;
+  EXPECT_EQ(a11->get_property_str("Name"), "Clearing");
+  EXPECT_EQ(a11->get_property_str("Code"), "renamed");
+  EXPECT_DOUBLE_EQ(a11->get_property_num("Duration"), 7.0);
+  EXPECT_EQ(thread->store_state->undo_count(), before + 1);
+}
+
+// The sample's cost rows: an account typed that is none of the accounts
+// becomes a new account of the project, given to the cost, in one undo step;
+// one that is an account's takes it.
+TEST_F(Entity_factory, TheSamplesAccountCellMakesANewAccountOfATypedName) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  ASSERT_TRUE(f.ExpandNode(0));
+  kernel::qItem* cost = store->GetQItem("A11_C");
+  ASSERT_EQ(f.doc_port().item_at(1), cost);
+  auto* account = dynamic_cast<CEntityListGridItem*>(&cell(4, 1));
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->main_column(), "Name");
+  const int accounts = road->get_collection("CostAccounts")->GetItemsNo();
+  const std::size_t before = thread->store_state->undo_count();
+  std::string error;
+  ASSERT_TRUE(account->CommitText("Haulage", error)) << error;
+  ASSERT_EQ(road->get_collection("CostAccounts")->GetItemsNo(), accounts + 1);
+  kernel::qItem* made = cost->get_property_item("Account");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->get_property_str("Name"), "Haulage");
+  EXPECT_EQ(thread->store_state->undo_count(), before + 1);
+  thread->undo();
+  EXPECT_EQ(road->get_collection("CostAccounts")->GetItemsNo(), accounts);
+  EXPECT_EQ(cost->get_property_item("Account"), store->GetQItem("CA_Labour"));
+
+  auto* again = dynamic_cast<CEntityListGridItem*>(&cell(4, 1));
+  ASSERT_NE(again, nullptr);
+  const std::string plant = store->GetQItem("CA_Plant")->GetDisplayText();
+  ASSERT_TRUE(again->CommitText(plant, error)) << error;
+  EXPECT_EQ(cost->get_property_item("Account"), store->GetQItem("CA_Plant"));
+  EXPECT_EQ(road->get_collection("CostAccounts")->GetItemsNo(), accounts);
+}
+
 // An item put into the listed collection among the others gets its row
 // there: the cached row sensors of the rows from there on move one row
 // with their items (2, 3 and 4 become 2, 4 and 5); another change reads the

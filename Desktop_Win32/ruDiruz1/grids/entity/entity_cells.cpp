@@ -14,6 +14,33 @@ namespace {
 iSensor_id g_value{0};
 iSensor_id g_state{1};
 
+// While it lives, the client's statements run with the Basic variable Choice
+// holding an item, in the client's one transaction.
+class Choice_run final : public iSensor_evaluator {
+public:
+  Choice_run(CFitClient& client, Basic_sensor_evaluator& basic, kernel::qItem* choice)
+      : m_client(client), m_basic(basic), m_choice(choice) {
+    iSensor_evaluator* own = client.SensorGetEvaluator();
+    m_previous = own == client.sensor_controller().evaluator() ? nullptr : own;
+    client.SensorSetEvaluator(this);
+  }
+  Choice_run(const Choice_run&) = delete;
+  Choice_run& operator=(const Choice_run&) = delete;
+  ~Choice_run() override { m_client.SensorSetEvaluator(m_previous); }
+  bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) override {
+    return m_basic.evaluate(what, result, error);
+  }
+  bool run(const Sensor_evaluation& what, std::string& error) override {
+    return m_basic.run_on_choice(what, m_choice, error);
+  }
+
+private:
+  CFitClient& m_client;
+  Basic_sensor_evaluator& m_basic;
+  kernel::qItem* m_choice;
+  iSensor_evaluator* m_previous = nullptr;
+};
+
 }  // namespace
 
 bool is_number_column_type(std::int32_t type) {
@@ -51,17 +78,21 @@ iSensor_class& CEntityGridCell::sensor_class() {
 
 CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                                  Viz_sensor_controller& controller)
-    : m_value_expression(column.Expression),
+    : CEntityGridCell(column, column.Expression, row_item, read_only, controller) {}
+
+CEntityGridCell::CEntityGridCell(const CEntityFactoryColumn& column, const std::string& value_expression,
+                                 kernel::qItem* row_item, bool read_only, Viz_sensor_controller& controller)
+    : m_value_expression(value_expression),
       m_given_destination(column.ExpressionDest),
       m_type(column.Type),
-      m_destination(column.destination()),
+      m_destination(column.ExpressionDest.empty() ? value_expression : column.ExpressionDest),
       m_read_only(read_only) {
   sensor_set_sensor_class(&sensor_class());
   SetSensorController(&controller);
   SetDataItem(row_item);
   if (is_number_column_type(column.Type)) SetAlignment(2);
   if (column.AlignRight) SetAlignment(2);
-  SensorSetExpression_Idx(0, column.Expression.empty() ? "self" : column.Expression, true);
+  SensorSetExpression_Idx(0, value_expression.empty() ? "self" : value_expression, true);
   if (!column.StateExpression.empty()) SensorSetExpression_Idx(1, column.StateExpression, true);
   SetEditable(!read_only && !m_destination.empty() && m_destination != "self" && m_destination != "this");
 }
@@ -153,11 +184,39 @@ void CEntityGridCell::Reattach() {
 
 CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                                          Viz_sensor_controller& controller, bool choices)
-    : CEntityGridCell(column, row_item, read_only, controller),
-      m_choices_on(choices),
-      m_new_data(!column.NewDataAction.empty()),
+    : CEntityListGridItem(column, parse_list_expression_text(column.Expression), row_item, read_only, controller,
+                          choices) {}
+
+CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts,
+                                         kernel::qItem* row_item, bool read_only, Viz_sensor_controller& controller,
+                                         bool choices)
+    : CEntityGridCell(column, parts.value, row_item, read_only, controller),
+      m_choices_on(choices || !parts.collection.empty()),
       m_allow_none((column.Flags & entity_column_flag::allow_none) != 0),
-      m_collection(column.Collection) {}
+      m_collection(parts.collection.empty() ? column.Collection : parts.collection),
+      m_select_action(parts.select_action.empty() ? column.SelectAction : parts.select_action),
+      m_main_column(parts.main_column.empty() ? column.MainColumn : parts.main_column),
+      m_new_data_action(parts.new_data_action.empty() ? column.NewDataAction : parts.new_data_action),
+      m_combo_context(parts.combo_context.value_or(column.ComboContext)),
+      m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
+
+void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  if (m_presentation_type != 1) {
+    CEntityGridCell::Draw(canvas, r, focused);
+    return;
+  }
+  // a colour: its swatch, "<none>" without a value
+  const variant v = value();
+  if (v.IsEmpty()) {
+    draw_text_cell(canvas, r, focused, "<none>");
+    return;
+  }
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Vu_rect swatch{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+  if (swatch.right <= swatch.left || swatch.bottom <= swatch.top) return;
+  canvas.fill(swatch, canvas_colour(cell_whole_number(v)));
+  canvas.frame(swatch, vqgrd::grid_colour::text);
+}
 
 void CEntityListGridItem::load_choices() {
   m_items.clear();
@@ -196,7 +255,7 @@ void CEntityListGridItem::load_choices() {
 }
 
 std::unique_ptr<vqgrd::iChoice_search> CEntityListGridItem::BeginChoiceSearch(const std::vector<std::string>& choices) {
-  return std::make_unique<Typed_search>(choices, m_new_data);
+  return std::make_unique<Typed_search>(choices, !m_new_data_action.empty());
 }
 
 std::vector<std::string> CEntityListGridItem::GetChoices() {
@@ -217,7 +276,44 @@ bool CEntityListGridItem::Choose(int index, std::string& error) {
     error = "no such choice";
     return false;
   }
-  return write(variant::item(m_items[static_cast<std::size_t>(index)].get()), error);
+  kernel::qItem* chosen = m_items[static_cast<std::size_t>(index)].get();
+  if (m_select_action.empty()) return write(variant::item(chosen), error);
+  if (!IsEditable()) {
+    error = "the cell cannot be edited";
+    return false;
+  }
+  // the statements decide what the choice changes, with Choice holding it
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!basic) {
+    error = "the choice has no Basic to run its action";
+    return false;
+  }
+  const Choice_run scope(*this, *basic, chosen);
+  if (!RunStatement(m_select_action, variant::item(chosen))) {
+    error = last_error().empty() ? "the choice was not taken" : last_error();
+    return false;
+  }
+  InvalidateItem();
+  return true;
+}
+
+bool CEntityListGridItem::CommitText(std::string_view text, std::string& error) {
+  if (!m_choices_on || m_new_data_action.empty()) return CEntityGridCell::CommitText(text, error);
+  load_choices();
+  for (const std::string& t : m_texts)
+    if (t == text) return CEntityGridCell::CommitText(text, error);
+  // a text that names no choice goes to the new-data action; none leaves the value
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return true;
+  if (!IsEditable()) {
+    error = "the cell cannot be edited";
+    return false;
+  }
+  if (!RunStatement(m_new_data_action, variant(std::string(text).c_str()))) {
+    error = last_error().empty() ? "the text was not taken" : last_error();
+    return false;
+  }
+  InvalidateItem();
+  return true;
 }
 
 bool CEntityListGridItem::TextInput(std::string_view text, variant& out, std::string& error) {
@@ -345,7 +441,14 @@ iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
 CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                                          Viz_sensor_controller& controller, CEntityItemFactory& factory,
                                          const Tree_view_info& view, int arrow_options)
-    : CEntityGridCell(column, row_item, read_only, controller),
+    : CEntityTreeGridItem(column, parse_tree_expression_text(column.Expression), row_item, read_only, controller,
+                          factory, view, arrow_options) {}
+
+CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, const Tree_expression_text& parts,
+                                         kernel::qItem* row_item, bool read_only, Viz_sensor_controller& controller,
+                                         CEntityItemFactory& factory, const Tree_view_info& view, int arrow_options)
+    : CEntityGridCell(column, shows_self(column.Expression) ? column.Expression : parts.value, row_item, read_only,
+                      controller),
       m_factory(factory),
       m_view(view),
       m_options(arrow_options),
@@ -353,6 +456,10 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, ker
   if (m_self) {
     // the item itself: editable only through a destination of its own
     m_destination = column.ExpressionDest;
+    SetEditable(!read_only && !m_destination.empty());
+  } else if (column.ExpressionDest.empty()) {
+    // the value written, then the statements after it
+    m_destination = parts.full();
     SetEditable(!read_only && !m_destination.empty());
   }
   sensor_set_sensor_class(&tree_sensor_class());
@@ -544,7 +651,7 @@ CEntityHeaderRowGridItem::CEntityHeaderRowGridItem(CEntityItemFactory& factory, 
   SetDataItem(grid_item);
   SetUniformColor(vqgrd::grid_colour::header);
   SetEditable(!factory.IsReadOnly());
-  if (!m_expression.empty()) SensorSetExpression_Idx(0, m_expression, true);
+  if (!m_expression.empty()) SensorSetExpression_Idx(0, value_expression_of(m_expression), true);
 }
 
 std::string CEntityHeaderRowGridItem::GetText() {
@@ -557,7 +664,7 @@ bool CEntityHeaderRowGridItem::CommitText(std::string_view text, std::string& er
     return false;
   }
   m_expression = std::string(text);
-  if (!m_expression.empty()) SensorSetExpression_Idx(0, m_expression, true);
+  if (!m_expression.empty()) SensorSetExpression_Idx(0, value_expression_of(m_expression), true);
   m_factory.SetCellExpression(m_col, m_fixed_row, m_expression);
   InvalidateItem();
   return true;

@@ -14,6 +14,7 @@
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/entity_factory_column.h"
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/expression_text.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vqgrd/vq_grid.h"
 
@@ -24,10 +25,14 @@ public:
   static iSensor_class& sensor_class();
   CEntityGridCell(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                   Viz_sensor_controller& controller);
+  // A cell whose value expression is not the column's whole expression text
+  // (a part of it).
+  CEntityGridCell(const CEntityFactoryColumn& column, const std::string& value_expression, kernel::qItem* row_item,
+                  bool read_only, Viz_sensor_controller& controller);
   [[nodiscard]] std::string GetText() override;
   [[nodiscard]] bool IsEditable() const override;
   // Typed text: its value (TextInput), written.
-  bool CommitText(std::string_view text, std::string& error) final;
+  bool CommitText(std::string_view text, std::string& error) override;
   // The value typed text stands for, as the cell writes it; false with the
   // error when the text is none (no number, no choice, no date).
   virtual bool TextInput(std::string_view text, variant& out, std::string& error);
@@ -58,15 +63,25 @@ protected:
   bool m_read_only;
 };
 
-// Texts and numbers, and references with their drop-down of choices.
+// Texts and numbers, and references with their drop-down of choices. The
+// column's expression text may carry a drawing keyword and, after its value
+// expression, the collection of choices, the statements run on a choice,
+// the column searched by typing, the combo context and the statements run
+// for a typed text that names no choice; each part given there stands for
+// the column's own setting.
 class CEntityListGridItem : public CEntityGridCell {
 public:
   CEntityListGridItem(const CEntityFactoryColumn& column, kernel::qItem* row_item, bool read_only,
                       Viz_sensor_controller& controller, bool choices);
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override;
   [[nodiscard]] bool HasDropDown() const override { return m_choices_on; }
   [[nodiscard]] std::vector<std::string> GetChoices() override;
   [[nodiscard]] int GetChosenIndex() override;
+  // The choice written, or the select action run with Choice holding it.
   bool Choose(int index, std::string& error) override;
+  // With a new-data action, a text that names no choice runs it with the
+  // text as UserInput.
+  bool CommitText(std::string_view text, std::string& error) override;
   bool TextInput(std::string_view text, variant& out, std::string& error) override;
   // Typing narrows the choices to those that begin with the text, completes it
   // from the first and refuses a character that leaves none, unless the column
@@ -78,13 +93,23 @@ public:
   void SetCollection(std::string collection) { m_collection = std::move(collection); }
   void SetAllowNone(bool on) noexcept { m_allow_none = on; }
   void SetDropDownButton(bool on) noexcept { m_choices_on = on; }
+  [[nodiscard]] const std::string& collection() const noexcept { return m_collection; }
+  [[nodiscard]] const std::string& select_action() const noexcept { return m_select_action; }
+  [[nodiscard]] const std::string& main_column() const noexcept { return m_main_column; }
+  [[nodiscard]] const std::string& new_data_action() const noexcept { return m_new_data_action; }
+  [[nodiscard]] std::int32_t combo_context() const noexcept { return m_combo_context; }
+  [[nodiscard]] std::int32_t presentation_type() const noexcept { return m_presentation_type; }
+  [[nodiscard]] const std::string& value_expression() const noexcept { return m_value_expression; }
 
 private:
+  CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts, kernel::qItem* row_item,
+                      bool read_only, Viz_sensor_controller& controller, bool choices);
   void load_choices();
   bool m_choices_on;
-  bool m_new_data;
   bool m_allow_none;
-  std::string m_collection;
+  std::string m_collection, m_select_action, m_main_column, m_new_data_action;
+  std::int32_t m_combo_context;
+  std::int32_t m_presentation_type;
   std::vector<kernel::qItem_ptr> m_items;  // the choices by their texts, "<none>" first when allowed
   std::vector<std::string> m_texts;
 };
@@ -194,6 +219,9 @@ public:
   void SetNodeState(int state) noexcept { m_view.state = state; }
 
 private:
+  CEntityTreeGridItem(const CEntityFactoryColumn& column, const Tree_expression_text& parts, kernel::qItem* row_item,
+                      bool read_only, Viz_sensor_controller& controller, CEntityItemFactory& factory,
+                      const Tree_view_info& view, int arrow_options);
   bool toggle();
   CEntityItemFactory& m_factory;
   Tree_view_info m_view;

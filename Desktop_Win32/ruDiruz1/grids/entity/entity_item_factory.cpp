@@ -8,6 +8,7 @@
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
+#include "grids/entity/expression_text.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -322,7 +323,8 @@ void CEntityItemFactory::derive_type(CEntityFactoryColumn& column) {
   if (Viz_interpreter* vm = interpreter()) run_presentation_reset(*vm);
   // "self.Member" of the listed type: the member's kind gives the cell type
   if (!m_type) return;
-  std::string_view e = column.Expression;
+  const std::string value = value_expression_of(column.Expression);
+  std::string_view e = value;
   if (e.starts_with("self.")) e.remove_prefix(5);
   if (e.empty() || e.find_first_of(".( ") != std::string_view::npos) return;
   long kind = 0, index = 0;
@@ -1144,7 +1146,7 @@ variant CEntityItemFactory::RowValue(int col, int row) {
   if (!c->RowSensors) c->RowSensors = std::make_shared<Row_sensor_cache>();
   CEIFCacheObject* sensor = c->RowSensors->find(row);
   if (!sensor || sensor->item() != item) {
-    sensor = c->RowSensors->create(row, item, c->Expression, sensor_controller());
+    sensor = c->RowSensors->create(row, item, value_expression_of(c->Expression), sensor_controller());
   }
   return sensor->value();
 }
@@ -1190,15 +1192,16 @@ void CEntityItemFactory::sort_rows() {
   std::vector<Keyed> keyed(static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const CEntityFactoryColumn* c = m_columns.at(keys[k]);
-    // each column's expression compiled once for every row
+    // each column's value expression compiled once for every row
     std::uint64_t compiled = 0;
+    const std::string expression = c ? value_expression_of(c->Expression) : std::string();
     for (int r = 0; r < n; ++r) {
       Keyed& row = keyed[static_cast<std::size_t>(r)];
       if (k == 0) row.item = kernel::qItem_ptr(m_port.item_at(r));
       variant v;
       std::string error;
-      if (c && basic && !c->Expression.empty()) {
-        Sensor_evaluation what{this, c->Expression, row.item.get()};
+      if (c && basic && !expression.empty()) {
+        Sensor_evaluation what{this, expression, row.item.get()};
         what.compiled = &compiled;
         if (!basic->evaluate(what, v, error)) v = variant();
       }

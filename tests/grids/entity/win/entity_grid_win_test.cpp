@@ -862,6 +862,37 @@ TEST_F(Entity_grid_window, ATreeRowOpensByItsBoxKeysAndADoubleClickAndShowsANewC
   EXPECT_EQ(f.doc_port().item_at(2), added);
 }
 
+// The sample's cost rows: typing into the account's drop-down a name that
+// begins no account's is kept (the column has a new-data action), and Enter
+// makes an account of that name for the cost; a name that begins an
+// account's chooses it.
+TEST_F(Entity_grid_window, AnAccountTypedThatIsNoneBecomesANewAccountOfTheCost) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  ASSERT_TRUE(grid->factory().ExpandNode(0));
+  pump();
+  kernel::qItem* cost = item("A11_C");
+  ASSERT_EQ(grid->factory().doc_port().item_at(1), cost);
+  click(centre_of(4, 1));
+  key(VK_F4);
+  ASSERT_NE(grid->drop_down(), nullptr);
+  type("Haul");
+  EXPECT_EQ(grid->search_text(), "Haul") << "no account begins so, and the text stays";
+  EXPECT_EQ(grid->search_completion(), "");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->drop_down(), nullptr);
+  kernel::qItem* made = cost->get_property_item("Account");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->get_property_str("Name"), "Haul");
+  EXPECT_NE(made, item("CA_Labour"));
+
+  click(centre_of(4, 1));
+  key(VK_F4);
+  ASSERT_NE(grid->drop_down(), nullptr);
+  type("CA_P");
+  key(VK_RETURN);
+  EXPECT_EQ(cost->get_property_item("Account"), item("CA_Plant"));
+}
+
 }  // namespace
 
 // "&Sort by..." from the context menu: the rows go by the keys chosen, the

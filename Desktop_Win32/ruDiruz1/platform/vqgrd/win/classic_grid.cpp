@@ -281,7 +281,10 @@ bool CVQClassicGrid::CloseDropDown(bool choose) {
   if (choose) {
     const int index = static_cast<int>(::SendMessageA(m_list, LB_GETCURSEL, 0, 0));
     vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
-    ok = item && index >= 0 && item->Choose(index, m_error);
+    if (item && m_search && m_search->current() < 0 && !m_search->typed().empty())
+      ok = item->CommitText(m_search->typed(), m_error);  // typed text that names no choice: the cell's to take
+    else
+      ok = item && index >= 0 && item->Choose(index, m_error);
   }
   HWND list = std::exchange(m_list, nullptr);
   m_search.reset();
