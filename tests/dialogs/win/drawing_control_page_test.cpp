@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
@@ -297,6 +299,80 @@ TEST_F(Chart_page, TheContextMenuShowsTheToolsEntriesOrTheChartsOwnAndRunsTheCho
   EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Tool action", "Other action", "-", "Properties"}));
   EXPECT_EQ(ran, (std::vector<std::pair<UINT, int>>{{7u, 1}}));
   EXPECT_TRUE(queue.pending().empty()) << "no refresh from the tool's entry";
+}
+
+kernel::UOKernel* g_chart_operations = nullptr;
+kernel::UOKernel* chart_operations_of(kernel::qStore& store) {
+  return g_chart_operations && &g_chart_operations->store() == &store ? g_chart_operations : nullptr;
+}
+
+// With two lines selected the menu, opened by the right button, is the selection's: the sample's
+// operations of chart lines and, through each line's activity, of the planned
+// activities, only those that apply to both; no tool's or chart's entries.
+// The chosen one runs on both lines in one undo step and the chart follows.
+// A store that offers no operations leaves only "Properties".
+TEST_F(Chart_page, SeveralSelectedLinesOfferTheirCommonOperationsAndOneRunsOnAllAsOneStep) {
+  kernel::UOKernel operations(*store, basic->interpreter());
+  g_chart_operations = &operations;
+  kernel::set_user_operations_finder(&chart_operations_of);
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() {
+      kernel::focus_activator.selection = kept;
+      kernel::set_user_operations_finder(nullptr);
+      g_chart_operations = nullptr;
+    }
+  } restore{kept};
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  click(window, line_middle(*chart, "S_A11"));
+  const POINT second = line_middle(*chart, "S_A12");
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(second.x, second.y));
+  ::PostMessageA(window, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(second.x, second.y));
+  pump();
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 2u);
+  const auto start_of = [&](const char* activity) { return store->GetQItem(activity)->get_property_date("StartDate").days; };
+  const double a11 = start_of("T_A11"), a12 = start_of("T_A12"), a13 = start_of("T_A13");
+  const std::size_t undo = thread->store_state->undo_count();
+  const std::size_t followed = chart->followed_changes();
+  // the menu comes with the right button's release over a line
+  Menu_reader::arm("Move one day later");
+  ::PostMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(second.x, second.y));
+  ::PostMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(second.x, second.y));
+  pump();
+  ASSERT_FALSE(Menu_reader::shown.empty());
+  EXPECT_EQ(Menu_reader::shown.front(), "Move one day later");
+  EXPECT_EQ(Menu_reader::shown.back(), "Properties");
+  const auto offered = [](const char* text) {
+    return std::find(Menu_reader::shown.begin(), Menu_reader::shown.end(), text) != Menu_reader::shown.end();
+  };
+  EXPECT_TRUE(offered("Shift one day later")) << "the planned activities' operations come along";
+  EXPECT_FALSE(offered("Refresh")) << "the chart's own entry is not the selection's";
+  settle();
+  EXPECT_DOUBLE_EQ(start_of("T_A11"), a11 + 1);
+  EXPECT_DOUBLE_EQ(start_of("T_A12"), a12 + 1);
+  EXPECT_DOUBLE_EQ(start_of("T_A13"), a13) << "only the selected lines";
+  EXPECT_EQ(thread->store_state->undo_count(), undo + 1);
+  EXPECT_GT(chart->followed_changes(), followed) << "the lines moved without a reload";
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(start_of("T_A11"), a11);
+  EXPECT_DOUBLE_EQ(start_of("T_A12"), a12);
+
+  // nothing offered for the selection: only what ends every menu
+  kernel::set_user_operations_finder(nullptr);
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 2u);
+  Menu_reader::arm("(nothing)");
+  POINT at = second;
+  ::ClientToScreen(window, &at);
+  ::SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(at.x, at.y));
+  pump();
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Properties"}));
+  EXPECT_EQ(thread->store_state->undo_count(), undo);
 }
 
 // The line clicked is published to Basic: "gSensoredSelectionItem" is set

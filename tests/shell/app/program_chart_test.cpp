@@ -44,6 +44,27 @@ POINT middle_of_clearing(const RECT& client) {
   return {margin + static_cast<LONG>(minutes * width / (59.0 * 1440)), margin + static_cast<LONG>(metres * height / 3600)};
 }
 
+// Where the road's base course (7 March 8:00 at 0 m to 13 March 17:00 at
+// 600 m) runs half-way, as middle_of_clearing.
+POINT middle_of_base_course(const RECT& client) {
+  const double width = client.right - 2 * margin, height = client.bottom - 2 * margin - band;
+  const double minutes = (6240.0 + 15420.0) / 2, metres = 300.0;
+  return {margin + static_cast<LONG>(minutes * width / (59.0 * 1440)), margin + static_cast<LONG>(metres * height / 3600)};
+}
+
+// A left click with Shift held, as the user makes it.
+void shift_click_screen(POINT at) {
+  wait_out_double_click(at);
+  INPUT in[5] = {};
+  in[0].type = in[4].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[4].ki.wVk = VK_SHIFT;
+  in[4].ki.dwFlags = KEYEVENTF_KEYUP;
+  in[1] = mouse_input(at, MOUSEEVENTF_MOVE);
+  in[2] = mouse_input(at, MOUSEEVENTF_LEFTDOWN);
+  in[3] = mouse_input(at, MOUSEEVENTF_LEFTUP);
+  ::SendInput(5, in, sizeof(INPUT));
+}
+
 class KavraChart : public Kavra_program {
 protected:
   // The road's charts chosen in the explorer's tree with a click, opened with
@@ -79,10 +100,12 @@ protected:
     press({VK_RIGHT});
     press({VK_DOWN});
     ASSERT_TRUE(wait_trace("time-location chart shown: RoadChart, 37 rows")) << trace_text();
-    // the chart, not the time axis over it (both drawing controls)
+    // the chart, not the time axis over it (both drawing controls); the
+    // largest shown, when a panel shows the chart's page too
     const auto find_chart = [frame] {
       struct Search {
         HWND found = nullptr;
+        LONG area = -1;
       } search;
       ::EnumChildWindows(
           frame,
@@ -90,8 +113,15 @@ protected:
             char name[64] = {};
             ::GetClassNameA(w, name, sizeof name);
             if (std::string_view(name) != "VQDrawingControl" || ::GetDlgCtrlID(w) != chart_control_id) return TRUE;
-            reinterpret_cast<Search*>(l)->found = w;
-            return FALSE;
+            auto* s = reinterpret_cast<Search*>(l);
+            RECT r{};
+            ::GetClientRect(w, &r);
+            const LONG area = ::IsWindowVisible(w) ? r.right * r.bottom : 0;
+            if (area > s->area) {
+              s->found = w;
+              s->area = area;
+            }
+            return TRUE;
           },
           reinterpret_cast<LPARAM>(&search));
       return search.found;
@@ -105,6 +135,8 @@ protected:
     ::SetForegroundWindow(main);
     ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
     ASSERT_TRUE(wait_trace("idle:"));
+    if (HWND largest = find_chart()) chart = largest;
+    ::GetClientRect(chart, &area);
   }
 };
 
@@ -140,6 +172,41 @@ TEST_F(KavraChart, TheRoadsChartOpensFromTheExplorerAndFollowsALineDraggedWithTh
   }
 
   // the moved activity is a change of the project
+  close_unsaved(p);
+}
+
+// Two lines selected with the real mouse (a click, then a click with Shift
+// held) and a right click on one of them: the menu offers the operations of
+// both lines first, and its first one, "Move one day later", moves both
+// activities; the chart follows the store's change.
+TEST_F(KavraChart, TwoSelectedLinesMoveTogetherByTheirMenusFirstOperation) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, chart = nullptr;
+  RECT area{};
+  ASSERT_NO_FATAL_FAILURE(open_road_chart(p, main, chart, area));
+  POINT first = middle_of_clearing(area), second = middle_of_base_course(area);
+  ::ClientToScreen(chart, &first);
+  ::ClientToScreen(chart, &second);
+  click_screen(first);
+  shift_click_screen(second);
+  ASSERT_TRUE(wait_trace("idle:"));
+  right_click_screen(second);
+  HWND menu = p.wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
+  RECT now{};
+  ::GetClientRect(chart, &now);
+  RECT w{};
+  ::GetWindowRect(chart, &w);
+  ASSERT_NE(menu, nullptr) << "no menu " << now.right << "x" << now.bottom << " at " << w.left << "," << w.top
+                           << " visible " << ::IsWindowVisible(chart) << " first " << first.x << "," << first.y
+                           << " second " << second.x << "," << second.y;
+  std::this_thread::sleep_for(200ms);  // the menu's loop takes the keys
+  press({VK_HOME});
+  press({VK_RETURN});
+  for (int i = 0; i < 100 && ::IsWindowVisible(menu); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(menu));
+  EXPECT_TRUE(wait_trace("time-location chart followed: 2 rows")) << trace_text();
+  EXPECT_TRUE(p.running());
+  // the moved activities are a change of the project
   close_unsaved(p);
 }
 

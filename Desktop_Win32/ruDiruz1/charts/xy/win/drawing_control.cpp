@@ -10,6 +10,7 @@
 #include "common/controls/win/drag_object.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/binding/store_document.h"
@@ -27,6 +28,7 @@
 #include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/win/menu_manager.h"
+#include "platform/vudure/win/operation_menu.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
@@ -409,6 +411,7 @@ void CDrawingControl::OnContextMenu(POINT screen) {
   }
   CTool* tool = m_pArea ? m_pArea->GetSelectedTool() : nullptr;
   if (!tool) {
+    trace("the drawing's menu: no tool selected");
     ::DestroyMenu(menu);
     return;
   }
@@ -419,7 +422,9 @@ void CDrawingControl::OnContextMenu(POINT screen) {
   menu_manager.ResetPopupContextMenus();
   menu_manager.setMenuLockStatus(GetMenuLockStatus());
   std::vector<Vu_menu_item> items;
-  if (tool->BuildContextMenu(items) && !items.empty()) {
+  if (m_pArea->GetSelectionCount() >= 2 && FillSelectionMenu(menu)) {
+    if (::GetMenuItemCount(menu) > 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  } else if (tool->BuildContextMenu(items) && !items.empty()) {
     for (const Vu_menu_item& item : items)
       ::AppendMenuA(menu, MF_STRING | (item.checked ? MF_CHECKED : 0u), item.id, item.text.c_str());
   } else {
@@ -430,6 +435,11 @@ void CDrawingControl::OnContextMenu(POINT screen) {
     if (::GetMenuItemCount(menu) > 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   }
   FinishContextMenu(menu);
+  if (::GetMenuItemCount(menu) <= 0) {
+    trace("the drawing's menu: nothing to offer for " + std::to_string(m_pArea->GetSelectionCount()) + " shapes");
+    ::DestroyMenu(menu);
+    return;
+  }
   menu_manager.onInitSubMenu(menu, 0);
   ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
   ::DestroyMenu(menu);
@@ -531,7 +541,11 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   LRESULT result = 0;
-  if (m_pArea && m_pArea->GetWindowHandle() && m_pArea->handle_message(message, wParam, lParam, result)) return result;
+  if (m_pArea && m_pArea->GetWindowHandle() && m_pArea->handle_message(message, wParam, lParam, result)) {
+    // the release of the right button still asks for the context menu
+    if (message == WM_RBUTTONUP) return CWnd::WindowProc(message, wParam, lParam);
+    return result;
+  }
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -1031,6 +1045,35 @@ void CEntityDrawingCtrl::FinishContextMenu(HMENU menu) {
   ::AppendMenuA(menu, MF_STRING, properties_command, "Properties");
 }
 
+bool CEntityDrawingCtrl::FillSelectionMenu(HMENU menu) {
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  session.clear();
+  m_bOperationsOffered = false;
+  const std::vector<qItem*> items = SelectedItems();
+  // the selection's menu, even when the store offers nothing for it
+  if (items.size() < 2) return true;
+  kernel::UOKernel* operations = kernel::user_operations_of(items.front()->store());
+  if (!operations) return true;
+  const kernel::Operation_context context{items.front(), ShownItem(), items, true};
+  const int added = append_operation_entries(menu, session.make(*operations, context));
+  m_bOperationsOffered = added > 0;
+  trace("the selection's menu: " + std::to_string(items.size()) + " items, " + std::to_string(added) + " entries");
+  return true;
+}
+
+bool CEntityDrawingCtrl::RunSelectionOperation(UINT command) {
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  if (!m_bOperationsOffered || !session.owns(static_cast<int>(command))) return false;
+  m_bOperationsOffered = false;
+  const kernel::Operation_run run = session.run(static_cast<int>(command), kernel::current_calling_thread());
+  session.clear();
+  if (!run.ok) {
+    trace("the selection's operation failed: " + run.error);
+    ::MessageBoxA(m_hWnd, run.error.c_str(), "Kavra 10.1", MB_OK | MB_ICONWARNING);
+  }
+  return true;
+}
+
 void CEntityDrawingCtrl::OnPropertiesCommand() {
   if (g_properties) g_properties(m_hWnd);
 }
@@ -1191,6 +1234,9 @@ LRESULT CEntityDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     OnPropertiesCommand();
     return 0;
   }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 && RunSelectionOperation(LOWORD(wParam))) return 0;
+  // a menu being made offers the selection's operations only when it says so
+  if (message == WM_CONTEXTMENU) m_bOperationsOffered = false;
   const LRESULT result = CDrawingControl::WindowProc(message, wParam, lParam);
   if (message == WM_SETFOCUS) SyncFocus();
   return result;

@@ -120,9 +120,13 @@ public:
   virtual void Copy() {}
   virtual void Paste() {}
   // The context menu at a screen point ((-1, -1): from the keyboard, at the
-  // window's top left): the selected tool's entries, else the control's own
-  // (FillContextMenu); commands come back as WM_COMMAND.
+  // window's top left): with two shapes or more selected the selection's
+  // entries (FillSelectionMenu), else the selected tool's, else the control's
+  // own (FillContextMenu); commands come back as WM_COMMAND.
   void OnContextMenu(POINT screen);
+  // The entries of a selection of several shapes; false when the control
+  // offers none of its own for it (the tool's are asked then).
+  virtual bool FillSelectionMenu(HMENU menu) { return false; }
   // The control's own entries; false when it has none to offer (no menu shows).
   virtual bool FillContextMenu(HMENU menu) { return false; }
   // The entries every menu of the control ends with (nothing here).
@@ -293,6 +297,15 @@ public:
   // The last picture Copy put on the clipboard: its frame in HIMETRIC (empty before any).
   [[nodiscard]] RECT last_picture_frame() const noexcept { return m_lastPicture; }
 
+  // With several shapes selected, the menu offers the store's user
+  // operations that apply to every selected shape's item (a sub-menu per
+  // sub-menu of operations); one chosen runs on all of them as one undo
+  // step. Nothing is offered when the items are of different types.
+  bool FillSelectionMenu(HMENU menu) override;
+  // A command of the last selection menu run (a failure told in a message
+  // box); false for a command that is none of its operations.
+  bool RunSelectionOperation(UINT command);
+
   // "Properties" (command 11000) ends the context menu in panel mode when
   // the user-interface settings show it, after a single separator.
   static constexpr UINT properties_command = 11000;
@@ -376,6 +389,7 @@ private:
   std::string m_strClipboardError;
   std::vector<kernel::qItem*> m_dropped;
   bool m_bDragReady = false;
+  bool m_bOperationsOffered = false;  // the last menu offered the selection's operations
 };
 
 // The time-location chart of a "tl_Project" item: dates across from its

@@ -4,10 +4,16 @@
 #include "platform/kernel/transactions/store_server.h"
 
 HMENU make_operation_popup(const std::vector<kernel::Operation_menu_entry>& entries) {
-  using E = kernel::Operation_menu_entry;
   if (entries.empty()) return nullptr;
   HMENU top = ::CreatePopupMenu();
-  std::vector<HMENU> open{top};
+  (void)append_operation_entries(top, entries);
+  return top;
+}
+
+int append_operation_entries(HMENU menu, const std::vector<kernel::Operation_menu_entry>& entries) {
+  using E = kernel::Operation_menu_entry;
+  const int before = ::GetMenuItemCount(menu);
+  std::vector<HMENU> open{menu};
   for (const E& e : entries) {
     HMENU into = open.back();
     switch (e.kind) {
@@ -28,7 +34,7 @@ HMENU make_operation_popup(const std::vector<kernel::Operation_menu_entry>& entr
         break;
     }
   }
-  return top;
+  return ::GetMenuItemCount(menu) - before;
 }
 
 bool track_item_operations(kernel::qItem& item, kernel::qItem* container, HWND owner, POINT screen) {
