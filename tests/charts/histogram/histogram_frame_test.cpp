@@ -2,7 +2,10 @@
 
 #include "charts/histogram/fake_accumulator.h"
 #include "charts/histogram/histogram_frame.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/vudure/multi_layer.h"
+#include "spreadsheet/knobs/gui_script_type.h"
 #include "support/sample_fixtures.h"
 
 using histogram_test::Fake_accumulator;
@@ -265,6 +268,144 @@ TEST_F(Frame_fixture, TheSettingsRootItemWinsOverTheHostsWhenItExists) {
     EXPECT_EQ(frame.contract()->presentation_name, c.name);
     EXPECT_EQ(frame.contract()->root.get(), c.root);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The project's tools: the method at place 1 of the type of "kavraTools" is
+// the histogram's hook; it writes what it was handed into "hookLog".
+const char* tools_module = R"(Dim hookLog
+Method Tools::Op0()
+End Method
+Method Tools::Op1(bound, presentation, data, name)
+  Dim b
+  b = "-"
+  If Not bound Is Nothing Then b = bound.Name
+  hookLog = hookLog & name & "|" & b & "|" & data.Name & "|" & presentation.GetSignatureString() & ";"
+End Method
+Method Hidden::Op0()
+End Method
+Private Method Hidden::Op1(bound, presentation, data, name)
+  hookLog = "ran"
+End Method
+Method Failing::Op0()
+End Method
+Method Failing::Op1(bound, presentation, data, name)
+  hookLog = bound.NoSuchMember
+End Method
+)";
+
+class Tools_object final : public Basic_object {
+public:
+  explicit Tools_object(std::string type) : m_type(std::move(type)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return m_type; }
+
+private:
+  std::string m_type;
+};
+
+struct Tools_fixture : Frame_fixture {
+  Viz_interpreter interpreter;
+  std::unique_ptr<kernel::Basic_store> basic;
+  void SetUp() override {
+    Frame_fixture::SetUp();
+    basic = std::make_unique<kernel::Basic_store>(*store, interpreter);
+    interpreter.runtime().load_module("ProjectTools", tools_module);
+    interpreter.SetValue("gui", basic_value());
+    register_gui_script_type(interpreter);
+  }
+  void TearDown() override {
+    thread_assistance_targets() = Assistance_targets{};
+    set_thread_interpreter(nullptr);  // the interpreter goes with the fixture
+  }
+  void use_tools(const char* type) {
+    interpreter.runtime().set_variable("kavraTools", basic_value::from_object(std::make_shared<Tools_object>(type)));
+  }
+  Histogram_services with_basic() {
+    Histogram_services s = services();
+    s.interpreter = &interpreter;
+    return s;
+  }
+  std::string log() { return interpreter.Evaluate("hookLog").to_string(); }
+};
+
+// The hook runs once per presentation settings, with the host's item, a
+// Presentation on the new contract, the data item and the name; a contract is
+// built whatever the tools are.
+TEST_F(Tools_fixture, TheToolsHookRunsOncePerSettingsWithTheHostsItemsAndTheName) {
+  kernel::qItem* road = store->GetQItem("Road");
+  kernel::qItem* activity = road->get_collection("Activities")->GetItemAtPos(0);
+  use_tools("Tools");
+  Histogram_frame first(nullptr, with_basic());
+  first.build_contract("t", road, activity);
+  ASSERT_TRUE(first.contract());
+  const std::string project = road->get_property_str("Name");
+  const std::string once = "t|" + activity->get_property_str("Name") + "|" + project + "|t;";
+  EXPECT_EQ(log(), once);
+  // a second histogram on the same presentation, and the first again
+  Histogram_frame second(nullptr, with_basic());
+  second.build_contract("t", road);
+  first.build_contract("t", road, activity);
+  EXPECT_EQ(log(), once);
+  EXPECT_TRUE(second.contract());
+  // a presentation the library makes for the name gets settings of its own; no host item reads as Nothing
+  second.build_contract("new presentation", road);
+  second.build_contract("new presentation", road);
+  EXPECT_EQ(log(), once + "new presentation|-|" + project + "|new presentation;");
+}
+
+TEST_F(Tools_fixture, WithoutACallableHookTheContractIsBuiltAndAFailingHookIsKept) {
+  kernel::qItem* road = store->GetQItem("Road");
+  struct Case {
+    const char* name;
+    const char* tools;  // null: no "kavraTools"
+    const char* presentation;
+    bool ran;
+    bool failed;
+  } cases[] = {
+      {"no tools object", nullptr, "t", false, false},
+      {"a private method at the hook's place", "Hidden", "t", false, false},
+      {"a type with no methods", "Nothing here", "t", false, false},
+      {"a failing hook", "Failing", "no settings", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    interpreter.SetValue("hookLog", basic_value::from_string(""));
+    if (c.tools) use_tools(c.tools);
+    Histogram_frame frame(nullptr, with_basic());
+    EXPECT_EQ(frame.run_tools_hook(road, road), false) << "no contract yet";
+    frame.build_contract(c.presentation, road);
+    ASSERT_TRUE(frame.contract());
+    EXPECT_EQ(frame.contract()->presentation_name, c.presentation);
+    EXPECT_EQ(frame.run_tools_hook(road, road), c.ran);
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(!frame.tools_error().empty(), c.failed) << frame.tools_error();
+  }
+}
+
+// The histogram the user last computed or focused is the system's active
+// presentation: Basic reaches it through "gui", also its resolved parts, but
+// not once the frame has gone.
+TEST_F(Tools_fixture, TheCurrentHistogramIsTheActivePresentationOfGui) {
+  auto frame = std::make_unique<Histogram_frame>(nullptr, with_basic());
+  Histogram_frame other(nullptr, with_basic());
+  frame->build_contract("t", store->GetQItem("Road"));
+  other.build_contract("t", store->GetQItem("Road"));
+  frame->compute({0, 0, 400, 100}, nullptr);
+  interpreter.SetValue("p", interpreter.Evaluate("gui.GetActivePresentation()"));
+  auto* p = dynamic_cast<Presentation_script_object*>(interpreter.GetValue("p").object().get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->contract(), frame->contract().get());
+  EXPECT_TRUE(p->has_host(frame.get()));
+  EXPECT_EQ(interpreter.Evaluate("p.GetSignatureString()").to_string(), "t");
+  EXPECT_TRUE(p->resolver().has_value());
+  EXPECT_EQ(interpreter.Evaluate("p.GetRootType()").to_string(), store->GetQItem("Road")->GetType().GetName());
+  EXPECT_EQ(interpreter.Evaluate("gui.DescribeActivePresentations()").to_string(), "\n1. t\n2. t");
+  frame.reset();
+  EXPECT_FALSE(p->resolver().has_value());
+  EXPECT_TRUE(interpreter.Evaluate("gui.GetActivePresentation() Is Nothing").to_bool());
 }
 
 }  // namespace

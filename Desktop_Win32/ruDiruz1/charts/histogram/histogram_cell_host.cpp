@@ -32,8 +32,8 @@ void Histogram_cell_host::on_change_run(bool open) {
   if (!open && m_stale) redraw();
 }
 
-void Histogram_cell_host::open(const std::string& presentation, kernel::qItem* root) {
-  m_frame.build_contract(presentation, root);
+void Histogram_cell_host::open(const std::string& presentation, kernel::qItem* root, kernel::qItem* bound) {
+  m_frame.build_contract(presentation, root, bound);
 }
 
 void Histogram_cell_host::spread_periods() {

@@ -31,8 +31,9 @@ public:
   Histogram_cell_host(const Histogram_cell_host&) = delete;
   Histogram_cell_host& operator=(const Histogram_cell_host&) = delete;
 
-  // A fresh contract on the presentation, its rows under `root`.
-  void open(const std::string& presentation, kernel::qItem* root);
+  // A fresh contract on the presentation, its rows under `root`; `bound` is
+  // the item the host shows (handed to the project's tools hook).
+  void open(const std::string& presentation, kernel::qItem* root, kernel::qItem* bound = nullptr);
   [[nodiscard]] bool is_open() const noexcept { return m_frame.contract().get() != nullptr; }
   // The size of the cell; the histogram lies at (0, 0).
   void set_size(std::int32_t width, std::int32_t height) noexcept { m_rect = {0, 0, width, height}; }

@@ -1,14 +1,49 @@
 #include "charts/histogram/histogram_frame.h"
 
 #include "charts/histogram/histogram_settings.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_method_table.h"
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/settings_root_item.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
 
 void release_collection_job(Presentation_contract& contract) noexcept { contract.collection_job.reset(); }
+
+// The settings whose tools hook ran: the mark is kept beside them, so that
+// the settings' own fields (all stored) stay as they are.
+class Tools_hook_marks {
+public:
+  // True the first time it is asked for the settings.
+  bool mark(const kernel::General_spreadsheet_presentation_settings* settings) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_marked.insert(settings).second;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::set<const kernel::General_spreadsheet_presentation_settings*> m_marked;
+};
+
+Tools_hook_marks& tools_hook_marks() {
+  static Tools_hook_marks marks;
+  return marks;
+}
+
+// A store item as Basic sees it: through the interpreter's binder, else as the platform object.
+basic_value item_value(Viz_interpreter& basic, kernel::qItem* item) {
+  if (!item) return basic_value::nothing();
+  if (Basic_object_binder* binder = basic.object_binder())
+    if (basic_object_ref bound = binder->bind(*item)) return basic_value::from_object(std::move(bound));
+  return basic_value::from_object(std::make_shared<Basic_target_object>(*item));
+}
 
 }  // namespace
 
@@ -126,7 +161,45 @@ int Histogram_frame::get_presentation_contract(Presentation_info& out) {
   if (!m_contract) return 0;
   out.contract = m_contract.get();
   out.header = m_contract->header;
+  // a Presentation object may outlive the frame in Basic
+  out.resolver = [frame = this, contract = m_contract]() -> std::optional<Presentation_resolver> {
+    if (!assistance_interface_alive(frame) || frame->m_contract.get() != contract.get()) return std::nullopt;
+    return frame->open_resolver();
+  };
   return 1;
+}
+
+bool Histogram_frame::run_tools_hook(kernel::qItem* item, kernel::qItem* data_item) {
+  Viz_interpreter* basic = m_services.interpreter ? m_services.interpreter : thread_interpreter();
+  if (!basic || !m_contract) return false;
+  Basic_runtime& runtime = basic->runtime();
+  // looked up, never declared: a project without tools keeps no variable
+  const basic_value* tools = runtime.variable("kavraTools", false);
+  if (!tools || !tools->is_object() || !tools->object()) return false;
+  const std::vector<Basic_method_table_entry> table = basic_method_table(runtime, tools->object()->basic_type_name());
+  if (table.size() <= histogram_tools::hook) return false;
+  const Basic_method_table_entry& hook = table[histogram_tools::hook];
+  if (!hook.procedure || !hook.module) return false;
+  Presentation_info info;
+  get_presentation_contract(info);
+  const std::string name =
+      info.header && info.header->signature().kind != kernel::Presentation_signature::by_name
+          ? std::to_string(info.header->signature().id)
+          : m_contract->presentation_name;
+  const basic_value args[] = {item_value(*basic, item),
+                              basic_value::from_object(std::make_shared<Presentation_script_object>(
+                                  info, m_contract->view_rect[2] - m_contract->view_rect[0])),
+                              item_value(*basic, data_item), basic_value::from_string(name)};
+  const basic_value self = *tools;
+  m_tools_error.clear();
+  try {
+    (void)runtime.run_procedure(*hook.module, *hook.procedure, std::span<const basic_value>(args), self);
+  } catch (const basic_exeption& e) {
+    // the histogram still shows its presentation
+    m_tools_error = e.what();
+    std::fprintf(stderr, "[histogram] kavraTools hook of \"%s\" failed: %s\n", name.c_str(), e.what());
+  }
+  return true;
 }
 
 std::size_t refresh_thread_histograms() {
@@ -163,7 +236,7 @@ kernel::qItem* Histogram_frame::settings_root_item(const kernel::General_spreads
   return item;
 }
 
-void Histogram_frame::build_contract(const std::string& presentation, kernel::qItem* root) {
+void Histogram_frame::build_contract(const std::string& presentation, kernel::qItem* root, kernel::qItem* bound) {
   if (m_contract && m_attached) release_collection_job(*m_contract);
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = presentation;
@@ -172,6 +245,13 @@ void Histogram_frame::build_contract(const std::string& presentation, kernel::qI
   if (std::optional<Presentation_resolver> resolver = open_resolver()) {
     const kernel::General_spreadsheet_presentation_settings* settings =
         resolver->get_presentation_header() ? resolver->get_settings() : nullptr;
+    // once per settings; every time for a presentation without any
+    if (!settings || tools_hook_marks().mark(settings)) {
+      resolver.reset();
+      run_tools_hook(bound, root);
+      resolver = open_resolver();
+      settings = resolver && resolver->get_presentation_header() ? resolver->get_settings() : nullptr;
+    }
     kernel::qItem* own = settings && m_services.store ? settings_root_item(*settings, *m_services.store) : nullptr;
     resolver.reset();
     if (own) {

@@ -30,6 +30,7 @@
 class Vu_canvas;
 class CDrawArea;
 class CMultiLayerCalcObject;
+class Viz_interpreter;
 
 // The host's side of a histogram; every operation has a harmless default.
 class Histogram_holder {
@@ -52,7 +53,16 @@ struct Histogram_services {
   kernel::iRow_evaluator* evaluator = nullptr;
   // The accumulator of a presentation's data set; empty: the kernel's.
   std::function<const kernel::iData_accumulator*(kernel::iData_set&)> find_accumulator;
+  // The Basic that runs the project's tools hook; null: the thread's.
+  Viz_interpreter* interpreter = nullptr;
 };
+
+// The project's histogram hook: the method at place 1 of the type of the
+// Basic global "kavraTools", run once per presentation settings when a
+// histogram takes a fresh contract.
+namespace histogram_tools {
+inline constexpr std::size_t hook = 1;
+}
 
 namespace histogram_mode {
 inline constexpr std::int32_t none = 0;
@@ -89,8 +99,18 @@ public:
   void set_contract(Contract_ptr contract) { m_contract = std::move(contract); }
   // A fresh contract on the presentation, the frame's from now on. Its rows
   // start at the item the presentation's settings name ("Root item id" and
-  // "Root item type id") when that item exists, else at `root`.
-  void build_contract(const std::string& presentation, kernel::qItem* root);
+  // "Root item type id") when that item exists, else at `root`. Before that,
+  // unless a histogram on the same settings ran it already, the tools hook
+  // runs with the host's item `bound` and `root`.
+  void build_contract(const std::string& presentation, kernel::qItem* root, kernel::qItem* bound = nullptr);
+  // Runs the tools hook with (item, a Presentation object on the frame's
+  // contract, data item, the presentation's name, or its number when it has
+  // none); its result is dropped. False, running nothing, without Basic, an
+  // object in "kavraTools" or a public method at the hook's place. A Basic
+  // failure is kept as tools_error() and the contract stays as it is.
+  bool run_tools_hook(kernel::qItem* item, kernel::qItem* data_item);
+  // Why the last tools hook failed; empty when it did not.
+  [[nodiscard]] const std::string& tools_error() const noexcept { return m_tools_error; }
   // The type number of a "Root item type id": the flagged form (bits 0x3C0000
   // holding 0x80000) without its flags, anything else 0 (no type).
   [[nodiscard]] static std::int32_t root_type_number(std::int32_t type_id) noexcept;
@@ -137,6 +157,8 @@ public:
 
   // Assistance target: any update command refreshes the frame.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+  // The contract and its header; the resolver answers while the frame lives
+  // and shows that contract.
   int get_presentation_contract(Presentation_info& out) override;
   int get_presentation_info(Presentation_info& out) { return get_presentation_contract(out); }
 
@@ -156,6 +178,7 @@ private:
   std::int32_t m_calendar_mode = 0;
   Histogram_services m_services;
   std::unique_ptr<kernel::Data_accumulator_definition> m_definition;
+  std::string m_tools_error;
 };
 
 // Refreshes and redraws every histogram frame among the calling thread's

@@ -42,8 +42,9 @@ void Histogram_shape::SetDocumentItem(std::shared_ptr<Doc_item> item) {
   kernel::Presentation_library* library = document ? document->presentation_library() : nullptr;
   if (!library) return;
   m_presentation = band->get_property_str("Presentation");
-  m_host = std::make_unique<Histogram_cell_host>(Histogram_services{library, &band->store(), &m_evaluator, {}});
-  m_host->open(m_presentation, m->chart_item()->get_property_item("Project"));
+  m_host = std::make_unique<Histogram_cell_host>(
+      Histogram_services{library, &band->store(), &m_evaluator, {}, document->basic_interpreter()});
+  m_host->open(m_presentation, m->chart_item()->get_property_item("Project"), band);
   // a store change on any thread asks the window for a repaint, which computes the band again
   m_host->set_redraw([this] { repaint_window(); });
   m_host->follow(m->store_server());

@@ -46,13 +46,14 @@ void Histogram_gdi_canvas::fill_polygon(const std::vector<Vu_point>& points, std
 }
 
 Histogram_xy_cell::Histogram_xy_cell(Histogram_services services, std::string presentation, kernel::qItem* root,
-                                     kernel::Store_server* server)
+                                     kernel::Store_server* server, kernel::qItem* bound)
     : m_services(services),
       m_presentation(std::move(presentation)),
       m_root(root),
       m_server(server),
+      m_bound(bound),
       m_host(std::move(services)) {
-  m_host.open(m_presentation, m_root);
+  m_host.open(m_presentation, m_root, m_bound);
   m_host.set_redraw([this] { InvalidateItem(); });
   m_host.follow(m_server);
 }
@@ -60,7 +61,7 @@ Histogram_xy_cell::Histogram_xy_cell(Histogram_services services, std::string pr
 Histogram_xy_cell::~Histogram_xy_cell() { m_host.follow(nullptr); }
 
 CGridItemFace* Histogram_xy_cell::Clone() const {
-  return new Histogram_xy_cell(m_services, m_presentation, m_root, m_server);
+  return new Histogram_xy_cell(m_services, m_presentation, m_root, m_server, m_bound);
 }
 
 Vu_point Histogram_xy_cell::local(Vu_point grid_point) const {

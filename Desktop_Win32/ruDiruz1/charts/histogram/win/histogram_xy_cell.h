@@ -39,8 +39,9 @@ inline constexpr int spare = 1027;
 
 class Histogram_xy_cell : public CVQXYGridItem {
 public:
+  // `bound`: the page's item of the cell, handed to the project's tools hook.
   Histogram_xy_cell(Histogram_services services, std::string presentation, kernel::qItem* root,
-                    kernel::Store_server* server = nullptr);
+                    kernel::Store_server* server = nullptr, kernel::qItem* bound = nullptr);
   ~Histogram_xy_cell() override;
 
   [[nodiscard]] CGridItemFace* Clone() const override;
@@ -72,6 +73,7 @@ private:
   std::string m_presentation;
   kernel::qItem* m_root;
   kernel::Store_server* m_server;
+  kernel::qItem* m_bound;
   Histogram_cell_host m_host;
   std::vector<Sheet_menu_entry> m_last_menu;
   std::string m_tracked;

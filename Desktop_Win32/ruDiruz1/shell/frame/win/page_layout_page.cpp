@@ -89,9 +89,9 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
       const int row_span = std::max(1, item->get_property_i32("RowSpan", 1));
       // a histogram cell draws its presentation's histogram
       if (item->GetType().GetName() == histogram_cell_type) {
-        auto histogram =
-            std::make_unique<Histogram_xy_cell>(Histogram_services{source.library, &store, &m_evaluator, {}},
-                                                item->get_property_str("Presentation"), source.root, source.server);
+        const Histogram_services services{source.library, &store, &m_evaluator, {}, source.interpreter};
+        auto histogram = std::make_unique<Histogram_xy_cell>(services, item->get_property_str("Presentation"),
+                                                             source.root, source.server, item);
         if (!grid.add_item(std::move(histogram), column, row, column_span, row_span))
           trace_line("page cell left out: " + item->GetDisplayText());
         continue;
