@@ -15,7 +15,9 @@
 #include "assistance/tooltip_manager.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/pickers/win/basic_button.h"
+#include "platform/kernel/basic/basic_compiler.h"
 #include "platform/vudure/ui_settings.h"
+#include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -98,11 +100,53 @@ TEST_F(Buttons, PushRunsPreTargetAndPostWhenReleasedOverThePressedPart) {
   EXPECT_EQ(work_days(), 31);
   click(b, {20, 15}, {60, 20});  // moved back over the body
   EXPECT_EQ(work_days(), 121) << b.LastClickError();
-  // a failing statement changes nothing and says why
+  // a failing statement changes nothing and tells the user why, once
+  kavra_test::Answered_boxes boxes;
   CBasicButton& bad = make(button_kind::push, "", "self.Calendar.WorkDays = 1 / 0", {}, {10, 50, 130, 80});
   click(bad, {20, 15});
   EXPECT_EQ(work_days(), 121);
-  EXPECT_FALSE(bad.LastClickError().empty());
+  ASSERT_FALSE(bad.LastClickError().empty());
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], statement_error_for_user(bad.LastClickError()));
+  EXPECT_EQ(boxes.texts()[0].find("<statement>"), std::string::npos);
+  // a failing pre-action stops the click before its target
+  CBasicButton& pre = make(button_kind::push, "", "self.Calendar.WorkDays = 7", {}, {10, 90, 130, 120});
+  pre.SetPreEvalAction("self.Calendar.WorkDays = 2 / 0");
+  click(pre, {20, 15});
+  EXPECT_EQ(work_days(), 121);
+  EXPECT_EQ(boxes.texts().size(), 2u);
+  // the next good click clears the error and shows nothing
+  CBasicButton& good = make(button_kind::push, "", "self.Calendar.WorkDays = 8", {}, {10, 130, 130, 160});
+  click(good, {20, 15});
+  EXPECT_EQ(work_days(), 8);
+  EXPECT_TRUE(good.LastClickError().empty());
+  EXPECT_EQ(boxes.texts().size(), 2u);
+}
+
+TEST_F(Buttons, AHeldSpinWhoseStatementFailsStopsRepeatingAfterOneMessage) {
+  kavra_test::Answered_boxes boxes;
+  Button_style style;
+  style.flags = button_record::horizontal_spin | button_record::auto_repeat;
+  CBasicButton& spin = make(button_kind::spin, "", "self.Calendar.WorkDays = UserInput / 0", style);
+  ::SendMessageA(spin.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 15));
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (boxes.texts().empty() && std::chrono::steady_clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  // still held: no further step, no further message
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < until) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 15));
+  pump();
+  EXPECT_EQ(boxes.texts().size(), 1u);
+  EXPECT_FALSE(spin.IsPressed());
+  EXPECT_EQ(work_days(), 31);
 }
 
 TEST_F(Buttons, KeysClickAFocusedTabStopButton) {

@@ -8,6 +8,7 @@
 
 #include "assistance/tooltip_manager.h"
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/win/gdi_objects.h"
@@ -975,7 +976,16 @@ bool CBasicButton::RunWithInput(const std::string& statement, const variant& inp
   if (statement.empty()) return true;
   if (RunStatement(statement, input)) return true;
   m_strClickError = last_error();
+  ShowClickError();
   return false;
+}
+
+void CBasicButton::ShowClickError() {
+  // a held spin stops repeating; the box takes the input until it is answered
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_hWnd) reset_state();
+  const std::string why = statement_error_for_user(m_strClickError);
+  AfxMessageBox(why.empty() ? "The button's statement failed." : why.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CBasicButton::OnBodyClick() {

@@ -332,7 +332,7 @@ public:
   void OnRightArrow() override { ArrowAction(component_part::right); }
   void OnUpArrow() override { ArrowAction(component_part::up); }
   void OnDownArrow() override { ArrowAction(component_part::down); }
-  // What the last click ran that failed, empty when all went well.
+  // Why the last click's statement failed (the user was shown it), empty when all went well.
   [[nodiscard]] const std::string& LastClickError() const noexcept { return m_strClickError; }
 
 protected:
@@ -345,8 +345,10 @@ protected:
   // The drop-down's own server of its item expression: false when the
   // expression gives no item (nothing opens then).
   bool MakeDropDownServer();
-  // Runs a statement with "UserInput" set; false (the error kept) when it failed.
+  // Runs a statement with "UserInput" set; false when it failed: the store is
+  // as it was, the error is kept and shown to the user.
   bool RunWithInput(const std::string& statement, const variant& input);
+  void ShowClickError();
   // The bound value's whole number; true when the value had one.
   bool read_value(long& number);
 
