@@ -211,6 +211,58 @@ TEST_F(Buttons, DropDownStripOpensOnceAndStaysPressed) {
   CBasicButton::SetDropDownOpener(nullptr);
 }
 
+// A button linked to a selection of several items, as a flagged table links
+// the controls that follow it: its statement runs on the first selected item,
+// and its drop-down gets a server of several, the item expression's item for
+// each selected one in order; an expression that gives no item opens nothing.
+TEST_F(Buttons, ADropDownOfASelectionOfSeveralItemsGetsEachOnesItem) {
+  g_opened.clear();
+  CBasicButton::SetDropDownOpener(&record_drop_down);
+  kernel::qItem* a11 = store->GetQItem("A11");
+  kernel::qItem* a12 = store->GetQItem("A12");
+  ASSERT_TRUE(a11 && a12);
+  std::vector<counted_ptr<CEntityDocItem>> items{CEntityDocItem::CreateItemCommunicator(*store, *a12),
+                                                 CEntityDocItem::CreateItemCommunicator(*store, *a11)};
+  CFitServer selection(1, -1, 0, 0, 0);
+  selection.SetMultiDataServers(0, 1);
+  selection.link(items[0].get(), 0, 0);
+  selection.link(items[1].get(), 0, 1);
+  CFitServer link(1, -1, 0, 0, 0);  // what the table hands its followers
+  link.link(&selection, 0, 0);
+  Button_style style;
+  style.flags = button_record::drop_down;
+  auto b = std::make_unique<CBasicButton>();
+  b->SetSensorController(&viz_sensor_controller);
+  ASSERT_TRUE(b->Create("Pick", WS_VISIBLE, RECT{10, 10, 130, 40}, &host, 8));
+  b->link(&link, 0, 0);
+  b->ApplyButtonStyle(style, "self", "\"Choices\"");
+  b->SetTargetExpression("self.Code = \"picked\"");
+  EXPECT_EQ(b->SelectionItems(), (std::vector<kernel::qItem*>{a12, a11}));
+  const std::string a11_code = a11->get_property_str("Code");
+  click(*b, {20, 15});
+  EXPECT_EQ(a12->get_property_str("Code"), "picked") << b->LastClickError();
+  EXPECT_EQ(a11->get_property_str("Code"), a11_code);
+  const RECT strip = b->GetPartRect(component_part::right);
+  click(*b, {strip.left + 5, 10});
+  ASSERT_EQ(g_opened, std::vector<std::string>{"Choices"});
+  CFitServer* server = b->GetDropDownServer();
+  ASSERT_NE(server, nullptr);
+  ASSERT_NE(server->GetServer(1), nullptr);
+  ASSERT_NE(server->GetServer(2), nullptr);
+  EXPECT_EQ(server->GetServer(1)->GetDocItem(), a12);
+  EXPECT_EQ(server->GetServer(2)->GetDocItem(), a11);
+  EXPECT_EQ(server->GetServer(3), nullptr);
+  b->ClearLatchedParts();
+  // no selected item gives an item: nothing opens
+  b->ApplyButtonStyle(style, "self.PercentComplete", "\"Choices\"");
+  click(*b, {strip.left + 5, 10});
+  EXPECT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(b->GetLatchedParts(), 0);
+  EXPECT_EQ(b->GetDropDownServer(), nullptr);
+  b.reset();
+  CBasicButton::SetDropDownOpener(nullptr);
+}
+
 TEST_F(Buttons, SpinHalvesAndTheRepeatStep) {
   Button_style style;
   style.flags = button_record::horizontal_spin | button_record::auto_repeat;

@@ -20,6 +20,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,8 +297,13 @@ public:
   using Drop_down_opener = bool (*)(CBasicButton& button, const std::string& dialog_name);
   // What the drop-down's controls show: the item of the drop-down's item
   // expression evaluated on the button (made when it opens), else the
-  // button itself; null when that expression names no item.
+  // button itself; null when that expression names no item. A button whose
+  // data come from a selection of several items gets a server of several:
+  // the expression's item for each selected item, in selection order.
   [[nodiscard]] CFitServer* GetDropDownServer() noexcept;
+  // The items of the selection the button's data come through, in order;
+  // empty when they come from one item (or none).
+  [[nodiscard]] std::vector<kernel::qItem*> SelectionItems() const;
   // The document whose dialogs the drop-down shows.
   void SetOwnerDocument(iStore_document* document) noexcept { m_pDocument = document; }
   [[nodiscard]] iStore_document* GetOwnerDocument() const noexcept { return m_pDocument; }
@@ -368,6 +374,10 @@ protected:
   long m_nIconResource = -1;
   iStore_document* m_pDocument = nullptr;
   counted_ptr<CEntityDocItem> m_pDropDownItem;  // of the last drop-down opened
+  // the last drop-down's items of a selection, and the server of them all
+  // (it goes first: it is linked to them)
+  std::vector<counted_ptr<CEntityDocItem>> m_dropDownItems;
+  std::unique_ptr<CFitServer> m_pDropDownSelection;
 };
 
 // Registers the button window classes once.
