@@ -35,10 +35,12 @@
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
 #include "support/window_png.h"
@@ -401,6 +403,86 @@ TEST_F(Item_pages, ThePanelsTabShowsThePageDefinitionsIcon) {
     kernel::focus_activator.activated_item = before;
     frame->DestroyWindow();
     pump();
+  }
+}
+
+// A right click on the page: its item's user operations, the chosen one run
+// as one undo step; Escape runs nothing; with no operations the page makes
+// no menu of its own.
+kernel::UOKernel* g_page_operations = nullptr;
+kernel::UOKernel* page_operations_of(kernel::qStore& store) {
+  return g_page_operations && &g_page_operations->store() == &store ? g_page_operations : nullptr;
+}
+
+TEST_F(Item_pages, ARightClickOnThePageOffersItsItemsOperationsAndRunsTheChosenOneAsOneStep) {
+  kernel::UOKernel operations(*store, basic->interpreter());
+  g_page_operations = &operations;
+  kernel::set_user_operations_finder(&page_operations_of);
+  struct Finder_reset {
+    ~Finder_reset() {
+      kernel::set_user_operations_finder(nullptr);
+      g_page_operations = nullptr;
+    }
+  } reset;
+  page->ShowItem(item("A11"));
+  settle();
+  ASSERT_EQ(page->GetDefinitionId(), 5001);
+  // the command the menu gives "Shift one day later"
+  using Entry = kernel::Operation_menu_entry;
+  UINT shift = 0;
+  std::size_t top_level = 0;  // commands and sub-menus of the menu itself
+  int depth = 0;
+  for (const Entry& e : kernel::context_menu_operations().make(operations, {item("A11"), nullptr, {}, false})) {
+    if (e.kind == Entry::popup_end) --depth;
+    if (depth == 0 && (e.kind == Entry::command || e.kind == Entry::popup_begin)) ++top_level;
+    if (e.kind == Entry::popup_begin) ++depth;
+    if (e.kind == Entry::command && depth == 0 && e.text == "Shift one day later") shift = static_cast<UINT>(e.index);
+  }
+  ASSERT_NE(shift, 0u);
+  counted_ptr<CEntityDocItem> a11 = CEntityDocItem::CreateItemCommunicator(*store, *item("A11"));
+  auto start = [&] {
+    variant v;
+    EXPECT_TRUE(a11->Evaluate(v, "self.Start"));
+    return v.to_string().str();
+  };
+  const std::string start_before = start();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // a right click on the page between its frame and its notes
+  auto right_click = [&] {
+    ::PostMessageA(page->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 135));
+    ::PostMessageA(page->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, 135));
+    pump();
+  };
+  {
+    win_test::Popup_menu_watch watch;  // Escape
+    right_click();
+    ASSERT_EQ(watch.opened(), 1);
+    std::size_t offered = 0;
+    for (const auto& i : watch.items())
+      if (!i.separator) ++offered;
+    EXPECT_EQ(offered, top_level);
+    ASSERT_FALSE(watch.items().empty());
+    EXPECT_FALSE(watch.items().back().separator) << "no separator ends the menu";
+    EXPECT_NE(watch.find(shift), nullptr);
+  }
+  EXPECT_EQ(start(), start_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  {
+    win_test::Popup_menu_watch watch(shift);
+    right_click();
+    ASSERT_EQ(watch.opened(), 1);
+  }
+  settle();
+  EXPECT_NE(start(), start_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  EXPECT_EQ(start(), start_before);
+  // an item whose store offers no operations: no menu of the page's
+  kernel::set_user_operations_finder(nullptr);
+  {
+    win_test::Popup_menu_watch watch;
+    right_click();
+    EXPECT_EQ(watch.opened(), 0);
   }
 }
 

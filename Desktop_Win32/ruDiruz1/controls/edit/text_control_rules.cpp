@@ -1,6 +1,7 @@
 #include "controls/edit/text_control_rules.h"
 
 #include "common/controls/fit_dlg_control.h"
+#include "platform/kernel/basic/basic_compiler.h"
 
 namespace edit_box_rules {
 
@@ -97,10 +98,7 @@ std::uint32_t box_alignment_bits(std::uint32_t definition_flags) noexcept {
   return (definition_flags & 0x8) ? 0x20 : 0;
 }
 
-std::string user_message(std::string_view why) {
-  const std::size_t place = why.rfind("<statement>", 0) == 0 ? why.find(": ") : std::string_view::npos;
-  return std::string(place == std::string_view::npos ? why : why.substr(place + 2));
-}
+std::string user_message(std::string_view why) { return statement_error_for_user(why); }
 
 }  // namespace edit_box_rules
 

@@ -15,11 +15,13 @@
 #include "platform/vqprp/pages_set.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_app.h"
+#include "platform/vudure/win/operation_menu.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
 BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
 ON_WM_SIZE()
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
@@ -92,6 +94,7 @@ void install_dynamic_page_lookup() {
   Control_window_ops ops = control_window_ops();
   ops.page_has_sensor_expression = &page_has_sensor;
   set_control_window_ops(ops);
+  install_item_operation_menus();  // what the pages' items put into their menus
 }
 
 CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expression)

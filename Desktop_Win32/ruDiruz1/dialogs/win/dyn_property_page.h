@@ -176,8 +176,22 @@ public:
   // The controls go with the window.
   void PostNcDestroy() override;
 
+  // The page's context menu: what its server (the item shown) puts into it,
+  // its user operations, then a separator; nothing in a bar's own tab control,
+  // which makes its own menu. True when entries were added.
+  bool makeContextMenu(int x, int y, int flags, HMENU menu);
+  void resetContextMenu();
+  // The menu's commands: the bars' own commands go to the bar the page is
+  // in; the others to the menu manager (the operations put in the menu),
+  // else as usual.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  // A right click on the page or a control that has no menu of its own, or
+  // the menu key: the page's menu at the pointer (at the focus from the
+  // keyboard); without entries the parent is asked.
+  afx_msg void OnContextMenu(CWnd* window, CPoint point);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -235,7 +249,7 @@ Inactive_dynamic_pages& inactive_dynamic_pages();
                                                                     CFitServer* server, iStore_document* document,
                                                                     int creator_flags);
 
-// Installs the page operations of the control base for these pages, and
+// Installs the page operations of the control base for these pages,
 // "Target" naming a page's or repository dialog's item while its controls
-// evaluate.
+// evaluate, and the item servers' answer to a context-menu request.
 void install_dynamic_page_lookup();

@@ -1,5 +1,11 @@
 #include "platform/vudure/entity_doc_item.h"
 
+#include "platform/kernel/binding/fit_codes.h"
+
+namespace {
+CEntityDocItem::Menu_filler g_menu_filler = nullptr;
+}  // namespace
+
 CEntityDocItem::CEntityDocItem(kernel::qStore& store, const kernel::qItem& item)
     : m_store(&store), m_id(item.GetId()), m_item(const_cast<kernel::qItem*>(&item)) {
   SetDataItem(const_cast<kernel::qItem*>(&item));
@@ -21,4 +27,14 @@ std::shared_ptr<Doc_item> CEntityDocItem::CreateItemCommunicator(kernel::qItem* 
   counted_ptr<CEntityDocItem> held = CreateItemCommunicator(item->store(), *item);
   CEntityDocItem* raw = held.get();
   return std::shared_ptr<Doc_item>(static_cast<Doc_item*>(raw), [held](Doc_item*) mutable { held = nullptr; });
+}
+
+void CEntityDocItem::SetMenuFiller(Menu_filler filler) noexcept { g_menu_filler = filler; }
+
+bool CEntityDocItem::OnServerCall(Fit_call& call) {
+  if (call.code != fit_code::call_build_menu || call.a != 1 || !call.menu || !g_menu_filler) return false;
+  kernel::qItem* item = GetQItem();
+  if (!item || !g_menu_filler(*item, call.menu)) return false;
+  call.result = 1;
+  return true;
 }

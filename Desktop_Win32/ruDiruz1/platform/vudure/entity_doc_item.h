@@ -27,6 +27,15 @@ public:
   // The same for a shape: the shared handle holds one counted reference; null without item.
   [[nodiscard]] static std::shared_ptr<Doc_item> CreateItemCommunicator(kernel::qItem* item);
 
+  // A context menu asked of the item (fit_code::call_build_menu on channel 1)
+  // is filled by what the program installs (its user operations); the filler
+  // answers whether it appended anything.
+  using Menu_filler = bool (*)(kernel::qItem& item, void* menu);
+  static void SetMenuFiller(Menu_filler filler) noexcept;
+
+protected:
+  bool OnServerCall(Fit_call& call) override;
+
 private:
   kernel::qStore* m_store;  // compared, never used once the item is gone
   kernel::Item_id m_id;

@@ -15,7 +15,9 @@
 #include "assistance/tooltip_manager.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/pickers/win/basic_button.h"
+#include "platform/kernel/basic/basic_compiler.h"
 #include "platform/vudure/ui_settings.h"
+#include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -98,11 +100,53 @@ TEST_F(Buttons, PushRunsPreTargetAndPostWhenReleasedOverThePressedPart) {
   EXPECT_EQ(work_days(), 31);
   click(b, {20, 15}, {60, 20});  // moved back over the body
   EXPECT_EQ(work_days(), 121) << b.LastClickError();
-  // a failing statement changes nothing and says why
+  // a failing statement changes nothing and tells the user why, once
+  kavra_test::Answered_boxes boxes;
   CBasicButton& bad = make(button_kind::push, "", "self.Calendar.WorkDays = 1 / 0", {}, {10, 50, 130, 80});
   click(bad, {20, 15});
   EXPECT_EQ(work_days(), 121);
-  EXPECT_FALSE(bad.LastClickError().empty());
+  ASSERT_FALSE(bad.LastClickError().empty());
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], statement_error_for_user(bad.LastClickError()));
+  EXPECT_EQ(boxes.texts()[0].find("<statement>"), std::string::npos);
+  // a failing pre-action stops the click before its target
+  CBasicButton& pre = make(button_kind::push, "", "self.Calendar.WorkDays = 7", {}, {10, 90, 130, 120});
+  pre.SetPreEvalAction("self.Calendar.WorkDays = 2 / 0");
+  click(pre, {20, 15});
+  EXPECT_EQ(work_days(), 121);
+  EXPECT_EQ(boxes.texts().size(), 2u);
+  // the next good click clears the error and shows nothing
+  CBasicButton& good = make(button_kind::push, "", "self.Calendar.WorkDays = 8", {}, {10, 130, 130, 160});
+  click(good, {20, 15});
+  EXPECT_EQ(work_days(), 8);
+  EXPECT_TRUE(good.LastClickError().empty());
+  EXPECT_EQ(boxes.texts().size(), 2u);
+}
+
+TEST_F(Buttons, AHeldSpinWhoseStatementFailsStopsRepeatingAfterOneMessage) {
+  kavra_test::Answered_boxes boxes;
+  Button_style style;
+  style.flags = button_record::horizontal_spin | button_record::auto_repeat;
+  CBasicButton& spin = make(button_kind::spin, "", "self.Calendar.WorkDays = UserInput / 0", style);
+  ::SendMessageA(spin.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 15));
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (boxes.texts().empty() && std::chrono::steady_clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  // still held: no further step, no further message
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < until) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  ::SendMessageA(spin.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 15));
+  pump();
+  EXPECT_EQ(boxes.texts().size(), 1u);
+  EXPECT_FALSE(spin.IsPressed());
+  EXPECT_EQ(work_days(), 31);
 }
 
 TEST_F(Buttons, KeysClickAFocusedTabStopButton) {
@@ -164,6 +208,58 @@ TEST_F(Buttons, DropDownStripOpensOnceAndStaysPressed) {
   click(*b, {strip.left + 5, 10});
   EXPECT_EQ(g_opened.size(), 2u);
   EXPECT_EQ(work_days(), 31);  // the strip runs no target
+  CBasicButton::SetDropDownOpener(nullptr);
+}
+
+// A button linked to a selection of several items, as a flagged table links
+// the controls that follow it: its statement runs on the first selected item,
+// and its drop-down gets a server of several, the item expression's item for
+// each selected one in order; an expression that gives no item opens nothing.
+TEST_F(Buttons, ADropDownOfASelectionOfSeveralItemsGetsEachOnesItem) {
+  g_opened.clear();
+  CBasicButton::SetDropDownOpener(&record_drop_down);
+  kernel::qItem* a11 = store->GetQItem("A11");
+  kernel::qItem* a12 = store->GetQItem("A12");
+  ASSERT_TRUE(a11 && a12);
+  std::vector<counted_ptr<CEntityDocItem>> items{CEntityDocItem::CreateItemCommunicator(*store, *a12),
+                                                 CEntityDocItem::CreateItemCommunicator(*store, *a11)};
+  CFitServer selection(1, -1, 0, 0, 0);
+  selection.SetMultiDataServers(0, 1);
+  selection.link(items[0].get(), 0, 0);
+  selection.link(items[1].get(), 0, 1);
+  CFitServer link(1, -1, 0, 0, 0);  // what the table hands its followers
+  link.link(&selection, 0, 0);
+  Button_style style;
+  style.flags = button_record::drop_down;
+  auto b = std::make_unique<CBasicButton>();
+  b->SetSensorController(&viz_sensor_controller);
+  ASSERT_TRUE(b->Create("Pick", WS_VISIBLE, RECT{10, 10, 130, 40}, &host, 8));
+  b->link(&link, 0, 0);
+  b->ApplyButtonStyle(style, "self", "\"Choices\"");
+  b->SetTargetExpression("self.Code = \"picked\"");
+  EXPECT_EQ(b->SelectionItems(), (std::vector<kernel::qItem*>{a12, a11}));
+  const std::string a11_code = a11->get_property_str("Code");
+  click(*b, {20, 15});
+  EXPECT_EQ(a12->get_property_str("Code"), "picked") << b->LastClickError();
+  EXPECT_EQ(a11->get_property_str("Code"), a11_code);
+  const RECT strip = b->GetPartRect(component_part::right);
+  click(*b, {strip.left + 5, 10});
+  ASSERT_EQ(g_opened, std::vector<std::string>{"Choices"});
+  CFitServer* server = b->GetDropDownServer();
+  ASSERT_NE(server, nullptr);
+  ASSERT_NE(server->GetServer(1), nullptr);
+  ASSERT_NE(server->GetServer(2), nullptr);
+  EXPECT_EQ(server->GetServer(1)->GetDocItem(), a12);
+  EXPECT_EQ(server->GetServer(2)->GetDocItem(), a11);
+  EXPECT_EQ(server->GetServer(3), nullptr);
+  b->ClearLatchedParts();
+  // no selected item gives an item: nothing opens
+  b->ApplyButtonStyle(style, "self.PercentComplete", "\"Choices\"");
+  click(*b, {strip.left + 5, 10});
+  EXPECT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(b->GetLatchedParts(), 0);
+  EXPECT_EQ(b->GetDropDownServer(), nullptr);
+  b.reset();
   CBasicButton::SetDropDownOpener(nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "assistance/tooltip_manager.h"
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/win/gdi_objects.h"
@@ -975,7 +976,16 @@ bool CBasicButton::RunWithInput(const std::string& statement, const variant& inp
   if (statement.empty()) return true;
   if (RunStatement(statement, input)) return true;
   m_strClickError = last_error();
+  ShowClickError();
   return false;
+}
+
+void CBasicButton::ShowClickError() {
+  // a held spin stops repeating; the box takes the input until it is answered
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_hWnd) reset_state();
+  const std::string why = statement_error_for_user(m_strClickError);
+  AfxMessageBox(why.empty() ? "The button's statement failed." : why.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CBasicButton::OnBodyClick() {
@@ -1067,20 +1077,60 @@ void CBasicButton::OpenDropDown() {
 }
 
 bool CBasicButton::MakeDropDownServer() {
+  m_pDropDownSelection.reset();
+  m_dropDownItems.clear();
   m_pDropDownItem = nullptr;
   if (m_strDropDownItems.empty()) return true;  // the button serves its drop-down
-  variant result;
-  if (!Evaluate(result, m_strDropDownItems, 48) || result.GetTypeCode() != variant::vt_item) return false;
   // only an object reference is an item: a number is never taken for one
-  auto* item = dynamic_cast<kernel::qItem*>(result.GetItem());
+  auto item_of = [](const variant& v) -> kernel::qItem* {
+    return v.GetTypeCode() == variant::vt_item ? dynamic_cast<kernel::qItem*>(v.GetItem()) : nullptr;
+  };
+  if (const std::vector<kernel::qItem*> selection = SelectionItems(); selection.size() > 1) {
+    auto server = std::make_unique<CFitServer>(1, -1, 0, 0, 0);
+    server->SetMultiDataServers(0, static_cast<int>(selection.size()) - 1);
+    int kind = 0;
+    for (kernel::qItem* selected : selection) {
+      counted_ptr<CEntityDocItem> on = CEntityDocItem::CreateItemCommunicator(selected->store(), *selected);
+      variant result;
+      if (on->Evaluate(result, m_strDropDownItems, 48))
+        if (kernel::qItem* target = item_of(result)) {
+          m_dropDownItems.push_back(CEntityDocItem::CreateItemCommunicator(target->store(), *target));
+          server->link(m_dropDownItems.back().get(), 0, kind);
+        }
+      ++kind;
+    }
+    if (m_dropDownItems.empty()) return false;
+    m_pDropDownSelection = std::move(server);
+    return true;
+  }
+  variant result;
+  if (!Evaluate(result, m_strDropDownItems, 48)) return false;
+  kernel::qItem* item = item_of(result);
   kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
   if (!item || !store) return false;
   m_pDropDownItem = CEntityDocItem::CreateItemCommunicator(*store, *item);
   return m_pDropDownItem.get() != nullptr;
 }
 
+std::vector<kernel::qItem*> CBasicButton::SelectionItems() const {
+  // along the links to the first client with data servers of its own
+  const CFitClient* client = this;
+  for (int depth = 0; client && depth < 16; ++depth) {
+    if (client->GetServer(1)) {
+      std::vector<kernel::qItem*> items;
+      for (int n = 1; CFitClient* server = client->GetServer(n); ++n)
+        if (kernel::qItem* item = server->GetDocItem()) items.push_back(item);
+      if (items.size() < 2) items.clear();
+      return items;
+    }
+    client = client->GetServer(0);
+  }
+  return {};
+}
+
 CFitServer* CBasicButton::GetDropDownServer() noexcept {
   if (m_strDropDownItems.empty()) return this;
+  if (m_pDropDownSelection) return m_pDropDownSelection.get();
   return m_pDropDownItem.get();
 }
 

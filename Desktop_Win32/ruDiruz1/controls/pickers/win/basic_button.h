@@ -20,6 +20,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,8 +297,13 @@ public:
   using Drop_down_opener = bool (*)(CBasicButton& button, const std::string& dialog_name);
   // What the drop-down's controls show: the item of the drop-down's item
   // expression evaluated on the button (made when it opens), else the
-  // button itself; null when that expression names no item.
+  // button itself; null when that expression names no item. A button whose
+  // data come from a selection of several items gets a server of several:
+  // the expression's item for each selected item, in selection order.
   [[nodiscard]] CFitServer* GetDropDownServer() noexcept;
+  // The items of the selection the button's data come through, in order;
+  // empty when they come from one item (or none).
+  [[nodiscard]] std::vector<kernel::qItem*> SelectionItems() const;
   // The document whose dialogs the drop-down shows.
   void SetOwnerDocument(iStore_document* document) noexcept { m_pDocument = document; }
   [[nodiscard]] iStore_document* GetOwnerDocument() const noexcept { return m_pDocument; }
@@ -332,7 +338,7 @@ public:
   void OnRightArrow() override { ArrowAction(component_part::right); }
   void OnUpArrow() override { ArrowAction(component_part::up); }
   void OnDownArrow() override { ArrowAction(component_part::down); }
-  // What the last click ran that failed, empty when all went well.
+  // Why the last click's statement failed (the user was shown it), empty when all went well.
   [[nodiscard]] const std::string& LastClickError() const noexcept { return m_strClickError; }
 
 protected:
@@ -345,8 +351,10 @@ protected:
   // The drop-down's own server of its item expression: false when the
   // expression gives no item (nothing opens then).
   bool MakeDropDownServer();
-  // Runs a statement with "UserInput" set; false (the error kept) when it failed.
+  // Runs a statement with "UserInput" set; false when it failed: the store is
+  // as it was, the error is kept and shown to the user.
   bool RunWithInput(const std::string& statement, const variant& input);
+  void ShowClickError();
   // The bound value's whole number; true when the value had one.
   bool read_value(long& number);
 
@@ -366,6 +374,10 @@ protected:
   long m_nIconResource = -1;
   iStore_document* m_pDocument = nullptr;
   counted_ptr<CEntityDocItem> m_pDropDownItem;  // of the last drop-down opened
+  // the last drop-down's items of a selection, and the server of them all
+  // (it goes first: it is linked to them)
+  std::vector<counted_ptr<CEntityDocItem>> m_dropDownItems;
+  std::unique_ptr<CFitServer> m_pDropDownSelection;
 };
 
 // Registers the button window classes once.

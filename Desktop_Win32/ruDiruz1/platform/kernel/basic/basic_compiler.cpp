@@ -1264,3 +1264,8 @@ std::string basic_disassemble(const Basic_module& module, const Basic_procedure&
   }
   return out;
 }
+
+std::string statement_error_for_user(std::string_view error) {
+  const std::size_t place = error.rfind("<statement>", 0) == 0 ? error.find(": ") : std::string_view::npos;
+  return std::string(place == std::string_view::npos ? error : error.substr(place + 2));
+}

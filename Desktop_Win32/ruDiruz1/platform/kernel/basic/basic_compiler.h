@@ -2,6 +2,7 @@
 // (code basic_error::syntax) with the module and line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/kernel/basic/basic_code.h"
@@ -13,3 +14,6 @@
 [[nodiscard]] basic_module_ref compile_basic_expression(std::string_view text, std::string_view name = "<expression>");
 // Statements separated by ':' or line ends; a single statements procedure.
 [[nodiscard]] basic_module_ref compile_basic_statements(std::string_view text, std::string_view name = "<statement>");
+// A failure of statements compiled or run under the default name, as the
+// user reads it: the "<statement>" place that starts it dropped.
+[[nodiscard]] std::string statement_error_for_user(std::string_view error);

@@ -7,6 +7,7 @@
 
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/win/gdi_objects.h"
+#include "platform/vudure/win/operation_menu.h"
 #include "platform/vudure/tray_menu_text.h"
 #include "platform/vudure/ui_settings.h"
 
@@ -225,6 +226,8 @@ bool CVQMenuManager::OnPopupMenuMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 bool CVQMenuManager::ExecuteAction(UINT id, int mode) {
+  // the user operations a data server put into a context menu
+  if (run_context_menu_operation(id, ::GetActiveWindow())) return true;
   if (id < first_action || id > last_action || !m_actions) return false;
   return m_actions(id, mode);
 }

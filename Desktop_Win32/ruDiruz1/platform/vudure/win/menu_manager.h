@@ -61,7 +61,8 @@ public:
   void SetMenuCommandHelpTopicId(UINT id, int topic) { m_topics[id] = topic; }
   [[nodiscard]] int GetMenuCommandHelpTopicId(UINT id) const;
 
-  // Actions 1 to 254 (mode 2 runs, mode 1 asks for its help).
+  // Actions 1 to 254 (mode 2 runs, mode 1 asks for its help), and the user
+  // operations a data server put into the context menu last made (any mode).
   void set_action_handler(Action_handler handler) { m_actions = std::move(handler); }
   bool ExecuteAction(UINT id, int mode);
   [[nodiscard]] bool whantMessageKey(const MSG* msg) const { return false; }

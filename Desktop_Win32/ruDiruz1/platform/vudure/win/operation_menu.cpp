@@ -2,6 +2,7 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/entity_doc_item.h"
 
 HMENU make_operation_popup(const std::vector<kernel::Operation_menu_entry>& entries) {
   if (entries.empty()) return nullptr;
@@ -37,6 +38,29 @@ int append_operation_entries(HMENU menu, const std::vector<kernel::Operation_men
   return ::GetMenuItemCount(menu) - before;
 }
 
+bool append_item_operations(HMENU menu, kernel::qItem& item, kernel::qItem* container) {
+  kernel::UOKernel* operations = kernel::user_operations_of(item.store());
+  if (!operations || !menu) return false;
+  const std::vector<kernel::Operation_menu_entry> entries =
+      kernel::context_menu_operations().make(*operations, {&item, container, {}, false});
+  if (entries.empty()) return false;
+  (void)append_operation_entries(menu, entries);
+  return true;
+}
+
+bool run_context_menu_operation(UINT command, HWND owner) {
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  if (command == 0 || !session.owns(static_cast<int>(command))) return false;
+  const kernel::Operation_run run = session.run(static_cast<int>(command), kernel::current_calling_thread());
+  if (!run.ok) ::MessageBoxA(owner, run.error.c_str(), "Kavra 10.1", MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+void install_item_operation_menus() {
+  CEntityDocItem::SetMenuFiller(
+      [](kernel::qItem& item, void* menu) { return append_item_operations(static_cast<HMENU>(menu), item, nullptr); });
+}
+
 bool track_item_operations(kernel::qItem& item, kernel::qItem* container, HWND owner, POINT screen) {
   kernel::UOKernel* operations = kernel::user_operations_of(item.store());
   if (!operations) return false;
@@ -47,9 +71,6 @@ bool track_item_operations(kernel::qItem& item, kernel::qItem* container, HWND o
       static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0,
                                         owner, nullptr));
   ::DestroyMenu(menu);  // with its sub-menus
-  if (chosen && session.owns(chosen)) {
-    const kernel::Operation_run run = session.run(chosen, kernel::current_calling_thread());
-    if (!run.ok) ::MessageBoxA(owner, run.error.c_str(), "Kavra 10.1", MB_OK | MB_ICONWARNING);
-  }
+  (void)run_context_menu_operation(static_cast<UINT>(chosen), owner);
   return true;
 }
