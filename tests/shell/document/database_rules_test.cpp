@@ -74,6 +74,25 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
   }
 }
 
+// A size chosen in "Database options" wins over the ini and the registry; the
+// bounds still apply to it.
+TEST(DbSettingSources, ASizeTheUserChoseWinsOverTheIniAndTheRegistry) {
+  Db_setting_sources sources;
+  sources.registry_cache = 30000;
+  sources.ini_cache = 12000;
+  sources.ini_buffer = 900;
+  sources.chosen_cache = 50000;
+  sources.chosen_buffer = 800;
+  auto s = resolve_db_settings(sources, 700);
+  EXPECT_EQ(s.cache_size, 50000u);
+  EXPECT_EQ(s.buffer_size, 800u);
+  sources.chosen_cache = 100;  // the smallest the dialog lets through
+  sources.chosen_buffer = 100;
+  s = resolve_db_settings(sources, 700);
+  EXPECT_EQ(s.cache_size, 10000u);
+  EXPECT_EQ(s.buffer_size, 500u);
+}
+
 // The ini's ping and lock-sweep intervals, else five and forty minutes; 0 turns one off.
 TEST(DbSettingSources, TheIniGivesThePingAndLockSweepIntervals) {
   Db_setting_sources sources;
