@@ -62,9 +62,10 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
   };
   const Case cases[] = {
       {{}, 25000, 900000, 700},
-      {{30000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 30000, 900000, 700},
-      {{30000, 900, 5000, 60000, std::nullopt, std::nullopt, std::nullopt}, 10000, 60000, 900},
-      {{std::nullopt, std::nullopt, 12000, std::nullopt, 100, std::nullopt, std::nullopt}, 12000, 900000, 500},
+      {{.registry_cache = 30000}, 30000, 900000, 700},
+      {{.registry_cache = 30000, .registry_buffer = 900, .ini_cache = 5000, .ini_lock_timeout_ms = 60000},
+       10000, 60000, 900},
+      {{.ini_cache = 12000, .ini_buffer = 100}, 12000, 900000, 500},
   };
   for (const Case& c : cases) {
     const auto s = resolve_db_settings(c.sources, 700);
