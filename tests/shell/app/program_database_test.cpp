@@ -235,7 +235,8 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
 
 // Work offline commits what the session holds and saves the project file marked
 // offline at the next idle step; going online again takes the login from the user.
-// "Database options" then shows the access mode and its rule over the check-in box.
+// "Database options" then shows the access mode and its rule over the check-in box,
+// and the cache size chosen there is applied.
 TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
   Kavra_process p(exe, login("alice") + "\"" + bound + "\"", trace, errors);
   ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
@@ -285,6 +286,8 @@ TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
   ::SendMessageA(::GetDlgItem(options, 1253), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
   ::PostMessageA(options, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(wait_trace("database options: mode 0, cache 100")) << trace_text();
+  // the cache size chosen is applied to the connection, within its bound
+  EXPECT_TRUE(wait_trace("database cache: 10000 items")) << trace_text();
   close_unsaved(p);
   EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
 }

@@ -580,6 +580,67 @@ TEST_F(KavraDocument, TheBuildOutputWindowShowsWhatTheBuildFound) {
   close_unsaved(p);
 }
 
+// Edit > Find in Basic files asks what to find and lists the lines of the
+// project's modules that hold it in the build output window.
+TEST_F(KavraDocument, FindInBasicFilesShowsTheLinesFoundInTheBuildOutput) {
+  const std::string project =
+      with_module("find.vsp", "FindTools", "Function CrewTotal(a)\n  CrewTotal = a * 2\nEnd Function\n");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace, errors);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
+  ::PostMessageA(main, WM_COMMAND, ID_FIND_IN_BASIC_FILES, 0);
+  const auto captioned = [](const char* wanted) {
+    return [wanted](HWND w) {
+      char caption[64] = {};
+      ::GetWindowTextA(w, caption, sizeof caption);
+      return ::IsWindowVisible(w) && std::string(caption) == wanted;
+    };
+  };
+  HWND find = p.wait_window_if("#32770", captioned("Find in project files"));
+  ASSERT_NE(find, nullptr) << trace_text();
+  ::SetDlgItemTextA(find, 1254, "CrewTotal");
+  ::PostMessageA(find, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("find in files: 2 line(s)")) << trace_text();
+  HWND output = p.wait_window_if("#32770", captioned("Build (vm) output..."));
+  ASSERT_NE(output, nullptr) << trace_text();
+  ::PostMessageA(output, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && ::IsWindow(output); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(output));
+  close_unsaved(p);
+}
+
+// The sample's Ctrl+Shift+R, pressed in the explorer, runs the statement of
+// its key: the project's facts dialog opens.
+TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheProjectsFacts) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace, errors);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  {
+    Joined_input joined(main);
+    ASSERT_TRUE(joined.joined());
+    RECT box{};
+    ::GetWindowRect(tree, &box);
+    kavra_test::click_screen(POINT{box.left + 10, box.bottom - 10});
+    ASSERT_TRUE(joined.taken());
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == tree; }, 5s)) << "the click gives the explorer the focus";
+    kavra_test::press({VK_CONTROL, VK_SHIFT, 'R'});
+    ASSERT_TRUE(joined.taken());
+  }
+  ASSERT_TRUE(wait_trace("shortcut ran: system.CreateUserDialog(\"ProjectFacts\"")) << trace_text();
+  HWND facts = p.wait_window_if("#32770", [](HWND w) {
+    char caption[64] = {};
+    ::GetWindowTextA(w, caption, sizeof caption);
+    return ::IsWindowVisible(w) && std::string(caption) == "Facts";
+  });
+  ASSERT_NE(facts, nullptr) << trace_text();
+  ::PostMessageA(facts, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && ::IsWindow(facts); ++i) std::this_thread::sleep_for(50ms);
+  close_unsaved(p);
+}
+
 TEST_F(KavraDocument, OnOpenProgramRunsWhenTheProjectOpens) {
   const std::string project = with_program("opens.vsp", 1, "WorkWeek.Name = \"Opened week\"");
   ASSERT_FALSE(project.empty());

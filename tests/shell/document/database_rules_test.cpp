@@ -62,9 +62,10 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
   };
   const Case cases[] = {
       {{}, 25000, 900000, 700},
-      {{30000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 30000, 900000, 700},
-      {{30000, 900, 5000, 60000, std::nullopt, std::nullopt, std::nullopt}, 10000, 60000, 900},
-      {{std::nullopt, std::nullopt, 12000, std::nullopt, 100, std::nullopt, std::nullopt}, 12000, 900000, 500},
+      {{.registry_cache = 30000}, 30000, 900000, 700},
+      {{.registry_cache = 30000, .registry_buffer = 900, .ini_cache = 5000, .ini_lock_timeout_ms = 60000},
+       10000, 60000, 900},
+      {{.ini_cache = 12000, .ini_buffer = 100}, 12000, 900000, 500},
   };
   for (const Case& c : cases) {
     const auto s = resolve_db_settings(c.sources, 700);
@@ -72,6 +73,25 @@ TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
     EXPECT_EQ(s.erase_old_locks_ms, c.timeout);
     EXPECT_EQ(s.buffer_size, c.buffer);
   }
+}
+
+// A size chosen in "Database options" wins over the ini and the registry; the
+// bounds still apply to it.
+TEST(DbSettingSources, ASizeTheUserChoseWinsOverTheIniAndTheRegistry) {
+  Db_setting_sources sources;
+  sources.registry_cache = 30000;
+  sources.ini_cache = 12000;
+  sources.ini_buffer = 900;
+  sources.chosen_cache = 50000;
+  sources.chosen_buffer = 800;
+  auto s = resolve_db_settings(sources, 700);
+  EXPECT_EQ(s.cache_size, 50000u);
+  EXPECT_EQ(s.buffer_size, 800u);
+  sources.chosen_cache = 100;  // the smallest the dialog lets through
+  sources.chosen_buffer = 100;
+  s = resolve_db_settings(sources, 700);
+  EXPECT_EQ(s.cache_size, 10000u);
+  EXPECT_EQ(s.buffer_size, 500u);
 }
 
 // The ini's ping and lock-sweep intervals, else five and forty minutes; 0 turns one off.

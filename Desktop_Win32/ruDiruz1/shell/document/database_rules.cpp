@@ -43,6 +43,8 @@ kernel::database::Db_settings resolve_db_settings(const Db_setting_sources& sour
   if (sources.ini_cache) settings.cache_size = *sources.ini_cache;
   if (sources.ini_lock_timeout_ms) settings.erase_old_locks_ms = *sources.ini_lock_timeout_ms;
   if (sources.ini_buffer) settings.buffer_size = *sources.ini_buffer;
+  if (sources.chosen_cache) settings.cache_size = *sources.chosen_cache;
+  if (sources.chosen_buffer) settings.buffer_size = *sources.chosen_buffer;
   return kernel::database::bounded(settings);
 }
 

@@ -32,11 +32,14 @@ enum class Ask_end { yes, no, cancelled };
 
 // Where the database settings come from: the registry's "DB cache size" and
 // "DB buffer size", the ini's "CacheSize", "DBEraseOldLocksTimeout" and
-// "ReadBuffer"; ini values win, then the bounds apply.
+// "ReadBuffer"; ini values win, a size the user chose wins over both, then the
+// bounds apply.
 struct Db_setting_sources {
   std::optional<std::uint32_t> registry_cache, registry_buffer;
   std::optional<std::uint32_t> ini_cache, ini_lock_timeout_ms, ini_buffer;
   std::optional<std::uint32_t> ini_ping_interval_ms, ini_erase_locks_interval_ms;
+  // What the user chose in "Database options" this session: over the others.
+  std::optional<std::uint32_t> chosen_cache, chosen_buffer;
 };
 
 // How often a database project asks its server whether the connection still

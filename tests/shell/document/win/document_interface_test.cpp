@@ -16,6 +16,10 @@
 #include "dialogs/win/app_settings_dialog.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/entity_property_sheet.h"
+#include "dialogs/win/find_in_files_dialog.h"
+#include "editor/text/ascii_editor.h"
+#include "platform/kernel/basic/store/source_search.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
@@ -720,6 +724,180 @@ TEST_F(Document_edit, TheBuildListsTheModulesThatDoNotCompileAndTheOutputCommand
   EXPECT_EQ(doc.InvariantOutput().text().rfind("Module Good: ", 0), 0u);
   EXPECT_TRUE(command(ID_APPLY_PROJECT_CHANGES));
   EXPECT_EQ(doc.InvariantOutput().text(), "");
+}
+
+// "Find in project files" answered as it shows: what it showed first is kept,
+// then the text and the switches given are put in and OK is pressed (or Cancel).
+class Find_dialog_answer {
+public:
+  Find_dialog_answer(std::string text, std::map<int, bool> checks, int button = IDOK)
+      : m_text(std::move(text)), m_checks(std::move(checks)), m_button(button) {
+    current() = this;
+    m_hook = ::SetWindowsHookExA(WH_CBT, &Find_dialog_answer::on_cbt, nullptr, ::GetCurrentThreadId());
+  }
+  ~Find_dialog_answer() {
+    ::UnhookWindowsHookEx(m_hook);
+    current() = nullptr;
+  }
+  Find_dialog_answer(const Find_dialog_answer&) = delete;
+  Find_dialog_answer& operator=(const Find_dialog_answer&) = delete;
+
+  int shown = 0;
+  std::string shown_text;
+  std::map<int, bool> shown_checks;
+
+private:
+  static Find_dialog_answer*& current() {
+    static thread_local Find_dialog_answer* answer = nullptr;
+    return answer;
+  }
+  static LRESULT CALLBACK on_cbt(int code, WPARAM w, LPARAM l) {
+    Find_dialog_answer* self = current();
+    if (code == HCBT_ACTIVATE && self) {
+      HWND box = reinterpret_cast<HWND>(w);
+      char caption[64]{};
+      ::GetWindowTextA(box, caption, sizeof caption);
+      if (std::string(caption) == "Find in project files") {
+        ++self->shown;
+        self->shown_text = AfxGetWindowText(::GetDlgItem(box, IDC_FIND_TEXT));
+        for (int id : {IDC_FIND_WHOLE_WORD, IDC_FIND_MATCH_CASE, IDC_FIND_LOCAL_ONLY, IDC_FIND_INVARIANTS,
+                       IDC_FIND_MODULES, IDC_FIND_USER_INTERFACE, IDC_FIND_TEMPLATES})
+          self->shown_checks[id] = ::IsDlgButtonChecked(box, id) == BST_CHECKED;
+        AfxSetWindowText(::GetDlgItem(box, IDC_FIND_TEXT), self->m_text.c_str());
+        for (const auto& [id, on] : self->m_checks) ::CheckDlgButton(box, id, on ? BST_CHECKED : BST_UNCHECKED);
+        ::PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(self->m_button), 0);
+      }
+    }
+    return ::CallNextHookEx(nullptr, code, w, l);
+  }
+  std::string m_text;
+  std::map<int, bool> m_checks;
+  int m_button;
+  HHOOK m_hook = nullptr;
+};
+
+// Find in Basic files (Ctrl+Shift+F): the dialog starts from the editor's
+// search text, else the last text searched, and from the switches of the last
+// search; OK lists every line that holds the text in the build output, a
+// cancel changes nothing.
+TEST_F(Document_edit, FindInBasicFilesListsTheLinesThatHoldTheTextInTheBuildOutput) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* module = store.resources().add_type(2, "sysModule", "", 0);
+  module->add_property({"Source", Property_kind::string, {}, "", 0});
+  kernel::qType* settings_type = store.resources().add_type(34, "sysSettings", "", 0);
+  settings_type->add_property({"InvScanOutput", Property_kind::string, {}, "", 0});
+  kernel::qItem* tools = store.create_item(*module, "Tools");
+  kernel::qItem* settings = store.create_item(*settings_type, "Settings");
+  ASSERT_TRUE(tools && settings);
+  ASSERT_TRUE(store.set_property(*tools, "Source", Property_value("Function Total(a)\n  Total = a\nEnd Function\n' subtotal\n")));
+  kernel::CDialogDef page;
+  page.id = 6100;
+  page.name = "ToolsPage";
+  kernel::CControlDef sum;
+  sum.id = 6101;
+  sum.name = "Sum";
+  sum.value_expression = "Total(self.Days)";
+  page.controls.push_back(sum);
+  ASSERT_TRUE(store.ui_storage().put(page));
+  using Tool = kernel::Source_search_tool;
+  Tool::options() = {};
+  Tool::options()[Tool::basic_modules] = true;
+  struct Reset {
+    ~Reset() {
+      Ascii_editor::set_search_text(vq_string(""));
+      Tool::options() = {};
+      Tool::options()[Tool::basic_modules] = true;
+    }
+  } reset;
+
+  Ascii_editor::set_search_text(vq_string("Total"));
+  {
+    Find_dialog_answer answer("Total", {{IDC_FIND_WHOLE_WORD, true}, {IDC_FIND_USER_INTERFACE, true}});
+    EXPECT_TRUE(command(ID_FIND_IN_BASIC_FILES));
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.shown_text, "Total");
+    EXPECT_TRUE(answer.shown_checks[IDC_FIND_MODULES]);
+    EXPECT_FALSE(answer.shown_checks[IDC_FIND_WHOLE_WORD]);
+    EXPECT_FALSE(answer.shown_checks[IDC_FIND_USER_INTERFACE]);
+  }
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"),
+            "Find \"Total\": 3 found\n"
+            "Module Tools(1): Function Total(a)\n"
+            "Module Tools(2): Total = a\n"
+            "Dialog ToolsPage, control Sum, value(1): Total(self.Days)\n");
+
+  // without a text of the editor's, the last text searched; the switches as left
+  Ascii_editor::set_search_text(vq_string(""));
+  {
+    Find_dialog_answer answer("subtotal", {{IDC_FIND_WHOLE_WORD, false}}, IDCANCEL);
+    EXPECT_TRUE(command(ID_FIND_IN_BASIC_FILES));
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.shown_text, "Total");
+    EXPECT_TRUE(answer.shown_checks[IDC_FIND_WHOLE_WORD]);
+    EXPECT_TRUE(answer.shown_checks[IDC_FIND_USER_INTERFACE]);
+  }
+  EXPECT_EQ(settings->get_property_str("InvScanOutput").rfind("Find \"Total\": 3 found\n", 0), 0u);
+  EXPECT_TRUE(Tool::options()[Tool::whole_word]);
+  {
+    Find_dialog_answer answer("nowhere", {});
+    EXPECT_TRUE(command(ID_FIND_IN_BASIC_FILES));
+  }
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), "Find \"nowhere\": nothing found\n");
+  EXPECT_EQ(Tool::GetLastSearchStr(), "nowhere");
+}
+
+// A key the project gives a statement (a "sysShortcut" item) is the
+// document's: the statement runs in the store and can be undone; a key of no
+// item is not; a statement that fails says why.
+TEST_F(Document_edit, AShortcutKeyRunsItsStatementAndAFailingOneSaysWhy) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* shortcut = store.resources().add_type(78, "sysShortcut", "", 0);
+  shortcut->add_property({"VirtualKey", Property_kind::i32, {}, "", 0});
+  shortcut->add_property({"Modifiers", Property_kind::i32, {}, "", 0});
+  shortcut->add_property({"Statement", Property_kind::string, {}, "", 0});
+  kernel::qType* note = store.resources().add_type(79, "Note", "", 0);
+  note->add_property({"Text", Property_kind::string, {}, "", 0});
+  qThread* thread = services.store.main_thread();
+  ASSERT_NE(thread, nullptr);
+  {
+    kernel::Store_write_scope scope(*thread);
+    ASSERT_NE(store.create_item(*note, "Memo"), nullptr);
+    kernel::qItem* key = store.create_item(*shortcut, "RenameKey");
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(store.set_property(*key, "VirtualKey", Property_value(std::int32_t{'R'})));
+    ASSERT_TRUE(store.set_property(*key, "Modifiers", Property_value(std::int32_t{6})));
+    ASSERT_TRUE(store.set_property(*key, "Statement", Property_value(std::string("Memo.Text = \"done\""))));
+    kernel::qItem* broken = store.create_item(*shortcut, "BrokenKey");
+    ASSERT_NE(broken, nullptr);
+    ASSERT_TRUE(store.set_property(*broken, "VirtualKey", Property_value(std::int32_t{'B'})));
+    ASSERT_TRUE(store.set_property(*broken, "Modifiers", Property_value(std::int32_t{2})));
+    ASSERT_TRUE(store.set_property(*broken, "Statement", Property_value(std::string("Nowhere.Name = 1"))));
+  }
+  thread->commit_transaction(true, false);
+
+  EXPECT_TRUE(doc.ShortcutIsDefined('R', 6));
+  EXPECT_FALSE(doc.ShortcutIsDefined('R', 2));
+  EXPECT_FALSE(doc.ShortcutIsDefined('T', 6));
+  app.messages.clear();
+  doc.RunShortcut('R', 6);
+  kernel::qItem* memo = store.GetQItem("Memo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->get_property_str("Text"), "done");
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_TRUE(command(ID_EDIT_UNDO));
+  EXPECT_EQ(memo->get_property_str("Text"), "");
+
+  doc.RunShortcut('B', 2);
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_NE(app.messages[0].find("Nowhere"), std::string::npos) << app.messages[0];
+  EXPECT_EQ(memo->get_property_str("Text"), "");
+  app.messages.clear();
+  doc.RunShortcut('T', 6);  // no key: nothing
+  EXPECT_TRUE(app.messages.empty());
 }
 
 // The build commands with nothing behind them are disabled; the output

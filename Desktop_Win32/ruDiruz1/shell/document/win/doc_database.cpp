@@ -516,7 +516,8 @@ void CZeriVidDoc::OnUpdateDatabaseSettings(CCmdUI* pCmdUI) { pCmdUI->Enable(IsBo
 void CZeriVidDoc::OnDatabaseSettings() {
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
     if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
-  CDbSettingDialog dialog(GetDbOptionsSource(), AfxGetMainWnd());
+  const Db_options_source source = GetDbOptionsSource();
+  CDbSettingDialog dialog(source, AfxGetMainWnd());
   if (dialog.DoModal() != IDOK) return;
   const Db_options& chosen = dialog.Result();
   if (chosen.refresh_rate_s > 0)
@@ -530,6 +531,13 @@ void CZeriVidDoc::OnDatabaseSettings() {
     m_strCurrentComputerName = chosen.computer_name;
     m_strCurrentUserName = chosen.user_name;
   }
+  // A cache size the user changed holds for the session: applied now and at
+  // each login. The dialog shows a fixed size, not the one in use, so an
+  // untouched field changes nothing.
+  if (chosen.cache_size != db_options_of(source).cache_size) {
+    m_nChosenCacheSize = static_cast<std::uint32_t>(std::max(chosen.cache_size, 0));
+    LoadDBSettings();
+  }
   trace_line("database options: mode " + std::to_string(chosen.access_mode) + ", cache " +
              std::to_string(chosen.cache_size) + (chosen.use_current_names ? "" : ", names set"));
 }
@@ -537,9 +545,20 @@ void CZeriVidDoc::OnDatabaseSettings() {
 void CZeriVidDoc::ShowUserDBSettings() {
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
     if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
-  CUserDbSettingDialog dialog(GetDbOptionsSource(), AfxGetMainWnd());
+  const Db_options_source source = GetDbOptionsSource();
+  CUserDbSettingDialog dialog(source, AfxGetMainWnd());
   if (dialog.DoModal() != IDOK) return;
-  m_nItemRefreshRate = user_refresh_rate_ms(dialog.Result().refresh_rate_s);
+  const User_db_options& chosen = dialog.Result();
+  m_nItemRefreshRate = user_refresh_rate_ms(chosen.refresh_rate_s);
+  // as in the project's options: only a size the user changed
+  const User_db_options shown = user_db_options_of(source);
+  if (chosen.cache_size != shown.cache_size || chosen.read_buffer != shown.read_buffer) {
+    if (chosen.cache_size != shown.cache_size)
+      m_nChosenCacheSize = static_cast<std::uint32_t>(std::max(chosen.cache_size, 0));
+    if (chosen.read_buffer != shown.read_buffer)
+      m_nChosenReadBuffer = static_cast<std::uint32_t>(std::max(chosen.read_buffer, 0));
+    LoadDBSettings();
+  }
   if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText("Saving project file");
   SaveDBSettings();
   DoFileSave();
@@ -558,7 +577,11 @@ bool CZeriVidDoc::LoadDBSettings() {
   sources.ini_buffer = ini_number(settings, "ReadBuffer");
   sources.ini_ping_interval_ms = ini_number(settings, "DBPingInterval");
   sources.ini_erase_locks_interval_ms = ini_number(settings, "DBEraseOldLocksInterval");
+  sources.chosen_cache = m_nChosenCacheSize;
+  sources.chosen_buffer = m_nChosenReadBuffer;
   const kernel::database::Db_settings resolved = resolve_db_settings(sources, m_nDbBufferSize);
+  trace_line("database cache: " + std::to_string(resolved.cache_size) + " items, buffer " +
+             std::to_string(resolved.buffer_size));
   m_database.store().apply_settings(resolved);
   m_nDbBufferSize = resolved.buffer_size;
   const Db_timer_intervals intervals = resolve_db_timer_intervals(sources);

@@ -5,9 +5,12 @@
 
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/find_in_files_dialog.h"
+#include "editor/text/ascii_editor.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
@@ -114,4 +117,25 @@ void CZeriVidDoc::OnShowAllNotifications() {
   std::string text = m_invariantOutput.text();
   for (const std::string& line : informer.notifications()) text += line + "\n";
   (void)ShowOutputText(text, false);
+}
+
+void CZeriVidDoc::FindInBasicFiles() {
+  if (headless()) return;
+  using Tool = kernel::Source_search_tool;
+  Tool tool(m_services.archive.store());
+  Tool::Options& options = Tool::options();
+  CFindInFilesDlg dialog(AfxGetMainWnd());
+  // the tool's option bytes in their order, each to its switch
+  int CFindInFilesDlg::*const switches[Tool::option_count] = {
+      &CFindInFilesDlg::m_bMatchCase,     &CFindInFilesDlg::m_bModules,   &CFindInFilesDlg::m_bInvariants,
+      &CFindInFilesDlg::m_bUserInterface, &CFindInFilesDlg::m_bTemplates, &CFindInFilesDlg::m_bLocalOnly,
+      &CFindInFilesDlg::m_bWholeWord};
+  for (std::size_t i = 0; i < Tool::option_count; ++i) dialog.*switches[i] = options[i] ? 1 : 0;
+  const std::string selected = Ascii_editor::search_text().c_str();
+  dialog.m_strText = CString((selected.empty() ? Tool::GetLastSearchStr() : selected).c_str());
+  if (dialog.DoModal() != IDOK) return;
+  for (std::size_t i = 0; i < Tool::option_count; ++i) options[i] = dialog.*switches[i] != 0;
+  const std::size_t found = tool.FindInFiles(static_cast<LPCSTR>(dialog.m_strText));
+  trace_line("find in files: " + std::to_string(found) + " line(s)");
+  (void)ShowOutputText(tool.results_text(), false);
 }

@@ -11,6 +11,7 @@
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/property_explorer.h"
 #include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store/shortcut_map.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -85,8 +86,24 @@ void CZeriVidDoc::ExecuteMenuAction(UINT id) {
   trace_line("menu action " + std::to_string(id));
 }
 
-bool CZeriVidDoc::ShortcutIsDefined(unsigned, int) const { return false; }
-void CZeriVidDoc::RunShortcut(unsigned, int) {}
+bool CZeriVidDoc::ShortcutIsDefined(unsigned virtual_key, int modifiers) const {
+  return m_shortcuts.find(m_services.archive.store(), virtual_key, modifiers) != nullptr;
+}
+
+void CZeriVidDoc::RunShortcut(unsigned virtual_key, int modifiers) {
+  const std::string* found = m_shortcuts.find(m_services.archive.store(), virtual_key, modifiers);
+  if (!found) return;
+  const std::string statement = *found;  // the run may change the keys
+  // what the open editors hold is written back first
+  (void)CVQEditTextCtrl::EndActiveUserInput();
+  const Basic_run_result result = RunBasicCode(statement);
+  if (result.ok) {
+    trace_line("shortcut ran: " + statement);
+    return;
+  }
+  log_document_error("shortcut: " + result.error);
+  if (!headless()) AfxMessageBox(result.error.c_str(), MB_ICONERROR);
+}
 
 // --- timed Basic event handlers ---
 

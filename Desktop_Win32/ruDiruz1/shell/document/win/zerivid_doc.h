@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -57,6 +58,7 @@
 #include "shell/document/project_presentations.h"
 #include "shell/document/repository_commands.h"
 #include "platform/kernel/presentation/toolbars_preset.h"
+#include "platform/kernel/basic/store/shortcut_map.h"
 #include "shell/document/shell_services.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/idle_order.h"
@@ -183,6 +185,9 @@ public:
   // The build output in its repository window; false when there is no item to show it on.
   virtual bool ShowInvariantOutput(std::string& title);
   [[nodiscard]] const Invariant_output& InvariantOutput() const noexcept { return m_invariantOutput; }
+  // "Find in project files": the text and the switches asked for, then every line of the
+  // project's sources that holds the text, in the build output window.
+  void FindInBasicFiles();
   [[nodiscard]] int BuildState() const noexcept { return m_nBuildState; }
   void RefreshUserInterface(bool firstTime = false);
 
@@ -314,6 +319,8 @@ public:
   [[nodiscard]] std::string GetHelpFilePath() const;
   void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
   void ExecuteMenuAction(UINT id);
+  // The keys of the project and its repositories ("sysShortcut" items): a key's
+  // statement runs as one step, after the open editors wrote back what they hold.
   [[nodiscard]] bool ShortcutIsDefined(unsigned virtual_key, int modifiers) const;
   void RunShortcut(unsigned virtual_key, int modifiers);
 
@@ -472,6 +479,7 @@ protected:
   // The build notifications, and every notification waiting, in the build output window.
   afx_msg void OnShowInvariantNotifications();
   afx_msg void OnShowAllNotifications();
+  afx_msg void OnFindInBasicFiles() { FindInBasicFiles(); }
   // The changes are taken in: what the last build said is forgotten.
   afx_msg void OnApplyProjectChanges() { m_invariantOutput.clear(); }
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
@@ -606,6 +614,8 @@ private:
   long m_nItemRefreshRate = 60000;
   bool m_bDbConnectionLostShown = false;
   std::uint32_t m_nDbBufferSize = 500;
+  // The cache size and read buffer chosen in "Database options" this session.
+  std::optional<std::uint32_t> m_nChosenCacheSize, m_nChosenReadBuffer;
   std::unique_ptr<Check_out_guard> m_check_out_guard;
   std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;  // the table while the project has no presentations
@@ -623,6 +633,7 @@ private:
   bool ShowOutputText(const std::string& text, bool empty_may_stay_hidden);
   bool m_bFullBuild = false;
   bool m_bHangingAsServer = false;
+  mutable kernel::Shortcut_map m_shortcuts;
 };
 
 // The document the calling thread's store thread works for; null when none.
