@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -22,6 +24,8 @@
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
 
 namespace {
 
@@ -191,6 +195,7 @@ TEST_F(DebuggerWnd, WatchesAreTypedIntoTheirGridChangedAndDeletedWithRealKeys) {
   User user;
   user.wnd = &wnd;
   std::vector<std::vector<std::string>> seen;
+  bool picture_saved = false;
   std::thread t([&] {
     if (!user.wait_for("Calc, line 11")) return;
     // into the blank row, twice: each is a watch valued in the stopped frame
@@ -202,6 +207,13 @@ TEST_F(DebuggerWnd, WatchesAreTypedIntoTheirGridChangedAndDeletedWithRealKeys) {
     type_characters(L"a * 2");
     user.key({VK_RETURN});
     seen.push_back(user.watch_rows());
+    {
+      auto pixels = pixel_test::screen_pixels(wnd.frame());
+      const char* dir = std::getenv("KAVRA_ARTIFACTS");
+      picture_saved = pixels && png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                                   std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) +
+                                                       "/debugger-watches.png");
+    }
     // typed over the first: changed, and this one cannot be valued
     user.click_watch_cell(1, 1);
     type_characters(L"nosuch +");
@@ -227,6 +239,7 @@ TEST_F(DebuggerWnd, WatchesAreTypedIntoTheirGridChangedAndDeletedWithRealKeys) {
   EXPECT_EQ(seen[3], (std::vector<std::string>{"a * 2 = 10"}));
   ASSERT_EQ(wnd.session().watches().size(), 1u);
   EXPECT_EQ(wnd.session().watches()[0].expression, "a * 2");
+  EXPECT_TRUE(picture_saved);
 }
 
 TEST_F(DebuggerWnd, PauseStopsTheRunAndTakesItsChangesBack) {

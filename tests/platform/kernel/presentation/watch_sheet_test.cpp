@@ -70,6 +70,7 @@ TEST_F(WatchSheet, AnEmptyListIsOneBlankRowUnderTwoTitledColumnsTheValuesReadOnl
   EXPECT_EQ(sheet.GetColumnName(1), "Expression");
   EXPECT_EQ(sheet.GetColumnName(2), "Value");
   EXPECT_EQ(text(sheet, 1, 1), "");
+  EXPECT_EQ(sheet.GetActiveRangeBottom(), 1);
   ASSERT_NE(sheet.AccessColAttribs(1), nullptr);
   EXPECT_TRUE(sheet.AccessColAttribs(1)->IsReadOnly());
   EXPECT_EQ(sheet.AccessColAttribs(0), nullptr) << "expressions are typed";
@@ -87,6 +88,8 @@ TEST_F(WatchSheet, TypingAddsChangesAndRemovesWatchesValuedAtOnceInTheStoppedFra
     EXPECT_EQ(sheet.OnStopEdit(1, 2, variant("  x + 1 ")), 1);
     EXPECT_EQ(expressions(sheet), (std::vector<std::string>{"y", "x + 1", ""}));
     EXPECT_EQ(text(sheet, 2, 2), "6");
+    EXPECT_EQ(sheet.GetActiveRangeBottom(), 3) << "the range ends at the blank row";
+    EXPECT_EQ(sheet.GetActiveRangeRight(), 2);
     // typed over a watch: changed and valued again
     EXPECT_EQ(sheet.OnStopEdit(1, 1, variant("y * 3")), 1);
     EXPECT_EQ(text(sheet, 2, 1), "30");

@@ -42,6 +42,8 @@ void Watch_sheet::fill() {
     set_cell(row, expression_column - 1, variant(watches[i].expression.c_str()));
     set_cell(row, value_column - 1, variant(watches[i].value.c_str()));
   }
+  // The focus and the selection stay on the watches and the blank row.
+  SetActiveRange(1, 1, value_column, row_count());
   // A row's colour is set each time: the rows are the same places after a fill.
   for (int y = 1; y <= row_count(); ++y) {
     const bool failed = y <= static_cast<int>(watches.size()) && watches[static_cast<std::size_t>(y - 1)].failed;
