@@ -1,6 +1,6 @@
 // The debugger window's break loop under Wine: a breakpoint stops the run,
 // real keys step over, into and out and continue, a watch typed into its box
-// follows the steps, an immediate line answers in the output, and Pause
+// follows the steps, watches are typed into their grid, changed and deleted, an immediate line answers in the output, and Pause
 // stops the run and takes its changes back.
 #include <gtest/gtest.h>
 
@@ -10,16 +10,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/watch_sheet.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
 
 namespace {
 
@@ -69,12 +75,41 @@ struct User {
   std::atomic<bool> lost{false};
 
   HWND child(int id) const { return ::GetDlgItem(wnd->frame(), id); }
+  // The watches grid's rows as "expression = value" (" : " for a watch that
+  // could not be valued, shown in red), the blank last row left out. Read
+  // once the loop has answered a message, so no fill is under way.
+  std::vector<std::string> watch_rows() const {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(child(CDebuggerWnd::watches_id), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+    const kernel::Watch_sheet& sheet = wnd->watch_sheet();
+    const auto text = [&](int x, int y) {
+      const variant v = sheet.GetCellValue(x, y);
+      const vq_string* t = v.GetString();
+      return t ? std::string(t->view()) : std::string();
+    };
+    std::vector<std::string> rows;
+    for (int y = 1; y < sheet.GetMaxCellY(); ++y) {
+      const kernel::iSpreadsheet_attr_data* a = sheet.AccessCellAttribs(kernel::Watch_sheet::value_column - 1, y - 1);
+      const bool failed = a && a->GetFontColor() == kernel::Watch_sheet::failed_colour;
+      rows.push_back(text(1, y) + (failed ? " : " : " = ") + text(2, y));
+    }
+    return rows;
+  }
+  // A press on a cell of the watches grid.
+  void click_watch_cell(int x, int y) {
+    CSpreadsheetGrid* grid = wnd->watch_grid();
+    const sheet_grid::Rect r = sheet_grid::cell_rect(*grid->GetSpreadsheet(), grid->view(), x, y);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(grid->m_hWnd, &at);
+    click_screen(at);
+    std::this_thread::sleep_for(150ms);
+  }
   bool wait_for(const std::string& where) {
     for (int i = 0; i < 400; ++i) {
       if (wnd->frame() && ::IsWindowVisible(wnd->frame()) && text_of(child(CDebuggerWnd::location_id)) == where) {
         std::this_thread::sleep_for(60ms);
         locations.push_back(where);
-        watches.push_back(rows_of(child(CDebuggerWnd::watches_id)));
+        watches.push_back(watch_rows());
         locals.push_back(rows_of(child(CDebuggerWnd::locals_id)));
         stacks.push_back(rows_of(child(CDebuggerWnd::stack_id)));
         outputs.push_back(rows_of(child(CDebuggerWnd::output_id)));
@@ -152,6 +187,59 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   // after the run: not stopped, the interpreter free again
   EXPECT_FALSE(wnd.stopped());
   EXPECT_FALSE(vi.IsDebugModeLocked());
+}
+
+TEST_F(DebuggerWnd, WatchesAreTypedIntoTheirGridChangedAndDeletedWithRealKeys) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::vector<std::string>> seen;
+  bool picture_saved = false;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    // into the blank row, twice: each is a watch valued in the stopped frame
+    user.click_watch_cell(1, 1);
+    type_characters(L"a");
+    user.key({VK_RETURN});
+    seen.push_back(user.watch_rows());
+    user.click_watch_cell(1, 2);
+    type_characters(L"a * 2");
+    user.key({VK_RETURN});
+    seen.push_back(user.watch_rows());
+    {
+      auto pixels = pixel_test::screen_pixels(wnd.frame());
+      const char* dir = std::getenv("KAVRA_ARTIFACTS");
+      picture_saved = pixels && png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                                   std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) +
+                                                       "/debugger-watches.png");
+    }
+    // typed over the first: changed, and this one cannot be valued
+    user.click_watch_cell(1, 1);
+    type_characters(L"nosuch +");
+    user.key({VK_RETURN});
+    seen.push_back(user.watch_rows());
+    // Delete on its row removes it
+    user.click_watch_cell(1, 1);
+    user.key({VK_DELETE});
+    seen.push_back(user.watch_rows());
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(result.to_int(), 11);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"a = 5"}));
+  EXPECT_EQ(seen[1], (std::vector<std::string>{"a = 5", "a * 2 = 10"}));
+  ASSERT_EQ(seen[2].size(), 2u);
+  EXPECT_EQ(seen[2][0].rfind("nosuch + : ", 0), 0u) << seen[2][0];
+  EXPECT_EQ(seen[2][1], "a * 2 = 10");
+  EXPECT_EQ(seen[3], (std::vector<std::string>{"a * 2 = 10"}));
+  ASSERT_EQ(wnd.session().watches().size(), 1u);
+  EXPECT_EQ(wnd.session().watches()[0].expression, "a * 2");
+  EXPECT_TRUE(picture_saved);
 }
 
 TEST_F(DebuggerWnd, PauseStopsTheRunAndTakesItsChangesBack) {

@@ -598,6 +598,72 @@ TEST_F(Sheet_grid_window, AListCellOffersTheModelsItemsAndOnlyAChoiceIsWritten) 
   EXPECT_EQ(CSheetListBox::open_list(), nullptr);
 }
 
+// A list cell of its own: it offers a set of items and writes the chosen
+// one's name into its place.
+struct Location_choice_cell final : kernel::iSpreadsheet_cell {
+  kernel::qSet* set = nullptr;
+  std::vector<std::string> chosen;
+  [[nodiscard]] bool has_callback__on_combo_collection() const override { return true; }
+  [[nodiscard]] bool has_callback__on_combo_choice() const override { return true; }
+  int OnComboCollection(kernel::iSpreadsheet&, int, int, kernel::qSet*& out) override {
+    out = set;
+    return 1;
+  }
+  int OnComboChoice(kernel::iSpreadsheet& sheet, int x, int y, const variant& choice) override {
+    const auto* item = dynamic_cast<const kernel::qItem*>(choice.GetItem());
+    chosen.push_back(item ? item->GetDisplayText() : "(none)");
+    sheet.SetCellValue(x, y, variant(chosen.back().c_str()));
+    return 1;
+  }
+};
+
+TEST_F(Sheet_grid_window, ADataGridsListCellOpensItsListUnderTheCellAndWritesTheChoice) {
+  std::string error;
+  auto store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  std::vector<kernel::qItem_ptr> items;
+  for (const char* name : {"L1", "L2", "L3", "L4"})
+    if (kernel::qItem* item = store->GetQItem(name)) items.emplace_back(item);
+  ASSERT_EQ(items.size(), 4u);
+  kernel::qItem_set set(items, "", false);
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 480, 300}, &host, 104));
+  kernel::iSpreadsheet& s = *data.sheet();
+  s.SetCellValue(1, 1, "Stage");
+  s.SetCellValue(2, 1, "Location");
+  s.SetCellValue(1, 2, "Earthworks");
+  s.SetColumnWidth(2, 160);
+  auto owned = std::make_unique<Location_choice_cell>();
+  Location_choice_cell& cell = *owned;
+  cell.set = &set;
+  s.set_cell(2, 2, std::move(owned));
+  s.GetCellAttribs(2, 2, true)->SetCellKind(kernel::sheet_kind_list);
+  ::SetFocus(data.m_hWnd);
+  key(VK_DOWN);
+  key(VK_RIGHT);
+  ASSERT_EQ(s.GetSelectionFocusedX(0), 2);
+  ASSERT_EQ(s.GetSelectionFocusedY(0), 2);
+  // Alt+Down opens the list; the picture shows it open under the cell, and
+  // the second location is taken with Enter
+  g_grid_window = data.m_hWnd;
+  g_list_keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+  g_list_seen = false;
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  g_list_picture = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/data-grid-list.png";
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
+  ASSERT_NE(timer, 0u);
+  ::SendMessageA(data.m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);
+  ::KillTimer(nullptr, timer);
+  pump();
+  EXPECT_TRUE(g_list_seen);
+  EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+  ASSERT_EQ(cell.chosen.size(), 1u);
+  EXPECT_EQ(cell.chosen.front(), set.GetItemAtPos(1)->GetDisplayText());
+  EXPECT_EQ(data.GetCellText(2, 2), cell.chosen.front());
+  EXPECT_EQ(CSheetListBox::open_list(), nullptr);
+}
+
 TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTheCurrentCell) {
   grid.reset();
   Data_grid data;

@@ -8,6 +8,8 @@
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/watch_sheet.h"
+#include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 namespace {
 
@@ -51,9 +53,16 @@ std::string window_text(HWND wnd) {
 }  // namespace
 
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
-    : m_interpreter(interpreter), m_session(std::make_unique<Basic_debug_session>(interpreter, *this)) {}
+    : m_interpreter(interpreter),
+      m_session(std::make_unique<Basic_debug_session>(interpreter, *this)),
+      m_watch_sheet(std::make_unique<kernel::Watch_sheet>(*m_session)) {
+  m_watch_sheet->on_changed = [this] { show_watches(); };
+}
 
 CDebuggerWnd::~CDebuggerWnd() {
+  if (m_watch_grid && m_watch_grid->m_hWnd) m_watch_grid->DestroyWindow();
+  m_watch_grid.reset();
+  m_watch_sheet.reset();
   m_session.reset();
   if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
   m_source.reset();
@@ -134,7 +143,11 @@ void CDebuggerWnd::create_frame() {
   m_location = child("EDIT", ES_READONLY | ES_AUTOHSCROLL, location_id);
   m_stack = child("LISTBOX", list, stack_id);
   m_locals = child("LISTBOX", list, locals_id);
-  m_watches = child("LISTBOX", list, watches_id);
+  m_watch_grid = std::make_unique<CSpreadsheetGrid>();
+  m_watch_grid->SetSpreadsheet(m_watch_sheet.get());
+  if (m_watch_grid->Create(WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 10, 10},
+                           CWnd::FromHandle(m_frame), watches_id))
+    m_watches = m_watch_grid->m_hWnd;
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
   m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
@@ -297,9 +310,14 @@ void CDebuggerWnd::fill_locals_and_watches() {
   std::vector<std::string> rows;
   for (const auto& [name, value] : m_session->locals()) rows.push_back(name + " = " + value);
   set_list(m_locals, rows);
-  rows.clear();
-  for (const auto& w : m_session->watches()) rows.push_back(w.expression + (w.failed ? " : " : " = ") + w.value);
-  set_list(m_watches, rows);
+  m_watch_sheet->fill();
+  show_watches();
+}
+
+void CDebuggerWnd::show_watches() {
+  if (!m_watch_grid || !m_watch_grid->m_hWnd) return;
+  m_watch_grid->UpdateScrollBars();
+  ::InvalidateRect(m_watch_grid->m_hWnd, nullptr, FALSE);
 }
 
 void CDebuggerWnd::append_output(const std::string& line) {
@@ -495,12 +513,6 @@ void CDebuggerWnd::enter_in(HWND box) {
   ::SetWindowTextA(box, "");
 }
 
-void CDebuggerWnd::delete_watch() {
-  const LRESULT at = ::SendMessageA(m_watches, LB_GETCURSEL, 0, 0);
-  if (at == LB_ERR || !m_session->remove_watch(static_cast<std::size_t>(at))) return;
-  fill_locals_and_watches();
-}
-
 debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   create_frame();
   if (!m_frame) return debug_command::none;
@@ -557,10 +569,6 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
         const int key = static_cast<int>(msg.wParam);
         if (key == VK_RETURN && (msg.hwnd == m_immediate || msg.hwnd == m_watch_edit)) {
           enter_in(msg.hwnd);
-          continue;
-        }
-        if (key == VK_DELETE && msg.hwnd == m_watches) {
-          delete_watch();
           continue;
         }
         const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;

@@ -9,6 +9,10 @@
 // module editors mark the execution line too: they are repainted at each
 // stop and when it ends.
 //
+// The watches pane is a kernel sheet grid over the session's watch list: an
+// expression typed into its blank last row adds a watch, typed over one
+// changes it, and emptying it or Delete removes it.
+//
 // The breakpoints pane lists the interpreter's breakpoints (module, line,
 // active, condition): a double click or Enter shows the breakpoint's line,
 // Space or a click on "Active" switches it on or off, Delete removes it.
@@ -27,6 +31,10 @@
 
 class Viz_interpreter;
 class Edit_text_window;
+class CSpreadsheetGrid;
+namespace kernel {
+class Watch_sheet;
+}
 
 class CDebuggerWnd final : public Basic_break_loop {
 public:
@@ -84,6 +92,9 @@ public:
   [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
   [[nodiscard]] int marked_line() const;
   [[nodiscard]] Edit_text_window* source_pane() const noexcept { return m_source.get(); }
+  // The watch list the watches pane shows, and its grid.
+  [[nodiscard]] const kernel::Watch_sheet& watch_sheet() const noexcept { return *m_watch_sheet; }
+  [[nodiscard]] CSpreadsheetGrid* watch_grid() const noexcept { return m_watch_grid.get(); }
 
 private:
   static LRESULT CALLBACK frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -96,8 +107,8 @@ private:
   void append_output(const std::string& line);
   // Enter in the watch or immediate box.
   void enter_in(HWND box);
-  // Delete in the watch list removes the chosen watch.
-  void delete_watch();
+  // The watches pane shows the list as it now is.
+  void show_watches();
   // Loads the module into the source pane (when another one shows) and
   // marks the line, or puts the caret there without a mark.
   void show_source(const std::string& module, int line, bool mark);
@@ -113,6 +124,8 @@ private:
        m_watch_edit = nullptr, m_immediate = nullptr;
   HWND m_breakpoints = nullptr;
   std::unique_ptr<Edit_text_window> m_source;
+  std::unique_ptr<kernel::Watch_sheet> m_watch_sheet;  // over the session; outlives its grid
+  std::unique_ptr<CSpreadsheetGrid> m_watch_grid;
   std::string m_source_module;
   HFONT m_font = nullptr;
   bool m_stopped = false;
