@@ -288,6 +288,57 @@ TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
 }
 
+// A graphic of ten pages that notes each page it is asked to draw.
+class Noted_pages final : public Report_graphic_source {
+public:
+  std::int32_t page_count(const rp::Rect&) override { return 10; }
+  void draw(rp::Page_canvas&, const rp::Rect&, std::int32_t page) override { drawn.push_back(page); }
+  std::vector<std::int32_t> drawn;
+};
+
+// Once a page is shown, the next pages are drawn off-screen while the thread
+// is idle, two ahead of the page shown and no further, so that the graphics
+// make their pictures before the user turns to them.
+TEST(ReportPreviewWin, ThePagesAfterTheOneShownAreDrawnAheadWhileTheThreadIsIdle) {
+  constexpr std::int32_t number = 4243;
+  Noted_pages graphic;
+  CReportGraphicInfo entry;
+  entry.source = &graphic;
+  CReportGraphicInterface::instance().RegisterGraphic(number, entry);
+  Temp_folder folder("report_preview_ahead");
+  const std::string file = folder.file("ahead.kvr");
+  write_file(file, "KVREPORT 1\npage graphic 4243\n graphic 1000 1000 19000 20000 number 4243\nend page\nend report\n");
+  const auto pump = [] {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+  };
+  {
+    CRaportPreviewCtrl preview;
+    ASSERT_TRUE(preview.Create(WS_POPUP | WS_VISIBLE, RECT{0, 0, 500, 400}, nullptr, 0));
+    std::string error;
+    ASSERT_TRUE(preview.OpenReport(file, error)) << error;
+    ASSERT_EQ(preview.GetReportHelper().GetPageCount(), 10);
+    pump();
+    graphic.drawn.clear();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0}));
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0, 1, 2}));
+    preview.NextPage();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_UPDATENOW);
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0, 1, 2, 1, 2, 3}));
+    // nothing past the last page
+    preview.GetReportHelper().GoToPage(9);
+    graphic.drawn.clear();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{9}));
+    preview.DestroyWindow();
+  }
+  CReportGraphicInterface::instance().UnregisterGraphic(number);
+}
+
 TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
   CReportHelper helper;
   Report_print_result r = print_report(helper, nullptr, {});
