@@ -24,6 +24,7 @@
 #include "reports/win/mfc_printer_commander.h"
 #include "reports/win/page_no_select_dialog.h"
 #include "reports/win/raport_preview_ctrl.h"
+#include "reports/win/report_cell_dialog.h"
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
@@ -644,6 +645,50 @@ TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
   std::string error;
   ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
   EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
+}
+
+// A cell's properties in the layout editor with the real keys: Tab selects
+// the title, Enter opens its dialog, a new text and a refused height (the
+// note, the dialog stays) then OK change it in one step that Ctrl+Z takes
+// back.
+TEST(ReportLayoutWin, EnterEditsTheSelectedCellsPropertiesWithUndo) {
+  Temp_folder folder("report_layout_cell");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  const auto title = [&] { return dialog.report().pages[0].cells[1]; };
+  const rp::Cell before = title();
+  ::SetForegroundWindow(layout.hwnd());
+  ::SetFocus(dialog.layout().m_hWnd);
+  kavra_test::press({VK_TAB});
+  kavra_test::press({VK_TAB});
+  ASSERT_TRUE(wait_for([&] { return dialog.layout().editor().selection() == std::vector<int>{1}; }));
+  kavra_test::press({VK_RETURN});
+  HWND cell = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (cell = ::FindWindowA(nullptr, "Text cell Properties")) != nullptr; }));
+  char text[64] = {};
+  ::GetDlgItemTextA(cell, CReportCellDialog::text_id, text, sizeof text);
+  EXPECT_STREQ(text, "Test plan");
+  ::SetDlgItemTextA(cell, CReportCellDialog::text_id, "Road plan");
+  ::SetDlgItemTextA(cell, CReportCellDialog::size_id, "tall");
+  ::PostMessageA(cell, WM_COMMAND, IDOK, 0);
+  HWND note = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (note = ::FindWindowA(nullptr, "Cell Properties")) != nullptr; }));
+  ::PostMessageA(note, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return !::IsWindow(note); }));
+  EXPECT_TRUE(::IsWindow(cell));
+  EXPECT_EQ(title(), before);
+  ::SetDlgItemTextA(cell, CReportCellDialog::size_id, "900");
+  ::PostMessageA(cell, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return title().text == "Road plan"; }));
+  EXPECT_EQ(title().size, 900);
+  EXPECT_EQ(title().rect, before.rect);
+  EXPECT_TRUE(wait_for([&] { return window_text(layout.item(CReportLayoutDialog::status_id)) == "Page 1 of 2, 1 selected, changed"; }));
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == before; }));
 }
 
 // What the clipboard holds in the layout editor's format; empty without it.
