@@ -260,4 +260,59 @@ TEST(LayoutEditor, ThePointerAndTheHoveredCellFollowTheMouse) {
   EXPECT_EQ(e.hovered(), -1);
 }
 
+// A cell's properties changed in one step: its text, height, weight and
+// alignment go in, its kind stays, values out of bounds are held to them and
+// the box stays on the paper; an unchanged cell or a missing one is no step,
+// and undo brings the cell back.
+TEST(LayoutEditor, ACellsPropertiesChangeAsOneStepKeptInBounds) {
+  rp::CReport r = sample();
+  Report_layout_editor e(r);
+  const rp::Cell before = e.cells()[0];
+  rp::Cell changed = before;
+  changed.text = "Title";
+  changed.size = 600;
+  changed.bold = true;
+  changed.align = rp::Align::center;
+  changed.kind = rp::Report_cell_kind::frame;  // the kind stays
+  ASSERT_TRUE(e.set_cell(0, changed));
+  const rp::Cell& now = e.cells()[0];
+  EXPECT_EQ(now.kind, rp::Report_cell_kind::text);
+  EXPECT_EQ(now.text, "Title");
+  EXPECT_EQ(now.size, 600);
+  EXPECT_TRUE(now.bold);
+  EXPECT_EQ(now.align, rp::Align::center);
+  EXPECT_EQ(now.rect, before.rect);
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+  EXPECT_TRUE(e.changed());
+  EXPECT_FALSE(e.set_cell(0, e.cells()[0]));  // nothing changes
+  EXPECT_FALSE(e.set_cell(3, before));
+  EXPECT_FALSE(e.set_cell(-1, before));
+
+  struct Case {
+    rp::Rect rect;
+    std::int32_t size, pen;
+    rp::Rect kept;
+    std::int32_t size_kept, pen_kept;
+  } cases[] = {
+      {{9500, 9500, 2000, 1000}, 5, -3, {8000, 9000, 2000, 1000}, Report_layout_editor::min_text_size, 0},
+      {{-100, 200, 20000, 10}, 99999, 5000, {0, 200, 10000, Report_layout_editor::min_size},
+       Report_layout_editor::max_text_size, Report_layout_editor::max_pen},
+  };
+  for (const Case& c : cases) {
+    rp::Cell odd = e.cells()[0];
+    odd.rect = c.rect;
+    odd.size = c.size;
+    odd.pen = c.pen;
+    ASSERT_TRUE(e.set_cell(0, odd));
+    EXPECT_EQ(e.cells()[0].rect, c.kept);
+    EXPECT_EQ(e.cells()[0].size, c.size_kept);
+    EXPECT_EQ(e.cells()[0].pen, c.pen_kept);
+  }
+  ASSERT_TRUE(e.undo());
+  ASSERT_TRUE(e.undo());
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(e.cells()[0], before);
+  EXPECT_FALSE(e.changed());
+}
+
 }  // namespace

@@ -242,24 +242,44 @@ bool Report_layout_editor::paste(std::string_view text, std::string& error) {
   std::vector<rp::Cell>& all = page_cells();
   m_selection.clear();
   for (rp::Cell c : copied.pages[0].cells) {
-    // onto the paper: shrunk to it, then moved inside
-    const rp::Rect b = box_of(c);
-    const std::int32_t w = std::min(b.width, m_report.paper_width), h = std::min(b.height, m_report.paper_height);
-    if (c.kind != rp::Report_cell_kind::line) {
-      c.rect.width = w;
-      c.rect.height = h;
-    } else {
-      if (w != b.width) c.rect.width = c.rect.width < 0 ? -w : w;
-      if (h != b.height) c.rect.height = c.rect.height < 0 ? -h : h;
-    }
-    const rp::Rect fitted = box_of(c);
-    const std::int32_t dx = std::clamp(fitted.left, 0, m_report.paper_width - fitted.width) - fitted.left;
-    const std::int32_t dy = std::clamp(fitted.top, 0, m_report.paper_height - fitted.height) - fitted.top;
-    c.rect.left += dx;
-    c.rect.top += dy;
+    fit_on_paper(c);
     m_selection.push_back(static_cast<int>(all.size()));
     all.push_back(std::move(c));
   }
+  return true;
+}
+
+void Report_layout_editor::fit_on_paper(rp::Cell& c) const {
+  // shrunk to the paper, then moved inside
+  const rp::Rect b = box_of(c);
+  const std::int32_t w = std::min(b.width, m_report.paper_width), h = std::min(b.height, m_report.paper_height);
+  if (c.kind != rp::Report_cell_kind::line) {
+    c.rect.width = w;
+    c.rect.height = h;
+  } else {
+    if (w != b.width) c.rect.width = c.rect.width < 0 ? -w : w;
+    if (h != b.height) c.rect.height = c.rect.height < 0 ? -h : h;
+  }
+  const rp::Rect fitted = box_of(c);
+  c.rect.left += std::clamp(fitted.left, 0, m_report.paper_width - fitted.width) - fitted.left;
+  c.rect.top += std::clamp(fitted.top, 0, m_report.paper_height - fitted.height) - fitted.top;
+}
+
+bool Report_layout_editor::set_cell(int cell, rp::Cell changed) {
+  if (page_count() == 0 || dragging() || cell < 0 || cell >= static_cast<int>(cells().size())) return false;
+  const rp::Cell& now = cells()[static_cast<std::size_t>(cell)];
+  changed.kind = now.kind;
+  if (changed.kind != rp::Report_cell_kind::line) {
+    changed.rect.width = std::max(changed.rect.width, min_size);
+    changed.rect.height = std::max(changed.rect.height, min_size);
+  }
+  changed.size = std::clamp(changed.size, min_text_size, max_text_size);
+  changed.pen = std::clamp(changed.pen, 0, max_pen);
+  fit_on_paper(changed);
+  if (changed == now) return false;
+  remember();
+  page_cells()[static_cast<std::size_t>(cell)] = std::move(changed);
+  m_selection = {cell};
   return true;
 }
 

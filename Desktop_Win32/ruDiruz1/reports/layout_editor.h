@@ -72,6 +72,14 @@ public:
   // selection. Damaged text changes nothing and `error` says why.
   bool paste(std::string_view text, std::string& error);
 
+  // A cell's properties changed as one undo step: its kind stays, its box is
+  // at least min_size (not a line's) and moved (or shrunk) onto the paper, a
+  // text's height from min_text_size to max_text_size, a pen from 0 to
+  // max_pen; it becomes the selection. False when there is no such cell or
+  // nothing changes.
+  static constexpr std::int32_t min_text_size = 50, max_text_size = 10000, max_pen = 1000;
+  bool set_cell(int cell, rp::Cell changed);
+
   bool undo();
   bool redo();
   [[nodiscard]] bool can_undo() const noexcept { return !m_undo.empty(); }
@@ -93,6 +101,7 @@ private:
   void remember();  // the page as it is, as an undo step
   void move_selection(std::int32_t dx, std::int32_t dy);
   void size_cell(int cell, std::int32_t dx, std::int32_t dy);
+  void fit_on_paper(rp::Cell& cell) const;
   bool swap(std::vector<Step>& from, std::vector<Step>& to);
 
   rp::CReport& m_report;

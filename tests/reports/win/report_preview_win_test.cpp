@@ -24,6 +24,7 @@
 #include "reports/win/mfc_printer_commander.h"
 #include "reports/win/page_no_select_dialog.h"
 #include "reports/win/raport_preview_ctrl.h"
+#include "reports/win/report_cell_dialog.h"
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
@@ -286,6 +287,57 @@ TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
   EXPECT_EQ(preview.page_label(), "Page 2 of 1000");
   std::printf("first page %lld ms\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+}
+
+// A graphic of ten pages that notes each page it is asked to draw.
+class Noted_pages final : public Report_graphic_source {
+public:
+  std::int32_t page_count(const rp::Rect&) override { return 10; }
+  void draw(rp::Page_canvas&, const rp::Rect&, std::int32_t page) override { drawn.push_back(page); }
+  std::vector<std::int32_t> drawn;
+};
+
+// Once a page is shown, the next pages are drawn off-screen while the thread
+// is idle, two ahead of the page shown and no further, so that the graphics
+// make their pictures before the user turns to them.
+TEST(ReportPreviewWin, ThePagesAfterTheOneShownAreDrawnAheadWhileTheThreadIsIdle) {
+  constexpr std::int32_t number = 4243;
+  Noted_pages graphic;
+  CReportGraphicInfo entry;
+  entry.source = &graphic;
+  CReportGraphicInterface::instance().RegisterGraphic(number, entry);
+  Temp_folder folder("report_preview_ahead");
+  const std::string file = folder.file("ahead.kvr");
+  write_file(file, "KVREPORT 1\npage graphic 4243\n graphic 1000 1000 19000 20000 number 4243\nend page\nend report\n");
+  const auto pump = [] {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+  };
+  {
+    CRaportPreviewCtrl preview;
+    ASSERT_TRUE(preview.Create(WS_POPUP | WS_VISIBLE, RECT{0, 0, 500, 400}, nullptr, 0));
+    std::string error;
+    ASSERT_TRUE(preview.OpenReport(file, error)) << error;
+    ASSERT_EQ(preview.GetReportHelper().GetPageCount(), 10);
+    pump();
+    graphic.drawn.clear();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0}));
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0, 1, 2}));
+    preview.NextPage();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_UPDATENOW);
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{0, 1, 2, 1, 2, 3}));
+    // nothing past the last page
+    preview.GetReportHelper().GoToPage(9);
+    graphic.drawn.clear();
+    ::RedrawWindow(preview.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    EXPECT_EQ(graphic.drawn, (std::vector<std::int32_t>{9}));
+    preview.DestroyWindow();
+  }
+  CReportGraphicInterface::instance().UnregisterGraphic(number);
 }
 
 TEST(ReportPreviewWin, PrintingWithoutAPrinterOrPagesSaysSo) {
@@ -593,6 +645,50 @@ TEST(ReportLayoutWin, MovesAndSizesACellWithTheMouseWithUndo) {
   std::string error;
   ASSERT_EQ(saved.LoadReport(file, error), 1) << error;
   EXPECT_EQ(saved.pages[0].cells[1].rect, moved);
+}
+
+// A cell's properties in the layout editor with the real keys: Tab selects
+// the title, Enter opens its dialog, a new text and a refused height (the
+// note, the dialog stays) then OK change it in one step that Ctrl+Z takes
+// back.
+TEST(ReportLayoutWin, EnterEditsTheSelectedCellsPropertiesWithUndo) {
+  Temp_folder folder("report_layout_cell");
+  const std::string file = folder.file("plan.kvr");
+  write_file(file, twelve_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  const auto title = [&] { return dialog.report().pages[0].cells[1]; };
+  const rp::Cell before = title();
+  ::SetForegroundWindow(layout.hwnd());
+  ::SetFocus(dialog.layout().m_hWnd);
+  kavra_test::press({VK_TAB});
+  kavra_test::press({VK_TAB});
+  ASSERT_TRUE(wait_for([&] { return dialog.layout().editor().selection() == std::vector<int>{1}; }));
+  kavra_test::press({VK_RETURN});
+  HWND cell = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (cell = ::FindWindowA(nullptr, "Text cell Properties")) != nullptr; }));
+  char text[64] = {};
+  ::GetDlgItemTextA(cell, CReportCellDialog::text_id, text, sizeof text);
+  EXPECT_STREQ(text, "Test plan");
+  ::SetDlgItemTextA(cell, CReportCellDialog::text_id, "Road plan");
+  ::SetDlgItemTextA(cell, CReportCellDialog::size_id, "tall");
+  ::PostMessageA(cell, WM_COMMAND, IDOK, 0);
+  HWND note = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (note = ::FindWindowA(nullptr, "Cell Properties")) != nullptr; }));
+  ::PostMessageA(note, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return !::IsWindow(note); }));
+  EXPECT_TRUE(::IsWindow(cell));
+  EXPECT_EQ(title(), before);
+  ::SetDlgItemTextA(cell, CReportCellDialog::size_id, "900");
+  ::PostMessageA(cell, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return title().text == "Road plan"; }));
+  EXPECT_EQ(title().size, 900);
+  EXPECT_EQ(title().rect, before.rect);
+  EXPECT_TRUE(wait_for([&] { return window_text(layout.item(CReportLayoutDialog::status_id)) == "Page 1 of 2, 1 selected, changed"; }));
+  ::SetForegroundWindow(layout.hwnd());
+  kavra_test::press({VK_CONTROL, 'Z'});
+  EXPECT_TRUE(wait_for([&] { return title() == before; }));
 }
 
 // What the clipboard holds in the layout editor's format; empty without it.

@@ -314,6 +314,25 @@ void CRaportPreviewCtrl::paint() {
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::EndPaint(m_hWnd, &ps);
+  ::PostMessageA(m_hWnd, draw_ahead_message, static_cast<WPARAM>(m_helper.GetCurrentPage() + 1), 0);
+}
+
+void CRaportPreviewCtrl::draw_ahead(int page) {
+  const int current = m_helper.GetCurrentPage();
+  if (!m_hWnd || page <= current || page > current + pages_ahead || page >= m_helper.GetPageCount()) return;
+  // a key or a click waiting comes first; the paint it leads to starts again
+  if (HIWORD(::GetQueueStatus(QS_INPUT)) != 0) return;
+  HDC screen = ::GetDC(m_hWnd);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 1, 1);
+  HGDIOBJ old_bitmap = ::SelectObject(memory, bitmap);
+  rp::Gdi_canvas on_memory(memory, m_zoom, POINT{0, 0});
+  (void)m_helper.PrintPage(on_memory, page);
+  ::SelectObject(memory, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(m_hWnd, screen);
+  ::PostMessageA(m_hWnd, draw_ahead_message, static_cast<WPARAM>(page + 1), 0);
 }
 
 LRESULT CRaportPreviewCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -323,6 +342,9 @@ LRESULT CRaportPreviewCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
+    case draw_ahead_message:
+      draw_ahead(static_cast<int>(wParam));
+      return 0;
     case WM_LBUTTONDOWN:
       ::SetFocus(m_hWnd);
       zoom_in();

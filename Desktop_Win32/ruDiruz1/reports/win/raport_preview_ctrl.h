@@ -97,12 +97,18 @@ public:
   // Told after every change of page, zoom or report (the host's labels).
   std::function<void()> on_change;
 
+  // How many pages after the one shown are drawn ahead, one a message.
+  static constexpr int pages_ahead = 2;
+  static constexpr UINT draw_ahead_message = WM_APP + 0x52;
+
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   void on_command_sensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void paint();
+  // Draws a page of those ahead of the current one, unless input waits; then asks for the next.
+  void draw_ahead(int page);
   void scroll(int bar, int code, int thumb);
   void changed();
   // The default settings from the data object (the paper they choose).

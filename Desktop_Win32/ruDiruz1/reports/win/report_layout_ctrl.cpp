@@ -9,6 +9,7 @@
 
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
+#include "reports/win/report_cell_dialog.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int margin = 12;  // pixels round the paper
 
 bool register_layout_class() {
   static const bool registered =
-      AfxRegisterControlClass(CReportLayoutCtrl::window_class, CS_HREDRAW | CS_VREDRAW,
+      AfxRegisterControlClass(CReportLayoutCtrl::window_class, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNSHADOW + 1)),
                               ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
   return registered;
@@ -201,6 +202,43 @@ bool CReportLayoutCtrl::paste_from_clipboard(std::string& error) {
   return true;
 }
 
+bool CReportLayoutCtrl::edit_cell_properties() {
+  if (m_editor.selection().size() != 1 || m_editor.dragging()) return false;
+  const int cell = m_editor.selection().front();
+  CReportCellDialog dialog(m_editor.cells()[static_cast<std::size_t>(cell)], CWnd::FromHandle(::GetAncestor(m_hWnd, GA_ROOT)));
+  if (dialog.DoModal() != IDOK) return false;
+  if (!m_editor.set_cell(cell, dialog.cell())) return false;
+  changed();
+  return true;
+}
+
+void CReportLayoutCtrl::context_menu(POINT screen) {
+  POINT at = screen;
+  if (screen.x == -1 && screen.y == -1) {  // the menu key: at the window's corner
+    at = {4, 4};
+    ::ClientToScreen(m_hWnd, &at);
+  } else {
+    // a cell under the mouse not selected yet becomes the selection
+    POINT client = screen;
+    ::ScreenToClient(m_hWnd, &client);
+    std::int32_t x = 0, y = 0;
+    to_report(client, x, y);
+    const int hit = m_editor.hit(x, y).cell;
+    if (hit >= 0 && !m_editor.is_selected(hit)) {
+      m_editor.press(x, y, false);
+      m_editor.release(x, y);
+      changed();
+    }
+  }
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING | (m_editor.selection().size() == 1 ? 0u : MF_GRAYED), properties_command,
+                "Properties");
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen == properties_command) (void)edit_cell_properties();
+}
+
 void CReportLayoutCtrl::key(WPARAM k) {
   const bool ctrl = key_down(VK_CONTROL), shift = key_down(VK_SHIFT);
   if ((ctrl && (k == 'C' || k == VK_INSERT))) {
@@ -260,6 +298,9 @@ void CReportLayoutCtrl::key(WPARAM k) {
       m_editor.clear_selection();
       done = true;
       break;
+    case VK_RETURN:
+      (void)edit_cell_properties();
+      return;
     default:
       break;
   }
@@ -283,6 +324,14 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       to_report(at, x, y);
       m_editor.press(x, y, (wParam & MK_CONTROL) != 0);
       changed();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // the press before it selected the cell
+      to_report(at, x, y);
+      if (m_editor.hit(x, y).cell >= 0) (void)edit_cell_properties();
+      return 0;
+    case WM_CONTEXTMENU:
+      context_menu(at);
       return 0;
     case WM_MOUSEMOVE:
       to_report(at, x, y);

@@ -8,6 +8,8 @@
 // page. Ctrl+C or Ctrl+Insert copies the selected cells to the clipboard,
 // Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert pastes.
 // The pointer shows what a press would do; the cell under it is outlined.
+// A double click on a cell, Enter, or "Properties" of the context menu edits
+// the selected cell's properties in a dialog, as one undo step.
 #include <functional>
 #include <string>
 
@@ -36,6 +38,10 @@ public:
   bool cut_to_clipboard();
   // False with `error` empty when the clipboard holds no cells.
   bool paste_from_clipboard(std::string& error);
+  // The properties dialog over the one selected cell; false when not exactly
+  // one is selected, the dialog was cancelled or nothing changed.
+  bool edit_cell_properties();
+  enum : UINT { properties_command = 16 };
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
 
@@ -46,6 +52,7 @@ private:
   void paint();
   void changed();
   void key(WPARAM key);
+  void context_menu(POINT screen);
   Report_layout_editor m_editor;
   rp::CReport& m_report;
 };

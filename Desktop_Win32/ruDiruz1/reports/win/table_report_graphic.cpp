@@ -64,6 +64,7 @@ Table_report_graphic::Table_report_graphic(Spreadsheet_control& table, std::stri
 Table_report_graphic::~Table_report_graphic() { drop(); }
 
 void Table_report_graphic::drop() {
+  m_listed.clear();
   m_run = 0;
   m_run_end = -1;
   for (HENHMETAFILE p : m_pages)
@@ -80,31 +81,62 @@ void Table_report_graphic::count(const rp::Rect& cell) {
   const Table_print_result walked =
       print_table(m_table, target, m_title, [](int) { return Page_choice::skip; });
   m_error = walked.ok ? std::string() : walked.error;
-  if (walked.ok) m_pages.assign(walked.pages.size(), nullptr);
+  if (walked.ok) {
+    m_listed = walked.pages;
+    m_pages.assign(walked.pages.size(), nullptr);
+  }
 }
 
-void Table_report_graphic::record(std::int32_t page) {
-  // the run from the page on, to the next page already recorded
-  m_run = page == m_run_end ? std::min(pages_per_walk, m_run * 2) : first_run;
-  std::int32_t end = page;
+void Table_report_graphic::record(std::int32_t page, bool on_printer) {
   const auto count = static_cast<std::int32_t>(m_pages.size());
-  while (end < count && end - page < m_run && !m_pages[static_cast<std::size_t>(end)]) ++end;
-  m_run_end = end;
-  Cell_pages_target target(m_width, m_height);
-  const Table_print_result printed = print_table(m_table, target, m_title, [page, end](int at) {
-    return at < page ? Page_choice::skip : at < end ? Page_choice::draw : Page_choice::stop;
-  });
-  if (!printed.ok) {
-    m_error = printed.error;
-    return;
+  std::int32_t run = pages_per_walk;
+  if (on_printer) {
+    m_run = page == m_run_end ? std::min(pages_per_walk, m_run * 2) : first_run;
+    run = m_run;
+    m_run_end = std::min(count, page + run);
   }
-  std::vector<HENHMETAFILE> recorded = target.take_pages();
-  for (std::size_t i = 0; i < recorded.size(); ++i) {
-    const std::size_t at = static_cast<std::size_t>(page) + i;
-    if (at < m_pages.size() && !m_pages[at])
-      m_pages[at] = recorded[i];
-    else
-      ::DeleteEnhMetaFile(recorded[i]);  // the table changed its pages since it was counted
+  // The walk starts at the rows the count found for the page of rows before
+  // this one (at the first of its pages across), so that the page is drawn
+  // as a walk in turn draws it (links from the rows above). Where the view
+  // does not start at those rows (near the table's end it fills its page
+  // from further up) the walk starts a page earlier, and after a few tries
+  // at the table's start.
+  const std::int32_t row_page = page - m_listed[static_cast<std::size_t>(page)].across;
+  for (std::int32_t back = 1;; ++back) {
+    const std::int32_t from = back < 4 ? std::max(0, row_page - back) : 0;
+    const Table_print_page& listed = m_listed[static_cast<std::size_t>(from)];
+    const Table_print_start start{from == 0 ? 0 : listed.first_row, from - listed.across};
+    const auto began = std::chrono::steady_clock::now();
+    Cell_pages_target target(m_width, m_height);
+    const Table_print_result printed = print_table(
+        m_table, target, m_title,
+        [&](int at) {
+          if (at < page) return Page_choice::skip;
+          if (at == page) return Page_choice::draw;
+          const bool more = at < count && at - page < run && !m_pages[static_cast<std::size_t>(at)] &&
+                            (on_printer || std::chrono::steady_clock::now() - began < run_time);
+          return more ? Page_choice::draw : Page_choice::stop;
+        },
+        start);
+    if (!printed.ok) {
+      m_error = printed.error;
+      return;
+    }
+    const std::size_t own = static_cast<std::size_t>(page - start.first_page);
+    const bool as_counted = own < printed.pages.size() && printed.pages[own] == m_listed[static_cast<std::size_t>(page)];
+    std::vector<HENHMETAFILE> recorded = target.take_pages();
+    if (!as_counted && start.first_row != 0) {
+      for (HENHMETAFILE p : recorded) ::DeleteEnhMetaFile(p);
+      continue;
+    }
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(page) + i;  // the pages skipped drew nothing
+      if (at < m_pages.size() && !m_pages[at])
+        m_pages[at] = recorded[i];
+      else
+        ::DeleteEnhMetaFile(recorded[i]);  // the table changed its pages since it was counted
+    }
+    return;
   }
 }
 
@@ -116,7 +148,10 @@ std::int32_t Table_report_graphic::page_count(const rp::Rect& cell) {
 void Table_report_graphic::draw(rp::Page_canvas& canvas, const rp::Rect& cell, std::int32_t page) {
   count(cell);
   const bool listed = page >= 0 && page < static_cast<std::int32_t>(m_pages.size());
-  if (listed && !m_pages[static_cast<std::size_t>(page)] && m_error.empty()) record(page);
+  if (listed && !m_pages[static_cast<std::size_t>(page)] && m_error.empty()) {
+    HDC dc = static_cast<HDC>(canvas.native_context());
+    record(page, dc && ::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER);
+  }
   play_recorded_cell(canvas, cell, listed ? m_pages[static_cast<std::size_t>(page)] : nullptr, m_error,
                      "The table has no rows to show.");
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-Table_page_walk::Table_page_walk(Spreadsheet_frame& frame, int data_height) : m_frame(&frame) {
+Table_page_walk::Table_page_walk(Spreadsheet_frame& frame, int data_height, long first_row) : m_frame(&frame) {
   Spreadsheet_table& table = frame.table();
   m_top_row = table.top_row();
   m_current_row = table.current_row();
   frame.set_page_data_height(std::max(1, data_height));
-  table.scroll_to(0);
+  table.scroll_to(std::max(0L, first_row));
   Data_set_spreadsheet_presenter_with_sensors* presenter = table.presenter();
   if (!presenter) {
     m_last = true;

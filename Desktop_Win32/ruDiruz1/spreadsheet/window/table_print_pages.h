@@ -19,8 +19,9 @@ struct Table_print_page {
 
 class Table_page_walk {
 public:
-  // `data_height`: the rows' room on a page, layout units at the frame's zoom.
-  Table_page_walk(Spreadsheet_frame& frame, int data_height);
+  // `data_height`: the rows' room on a page, layout units at the frame's zoom;
+  // `first_row`: where the first page starts (a page listed by an earlier walk).
+  Table_page_walk(Spreadsheet_frame& frame, int data_height, long first_row = 0);
   ~Table_page_walk();
   Table_page_walk(const Table_page_walk&) = delete;
   Table_page_walk& operator=(const Table_page_walk&) = delete;

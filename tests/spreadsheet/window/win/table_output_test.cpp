@@ -156,6 +156,43 @@ TEST_F(Table_print, AChooserDrawsOnlyThePagesItKeeps) {
   EXPECT_EQ(table().top_row(), top);
 }
 
+// A print started at the rows of a page a whole print listed goes on as the
+// whole print does from that page: the chooser is asked from its number on,
+// the pages listed and drawn are the whole print's from there, and the
+// screen keeps its rows.
+TEST_F(Table_print, APrintStartedAtAListedPagesRowsGoesOnAsTheWholePrintDoes) {
+  table().scroll_to(2);
+  const long top = table().top_row();
+  Bitmap_pages all;
+  const Table_print_result whole = print_table(*control, all, "Road");
+  ASSERT_TRUE(whole.ok) << whole.error;
+  ASSERT_GE(whole.pages.size(), 3u);
+  const int last = static_cast<int>(whole.pages.size()) - 1;
+  for (const int from : {1, last, last / 2 + 1, 0}) {
+    SCOPED_TRACE("from page " + std::to_string(from + 1));
+    const Table_print_page& listed = whole.pages[static_cast<std::size_t>(from)];
+    Bitmap_pages rest;
+    std::vector<int> asked;
+    const Table_print_result printed = print_table(
+        *control, rest, "Road",
+        [&](int at) {
+          asked.push_back(at);
+          return Page_choice::draw;
+        },
+        {listed.first_row, from - listed.across});
+    ASSERT_TRUE(printed.ok) << printed.error;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), from - listed.across);
+    EXPECT_EQ(printed.pages, std::vector<Table_print_page>(whole.pages.begin() + from, whole.pages.end()));
+    ASSERT_EQ(rest.pages.size(), whole.pages.size() - static_cast<std::size_t>(from));
+    for (std::size_t i = 0; i < rest.pages.size(); ++i)
+      EXPECT_EQ(band(*rest.pages[i], page_area.top, page_area.bottom),
+                band(*all.pages[static_cast<std::size_t>(from) + i], page_area.top, page_area.bottom))
+          << "page " << from + 1 + static_cast<int>(i);
+    EXPECT_EQ(table().top_row(), top);
+  }
+}
+
 TEST_F(Table_print, AFailedPageAbortsThePrintAndKeepsTheScreen) {
   table().scroll_to(3);
   const long top = table().top_row();

@@ -132,7 +132,7 @@ std::vector<HENHMETAFILE> Metafile_pages_target::take_pages() { return std::exch
 // --- the print ---
 
 Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
-                               const Page_chooser& choose) {
+                               const Page_chooser& choose, Table_print_start start) {
   Table_print_result result;
   const RECT page = target.page_rect();
   HDC reference = target.reference_dc();
@@ -158,11 +158,12 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
     {
       // rows down; each page of rows goes across the columns, left to right
       const std::vector<Column_strip> strips = control.page_column_strips(reference, page);
-      Table_page_walk walk(control.frame(), data_height);
+      Table_page_walk walk(control.frame(), data_height, start.first_row);
+      const auto number = [&] { return start.first_page + static_cast<int>(result.pages.size()); };
       bool going = true;
       do {
         for (std::size_t across = 0; going && across < strips.size(); ++across) {
-          const Page_choice choice = choose ? choose(static_cast<int>(result.pages.size())) : Page_choice::draw;
+          const Page_choice choice = choose ? choose(number()) : Page_choice::draw;
           if (choice == Page_choice::stop) {
             going = false;
             break;
@@ -188,7 +189,7 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
             going = false;
           }
         }
-      } while (going && static_cast<int>(result.pages.size()) < most_pages && walk.next());
+      } while (going && number() < most_pages && walk.next());
     }
     control.print_finished();
     if (!result.error.empty()) return result;

@@ -103,8 +103,16 @@ struct Table_print_result {
 enum class Page_choice { draw, skip, stop };
 using Page_chooser = std::function<Page_choice(int page)>;
 
+// Where a print starts: at the rows of a page an earlier walk listed, that
+// page's number the first the chooser is asked for (its pages across all
+// follow). The result lists the pages from there.
+struct Table_print_start {
+  long first_row = 0;
+  int first_page = 0;
+};
+
 // Prints the control's table onto the target, one page per page of rows
 // (without a chooser, every page). The screen's rows, top row and current
 // row are as before afterwards.
 Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
-                               const Page_chooser& choose = {});
+                               const Page_chooser& choose = {}, Table_print_start start = {});
