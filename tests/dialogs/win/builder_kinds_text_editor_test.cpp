@@ -617,3 +617,82 @@ TEST_F(Text_editor_control, F8InsertsTheTokenOfTheRowChosenInTheTokenList) {
 }
 
 }  // namespace
+
+// The cursor targets: each caret move writes the caret's offset, its line,
+// the line of the selection's other end and its point to the expressions the
+// definition names; a line or offset set elsewhere moves the caret there,
+// but not while the user's typing waits to be committed. Showing the text
+// writes nothing.
+TEST_F(Text_editor_control, TheCursorTargetsFollowTheCaretAndAValueSetElsewhereMovesIt) {
+  edit([&] {
+    store->set_property(*road(), "Name", kernel::Property_value("one\ntwo\nthree\nfour"));
+    store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{2}));
+    store->set_property(*road(), "ReportActualSize", kernel::Property_value(std::int32_t{-1}));
+  });
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code =
+      "_ppLineNo = \"self.ReportBack\"\n_ppCursorPos = \"self.ReportNext\"\n"
+      "_ppSelectionEnd = \"self.ReportActualSize\"\n_ppCursorX = \"self.ReportProperties\"\n"
+      "_ppCursorY = \"g_nCursorY\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  const std::size_t steps_before = undo_count();
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, nullptr,
+                                     &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_TRUE(text);
+  settle();
+  EXPECT_EQ(undo_count(), steps_before);
+  EXPECT_EQ(road()->get_property_i32("ReportBack"), 2);
+  const auto targets = [&] {
+    settle();
+    return std::vector<std::int32_t>{road()->get_property_i32("ReportNext"), road()->get_property_i32("ReportBack"),
+                                     road()->get_property_i32("ReportActualSize")};
+  };
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_DOWN);
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{4, 1, -1}));
+  key(VK_END);
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{7, 1, -1}));
+  EXPECT_GT(road()->get_property_i32("ReportProperties"), 0);
+  {
+    BYTE keys[256]{};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    std::copy(std::begin(keys), std::end(keys), saved);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    key(VK_DOWN);
+    ::SetKeyboardState(saved);
+  }
+  EXPECT_EQ(text->editor().get_caret().anchor(), 7);
+  EXPECT_EQ(targets()[1], 2);
+  EXPECT_EQ(targets()[2], 1);
+  EXPECT_GT(basic->interpreter().GetValue("g_nCursorY").to_int(), 0);
+
+  // a line set elsewhere: the caret goes to its start and the offset follows
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{3})); });
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{14, 3, -1}));
+  EXPECT_EQ(text->editor().get_caret().offset(), 14);
+  // an offset, and a line past the end (the last line)
+  edit([&] { store->set_property(*road(), "ReportNext", kernel::Property_value(std::int32_t{9})); });
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{9, 2, -1}));
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{99})); });
+  EXPECT_EQ(targets()[0], 14);
+  // a selection end set elsewhere selects from that line's start
+  edit([&] { store->set_property(*road(), "ReportActualSize", kernel::Property_value(std::int32_t{1})); });
+  settle();
+  EXPECT_EQ(text->editor().get_caret().anchor(), 4);
+  EXPECT_EQ(text->editor().get_caret().offset(), 14);
+
+  // while typed text waits, a value set elsewhere moves nothing
+  key(VK_HOME);
+  type("x");
+  const int typed_at = text->editor().get_caret().offset();
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{0})); });
+  settle();
+  EXPECT_EQ(text->editor().get_caret().offset(), typed_at);
+  EXPECT_EQ(text_of(*text), "one\ntwo\nthree\nxfour");
+}

@@ -157,6 +157,12 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   // the key hook
   control->SetWantKeyExpression(presentation_text(c, d, "_ppWantKeyExpr"));
   control->SetOnKeyDownExpression(presentation_text(c, d, "_ppOnKeyDown"));
+  // the cursor targets
+  control->SetCursorPosTarget(presentation_text(c, d, "_ppCursorPos"));
+  control->SetSelectionEndTarget(presentation_text(c, d, "_ppSelectionEnd"));
+  control->SetLineNoTarget(presentation_text(c, d, "_ppLineNo"));
+  control->SetCursorXTarget(presentation_text(c, d, "_ppCursorX"));
+  control->SetCursorYTarget(presentation_text(c, d, "_ppCursorY"));
   // the font and colours
   control->SetFontNameExpression(presentation_text(c, d, "_ppFontNameExpression"));
   control->SetFontSizeExpression(presentation_text(c, d, "_ppFontSizeExpression"));

@@ -8,6 +8,7 @@
 // transaction, when the user leaves it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/controls/fit_dlg_control.h"
@@ -25,6 +26,9 @@ public:
   static iSensor_id text_sensor;
   // The font name, size and attributes, the text and the background colour.
   static iSensor_id font_name_sensor, font_size_sensor, font_attributes_sensor, text_colour_sensor, back_colour_sensor;
+  // The cursor targets: the caret's offset, the line of the selection's
+  // other end, the caret's line and its point in the text area.
+  static iSensor_id cursor_pos_sensor, selection_end_sensor, line_no_sensor, cursor_x_sensor, cursor_y_sensor;
   static constexpr UINT refused_message = WM_USER + 66;
   // The refusal's kind (its wParam): the store refused the text, or the text written back does not compile.
   static constexpr WPARAM store_refused = 0, compile_error = 1;
@@ -73,6 +77,21 @@ public:
   void SetOnKeyDownExpression(std::string expression) { m_sOnKeyDown = std::move(expression); }
   // True when the hook took the key.
   bool RunKeyHook(int key);
+  // The cursor targets of a definition: after each move of the caret the
+  // values that changed are assigned to their targets, in the order offset,
+  // selection end (the 0-based line of the selection's other end, -1 when
+  // nothing is selected), line (0-based), x and y (pixels in the text
+  // area). A change of the offset, selection-end or line target's value
+  // made elsewhere moves the caret there, except while the user's typing
+  // waits to be committed; the x and y targets are only written.
+  void SetCursorPosTarget(const std::string& expression) { set_cursor_target(0, expression); }
+  void SetSelectionEndTarget(const std::string& expression) { set_cursor_target(1, expression); }
+  void SetLineNoTarget(const std::string& expression) { set_cursor_target(2, expression); }
+  void SetCursorXTarget(const std::string& expression) { set_cursor_target(3, expression); }
+  void SetCursorYTarget(const std::string& expression) { set_cursor_target(4, expression); }
+  // Writes the targets whose value is not marked unchanged (-1; -2 for the
+  // selection end) and differs from the one last written or read.
+  void OnCaretMoved(int position, int selection_end, int line, int x, int y);
   // The font and colour expressions, each its sensor's: a change of a value
   // gives the text its font and colours again.
   void SetFontNameExpression(const std::string& expression) { set_look_expression(0, expression); }
@@ -127,6 +146,7 @@ public:
   const char* GetWindowClassName() const override { return vq_edit_text_ctrl_class; }
   void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { ApplyFontAndColours(); }
+  void OnCursorTargetChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
   // --- the token list
   bool host_evaluation_context(Host_evaluation_context& context) override;
@@ -146,6 +166,12 @@ private:
   void on_kill_focus(HWND next);
   void move_to_line(int line);
   void set_look_expression(int which, const std::string& expression);
+  void set_cursor_target(int which, const std::string& expression);
+  void caret_reported(int offset, int anchor, int x, int y);
+  // The caret's offset, selection-end line, line, x and y.
+  void caret_values(long values[5]);
+  // A target's value as a whole number; nullopt when it gives none.
+  [[nodiscard]] std::optional<long> cursor_target_value(int which);
 
   std::string m_sWorkspaceKey = "Document.txt";
   std::string m_sCommitStatement;
@@ -159,6 +185,11 @@ private:
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
   std::string m_sWantKey, m_sOnKeyDown;
   std::string m_sLookExpressions[5];  // font name, size, attributes, text colour, background
+  std::string m_sCursorTargets[5];    // offset, selection end, line, x, y
+  long m_nCursorTargetValues[5] = {-1, -2, -1, -1, -1};  // last written or read
+  bool m_bWritingCursorTargets = false;
+  long m_nCaretValues[5] = {};  // the caret's, when last reported
+  bool m_bLoadingText = false;
   Combo_table_services m_services;
   std::unique_ptr<Basic_presenter_script> m_pTokenScript;
   bool m_bEvaluating = false;
