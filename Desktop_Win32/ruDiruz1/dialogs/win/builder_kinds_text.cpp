@@ -150,6 +150,8 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   // a Basic module's text: its editor compiles what it writes back
   const std::int32_t system_kind =
       c.presentation_int ? c.presentation_int("_ppSysCtrlKind") : std::atoi(d.property("_ppSysCtrlKind").c_str());
+  if (system_kind == 4) control->SetDisplayOptions(false, 4);
+  else if (system_kind != 0) control->SetDisplayOptions(true, system_kind);
   if (system_kind == 2) control->basic_editor().set_editor_kind(1);
   // the token list of F8
   control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),

@@ -14,6 +14,7 @@
 #include "spreadsheet/sheet/sheet_zoom.h"
 #include "spreadsheet/window/combo_list_contract.h"
 #include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -167,7 +168,21 @@ std::string CVQEditTextCtrl::GetText() {
 }
 
 std::string CVQEditTextCtrl::GetWorkspaceKey() const {
+  if (m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2)) {
+    variant value;
+    auto* self = const_cast<CVQEditTextCtrl*>(this);
+    if (self->Evaluate(value, m_nTrackingKind == 1 ? "system.TypeIdToTypeName(self.PId)" : "self.Name", 32)) {
+      std::string name;
+      try {
+        name = value.IsEmpty() ? std::string() : value.to_string().str();
+      } catch (const std::exception&) {
+      }
+      if (!name.empty()) return m_nTrackingKind == 1 ? "#INV_" + name : name;
+    }
+  }
   const kernel::qItem* item = GetDocItem();
+  // a module item is named by its identifier
+  if (item && m_bTracking && m_nTrackingKind == 2 && !item->GetName().empty()) return std::string(item->GetName());
   if (!item) return m_sWorkspaceKey;
   return m_sWorkspaceKey + "#" + std::to_string(item->GetId().origin) + "." + std::to_string(item->GetId().number);
 }
@@ -186,13 +201,16 @@ void CVQEditTextCtrl::LoadText() {
     return;
   }
   const void* item = GetDocItem();
+  const bool focused = ::GetFocus() == m_hWnd;
   if (get_current_input_editor() == &editor()) {
     if (item == m_pCurrentItem) return;  // the user's text stays
     if (!CommitPendingInput()) return;
+    if (focused) SaveWorkspace();
   }
   const std::string text = GetText();
   // the same text of the same item: caret, view and undo steps stay
   if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
+  const bool other_item = item != m_pCurrentItem;
   m_pCurrentItem = item;
   // a module's breakpoints are kept by the document's debugger under the module's name
   if (basic_editor().get_editor_kind() == 1) {
@@ -204,7 +222,8 @@ void CVQEditTextCtrl::LoadText() {
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
-  content.workspace_name = vq_string(GetWorkspaceKey().c_str());
+  m_sShownKey = GetWorkspaceKey();
+  content.workspace_name = vq_string(m_sShownKey.c_str());
   content.force_reload = true;
   // a text shown anew moves no target (opening a dialog changes nothing)
   m_bLoadingText = true;
@@ -217,7 +236,36 @@ void CVQEditTextCtrl::LoadText() {
   // the steps recorded were made on the text replaced
   editor().get_text_buffer().free_undo_queue();
   if (m_nDiffSide) UpdateDiffMarks();
+  m_bGoToPlaced = false;
+  // a tracked text shown for another item comes back where it was left
+  const bool tracked = m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
+  if ((tracked && (other_item || (focused && editor().is_in_user_input()))) || m_nTrackingKind == 4)
+    RestoreCursorFromWorkspace();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CVQEditTextCtrl::SaveWorkspace() {
+  CEditWorkspace* workspace = editor().get_edit_workspace();
+  if (!workspace || m_sShownKey.empty()) return;
+  const vq_string key(m_sShownKey.c_str());
+  workspace->SetCursorLineNo(key, editor().line_of_position(editor().get_caret().offset()));
+  workspace->SetDocumentLineNo(key, viewer().GetFirstVisibleLine());
+}
+
+void CVQEditTextCtrl::RestoreCursorFromWorkspace() {
+  CEditWorkspace* workspace = editor().get_edit_workspace();
+  const bool kind = (m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2)) || m_nTrackingKind == 4;
+  if (kind && workspace && !m_bGoToPlaced && !m_sShownKey.empty() && window_exists()) {
+    const vq_string key(m_sShownKey.c_str());
+    const int line = workspace->GetCursorLineNo(key);
+    if (line >= 0) {
+      // the first line shown as it was, then the caret (kept in view)
+      if (const int first = workspace->GetDocumentLineNo(key); first >= 0 && !editor().wraps_rows())
+        viewer().scroll_to_row(first);
+      move_to_line(line + 1);
+    }
+  }
+  if (window_exists()) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
 }
 
 CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
@@ -488,6 +536,7 @@ void CVQEditTextCtrl::GoToLine(int line) {
   if (!window_exists()) return;
   ::SetFocus(m_hWnd);
   move_to_line(line);
+  m_bGoToPlaced = true;
 }
 
 bool CVQEditTextCtrl::CheckModuleText() {
@@ -511,6 +560,7 @@ bool CVQEditTextCtrl::EndActiveUserInput() {
 
 void CVQEditTextCtrl::on_data_server_changed() {
   CommitPendingInput();
+  if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   LoadText();
 }
@@ -519,6 +569,7 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
   if (m_bReadOnly) return false;
   if (command == 8) {
     CommitPendingInput();
+    if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
   } else if (command == 0x2000) {
     if (window_exists()) ::SetFocus(m_hWnd);
     return true;
@@ -561,6 +612,7 @@ void CVQEditTextCtrl::OnStateEvaluated() {
 void CVQEditTextCtrl::OnPageActivated() {
   CFitDlgControl::OnPageActivated();
   LoadText();
+  RestoreCursorFromWorkspace();
 }
 
 bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
@@ -569,6 +621,7 @@ bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
 
 void CVQEditTextCtrl::on_kill_focus(HWND next) {
   if (!next || m_bDestroying) return;
+  if (tracks_workspace()) SaveWorkspace();
   if (get_current_input_editor() == &editor() && !m_bReadOnly) {
     CommitPendingInput();
     if (m_nTrackingKind == 1 || m_nTrackingKind == 2) {

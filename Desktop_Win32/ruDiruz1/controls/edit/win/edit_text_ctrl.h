@@ -117,7 +117,9 @@ public:
   // appended when it does not name UserInput; kept once worked out.
   [[nodiscard]] const std::string& GetCommitStatement();
   // The builder's name for the text, and the item's id: each item's text
-  // has an undo queue of its own in the document's edit workspace.
+  // has an undo queue of its own in the document's edit workspace. With
+  // tracking kind 1 it is "#INV_" and the item's type name, with kind 2 the
+  // item's name (either when it gives one).
   [[nodiscard]] std::string GetWorkspaceKey() const;
   // Asked before the first change; `reloaded` tells whether the text was read again.
   bool RequestEditRight(bool* reloaded = nullptr);
@@ -130,8 +132,18 @@ public:
   // True when the text compiles (or the editor is no module editor).
   bool CheckModuleText();
   // Puts the caret at the start of a line (1-based; past the end: the last
-  // line), gives the control the focus and shows the line.
+  // line), gives the control the focus and shows the line. The caret so
+  // placed stays when the text's place is put back, until the text is
+  // loaded again or ForgetGoToLine.
   void GoToLine(int line);
+  void ForgetGoToLine() noexcept { m_bGoToPlaced = false; }
+  // Tracking kinds 1 (a type's invariants module) and 2 (a Basic module):
+  // where the caret was left (its line and the first line shown) is kept in
+  // the document's edit workspace under the text's key when the user leaves
+  // the text, and put back when the text shows again; kind 4 puts a plain
+  // text's caret back without keeping it.
+  void SaveWorkspace();
+  void RestoreCursorFromWorkspace();
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();
@@ -165,6 +177,9 @@ private:
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
   void move_to_line(int line);
+  [[nodiscard]] bool tracks_workspace() const noexcept {
+    return m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
+  }
   void set_look_expression(int which, const std::string& expression);
   void set_cursor_target(int which, const std::string& expression);
   void caret_reported(int offset, int anchor, int x, int y);
@@ -190,6 +205,8 @@ private:
   bool m_bWritingCursorTargets = false;
   long m_nCaretValues[5] = {};  // the caret's, when last reported
   bool m_bLoadingText = false;
+  bool m_bGoToPlaced = false;
+  std::string m_sShownKey;  // the workspace key of the text shown
   Combo_table_services m_services;
   std::unique_ptr<Basic_presenter_script> m_pTokenScript;
   bool m_bEvaluating = false;
