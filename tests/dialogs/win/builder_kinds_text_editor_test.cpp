@@ -20,6 +20,7 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
+#include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -617,3 +618,158 @@ TEST_F(Text_editor_control, F8InsertsTheTokenOfTheRowChosenInTheTokenList) {
 }
 
 }  // namespace
+
+// The cursor targets: each caret move writes the caret's offset, its line,
+// the line of the selection's other end and its point to the expressions the
+// definition names; a line or offset set elsewhere moves the caret there,
+// but not while the user's typing waits to be committed. Showing the text
+// writes nothing.
+TEST_F(Text_editor_control, TheCursorTargetsFollowTheCaretAndAValueSetElsewhereMovesIt) {
+  edit([&] {
+    store->set_property(*road(), "Name", kernel::Property_value("one\ntwo\nthree\nfour"));
+    store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{2}));
+    store->set_property(*road(), "ReportActualSize", kernel::Property_value(std::int32_t{-1}));
+  });
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code =
+      "_ppLineNo = \"self.ReportBack\"\n_ppCursorPos = \"self.ReportNext\"\n"
+      "_ppSelectionEnd = \"self.ReportActualSize\"\n_ppCursorX = \"self.ReportProperties\"\n"
+      "_ppCursorY = \"g_nCursorY\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  const std::size_t steps_before = undo_count();
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, nullptr,
+                                     &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_TRUE(text);
+  settle();
+  EXPECT_EQ(undo_count(), steps_before);
+  EXPECT_EQ(road()->get_property_i32("ReportBack"), 2);
+  const auto targets = [&] {
+    settle();
+    return std::vector<std::int32_t>{road()->get_property_i32("ReportNext"), road()->get_property_i32("ReportBack"),
+                                     road()->get_property_i32("ReportActualSize")};
+  };
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_DOWN);
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{4, 1, -1}));
+  key(VK_END);
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{7, 1, -1}));
+  EXPECT_GT(road()->get_property_i32("ReportProperties"), 0);
+  {
+    BYTE keys[256]{};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    std::copy(std::begin(keys), std::end(keys), saved);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    key(VK_DOWN);
+    ::SetKeyboardState(saved);
+  }
+  EXPECT_EQ(text->editor().get_caret().anchor(), 7);
+  EXPECT_EQ(targets()[1], 2);
+  EXPECT_EQ(targets()[2], 1);
+  EXPECT_GT(basic->interpreter().GetValue("g_nCursorY").to_int(), 0);
+
+  // a line set elsewhere: the caret goes to its start and the offset follows
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{3})); });
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{14, 3, -1}));
+  EXPECT_EQ(text->editor().get_caret().offset(), 14);
+  // an offset, and a line past the end (the last line)
+  edit([&] { store->set_property(*road(), "ReportNext", kernel::Property_value(std::int32_t{9})); });
+  EXPECT_EQ(targets(), (std::vector<std::int32_t>{9, 2, -1}));
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{99})); });
+  EXPECT_EQ(targets()[0], 14);
+  // a selection end set elsewhere selects from that line's start
+  edit([&] { store->set_property(*road(), "ReportActualSize", kernel::Property_value(std::int32_t{1})); });
+  settle();
+  EXPECT_EQ(text->editor().get_caret().anchor(), 4);
+  EXPECT_EQ(text->editor().get_caret().offset(), 14);
+
+  // while typed text waits, a value set elsewhere moves nothing
+  key(VK_HOME);
+  type("x");
+  const int typed_at = text->editor().get_caret().offset();
+  edit([&] { store->set_property(*road(), "ReportBack", kernel::Property_value(std::int32_t{0})); });
+  settle();
+  EXPECT_EQ(text->editor().get_caret().offset(), typed_at);
+  EXPECT_EQ(text_of(*text), "one\ntwo\nthree\nxfour");
+}
+
+// A module's text (system kind 2) is tracked under the module's name: the
+// line the caret was left on and the first line shown are kept when the
+// user leaves the text, and the text shown again, in a new page or after
+// another module, comes back there; a caret placed by a go-to stays when
+// the page is activated again. Another module's text keeps its own place.
+TEST_F(Text_editor_control, AModuleTextShownAgainComesBackToTheLineItWasLeftOn) {
+  class Workspace_document : public dialog_test::Test_document {
+  public:
+    CEditWorkspace workspace;
+    CEditWorkspace* edit_workspace() override { return &workspace; }
+  } document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  kernel::qItem* tools = store->GetQItem("SampleTools");
+  ASSERT_TRUE(tools);
+  counted_ptr<CEntityDocItem> module = CEntityDocItem::CreateItemCommunicator(*store, *tools);
+  // the page's server, which shows one item and then another
+  CFitServer page;
+  page.link(module.get(), 0, 0);
+  kernel::CControlDef d = text_editor(1, "self.Source", "self.Source");
+  d.presentation_code = "_ppSysCtrlKind = 2";
+  const auto open = [&](CFitServer* server) -> CVQEditTextCtrl* {
+    Dialog_controls_builder& b =
+        build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, server, nullptr, &document);
+    settle();
+    return control<CVQEditTextCtrl>(b, 1);
+  };
+  const auto line_of = [](CVQEditTextCtrl& t) { return t.editor().line_of_position(t.editor().get_caret().offset()); };
+  CVQEditTextCtrl* text = open(&page);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetTrackingKind(), 2);
+  EXPECT_EQ(text->GetWorkspaceKey(), "SampleTools");
+  ASSERT_GT(text->editor().get_text_buffer().line_count(), 6);
+  EXPECT_EQ(line_of(*text), 0);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  for (int i = 0; i < 5; ++i) key(VK_DOWN);
+  ASSERT_EQ(line_of(*text), 5);
+  ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
+  pump();
+  EXPECT_EQ(document.workspace.GetCursorLineNo(vq_string("SampleTools")), 5);
+  EXPECT_EQ(document.workspace.GetDocumentLineNo(vq_string("SampleTools")), 0);
+
+  // a new page on the module: the caret on the line left
+  builders.clear();
+  text = open(&page);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(line_of(*text), 5);
+  // a go-to stays when the page is activated again
+  text->GoToLine(2);
+  text->OnPageActivated();
+  EXPECT_EQ(line_of(*text), 1);
+
+  // the same page for another item: that item's text starts at its top
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_DOWN);
+  key(VK_DOWN);
+  ASSERT_EQ(line_of(*text), 3);
+  ::SetFocus(parent.m_hWnd);
+  pump();
+  EXPECT_EQ(document.workspace.GetCursorLineNo(vq_string("SampleTools")), 3);
+  counted_ptr<CEntityDocItem> other = CEntityDocItem::CreateItemCommunicator(*store, *store->GetQItem("SampleSheets"));
+  page.link(other.get(), 0, 0);
+  settle();
+  EXPECT_EQ(text->GetText(), store->GetQItem("SampleSheets")->get_property_str("Source"));
+  EXPECT_EQ(text->GetWorkspaceKey(), "SampleSheets");
+  EXPECT_EQ(line_of(*text), 0);
+  // and back on the module, its line again
+  page.link(module.get(), 0, 0);
+  settle();
+  EXPECT_EQ(line_of(*text), 3);
+  // the controls go before the document's workspace
+  builders.clear();
+}

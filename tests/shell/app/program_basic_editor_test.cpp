@@ -233,6 +233,41 @@ TEST_F(KavraBasicEditor, TheModuleIsEditedWithKeysAndSavedWithTheProject) {
   EXPECT_EQ(saved_source(sample), module_text + "Function Twice(x)\n\tTwice = x * 2\nEnd Function\n");
 }
 
+// Another module shown in the page starts at its top; the first module
+// shown again comes back to the line its caret was left on.
+TEST_F(KavraBasicEditor, AModuleShownAgainComesBackToTheLineItWasLeftOn) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_HOME});
+  keys({VK_DOWN});
+  keys({VK_DOWN});
+  keys({VK_DOWN});
+  ASSERT_TRUE(position_becomes("Ln 4, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  HTREEITEM tools = nullptr, sheets = nullptr;
+  for (const auto& [name, item] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr)) {
+    if (name == "SampleTools") tools = item;
+    if (name == "SampleSheets") sheets = item;
+  }
+  ASSERT_TRUE(tools && sheets) << "both modules are listed";
+  const auto show = [&](HTREEITEM node) {
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    settle();
+    // the input is joined: the editor may be given the focus from here
+    ::SetFocus(editor);
+    settle();
+  };
+  show(sheets);
+  EXPECT_TRUE(position_becomes("Ln 1, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  keys({VK_DOWN});
+  EXPECT_TRUE(position_becomes("Ln 2, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  show(tools);
+  EXPECT_TRUE(position_becomes("Ln 4, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  show(sheets);
+  EXPECT_TRUE(position_becomes("Ln 2, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_and_wait(p);
+}
+
 TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsTheChoice) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();

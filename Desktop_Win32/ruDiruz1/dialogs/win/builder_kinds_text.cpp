@@ -150,6 +150,8 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   // a Basic module's text: its editor compiles what it writes back
   const std::int32_t system_kind =
       c.presentation_int ? c.presentation_int("_ppSysCtrlKind") : std::atoi(d.property("_ppSysCtrlKind").c_str());
+  if (system_kind == 4) control->SetDisplayOptions(false, 4);
+  else if (system_kind != 0) control->SetDisplayOptions(true, system_kind);
   if (system_kind == 2) control->basic_editor().set_editor_kind(1);
   // the token list of F8
   control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),
@@ -157,6 +159,12 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   // the key hook
   control->SetWantKeyExpression(presentation_text(c, d, "_ppWantKeyExpr"));
   control->SetOnKeyDownExpression(presentation_text(c, d, "_ppOnKeyDown"));
+  // the cursor targets
+  control->SetCursorPosTarget(presentation_text(c, d, "_ppCursorPos"));
+  control->SetSelectionEndTarget(presentation_text(c, d, "_ppSelectionEnd"));
+  control->SetLineNoTarget(presentation_text(c, d, "_ppLineNo"));
+  control->SetCursorXTarget(presentation_text(c, d, "_ppCursorX"));
+  control->SetCursorYTarget(presentation_text(c, d, "_ppCursorY"));
   // the font and colours
   control->SetFontNameExpression(presentation_text(c, d, "_ppFontNameExpression"));
   control->SetFontSizeExpression(presentation_text(c, d, "_ppFontSizeExpression"));

@@ -14,6 +14,7 @@
 #include "spreadsheet/sheet/sheet_zoom.h"
 #include "spreadsheet/window/combo_list_contract.h"
 #include "platform/kernel/basic/basic_compiler.h"
+#include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -69,6 +70,11 @@ public:
     const kernel::qItem* item = m_owner && get_editor_kind() != 1 ? m_owner->GetDocItem() : nullptr;
     return item ? item->GetType().GetId() : -1;
   }
+  // the cursor targets follow the caret
+  void report_caret(int offset, int anchor, int row, int x, int y) override {
+    CBasicEditor::report_caret(offset, anchor, row, x, y);
+    if (m_owner) m_owner->caret_reported(offset, anchor, x, y);
+  }
   bool open_message_source(const std::string& module, int line) override {
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return false;
@@ -86,18 +92,31 @@ iSensor_id CVQEditTextCtrl::font_size_sensor{11};
 iSensor_id CVQEditTextCtrl::font_attributes_sensor{12};
 iSensor_id CVQEditTextCtrl::text_colour_sensor{13};
 iSensor_id CVQEditTextCtrl::back_colour_sensor{14};
+iSensor_id CVQEditTextCtrl::cursor_pos_sensor{5};
+iSensor_id CVQEditTextCtrl::selection_end_sensor{6};
+iSensor_id CVQEditTextCtrl::line_no_sensor{7};
+iSensor_id CVQEditTextCtrl::cursor_x_sensor{8};
+iSensor_id CVQEditTextCtrl::cursor_y_sensor{9};
 
 namespace {
 iSensor_id* const g_look_sensors[5] = {&CVQEditTextCtrl::font_name_sensor, &CVQEditTextCtrl::font_size_sensor,
                                        &CVQEditTextCtrl::font_attributes_sensor, &CVQEditTextCtrl::text_colour_sensor,
                                        &CVQEditTextCtrl::back_colour_sensor};
+iSensor_id* const g_cursor_sensors[5] = {&CVQEditTextCtrl::cursor_pos_sensor, &CVQEditTextCtrl::selection_end_sensor,
+                                         &CVQEditTextCtrl::line_no_sensor, &CVQEditTextCtrl::cursor_x_sensor,
+                                         &CVQEditTextCtrl::cursor_y_sensor};
+// Posted to a control whose cursor targets wait to be written.
+constexpr UINT write_cursor_targets_message = WM_USER + 67;
 }  // namespace
 
 iSensor_class& CVQEditTextCtrl::sensor_class() {
-  static iSensor_class c("CVQEditTextCtrl", &CFitDlgControl::sensor_class(), 1, 6, 0);
+  static iSensor_class c("CVQEditTextCtrl", &CFitDlgControl::sensor_class(), 1, 11, 0);
   static const bool registered = [] {
     c.register_sensor(text_sensor, 0x448,
                       &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnTextValueChanged>);
+    for (iSensor_id* id : g_cursor_sensors)
+      c.register_sensor(*id, 0x48,
+                        &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnCursorTargetChanged>);
     for (iSensor_id* id : g_look_sensors)
       c.register_sensor(*id, 0x48, &sensor_member_handler<CVQEditTextCtrl, &CVQEditTextCtrl::OnLookChanged>);
     return true;
@@ -149,7 +168,21 @@ std::string CVQEditTextCtrl::GetText() {
 }
 
 std::string CVQEditTextCtrl::GetWorkspaceKey() const {
+  if (m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2)) {
+    variant value;
+    auto* self = const_cast<CVQEditTextCtrl*>(this);
+    if (self->Evaluate(value, m_nTrackingKind == 1 ? "system.TypeIdToTypeName(self.PId)" : "self.Name", 32)) {
+      std::string name;
+      try {
+        name = value.IsEmpty() ? std::string() : value.to_string().str();
+      } catch (const std::exception&) {
+      }
+      if (!name.empty()) return m_nTrackingKind == 1 ? "#INV_" + name : name;
+    }
+  }
   const kernel::qItem* item = GetDocItem();
+  // a module item is named by its identifier
+  if (item && m_bTracking && m_nTrackingKind == 2 && !item->GetName().empty()) return std::string(item->GetName());
   if (!item) return m_sWorkspaceKey;
   return m_sWorkspaceKey + "#" + std::to_string(item->GetId().origin) + "." + std::to_string(item->GetId().number);
 }
@@ -168,13 +201,16 @@ void CVQEditTextCtrl::LoadText() {
     return;
   }
   const void* item = GetDocItem();
+  const bool focused = ::GetFocus() == m_hWnd;
   if (get_current_input_editor() == &editor()) {
     if (item == m_pCurrentItem) return;  // the user's text stays
     if (!CommitPendingInput()) return;
+    if (focused) SaveWorkspace();
   }
   const std::string text = GetText();
   // the same text of the same item: caret, view and undo steps stay
   if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
+  const bool other_item = item != m_pCurrentItem;
   m_pCurrentItem = item;
   // a module's breakpoints are kept by the document's debugger under the module's name
   if (basic_editor().get_editor_kind() == 1) {
@@ -186,13 +222,50 @@ void CVQEditTextCtrl::LoadText() {
   Ascii_editor::Content content;
   content.text = vq_string(text.data(), static_cast<int>(text.size()));
   content.command = vq_string(GetCommitStatement().c_str());
-  content.workspace_name = vq_string(GetWorkspaceKey().c_str());
+  m_sShownKey = GetWorkspaceKey();
+  content.workspace_name = vq_string(m_sShownKey.c_str());
   content.force_reload = true;
+  // a text shown anew moves no target (opening a dialog changes nothing)
+  m_bLoadingText = true;
   editor().set_content(content);
+  m_bLoadingText = false;
+  // the caret and the targets as they stand are where moves are told from
+  caret_values(m_nCaretValues);
+  for (int i = 0; i < 5; ++i)
+    if (std::optional<long> value = cursor_target_value(i)) m_nCursorTargetValues[i] = *value;
   // the steps recorded were made on the text replaced
   editor().get_text_buffer().free_undo_queue();
   if (m_nDiffSide) UpdateDiffMarks();
+  m_bGoToPlaced = false;
+  // a tracked text shown for another item comes back where it was left
+  const bool tracked = m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
+  if ((tracked && (other_item || (focused && editor().is_in_user_input()))) || m_nTrackingKind == 4)
+    RestoreCursorFromWorkspace();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CVQEditTextCtrl::SaveWorkspace() {
+  CEditWorkspace* workspace = editor().get_edit_workspace();
+  if (!workspace || m_sShownKey.empty()) return;
+  const vq_string key(m_sShownKey.c_str());
+  workspace->SetCursorLineNo(key, editor().line_of_position(editor().get_caret().offset()));
+  workspace->SetDocumentLineNo(key, viewer().GetFirstVisibleLine());
+}
+
+void CVQEditTextCtrl::RestoreCursorFromWorkspace() {
+  CEditWorkspace* workspace = editor().get_edit_workspace();
+  const bool kind = (m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2)) || m_nTrackingKind == 4;
+  if (kind && workspace && !m_bGoToPlaced && !m_sShownKey.empty() && window_exists()) {
+    const vq_string key(m_sShownKey.c_str());
+    const int line = workspace->GetCursorLineNo(key);
+    if (line >= 0) {
+      // the first line shown as it was, then the caret (kept in view)
+      if (const int first = workspace->GetDocumentLineNo(key); first >= 0 && !editor().wraps_rows())
+        viewer().scroll_to_row(first);
+      move_to_line(line + 1);
+    }
+  }
+  if (window_exists()) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
 }
 
 CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
@@ -238,6 +311,88 @@ void CVQEditTextCtrl::set_look_expression(int which, const std::string& expressi
   if (expression == m_sLookExpressions[which]) return;
   m_sLookExpressions[which] = expression;
   SensorSetExpression_Idx(SensorIdToIdx(g_look_sensors[which]->id), expression, false, false);
+}
+
+void CVQEditTextCtrl::set_cursor_target(int which, const std::string& expression) {
+  if (expression == m_sCursorTargets[which]) return;
+  m_sCursorTargets[which] = expression;
+  const std::int32_t index = SensorIdToIdx(g_cursor_sensors[which]->id);
+  SensorSetExpression_Idx(index, expression, false, false);
+  // read once: a later change of the value is one made elsewhere
+  if (std::optional<long> value = cursor_target_value(which)) m_nCursorTargetValues[which] = *value;
+}
+
+std::optional<long> CVQEditTextCtrl::cursor_target_value(int which) {
+  if (m_sCursorTargets[which].empty()) return std::nullopt;
+  const variant value = SensorGetValue(g_cursor_sensors[which]->id);
+  if (value.IsEmpty()) return std::nullopt;
+  try {
+    return control_whole_number(value);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void CVQEditTextCtrl::caret_reported(int, int, int, int) {
+  if (m_bDestroying || m_bLoadingText || !window_exists()) return;
+  if (std::all_of(std::begin(m_sCursorTargets), std::end(m_sCursorTargets),
+                  [](const std::string& t) { return t.empty(); }))
+    return;
+  // written once the editor's step is over (a store change must not run inside it)
+  if (m_bWritingCursorTargets) return;
+  m_bWritingCursorTargets = true;
+  ::PostMessageA(m_hWnd, write_cursor_targets_message, 0, 0);
+}
+
+void CVQEditTextCtrl::caret_values(long values[5]) {
+  const Edit_caret& caret = editor().get_caret();
+  values[0] = caret.offset();
+  values[1] = caret.has_selection() ? editor().line_of_position(caret.anchor()) : -1;
+  values[2] = editor().line_of_position(caret.offset());
+  values[3] = caret.x();
+  values[4] = caret.y();
+}
+
+void CVQEditTextCtrl::OnCaretMoved(int position, int selection_end, int line, int x, int y) {
+  const long values[5] = {position, selection_end, line, x, y};
+  for (int i = 0; i < 5; ++i) {
+    const long unchanged = i == 1 ? -2 : -1;
+    if (m_sCursorTargets[i].empty() || values[i] == unchanged || values[i] == m_nCursorTargetValues[i]) continue;
+    m_nCursorTargetValues[i] = values[i];
+    // a failing target is Basic's to report
+    (void)RunStatement(m_sCursorTargets[i] + " = " + std::to_string(values[i]));
+  }
+}
+
+void CVQEditTextCtrl::OnCursorTargetChanged(std::int32_t, std::int32_t id, std::uint32_t, std::int32_t) {
+  int which = 0;
+  while (which < 5 && g_cursor_sensors[which]->id != id) ++which;
+  if (which == 5) return;
+  const std::optional<long> value = cursor_target_value(which);
+  // the value last written (or read) is the caret's own
+  if (!value || *value == m_nCursorTargetValues[which]) return;
+  m_nCursorTargetValues[which] = *value;
+  // the x and y targets only follow the caret; nothing moves it while the user types
+  if (which > 2 || !window_exists() || editor().is_in_user_input()) return;
+  Ascii_editor& e = editor();
+  Edit_text_buffer& text = e.get_text_buffer();
+  const int last_line = std::max(text.line_count(), 1) - 1;
+  Edit_caret& caret = e.get_caret();
+  if (which == 0) {
+    const int offset = static_cast<int>(std::clamp<long>(*value, 0, std::max(text.size() - 1, 0)));
+    if (offset != caret.offset()) e.set_caret_offset(offset);
+  } else if (which == 1) {
+    const long line = std::clamp<long>(*value, -1, last_line);
+    const int anchor_line = caret.has_selection() ? e.line_of_position(caret.anchor()) : -1;
+    if (line != anchor_line) {
+      const SEditTextPart* part = line >= 0 ? text.line_at(static_cast<int>(line)) : nullptr;
+      caret.set_anchor(part ? text.line_start(part) : -1);
+      e.refresh_caret_position();
+    }
+  } else if (static_cast<int>(std::clamp<long>(*value, 0, last_line)) != e.line_of_position(caret.offset())) {
+    move_to_line(static_cast<int>(std::clamp<long>(*value, 0, last_line)) + 1);
+  }
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
 }
 
 void CVQEditTextCtrl::ApplyFontAndColours() {
@@ -381,6 +536,7 @@ void CVQEditTextCtrl::GoToLine(int line) {
   if (!window_exists()) return;
   ::SetFocus(m_hWnd);
   move_to_line(line);
+  m_bGoToPlaced = true;
 }
 
 bool CVQEditTextCtrl::CheckModuleText() {
@@ -404,6 +560,7 @@ bool CVQEditTextCtrl::EndActiveUserInput() {
 
 void CVQEditTextCtrl::on_data_server_changed() {
   CommitPendingInput();
+  if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   LoadText();
 }
@@ -412,6 +569,7 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
   if (m_bReadOnly) return false;
   if (command == 8) {
     CommitPendingInput();
+    if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
   } else if (command == 0x2000) {
     if (window_exists()) ::SetFocus(m_hWnd);
     return true;
@@ -454,6 +612,7 @@ void CVQEditTextCtrl::OnStateEvaluated() {
 void CVQEditTextCtrl::OnPageActivated() {
   CFitDlgControl::OnPageActivated();
   LoadText();
+  RestoreCursorFromWorkspace();
 }
 
 bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
@@ -462,6 +621,7 @@ bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
 
 void CVQEditTextCtrl::on_kill_focus(HWND next) {
   if (!next || m_bDestroying) return;
+  if (tracks_workspace()) SaveWorkspace();
   if (get_current_input_editor() == &editor() && !m_bReadOnly) {
     CommitPendingInput();
     if (m_nTrackingKind == 1 || m_nTrackingKind == 2) {
@@ -496,6 +656,22 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       if (CVQEditTextCtrl* other = DiffPartner()) other->viewer().on_first_row_changed = nullptr;
       viewer().on_first_row_changed = nullptr;
       break;
+    case write_cursor_targets_message:
+      if (m_bWritingCursorTargets) {
+        m_bWritingCursorTargets = false;
+        if (!m_bDestroying) {
+          // only what moved since the last report is written
+          long now[5];
+          caret_values(now);
+          long moved[5];
+          for (int i = 0; i < 5; ++i) {
+            moved[i] = now[i] == m_nCaretValues[i] ? (i == 1 ? -2 : -1) : now[i];
+            m_nCaretValues[i] = now[i];
+          }
+          OnCaretMoved(moved[0], moved[1], moved[2], moved[3], moved[4]);
+        }
+      }
+      return 0;
     case refused_message:
       if (!m_sCommitError.empty()) {
         const std::string why = m_sCommitError;

@@ -8,6 +8,7 @@
 // transaction, when the user leaves it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/controls/fit_dlg_control.h"
@@ -25,6 +26,9 @@ public:
   static iSensor_id text_sensor;
   // The font name, size and attributes, the text and the background colour.
   static iSensor_id font_name_sensor, font_size_sensor, font_attributes_sensor, text_colour_sensor, back_colour_sensor;
+  // The cursor targets: the caret's offset, the line of the selection's
+  // other end, the caret's line and its point in the text area.
+  static iSensor_id cursor_pos_sensor, selection_end_sensor, line_no_sensor, cursor_x_sensor, cursor_y_sensor;
   static constexpr UINT refused_message = WM_USER + 66;
   // The refusal's kind (its wParam): the store refused the text, or the text written back does not compile.
   static constexpr WPARAM store_refused = 0, compile_error = 1;
@@ -73,6 +77,21 @@ public:
   void SetOnKeyDownExpression(std::string expression) { m_sOnKeyDown = std::move(expression); }
   // True when the hook took the key.
   bool RunKeyHook(int key);
+  // The cursor targets of a definition: after each move of the caret the
+  // values that changed are assigned to their targets, in the order offset,
+  // selection end (the 0-based line of the selection's other end, -1 when
+  // nothing is selected), line (0-based), x and y (pixels in the text
+  // area). A change of the offset, selection-end or line target's value
+  // made elsewhere moves the caret there, except while the user's typing
+  // waits to be committed; the x and y targets are only written.
+  void SetCursorPosTarget(const std::string& expression) { set_cursor_target(0, expression); }
+  void SetSelectionEndTarget(const std::string& expression) { set_cursor_target(1, expression); }
+  void SetLineNoTarget(const std::string& expression) { set_cursor_target(2, expression); }
+  void SetCursorXTarget(const std::string& expression) { set_cursor_target(3, expression); }
+  void SetCursorYTarget(const std::string& expression) { set_cursor_target(4, expression); }
+  // Writes the targets whose value is not marked unchanged (-1; -2 for the
+  // selection end) and differs from the one last written or read.
+  void OnCaretMoved(int position, int selection_end, int line, int x, int y);
   // The font and colour expressions, each its sensor's: a change of a value
   // gives the text its font and colours again.
   void SetFontNameExpression(const std::string& expression) { set_look_expression(0, expression); }
@@ -98,7 +117,9 @@ public:
   // appended when it does not name UserInput; kept once worked out.
   [[nodiscard]] const std::string& GetCommitStatement();
   // The builder's name for the text, and the item's id: each item's text
-  // has an undo queue of its own in the document's edit workspace.
+  // has an undo queue of its own in the document's edit workspace. With
+  // tracking kind 1 it is "#INV_" and the item's type name, with kind 2 the
+  // item's name (either when it gives one).
   [[nodiscard]] std::string GetWorkspaceKey() const;
   // Asked before the first change; `reloaded` tells whether the text was read again.
   bool RequestEditRight(bool* reloaded = nullptr);
@@ -111,8 +132,18 @@ public:
   // True when the text compiles (or the editor is no module editor).
   bool CheckModuleText();
   // Puts the caret at the start of a line (1-based; past the end: the last
-  // line), gives the control the focus and shows the line.
+  // line), gives the control the focus and shows the line. The caret so
+  // placed stays when the text's place is put back, until the text is
+  // loaded again or ForgetGoToLine.
   void GoToLine(int line);
+  void ForgetGoToLine() noexcept { m_bGoToPlaced = false; }
+  // Tracking kinds 1 (a type's invariants module) and 2 (a Basic module):
+  // where the caret was left (its line and the first line shown) is kept in
+  // the document's edit workspace under the text's key when the user leaves
+  // the text, and put back when the text shows again; kind 4 puts a plain
+  // text's caret back without keeping it.
+  void SaveWorkspace();
+  void RestoreCursorFromWorkspace();
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();
@@ -127,6 +158,7 @@ public:
   const char* GetWindowClassName() const override { return vq_edit_text_ctrl_class; }
   void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { ApplyFontAndColours(); }
+  void OnCursorTargetChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
   // --- the token list
   bool host_evaluation_context(Host_evaluation_context& context) override;
@@ -145,7 +177,16 @@ private:
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
   void move_to_line(int line);
+  [[nodiscard]] bool tracks_workspace() const noexcept {
+    return m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
+  }
   void set_look_expression(int which, const std::string& expression);
+  void set_cursor_target(int which, const std::string& expression);
+  void caret_reported(int offset, int anchor, int x, int y);
+  // The caret's offset, selection-end line, line, x and y.
+  void caret_values(long values[5]);
+  // A target's value as a whole number; nullopt when it gives none.
+  [[nodiscard]] std::optional<long> cursor_target_value(int which);
 
   std::string m_sWorkspaceKey = "Document.txt";
   std::string m_sCommitStatement;
@@ -159,6 +200,13 @@ private:
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
   std::string m_sWantKey, m_sOnKeyDown;
   std::string m_sLookExpressions[5];  // font name, size, attributes, text colour, background
+  std::string m_sCursorTargets[5];    // offset, selection end, line, x, y
+  long m_nCursorTargetValues[5] = {-1, -2, -1, -1, -1};  // last written or read
+  bool m_bWritingCursorTargets = false;
+  long m_nCaretValues[5] = {};  // the caret's, when last reported
+  bool m_bLoadingText = false;
+  bool m_bGoToPlaced = false;
+  std::string m_sShownKey;  // the workspace key of the text shown
   Combo_table_services m_services;
   std::unique_ptr<Basic_presenter_script> m_pTokenScript;
   bool m_bEvaluating = false;

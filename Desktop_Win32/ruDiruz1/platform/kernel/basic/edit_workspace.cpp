@@ -79,6 +79,16 @@ SDocWorkspace* CEditWorkspace::AddDocWorkspace(const vq_string& name) {
   return entry.get();
 }
 
+int CEditWorkspace::GetCursorLineNo(const vq_string& name) const {
+  const SDocWorkspace* entry = GetDocWorkspace(name);
+  return entry ? entry->cursor_line : -1;
+}
+
+int CEditWorkspace::GetDocumentLineNo(const vq_string& name) const {
+  const SDocWorkspace* entry = GetDocWorkspace(name);
+  return entry ? entry->first_line : -1;
+}
+
 void CEditWorkspace::TextLinesChanged(const vq_string& name, int line, int delta, int marked_line, int position_class) {
   m_changes.push_back({std::string(name.c_str()), line, delta, marked_line, position_class});
 }

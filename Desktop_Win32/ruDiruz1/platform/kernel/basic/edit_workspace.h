@@ -66,6 +66,10 @@ public:
   void ShowSymbolLines(bool on) noexcept { show_symbol_lines = on; }
   bool show_line_numbers = false;
   bool show_symbol_lines = false;
+  // Where the text was left: the caret's line and the first line shown
+  // (0-based; -1 while none is kept).
+  int cursor_line = -1;
+  int first_line = -1;
 
   SUndoQueueElem* first = nullptr;
   SUndoQueueElem* last = nullptr;
@@ -99,6 +103,12 @@ public:
   SDocWorkspace* AddDocWorkspace(const vq_string& name);
   SDocWorkspace* CreateDocWorkspace(const vq_string& name) { return AddDocWorkspace(name); }
   void TextLinesChanged(const vq_string& name, int line, int delta, int marked_line, int position_class);
+  // The caret's line and the first line shown of a named text, kept for its
+  // next showing; -1 when none is kept.
+  void SetCursorLineNo(const vq_string& name, int line) { AddDocWorkspace(name)->cursor_line = line; }
+  [[nodiscard]] int GetCursorLineNo(const vq_string& name) const;
+  void SetDocumentLineNo(const vq_string& name, int line) { AddDocWorkspace(name)->first_line = line; }
+  [[nodiscard]] int GetDocumentLineNo(const vq_string& name) const;
   // The notices received, oldest first (the bookmarks and line data follow them).
   [[nodiscard]] const std::vector<Text_lines_change>& line_changes() const noexcept { return m_changes; }
 
