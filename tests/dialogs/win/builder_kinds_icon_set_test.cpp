@@ -11,32 +11,15 @@
 #include <string>
 
 #include "controls/views/icon_set.h"
-#include "dialogs/win/builder_kinds.h"
-#include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/built_kinds_fixture.h"
 #include "platform/kernel/object_model/q_item.h"
-#include "support/message_pump.h"
-#include "support/served_services.h"
 
 namespace {
 
-using win_test::pump;
+using built_kinds_test::pump;
 
-class Page_icon_set : public dialog_test::Served_services {
+class Page_icon_set : public built_kinds_test::Built_kinds {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "page",
-                              WS_POPUP | WS_VISIBLE, RECT{40, 40, 540, 440}, nullptr, 0));
-    document.basic = &basic->interpreter();
-    document.store = store.get();
-    builder.SetParentWindow(&host);
-    builder.SetDocument(&document);
-  }
-  void TearDown() override {
-    builder.DestroyControls();
-    if (host.m_hWnd) host.DestroyWindow();
-    Served_services::TearDown();
-  }
   CIconSetCtrl* icon_set(int id, const std::string& value, const std::string& code, std::uint32_t flags = 0) {
     Control_definition d;
     d.kind = 45;
@@ -75,10 +58,6 @@ protected:
     return MAKELPARAM((rc.left + rc.right) / 2, rc.top + 10);
   }
   std::string text_of(const char* name) { return basic->interpreter().GetValue(name).to_string(); }
-
-  CWnd host;
-  dialog_test::Test_document document;
-  Dialog_controls_builder builder;
 };
 
 TEST_F(Page_icon_set, ThePresentationCodeGivesTheModeColoursAndStatementsThatAChoiceAClickAndAKeyRun) {

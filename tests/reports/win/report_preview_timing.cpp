@@ -16,23 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_graphics.h"
 #include "reports/win/raport_preview_ctrl.h"
-#include "reports/win/table_report_graphic.h"
-#include "support/grown_gantt.h"
-#include "support/message_pump.h"
+#include "support/grown_table_report.h"
 
 namespace {
 
-int activity_total() {
-  const char* n = std::getenv("KAVRA_ACTIVITIES");
-  return n && std::atoi(n) > 0 ? std::atoi(n) : 8000;
-}
-constexpr int turns = 100;
+using report_timing::ms_since;
 
-double ms_since(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
+constexpr int turns = 100;
 
 void paint_now(CWnd& control) {
   ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -42,15 +33,9 @@ void paint_now(CWnd& control) {
 
 int main() {
   using clock = std::chrono::steady_clock;
-  gantt_timing::Screen screen;
-  if (!screen.open(activity_total(), 1280, 800)) return 1;
-  win_test::pump();
-  std::printf("table: %ld rows\n", screen.rows);
-
-  Table_report_graphic graphic(*screen.control, "Ring road");
-  CReportGraphicInfo entry;
-  entry.source = &graphic;
-  CReportGraphicInterface::instance().RegisterGraphic(activity_table_graphic, entry);
+  report_timing::Grown_table_report table;
+  if (!table.open(8000)) return 1;
+  Table_report_graphic& graphic = *table.graphic;
 
   CRaportPreviewCtrl preview;
   const RECT rect{0, 0, 1000, 760};
@@ -108,6 +93,5 @@ int main() {
   std::printf("a turn back from it: %.0f ms\n", ms_since(back));
   std::printf("%s\n", graphic.error().empty() ? "recorded whole" : graphic.error().c_str());
   preview.DestroyWindow();
-  CReportGraphicInterface::instance().UnregisterGraphic(activity_table_graphic);
   return 0;
 }

@@ -16,25 +16,15 @@
 
 #include "platform/rp_engine/rp_paper.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
-#include "reports/report_graphics.h"
 #include "reports/report_helper.h"
 #include "reports/win/report_print.h"
-#include "reports/win/table_report_graphic.h"
-#include "support/grown_gantt.h"
-#include "support/message_pump.h"
+#include "support/grown_table_report.h"
 
 namespace {
 
-// KAVRA_ACTIVITIES gives another count.
-int activity_total() {
-  const char* n = std::getenv("KAVRA_ACTIVITIES");
-  return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
-}
-constexpr int pages_printed = 100;
+using report_timing::ms_since;
 
-double ms_since(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
+constexpr int pages_printed = 100;
 
 HDC printer_dc() {
   const char* named = std::getenv("KAVRA_CUPS_PRINTER");
@@ -52,15 +42,9 @@ HDC printer_dc() {
 
 int main() {
   using clock = std::chrono::steady_clock;
-  gantt_timing::Screen screen;
-  if (!screen.open(activity_total(), 1280, 800)) return 1;
-  win_test::pump();
-  std::printf("table: %ld rows\n", screen.rows);
-
-  Table_report_graphic graphic(*screen.control, "Ring road");
-  CReportGraphicInfo entry;
-  entry.source = &graphic;
-  CReportGraphicInterface::instance().RegisterGraphic(activity_table_graphic, entry);
+  report_timing::Grown_table_report table;
+  if (!table.open(100000)) return 1;
+  Table_report_graphic& graphic = *table.graphic;
 
   CReportHelper helper;
   rp::CWmfPaper paper;
@@ -123,7 +107,6 @@ int main() {
   const Report_print_result printed = print_report(helper, printer, job);
   const double print_ms = ms_since(printing);
   ::DeleteDC(printer);
-  CReportGraphicInterface::instance().UnregisterGraphic(activity_table_graphic);
   if (!printed.ok) {
     std::fprintf(stderr, "the print failed: %s\n", printed.error.c_str());
     return 1;

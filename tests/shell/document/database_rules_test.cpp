@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,16 +58,26 @@ TEST(CheckOutQuestion, RemembersOnlyAnAnswerGivenForAllItems) {
 }
 
 TEST(DbSettingSources, IniWinsOverRegistryThenBoundsApply) {
+  using N = std::optional<std::uint32_t>;
+  // registry cache and buffer, then the ini's cache, lock timeout and buffer
+  const auto sources = [](N registry_cache, N registry_buffer, N ini_cache, N ini_lock_timeout_ms, N ini_buffer) {
+    Db_setting_sources s;
+    s.registry_cache = registry_cache;
+    s.registry_buffer = registry_buffer;
+    s.ini_cache = ini_cache;
+    s.ini_lock_timeout_ms = ini_lock_timeout_ms;
+    s.ini_buffer = ini_buffer;
+    return s;
+  };
   struct Case {
     Db_setting_sources sources;
     std::uint32_t cache, timeout, buffer;
   };
   const Case cases[] = {
-      {{}, 25000, 900000, 700},
-      {{.registry_cache = 30000}, 30000, 900000, 700},
-      {{.registry_cache = 30000, .registry_buffer = 900, .ini_cache = 5000, .ini_lock_timeout_ms = 60000},
-       10000, 60000, 900},
-      {{.ini_cache = 12000, .ini_buffer = 100}, 12000, 900000, 500},
+      {sources({}, {}, {}, {}, {}), 25000, 900000, 700},
+      {sources(30000, {}, {}, {}, {}), 30000, 900000, 700},
+      {sources(30000, 900, 5000, 60000, {}), 10000, 60000, 900},
+      {sources({}, {}, 12000, {}, 100), 12000, 900000, 500},
   };
   for (const Case& c : cases) {
     const auto s = resolve_db_settings(c.sources, 700);

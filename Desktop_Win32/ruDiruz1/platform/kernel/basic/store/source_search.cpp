@@ -8,6 +8,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/zoZE010/delta_diff.h"
 
 namespace kernel {
 
@@ -80,19 +81,12 @@ std::size_t Source_search_tool::layers_searched() const noexcept {
 void Source_search_tool::search_text(std::string source, std::string_view text, std::string_view wanted) {
   const Options& o = options();
   int line_no = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const std::string_view line : DeltaDiff::lines_of(text)) {
     ++line_no;
     if (find_in_line(line, wanted, o[match_case], o[whole_word]) != std::string_view::npos) {
       const std::size_t first = line.find_first_not_of(" \t");
       m_hits.push_back({source, line_no, std::string(line.substr(first == std::string_view::npos ? line.size() : first))});
     }
-    if (end == text.size()) break;
-    start = end + 1;
   }
 }
 
