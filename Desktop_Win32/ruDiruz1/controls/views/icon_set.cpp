@@ -428,33 +428,31 @@ int CIconSetCtrl::read_list_mode() {
   return icon_set::clamp_list_mode(value.IsEmpty() ? 0 : value.to_long());
 }
 
-COLORREF CIconSetCtrl::GetBackgroundColor() const {
-  auto* self = const_cast<CIconSetCtrl*>(this);
-  if (SensorGetExpression(background_sensor.id).empty()) return RGB(255, 255, 255);
-  const variant value = self->SensorGetValue(background_sensor.id);
-  return value.IsEmpty() ? RGB(255, 255, 255) : static_cast<COLORREF>(value.to_long());
+COLORREF CIconSetCtrl::sensor_colour(const iSensor_id& sensor, COLORREF fallback) const {
+  if (SensorGetExpression(sensor.id).empty()) return fallback;
+  const variant value = const_cast<CIconSetCtrl*>(this)->SensorGetValue(sensor.id);
+  return value.IsEmpty() ? fallback : static_cast<COLORREF>(value.to_long());
 }
 
-COLORREF CIconSetCtrl::GetTextColor() const {
-  auto* self = const_cast<CIconSetCtrl*>(this);
-  if (SensorGetExpression(text_colour_sensor.id).empty()) return 0;
-  const variant value = self->SensorGetValue(text_colour_sensor.id);
-  return value.IsEmpty() ? 0 : static_cast<COLORREF>(value.to_long());
-}
+COLORREF CIconSetCtrl::GetBackgroundColor() const { return sensor_colour(background_sensor, RGB(255, 255, 255)); }
+
+COLORREF CIconSetCtrl::GetTextColor() const { return sensor_colour(text_colour_sensor, 0); }
 
 void CIconSetCtrl::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t mask, std::int32_t) {
   // insertions, removals and a new value: the items again
   if (m_bSingleItem || (mask & (sensor_change::value | sensor_change::touched | sensor_change::valid |
-                                sensor_change::invalid))) {
+                                sensor_change::invalid)))
     Refill();
-    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
-  }
 }
 
 void CIconSetCtrl::OnListModeChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
   m_nListMode = read_list_mode();
   m_nScroll = 0;
   MeasureTextWidth();
+  relayout();
+}
+
+void CIconSetCtrl::relayout() {
   if (!m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
@@ -484,12 +482,7 @@ void CIconSetCtrl::Refill() {
           AddItem(std::make_unique<CIconItem>(this, GetItemCount(), item->item().GetId()));
       };
       if (value.is_object() && value.object()) {
-        if (auto* collection = dynamic_cast<kernel::Basic_store_collection*>(value.object().get())) {
-          kernel::qCollection& elements = collection->collection();
-          for (std::int32_t i = 0; i < elements.GetItemsNo(); ++i)
-            if (kernel::qItem* e = elements.GetItemAtPos(i); e && !e->is_deleted())
-              AddItem(std::make_unique<CIconItem>(this, GetItemCount(), e->GetId()));
-        } else if (value.object()->is_collection()) {
+        if (value.object()->is_collection()) {
           for (std::size_t i = 0; i < value.object()->count(); ++i) add(value.object()->element(i));
         } else {
           add(value);
@@ -505,12 +498,7 @@ void CIconSetCtrl::Refill() {
     }
   }
   MeasureTextWidth();
-  if (m_hWnd) {
-    RECT rc;
-    GetClientRect(&rc);
-    OnSize(0, rc.right, rc.bottom);
-    Invalidate(TRUE);
-  }
+  relayout();
   if (GetItemCount() > 0 && !m_bSingleItem) {
     SelectItem(GetItem(0), false);
     SyncSelection(true, -1);

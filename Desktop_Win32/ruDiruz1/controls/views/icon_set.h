@@ -238,6 +238,10 @@ protected:
   void OnListModeChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   [[nodiscard]] int read_list_mode();
+  // A colour sensor's value; the fallback without an expression or a value.
+  [[nodiscard]] COLORREF sensor_colour(const iSensor_id& sensor, COLORREF fallback) const;
+  // The cells laid out again for the client's size, all repainted.
+  void relayout();
   // Runs a statement of the view on an item (null: on none); false when it failed.
   bool RunStatement(const std::string& statement, kernel::qItem* item);
   void select_index(int index);

@@ -67,6 +67,14 @@ INT_PTR CALLBACK sort_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
+// A dialog's text field shows the text, all of it selected, and takes the focus.
+void show_text_selected(HWND dialog, int id, const std::string& text) {
+  HWND field = ::GetDlgItem(dialog, id);
+  ::SetWindowTextW(field, viz_os::wide_text(text).c_str());
+  ::SendMessageW(field, EM_SETSEL, 0, -1);
+  ::SetFocus(field);
+}
+
 struct Filter_state {
   std::string* condition;
   Grid_filter_action action = Grid_filter_action::cancel;
@@ -78,10 +86,7 @@ INT_PTR CALLBACK filter_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       state = reinterpret_cast<Filter_state*>(lParam);
-      HWND field = ::GetDlgItem(dialog, grid_dialog_id::condition);
-      ::SetWindowTextW(field, viz_os::wide_text(*state->condition).c_str());
-      ::SendMessageW(field, EM_SETSEL, 0, -1);
-      ::SetFocus(field);
+      show_text_selected(dialog, grid_dialog_id::condition, *state->condition);
       return FALSE;
     }
     case WM_COMMAND: {
@@ -112,10 +117,7 @@ INT_PTR CALLBACK find_item_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG: {
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       text = reinterpret_cast<std::string*>(lParam);
-      HWND field = ::GetDlgItem(dialog, grid_dialog_id::item_text);
-      ::SetWindowTextW(field, viz_os::wide_text(*text).c_str());
-      ::SendMessageW(field, EM_SETSEL, 0, -1);
-      ::SetFocus(field);
+      show_text_selected(dialog, grid_dialog_id::item_text, *text);
       return FALSE;
     }
     case WM_COMMAND:
