@@ -773,3 +773,159 @@ TEST_F(Text_editor_control, AModuleTextShownAgainComesBackToTheLineItWasLeftOn) 
   // the controls go before the document's workspace
   builders.clear();
 }
+
+namespace {
+
+// The pixels of the window's margin (window coordinates) that are not the
+// given colour.
+int margin_pixels_other_than(CVQEditTextCtrl& t, COLORREF colour) {
+  RECT window{};
+  ::GetWindowRect(t.m_hWnd, &window);
+  POINT origin{0, 0};
+  ::ClientToScreen(t.m_hWnd, &origin);
+  RECT client{};
+  ::GetClientRect(t.m_hWnd, &client);
+  const int right = origin.x - window.left, left = right - t.MarginWidth(), top = origin.y - window.top;
+  HDC dc = ::GetWindowDC(t.m_hWnd);
+  int other = 0;
+  for (int y = top; y < top + std::min<int>(client.bottom, 40); ++y)
+    for (int x = left; x < right; ++x)
+      if (::GetPixel(dc, x, y) != colour) ++other;
+  ::ReleaseDC(t.m_hWnd, dc);
+  return other;
+}
+
+}  // namespace
+
+// The margin options: the margin takes 19 pixels left of the text, line
+// numbers 39 (and the margin then numbers the lines); a text without
+// either starts at its frame. The margin is the window's colour and shows
+// nothing more while no line is marked or bookmarked.
+TEST_F(Text_editor_control, TheMarginOptionsMakeRoomLeftOfTheTextAndNumberItsLines) {
+  struct Case {
+    const char* name;
+    std::uint16_t a;
+    std::uint32_t b;
+    int width;
+    bool numbers;
+  };
+  const Case cases[] = {
+      {"none", 0x1, 0, 0, false},
+      {"margin", 0x11, 0, 19, false},
+      {"line numbers", 0x1, 0x20, 39, true},
+      {"both", 0x11, 0x20, 39, true},
+  };
+  long id = 60;
+  std::optional<int> plain_width;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::CControlDef d = text_editor(id++, "self.Name", "self.Name");
+    d.text_options = kernel::Text_control_options{c.a, c.b};
+    Dialog_controls_builder& b = build({d});
+    auto* t = control<CVQEditTextCtrl>(b, d.id);
+    ASSERT_NE(t, nullptr);
+    settle();
+    EXPECT_EQ(t->MarginWidth(), c.width);
+    EXPECT_EQ(t->HasLineNumbers(), c.numbers);
+    RECT client{};
+    ::GetClientRect(t->m_hWnd, &client);
+    if (!plain_width) plain_width = static_cast<int>(client.right);
+    EXPECT_EQ(*plain_width - client.right, c.width);
+    // the text is not drawn under the margin: a click at the client's left edge is in the text
+    EXPECT_EQ(t->viewer().gutter_width(), 0);
+    if (c.width > 0) {
+      ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+      pump();
+      const int marked = margin_pixels_other_than(*t, ::GetSysColor(COLOR_WINDOW));
+      if (c.numbers) EXPECT_GT(marked, 0) << "the first line's number";
+      else EXPECT_EQ(marked, 0);
+      // the marked line gets its arrow
+      t->editor().set_current_line(0, false);
+      ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+      pump();
+      EXPECT_GT(margin_pixels_other_than(*t, ::GetSysColor(COLOR_WINDOW)), marked);
+    }
+    builders.clear();
+  }
+}
+
+// A command window: it starts with "?", takes typing without asking the
+// store for the right to edit, and neither shows nor writes the value (a
+// change elsewhere leaves it, leaving it commits nothing); the store's
+// commands to the control are ignored.
+TEST_F(Text_editor_control, ACommandWindowStartsWithAQuestionMarkAndLeavesTheStoreAlone) {
+  const std::string old_name = road_name();
+  Edit_right_server server;
+  server.link(road_item.get(), 0, 0);
+  kernel::CControlDef d = text_editor(70, "self.Name", "self.Name");
+  d.text_options = kernel::Text_control_options{0x21, 0};
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 71, 150, "self.Finish")}, &server);
+  auto* text = control<CVQEditTextCtrl>(b, 70);
+  auto* other = control<CVQEditBoxCtrl>(b, 71);
+  ASSERT_TRUE(text && other);
+  settle();
+  EXPECT_TRUE(text->IsReadOnly());
+  EXPECT_TRUE(text->editor().is_immediate_mode());
+  EXPECT_EQ(text_of(*text), "?");
+  const std::size_t undo_before = undo_count();
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_END);
+  type("1+1");
+  EXPECT_EQ(text_of(*text), "?1+1");
+  EXPECT_EQ(server.asked, 0);
+  EXPECT_EQ(get_current_input_editor(), nullptr) << "a command window collects no UserInput";
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("Renamed elsewhere")); });
+  settle();
+  EXPECT_EQ(text_of(*text), "?1+1");
+  EXPECT_FALSE(text->Run(0x10000012, 0, 0, nullptr));
+  EXPECT_EQ(text_of(*text), "?1+1");
+  ::SetFocus(other->m_hWnd);
+  pump();
+  EXPECT_EQ(road_name(), "Renamed elsewhere");
+  EXPECT_EQ(undo_count(), undo_before + 1) << "only the change made elsewhere";
+  thread->undo();
+  EXPECT_EQ(road_name(), old_name);
+  // an ordinary text shows its value
+  builders.clear();
+  kernel::CControlDef plain = text_editor(72, "self.Name", "self.Name");
+  plain.text_options = kernel::Text_control_options{0x1, 0};
+  Dialog_controls_builder& p = build({plain});
+  settle();
+  ASSERT_TRUE(control<CVQEditTextCtrl>(p, 72));
+  EXPECT_FALSE(control<CVQEditTextCtrl>(p, 72)->IsReadOnly());
+  EXPECT_EQ(text_of(*control<CVQEditTextCtrl>(p, 72)), old_name);
+}
+
+// The presentation code's system kind and token path: 2 tracks a module's
+// text and makes its editor a module editor, 4 puts a plain text's caret
+// back without tracking; a token path is handed to the editor, an empty one
+// leaves it.
+TEST_F(Text_editor_control, TheSystemKindAndTokenPathOfThePresentationCodeReachTheEditor) {
+  struct Case {
+    const char* code;
+    int tracking_kind, editor_kind;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"_ppSysCtrlKind = 0", 0, 2, ""},
+      {"_ppSysCtrlKind = 2\n_ppTokensInfoPath = \"BasicTokens.txt\"", 2, 1, "BasicTokens.txt"},
+      {"_ppSysCtrlKind = 4\n_ppTokensInfoPath = \"\"", 4, 2, ""},
+  };
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  long id = 80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    kernel::CControlDef d = text_editor(id++, "self.Name", "self.Name");
+    d.presentation_code = c.code;
+    Dialog_controls_builder& b = build({d}, nullptr, nullptr, &document);
+    auto* t = control<CVQEditTextCtrl>(b, d.id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetTrackingKind(), c.tracking_kind);
+    EXPECT_EQ(t->basic_editor().get_editor_kind(), c.editor_kind);
+    EXPECT_EQ(t->basic_editor().get_tokens_info_path().str(), c.path);
+    builders.clear();
+  }
+}

@@ -122,12 +122,14 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   const std::uint16_t a = d.text_options_a;
   const std::uint32_t b = d.text_options_b;
   control->editor().set_want_tab((a & text_option::want_tab) != 0);
+  control->SetMarginOption((b & text_option::line_numbers) != 0);
   if (a & text_option::tracking) control->SetDisplayOptions(true, 1);
   int side = 0;
   if (b & text_option::diff_side) {
     side = next_diff_panel_side();
     control->SetDiffSide(side);
   }
+  control->SetOptionValue((a & text_option::margin) != 0);
   control->SetDocument(document);
   control->viewer().set_colouring((a & text_option::syntax_colouring) != 0);
   if (side) {
@@ -135,6 +137,8 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
     control->SetBuilderText(name);
     control->editor().set_workspace_name(vq_string(name.c_str()));
   }
+  const bool command_window = (a & text_option::command_window) != 0;
+  control->SetReadOnly(command_window);
   control->editor().set_single_line((b & text_option::single_line) != 0);
   control->viewer().SetWordWrap((b & text_option::word_wrap) != 0);
   control->editor().set_edit_workspace(document ? document->edit_workspace() : nullptr);
@@ -145,6 +149,8 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   if (!control->Create(Dialog_controls_builder::style_of(d), rect, &parent, static_cast<UINT>(d.id))) return nullptr;
   control->SetCreateParams(d.left, d.top, d.right, d.bottom, Dialog_controls_builder::style_of(d), d.caption,
                            static_cast<int>(d.id), &parent);
+  // a command window starts with its first command line
+  if (command_window) control->load_text("?");
   if (c.run_presentation_operation) c.run_presentation_operation();
   control->SetDefaultAction(presentation_text(c, d, "_ppDefaultAction"));
   // a Basic module's text: its editor compiles what it writes back
@@ -153,6 +159,8 @@ std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d,
   if (system_kind == 4) control->SetDisplayOptions(false, 4);
   else if (system_kind != 0) control->SetDisplayOptions(true, system_kind);
   if (system_kind == 2) control->basic_editor().set_editor_kind(1);
+  if (std::string path = presentation_text(c, d, "_ppTokensInfoPath"); !path.empty())
+    control->basic_editor().set_tokens_info_path(vq_string(path.c_str()));
   // the token list of F8
   control->SetTokenList(presentation_text(c, d, "_ppTokenCollection"), presentation_text(c, d, "_ppTokenSelectAction"),
                         presentation_text(c, d, "_ppTokenComboFilter"));

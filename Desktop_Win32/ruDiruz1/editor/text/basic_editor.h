@@ -25,6 +25,9 @@ public:
   // 1 a Basic module editor, 2 an editor embedded in a control or a cell.
   void set_editor_kind(int kind) noexcept { m_kind = kind; }
   [[nodiscard]] int get_editor_kind() const noexcept { return m_kind; }
+  // The path a dialog's text names for completion, kept for its owner.
+  void set_tokens_info_path(vq_string path) { m_tokens_info_path = std::move(path); }
+  [[nodiscard]] const vq_string& get_tokens_info_path() const noexcept { return m_tokens_info_path; }
 
   bool new_line(int mask) override;
   void insert_tab(int mask) override;
@@ -138,6 +141,7 @@ private:
   // The name over the word typed before the caret, one undo step.
   void write_name(const std::string& name, const std::string& word);
   int m_kind = 1;
+  vq_string m_tokens_info_path;
   bool m_names_open = false;
   std::vector<std::string> m_names;
   std::string m_names_word;  // the word the names complete

@@ -234,7 +234,7 @@ const CBasicEditor* module_editor(Edit_text_window& window) {
 
 int Gdi_edit_viewer::gutter_width() const {
   const CBasicEditor* basic = module_editor(m_window);
-  if (!basic) return 0;
+  if (!basic || m_window.draws_own_margin()) return 0;
   int width = mark_width;
   if (basic->shows_line_numbers()) {
     const std::string widest = std::to_string(std::max(basic->get_text_buffer().line_count(), 1));

@@ -171,8 +171,11 @@ protected:
   // The horizontal bar shows for a text of 2000 lines or more; a host that
   // tracks its text's caret shows it for any text.
   [[nodiscard]] virtual bool tracks_caret() const { return false; }
+  // A host that draws a margin of its own beside the text has no gutter.
+  [[nodiscard]] virtual bool draws_own_margin() const { return false; }
 
 private:
+  friend class Gdi_edit_viewer;
   static int key_mask(LPARAM flags);
   void on_scroll(int bar, int code, int count);
   void show_context_menu(int x, int y);

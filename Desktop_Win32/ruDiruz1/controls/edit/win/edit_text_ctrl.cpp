@@ -8,6 +8,7 @@
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
 #include "editor/text/basic_proc_scanner.h"
+#include "editor/text/line_iterator.h"
 #include "editor/text/token_combo_presenter.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/presentation/presenter_script.h"
@@ -156,6 +157,117 @@ BOOL CVQEditTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
   const DWORD all = style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | 0x100;
   set_scroll_bars(true);
   return CWnd::CreateEx(WS_EX_CLIENTEDGE, vq_edit_text_ctrl_class, "", all, rect, parent, id);
+}
+
+void CVQEditTextCtrl::SetOptionValue(bool margin) {
+  if (margin == m_bMargin) return;
+  m_bMargin = margin;
+  if (window_exists())
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CVQEditTextCtrl::SetMarginOption(bool line_numbers) {
+  if (line_numbers == m_bLineNumbers) return;
+  m_bLineNumbers = line_numbers;
+  if (window_exists())
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+namespace {
+
+// A pen and a brush selected for one shape and put back after it.
+class Selected_tools {
+public:
+  Selected_tools(HDC dc, HPEN pen, HBRUSH brush)
+      : m_dc(dc), m_pen(pen), m_brush(brush), m_old_pen(::SelectObject(dc, pen)), m_old_brush(::SelectObject(dc, brush)) {}
+  ~Selected_tools() {
+    ::SelectObject(m_dc, m_old_pen);
+    ::SelectObject(m_dc, m_old_brush);
+    ::DeleteObject(m_pen);
+    ::DeleteObject(m_brush);
+  }
+  Selected_tools(const Selected_tools&) = delete;
+  Selected_tools& operator=(const Selected_tools&) = delete;
+
+private:
+  HDC m_dc;
+  HPEN m_pen;
+  HBRUSH m_brush;
+  HGDIOBJ m_old_pen, m_old_brush;
+};
+
+}  // namespace
+
+void CVQEditTextCtrl::PaintMargin() {
+  const int width = MarginWidth();
+  if (width <= 0 || !window_exists()) return;
+  RECT window{}, client{};
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(m_hWnd, &origin);
+  const int left = origin.x - window.left - width, top = origin.y - window.top;
+  const int height = client.bottom - client.top;
+  if (height <= 0) return;
+  HDC window_dc = ::GetWindowDC(m_hWnd);
+  if (!window_dc) return;
+  HDC dc = ::CreateCompatibleDC(window_dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(window_dc, width, height);
+  HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
+  const RECT area{0, 0, width, height};
+  ::FillRect(dc, &area, ::GetSysColorBrush(m_nState == control_state::disabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  const CBasicEditor& basic = basic_editor();
+  const int h = std::max(1, editor().get_row_height());
+  const int first = viewer().GetFirstVisibleLine();
+  const int rows = height / h + 1;
+  const int x0 = m_bLineNumbers ? 20 : 0;
+  // the rows' tops as the text's own (below its top margin)
+  const int shift = viewer().GetTopMargin();
+  const auto top_of = [&](int row) { return shift + (row - first) * h; };
+  // the marked line's arrow
+  const int marked = editor().get_current_line();
+  if (marked >= first && marked < first + rows) {
+    const int b = top_of(marked + 1);
+    Selected_tools tools(dc, ::CreatePen(PS_SOLID, 2, 0xFF0000), static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
+    const POINT arrow[4] = {{2, b - 12}, {2, b - 4}, {9, b - 8}, {2, b - 12}};
+    ::Polyline(dc, arrow, 4);
+  }
+  // bookmarks by rows
+  for (int row : basic.bookmark_rows()) {
+    if (row < first || row >= first + rows) continue;
+    const int y = top_of(row);
+    Selected_tools tools(dc, ::CreatePen(PS_SOLID, 1, 0x000000), ::CreateSolidBrush(0xFFB400));
+    ::RoundRect(dc, x0 + 2, y + 2, x0 + 17, y + h - 2, 3, 3);
+  }
+  // breakpoints and numbers by the lines starting in the rows shown
+  const std::vector<int> breakpoints = basic.breakpoint_lines();
+  const bool numbers = m_bLineNumbers || basic.shows_line_numbers();
+  HGDIOBJ old_font = viewer().font() ? ::SelectObject(dc, viewer().font()) : nullptr;
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  const int total = editor().wraps_rows() ? editor().get_row_total() : editor().get_text_buffer().line_count();
+  Ascii_editor_line_iterator it(&editor(), true);
+  const char* row = first < total ? it.seek_row(first) : nullptr;
+  for (int r = first; row && r < first + rows; ++r, row = it.next()) {
+    if (it.row_start() != 0) continue;  // a wrapped line's continuation
+    const int y = top_of(r);
+    if (std::binary_search(breakpoints.begin(), breakpoints.end(), it.line_index())) {
+      const int b = y + h;
+      Selected_tools tools(dc, ::CreatePen(PS_SOLID, 1, 0x0000FF), ::CreateSolidBrush(0x0000FF));
+      ::Ellipse(dc, x0 + 8, b - 12, x0 + 16, b - 3);
+    }
+    if (numbers && x0 > 0) {
+      const std::string number = std::to_string(it.line_index() + 1);
+      ::TextOutA(dc, x0 + 15, y + 2, number.c_str(), static_cast<int>(number.size()));
+    }
+  }
+  if (old_font) ::SelectObject(dc, old_font);
+  ::BitBlt(window_dc, left, top, width, height, dc, 0, 0, SRCCOPY);
+  ::SelectObject(dc, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(m_hWnd, window_dc);
 }
 
 std::string CVQEditTextCtrl::GetText() {
@@ -650,6 +762,25 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
           !editor().is_in_user_input())
         return 1;
       break;
+    case WM_NCCALCSIZE: {
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      if (const int width = MarginWidth(); width > 0 && lParam) {
+        RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
+        client.left = std::min(client.left + width, client.right);
+      }
+      return r;
+    }
+    case WM_NCPAINT: {
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      PaintMargin();
+      return r;
+    }
+    case WM_PAINT: {
+      // the margin follows the rows the text shows
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      PaintMargin();
+      return r;
+    }
     case WM_DESTROY:
       m_bDestroying = true;
       // the other side of a difference panel no longer scrolls this one

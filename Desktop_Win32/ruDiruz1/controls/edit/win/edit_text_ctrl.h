@@ -47,8 +47,23 @@ public:
     m_nTrackingKind = kind;
   }
   [[nodiscard]] int GetTrackingKind() const noexcept { return m_nTrackingKind; }
-  void SetReadOnly(bool on) noexcept { m_bReadOnly = on; }
+  // A command window: its editor runs the lines typed into it, the store
+  // neither fills nor takes its text, and it may always be edited.
+  void SetReadOnly(bool on) noexcept {
+    m_bReadOnly = on;
+    editor().set_immediate_mode(on);
+  }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_bReadOnly; }
+  // The margin left of the text, 19 pixels wide: the marked line's arrow,
+  // bookmarks and breakpoints. With line numbers it is 39 pixels wide and
+  // numbers the rows too (the text's workspace may also ask for numbers).
+  void SetOptionValue(bool margin);
+  void SetMarginOption(bool line_numbers);
+  [[nodiscard]] bool HasMargin() const noexcept { return m_bMargin; }
+  [[nodiscard]] bool HasLineNumbers() const noexcept { return m_bLineNumbers; }
+  [[nodiscard]] int MarginWidth() const noexcept { return m_bLineNumbers ? 39 : m_bMargin ? 19 : 0; }
+  // Paints the margin into the window's frame.
+  void PaintMargin();
   // The Basic editor of the control: kind 2 (embedded) unless the builder
   // makes it a module editor (kind 1), whose committed text is compiled.
   [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
@@ -169,6 +184,7 @@ public:
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   [[nodiscard]] bool tracks_caret() const override { return m_bTracking; }
+  [[nodiscard]] bool draws_own_margin() const override { return MarginWidth() > 0; }
 
 private:
   class Bound_editor;
@@ -195,6 +211,8 @@ private:
   bool m_bTracking = false;
   int m_nTrackingKind = 0;
   bool m_bReadOnly = false;
+  bool m_bMargin = false;
+  bool m_bLineNumbers = false;
   bool m_bDestroying = false;
   int m_nDiffSide = 0;
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
