@@ -1942,6 +1942,15 @@ TEST_F(User_dialogs, TheActivityNotesFieldWritesTheDescriptionWhenLeftAndCtrlZTa
   auto* text = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(field));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->editor().get_text().str(), "First note");
+  // its lines numbered in the margin left of the text
+  EXPECT_TRUE(text->HasLineNumbers());
+  EXPECT_EQ(text->MarginWidth(), 39);
+  RECT window{}, client{};
+  ::GetWindowRect(field, &window);
+  ::GetClientRect(field, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(field, &origin);
+  EXPECT_GE(origin.x - window.left, 39);
 
   ::SetFocus(field);
   pump_as_the_program();
