@@ -819,7 +819,7 @@ TEST_F(Text_editor_control, TheMarginOptionsMakeRoomLeftOfTheTextAndNumberItsLin
   std::optional<int> plain_width;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kernel::CControlDef d = text_editor(id++, "self.Name", "self.Name");
+    kernel::CControlDef d = text_editor(id++, "self.Name & Chr(13) & Chr(10) & \"second\"", "self.Name");
     d.text_options = kernel::Text_control_options{c.a, c.b};
     Dialog_controls_builder& b = build({d});
     auto* t = control<CVQEditTextCtrl>(b, d.id);
