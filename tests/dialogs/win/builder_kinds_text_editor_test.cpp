@@ -847,6 +847,17 @@ TEST_F(Text_editor_control, TheMarginOptionsMakeRoomLeftOfTheTextAndNumberItsLin
     }
     builders.clear();
   }
+  // a disabled text's margin is the button face
+  kernel::CControlDef d = text_editor(id, "self.Name", "self.Name");
+  d.text_options = kernel::Text_control_options{0x11, 0};
+  d.state_expression = "1";
+  Dialog_controls_builder& b = build({d});
+  auto* t = control<CVQEditTextCtrl>(b, d.id);
+  ASSERT_NE(t, nullptr);
+  settle();
+  ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  EXPECT_EQ(margin_pixels_other_than(*t, ::GetSysColor(COLOR_BTNFACE)), 0);
 }
 
 // A command window: it starts with "?", takes typing without asking the
