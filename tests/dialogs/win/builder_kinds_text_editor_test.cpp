@@ -831,14 +831,16 @@ TEST_F(Text_editor_control, TheMarginOptionsMakeRoomLeftOfTheTextAndNumberItsLin
     ::GetClientRect(t->m_hWnd, &client);
     if (!plain_width) plain_width = static_cast<int>(client.right);
     EXPECT_EQ(*plain_width - client.right, c.width);
-    // the text is not drawn under the margin: a click at the client's left edge is in the text
+    // the editor draws no gutter of its own beside the margin
     EXPECT_EQ(t->viewer().gutter_width(), 0);
     if (c.width > 0) {
       ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
       pump();
       const int marked = margin_pixels_other_than(*t, ::GetSysColor(COLOR_WINDOW));
-      if (c.numbers) EXPECT_GT(marked, 0) << "the first line's number";
-      else EXPECT_EQ(marked, 0);
+      if (c.numbers)
+        EXPECT_GT(marked, 0) << "the first line's number";
+      else
+        EXPECT_EQ(marked, 0);
       // the marked line gets its arrow
       t->editor().set_current_line(0, false);
       ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);

@@ -62,7 +62,7 @@ std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& def
 // The bits of a text editor's option words (A, then B).
 namespace text_option {
 inline constexpr std::uint16_t want_tab = 0x1, syntax_colouring = 0x2, tracking = 0x8, margin = 0x10,
-                                command_window = 0x20;
+                               command_window = 0x20;
 inline constexpr std::uint32_t single_line = 0x1, word_wrap = 0x2, diff_side = 0x10, line_numbers = 0x20;
 }  // namespace text_option
 

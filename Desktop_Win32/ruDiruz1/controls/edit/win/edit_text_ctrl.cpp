@@ -163,14 +163,16 @@ void CVQEditTextCtrl::SetOptionValue(bool margin) {
   if (margin == m_bMargin) return;
   m_bMargin = margin;
   if (window_exists())
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CVQEditTextCtrl::SetMarginOption(bool line_numbers) {
   if (line_numbers == m_bLineNumbers) return;
   m_bLineNumbers = line_numbers;
   if (window_exists())
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -179,7 +181,11 @@ namespace {
 class Selected_tools {
 public:
   Selected_tools(HDC dc, HPEN pen, HBRUSH brush)
-      : m_dc(dc), m_pen(pen), m_brush(brush), m_old_pen(::SelectObject(dc, pen)), m_old_brush(::SelectObject(dc, brush)) {}
+      : m_dc(dc),
+        m_pen(pen),
+        m_brush(brush),
+        m_old_pen(::SelectObject(dc, pen)),
+        m_old_brush(::SelectObject(dc, brush)) {}
   ~Selected_tools() {
     ::SelectObject(m_dc, m_old_pen);
     ::SelectObject(m_dc, m_old_brush);
@@ -675,6 +681,8 @@ void CVQEditTextCtrl::on_data_server_changed() {
   if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   LoadText();
+  if (window_exists() && MarginWidth() > 0)
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
 }
 
 bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
@@ -682,6 +690,8 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
   if (command == 8) {
     CommitPendingInput();
     if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
+    if (window_exists() && MarginWidth() > 0)
+      ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
   } else if (command == 0x2000) {
     if (window_exists()) ::SetFocus(m_hWnd);
     return true;
@@ -765,7 +775,8 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCCALCSIZE: {
       const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
       if (const int width = MarginWidth(); width > 0 && lParam) {
-        RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
+        RECT& client =
+            wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
         client.left = std::min(client.left + width, client.right);
       }
       return r;
