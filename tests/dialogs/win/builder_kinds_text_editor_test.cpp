@@ -831,8 +831,10 @@ TEST_F(Text_editor_control, TheMarginOptionsMakeRoomLeftOfTheTextAndNumberItsLin
     ::GetClientRect(t->m_hWnd, &client);
     if (!plain_width) plain_width = static_cast<int>(client.right);
     EXPECT_EQ(*plain_width - client.right, c.width);
-    // the editor draws no gutter of its own beside the margin
-    EXPECT_EQ(t->viewer().gutter_width(), 0);
+    // a module editor draws no gutter of its own beside the margin
+    t->basic_editor().set_editor_kind(1);
+    EXPECT_EQ(t->viewer().gutter_width() == 0, c.width > 0) << t->viewer().gutter_width();
+    t->basic_editor().set_editor_kind(2);
     if (c.width > 0) {
       ::RedrawWindow(t->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
       pump();
