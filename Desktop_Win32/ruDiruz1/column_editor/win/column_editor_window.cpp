@@ -470,11 +470,16 @@ void Column_editor_window::on_command(int id) {
       if (!levels) (void)m_editor.copy_all_columns_to_templates();
       break;
     case ep::add_template:
-      if (!levels && selected_template() >= 0 && !m_editor.add_template_after_row(selected_template(), row))
+      if (levels)
+        add_from_template_list(false);
+      else if (selected_template() >= 0 && !m_editor.add_template_after_row(selected_template(), row))
         say("A column has that caption already.");
       break;
     case ep::add_all_templates:
-      if (!levels) (void)m_editor.add_all_templates_after_row(row);
+      if (levels)
+        add_from_template_list(true);
+      else
+        (void)m_editor.add_all_templates_after_row(row);
       break;
     case ep::save:
       save_preset(m_preset_combo->GetText().empty());
@@ -535,6 +540,28 @@ void Column_editor_window::on_command(int id) {
       break;
   }
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void Column_editor_window::add_from_template_list(bool all) {
+  const int chosen = selected_template();
+  if (chosen < 0) return;
+  const std::string name = text_of(m_template_knob.table().cell(chosen, 0));
+  const kernel::iTable_spreadsheet& levels = m_column_knob->table();
+  const int column = levels.selected_column(), row = levels.selected_row();
+  switch (m_editor.template_list_content()) {
+    case template_list_content::attributes:
+      // ">" writes the attribute into the chosen column's cell of the level
+      if (!all) (void)m_editor.write_attribute_expression(column, row, name);
+      break;
+    case template_list_content::associations:
+      // ">" adds a level grouping by the association, ">>" makes the chosen
+      // level group by it
+      if (all ? m_editor.set_level_association(row, name) : m_editor.add_association_level(row, name))
+        m_template_knob.table().select_cell(0, chosen);
+      break;
+    default:
+      break;
+  }
 }
 
 void Column_editor_window::save_preset(bool ask) {
