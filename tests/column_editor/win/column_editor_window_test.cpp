@@ -380,8 +380,20 @@ TEST_F(Editor_window, TheTemplateListsAttributesAndAssociationsGoIntoTheTreeLeve
     for (int r = 1; r < levels.row_count(); ++r) level_texts.push_back(text_of(levels.cell(r, 1)));
     click_cell(w, ep::column_list, 4, 2);
     EXPECT_EQ(rows_of(offered), (std::vector<std::string>{"Size"}));
+    // "Down" on a column's cell moves the column along, the cell with it;
+    // "New" adds one after it, "Delete" takes that away again
+    click_control(w, ep::down);
+    EXPECT_EQ(text_of(levels.cell(0, 3)), "Start");
+    EXPECT_EQ(text_of(levels.cell(0, 4)), "Name");
+    EXPECT_EQ(levels.selected_column(), 4);
+    click_control(w, ep::new_column);
+    EXPECT_EQ(text_of(levels.cell(0, 5)), "C2");
+    EXPECT_EQ(levels.selected_column(), 5);
+    click_control(w, ep::delete_column);
+    EXPECT_EQ(levels.column_count(), 6);
     click_control(w, ep::ok);
   });
+  EXPECT_EQ(stored_columns(), (std::vector<std::string>{"Start", "Name", "Finish"}));
   contract.root = {};  // the store goes before the fixture
   EXPECT_EQ(attributes, (std::vector<std::string>{"Name", "Chainage"}));
   EXPECT_EQ(associations, (std::vector<std::string>{"Location", "Crew"}));
@@ -393,7 +405,7 @@ TEST_F(Editor_window, TheTemplateListsAttributesAndAssociationsGoIntoTheTreeLeve
   EXPECT_EQ(stored->definition.group_items, (std::vector<std::string>{"self.Crew", "self.Crew"}));
   const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
   ASSERT_NE(columns, nullptr);
-  const std::string* written = columns->columns.at(1).get_expression_def(0, column_expr::source);
+  const std::string* written = columns->columns.at(0).get_expression_def(0, column_expr::source);  // Start's
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(*written, "self.Chainage");
 }

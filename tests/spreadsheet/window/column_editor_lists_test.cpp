@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
@@ -234,6 +235,46 @@ TEST_F(Lists, TheTreeLevelListTellsTheTemplateListTheAttributesOrAssociationsOfT
     EXPECT_EQ(shown_after(1, 1), std::make_pair(1, std::vector<std::string>{"Location"}));
     EXPECT_EQ(shown_after(2, 1), std::make_pair(1, std::vector<std::string>{}));
     EXPECT_EQ(e.template_list_content(), template_list_content::nothing);
+  });
+}
+
+// In the tree levels the columns stand side by side: a column moved, added
+// or deleted refreshes the levels' list, the chosen cell following along the
+// columns; a new or deleted column has the list's columns made anew.
+TEST_F(Lists, ColumnsMovedAddedAndDeletedInTheTreeLevelsRefreshTheLevelsAlongTheColumns) {
+  run([&](Column_editor& e) {
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    (void)thread_update_queue().deliver_pending();
+    const auto told = [&] {
+      columns.batches.clear();
+      (void)thread_update_queue().deliver_pending();
+      std::vector<std::tuple<bool, int, int, int>> out;  // instructions, flags, column and row shift
+      for (const auto& b : columns.batches)
+        for (const Update_content_command* c = b->chain.first(); c; c = c->next) {
+          const auto* k = static_cast<const Column_knob_command*>(c);
+          out.emplace_back(k->instructions == e.collector_instructions(), k->flags, k->column_shift, k->row_shift);
+        }
+      return out;
+    };
+    (void)told();
+    ASSERT_TRUE(e.move(0, 1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 1, 1, 0}}));
+    ASSERT_TRUE(e.move(1, -1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 1, -1, 0}}));
+    ASSERT_TRUE(e.new_column(0));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, 1, 0}}));
+    std::vector<std::string> names;
+    for (const Column_editor_entry& c : e.columns()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "C1", "Start", "Finish"}));
+    ASSERT_TRUE(e.delete_column(1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, 0, 0}}));
+    ASSERT_TRUE(e.delete_column(2));  // the last listed: the cell steps back
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, -1, 0}}));
+    // the columns' list again: rows, not columns, follow
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::columns));
+    (void)told();
+    ASSERT_TRUE(e.move(0, 1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{false, 1, 0, 1}}));
   });
 }
 

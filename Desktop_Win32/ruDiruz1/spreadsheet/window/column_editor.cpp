@@ -553,7 +553,11 @@ bool Column_editor::add_selected_template(int template_row, int selected) {
   m_preset->columns.push_back(column);
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, column.is_visible()});
   m_properties_changed = true;
-  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  // the tree levels' list gets a new column of cells: its columns are made anew
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), 0, selected < 0 ? 0 : 1, 0);
+  else
+    queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
   return true;
 }
 
@@ -692,7 +696,11 @@ bool Column_editor::move(std::size_t column, int by) {
   Column_editor_entry moved = std::move(m_columns[column]);
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-  queue_column_change(nullptr, 1, 0, static_cast<int>(to) - static_cast<int>(column));
+  // the tree levels list the columns side by side: the chosen cell follows its column
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), column_fill_keep, static_cast<int>(to) - static_cast<int>(column), 0);
+  else
+    queue_column_change(nullptr, 1, 0, static_cast<int>(to) - static_cast<int>(column));
   return true;
 }
 
@@ -707,7 +715,11 @@ bool Column_editor::new_column(int selected) {
   m_preset->columns.push_back(column);
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, true});
   m_properties_changed = true;
-  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  // the tree levels' list gets a new column of cells: its columns are made anew
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), 0, selected < 0 ? 0 : 1, 0);
+  else
+    queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
   return true;
 }
 
@@ -717,6 +729,11 @@ bool Column_editor::delete_column(std::size_t column) {
     m_preset->columns.erase(m_preset->columns.begin() + (c - m_preset->columns.data()));
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
   m_properties_changed = true;
+  if (m_list_mode == column_list_mode::tree_levels) {
+    queue_column_change(collector_instructions(), 0, column < m_columns.size() ? 0 : -1, 0);
+    queue_property_change(nullptr, nullptr, -1, 0);
+    return true;
+  }
   queue_column_change(nullptr, 1, 0, 0);
   queue_property_change(nullptr, listed_column(std::min(column, m_columns.empty() ? 0 : m_columns.size() - 1)), -1, 0);
   return true;
