@@ -10,6 +10,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "column_editor/win/column_editor_window.h"
 #include "column_editor/win/editor_drop_down.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "spreadsheet/grid/grid_geometry.h"
 #include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/preset_name_dialog_res.h"
@@ -326,6 +327,88 @@ void click_row(Editor_drop_down& list, int row) {
 }
 
 }  // namespace
+
+// In the tree levels the template list offers what the chosen cell takes:
+// a level's column cell the attributes of the items its rows carry, which
+// ">" writes there; a tree definition the associations of the activities,
+// which ">" adds as a level and ">>" makes the chosen level group by. Ok
+// regroups by them.
+TEST_F(Editor_window, TheTemplateListsAttributesAndAssociationsGoIntoTheTreeLevels) {
+  qStore store;
+  qType* location = store.resources().add_type(10, "Location", {}, 0);
+  qType* crew = store.resources().add_type(11, "Crew", {}, 0);
+  qType* activity = store.resources().add_type(12, "Activity", {}, 0);
+  qType* road = store.resources().add_type(13, "Road", {}, 0);
+  ASSERT_TRUE(location->add_property({"Name", Property_kind::string, {}, {}, 0}));
+  ASSERT_TRUE(location->add_property({"Chainage", Property_kind::i32, {}, {}, 0}));
+  ASSERT_TRUE(crew->add_property({"Size", Property_kind::i32, {}, {}, 0}));
+  ASSERT_TRUE(activity->add_property({"Name", Property_kind::string, {}, {}, 0}));
+  ASSERT_TRUE(activity->add_property({"Location", Property_kind::item_ref, {}, "Location", 0}));
+  ASSERT_TRUE(activity->add_property({"Crew", Property_kind::item_ref, {}, "Crew", 0}));
+  ASSERT_TRUE(road->add_property({"Activities", Property_kind::collection, {}, "Activity", 0}));
+  contract.root = qItem_ptr(store.create_item(*road, "Road"));
+  Auto_collector_instructions instructions;
+  instructions.key = "tree";
+  instructions.flags = component_flags::present;
+  instructions.source_collection = "Activities";
+  instructions.definition.group_by = {"self.Location.Name"};
+  instructions.definition.group_items = {"self.Location"};
+  contract.collector_instructions = &instructions;
+  std::vector<std::string> attributes, associations, level_texts;
+  const int outcome = run([&](Column_editor_window& w) {
+    click_control(w, ep::switch_mode);
+    ASSERT_EQ(w.editor().list_mode(), column_list_mode::tree_levels);
+    kernel::iTable_spreadsheet& levels = w.table_of(ep::column_list);
+    kernel::iTable_spreadsheet& offered = w.table_of(ep::template_list);
+    // the level's "Start" cell: the attributes of its rows' locations
+    click_cell(w, ep::column_list, 5, 2);
+    attributes = rows_of(offered);
+    click_cell(w, ep::template_list, 1, 2);
+    click_control(w, ep::add_template);
+    EXPECT_EQ(text_of(levels.cell(1, 4)), "self.Chainage");
+    // the caption row's tree definition: a new level grouping by the crew, last
+    click_cell(w, ep::column_list, 2, 1);
+    associations = rows_of(offered);
+    click_cell(w, ep::template_list, 1, 2);
+    click_control(w, ep::add_template);
+    ASSERT_EQ(levels.row_count(), 3);
+    EXPECT_EQ(levels.selected_row(), 2);  // the new level is chosen
+    // the first level groups by the crew too, and its rows' attributes follow
+    click_cell(w, ep::column_list, 2, 2);
+    EXPECT_EQ(offered.selected_row(), 1);  // the associations stay, the crew chosen
+    click_control(w, ep::add_all_templates);
+    for (int r = 1; r < levels.row_count(); ++r) level_texts.push_back(text_of(levels.cell(r, 1)));
+    click_cell(w, ep::column_list, 4, 2);
+    EXPECT_EQ(rows_of(offered), (std::vector<std::string>{"Size"}));
+    // "Down" on a column's cell moves the column along, the cell with it;
+    // "New" adds one after it, "Delete" takes that away again
+    click_control(w, ep::down);
+    EXPECT_EQ(text_of(levels.cell(0, 3)), "Start");
+    EXPECT_EQ(text_of(levels.cell(0, 4)), "Name");
+    EXPECT_EQ(levels.selected_column(), 4);
+    click_control(w, ep::new_column);
+    EXPECT_EQ(text_of(levels.cell(0, 5)), "C2");
+    EXPECT_EQ(levels.selected_column(), 5);
+    click_control(w, ep::delete_column);
+    EXPECT_EQ(levels.column_count(), 6);
+    click_control(w, ep::ok);
+  });
+  EXPECT_EQ(stored_columns(), (std::vector<std::string>{"Start", "Name", "Finish"}));
+  contract.root = {};  // the store goes before the fixture
+  EXPECT_EQ(attributes, (std::vector<std::string>{"Name", "Chainage"}));
+  EXPECT_EQ(associations, (std::vector<std::string>{"Location", "Crew"}));
+  EXPECT_EQ(level_texts, (std::vector<std::string>{"self.Crew", "self.Crew"}));
+  EXPECT_EQ(outcome, column_editor_outcome::collection);
+  const auto* stored = static_cast<const Auto_collector_instructions*>(header.find(component_kind::auto_collector));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->definition.group_by, (std::vector<std::string>{"self.Crew", "self.Crew"}));
+  EXPECT_EQ(stored->definition.group_items, (std::vector<std::string>{"self.Crew", "self.Crew"}));
+  const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(columns, nullptr);
+  const std::string* written = columns->columns.at(0).get_expression_def(0, column_expr::source);  // Start's
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(*written, "self.Chainage");
+}
 
 // The preset combo drops a table of the saved presets under its caption,
 // at the row it shows; Down and Enter take the next, a click a row, and

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/kernel/object_model/q_store.h"
 #include "spreadsheet/window/column_editor_lists.h"
 #include "spreadsheet/window/column_editor_presenter.h"
 
@@ -190,6 +192,89 @@ TEST_F(Lists, TheTreeLevelListHasACaptionRowAndTellsThePropertyListWhatToShow) {
     properties.batches.clear();
     knob.follow_cell(3, 1);
     EXPECT_TRUE(told().empty());
+  });
+}
+
+// In the tree levels the template list follows the chosen cell: a column's
+// cell of a level lists the attributes of the items the level's rows carry
+// (once per row), a tree definition the associations the rows can be
+// grouped by, any other cell nothing.
+TEST_F(Lists, TheTreeLevelListTellsTheTemplateListTheAttributesOrAssociationsOfTheCell) {
+  qStore store;
+  qType* location = store.resources().add_type(10, "Location", {}, 0);
+  qType* activity = store.resources().add_type(11, "Activity", {}, 0);
+  ASSERT_TRUE(location->add_property({"Name", Property_kind::string, {}, {}, 0}));
+  ASSERT_TRUE(location->add_property({"Chainage", Property_kind::i32, {}, {}, 0}));
+  ASSERT_TRUE(activity->add_property({"Name", Property_kind::string, {}, {}, 0}));
+  ASSERT_TRUE(activity->add_property({"Location", Property_kind::item_ref, {}, "Location", 0}));
+  instructions.definition.group_items = {"self.Location"};
+  run([&](Column_editor& e) {
+    e.set_row_type(activity);
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    (void)thread_update_queue().deliver_pending();
+    Column_spreadsheet_knob knob(e);
+    knob.fill_expression_rows(knob.table(), e.collector_instructions(), e.working_preset(), 0);
+    Template_spreadsheet_knob list(e);
+    // what the template list shows after a move to (column, row)
+    const auto shown_after = [&](int column, int row) {
+      templates.batches.clear();
+      knob.follow_cell(column, row);
+      (void)thread_update_queue().deliver_pending();
+      int commands = 0;
+      for (auto& b : templates.batches) {
+        for (const Update_content_command* c = b->chain.first(); c; c = c->next) ++commands;
+        (void)list.process_change_list(column_editor_command::template_list, b.get(), nullptr, 0);
+      }
+      return std::make_pair(commands, row_names(list.table()));
+    };
+    EXPECT_EQ(shown_after(1, 0), std::make_pair(1, std::vector<std::string>{"Location"}));
+    EXPECT_EQ(e.template_list_content(), template_list_content::associations);
+    EXPECT_EQ(shown_after(3, 1), std::make_pair(1, std::vector<std::string>{"Name", "Chainage"}));
+    EXPECT_EQ(e.template_list_content(), template_list_content::attributes);
+    EXPECT_EQ(shown_after(4, 1).first, 0);  // the same level's attributes show already
+    EXPECT_EQ(shown_after(1, 1), std::make_pair(1, std::vector<std::string>{"Location"}));
+    EXPECT_EQ(shown_after(2, 1), std::make_pair(1, std::vector<std::string>{}));
+    EXPECT_EQ(e.template_list_content(), template_list_content::nothing);
+  });
+}
+
+// In the tree levels the columns stand side by side: a column moved, added
+// or deleted refreshes the levels' list, the chosen cell following along the
+// columns; a new or deleted column has the list's columns made anew.
+TEST_F(Lists, ColumnsMovedAddedAndDeletedInTheTreeLevelsRefreshTheLevelsAlongTheColumns) {
+  run([&](Column_editor& e) {
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    (void)thread_update_queue().deliver_pending();
+    const auto told = [&] {
+      columns.batches.clear();
+      (void)thread_update_queue().deliver_pending();
+      std::vector<std::tuple<bool, int, int, int>> out;  // instructions, flags, column and row shift
+      for (const auto& b : columns.batches)
+        for (const Update_content_command* c = b->chain.first(); c; c = c->next) {
+          const auto* k = static_cast<const Column_knob_command*>(c);
+          out.emplace_back(k->instructions == e.collector_instructions(), k->flags, k->column_shift, k->row_shift);
+        }
+      return out;
+    };
+    (void)told();
+    ASSERT_TRUE(e.move(0, 1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 1, 1, 0}}));
+    ASSERT_TRUE(e.move(1, -1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 1, -1, 0}}));
+    ASSERT_TRUE(e.new_column(0));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, 1, 0}}));
+    std::vector<std::string> names;
+    for (const Column_editor_entry& c : e.columns()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "C1", "Start", "Finish"}));
+    ASSERT_TRUE(e.delete_column(1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, 0, 0}}));
+    ASSERT_TRUE(e.delete_column(2));  // the last listed: the cell steps back
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{true, 0, -1, 0}}));
+    // the columns' list again: rows, not columns, follow
+    ASSERT_TRUE(e.set_list_mode(column_list_mode::columns));
+    (void)told();
+    ASSERT_TRUE(e.move(0, 1));
+    EXPECT_EQ(told(), (std::vector<std::tuple<bool, int, int, int>>{{false, 1, 0, 1}}));
   });
 }
 

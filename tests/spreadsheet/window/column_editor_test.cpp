@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/kernel/object_model/q_store.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/window/column_editor_lists.h"
 
@@ -223,6 +224,115 @@ TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
   EXPECT_EQ(stored()->definition.order_by, (std::vector<Level_order>{{"Start", true}}));
   // columns only: the collection is not touched
   EXPECT_EQ(run_simple([](Column_editor& e) { return e.set_visible(0, false); }), column_editor_outcome::columns);
+}
+
+namespace {
+
+// Activities of a road, at a location (named) and of a crew (not named).
+struct Road_types {
+  qStore store;
+  qType* location = nullptr;
+  qType* crew = nullptr;
+  qType* activity = nullptr;
+  qType* road = nullptr;
+  Road_types() {
+    qengine_resources& types = store.resources();
+    location = types.add_type(10, "Location", {}, 0);
+    crew = types.add_type(11, "Crew", {}, 0);
+    activity = types.add_type(12, "Activity", {}, 0);
+    road = types.add_type(13, "Road", {}, 0);
+    (void)location->add_property({"Name", Property_kind::string, {}, {}, 0});
+    (void)crew->add_property({"Size", Property_kind::i32, {}, {}, 0});
+    (void)activity->add_property({"Name", Property_kind::string, {}, {}, 0});
+    (void)activity->add_property({"Duration", Property_kind::i32, {}, {}, 0});
+    (void)activity->add_property({"Location", Property_kind::item_ref, {}, "Location", 0});
+    (void)activity->add_property({"Crew", Property_kind::item_ref, {}, "Crew", 0});
+    (void)road->add_property({"Activities", Property_kind::collection, {}, "Activity", 0});
+  }
+};
+
+}  // namespace
+
+// In the tree levels the template list's attributes and associations go
+// into the levels: an attribute into a column's cell of a level, an
+// association as a new level or as the chosen level's grouping; OK
+// compiles them.
+TEST_F(Tree_levels, AttributesAndAssociationsOfTheRowTypeGoIntoTheLevels) {
+  Road_types types;
+  // the row type: the one the instructions name, else the target of the root's collection shown
+  contract.root = qItem_ptr(types.store.create_item(*types.road, "R"));
+  instructions.definition.row_type = "Activity";
+  EXPECT_EQ(Column_editor(&header, "tree", Source_kind::store_collection, contract, nullptr).row_type(),
+            types.activity);
+  instructions.definition.row_type.clear();
+  instructions.source_collection = "Activities";
+  EXPECT_EQ(Column_editor(&header, "tree", Source_kind::store_collection, contract, nullptr).row_type(),
+            types.activity);
+  instructions.source_collection = "Nothing";
+  EXPECT_EQ(Column_editor(&header, "tree", Source_kind::store_collection, contract, nullptr).row_type(), nullptr);
+  contract.root = {};
+  // without a root the table's store gives the type the instructions name
+  instructions.definition.row_type = "Activity";
+  {
+    Column_editor e(&header, "tree", Source_kind::store_collection, contract, nullptr);
+    EXPECT_EQ(e.row_type(), nullptr);
+    e.take_row_type_from(types.store);
+    EXPECT_EQ(e.row_type(), types.activity);
+  }
+  instructions.definition.row_type.clear();
+
+  EXPECT_EQ(run([&](Column_editor& e) {
+              e.set_row_type(types.activity);
+              EXPECT_EQ(e.level_type(0), types.location);  // its group rows carry self.Location
+              EXPECT_EQ(e.level_type(1), nullptr);
+              // only in the tree levels
+              EXPECT_FALSE(e.write_attribute_expression(3, 1, "Name"));
+              EXPECT_FALSE(e.add_association_level(1, "Crew"));
+              EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+              // an attribute goes into a column's cell of a level, nowhere else
+              EXPECT_TRUE(e.write_attribute_expression(3, 1, "Name"));
+              EXPECT_FALSE(e.write_attribute_expression(2, 1, "Name"));
+              EXPECT_FALSE(e.write_attribute_expression(3, 0, "Name"));
+              EXPECT_FALSE(e.write_attribute_expression(3, 2, "Name"));
+              EXPECT_FALSE(e.write_attribute_expression(9, 1, "Name"));
+              EXPECT_FALSE(e.write_attribute_expression(3, 1, ""));
+              // from the caption row the new level comes last; a name without a Name groups by the item
+              EXPECT_TRUE(e.add_association_level(0, "Crew"));
+              // after the chosen level; it shows what the level carrying the same item shows
+              EXPECT_TRUE(e.add_association_level(1, "Location"));
+              EXPECT_FALSE(e.add_association_level(1, "Duration"));  // no association
+              EXPECT_FALSE(e.add_association_level(1, "Nothing"));
+              const std::vector<Tree_preview_item>& levels = e.tree_levels();
+              EXPECT_EQ(levels.size(), 3u);
+              EXPECT_EQ(levels[1].group_by, "self.Location.Name");
+              EXPECT_EQ(levels[1].group_item, "self.Location");
+              EXPECT_EQ(levels[1].expression_set_index, 0);
+              EXPECT_EQ(levels[2].group_by, "self.Crew");
+              EXPECT_EQ(levels[2].group_item, "self.Crew");
+              EXPECT_EQ(levels[2].expression_set_index, 2);  // a set no column has yet
+              EXPECT_EQ(e.level_type(2), types.crew);
+              // the chosen level groups by another association
+              EXPECT_TRUE(e.set_level_association(2, "Crew"));
+              EXPECT_FALSE(e.set_level_association(0, "Crew"));  // the caption row
+              EXPECT_FALSE(e.set_level_association(4, "Crew"));
+              EXPECT_FALSE(e.set_level_association(1, "Name"));
+              EXPECT_EQ(e.tree_levels()[1].group_item, "self.Crew");
+              EXPECT_EQ(e.level_type(1), types.crew);
+              return true;
+            }),
+            column_editor_outcome::collection);
+  const Auto_collector_instructions* compiled = stored();
+  ASSERT_NE(compiled, nullptr);
+  EXPECT_EQ(compiled->definition.group_by, (std::vector<std::string>{"Location", "self.Crew", "self.Crew"}));
+  EXPECT_EQ(compiled->definition.group_items, (std::vector<std::string>{"self.Location", "self.Crew", "self.Crew"}));
+  const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(columns, nullptr);
+  // the first level's cell took the attribute, and so did the level added to show as it does
+  const std::map<std::pair<int, int>, std::string> sets = {{{-1, 7}, "every level"},
+                                                           {{0, column_expr::source}, "self.Name"},
+                                                           {{1, column_expr::source}, "self.Name"},
+                                                           {{3, column_expr::source}, "Name"}};
+  EXPECT_EQ(columns->columns.at(0).expressions, sets);
 }
 
 TEST_F(Presets_editor, WithoutInstructionsThereAreNoTreeLevels) {

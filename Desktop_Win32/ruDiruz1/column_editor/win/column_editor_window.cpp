@@ -430,6 +430,17 @@ int Column_editor_window::selected_column() const {
   return m_editor.listed_row_column(row);
 }
 
+namespace {
+
+// The column a cell of the tree levels' list stands for: its spreadsheet
+// columns from the fourth on are the preset's columns; -1 for the others.
+int column_of_level_cell(const kernel::iTable_spreadsheet& table, std::size_t columns) {
+  const int k = table.selected_column() - 3;
+  return k >= 0 && static_cast<std::size_t>(k) < columns ? k : -1;
+}
+
+}  // namespace
+
 bool Column_editor_window::settings_shown() const {
   const kernel::iTable_spreadsheet& table = m_column_knob->table();
   return !m_simple && m_editor.list_mode() == column_list_mode::tree_levels && table.selected_row() == 0 &&
@@ -453,6 +464,8 @@ void Column_editor_window::say(std::string text) {
 
 void Column_editor_window::on_command(int id) {
   const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
+  // in the tree levels "Up", "Down", "New" and "Delete" on a column's cell act on the column
+  const auto listed_cell_column = [this] { return column_of_level_cell(m_column_knob->table(), m_editor.columns().size()); };
   const int column = selected_column();
   const int row = m_column_knob->table().selected_row();
   say({});
@@ -470,11 +483,16 @@ void Column_editor_window::on_command(int id) {
       if (!levels) (void)m_editor.copy_all_columns_to_templates();
       break;
     case ep::add_template:
-      if (!levels && selected_template() >= 0 && !m_editor.add_template_after_row(selected_template(), row))
+      if (levels)
+        add_from_template_list(false);
+      else if (selected_template() >= 0 && !m_editor.add_template_after_row(selected_template(), row))
         say("A column has that caption already.");
       break;
     case ep::add_all_templates:
-      if (!levels) (void)m_editor.add_all_templates_after_row(row);
+      if (levels)
+        add_from_template_list(true);
+      else
+        (void)m_editor.add_all_templates_after_row(row);
       break;
     case ep::save:
       save_preset(m_preset_combo->GetText().empty());
@@ -500,7 +518,9 @@ void Column_editor_window::on_command(int id) {
     case ep::up:
     case ep::down: {
       const int by = id == ep::up ? -1 : 1;
-      if (levels) {
+      if (levels && listed_cell_column() >= 0) {
+        (void)m_editor.move(static_cast<std::size_t>(listed_cell_column()), by);
+      } else if (levels) {
         if (column >= 0 && m_editor.move_tree_level(static_cast<std::size_t>(column), by))
           m_column_knob->table().select_cell(std::max(0, m_column_knob->table().selected_column()), row + by);
       } else if (row >= 0 && m_editor.move_listed(row, by)) {
@@ -510,12 +530,18 @@ void Column_editor_window::on_command(int id) {
       break;
     }
     case ep::new_column:
-      if (levels)
+      if (levels && listed_cell_column() >= 0)
+        (void)m_editor.new_column(listed_cell_column());
+      else if (levels)
         (void)m_editor.add_tree_level(column < 0 ? m_editor.tree_levels().size() : static_cast<std::size_t>(column));
       else
         (void)m_editor.new_column(column);
       break;
     case ep::delete_column:
+      if (levels && listed_cell_column() >= 0) {
+        (void)m_editor.delete_column(static_cast<std::size_t>(listed_cell_column()));
+        break;
+      }
       if (column < 0) break;
       if (levels)
         (void)m_editor.delete_tree_level(static_cast<std::size_t>(column));
@@ -535,6 +561,28 @@ void Column_editor_window::on_command(int id) {
       break;
   }
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void Column_editor_window::add_from_template_list(bool all) {
+  const int chosen = selected_template();
+  if (chosen < 0) return;
+  const std::string name = text_of(m_template_knob.table().cell(chosen, 0));
+  const kernel::iTable_spreadsheet& levels = m_column_knob->table();
+  const int column = levels.selected_column(), row = levels.selected_row();
+  switch (m_editor.template_list_content()) {
+    case template_list_content::attributes:
+      // ">" writes the attribute into the chosen column's cell of the level
+      if (!all) (void)m_editor.write_attribute_expression(column, row, name);
+      break;
+    case template_list_content::associations:
+      // ">" adds a level grouping by the association, ">>" makes the chosen
+      // level group by it
+      if (all ? m_editor.set_level_association(row, name) : m_editor.add_association_level(row, name))
+        m_template_knob.table().select_cell(0, chosen);
+      break;
+    default:
+      break;
+  }
 }
 
 void Column_editor_window::save_preset(bool ask) {

@@ -11,7 +11,10 @@
 // are list cells whose drop-down table offers the cell types, the property
 // names the selection takes or the property's values. In the tree levels,
 // the caption row's tree definition stands for the general settings: the
-// property list then shows and writes them.
+// property list then shows and writes them; the template list offers the
+// attributes of the items a level's rows carry for its column cells (">"
+// writes one there) and the rows' associations for a tree definition (">"
+// adds a level grouping by one, ">>" makes the chosen level group by it).
 // In the lists Escape cancels, F3 adds a column (or an empty property row),
 // Delete removes the chosen column (in the template list the chosen
 // template), and Space (or a double click) on a yes/no
@@ -169,6 +172,9 @@ private:
   void refill_properties(Update_content_commands& batch);
   void refill_templates(Update_content_commands& batch);
   void show_properties_of_selection();
+  // ">" (all: ">>") in the tree levels: what the template list shows goes
+  // into the chosen cell or level.
+  void add_from_template_list(bool all);
   void save_preset(bool ask);
   [[nodiscard]] Column_editor_presenter presenter(int list);
 

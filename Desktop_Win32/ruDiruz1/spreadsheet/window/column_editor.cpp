@@ -10,6 +10,43 @@
 
 namespace {
 int g_modal_loops = 0;  // user-interface thread only
+
+// The list commands' flags these operations send: the column list keeps its
+// columns, the property list its chosen row.
+constexpr int column_fill_keep = 0x1;
+constexpr int property_restore_selection = 0x10;
+
+// The type of the items a tree lists: the one it names, else the target of
+// the root's collection it shows.
+const kernel::qType* listed_row_type(const Presentation_contract& contract, const kernel::iTree_definition& tree) {
+  const kernel::qItem* root = contract.root.get();
+  if (!root) return nullptr;
+  if (!tree.row_type.empty()) return root->store().GetEntityType(tree.row_type);
+  const std::string& collection =
+      !contract.source_collection.empty() ? contract.source_collection : contract.collector_instructions->source_collection;
+  const kernel::qType& type = root->GetType();
+  const int index = type.get_property_index(collection);
+  return index >= 0 ? type.target_of(static_cast<std::size_t>(index)) : nullptr;
+}
+
+// The association of a type of that name: its index, -1 for none.
+int association_index(const kernel::qType* type, std::string_view name) {
+  if (!type || name.empty()) return -1;
+  const int index = type->get_property_index(name);
+  if (index < 0) return -1;
+  const kernel::Property_kind kind = type->property(static_cast<std::size_t>(index)).kind;
+  return kind == kernel::Property_kind::item_ref ? index : -1;
+}
+
+// The member a group item expression names: "self.Location" and "Location"
+// give "Location"; a longer path gives nothing.
+std::string_view carried_member(std::string_view expression) {
+  constexpr std::string_view self = "self.";
+  if (expression.substr(0, self.size()) == self) expression.remove_prefix(self.size());
+  if (expression.empty() || expression.find_first_of(". ()") != std::string_view::npos) return {};
+  return expression;
+}
+
 }  // namespace
 
 int column_editor_modal_count() noexcept { return g_modal_loops; }
@@ -46,12 +83,15 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
   m_instructions = *contract.collector_instructions;
   // one level per group level, in grouping order
   const kernel::iTree_definition& d = m_instructions->definition;
+  m_row_type = listed_row_type(contract, d);
+  m_row_type_name = !d.row_type.empty() ? d.row_type : !contract.source_type.empty() ? contract.source_type : contract.row_type_name;
   for (std::size_t i = 0; i < d.group_by.size(); ++i) {
     Tree_preview_item level;
     level.reference = static_cast<std::uint16_t>(i);
     level.expression_set_index = static_cast<std::uint16_t>(i);
     level.origin = static_cast<std::int32_t>(i);
     level.group_by = d.group_by[i];
+    if (i < d.group_items.size()) level.group_item = d.group_items[i];
     if (i < d.order_by.size()) {
       level.order_by = d.order_by[i].expression;
       level.order_direction = d.order_by[i].descending ? 1 : 0;
@@ -212,6 +252,7 @@ bool Column_editor::add_tree_level(std::size_t at) {
   if (at < m_levels.size()) {
     level = m_levels[at];
     level.group_by.clear();
+    level.group_item.clear();
     level.order_by.clear();
     level.filter.clear();
   } else if (!m_levels.empty()) {
@@ -248,6 +289,78 @@ bool Column_editor::move_tree_level(std::size_t at, int by) {
   return true;
 }
 
+void Column_editor::take_row_type_from(const kernel::qStore& store) {
+  if (!m_row_type && !m_row_type_name.empty()) m_row_type = store.GetEntityType(m_row_type_name);
+}
+
+const kernel::qType* Column_editor::level_type(int level) const {
+  if (level < 0 || static_cast<std::size_t>(level) >= m_levels.size()) return nullptr;
+  const int index = association_index(m_row_type, carried_member(m_levels[static_cast<std::size_t>(level)].group_item));
+  return index >= 0 ? m_row_type->target_of(static_cast<std::size_t>(index)) : nullptr;
+}
+
+bool Column_editor::write_attribute_expression(int cell_column, int row, std::string_view attribute) {
+  if (m_list_mode != column_list_mode::tree_levels || attribute.empty()) return false;
+  const int level = row - 1;
+  if (level < 0 || static_cast<std::size_t>(level) >= m_levels.size() || cell_column < 3) return false;
+  const std::size_t column = static_cast<std::size_t>(cell_column - 3);
+  kernel::Column_definition_record* c = preset_column(column);
+  if (!c) return false;
+  c->expressions[{level, kernel::column_expr::source}] = "self." + std::string(attribute);
+  m_properties_changed = true;
+  queue_column_change(collector_instructions(), column_fill_keep, 0, 0);
+  queue_property_change(nullptr, c, level, property_restore_selection);
+  return true;
+}
+
+namespace {
+
+// A level grouping by an association: by the associated item's name when its
+// type has one, else by the item itself; its group rows carry the item.
+void group_by_association(Tree_preview_item& level, std::string_view association, const kernel::qType* target) {
+  const std::string member = "self." + std::string(association);
+  level.group_by = target && target->get_property_index("Name") >= 0 ? member + ".Name" : member;
+  level.group_item = member;
+}
+
+}  // namespace
+
+bool Column_editor::add_association_level(int row, std::string_view association) {
+  if (m_list_mode != column_list_mode::tree_levels || !m_instructions) return false;
+  const int index = association_index(m_row_type, association);
+  if (index < 0) return false;
+  // after the chosen level; the caption row (or none) adds the last one
+  const int level = row - 1;
+  const std::size_t at =
+      level >= 0 && static_cast<std::size_t>(level) < m_levels.size() ? static_cast<std::size_t>(level) + 1 : m_levels.size();
+  Tree_preview_item added;
+  group_by_association(added, association, m_row_type->target_of(static_cast<std::size_t>(index)));
+  // its rows show what a level carrying the same item shows, else nothing yet
+  added.expression_set_index = static_cast<std::uint16_t>(m_instructions->definition.group_by.size() + 1);
+  for (const Tree_preview_item& other : m_levels)
+    if (other.group_item == added.group_item && other.origin >= 0) {
+      added.expression_set_index = other.expression_set_index;
+      break;
+    }
+  m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), column_fill_keep, 0, static_cast<int>(at) + 1 - row);
+  return true;
+}
+
+bool Column_editor::set_level_association(int row, std::string_view association) {
+  if (m_list_mode != column_list_mode::tree_levels) return false;
+  const int level = row - 1;
+  const int index = association_index(m_row_type, association);
+  if (index < 0 || level < 0 || static_cast<std::size_t>(level) >= m_levels.size()) return false;
+  group_by_association(m_levels[static_cast<std::size_t>(level)], association,
+                       m_row_type->target_of(static_cast<std::size_t>(index)));
+  m_levels_changed = true;
+  queue_column_change(collector_instructions(), column_fill_keep, 0, 0);
+  queue_property_change(&m_levels[static_cast<std::size_t>(level)], nullptr, level, property_restore_selection);
+  return true;
+}
+
 std::optional<kernel::Auto_collector_instructions> Column_editor::compiled_instructions() const {
   if (!m_instructions) return std::nullopt;
   kernel::Auto_collector_instructions out = *m_instructions;
@@ -262,11 +375,7 @@ std::optional<kernel::Auto_collector_instructions> Column_editor::compiled_instr
   for (const Tree_preview_item& level : m_levels) {
     d.group_by.push_back(level.group_by);
     d.order_by.push_back({level.order_by, level.order_direction != 0});
-    // a level keeps its group item when it came from that level
-    const auto origin = static_cast<std::size_t>(level.origin);
-    group_items.push_back(level.origin >= 0 && origin < m_instructions->definition.group_items.size()
-                              ? m_instructions->definition.group_items[origin]
-                              : std::string());
+    group_items.push_back(level.group_item);
   }
   d.group_items = std::move(group_items);
   if (item_order) d.order_by.push_back(*item_order);
@@ -444,7 +553,11 @@ bool Column_editor::add_selected_template(int template_row, int selected) {
   m_preset->columns.push_back(column);
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, column.is_visible()});
   m_properties_changed = true;
-  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  // the tree levels' list gets a new column of cells: its columns are made anew
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), 0, selected < 0 ? 0 : 1, 0);
+  else
+    queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
   return true;
 }
 
@@ -583,7 +696,11 @@ bool Column_editor::move(std::size_t column, int by) {
   Column_editor_entry moved = std::move(m_columns[column]);
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-  queue_column_change(nullptr, 1, 0, static_cast<int>(to) - static_cast<int>(column));
+  // the tree levels list the columns side by side: the chosen cell follows its column
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), column_fill_keep, static_cast<int>(to) - static_cast<int>(column), 0);
+  else
+    queue_column_change(nullptr, 1, 0, static_cast<int>(to) - static_cast<int>(column));
   return true;
 }
 
@@ -598,7 +715,11 @@ bool Column_editor::new_column(int selected) {
   m_preset->columns.push_back(column);
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), {column.name, true});
   m_properties_changed = true;
-  queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
+  // the tree levels' list gets a new column of cells: its columns are made anew
+  if (m_list_mode == column_list_mode::tree_levels)
+    queue_column_change(collector_instructions(), 0, selected < 0 ? 0 : 1, 0);
+  else
+    queue_column_change(nullptr, 1, 0, selected < 0 ? static_cast<int>(at) : 1);
   return true;
 }
 
@@ -608,6 +729,11 @@ bool Column_editor::delete_column(std::size_t column) {
     m_preset->columns.erase(m_preset->columns.begin() + (c - m_preset->columns.data()));
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(column));
   m_properties_changed = true;
+  if (m_list_mode == column_list_mode::tree_levels) {
+    queue_column_change(collector_instructions(), 0, column < m_columns.size() ? 0 : -1, 0);
+    queue_property_change(nullptr, nullptr, -1, 0);
+    return true;
+  }
   queue_column_change(nullptr, 1, 0, 0);
   queue_property_change(nullptr, listed_column(std::min(column, m_columns.empty() ? 0 : m_columns.size() - 1)), -1, 0);
   return true;

@@ -21,7 +21,9 @@
 // into a working copy of the column templates and templates into the columns (`copy_column_to_templates`,
 // `add_selected_template`, ...), which apply puts into the presentation. The tree levels of the presentation's collector instructions are listed in the second
 // list mode, read and written by property name, added, moved and deleted, and compiled into new
-// instructions on apply, which regroups the table. The editor never refills its lists itself: it
+// instructions on apply, which regroups the table; there an attribute of the items a level's rows
+// carry goes into a column's cell of the level, and an association of the row type into a new
+// level or the chosen one's grouping. The editor never refills its lists itself: it
 // posts a refresh command for each list on the thread's update queue, where a pending one for the
 // same list merges with the newer. Every property of a column and of the general settings is read and
 // written by its display name (`column_property`, `set_column_property`, `setting`,
@@ -37,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
 #include "platform/zoZE010/variant.h"
@@ -78,6 +82,9 @@ struct Tree_preview_item {
   std::uint16_t display_to_level = 0;
   std::uint32_t flags = 0;
   std::uint8_t user_tag = 0;
+  // the expression giving the store item the level's group rows carry
+  // ("self.Location"); empty: they carry none
+  std::string group_item;
   // the level of the opening instructions it was built from, -1 for a new one
   std::int32_t origin = -1;
   void set_flag(std::uint32_t flag, bool on) noexcept { flags = on ? flags | flag : flags & ~flag; }
@@ -242,6 +249,30 @@ public:
   // A new level after `at` (at the end for a place past the list), a copy of
   // the level there without its grouping; false without instructions.
   bool add_tree_level(std::size_t at);
+  // The type of the items the listed rows stand for (an activity table's
+  // activities); null when the source does not say.
+  [[nodiscard]] const kernel::qType* row_type() const noexcept { return m_row_type; }
+  void set_row_type(const kernel::qType* type) noexcept { m_row_type = type; }
+  // When the contract's root did not tell it: the type of the store that
+  // the instructions (or the contract) name the rows by.
+  void take_row_type_from(const kernel::qStore& store);
+  // The type of the item a level's group rows carry: the target of the row
+  // type's association its group item names ("self.Location"); null for
+  // none, or a level not there.
+  [[nodiscard]] const kernel::qType* level_type(int level) const;
+  // The template list's attribute in a cell of the tree-level list (row r
+  // is level r - 1, column 3 + k the column k): "self." and the attribute
+  // become that column's source expression on that level; false, with
+  // nothing changed, for any other cell or an empty name.
+  bool write_attribute_expression(int cell_column, int row, std::string_view attribute);
+  // A level grouping the rows by an association of the row type: after the
+  // level of that row of the tree-level list (at the end for the caption
+  // row); its group rows carry the associated item and show its name. False
+  // for a name that is no association of the row type.
+  bool add_association_level(int row, std::string_view association);
+  // The level of that row groups by the association instead; false for the
+  // caption row, a row of no level or a name that is no association.
+  bool set_level_association(int row, std::string_view association);
   bool delete_tree_level(std::size_t at);
   bool move_tree_level(std::size_t at, int by);
   // Reads the tree-level list's rows back (row r is level r - 1, after the
@@ -367,6 +398,8 @@ private:
   User_assistance_interface* m_property_target = nullptr;
   iColumn_editor_window* m_window = nullptr;
   const kernel::Presentation_library* m_library = nullptr;
+  const kernel::qType* m_row_type = nullptr;
+  std::string m_row_type_name;  // the contract's source type, when it names one
   int m_template_content = 0;
   std::optional<kernel::Column_templates_definition> m_templates;
   bool m_templates_changed = false;

@@ -173,22 +173,39 @@ void Column_spreadsheet_knob::follow_cell(int column, int row) {
   if (column < 0 || column >= m_table.column_count() || row < 0 || row >= m_table.row_count()) return;
   // the same cell again tells nothing, except on a check box
   if (column == m_reported_column && row == m_reported_row && m_table.cell_type(column) != 3) return;
+  const int reported_row = m_reported_row;
   m_reported_column = column;
   m_reported_row = row;
   m_table.select_cell(column, row);
   if (m_editor.list_mode() == column_list_mode::tree_levels) {
+    // the associations the rows can be grouped by, listed again unless they show
+    const auto show_associations = [this] {
+      const bool shown = m_editor.template_list_content() == template_list_content::associations;
+      m_editor.queue_template_change(m_editor.row_type(), nullptr,
+                                     template_list_flag::associations | (shown ? template_list_flag::keep_columns : 0));
+    };
     if (column == 1 && row == 0) {
-      // the caption row's tree definition: the general settings
+      // the caption row's tree definition: the general settings, and what a
+      // new level groups by
+      show_associations();
       m_editor.queue_settings_change(0);
       return;
     }
     const int level = row - 1;
     const int defined = column - 3;
     if (defined >= 0) {
+      // the attributes of the items the level's rows carry, once per row
+      if (const kernel::qType* type = m_editor.level_type(level);
+          type && (m_editor.template_list_content() != template_list_content::attributes || reported_row != row))
+        m_editor.queue_template_change(type, nullptr, template_list_flag::attributes);
       m_editor.queue_property_change(nullptr, m_editor.listed_column(static_cast<std::size_t>(defined)), level,
                                      property_list_flag::restore_selection);
       return;
     }
+    if (column == 1)
+      show_associations();
+    else
+      m_editor.queue_template_change(nullptr, nullptr, 0);
     const auto& levels = m_editor.tree_levels();
     m_editor.queue_property_change(level >= 0 && static_cast<std::size_t>(level) < levels.size()
                                        ? &levels[static_cast<std::size_t>(level)]
@@ -513,8 +530,10 @@ void Template_spreadsheet_knob::apply_command(const Template_list_command& comma
     fill_template_rows(table, command.templates, command.flags);
   else if ((command.flags & (template_list_flag::attributes | template_list_flag::associations)) != 0)
     refill_rows(table, static_cast<const kernel::qType*>(command.source), command.flags);
-  else
+  else {
     table.clear_rows();
+    m_editor.set_template_list_content(template_list_content::nothing);
+  }
   if ((command.flags & template_list_flag::keep_columns) != 0 && table.row_count() > 0)
     table.select_cell(std::max(0, column), std::min(row, table.row_count() - 1));
 }

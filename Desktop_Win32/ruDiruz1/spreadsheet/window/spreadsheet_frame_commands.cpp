@@ -138,6 +138,7 @@ bool Spreadsheet_frame::default_chart_setup() {
   if (!target.pattern || !target.presentation) return true;  // no pattern to edit
   Column_editor editor(target.pattern, target.tree_key, target.source_kind, *contract, target.presentation);
   editor.set_library(target.library);
+  if (target.store) editor.take_row_type_from(*target.store);
   editor.set_window(m_host->column_editor_window());
   const int outcome = editor.run_modal();
   editor.destroy();

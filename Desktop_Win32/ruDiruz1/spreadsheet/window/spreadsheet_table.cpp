@@ -296,6 +296,7 @@ Spreadsheet_table::Column_setup_target Spreadsheet_table::column_setup_target() 
   target.pattern = resolver.get_pattern_header();
   target.source_kind = resolver.get_source_kind();
   target.library = m_library;
+  target.store = m_store;
   const kernel::Auto_collector_instructions* code =
       target.source_kind == Source_kind::unresolved ? nullptr : resolver.get_auto_code();
   target.tree_key = code ? code->key : resolver.source_key();

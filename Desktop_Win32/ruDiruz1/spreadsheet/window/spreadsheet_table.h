@@ -270,6 +270,7 @@ public:
     std::string tree_key;
     Source_kind source_kind = Source_kind::unresolved;
     const kernel::Presentation_library* library = nullptr;  // whose base repositories hold presets too
+    const kernel::qStore* store = nullptr;                  // whose types the rows are of
   };
   [[nodiscard]] Column_setup_target column_setup_target();
   // Copies the collection instructions that the pattern hands on for the

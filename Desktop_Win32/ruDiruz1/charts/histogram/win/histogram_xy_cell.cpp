@@ -167,6 +167,7 @@ BOOL Histogram_xy_cell::OnCommand(WPARAM id, LPARAM) {
       const kernel::Auto_collector_instructions* code = kind == Source_kind::unresolved ? nullptr : resolver.get_auto_code();
       Column_editor editor(header, code ? code->key : resolver.source_key(), kind, *contract.get(), nullptr);
       editor.set_library(m_services.library);
+      editor.take_row_type_from(*m_services.store);
       Column_editor_dialog_window window(nullptr);
       editor.set_window(&window);
       const int outcome = editor.run_modal();
