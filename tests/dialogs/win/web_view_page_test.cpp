@@ -1,0 +1,215 @@
+// The web view of the sample's "ProjectWeb" dialog under Wine: the builder's
+// kind 11 over the project's address, followed as the store changes; without
+// a browser engine (the test prefix has none) the control stays and shows
+// that, with the address. The address expression alone does not navigate;
+// the right-click menu comes from the page's item.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/views/win/web_view.h"
+#include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/binding/user_operations.h"
+#include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
+#include "support/served_services.h"
+
+namespace {
+
+using kernel::qItem;
+using win_test::pump;
+
+class Web_view_page : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    m_ole = SUCCEEDED(::OleInitialize(nullptr));
+    install_dynamic_page_lookup();  // as the program does at start-up
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520,
+                               380, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+  }
+  void TearDown() override {
+    page.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    if (m_ole) ::OleUninitialize();
+    Served_services::TearDown();
+  }
+  CVQWebViewCtrl* open() {
+    const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectWeb");
+    EXPECT_NE(definition, nullptr);
+    if (!definition) return nullptr;
+    page = std::make_unique<CDynPropertyPage>("Web page", "Target");
+    page->SetDocument(&document);
+    page->SetDefinitionId(definition->id);
+    if (!page->CreatePage(&host)) return nullptr;
+    page->MoveWindow(0, 0, 500, 340);
+    page->ShowWindow(SW_SHOW);
+    page->ShowItem(road());
+    viz_sensor_controller.on_idle();
+    pump();
+    auto* view = dynamic_cast<CVQWebViewCtrl*>(page->GetControlsBuilder().FindControlByName("WebPage"));
+    EXPECT_NE(view, nullptr) << page->last_error();
+    return view;
+  }
+  qItem* road() { return store->GetQItem("Road"); }
+  void set_address(const std::string& text) {
+    edit([&] { store->set_property(*road(), "WebPage", kernel::Property_value(text)); });
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+
+  dialog_test::Test_document document;
+  CWnd host;
+  std::unique_ptr<CDynPropertyPage> page;
+  bool m_ole = false;
+};
+
+TEST(Web_view_address, AnEmptyAddressIsTheBlankPage) {
+  EXPECT_EQ(web_view_address(""), "about:blank");
+  EXPECT_EQ(web_view_address("https://example.org/plan"), "https://example.org/plan");
+}
+
+// The dialog's kind 11: a "WebControl" window in the definition's place,
+// kept without an engine and saying so; the address follows the project's
+// "WebPage" as the store changes it, an empty one showing the blank page.
+TEST_F(Web_view_page, TheDialogsWebViewFollowsTheProjectsAddress) {
+  set_address("");
+  CVQWebViewCtrl* view = open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(::IsWindow(view->m_hWnd));
+  char class_name[64] = {};
+  ::GetClassNameA(view->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, web_view_class);
+  EXPECT_TRUE(::GetWindowLongA(view->m_hWnd, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_EQ(view->GetOwnerData(), &document);
+  if (view->has_engine()) GTEST_SKIP() << "this system has a browser engine; the test covers the message";
+  EXPECT_EQ(view->browser(), nullptr);
+  EXPECT_EQ(view->address(), "about:blank");
+  EXPECT_GT(view->navigations(), 0);
+
+  set_address("https://example.org/road");
+  EXPECT_EQ(view->address(), "https://example.org/road");
+  const int after_change = view->navigations();
+  set_address("");
+  EXPECT_EQ(view->address(), "about:blank");
+  EXPECT_GT(view->navigations(), after_change);
+
+  // another property of the project leaves the view as it is
+  const int before = view->navigations();
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(std::string("Ring road"))); });
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_EQ(view->navigations(), before);
+}
+
+// Setting the expression alone goes nowhere; the state evaluation does.
+TEST_F(Web_view_page, TheExpressionAloneDoesNotNavigate) {
+  CVQWebViewCtrl view;
+  const RECT rect{0, 0, 200, 100};
+  ASSERT_TRUE(view.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, &host, 77));
+  view.SetUrlExpression("\"https://example.org/\"");
+  EXPECT_EQ(view.navigations(), 0);
+  EXPECT_TRUE(view.address().empty());
+}
+
+// A right click's menu holds what the control's item offers, ended by a
+// separator; with no entries (the sample's project has none) the menu is
+// empty, without a separator.
+kernel::UOKernel* g_operations = nullptr;
+kernel::UOKernel* operations_of(kernel::qStore& store) {
+  return g_operations && &g_operations->store() == &store ? g_operations : nullptr;
+}
+
+TEST_F(Web_view_page, ARightClickShowsTheItemsOperations) {
+  kernel::UOKernel operations(*store, basic->interpreter());
+  g_operations = &operations;
+  kernel::set_user_operations_finder(&operations_of);
+  struct Finder_reset {
+    ~Finder_reset() {
+      kernel::set_user_operations_finder(nullptr);
+      g_operations = nullptr;
+    }
+  } reset;
+  CVQWebViewCtrl* view = open();
+  ASSERT_NE(view, nullptr);
+  HMENU empty = view->BuildContextMenu();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(empty), 0) << "the project offers nothing";
+  ::DestroyMenu(empty);
+
+  qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  std::size_t offered = 0;
+  int depth = 0;
+  using Entry = kernel::Operation_menu_entry;
+  for (const Entry& e : kernel::context_menu_operations().make(operations, {activity, nullptr, {}, false})) {
+    if (e.kind == Entry::popup_end) --depth;
+    if (depth == 0 && (e.kind == Entry::command || e.kind == Entry::popup_begin)) ++offered;
+    if (e.kind == Entry::popup_begin) ++depth;
+  }
+  ASSERT_GT(offered, 0u);
+  counted_ptr<CEntityDocItem> a11 = CEntityDocItem::CreateItemCommunicator(*store, *activity);
+  CVQWebViewCtrl lone;
+  const RECT rect{0, 0, 200, 100};
+  ASSERT_TRUE(lone.Create(WS_CHILD | WS_VISIBLE, rect, &host, 78));
+  lone.SetDataServer(a11.get());
+  {
+    win_test::Popup_menu_watch watch;  // Escape
+    ::PostMessageA(lone.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));
+    ::PostMessageA(lone.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(40, 40));
+    pump();
+    ASSERT_EQ(watch.opened(), 1);
+    std::size_t shown = 0;
+    for (const auto& i : watch.items())
+      if (!i.separator) ++shown;
+    EXPECT_EQ(shown, offered);
+    ASSERT_FALSE(watch.items().empty());
+    EXPECT_TRUE(watch.items().back().separator) << "a separator ends the item's entries";
+  }
+  lone.SetDataServer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The browser control in place, as on a system with an engine: its window a
+// child of the control's over the whole client area, following a resize.
+TEST_F(Web_view_page, TheBrowserSitsInPlaceOverTheWholeControl) {
+  const Web_browser_engine_check old = set_web_browser_engine_check([] { return true; });
+  {
+    CVQWebViewCtrl view;
+    const RECT rect{0, 0, 200, 100};
+    const BOOL made = view.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, &host, 79);
+    set_web_browser_engine_check(old);
+    if (!made) GTEST_SKIP() << "this system cannot make the browser control";
+    ASSERT_NE(view.browser(), nullptr);
+    const HWND inner = view.browser_window();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(::IsChild(view.m_hWnd, inner));
+    view.MoveWindow(0, 0, 300, 150);
+    pump();
+    RECT client{};
+    ::GetClientRect(inner, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 150);
+    // the state evaluation goes to the address (the browser's answer is its own)
+    view.SetUrlExpression("\"\"");
+    view.OnStateEvaluated();
+    pump();
+    EXPECT_EQ(view.navigations(), 1);
+    EXPECT_EQ(view.address(), "about:blank");
+  }
+  set_web_browser_engine_check(old);
+}
+
+}  // namespace
