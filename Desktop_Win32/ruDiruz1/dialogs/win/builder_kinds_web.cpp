@@ -1,6 +1,8 @@
-// The builder's routine for the web view.
+// The builder's routines for the web view and the OLE field.
 #include <memory>
+#include <string>
 
+#include "controls/views/win/ole_control.h"
 #include "controls/views/win/web_view.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
@@ -17,4 +19,20 @@ CFitDlgControl* build_web_view_kind(const Control_definition& d, CWnd& parent, D
   CVQWebViewCtrl* made = view.get();
   builder.File(std::move(view), made, d.id);
   return made;
+}
+
+// The OLE field over the definition's value expression, filed with the
+// others but answering no control: it takes no common properties.
+CFitDlgControl* build_ole_control_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto field = std::make_unique<COleControl>();
+  field->SetDocument(builder.GetDocument());
+  field->SetExpressions(d.value_expression, d.target_expression, builder.GetDocument(), 0);
+  if (!field->Create(WS_CHILD | WS_VISIBLE, RECT{d.left, d.top, d.right, d.bottom}, &parent,
+                     static_cast<UINT>(d.id))) {
+    builder.note_problem("control " + std::to_string(d.id) + ": the OLE field's window was not made");
+    return nullptr;
+  }
+  COleControl* made = field.get();
+  builder.File(std::move(field), made, d.id);
+  return nullptr;
 }

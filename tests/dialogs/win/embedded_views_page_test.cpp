@@ -2,7 +2,10 @@
 // kind 11 over the project's address, followed as the store changes; without
 // a browser engine (the test prefix has none) the control stays and shows
 // that, with the address. The address expression alone does not navigate;
-// the right-click menu comes from the page's item.
+// the right-click menu comes from the page's item. The OLE field of the
+// sample's "ProjectSketch" dialog (kind 18): the project's embedded picture
+// object drawn at its own size, repainted when its change number moves;
+// bytes that hold no object leave it white.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/views/win/ole_control.h"
 #include "controls/views/win/web_view.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -17,6 +21,7 @@
 #include "platform/kernel/binding/user_operations.h"
 #include "support/message_pump.h"
 #include "support/popup_menu_watch.h"
+#include "support/window_pixels.h"
 #include "support/served_services.h"
 
 namespace {
@@ -24,7 +29,7 @@ namespace {
 using kernel::qItem;
 using win_test::pump;
 
-class Web_view_page : public dialog_test::Served_services {
+class Embedded_views_page : public dialog_test::Served_services {
 protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
@@ -43,8 +48,9 @@ protected:
     if (m_ole) ::OleUninitialize();
     Served_services::TearDown();
   }
-  CVQWebViewCtrl* open() {
-    const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ProjectWeb");
+  CVQWebViewCtrl* open() { return dynamic_cast<CVQWebViewCtrl*>(open_page("ProjectWeb", "WebPage")); }
+  CWnd* open_page(const char* dialog, const char* control) {
+    const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef(dialog);
     EXPECT_NE(definition, nullptr);
     if (!definition) return nullptr;
     page = std::make_unique<CDynPropertyPage>("Web page", "Target");
@@ -56,7 +62,7 @@ protected:
     page->ShowItem(road());
     viz_sensor_controller.on_idle();
     pump();
-    auto* view = dynamic_cast<CVQWebViewCtrl*>(page->GetControlsBuilder().FindControlByName("WebPage"));
+    auto* view = dynamic_cast<CWnd*>(page->GetControlsBuilder().FindControlByName(control));
     EXPECT_NE(view, nullptr) << page->last_error();
     return view;
   }
@@ -81,7 +87,7 @@ TEST(Web_view_address, AnEmptyAddressIsTheBlankPage) {
 // The dialog's kind 11: a "WebControl" window in the definition's place,
 // kept without an engine and saying so; the address follows the project's
 // "WebPage" as the store changes it, an empty one showing the blank page.
-TEST_F(Web_view_page, TheDialogsWebViewFollowsTheProjectsAddress) {
+TEST_F(Embedded_views_page, TheDialogsWebViewFollowsTheProjectsAddress) {
   set_address("");
   CVQWebViewCtrl* view = open();
   ASSERT_NE(view, nullptr);
@@ -112,7 +118,7 @@ TEST_F(Web_view_page, TheDialogsWebViewFollowsTheProjectsAddress) {
 }
 
 // Setting the expression alone goes nowhere; the state evaluation does.
-TEST_F(Web_view_page, TheExpressionAloneDoesNotNavigate) {
+TEST_F(Embedded_views_page, TheExpressionAloneDoesNotNavigate) {
   CVQWebViewCtrl view;
   const RECT rect{0, 0, 200, 100};
   ASSERT_TRUE(view.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, &host, 77));
@@ -129,7 +135,7 @@ kernel::UOKernel* operations_of(kernel::qStore& store) {
   return g_operations && &g_operations->store() == &store ? g_operations : nullptr;
 }
 
-TEST_F(Web_view_page, ARightClickShowsTheItemsOperations) {
+TEST_F(Embedded_views_page, ARightClickShowsTheItemsOperations) {
   kernel::UOKernel operations(*store, basic->interpreter());
   g_operations = &operations;
   kernel::set_user_operations_finder(&operations_of);
@@ -184,7 +190,7 @@ namespace {
 
 // The browser control in place, as on a system with an engine: its window a
 // child of the control's over the whole client area, following a resize.
-TEST_F(Web_view_page, TheBrowserSitsInPlaceOverTheWholeControl) {
+TEST_F(Embedded_views_page, TheBrowserSitsInPlaceOverTheWholeControl) {
   const Web_browser_engine_check old = set_web_browser_engine_check([] { return true; });
   {
     CVQWebViewCtrl view;
@@ -210,6 +216,77 @@ TEST_F(Web_view_page, TheBrowserSitsInPlaceOverTheWholeControl) {
     EXPECT_EQ(view.address(), "about:blank");
   }
   set_web_browser_engine_check(old);
+}
+
+}  // namespace
+
+namespace {
+
+// The sketch drawn at its natural size (32 x 16 pixels) from the corner on
+// white: the road's grey, its dashed centre line and the green verge.
+TEST_F(Embedded_views_page, TheOleFieldDrawsTheProjectsEmbeddedObjectAtItsSize) {
+  auto* field = dynamic_cast<COleControl*>(open_page("ProjectSketch", "Sketch"));
+  ASSERT_NE(field, nullptr);
+  char class_name[64] = {};
+  ::GetClassNameA(field->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, ole_control_class);
+  ::UpdateWindow(field->m_hWnd);
+  pump();
+  ASSERT_GT(field->Paints(), 0);
+  const RECT drawn = field->DrawnRect();
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(drawn.top, 0);
+  EXPECT_EQ(drawn.right, 32);
+  EXPECT_EQ(drawn.bottom, 16);
+  auto pixels = pixel_test::screen_pixels(field->m_hWnd);
+  struct Case {
+    const char* what;
+    int x, y;
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"the verge", 2, 1, RGB(0x60, 0xA0, 0x40)}, {"the road", 5, 5, RGB(0x60, 0x60, 0x60)},
+      {"a dash", 1, 7, RGB(255, 255, 255)},      {"between dashes", 5, 7, RGB(0x60, 0x60, 0x60)},
+      {"beside the object", 60, 8, RGB(255, 255, 255)}, {"under it", 8, 40, RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pixel_test::pixel_at(*pixels, c.x, c.y), c.colour) << c.what;
+
+  // the change number repaints; a double click on a picture object changes nothing
+  const int before = field->Paints();
+  edit([&] { store->set_property(*road(), "ChangeIndicator", kernel::Property_value(std::int32_t{1})); });
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_GT(field->Paints(), before);
+  ::PostMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::PostMessageA(field->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ::PostMessageA(field->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  pump();
+  EXPECT_EQ(road()->get_property_i32("ChangeIndicator"), 1);
+  ::InvalidateRect(field->m_hWnd, nullptr, TRUE);
+  ::UpdateWindow(field->m_hWnd);
+  EXPECT_EQ(field->DrawnRect().right, 32);
+}
+
+// No expression, a picture that is no OLE object, and bytes that are
+// nothing: the field stays white and a double click does nothing.
+TEST_F(Embedded_views_page, AValueThatHoldsNoObjectLeavesTheFieldWhite) {
+  const char* expressions[] = {"", "MilestoneIcon.Content", "self.Name", "\"not an object\""};
+  for (const char* expression : expressions) {
+    COleControl field;
+    field.SetDocument(&document);
+    field.SetExpressions(expression, "", &document, 0);
+    EXPECT_EQ(field.GetValueExpression(), expression);
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 120, 60}, &host, 80));
+    field.SetDataItem(road());
+    ::UpdateWindow(field.m_hWnd);
+    pump();
+    EXPECT_EQ(field.GetObjectItem(), nullptr) << expression;
+    EXPECT_EQ(field.DrawnRect().right, 0) << expression;
+    ::SendMessageA(field.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(field.VerbsRun(), 0) << expression;
+    auto pixels = pixel_test::screen_pixels(field.m_hWnd);
+    EXPECT_EQ(pixel_test::pixel_at(*pixels, 10, 10), RGB(255, 255, 255)) << expression;
+  }
 }
 
 }  // namespace
