@@ -5,7 +5,8 @@
 // the right-click menu comes from the page's item. The OLE field of the
 // sample's "ProjectSketch" dialog (kind 18): the project's embedded picture
 // object drawn at its own size, repainted when its change number moves;
-// bytes that hold no object leave it white.
+// bytes that hold no object leave it white. The colour combo of
+// "ActivityColour" shows its tooltip expression's text over the field.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/edit/win/colour_combo.h"
 #include "controls/views/win/ole_control.h"
 #include "controls/views/win/web_view.h"
 #include "dialogs/win/dyn_property_page.h"
@@ -286,6 +288,63 @@ TEST_F(Embedded_views_page, AValueThatHoldsNoObjectLeavesTheFieldWhite) {
     EXPECT_EQ(field.VerbsRun(), 0) << expression;
     auto pixels = pixel_test::screen_pixels(field.m_hWnd);
     EXPECT_EQ(pixel_test::pixel_at(*pixels, 10, 10), RGB(255, 255, 255)) << expression;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The tooltip names the activity: the whole field is the tool (by its
+// window), the hit code the point's x; the mouse over the field registers it
+// with the field's tip window. An expression that fails or gives no text
+// shows none.
+TEST_F(Embedded_views_page, TheColourCombosTooltipShowsItsExpressionsText) {
+  qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ActivityColour");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Colour", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 300, 80);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(activity);
+  viz_sensor_controller.on_idle();
+  pump();
+  auto* combo = dynamic_cast<Color_combo_ctrl*>(page->GetControlsBuilder().FindControlByName("Colour"));
+  ASSERT_NE(combo, nullptr) << page->last_error();
+  const std::string expected = "Colour of " + activity->get_property_str("Name");
+  EXPECT_EQ(combo->GetToolTipText(), expected);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  EXPECT_EQ(combo->OnToolHitTest(CPoint(17, 5), &info), 17);
+  EXPECT_EQ(info.hwnd, combo->m_hWnd);
+  EXPECT_EQ(info.uId, reinterpret_cast<UINT_PTR>(combo->m_hWnd));
+  EXPECT_TRUE(info.uFlags & TTF_IDISHWND);
+  ASSERT_NE(info.lpszText, nullptr);
+  EXPECT_EQ(std::string(info.lpszText), expected);
+
+  ::PostMessageA(combo->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(20, 8));
+  pump();
+  ASSERT_NE(combo->tooltip_window(), nullptr);
+  EXPECT_EQ(::SendMessageA(combo->tooltip_window(), TTM_GETTOOLCOUNT, 0, 0), 1);
+  char shown[128] = {};
+  TOOLINFOA asked{};
+  asked.cbSize = sizeof asked;
+  asked.hwnd = combo->m_hWnd;
+  asked.uId = reinterpret_cast<UINT_PTR>(combo->m_hWnd);
+  asked.lpszText = shown;
+  ::SendMessageA(combo->tooltip_window(), TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&asked));
+  EXPECT_EQ(std::string(shown), expected);
+
+  const char* silent[] = {"", "\"\"", "self.NoSuchProperty"};
+  for (const char* expression : silent) {
+    combo->SetToolTipExpression(expression);
+    TOOLINFOA none{};
+    none.cbSize = sizeof none;
+    EXPECT_EQ(combo->OnToolHitTest(CPoint(17, 5), &none), -1) << expression;
   }
 }
 
