@@ -349,3 +349,34 @@ TEST_F(Embedded_views_page, TheColourCombosTooltipShowsItsExpressionsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kind 61 makes no window and notes no problem; a kind without a routine
+// is noted.
+TEST_F(Embedded_views_page, KindSixtyOneMakesNothingAndIsNoProblem) {
+  ASSERT_NE(open(), nullptr);
+  Dialog_controls_builder& builder = page->GetControlsBuilder();
+  const std::size_t problems = builder.build_problems().size();
+  const int children = [&] {
+    int n = 0;
+    for (HWND c = ::GetWindow(page->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++n;
+    return n;
+  }();
+  Control_definition nothing;
+  nothing.kind = 61;
+  nothing.id = 6999;
+  nothing.right = 40;
+  nothing.bottom = 20;
+  EXPECT_EQ(builder.CreateControl(nothing), nullptr);
+  EXPECT_EQ(builder.build_problems().size(), problems);
+  int after = 0;
+  for (HWND c = ::GetWindow(page->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++after;
+  EXPECT_EQ(after, children);
+  Control_definition unknown = nothing;
+  unknown.kind = 9999;
+  EXPECT_EQ(builder.CreateControl(unknown), nullptr);
+  EXPECT_EQ(builder.build_problems().size(), problems + 1);
+}
+
+}  // namespace

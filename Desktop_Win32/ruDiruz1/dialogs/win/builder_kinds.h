@@ -51,6 +51,7 @@ CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_c
 CFitDlgControl* build_icon_set_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_web_view_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_ole_control_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_nothing_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -87,6 +88,7 @@ CFitDlgControl* build_ole_control_kind(const Control_definition&, CWnd&, Dialog_
   X(45, build_icon_set_kind)            \
   X(11, build_web_view_kind)            \
   X(18, build_ole_control_kind)         \
+  X(61, build_nothing_kind)             \
   X(300, build_context_toolbar_kind)
 
 // The routine of a kind code; null when none is built.

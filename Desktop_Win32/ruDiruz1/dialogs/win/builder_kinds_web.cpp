@@ -1,4 +1,5 @@
-// The builder's routines for the web view and the OLE field.
+// The builder's routines for the web view, the OLE field and kind 61, which
+// makes nothing.
 #include <memory>
 #include <string>
 
@@ -36,3 +37,7 @@ CFitDlgControl* build_ole_control_kind(const Control_definition& d, CWnd& parent
   builder.File(std::move(field), made, d.id);
   return nullptr;
 }
+
+// Kind 61 stands in a definition for no window: nothing is made and nothing
+// is amiss.
+CFitDlgControl* build_nothing_kind(const Control_definition&, CWnd&, Dialog_controls_builder&) { return nullptr; }
