@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/edit/win/colour_combo.h"
 #include "controls/views/win/ole_control.h"
@@ -269,10 +270,19 @@ TEST_F(Embedded_views_page, TheOleFieldDrawsTheProjectsEmbeddedObjectAtItsSize) 
   EXPECT_EQ(field->DrawnRect().right, 32);
 }
 
-// No expression, a picture that is no OLE object, and bytes that are
-// nothing: the field stays white and a double click does nothing.
+// No expression, a picture that is no OLE object, bytes that are nothing,
+// and the sketch's storage cut short or with its sector tables overwritten:
+// the field stays white and a double click does nothing.
 TEST_F(Embedded_views_page, AValueThatHoldsNoObjectLeavesTheFieldWhite) {
-  const char* expressions[] = {"", "MilestoneIcon.Content", "self.Name", "\"not an object\""};
+  const std::vector<std::uint8_t> sketch = road()->get_property_bin("Sketch").bytes;
+  ASSERT_GT(sketch.size(), 2048u);
+  kernel::q_binary cut{std::vector<std::uint8_t>(sketch.begin(), sketch.begin() + 700)};
+  kernel::q_binary scrambled{sketch};
+  for (std::size_t i = 76; i < 512; ++i) scrambled.bytes[i] = 0xAB;  // the header's sector table
+  edit([&] { store->set_property(*road(), "Sketch", kernel::Property_value(cut)); });
+  // the cut storage, then the scrambled one
+  const char* expressions[] = {"", "MilestoneIcon.Content", "self.Name", "\"not an object\"", "self.Sketch",
+                               "Road.Sketch"};
   for (const char* expression : expressions) {
     COleControl field;
     field.SetDocument(&document);
@@ -288,6 +298,8 @@ TEST_F(Embedded_views_page, AValueThatHoldsNoObjectLeavesTheFieldWhite) {
     EXPECT_EQ(field.VerbsRun(), 0) << expression;
     auto pixels = pixel_test::screen_pixels(field.m_hWnd);
     EXPECT_EQ(pixel_test::pixel_at(*pixels, 10, 10), RGB(255, 255, 255)) << expression;
+    if (std::string(expression) == "self.Sketch")
+      edit([&] { store->set_property(*road(), "Sketch", kernel::Property_value(scrambled)); });
   }
 }
 
