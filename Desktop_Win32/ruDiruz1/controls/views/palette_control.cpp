@@ -62,15 +62,12 @@ BOOL CPaletteControl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
   ::GetClientRect(m_hWnd, &client);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOMOVE);
   if (IsDropDownMode()) ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | WS_TABSTOP);
-  if (WantsToolTips()) enable_tool_tips();
+  if (WantsToolTips()) m_tips.enable(m_hWnd);
   return TRUE;
 }
 
 namespace {
-// the framework's flag for a tip shown whether or not the window is active
-constexpr UINT always_tip = 0x40000000;
 constexpr std::size_t tip_length = 101;
-char g_tip_text[tip_length + 1];
 }  // namespace
 
 INT_PTR CPaletteControl::OnToolHitTest(CPoint point, TOOLINFOA* info) const {
@@ -83,49 +80,12 @@ INT_PTR CPaletteControl::OnToolHitTest(CPoint point, TOOLINFOA* info) const {
   info->hwnd = m_hWnd;
   info->uId = static_cast<UINT_PTR>(tool_id);
   info->rect = client;
-  info->uFlags |= always_tip;
+  info->uFlags |= Hit_test_tips::always_tip;
   info->hinst = AfxGetInstanceHandle();
-  const std::size_t n = std::min(text.size(), tip_length);
-  text.copy(g_tip_text, n);
-  g_tip_text[n] = '\0';
-  info->lpszText = g_tip_text;
+  info->lpszText = keep_tip_text(text, tip_length);
   if (inside && tool_id != 0 && !text.empty()) return tool_id;
   info->lpszText = nullptr;
   return -1;
-}
-
-void CPaletteControl::enable_tool_tips() {
-  if (m_hTip || !m_hWnd) return;
-  // shown over an inactive window too, as the always-tip flag asks
-  m_hTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                             AfxGetInstanceHandle(), nullptr);
-}
-
-// The framework's tip filter for this window: the tool under the mouse
-// replaces the one before it, and the mouse message goes on to the tip.
-void CPaletteControl::filter_tip_message(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!m_hTip) return;
-  if (message == WM_MOUSEMOVE) {
-    TOOLINFOA info{};
-    info.cbSize = sizeof info;
-    const INT_PTR tool = OnToolHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &info);
-    if (tool != m_nTipTool || (tool != -1 && !::EqualRect(&info.rect, &m_tipTool.rect))) {
-      if (m_nTipTool != -1) ::SendMessageA(m_hTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&m_tipTool));
-      m_nTipTool = -1;
-      if (tool != -1) {
-        info.uFlags &= ~always_tip;
-        if (::SendMessageA(m_hTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info))) {
-          m_tipTool = info;
-          m_tipTool.lpszText = nullptr;
-          m_nTipTool = tool;
-        }
-      }
-    }
-  }
-  MSG msg{m_hWnd, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
-  ::GetCursorPos(&msg.pt);
-  ::SendMessageA(m_hTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 void CPaletteControl::SetOwnerList(CColorManager* manager) {
@@ -574,12 +534,10 @@ LRESULT CPaletteControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      filter_tip_message(message, wParam, lParam);
+      m_tips.filter(*this, message, wParam, lParam);
       break;
     case WM_DESTROY:
-      if (m_hTip) ::DestroyWindow(m_hTip);
-      m_hTip = nullptr;
-      m_nTipTool = -1;
+      m_tips.destroy();
       break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -592,13 +550,13 @@ LRESULT CPaletteControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
-      filter_tip_message(message, wParam, lParam);
+      m_tips.filter(*this, message, wParam, lParam);
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       on_button_down(at, message == WM_LBUTTONDOWN);
       return r;
     }
     case WM_LBUTTONUP: {
-      filter_tip_message(message, wParam, lParam);
+      m_tips.filter(*this, message, wParam, lParam);
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       on_left_button_up(at);
       return r;

@@ -14,6 +14,7 @@
 
 #include "common/controls/colour_manager.h"
 #include "common/controls/fit_dlg_control.h"
+#include "common/controls/win/hit_test_tips.h"
 #include "controls/views/palette_rules.h"
 #include "platform/afx/afxwin.h"
 
@@ -79,7 +80,7 @@ public:
   // tool id, or -1 with no text when the point has no tip.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
   // The tip window the mouse messages are relayed to (null until created).
-  [[nodiscard]] HWND tooltip_window() const noexcept { return m_hTip; }
+  [[nodiscard]] HWND tooltip_window() const noexcept { return m_tips.window(); }
 
   // The geometry of the window now.
   [[nodiscard]] palette::Shape shape() const;
@@ -114,8 +115,6 @@ private:
   void paint_cell(HDC dc, std::uint32_t colour, RECT rect, bool swatch) const;
   [[nodiscard]] RECT focus_rect(const palette::Focus& f) const;
   void invalidate(const palette::Box& box, bool erase);
-  void enable_tool_tips();
-  void filter_tip_message(UINT message, WPARAM wParam, LPARAM lParam);
 
   CColorManager* m_pManager = nullptr;
   std::uint32_t m_primary = 0;
@@ -133,10 +132,7 @@ private:
   int m_nOwnerData = 0;
   bool m_bSecondaryReadsInput = false;
   int m_nRepaints = 0;
-  HWND m_hTip = nullptr;
-  // the tool now in the tip window: its id (-1 for none) and its info
-  INT_PTR m_nTipTool = -1;
-  TOOLINFOA m_tipTool{};
+  Hit_test_tips m_tips;
 };
 
 bool register_palette_control_class();

@@ -49,6 +49,9 @@ CFitDlgControl* build_data_grid_kind(const Control_definition&, CWnd&, Dialog_co
 CFitDlgControl* build_context_toolbar_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_icon_set_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_web_view_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_ole_control_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_nothing_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -83,6 +86,9 @@ CFitDlgControl* build_icon_set_kind(const Control_definition&, CWnd&, Dialog_con
   X(42, build_mouse_zoomer_kind)        \
   /* the views of items */             \
   X(45, build_icon_set_kind)            \
+  X(11, build_web_view_kind)            \
+  X(18, build_ole_control_kind)         \
+  X(61, build_nothing_kind)             \
   X(300, build_context_toolbar_kind)
 
 // The routine of a kind code; null when none is built.

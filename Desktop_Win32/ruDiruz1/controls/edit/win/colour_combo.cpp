@@ -42,6 +42,31 @@ void Color_combo_ctrl::EndEditIfActive(int, CEditBoxFace*) {
   if (m_hWnd && ::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+std::string Color_combo_ctrl::GetToolTipText() {
+  if (m_sToolTip.empty()) return {};
+  variant result;
+  if (!Evaluate(result, m_sToolTip)) return {};
+  return result.to_string().str();
+}
+
+INT_PTR Color_combo_ctrl::OnToolHitTest(CPoint point, TOOLINFOA* info) const {
+  if (m_sToolTip.empty() || !m_hWnd) return -1;
+  const std::string text = const_cast<Color_combo_ctrl*>(this)->GetToolTipText();
+  if (text.empty()) return -1;
+  if (info) {
+    info->hwnd = m_hWnd;
+    info->uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    info->uFlags |= TTF_IDISHWND;
+    info->hinst = AfxGetInstanceHandle();
+    info->lpszText = keep_tip_text(text);
+    if (HWND tip = m_tips.window()) {
+      ::SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 500);
+      ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 10000);
+    }
+  }
+  return point.x;
+}
+
 Color_ctrl* Color_combo_ctrl::open_picker() const noexcept {
   return m_picker && m_picker->is_running() ? m_picker.get() : nullptr;
 }
@@ -160,7 +185,18 @@ void Color_combo_ctrl::paint(HDC dc) {
 
 LRESULT Color_combo_ctrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (!m_sToolTip.empty()) m_tips.enable(m_hWnd);
+      m_tips.filter(*this, message, wParam, lParam);
+      break;
+    case WM_DESTROY:
+      m_tips.destroy();
+      break;
     case WM_LBUTTONDOWN: {
+      m_tips.filter(*this, message, wParam, lParam);
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       if (m_nState == control_state::disabled || m_nState == control_state::hidden) return 0;
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

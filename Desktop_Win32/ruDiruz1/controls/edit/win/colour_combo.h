@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/controls/win/hit_test_tips.h"
 #include "controls/edit/win/edit_box.h"
 
 class Color_ctrl;
@@ -36,6 +37,13 @@ public:
   [[nodiscard]] Color_ctrl* open_picker() const noexcept;
   void SetToolTipExpression(std::string expression) { m_sToolTip = std::move(expression); }
   [[nodiscard]] const std::string& GetToolTipExpression() const noexcept { return m_sToolTip; }
+  // The tooltip's text: the expression's value on the field's item; empty
+  // without an expression or when it fails.
+  [[nodiscard]] std::string GetToolTipText();
+  // The whole field is the tool while the tooltip has a text; the hit code
+  // is the point's x.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
+  [[nodiscard]] HWND tooltip_window() const noexcept { return m_tips.window(); }
 
   // No text is edited in place.
   void EndEditIfActive(int reason, CEditBoxFace* other) override;
@@ -48,5 +56,6 @@ private:
   void paint(HDC dc);
   std::unique_ptr<Color_ctrl> m_picker;
   std::string m_sToolTip;
+  Hit_test_tips m_tips;
   bool m_bDropped = false;
 };

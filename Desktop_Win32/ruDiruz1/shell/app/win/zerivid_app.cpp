@@ -28,6 +28,7 @@
 #include "script/system_objects/folder_slots.h"
 #include "script/system_objects/panel_slots.h"
 #include "script/system_objects/win/folder_picker.h"
+#include "script/system_objects/win/ole_item_slots.h"
 #include "script/system_objects/win/ole_object.h"
 #include "shell/settings/abstract_ini_settings.h"
 
@@ -271,6 +272,7 @@ bool create_desktop_system_object() {
   add_document_system_slots(*system);
   add_folder_system_slots(*system, program_folders());
   add_panel_system_slots(*system, program_panels());
+  add_ole_item_system_slots(*system);
   add_folder_picker_system_slot(*system, [] {
     const CZeriVidApp* app = program_app();
     return app ? app->GetExeDirectory() : std::string();

@@ -1,0 +1,188 @@
+// The system object's OLE item slots under Wine, over objects made here: a
+// static picture saved into a storage (type 3), a storage whose object is
+// of an unregistered class with no presentation (embedded, 2), and values
+// that hold no object (0 and empty texts for every form).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ole2.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "controls/views/win/ole_control.h"
+#include "script/system_objects/win/ole_item_slots.h"
+
+namespace {
+
+// A data object offering one device-independent bitmap.
+class Dib_data final : public IDataObject {
+public:
+  explicit Dib_data(HGLOBAL dib) : m_dib(dib) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (format->cfFormat != CF_DIB) return DV_E_FORMATETC;
+    const SIZE_T n = ::GlobalSize(m_dib);
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(::GlobalLock(copy), ::GlobalLock(m_dib), n);
+    ::GlobalUnlock(copy);
+    ::GlobalUnlock(m_dib);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = copy;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return format->cfFormat == CF_DIB ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+  HGLOBAL m_dib;
+};
+
+// The bytes of a storage on global memory.
+std::vector<std::uint8_t> bytes_of(ILockBytes* lock_bytes) {
+  STATSTG stat{};
+  lock_bytes->Stat(&stat, STATFLAG_NONAME);
+  HGLOBAL memory = nullptr;
+  ::GetHGlobalFromILockBytes(lock_bytes, &memory);
+  const auto* at = static_cast<const std::uint8_t*>(::GlobalLock(memory));
+  std::vector<std::uint8_t> out(at, at + stat.cbSize.QuadPart);
+  ::GlobalUnlock(memory);
+  return out;
+}
+
+// A static picture object of a 4 x 4 bitmap, saved into a storage.
+std::vector<std::uint8_t> static_picture_storage() {
+  HGLOBAL dib = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + 4 * 4 * 4);
+  auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
+  std::memset(header, 0, sizeof *header);
+  header->biSize = sizeof *header;
+  header->biWidth = 4;
+  header->biHeight = 4;
+  header->biPlanes = 1;
+  header->biBitCount = 32;
+  header->biCompression = BI_RGB;
+  ::GlobalUnlock(dib);
+  Dib_data data(dib);
+  ILockBytes* lock_bytes = nullptr;
+  IStorage* storage = nullptr;
+  std::vector<std::uint8_t> out;
+  if (SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes)) &&
+      SUCCEEDED(::StgCreateDocfileOnILockBytes(lock_bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                               &storage))) {
+    FORMATETC format{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    IOleObject* object = nullptr;
+    if (SUCCEEDED(::OleCreateStaticFromData(&data, IID_IOleObject, OLERENDER_FORMAT, &format, nullptr, storage,
+                                            reinterpret_cast<void**>(&object)))) {
+      IPersistStorage* persist = nullptr;
+      object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist));
+      ::OleSave(persist, storage, TRUE);
+      persist->SaveCompleted(nullptr);
+      persist->Release();
+      object->Release();
+      storage->Commit(STGC_DEFAULT);
+      out = bytes_of(lock_bytes);
+    }
+  }
+  if (storage) storage->Release();
+  if (lock_bytes) lock_bytes->Release();
+  ::GlobalFree(dib);
+  return out;
+}
+
+// A storage of an object of a class nothing serves, with only its class
+// and user type written.
+std::vector<std::uint8_t> unserved_object_storage() {
+  ILockBytes* lock_bytes = nullptr;
+  IStorage* storage = nullptr;
+  std::vector<std::uint8_t> out;
+  if (SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes)) &&
+      SUCCEEDED(::StgCreateDocfileOnILockBytes(lock_bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                               &storage))) {
+    const CLSID road_sketch{0x6B61A001, 0x4E0F, 0x4C1D, {0x9A, 0x11, 0x52, 0x6F, 0x61, 0x64, 0x30, 0x31}};
+    ::WriteClassStg(storage, road_sketch);
+    ::WriteFmtUserTypeStg(storage, 0, const_cast<LPOLESTR>(L"Road sketch"));
+    storage->Commit(STGC_DEFAULT);
+    out = bytes_of(lock_bytes);
+  }
+  if (storage) storage->Release();
+  if (lock_bytes) lock_bytes->Release();
+  return out;
+}
+
+basic_value blob(const std::vector<std::uint8_t>& bytes) {
+  return basic_value::from_object(std::make_shared<Basic_binary>(vq_memory(bytes.data(), bytes.size())));
+}
+
+struct Ole_item_slots : ::testing::Test {
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  Viz_interpreter vm;
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    ASSERT_TRUE(system);
+    add_ole_item_system_slots(*system);
+  }
+  void TearDown() override { ::OleUninitialize(); }
+};
+
+TEST_F(Ole_item_slots, AStaticPictureIsTypeThreeAndHasNoLinkSource) {
+  const std::vector<std::uint8_t> bytes = static_picture_storage();
+  ASSERT_FALSE(bytes.empty());
+  vm.SetValue("Sketch", blob(bytes));
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemType(Sketch)").to_long(), 3);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Sketch, 10)").to_string(), "");
+}
+
+// An object of a class nothing serves loads through the default handler as
+// an embedded object, with no link source.
+TEST_F(Ole_item_slots, AnObjectOfAnUnservedClassIsEmbedded) {
+  const std::vector<std::uint8_t> bytes = unserved_object_storage();
+  ASSERT_FALSE(bytes.empty());
+  const Ole_client_item item{vq_memory(bytes.data(), bytes.size())};
+  if (item.empty()) GTEST_SKIP() << "this system loads no object of an unregistered class";
+  vm.SetValue("Object", blob(bytes));
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemType(Object)").to_long(), 2);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Object, 10)").to_string(), "");
+}
+
+// Values without an object: nothing, a number, a text, bytes that are no
+// storage, an empty blob, a storage cut short.
+TEST_F(Ole_item_slots, AValueWithoutAnObjectHasTypeZeroAndNoTexts) {
+  std::vector<std::uint8_t> cut = static_picture_storage();
+  ASSERT_GT(cut.size(), 600u);
+  cut.resize(600);
+  const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const basic_value values[] = {basic_value(),        basic_value::from_int(7), basic_value::from_string("x"),
+                                blob(png),            blob({}),                 blob(cut)};
+  for (const basic_value& v : values) {
+    vm.SetValue("Value", v);
+    EXPECT_EQ(vm.Evaluate("system.GetOleItemType(Value)").to_long(), 0);
+    for (const int form : {1, 2, 3, 10})
+      EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Value, " + std::to_string(form) + ")").to_string(), "") << form;
+  }
+}
+
+}  // namespace
