@@ -6,6 +6,7 @@
 
 #include "common/controls/win/isearch_edit.h"
 #include "editor/text/basic_browse_levels.h"
+#include "editor/window/browse_info_window.h"
 #include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/text_scroll_rules.h"
@@ -518,85 +519,14 @@ void Edit_text_window::load_text(const std::string& text) {
 }
 
 void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
-  if (!m_window.m_hWnd || browse.rows().empty()) return;
+  if (!m_window.m_hWnd || browse.depth() == 0) return;
   POINT at{x + GetLeftMargin(), y + GetTopMargin()};
   ::ClientToScreen(m_window.m_hWnd, &at);
-  HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
-  const int pitch = m_char_height + 2;
-  HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
-                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS,
-                                at.x, at.y, 450,
-                                12 * pitch + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  if (!list) return;
-  ::SetWindowTextA(list, browse_list_title);
-  ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-  // the owner type and called-in columns, where the view shows them
-  const int stops[2] = {120, 180};
-  ::SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
-  // the deepest level's rows, the first below the level's own row chosen
-  const auto fill = [&] {
-    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const Browse_list::Row& row : browse.rows()) {
-      std::string text = std::string(browse.depth() > 1 ? browse.depth() - 1 : 0, '>') +
-                         (browse.depth() > 1 ? " " : "") + row.text;
-      if (browse.extra_columns() >= 1 && row.kind == Browse_list::datum_row) text += "\t" + row.owner;
-      if (browse.extra_columns() >= 2 && row.kind == Browse_list::datum_row) text += "\t" + row.called_in;
-      const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-      std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
-      ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
-      ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-    ::SendMessageW(list, LB_SETCURSEL, browse.rows().size() > 1 ? 1 : 0, 0);
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
-  };
-  fill();
-  ::ShowWindow(list, SW_SHOW);
-  ::SetFocus(list);
-  const auto chosen_row = [&] {
-    const LRESULT r = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-    return r == LB_ERR ? std::size_t{0} : static_cast<std::size_t>(r);
-  };
-  bool open = true;
-  MSG msg;
-  while (open && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == list && msg.message == WM_KEYDOWN) {
-      int action = -1;
-      switch (msg.wParam) {
-        case VK_RETURN: action = Browse_list::choose; break;
-        case VK_RIGHT: action = Browse_list::deeper; break;
-        case VK_ESCAPE: action = Browse_list::close_all; break;
-        case VK_LEFT: action = ::GetKeyState(VK_SHIFT) < 0 ? Browse_list::callers_of : Browse_list::close_level; break;
-        case VK_TAB: action = Browse_list::next_view; break;
-        default: break;
-      }
-      if (action >= 0 && browse.acts_on(action, chosen_row())) {
-        open = browse.act(action, chosen_row());
-        if (open) fill();
-        continue;
-      }
-    }
-    // a click outside the list closes it
-    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_RBUTTONDOWN) &&
-        msg.hwnd != list) {
-      browse.act(Browse_list::close_all, 0);
-      open = false;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-    if (open && msg.hwnd == list && msg.message == WM_LBUTTONDBLCLK) {
-      open = browse.act(Browse_list::choose, chosen_row());
-      if (open) fill();
-    }
-    if (open && ::GetFocus() != list) {
-      browse.act(Browse_list::close_all, 0);
-      open = false;
-    }
+  {
+    Browse_info_popup popup;
+    popup.run(browse, at, ::GetAncestor(m_window.m_hWnd, GA_ROOT));
   }
-  if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
-  ::DestroyWindow(list);
-  ::SetFocus(m_window.m_hWnd);
+  if (::IsWindow(m_window.m_hWnd)) ::SetFocus(m_window.m_hWnd);
 }
 
 bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {

@@ -15,8 +15,6 @@
 #include "platform/afx/afxwin.h"
 
 inline constexpr const char* edit_text_window_class = "KavraEditText";
-// The title of the browse list's pop-up (tests find it by it).
-inline constexpr const char* browse_list_title = "Browse list";
 // The title of the completion list's pop-up (the same).
 inline constexpr const char* names_list_title = "Names";
 
@@ -63,9 +61,8 @@ public:
   void CloseNameList() override;
   void FocusNameList() override;
   [[nodiscard]] HWND names_list() const noexcept { return m_names; }
-  // The browse list as a list box under the caret: Enter, Right, Left,
-  // Shift+Left, Tab and Escape act on the chosen row; a double click is Enter;
-  // a click elsewhere closes it.
+  // The browse list's levels in their pop-up windows under the caret
+  // (`Browse_info_popup`), until they close.
   void ShowBrowseList(Browse_list& list, int x, int y) override;
   // The token list is the host window's (Edit_text_window's hooks).
   bool GetHostEvaluationContext(Host_evaluation_context& context) override;
