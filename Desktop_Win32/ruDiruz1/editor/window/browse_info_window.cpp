@@ -139,6 +139,8 @@ void Browse_info_window::add_row(const Browse_list::Row& row) {
 }
 
 void Browse_info_window::refresh_rows() {
+  // the focus goes over the rows there are, no further
+  m_table.SetActiveRange(1, 1, m_table.column_count(), std::max(m_table.row_count(), 1));
   if (!m_grid.m_hWnd) return;
   m_grid.SetSpreadsheet(&m_table);
   m_grid.UpdateScrollBars();
