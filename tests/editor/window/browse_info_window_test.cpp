@@ -326,3 +326,96 @@ TEST_F(BrowseInfo, EnterChoosesTheRowAndAClickOutsideTheLevelsClosesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names list beside a text window: shown without the keys, refilled in
+// place, and once it has the keys Enter chooses, Escape, Tab and Left close.
+class BrowseNames : public ::testing::Test {
+protected:
+  HWND text = nullptr;
+  std::vector<std::size_t> chosen;
+  int closes = 0;
+  Browse_names_window names{[this](std::size_t row) {
+                              chosen.push_back(row);
+                              names.hide();
+                            },
+                            [this] {
+                              ++closes;
+                              names.hide();
+                            }};
+
+  void SetUp() override {
+    text = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(text, nullptr);
+    ::SetForegroundWindow(text);
+    ::SetFocus(text);
+  }
+  void TearDown() override {
+    names.hide();
+    ::DestroyWindow(text);
+  }
+  static void key(int vk) {
+    HWND focus = ::GetFocus();
+    ::SendMessageA(focus, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+  }
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    for (int r = 0; r < names.window().row_count(); ++r) out.push_back(names.window().cell_text(0, r));
+    return out;
+  }
+};
+
+TEST_F(BrowseNames, TheListShowsWithoutTheKeysAndIsRefilledInPlace) {
+  ASSERT_TRUE(names.show({"fromKm", "fromPlace"}, POINT{100, 100}, text, text));
+  EXPECT_TRUE(names.shown());
+  EXPECT_EQ(::GetFocus(), text);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"fromKm", "fromPlace"}));
+  EXPECT_EQ(names.window().mode(), 0);
+  EXPECT_FALSE(names.window().column_shown(1));
+  RECT first{};
+  ::GetWindowRect(names.window().m_hWnd, &first);
+  const HWND window = names.window().m_hWnd;
+  ASSERT_TRUE(names.show({"fromKm"}, POINT{300, 300}, text, text));
+  RECT again{};
+  ::GetWindowRect(names.window().m_hWnd, &again);
+  EXPECT_EQ(names.window().m_hWnd, window);
+  EXPECT_EQ(again.left, first.left) << "it stays where it stood";
+  EXPECT_EQ(again.top, first.top);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"fromKm"}));
+  EXPECT_EQ(::GetFocus(), text);
+}
+
+TEST_F(BrowseNames, WithTheKeysEnterChoosesTheCurrentRowAndEscapeTabAndLeftCloseWithoutChoosing) {
+  for (const int close_key : {VK_ESCAPE, VK_TAB, VK_LEFT}) {
+    ASSERT_TRUE(names.show({"a", "b", "c"}, POINT{100, 100}, text, text));
+    names.focus();
+    ASSERT_EQ(::GetFocus(), names.window().grid().m_hWnd);
+    EXPECT_EQ(names.window().current_row(), 1) << "the second row";
+    key(close_key);
+    EXPECT_FALSE(names.shown()) << close_key;
+    EXPECT_EQ(::GetFocus(), text) << "the keys back to the text";
+  }
+  EXPECT_EQ(closes, 3);
+  EXPECT_TRUE(chosen.empty());
+
+  ASSERT_TRUE(names.show({"a", "b", "c"}, POINT{100, 100}, text, text));
+  names.focus();
+  key(VK_DOWN);  // the grid's own key
+  key(VK_RETURN);
+  EXPECT_EQ(chosen, std::vector<std::size_t>{2});
+  EXPECT_FALSE(names.shown());
+
+  // the keys going elsewhere than the text close it
+  ASSERT_TRUE(names.show({"a", "b"}, POINT{100, 100}, text, text));
+  names.focus();
+  HWND other = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 100, 100, nullptr, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  ::SetFocus(other);
+  EXPECT_FALSE(names.shown());
+  EXPECT_EQ(closes, 4);
+  ::DestroyWindow(other);
+}
+
+}  // namespace

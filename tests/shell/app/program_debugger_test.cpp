@@ -383,24 +383,26 @@ TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   type_characters(L" * fr");
   settle();
   press({VK_CONTROL, VK_SPACE});
-  const auto names_list = [&] {
-    return find_process_window(p.id(), "ListBox",
-                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Names"; });
-  };
+  const auto names_list = [&] { return shown_browse_level(p.id()); };
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no names list\n" << trace_text();
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
   // the keys stay the editor's: a letter typed goes into the word, the list follows in place
   EXPECT_EQ(::GetFocus(), editor);
+  RECT shown_at{};
+  ::GetWindowRect(list, &shown_at);
   keys({'O'});
   EXPECT_EQ(names_list(), list);
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
-  // Down gives the list the keys, and Enter there chooses
+  RECT still_at{};
+  ::GetWindowRect(list, &still_at);
+  EXPECT_EQ(still_at.left, shown_at.left);
+  EXPECT_EQ(still_at.top, shown_at.top);
+  // Down gives the list the keys; there it offers fromKm alone, and Enter chooses
   keys({VK_DOWN});
-  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == list; }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() != editor && ::IsChild(list, ::GetFocus()); }));
   EXPECT_EQ(names_list(), list);
+  EXPECT_EQ(browse_rows(1), (std::vector<std::string>{"fromKm"}));
   keys({VK_RETURN});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowVisible(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   // the word is complete now: " *" and Ctrl+Space offer nothing
   type_characters(L" *");

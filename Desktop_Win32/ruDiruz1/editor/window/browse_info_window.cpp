@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "assistance/user_informer.h"
+
 bool browse_active = false;
 
 namespace {
@@ -58,7 +60,12 @@ void Browse_info_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
 
 void Browse_info_grid::HandleSetFocus(HWND previous) {
   CSpreadsheetGrid::HandleSetFocus(previous);
-  if (m_navigator) m_navigator->popup().back_to(m_window);
+  if (m_navigator) m_navigator->focused(m_window);
+}
+
+void Browse_info_grid::HandleKillFocus(HWND next) {
+  CSpreadsheetGrid::HandleKillFocus(next);
+  if (m_navigator) m_navigator->focus_lost(m_window, next);
 }
 
 // ---- the navigator ----
@@ -67,12 +74,12 @@ int Browse_info_navigator::key_action(Browse_info_window& window, unsigned key, 
   const int row = std::max(window.current_row(), 0);
   const int action = browse_action_for_key(window.mode(), key, shift, ctrl, static_cast<std::size_t>(row));
   if (action < 0) return 0;
-  m_popup.act(window, action, static_cast<std::size_t>(row));
+  act(window, action, static_cast<std::size_t>(row));
   return 1;
 }
 
 void Browse_info_navigator::open_level(Browse_info_window& window, int action) {
-  m_popup.act(window, action, static_cast<std::size_t>(std::max(window.current_row(), 0)));
+  act(window, action, static_cast<std::size_t>(std::max(window.current_row(), 0)));
 }
 
 // ---- one level ----
@@ -262,7 +269,7 @@ void Browse_info_popup::act(Browse_info_window& window, int action, std::size_t 
   else m_open = false;
 }
 
-void Browse_info_popup::back_to(Browse_info_window& window) {
+void Browse_info_popup::focused(Browse_info_window& window) {
   if (!m_list || !m_open || m_showing || window.level() + 1 >= m_list->depth()) return;
   m_list->close_below(window.level());
   show_levels();
@@ -304,4 +311,72 @@ void Browse_info_popup::run(Browse_list& list, POINT anchor, HWND owner) {
   hide_all();
   m_list = nullptr;
   if (quit) ::PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+// ---- the names ----
+
+Browse_names_window::Browse_names_window(std::function<void(std::size_t)> choose, std::function<void()> close)
+    : m_choose(std::move(choose)), m_close(std::move(close)) {}
+
+Browse_names_window::~Browse_names_window() = default;
+
+bool Browse_names_window::shown() const { return m_window.m_hWnd && ::IsWindowVisible(m_window.m_hWnd); }
+
+bool Browse_names_window::show(const std::vector<std::string>& names, POINT at, HWND owner, HWND text) {
+  if (!m_window.create(owner)) return false;
+  m_text = text;
+  const bool fresh = !shown();
+  m_window.clear_rows();
+  m_window.set_mode(0);
+  for (const std::string& name : names) {
+    Browse_list::Row row;
+    row.text = name;
+    m_window.add_row(row);
+  }
+  m_window.refresh_rows();
+  m_window.set_current_row(0);
+  const RECT screen = screen_of(at);
+  if (at.y + browse_info_height > screen.bottom) at.y = std::max<LONG>(screen.top, at.y - browse_info_height - 25);
+  at.x = std::clamp<LONG>(at.x, screen.left, std::max<LONG>(screen.left, screen.right - browse_info_width));
+  // refilled where it stands
+  ::SetWindowPos(m_window.m_hWnd, HWND_TOPMOST, at.x, at.y, browse_info_width, browse_info_height,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | (fresh ? 0 : SWP_NOMOVE));
+  return true;
+}
+
+void Browse_names_window::hide() {
+  if (!shown()) return;
+  const bool had_focus = ::GetFocus() == m_window.grid().m_hWnd;
+  ::ShowWindow(m_window.m_hWnd, SW_HIDE);
+  if (had_focus && m_text && ::IsWindow(m_text)) ::SetFocus(m_text);
+}
+
+void Browse_names_window::focus() {
+  if (!shown()) return;
+  m_window.set_current_row(m_window.row_count() > 1 ? 1 : 0);
+  ::SetFocus(m_window.grid().m_hWnd);
+}
+
+void Browse_names_window::act(Browse_info_window& /*window*/, int action, std::size_t row) {
+  switch (action) {
+    case Browse_list::choose:
+      if (m_choose) m_choose(row);
+      return;
+    case Browse_list::deeper: {
+      // nothing opens from a name
+      std::string title = "BAAD IMPLEMENTATION FOUND", text = "While checking browse info C++ code\n Switched off",
+                  action_text;
+      informer.add_tray_notification(title, text, action_text, -1, -1, -1);
+      return;
+    }
+    default:
+      if (m_close) m_close();
+      return;
+  }
+}
+
+void Browse_names_window::focus_lost(Browse_info_window& /*window*/, HWND next) {
+  // the keys back to the text keep the list; anywhere else closes it
+  if (!shown() || next == m_text || (next && ::IsChild(m_window.m_hWnd, next))) return;
+  if (m_close) m_close();
 }

@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -30,20 +32,20 @@ extern bool browse_active;
 class Browse_info_window;
 class Browse_info_popup;
 
-// Turns the keys and double clicks of the levels' grids into actions of
-// the popup's list.
+// Turns the keys and double clicks of the levels' grids into actions on
+// their rows (Browse_list::Action).
 class Browse_info_navigator {
 public:
-  explicit Browse_info_navigator(Browse_info_popup& popup) : m_popup(popup) {}
+  virtual ~Browse_info_navigator() = default;
   // The key's action on the window's current row, carried out; 0 when the
   // key has none.
   int key_action(Browse_info_window& window, unsigned key, bool shift, bool ctrl);
   // An action on the window's current row (a double click chooses).
   void open_level(Browse_info_window& window, int action);
-  [[nodiscard]] Browse_info_popup& popup() noexcept { return m_popup; }
-
-private:
-  Browse_info_popup& m_popup;
+  virtual void act(Browse_info_window& window, int action, std::size_t row) = 0;
+  // The window's grid took the focus, or lost it to `next`.
+  virtual void focused(Browse_info_window& /*window*/) {}
+  virtual void focus_lost(Browse_info_window& /*window*/, HWND /*next*/) {}
 };
 
 class Browse_info_grid : public CSpreadsheetGrid {
@@ -58,6 +60,7 @@ protected:
   // The rows are not typed into.
   void HandleChar(UINT, UINT, UINT) override {}
   void HandleSetFocus(HWND previous) override;
+  void HandleKillFocus(HWND next) override;
 
 private:
   Browse_info_navigator* m_navigator;
@@ -113,7 +116,7 @@ private:
 // The browse levels of one list shown until they close: Enter on a
 // procedure, Escape, Left past the first level, a click outside them or
 // the focus going elsewhere.
-class Browse_info_popup {
+class Browse_info_popup : private Browse_info_navigator {
 public:
   Browse_info_popup();
   ~Browse_info_popup();
@@ -129,22 +132,51 @@ public:
   [[nodiscard]] Browse_info_window* shown_level(std::size_t level);
 
 private:
-  friend class Browse_info_navigator;
-  friend class Browse_info_grid;
   // The action on the level's row; the levels shown again, or closed.
-  void act(Browse_info_window& window, int action, std::size_t row);
+  void act(Browse_info_window& window, int action, std::size_t row) override;
   // The user went back to a level: those below it close.
-  void back_to(Browse_info_window& window);
+  void focused(Browse_info_window& window) override;
   // The windows follow the list's levels: filled, placed and shown, the
   // deepest with the focus; the windows past them hidden.
   void show_levels();
   [[nodiscard]] bool owns(HWND window);
   void hide_all();
 
-  Browse_info_navigator m_navigator{*this};
-  Browse_info_window m_top{&m_navigator};
+  Browse_info_window m_top{this};
   Browse_list* m_list = nullptr;
   POINT m_anchor{};
   bool m_open = false;
   bool m_showing = false;  // show_levels runs: the focus moves are its own
+};
+
+// The names that may be typed at the caret, as the first kind of browse
+// list: shown under the caret without taking the keys and refilled in place
+// while the user types. Once it has them (focus), Enter or a double click
+// chooses the current row; Escape, Tab, Left and Shift+Right close it;
+// Right only tells that nothing opens from a name. The keys going to
+// another window than the text close it too.
+class Browse_names_window : private Browse_info_navigator {
+public:
+  // Called with the chosen row; called to close the list.
+  Browse_names_window(std::function<void(std::size_t)> choose, std::function<void()> close);
+  ~Browse_names_window() override;
+  Browse_names_window(const Browse_names_window&) = delete;
+  Browse_names_window& operator=(const Browse_names_window&) = delete;
+
+  // The names at a screen point, the list owned by `owner`, the focus free
+  // to go back to `text`; false when the window could not be made.
+  bool show(const std::vector<std::string>& names, POINT at, HWND owner, HWND text);
+  void hide();
+  // The list takes the keys on its second row (else its first).
+  void focus();
+  [[nodiscard]] bool shown() const;
+  [[nodiscard]] Browse_info_window& window() noexcept { return m_window; }
+
+private:
+  void act(Browse_info_window& window, int action, std::size_t row) override;
+  void focus_lost(Browse_info_window& window, HWND next) override;
+  std::function<void(std::size_t)> m_choose;
+  std::function<void()> m_close;
+  Browse_info_window m_window{this};
+  HWND m_text = nullptr;
 };

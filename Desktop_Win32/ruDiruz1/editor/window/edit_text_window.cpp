@@ -164,7 +164,7 @@ void Gdi_edit_viewer::set_back_colour(Edit_colour colour) {
 }
 
 Gdi_edit_viewer::~Gdi_edit_viewer() {
-  if (m_names) ::DestroyWindow(m_names);
+  m_names.reset();
   if (m_measure_dc) ::DeleteDC(m_measure_dc);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -546,95 +546,34 @@ bool Gdi_edit_viewer::RunTokenList(Token_combo_box_presenter& presenter, Combo_p
 
 void Gdi_edit_viewer::ShowNameList(const std::vector<std::string>& names, int x, int y) {
   if (!m_window.m_hWnd || names.empty()) return;
-  const int rows = std::min(static_cast<int>(names.size()), 8);
-  const int height = rows * (m_char_height + 2) + 4;
   if (!m_names) {
-    POINT at{x + GetLeftMargin(), y + GetTopMargin()};
-    ::ClientToScreen(m_window.m_hWnd, &at);
-    HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
-    m_names = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"LISTBOX", L"",
-                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 220, height,
-                                owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!m_names) return;
-    ::SetWindowTextA(m_names, names_list_title);
-    ::SendMessageW(m_names, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    ::SetWindowLongPtrW(m_names, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_names_proc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(m_names, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Gdi_edit_viewer::names_list_proc)));
-  } else {
-    // refilled where it stands
-    ::SetWindowPos(m_names, nullptr, 0, 0, 220, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto* basic = dynamic_cast<CBasicEditor*>(&m_window.editor());
+    // the list goes away inside these calls: nothing of it is touched after them
+    m_names = std::make_unique<Browse_names_window>(
+        [this, basic](std::size_t row) {
+          if (basic) basic->choose_name(row);
+          else CloseNameList();
+        },
+        [this, basic] {
+          if (basic) basic->close_names();
+          else CloseNameList();
+        });
   }
-  ::SendMessageW(m_names, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(m_names, LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : names) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), n);
-    ::SendMessageW(m_names, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-  }
-  ::SendMessageW(m_names, LB_SETCURSEL, 0, 0);
-  ::SendMessageW(m_names, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_names, nullptr, TRUE);
-  ::ShowWindow(m_names, SW_SHOWNOACTIVATE);
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  m_names->show(names, at, ::GetAncestor(m_window.m_hWnd, GA_ROOT), m_window.m_hWnd);
 }
 
 void Gdi_edit_viewer::CloseNameList() {
-  if (!m_names) return;
-  HWND list = m_names;
-  m_names = nullptr;
-  const bool had_focus = ::GetFocus() == list;
-  ::DestroyWindow(list);
-  if (had_focus && m_window.m_hWnd) ::SetFocus(m_window.m_hWnd);
+  if (m_names) m_names->hide();
 }
 
 void Gdi_edit_viewer::FocusNameList() {
-  if (!m_names) return;
-  const LRESULT count = ::SendMessageW(m_names, LB_GETCOUNT, 0, 0);
-  ::SendMessageW(m_names, LB_SETCURSEL, count > 1 ? 1 : 0, 0);
-  ::SetFocus(m_names);
+  if (m_names) m_names->focus();
 }
 
-LRESULT CALLBACK Gdi_edit_viewer::names_list_proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<Gdi_edit_viewer*>(::GetWindowLongPtrW(list, GWLP_USERDATA));
-  const WNDPROC base = self ? self->m_names_proc : nullptr;
-  if (!self || !base) return ::DefWindowProcW(list, message, wParam, lParam);
-  auto* basic = dynamic_cast<CBasicEditor*>(&self->m_window.editor());
-  const auto chosen = [&] {
-    const LRESULT row = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-    return row == LB_ERR ? std::size_t{0} : static_cast<std::size_t>(row);
-  };
-  switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      // the list goes away inside these calls: nothing of it is touched after them
-      if (wParam == VK_RETURN || wParam == VK_TAB) {
-        if (basic) basic->choose_name(chosen());
-        else self->CloseNameList();
-        return 0;
-      }
-      if (wParam == VK_ESCAPE) {
-        if (basic) basic->close_names();
-        else self->CloseNameList();
-        return 0;
-      }
-      break;
-    case WM_LBUTTONDBLCLK:
-      if (basic) basic->choose_name(chosen());
-      else self->CloseNameList();
-      return 0;
-    case WM_KILLFOCUS:
-      // the focus gone elsewhere than back to the text closes the list
-      if (reinterpret_cast<HWND>(wParam) != self->m_window.m_hWnd) {
-        ::CallWindowProcW(base, list, message, wParam, lParam);
-        if (basic) basic->close_names();
-        else self->CloseNameList();
-        return 0;
-      }
-      break;
-    default: break;
-  }
-  return ::CallWindowProcW(base, list, message, wParam, lParam);
+HWND Gdi_edit_viewer::names_list() const noexcept {
+  return m_names && m_names->shown() ? m_names->window().m_hWnd : nullptr;
 }
 
 void Edit_text_window::set_status(std::string text) {
@@ -815,7 +754,10 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_KILLFOCUS:
       // the names list taking the keys leaves it open
-      if (!wParam || reinterpret_cast<HWND>(wParam) != m_viewer->names_list()) m_editor->on_kill_focus();
+      {
+        HWND next = reinterpret_cast<HWND>(wParam), names = m_viewer->names_list();
+        if (!next || !names || (next != names && !::IsChild(names, next))) m_editor->on_kill_focus();
+      }
       return 0;
     case WM_SIZE:
       m_editor->ensure_line_layout();

@@ -15,10 +15,9 @@
 #include "platform/afx/afxwin.h"
 
 inline constexpr const char* edit_text_window_class = "KavraEditText";
-// The title of the completion list's pop-up (the same).
-inline constexpr const char* names_list_title = "Names";
 
 class Edit_text_window;
+class Browse_names_window;
 
 class Gdi_edit_viewer : public CEditViewer {
 public:
@@ -54,13 +53,13 @@ public:
   // The find box of the main frame's status bar.
   bool OpenFindBox(CISearchController* controller, const char* text) override;
   [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
-  // The names list: a list box popped up under the caret that does not take
-  // the focus; once it has it (Down, a click), Enter or a double click
-  // chooses and Esc closes it.
+  // The names list (`Browse_names_window`) under the caret: it does not
+  // take the keys until Down gives them to it.
   void ShowNameList(const std::vector<std::string>& names, int x, int y) override;
   void CloseNameList() override;
   void FocusNameList() override;
-  [[nodiscard]] HWND names_list() const noexcept { return m_names; }
+  // The names list's window while it shows, else null.
+  [[nodiscard]] HWND names_list() const noexcept;
   // The browse list's levels in their pop-up windows under the caret
   // (`Browse_info_popup`), until they close.
   void ShowBrowseList(Browse_list& list, int x, int y) override;
@@ -103,10 +102,8 @@ public:
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
-  static LRESULT CALLBACK names_list_proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
   Edit_text_window& m_window;
-  HWND m_names = nullptr;
-  WNDPROC m_names_proc = nullptr;
+  std::unique_ptr<Browse_names_window> m_names;
   HFONT m_font = nullptr;
   HDC m_measure_dc = nullptr;
   int m_char_height = 16;
