@@ -1,6 +1,7 @@
 #include "editor/window/edit_text_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "editor/text/text_scroll_rules.h"
 #include "editor/window/win32_text_clipboard.h"
 #include "platform/kernel/basic/edit_workspace.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 const bool g_edit_text_class = [] {
@@ -499,6 +501,7 @@ Edit_text_window::Edit_text_window(std::unique_ptr<Ascii_editor> editor)
 }
 
 Edit_text_window::~Edit_text_window() {
+  hide_data_tip();
   if (m_hWnd) DestroyWindow();
   m_editor->set_viewer(nullptr);
 }
@@ -697,9 +700,72 @@ void Edit_text_window::show_context_menu(int x, int y) {
   if (command) m_editor->on_command(command);
 }
 
+void Edit_text_window::show_data_tip(int x, int y) {
+  hide_data_tip();
+  if (!m_hWnd) return;
+  const vq_string tip = m_editor->get_tooltip_text(x, y);
+  const std::string text(tip.c_str());
+  if (text.empty()) return;
+  const std::wstring wide = viz_os::wide_text(text);
+  POINT at{x, y + m_editor->get_row_height() + 2};
+  ::ClientToScreen(m_hWnd, &at);
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  RECT extent{0, 0, 600, 0};
+  ::DrawTextW(dc, wide.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  m_tip = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"STATIC", wide.c_str(),
+                            WS_POPUP | WS_BORDER | SS_NOPREFIX, at.x, at.y, extent.right + 8, extent.bottom + 4,
+                            m_hWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!m_tip) return;
+  ::SendMessageW(m_tip, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  m_tip_at = POINT{x, y};
+  ::ShowWindow(m_tip, SW_SHOWNOACTIVATE);
+}
+
+void Edit_text_window::hide_data_tip() {
+  if (!m_tip) return;
+  HWND tip = m_tip;
+  m_tip = nullptr;
+  ::DestroyWindow(tip);
+}
+
 LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto x = static_cast<short>(LOWORD(lParam));
   auto y = static_cast<short>(HIWORD(lParam));
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_KILLFOCUS:
+      hide_data_tip();
+      break;
+    case WM_MOUSEMOVE:
+      // the tip goes once the mouse moves off where it rested
+      if (m_tip && (std::abs(x - m_tip_at.x) > 4 || std::abs(y - m_tip_at.y) > 4)) hide_data_tip();
+      if (!m_tracking_mouse) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_HOVER | TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = HOVER_DEFAULT;
+        m_tracking_mouse = ::TrackMouseEvent(&track) != FALSE;
+      }
+      break;
+    case WM_MOUSEHOVER:
+      m_tracking_mouse = false;  // the next move asks again
+      show_data_tip(x, y);
+      return 0;
+    case WM_MOUSELEAVE:
+      m_tracking_mouse = false;
+      hide_data_tip();
+      return 0;
+    default:
+      break;
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;

@@ -149,6 +149,13 @@ public:
   // scroll is hidden. The wheel scrolls the rows.
   void update_scroll_bars();
 
+  // The editor's tip for the point where the mouse rests (the data tip of
+  // a Basic text): a small pop-up beside the pointer, gone when the mouse
+  // moves on or leaves, a key or a click comes, or the focus goes.
+  [[nodiscard]] HWND data_tip() const noexcept { return m_tip; }
+  void show_data_tip(int x, int y);
+  void hide_data_tip();
+
   // The token list of F8: a plain window has none. A host that has one
   // gives its context, ends the evaluation and shows the filled list at an
   // anchor (screen pixels).
@@ -175,6 +182,9 @@ private:
   std::string m_status;
   bool m_scroll_bars = false;
   bool m_updating_bars = false;
+  HWND m_tip = nullptr;
+  POINT m_tip_at{};
+  bool m_tracking_mouse = false;
   int m_vertical_shown[3] = {-1, -1, -1};    // end, page and position last set
   int m_horizontal_shown[3] = {-1, -1, -1};
 };

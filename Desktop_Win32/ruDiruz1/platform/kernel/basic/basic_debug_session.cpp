@@ -112,6 +112,13 @@ std::string Basic_debug_session::value_text(std::string_view expression, bool& f
   }
 }
 
+std::string Basic_debug_session::data_tip(std::string_view expression) {
+  if (!m_frame) return {};
+  bool failed = false;
+  std::string text = value_text(expression, failed);
+  return failed ? std::string() : text;
+}
+
 std::size_t Basic_debug_session::add_watch(std::string_view expression) {
   m_watches.push_back({std::string(expression), {}, false});
   Debug_watch& w = m_watches.back();

@@ -82,6 +82,10 @@ public:
   // "" and run nothing.
   std::string run_immediate(std::string_view line);
 
+  // An expression's value in the chosen frame as the panes show it; empty
+  // when not stopped or when it has no value (an error, too long a run).
+  std::string data_tip(std::string_view expression);
+
   [[nodiscard]] std::size_t stop_count() const noexcept { return m_stops; }
 
 private:
