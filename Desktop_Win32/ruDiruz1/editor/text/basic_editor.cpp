@@ -325,7 +325,7 @@ vq_string CBasicEditor::get_tooltip_text(int /*x*/, int /*y*/) {
   const std::string text(selected.c_str());
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return vq_string();
   if (m_interpreter->IsDebugModeLocked()) {
-    auto* session = dynamic_cast<Basic_debug_session*>(m_interpreter->runtime().break_handler());
+    Basic_debug_session* session = Basic_debug_session::of(*m_interpreter);
     if (!session || !session->stopped()) return vq_string();
     return vq_string(session->data_tip(text).c_str());
   }

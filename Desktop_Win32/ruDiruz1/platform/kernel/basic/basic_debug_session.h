@@ -43,6 +43,8 @@ public:
 
   Basic_debug_session(Viz_interpreter& interpreter, Basic_break_loop& loop);
   ~Basic_debug_session() override;
+  // The session over an interpreter (the last made of those that live); null without one.
+  [[nodiscard]] static Basic_debug_session* of(const Viz_interpreter& interpreter);
   Basic_debug_session(const Basic_debug_session&) = delete;
   Basic_debug_session& operator=(const Basic_debug_session&) = delete;
 

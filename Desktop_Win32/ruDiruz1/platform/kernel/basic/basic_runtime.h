@@ -224,7 +224,6 @@ public:
 
   // ---- debugger
   void set_break_handler(Basic_break_handler* handler) noexcept;
-  [[nodiscard]] Basic_break_handler* break_handler() const noexcept { return m_break_handler; }
   void set_breakpoint(std::string_view module, int line, bool active = true);
   bool remove_breakpoint(std::string_view module, int line);
   // The breakpoint stops only when the condition is true, or when it cannot be
