@@ -16,6 +16,7 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/store/store_archive.h"
+#include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
@@ -277,16 +278,33 @@ TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsThe
   press({VK_CONTROL, VK_SPACE});
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] {
-    list = find_process_window(p.id(), "ListBox", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    list = find_process_window(p.id(), "BrowseInfoWndClass", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
     return list != nullptr;
   })) << trace_text();
-  // the sample's module has the one procedure beginning so
-  EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
   if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
     ASSERT_NO_FATAL_FAILURE(keep_picture(out, list));
   }
+  // the sample's module has the one procedure beginning so: Down gives the
+  // list the keys, and Ctrl+C copies its current row's name, the same on
+  // the row above and below
+  keys({VK_DOWN});
+  {
+    kavra_test::Clipboard_turn turn;
+    const auto copied = [&] {
+      kavra_test::put_clipboard_text("-");
+      keys({VK_CONTROL, 'C'});
+      std::string text;
+      wait_until([&] { return (text = kavra_test::clipboard_text()) != "-"; });
+      return text;
+    };
+    EXPECT_EQ(copied(), "SectionLength");
+    keys({VK_UP});
+    EXPECT_EQ(copied(), "SectionLength");
+    keys({VK_DOWN});
+    EXPECT_EQ(copied(), "SectionLength");
+  }
   keys({VK_RETURN});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowVisible(list); }));
   text(L"(1, 2)");
   EXPECT_TRUE(position_becomes("Ln 14, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
   press({VK_CONTROL, 'S'});
