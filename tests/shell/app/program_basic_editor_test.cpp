@@ -127,7 +127,7 @@ protected:
     return wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1) == expected; }, 5s);
   }
   // A picture of the main window with `list` open, saved as `path`: the
-  // list's place shows its chosen entry, the editor's text has colours.
+  // list's place shows its entry in a framed cell, the editor's text has colours.
   void keep_picture(const char* path, HWND list) {
     RECT window{}, list_at{}, editor_at{};
     ::GetWindowRect(main, &window);
@@ -146,17 +146,18 @@ protected:
     const auto in_shot = [&](RECT r) {
       return RECT{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
     };
-    // the chosen entry: light text on the selection's blue
+    // the entry: dark text on the list's white
     const RECT entry = in_shot(list_at);
-    EXPECT_GT(screen_shot::share(shot, entry, [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 100; }), 40)
-        << "the list shows its chosen entry";
-    int ink = 0;
+    int ink = 0, paper = 0;
     for (int y = std::max<LONG>(entry.top, 0); y < std::min<LONG>(entry.bottom, shot.h); ++y)
       for (int x = std::max<LONG>(entry.left, 0); x < std::min<LONG>(entry.right, shot.w); ++x) {
         const COLORREF c = shot.at(x, y);
-        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) > 600 ? 1 : 0;
+        const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+        ink += sum < 200 ? 1 : 0;
+        paper += sum > 750 ? 1 : 0;
       }
     EXPECT_GT(ink, 20) << "the entry's text shows";
+    EXPECT_GT(paper, (entry.right - entry.left) * (entry.bottom - entry.top) / 2) << "the list shows";
     // keywords and the comment in colours of their own, beside the list
     const RECT text = in_shot(editor_at);
     int coloured = 0;
