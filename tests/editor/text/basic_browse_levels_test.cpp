@@ -376,3 +376,77 @@ TEST_F(BrowseLevels, ShiftLeftOpensTheCallersOfARowAndNothingOutsideAProcedure) 
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of a level, by its kind and row: Tab, Enter and Escape alike in
+// every list; Right deeper (with Shift it closes the level); Left closes a
+// call list's level (Shift: the callers), a data view's only from its
+// header row and never with Shift or Ctrl.
+TEST(BrowseKeys, EachKeyMeansItsActionByTheKindOfListAndTheRow) {
+  constexpr unsigned tab = 9, enter = 13, escape = 27, left = 37, right = 39, down = 40, f2 = 113;
+  struct Case {
+    int kind;
+    unsigned key;
+    bool shift, ctrl;
+    std::size_t row;
+    int action;
+  };
+  const Case cases[] = {
+      {1, tab, false, false, 1, Browse_list::next_view},       {6, tab, false, false, 3, Browse_list::next_view},
+      {2, enter, false, false, 1, Browse_list::choose},        {4, enter, false, false, 2, Browse_list::choose},
+      {1, escape, false, false, 0, Browse_list::close_all},    {7, escape, false, false, 5, Browse_list::close_all},
+      {1, left, false, false, 2, Browse_list::close_level},    {2, left, true, false, 1, Browse_list::callers_of},
+      {1, left, false, true, 1, Browse_list::close_level},     {4, left, false, false, 0, Browse_list::close_level},
+      {5, left, false, false, 2, -1},                          {6, left, true, false, 0, -1},
+      {7, left, false, true, 0, -1},                           {1, right, false, false, 1, Browse_list::deeper},
+      {1, right, true, false, 1, Browse_list::close_level},    {6, right, false, false, 4, Browse_list::deeper},
+      {4, right, true, false, 3, Browse_list::close_level},    {1, down, false, false, 1, -1},
+      {4, f2, false, false, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(browse_action_for_key(c.kind, c.key, c.shift, c.ctrl, c.row), c.action)
+        << "kind " << c.kind << " key " << c.key << " shift " << c.shift << " ctrl " << c.ctrl << " row " << c.row;
+}
+
+}  // namespace
+
+// Each level is shown on its own: its rows and kind stay while a deeper one
+// shows, the callers of a row open to the left, and going back to a level
+// closes those below it.
+TEST_F(BrowseLevels, EveryLevelKeepsItsRowsAndKindAndGoingBackClosesTheOnesBelow) {
+  interpreter.runtime().load_all_modules();
+  const auto index = std::make_shared<const Basic_browse_index>(interpreter.runtime());
+  const std::size_t run = index->find_in("Main", "Run");
+  ASSERT_NE(run, Basic_browse_index::none);
+  Basic_browse_levels levels(index, Basic_browse_levels::calls, run);
+  const auto texts_of = [&](std::size_t level) {
+    std::vector<std::string> out;
+    for (const auto& r : levels.level_rows(level)) out.push_back(r.text);
+    return out;
+  };
+  const std::vector<std::string> calls{"CALLS of Main::Run", "Tools::Twice", "Tools::Leaf"};
+  ASSERT_EQ(texts_of(0), calls);
+  ASSERT_TRUE(levels.act(Browse_list::callers_of, 1));  // who calls Twice
+  ASSERT_TRUE(levels.act(Browse_list::deeper, 1));      // and who calls Run
+  ASSERT_EQ(levels.depth(), 3u);
+  EXPECT_EQ(texts_of(0), calls);
+  EXPECT_EQ(texts_of(1), (std::vector<std::string>{"CALLERS of Tools::Twice", "Main::Run"}));
+  EXPECT_EQ(texts_of(2), (std::vector<std::string>{"CALLERS of Main::Run", "Main::Outer"}));
+  EXPECT_EQ(levels.level_kind(0), Basic_browse_levels::calls);
+  EXPECT_EQ(levels.level_kind(1), Basic_browse_levels::callers);
+  EXPECT_EQ(levels.level_kind(2), Basic_browse_levels::callers);
+  // the callers of a row open to the left; a deeper level of the same kind to the right
+  EXPECT_FALSE(levels.opens_left(0));
+  EXPECT_TRUE(levels.opens_left(1));
+  EXPECT_FALSE(levels.opens_left(2));
+  EXPECT_TRUE(levels.level_rows(9).empty());
+  EXPECT_EQ(levels.level_kind(9), 0);
+  // back to the first level
+  levels.close_below(3);
+  EXPECT_EQ(levels.depth(), 3u);
+  levels.close_below(0);
+  EXPECT_EQ(levels.depth(), 1u);
+  EXPECT_EQ(texts_of(0), calls);
+  EXPECT_EQ(levels.rows().size(), calls.size());
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/text/basic_editor.h"
 #include "editor_fixture.h"
+#include "platform/kernel/basic/basic_debug_session.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace {
@@ -573,6 +575,88 @@ TEST(MessageSource, ADoubleClickOnAMessageLineOpensTheSourceElseSelectsTheWord) 
   editor.on_lbutton_dblclk(0, 0, 0);
   EXPECT_EQ(editor.module, "");
   EXPECT_TRUE(editor.get_caret().has_selection());
+}
+
+}  // namespace
+
+namespace {
+
+const char* const tip_module = R"(Function Twice(x)
+  Dim y
+  y = x * 2
+  Twice = y
+End Function
+
+Function Spin()
+  Dim k
+  k = 0
+  Do While k >= 0
+    k = k + 1
+  Loop
+  Spin = k
+End Function
+)";
+
+// At a stop the data tip asks the session, and tells the editor's selection.
+struct Tip_loop : Basic_break_loop {
+  std::function<void()> look;
+  debug_command wait_for_command(Basic_debug_session&) override {
+    if (look) look();
+    return debug_command::go;
+  }
+};
+
+struct DataTip : Basic {
+  Viz_interpreter vi;
+  DataTip() {
+    vi.runtime().load_module("Calc", tip_module);
+    editor.set_interpreter(&vi);
+  }
+  // The tip with the text between two offsets selected.
+  std::string tip(int from, int to) {
+    caret(to, from);
+    return editor.get_tooltip_text(5, 5).c_str();
+  }
+};
+
+// The selected text's value, whatever the point; nothing without a
+// selection, for a blank one, an error or a run that never ends (given up
+// as the debugger's watches are, the bound not left on the runtime).
+TEST_F(DataTip, TheTipIsTheSelectedExpressionsValue) {
+  load("r = Twice(4) + 1 ' Nowhere(1) Spin()");
+  EXPECT_EQ(tip(4, 12), "8");
+  EXPECT_EQ(tip(4, 16), "9");
+  EXPECT_EQ(tip(12, 13), "") << "a blank";
+  caret(6);
+  EXPECT_EQ(std::string(editor.get_tooltip_text(5, 5).c_str()), "") << "no selection";
+  EXPECT_EQ(tip(19, 29), "") << "Nowhere(1) fails";
+  EXPECT_EQ(tip(30, 36), "") << "Spin() never ends";
+  EXPECT_FALSE(vi.runtime().loop_bounded());
+  // held at a stop that no session shows: nothing runs
+  vi.set_debug_locked(true);
+  EXPECT_EQ(tip(4, 12), "");
+  vi.set_debug_locked(false);
+  CBasicEditor plain;
+  plain.set_viewer(&viewer);
+  EXPECT_EQ(std::string(plain.get_tooltip_text(0, 0).c_str()), "") << "no interpreter";
+}
+
+// At a stop the selection is valued in the frame the debugger chose: its
+// locals, a parameter of the outer call no more.
+TEST_F(DataTip, AtAStopTheTipIsTheValueInTheChosenFrame) {
+  Tip_loop loop;
+  Basic_debug_session session(vi, loop);
+  load("y + x");
+  std::vector<std::string> tips;
+  loop.look = [&] {
+    tips.push_back(tip(0, 1));  // y
+    tips.push_back(tip(0, 5));  // y + x
+  };
+  vi.runtime().set_breakpoint("Calc", 4);
+  std::vector<basic_value> args{basic_value::from_int(21)};
+  EXPECT_EQ(vi.runtime().call("Twice", args).to_int(), 42);
+  EXPECT_EQ(tips, (std::vector<std::string>{"42", "63"}));
+  EXPECT_EQ(session.data_tip("y"), "") << "not stopped";
 }
 
 }  // namespace

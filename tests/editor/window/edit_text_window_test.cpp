@@ -280,3 +280,53 @@ TEST(ModuleEditorMargin, MarksLineNumbersAndDifferingLinesArePainted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data tip: the mouse resting over a Basic text with "6 * 7" selected
+// shows "42" beside the pointer; a move off the point, a key or the mouse
+// leaving takes it away; without a selection nothing shows.
+TEST(ModuleEditorDataTip, TheMouseRestingShowsTheSelectionsValueUntilItMovesOn) {
+  CEditWorkspace workspace;
+  Viz_interpreter interpreter;
+  auto owned = std::make_unique<CBasicEditor>();
+  owned->set_edit_workspace(&workspace);
+  owned->set_workspace_name("Tips");
+  owned->set_interpreter(&interpreter);
+  Edit_text_window window(std::move(owned));
+  ASSERT_TRUE(window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 420, 220}, nullptr, 0, "Tips"));
+  window.load_text("x = 6 * 7");
+  const auto rest = [&](int x, int y) { ::SendMessageA(window.m_hWnd, WM_MOUSEHOVER, 0, MAKELPARAM(x, y)); };
+  const auto tip_text = [&] {
+    char text[64] = {};
+    if (window.data_tip()) ::GetWindowTextA(window.data_tip(), text, sizeof text);
+    return std::string(text);
+  };
+  rest(30, 8);
+  EXPECT_EQ(window.data_tip(), nullptr) << "no selection, no tip";
+  window.editor().get_caret().set_position(9, 0, 0);
+  window.editor().get_caret().set_anchor(4);
+  rest(30, 8);
+  ASSERT_NE(window.data_tip(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(window.data_tip()));
+  EXPECT_EQ(tip_text(), "42");
+  RECT tip{};
+  ::GetWindowRect(window.data_tip(), &tip);
+  POINT at{30, 8};
+  ::ClientToScreen(window.m_hWnd, &at);
+  EXPECT_GE(tip.top, at.y) << "below the pointer";
+  // a small move keeps it, a larger one takes it away
+  ::SendMessageA(window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(32, 9));
+  EXPECT_NE(window.data_tip(), nullptr);
+  ::SendMessageA(window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(60, 9));
+  EXPECT_EQ(window.data_tip(), nullptr);
+  rest(60, 9);
+  ASSERT_NE(window.data_tip(), nullptr);
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_SHIFT, 1);
+  EXPECT_EQ(window.data_tip(), nullptr) << "a key";
+  rest(60, 9);
+  ::SendMessageA(window.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(window.data_tip(), nullptr) << "the mouse left";
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/store/store_archive.h"
+#include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
@@ -126,7 +127,7 @@ protected:
     return wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1) == expected; }, 5s);
   }
   // A picture of the main window with `list` open, saved as `path`: the
-  // list's place shows its chosen entry, the editor's text has colours.
+  // list's place shows its entry in a framed cell, the editor's text has colours.
   void keep_picture(const char* path, HWND list) {
     RECT window{}, list_at{}, editor_at{};
     ::GetWindowRect(main, &window);
@@ -145,17 +146,18 @@ protected:
     const auto in_shot = [&](RECT r) {
       return RECT{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
     };
-    // the chosen entry: light text on the selection's blue
+    // the entry: dark text on the list's white
     const RECT entry = in_shot(list_at);
-    EXPECT_GT(screen_shot::share(shot, entry, [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 100; }), 40)
-        << "the list shows its chosen entry";
-    int ink = 0;
+    int ink = 0, paper = 0;
     for (int y = std::max<LONG>(entry.top, 0); y < std::min<LONG>(entry.bottom, shot.h); ++y)
       for (int x = std::max<LONG>(entry.left, 0); x < std::min<LONG>(entry.right, shot.w); ++x) {
         const COLORREF c = shot.at(x, y);
-        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) > 600 ? 1 : 0;
+        const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+        ink += sum < 200 ? 1 : 0;
+        paper += sum > 750 ? 1 : 0;
       }
     EXPECT_GT(ink, 20) << "the entry's text shows";
+    EXPECT_GT(paper, (entry.right - entry.left) * (entry.bottom - entry.top) / 2) << "the list shows";
     // keywords and the comment in colours of their own, beside the list
     const RECT text = in_shot(editor_at);
     int coloured = 0;
@@ -277,16 +279,33 @@ TEST_F(KavraBasicEditor, CtrlSpaceListsTheProceduresForTheWordAndEnterInsertsThe
   press({VK_CONTROL, VK_SPACE});
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] {
-    list = find_process_window(p.id(), "ListBox", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+    list = find_process_window(p.id(), "BrowseInfoWndClass", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
     return list != nullptr;
   })) << trace_text();
-  // the sample's module has the one procedure beginning so
-  EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
   if (const char* out = std::getenv("KAVRA_SHOT_OUT"); out && *out) {
     ASSERT_NO_FATAL_FAILURE(keep_picture(out, list));
   }
+  // the sample's module has the one procedure beginning so: Down gives the
+  // list the keys, and Ctrl+C copies its current row's name, the same on
+  // the row above and below
+  keys({VK_DOWN});
+  {
+    kavra_test::Clipboard_turn turn;
+    const auto copied = [&] {
+      kavra_test::put_clipboard_text("-");
+      keys({VK_CONTROL, 'C'});
+      std::string text;
+      wait_until([&] { return (text = kavra_test::clipboard_text()) != "-"; });
+      return text;
+    };
+    EXPECT_EQ(copied(), "SectionLength");
+    keys({VK_UP});
+    EXPECT_EQ(copied(), "SectionLength");
+    keys({VK_DOWN});
+    EXPECT_EQ(copied(), "SectionLength");
+  }
   keys({VK_RETURN});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowVisible(list); }));
   text(L"(1, 2)");
   EXPECT_TRUE(position_becomes("Ln 14, Col 24")) << status_bar_test::remote_pane_text(bar, pid, 1);
   press({VK_CONTROL, 'S'});

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
 #include "support/screen_input.h"
@@ -140,6 +141,28 @@ protected:
       rows.emplace_back(text);
     }
     return rows;
+  }
+  // The rows of the browse level that has the keys, read with them: from the
+  // first row, Ctrl+C copies each row's name and Down goes on; one more
+  // copy after the rows finds the last again (the list has no more).
+  std::vector<std::string> browse_rows(std::size_t count) {
+    kavra_test::Clipboard_turn turn;
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < count + 1; ++i) keys({VK_UP});
+    keys({VK_HOME});
+    for (std::size_t i = 0; i < count + 1; ++i) {
+      kavra_test::put_clipboard_text("-");
+      keys({VK_CONTROL, 'C'});
+      std::string text;
+      if (!wait_until([&] { return (text = kavra_test::clipboard_text()) != "-"; })) break;
+      rows.push_back(text);
+      keys({VK_DOWN});
+    }
+    if (rows.size() == count + 1 && rows[count] == rows[count - 1]) rows.pop_back();
+    return rows;
+  }
+  static HWND shown_browse_level(DWORD process) {
+    return find_process_window(process, "BrowseInfoWndClass", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
   }
   // The sample's module in the explorer's editor, the caret on a line.
   void open_module_at(Kavra_process& p, HWND& main, HWND& frame, HWND& tree, HWND& editor, const wchar_t* line) {
@@ -313,38 +336,35 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
   keys({VK_END});
   press({VK_CONTROL, VK_F12});
   HWND list = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    list = find_process_window(p.id(), "ListBox",
-                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
-    return list != nullptr;
-  })) << "no browse list\n" << trace_text();
-  const std::vector<std::wstring> bare{L"Data Impact for: SampleTools::CompleteActivity", L"READ:", L"WRITE:",
-                                       L"CALLS:"};
-  EXPECT_EQ(list_rows(list), bare);
+  ASSERT_TRUE(wait_until([&] { return (list = shown_browse_level(p.id())) != nullptr; }))
+      << "no browse list\n" << trace_text();
+  EXPECT_EQ(text_of(list), "browse_info_frame");
+  const std::vector<std::string> bare{"Data Impact for: SampleTools::CompleteActivity", "READ:", "WRITE:", "CALLS:"};
+  EXPECT_EQ(browse_rows(bare.size()), bare);
   keys({VK_TAB});
-  EXPECT_EQ(list_rows(list), bare) << "its dependencies";
+  EXPECT_EQ(browse_rows(bare.size()), bare) << "its dependencies";
   keys({VK_TAB});
   keys({VK_TAB});
   keys({VK_TAB});
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"Data Impact for: SampleTools::CompleteActivity", L"READ:",
-                                                        L"PercentComplete", L"WRITE:", L"PercentComplete",
-                                                        L"CALLS:"}));
+  const std::vector<std::string> touched{"Data Impact for: SampleTools::CompleteActivity", "READ:", "PercentComplete",
+                                         "WRITE:", "PercentComplete", "CALLS:"};
+  EXPECT_EQ(browse_rows(touched.size()), touched);
+  // Right on a datum opens nothing: one level stays
+  keys({VK_RIGHT});
+  EXPECT_EQ(shown_browse_level(p.id()), list);
   keys({VK_ESCAPE});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list) || !::IsWindowVisible(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   // F12 there: what it calls; Tab: who calls it in Basic (the operation's
   // expression is no module)
   press({VK_F12});
-  ASSERT_TRUE(wait_until([&] {
-    list = find_process_window(p.id(), "ListBox",
-                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Browse list"; });
-    return list != nullptr;
-  })) << "no browse list\n" << trace_text();
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLS of SampleTools::CompleteActivity"}));
+  ASSERT_TRUE(wait_until([&] { return (list = shown_browse_level(p.id())) != nullptr; }))
+      << "no browse list\n" << trace_text();
+  EXPECT_EQ(browse_rows(1), (std::vector<std::string>{"CALLS of SampleTools::CompleteActivity"}));
   keys({VK_TAB});
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"CALLERS of SampleTools::CompleteActivity"}));
+  EXPECT_EQ(browse_rows(1), (std::vector<std::string>{"CALLERS of SampleTools::CompleteActivity"}));
   keys({VK_ESCAPE});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list) || !::IsWindowVisible(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   input.reset();
   close_unsaved(p);
@@ -363,24 +383,26 @@ TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   type_characters(L" * fr");
   settle();
   press({VK_CONTROL, VK_SPACE});
-  const auto names_list = [&] {
-    return find_process_window(p.id(), "ListBox",
-                               [](HWND w) { return ::IsWindowVisible(w) != FALSE && text_of(w) == "Names"; });
-  };
+  const auto names_list = [&] { return shown_browse_level(p.id()); };
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no names list\n" << trace_text();
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
   // the keys stay the editor's: a letter typed goes into the word, the list follows in place
   EXPECT_EQ(::GetFocus(), editor);
+  RECT shown_at{};
+  ::GetWindowRect(list, &shown_at);
   keys({'O'});
   EXPECT_EQ(names_list(), list);
-  EXPECT_EQ(list_rows(list), (std::vector<std::wstring>{L"fromKm"}));
-  // Down gives the list the keys, and Enter there chooses
+  RECT still_at{};
+  ::GetWindowRect(list, &still_at);
+  EXPECT_EQ(still_at.left, shown_at.left);
+  EXPECT_EQ(still_at.top, shown_at.top);
+  // Down gives the list the keys; there it offers fromKm alone, and Enter chooses
   keys({VK_DOWN});
-  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == list; }));
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() != editor && ::IsChild(list, ::GetFocus()); }));
   EXPECT_EQ(names_list(), list);
+  EXPECT_EQ(browse_rows(1), (std::vector<std::string>{"fromKm"}));
   keys({VK_RETURN});
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(list); }));
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowVisible(list); }));
   EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   // the word is complete now: " *" and Ctrl+Space offer nothing
   type_characters(L" *");

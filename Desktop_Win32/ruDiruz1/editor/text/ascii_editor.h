@@ -101,6 +101,8 @@ public:
   // the last one replaced by the terminating NUL; length gets the buffer length.
   [[nodiscard]] char* get_text_copy(int* length) const;
   [[nodiscard]] vq_string get_selected_text() const;
+  // The tip for a point of the text area (pixels of the host); none here.
+  [[nodiscard]] virtual vq_string get_tooltip_text(int /*x*/, int /*y*/) { return vq_string(); }
   [[nodiscard]] int external_to_internal_offset(int offset) const;
   // Inserts count bytes (-1: up to the NUL) at an offset; CR dropped, LF a
   // line end, single-line mode stops at the first LF. The number inserted, or

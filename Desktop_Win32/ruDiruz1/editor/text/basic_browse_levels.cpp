@@ -159,9 +159,42 @@ void Basic_browse_levels::fill_dependencies(Level& level, const std::vector<Basi
   add_section(level.rows, level.symbols, "CALLS:", Basic_data_impact::call, found, datum);
 }
 
-int Basic_browse_levels::extra_columns() const {
-  const int mode = level_mode();
+int Basic_browse_levels::extra_columns() const { return m_levels.empty() ? 0 : level_extra_columns(m_levels.size() - 1); }
+
+const std::vector<Browse_list::Row>& Basic_browse_levels::level_rows(std::size_t level) const {
+  static const std::vector<Row> empty;
+  return level < m_levels.size() ? m_levels[level].rows : empty;
+}
+
+int Basic_browse_levels::level_kind(std::size_t level) const {
+  return level < m_levels.size() ? m_levels[level].mode : 0;
+}
+
+int Basic_browse_levels::level_extra_columns(std::size_t level) const {
+  const int mode = level_kind(level);
   return mode == linked_dependencies ? 2 : mode == dependencies ? 1 : 0;
+}
+
+bool Basic_browse_levels::opens_left(std::size_t level) const {
+  return level < m_levels.size() && m_levels[level].left;
+}
+
+void Basic_browse_levels::close_below(std::size_t level) {
+  if (level + 1 < m_levels.size()) m_levels.resize(level + 1);
+}
+
+int browse_action_for_key(int kind, unsigned key, bool shift, bool ctrl, std::size_t row) {
+  constexpr unsigned tab = 9, enter = 13, escape = 27, left = 37, right = 39;
+  switch (key) {
+    case tab: return Browse_list::next_view;
+    case enter: return Browse_list::choose;
+    case escape: return Browse_list::close_all;
+    case left:
+      if (is_data_view(kind)) return shift || ctrl || row != 0 ? -1 : Browse_list::close_level;
+      return shift ? Browse_list::callers_of : Browse_list::close_level;
+    case right: return shift ? Browse_list::close_level : Browse_list::deeper;
+    default: return -1;
+  }
 }
 
 bool Basic_browse_levels::acts_on(int action, std::size_t row) const {
@@ -225,7 +258,10 @@ bool Basic_browse_levels::act(int action, std::size_t row) {
       if (on_procedure) open(level.mode, symbol);
       return true;
     case callers_of:
-      if (on_procedure) open(callers, symbol);
+      if (on_procedure) {
+        open(callers, symbol);
+        m_levels.back().left = true;
+      }
       return true;
     case close_level:
       m_levels.pop_back();

@@ -49,7 +49,29 @@ public:
   [[nodiscard]] virtual bool acts_on(int /*action*/, std::size_t /*row*/) const { return true; }
   // False once no level is left (the list closes).
   virtual bool act(int action, std::size_t row) = 0;
+
+  // Each level shown on its own, the first level 0: its rows, its kind of
+  // list (0 without one), its extra columns, and whether it opens to the
+  // left of the level above (callers) rather than to its right.
+  [[nodiscard]] virtual const std::vector<Row>& level_rows(std::size_t level) const {
+    static const std::vector<Row> none;
+    return level + 1 == depth() ? rows() : none;
+  }
+  [[nodiscard]] virtual int level_kind(std::size_t /*level*/) const { return 0; }
+  [[nodiscard]] virtual int level_extra_columns(std::size_t level) const {
+    return level + 1 == depth() ? extra_columns() : 0;
+  }
+  [[nodiscard]] virtual bool opens_left(std::size_t /*level*/) const { return false; }
+  // The levels below `level` close (the user went back to it).
+  virtual void close_below(std::size_t /*level*/) {}
 };
+
+// What a key means in a level of a kind (Basic_browse_levels::Mode) on a
+// row, an action or -1 when the key is the list's own: Tab the next view,
+// Enter choose, Escape close all; Right opens a deeper level (with Shift
+// closes this one); Left closes the level (with Shift opens the callers),
+// in a data view only from the header row and never with Shift or Ctrl.
+[[nodiscard]] int browse_action_for_key(int kind, unsigned key, bool shift, bool ctrl, std::size_t row);
 
 class Basic_browse_levels final : public Browse_list {
 public:
@@ -72,6 +94,11 @@ public:
   [[nodiscard]] bool acts_on(int action, std::size_t row) const override;
   bool act(int action, std::size_t row) override;
   [[nodiscard]] int level_mode() const { return m_levels.empty() ? 0 : m_levels.back().mode; }
+  [[nodiscard]] const std::vector<Row>& level_rows(std::size_t level) const override;
+  [[nodiscard]] int level_kind(std::size_t level) const override;
+  [[nodiscard]] int level_extra_columns(std::size_t level) const override;
+  [[nodiscard]] bool opens_left(std::size_t level) const override;
+  void close_below(std::size_t level) override;
 
 private:
   struct Level {
@@ -79,6 +106,7 @@ private:
     std::size_t subject = 0;
     std::vector<Row> rows;
     bool collected = false;            // a data impact view reached from the linked dependencies
+    bool left = false;                 // opened as the callers of a row, to the left
     std::vector<std::size_t> symbols;  // per row: the procedure it names; none for data and sections
   };
   void open(int mode, std::size_t subject);

@@ -11,6 +11,7 @@
 #include "editor/text/edit_viewer.h"
 #include "editor/text/token_combo_presenter.h"
 #include "platform/kernel/basic/basic_browse_names.h"
+#include "platform/kernel/basic/basic_debug_session.h"
 #include "platform/kernel/basic/edit_workspace.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -316,6 +317,25 @@ std::size_t CBasicEditor::header_subject(const Basic_browse_index& index) const 
     if (starts && ends) return s;
   }
   return Basic_browse_index::none;
+}
+
+vq_string CBasicEditor::get_tooltip_text(int /*x*/, int /*y*/) {
+  if (!m_interpreter || !get_caret().has_selection()) return vq_string();
+  const vq_string selected = get_selected_text();
+  const std::string text(selected.c_str());
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return vq_string();
+  if (m_interpreter->IsDebugModeLocked()) {
+    Basic_debug_session* session = Basic_debug_session::of(*m_interpreter);
+    if (!session || !session->stopped()) return vq_string();
+    return vq_string(session->data_tip(text).c_str());
+  }
+  try {
+    Basic_loop_bound bound(m_interpreter->runtime(), Basic_debug_session::evaluation_turns);
+    const basic_value value = m_interpreter->Evaluate(text);
+    return vq_string(value.to_string().c_str());
+  } catch (const std::exception&) {
+    return vq_string();  // no value, no tip
+  }
 }
 
 void CBasicEditor::assist_key(int mode) {

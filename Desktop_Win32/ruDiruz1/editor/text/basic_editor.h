@@ -44,6 +44,12 @@ public:
   [[nodiscard]] Viz_interpreter* get_interpreter() const noexcept { return m_interpreter; }
   void set_module_name(std::string name) { m_module = std::move(name); }
   [[nodiscard]] const std::string& get_module_name() const noexcept { return m_module; }
+  // The data tip: the selected text's value, whatever the point; at a stop
+  // in the frame the debugger has chosen, else in the interpreter's global
+  // context, a run bounded as the debugger's watches are. Empty without a
+  // selection, when the value cannot be had, or while Basic is held at a
+  // stop that no debug session shows.
+  [[nodiscard]] vq_string get_tooltip_text(int x, int y) override;
   // F9: a breakpoint on the caret's line, or none when one was there.
   void toggle_breakpoint();
   // The module's breakpoints follow the lines they stand on; those on

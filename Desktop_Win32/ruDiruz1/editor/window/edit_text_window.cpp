@@ -1,16 +1,19 @@
 #include "editor/window/edit_text_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/controls/win/isearch_edit.h"
 #include "editor/text/basic_browse_levels.h"
+#include "editor/window/browse_info_window.h"
 #include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/text_scroll_rules.h"
 #include "editor/window/win32_text_clipboard.h"
 #include "platform/kernel/basic/edit_workspace.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 const bool g_edit_text_class = [] {
@@ -163,7 +166,7 @@ void Gdi_edit_viewer::set_back_colour(Edit_colour colour) {
 }
 
 Gdi_edit_viewer::~Gdi_edit_viewer() {
-  if (m_names) ::DestroyWindow(m_names);
+  m_names.reset();
   if (m_measure_dc) ::DeleteDC(m_measure_dc);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -498,6 +501,7 @@ Edit_text_window::Edit_text_window(std::unique_ptr<Ascii_editor> editor)
 }
 
 Edit_text_window::~Edit_text_window() {
+  hide_data_tip();
   if (m_hWnd) DestroyWindow();
   m_editor->set_viewer(nullptr);
 }
@@ -518,85 +522,14 @@ void Edit_text_window::load_text(const std::string& text) {
 }
 
 void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
-  if (!m_window.m_hWnd || browse.rows().empty()) return;
+  if (!m_window.m_hWnd || browse.depth() == 0) return;
   POINT at{x + GetLeftMargin(), y + GetTopMargin()};
   ::ClientToScreen(m_window.m_hWnd, &at);
-  HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
-  const int pitch = m_char_height + 2;
-  HWND list = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
-                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS,
-                                at.x, at.y, 450,
-                                12 * pitch + 4, owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  if (!list) return;
-  ::SetWindowTextA(list, browse_list_title);
-  ::SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-  // the owner type and called-in columns, where the view shows them
-  const int stops[2] = {120, 180};
-  ::SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
-  // the deepest level's rows, the first below the level's own row chosen
-  const auto fill = [&] {
-    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const Browse_list::Row& row : browse.rows()) {
-      std::string text = std::string(browse.depth() > 1 ? browse.depth() - 1 : 0, '>') +
-                         (browse.depth() > 1 ? " " : "") + row.text;
-      if (browse.extra_columns() >= 1 && row.kind == Browse_list::datum_row) text += "\t" + row.owner;
-      if (browse.extra_columns() >= 2 && row.kind == Browse_list::datum_row) text += "\t" + row.called_in;
-      const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-      std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
-      ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
-      ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-    ::SendMessageW(list, LB_SETCURSEL, browse.rows().size() > 1 ? 1 : 0, 0);
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
-  };
-  fill();
-  ::ShowWindow(list, SW_SHOW);
-  ::SetFocus(list);
-  const auto chosen_row = [&] {
-    const LRESULT r = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-    return r == LB_ERR ? std::size_t{0} : static_cast<std::size_t>(r);
-  };
-  bool open = true;
-  MSG msg;
-  while (open && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == list && msg.message == WM_KEYDOWN) {
-      int action = -1;
-      switch (msg.wParam) {
-        case VK_RETURN: action = Browse_list::choose; break;
-        case VK_RIGHT: action = Browse_list::deeper; break;
-        case VK_ESCAPE: action = Browse_list::close_all; break;
-        case VK_LEFT: action = ::GetKeyState(VK_SHIFT) < 0 ? Browse_list::callers_of : Browse_list::close_level; break;
-        case VK_TAB: action = Browse_list::next_view; break;
-        default: break;
-      }
-      if (action >= 0 && browse.acts_on(action, chosen_row())) {
-        open = browse.act(action, chosen_row());
-        if (open) fill();
-        continue;
-      }
-    }
-    // a click outside the list closes it
-    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_RBUTTONDOWN) &&
-        msg.hwnd != list) {
-      browse.act(Browse_list::close_all, 0);
-      open = false;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-    if (open && msg.hwnd == list && msg.message == WM_LBUTTONDBLCLK) {
-      open = browse.act(Browse_list::choose, chosen_row());
-      if (open) fill();
-    }
-    if (open && ::GetFocus() != list) {
-      browse.act(Browse_list::close_all, 0);
-      open = false;
-    }
+  {
+    Browse_info_popup popup;
+    popup.run(browse, at, ::GetAncestor(m_window.m_hWnd, GA_ROOT));
   }
-  if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
-  ::DestroyWindow(list);
-  ::SetFocus(m_window.m_hWnd);
+  if (::IsWindow(m_window.m_hWnd)) ::SetFocus(m_window.m_hWnd);
 }
 
 bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {
@@ -616,95 +549,34 @@ bool Gdi_edit_viewer::RunTokenList(Token_combo_box_presenter& presenter, Combo_p
 
 void Gdi_edit_viewer::ShowNameList(const std::vector<std::string>& names, int x, int y) {
   if (!m_window.m_hWnd || names.empty()) return;
-  const int rows = std::min(static_cast<int>(names.size()), 8);
-  const int height = rows * (m_char_height + 2) + 4;
   if (!m_names) {
-    POINT at{x + GetLeftMargin(), y + GetTopMargin()};
-    ::ClientToScreen(m_window.m_hWnd, &at);
-    HWND owner = ::GetAncestor(m_window.m_hWnd, GA_ROOT);
-    m_names = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"LISTBOX", L"",
-                                WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, at.x, at.y, 220, height,
-                                owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!m_names) return;
-    ::SetWindowTextA(m_names, names_list_title);
-    ::SendMessageW(m_names, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    ::SetWindowLongPtrW(m_names, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_names_proc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(m_names, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Gdi_edit_viewer::names_list_proc)));
-  } else {
-    // refilled where it stands
-    ::SetWindowPos(m_names, nullptr, 0, 0, 220, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto* basic = dynamic_cast<CBasicEditor*>(&m_window.editor());
+    // the list goes away inside these calls: nothing of it is touched after them
+    m_names = std::make_unique<Browse_names_window>(
+        [this, basic](std::size_t row) {
+          if (basic) basic->choose_name(row);
+          else CloseNameList();
+        },
+        [this, basic] {
+          if (basic) basic->close_names();
+          else CloseNameList();
+        });
   }
-  ::SendMessageW(m_names, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(m_names, LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : names) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(n, 1)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), n);
-    ::SendMessageW(m_names, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-  }
-  ::SendMessageW(m_names, LB_SETCURSEL, 0, 0);
-  ::SendMessageW(m_names, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_names, nullptr, TRUE);
-  ::ShowWindow(m_names, SW_SHOWNOACTIVATE);
+  POINT at{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &at);
+  m_names->show(names, at, ::GetAncestor(m_window.m_hWnd, GA_ROOT), m_window.m_hWnd);
 }
 
 void Gdi_edit_viewer::CloseNameList() {
-  if (!m_names) return;
-  HWND list = m_names;
-  m_names = nullptr;
-  const bool had_focus = ::GetFocus() == list;
-  ::DestroyWindow(list);
-  if (had_focus && m_window.m_hWnd) ::SetFocus(m_window.m_hWnd);
+  if (m_names) m_names->hide();
 }
 
 void Gdi_edit_viewer::FocusNameList() {
-  if (!m_names) return;
-  const LRESULT count = ::SendMessageW(m_names, LB_GETCOUNT, 0, 0);
-  ::SendMessageW(m_names, LB_SETCURSEL, count > 1 ? 1 : 0, 0);
-  ::SetFocus(m_names);
+  if (m_names) m_names->focus();
 }
 
-LRESULT CALLBACK Gdi_edit_viewer::names_list_proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<Gdi_edit_viewer*>(::GetWindowLongPtrW(list, GWLP_USERDATA));
-  const WNDPROC base = self ? self->m_names_proc : nullptr;
-  if (!self || !base) return ::DefWindowProcW(list, message, wParam, lParam);
-  auto* basic = dynamic_cast<CBasicEditor*>(&self->m_window.editor());
-  const auto chosen = [&] {
-    const LRESULT row = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-    return row == LB_ERR ? std::size_t{0} : static_cast<std::size_t>(row);
-  };
-  switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      // the list goes away inside these calls: nothing of it is touched after them
-      if (wParam == VK_RETURN || wParam == VK_TAB) {
-        if (basic) basic->choose_name(chosen());
-        else self->CloseNameList();
-        return 0;
-      }
-      if (wParam == VK_ESCAPE) {
-        if (basic) basic->close_names();
-        else self->CloseNameList();
-        return 0;
-      }
-      break;
-    case WM_LBUTTONDBLCLK:
-      if (basic) basic->choose_name(chosen());
-      else self->CloseNameList();
-      return 0;
-    case WM_KILLFOCUS:
-      // the focus gone elsewhere than back to the text closes the list
-      if (reinterpret_cast<HWND>(wParam) != self->m_window.m_hWnd) {
-        ::CallWindowProcW(base, list, message, wParam, lParam);
-        if (basic) basic->close_names();
-        else self->CloseNameList();
-        return 0;
-      }
-      break;
-    default: break;
-  }
-  return ::CallWindowProcW(base, list, message, wParam, lParam);
+HWND Gdi_edit_viewer::names_list() const noexcept {
+  return m_names && m_names->shown() ? m_names->window().m_hWnd : nullptr;
 }
 
 void Edit_text_window::set_status(std::string text) {
@@ -828,9 +700,72 @@ void Edit_text_window::show_context_menu(int x, int y) {
   if (command) m_editor->on_command(command);
 }
 
+void Edit_text_window::show_data_tip(int x, int y) {
+  hide_data_tip();
+  if (!m_hWnd) return;
+  const vq_string tip = m_editor->get_tooltip_text(x, y);
+  const std::string text(tip.c_str());
+  if (text.empty()) return;
+  const std::wstring wide = viz_os::wide_text(text);
+  POINT at{x, y + m_editor->get_row_height() + 2};
+  ::ClientToScreen(m_hWnd, &at);
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  RECT extent{0, 0, 600, 0};
+  ::DrawTextW(dc, wide.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  m_tip = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"STATIC", wide.c_str(),
+                            WS_POPUP | WS_BORDER | SS_NOPREFIX, at.x, at.y, extent.right + 8, extent.bottom + 4,
+                            m_hWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!m_tip) return;
+  ::SendMessageW(m_tip, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  m_tip_at = POINT{x, y};
+  ::ShowWindow(m_tip, SW_SHOWNOACTIVATE);
+}
+
+void Edit_text_window::hide_data_tip() {
+  if (!m_tip) return;
+  HWND tip = m_tip;
+  m_tip = nullptr;
+  ::DestroyWindow(tip);
+}
+
 LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto x = static_cast<short>(LOWORD(lParam));
   auto y = static_cast<short>(HIWORD(lParam));
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_KILLFOCUS:
+      hide_data_tip();
+      break;
+    case WM_MOUSEMOVE:
+      // the tip goes once the mouse moves off where it rested
+      if (m_tip && (std::abs(x - m_tip_at.x) > 4 || std::abs(y - m_tip_at.y) > 4)) hide_data_tip();
+      if (!m_tracking_mouse) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_HOVER | TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = HOVER_DEFAULT;
+        m_tracking_mouse = ::TrackMouseEvent(&track) != FALSE;
+      }
+      break;
+    case WM_MOUSEHOVER:
+      m_tracking_mouse = false;  // the next move asks again
+      show_data_tip(x, y);
+      return 0;
+    case WM_MOUSELEAVE:
+      m_tracking_mouse = false;
+      hide_data_tip();
+      return 0;
+    default:
+      break;
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
@@ -885,7 +820,10 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_KILLFOCUS:
       // the names list taking the keys leaves it open
-      if (!wParam || reinterpret_cast<HWND>(wParam) != m_viewer->names_list()) m_editor->on_kill_focus();
+      {
+        HWND next = reinterpret_cast<HWND>(wParam), names = m_viewer->names_list();
+        if (!next || !names || (next != names && !::IsChild(names, next))) m_editor->on_kill_focus();
+      }
       return 0;
     case WM_SIZE:
       m_editor->ensure_line_layout();

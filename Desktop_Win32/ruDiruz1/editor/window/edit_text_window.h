@@ -15,12 +15,9 @@
 #include "platform/afx/afxwin.h"
 
 inline constexpr const char* edit_text_window_class = "KavraEditText";
-// The title of the browse list's pop-up (tests find it by it).
-inline constexpr const char* browse_list_title = "Browse list";
-// The title of the completion list's pop-up (the same).
-inline constexpr const char* names_list_title = "Names";
 
 class Edit_text_window;
+class Browse_names_window;
 
 class Gdi_edit_viewer : public CEditViewer {
 public:
@@ -56,16 +53,15 @@ public:
   // The find box of the main frame's status bar.
   bool OpenFindBox(CISearchController* controller, const char* text) override;
   [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
-  // The names list: a list box popped up under the caret that does not take
-  // the focus; once it has it (Down, a click), Enter or a double click
-  // chooses and Esc closes it.
+  // The names list (`Browse_names_window`) under the caret: it does not
+  // take the keys until Down gives them to it.
   void ShowNameList(const std::vector<std::string>& names, int x, int y) override;
   void CloseNameList() override;
   void FocusNameList() override;
-  [[nodiscard]] HWND names_list() const noexcept { return m_names; }
-  // The browse list as a list box under the caret: Enter, Right, Left,
-  // Shift+Left, Tab and Escape act on the chosen row; a double click is Enter;
-  // a click elsewhere closes it.
+  // The names list's window while it shows, else null.
+  [[nodiscard]] HWND names_list() const noexcept;
+  // The browse list's levels in their pop-up windows under the caret
+  // (`Browse_info_popup`), until they close.
   void ShowBrowseList(Browse_list& list, int x, int y) override;
   // The token list is the host window's (Edit_text_window's hooks).
   bool GetHostEvaluationContext(Host_evaluation_context& context) override;
@@ -106,10 +102,8 @@ public:
   void set_colouring(bool on) noexcept { m_colouring = on; }
 
 private:
-  static LRESULT CALLBACK names_list_proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
   Edit_text_window& m_window;
-  HWND m_names = nullptr;
-  WNDPROC m_names_proc = nullptr;
+  std::unique_ptr<Browse_names_window> m_names;
   HFONT m_font = nullptr;
   HDC m_measure_dc = nullptr;
   int m_char_height = 16;
@@ -155,6 +149,13 @@ public:
   // scroll is hidden. The wheel scrolls the rows.
   void update_scroll_bars();
 
+  // The editor's tip for the point where the mouse rests (the data tip of
+  // a Basic text): a small pop-up beside the pointer, gone when the mouse
+  // moves on or leaves, a key or a click comes, or the focus goes.
+  [[nodiscard]] HWND data_tip() const noexcept { return m_tip; }
+  void show_data_tip(int x, int y);
+  void hide_data_tip();
+
   // The token list of F8: a plain window has none. A host that has one
   // gives its context, ends the evaluation and shows the filled list at an
   // anchor (screen pixels).
@@ -184,6 +185,9 @@ private:
   std::string m_status;
   bool m_scroll_bars = false;
   bool m_updating_bars = false;
+  HWND m_tip = nullptr;
+  POINT m_tip_at{};
+  bool m_tracking_mouse = false;
   int m_vertical_shown[3] = {-1, -1, -1};    // end, page and position last set
   int m_horizontal_shown[3] = {-1, -1, -1};
 };

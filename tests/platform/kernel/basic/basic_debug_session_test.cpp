@@ -283,3 +283,36 @@ TEST_F(BasicDebugSession, BreakpointsChangedAtAStopApplyToTheRunningFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The session is found by its interpreter while it lives; at a stop its
+// data tip is an expression's value in the chosen frame, empty for one that
+// fails or never ends, and nothing when not stopped.
+TEST_F(BasicDebugSession, ItsInterpreterFindsItAndItsDataTipIsTheChosenFramesValue) {
+  EXPECT_EQ(Basic_debug_session::of(vi), &session);
+  Viz_interpreter other;
+  EXPECT_EQ(Basic_debug_session::of(other), nullptr);
+  {
+    Scripted_loop second_loop;
+    Basic_debug_session second(other, second_loop);
+    EXPECT_EQ(Basic_debug_session::of(other), &second);
+    EXPECT_EQ(Basic_debug_session::of(vi), &session);
+  }
+  EXPECT_EQ(Basic_debug_session::of(other), nullptr);
+
+  EXPECT_EQ(session.data_tip("1 + 1"), "") << "not stopped";
+  vi.runtime().set_breakpoint("Calc", 6);
+  std::vector<std::string> tips;
+  loop.look = [&](Basic_debug_session& s) {
+    tips.push_back(s.data_tip("y + 1"));
+    tips.push_back(s.data_tip("NoSuchName"));
+    tips.push_back(s.data_tip("Spin()"));
+    EXPECT_TRUE(s.select_frame(1));
+    tips.push_back(s.data_tip("a"));
+  };
+  EXPECT_EQ(run().to_int(), 11);
+  EXPECT_EQ(tips, (std::vector<std::string>{"11", "", "", "5"}));
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 #include "platform/kernel/basic/basic_debug_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -14,12 +17,33 @@ std::string debug_value_text(const basic_value& value) {
   return value.to_string();
 }
 
+namespace {
+// The sessions that live, the latest last.
+std::mutex g_sessions_lock;
+std::vector<Basic_debug_session*> g_sessions;
+}  // namespace
+
 Basic_debug_session::Basic_debug_session(Viz_interpreter& interpreter, Basic_break_loop& loop)
     : m_interpreter(interpreter), m_loop(loop) {
   m_interpreter.runtime().set_break_handler(this);
+  const std::lock_guard guard(g_sessions_lock);
+  g_sessions.push_back(this);
 }
 
-Basic_debug_session::~Basic_debug_session() { m_interpreter.runtime().set_break_handler(nullptr); }
+Basic_debug_session::~Basic_debug_session() {
+  {
+    const std::lock_guard guard(g_sessions_lock);
+    g_sessions.erase(std::remove(g_sessions.begin(), g_sessions.end(), this), g_sessions.end());
+  }
+  m_interpreter.runtime().set_break_handler(nullptr);
+}
+
+Basic_debug_session* Basic_debug_session::of(const Viz_interpreter& interpreter) {
+  const std::lock_guard guard(g_sessions_lock);
+  for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+    if (&(*it)->m_interpreter == &interpreter) return *it;
+  return nullptr;
+}
 
 debug_command Basic_debug_session::on_break(Basic_runtime& runtime, const Basic_frame& frame) {
   // Nested stops do not happen (Basic run at a stop does not stop again), but
@@ -110,6 +134,13 @@ std::string Basic_debug_session::value_text(std::string_view expression, bool& f
     failed = true;
     return e.what();
   }
+}
+
+std::string Basic_debug_session::data_tip(std::string_view expression) {
+  if (!m_frame) return {};
+  bool failed = false;
+  std::string text = value_text(expression, failed);
+  return failed ? std::string() : text;
 }
 
 std::size_t Basic_debug_session::add_watch(std::string_view expression) {

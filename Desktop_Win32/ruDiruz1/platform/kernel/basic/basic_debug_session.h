@@ -43,6 +43,8 @@ public:
 
   Basic_debug_session(Viz_interpreter& interpreter, Basic_break_loop& loop);
   ~Basic_debug_session() override;
+  // The session over an interpreter (the last made of those that live); null without one.
+  [[nodiscard]] static Basic_debug_session* of(const Viz_interpreter& interpreter);
   Basic_debug_session(const Basic_debug_session&) = delete;
   Basic_debug_session& operator=(const Basic_debug_session&) = delete;
 
@@ -81,6 +83,10 @@ public:
   // "\n>" and the value, or the error's text. Lines without such a start give
   // "" and run nothing.
   std::string run_immediate(std::string_view line);
+
+  // An expression's value in the chosen frame as the panes show it; empty
+  // when not stopped or when it has no value (an error, too long a run).
+  std::string data_tip(std::string_view expression);
 
   [[nodiscard]] std::size_t stop_count() const noexcept { return m_stops; }
 
