@@ -129,20 +129,20 @@ kernel::qCollection* CEntityItemFactory::source_collection() {
 }
 
 bool CEntityItemFactory::CanCreateElement() {
-  if (m_read_only) return false;
+  if (IsReadOnly()) return false;
   kernel::qCollection* c = source_collection();
   return c && c->owner() && c->element_type() && !c->owner()->store().layer(c->owner()->GetId().origin).read_only;
 }
 
 bool CEntityItemFactory::CanDeleteElement(const kernel::qItem& item) {
-  return !m_read_only && !item.is_deleted() && !item.store().layer(item.GetId().origin).read_only;
+  return !IsReadOnly() && !item.is_deleted() && !item.store().layer(item.GetId().origin).read_only;
 }
 
 int CEntityItemFactory::row_of(const kernel::qItem* item) { return item ? m_port.position_of(*item) : -1; }
 
 int CEntityItemFactory::AddElement(int mode, int focused_row) {
   m_error.clear();
-  if (m_read_only) return -1;
+  if (IsReadOnly()) return -1;
   const std::string& action = mode == 1 ? m_action_f4 : m_action_new;
   if (mode == 1 && action.empty()) return -1;
   const kernel::qItem_ptr row_item(m_port.item_at(focused_row));
@@ -180,7 +180,7 @@ bool CEntityItemFactory::DeleteElement(int row) {
   const kernel::qItem_ptr item(m_port.item_at(row));
   if (!item) return false;
   // a read-only grid deletes nothing, not even through its delete action
-  if (m_read_only) {
+  if (IsReadOnly()) {
     m_error = "the grid is read-only";
     return false;
   }
@@ -460,7 +460,7 @@ int CEntityItemFactory::PasteText(std::string_view text, int after_row) {
     m_error = "nothing can be pasted into the grid";
     return -1;
   }
-  if (m_read_only || !CanCreateElement()) {
+  if (IsReadOnly() || !CanCreateElement()) {
     m_error = "nothing can be pasted into what the grid lists";
     return -1;
   }

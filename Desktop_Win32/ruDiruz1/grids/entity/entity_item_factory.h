@@ -202,11 +202,15 @@ public:
   [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
   [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
   void SetReadOnly(bool on) noexcept { m_read_only = on; }
+  // A disabled grid is read-only as well, whatever its own flag says; the
+  // user still scrolls, selects, sorts and copies.
+  void SetDisabled(bool on) noexcept { m_disabled = on; }
+  [[nodiscard]] bool IsDisabled() const noexcept { return m_disabled; }
   void SetSettingsFlags(std::uint32_t bit, bool on) noexcept {
     m_settings_flags = on ? m_settings_flags | bit : m_settings_flags & ~bit;
   }
   [[nodiscard]] std::uint32_t GetSettingsFlags() const noexcept { return m_settings_flags; }
-  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only || m_disabled; }
   // The stored preset named shown: its columns in its order and widths, the
   // others hidden. A name differing from the current preset's is applied;
   // false with last_error() when no preset has it.
@@ -515,6 +519,7 @@ private:
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;
+  bool m_disabled = false;
   std::uint32_t m_settings_flags = 0;
   int m_shown_columns = -1;
   std::string m_action_on_row_select;
