@@ -615,6 +615,24 @@ TEST_F(Explorer_item_pages, AnActivitysLinksPageListsTheLinksBeforeAndAfterIt) {
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K01"));
   EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), item("A11")->GetDisplayText());
   EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+  EXPECT_FALSE(grid->factory().IsReadOnly());
+
+  // a completed activity's links stay in view, read-only
+  const double percent = item("A12")->get_property_num("PercentComplete");
+  ASSERT_LT(percent, 100);
+  edit([&] { store->set_property(*item("A12"), "PercentComplete", kernel::Property_value(100.0)); });
+  settle();
+  auto* control = dynamic_cast<CEntityGridControl*>(links->GetControlsBuilder().FindControlByName("LinkGrid"));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetState(), control_state::disabled);
+  EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+  EXPECT_TRUE(grid->factory().IsReadOnly());
+  EXPECT_FALSE(grid->DeleteCurrentElement());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 3);
+  edit([&] { store->set_property(*item("A12"), "PercentComplete", kernel::Property_value(percent)); });
+  settle();
+  EXPECT_EQ(control->GetState(), control_state::enabled);
+  EXPECT_FALSE(grid->factory().IsReadOnly());
 
   explorer->ShowItem(item("A13"));
   settle();
