@@ -377,6 +377,16 @@ TEST_F(Entity_grid_page, AGridsStateExpressionHidesItOrMakesItReadOnlyInView) {
   ::GetWindowRect(grid->m_hWnd, &inner);
   EXPECT_EQ(inner.left - outer.left, 1) << "a one-pixel frame around the grid";
   EXPECT_EQ(outer.bottom - inner.bottom, 1);
+  // the frame is one colour on all four sides (a combo's is light at the bottom and right)
+  ::RedrawWindow(control->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  HDC frame_dc = ::GetWindowDC(control->m_hWnd);
+  for (const POINT p : {POINT{w / 2, 0}, POINT{w / 2, h - 1}, POINT{0, h / 2}, POINT{w - 1, h / 2}})
+    EXPECT_EQ(::GetPixel(frame_dc, p.x, p.y), shadow) << p.x << "," << p.y;
+  ::ReleaseDC(control->m_hWnd, frame_dc);
+  EXPECT_EQ(::SendMessageA(control->m_hWnd, WM_GETDLGCODE, 0, 0) & 0x85, 0x85);
 
   const int name_col = grid->factory().columns().find("Name");
   ASSERT_GE(name_col, 0);

@@ -1589,6 +1589,30 @@ TEST_F(Entity_factory, DeleteRemovesTheRowsItemAsOneUndoStepAndAReadOnlyGridDele
   // no row: nothing
   f.SetReadOnly(false);
   EXPECT_FALSE(f.DeleteElement(17));
+
+  // a disabled grid is read-only whatever its own flag, and editable again
+  // only when both let it: it adds, deletes and pastes nothing meanwhile
+  struct Case {
+    bool own, disabled, read_only;
+  };
+  for (const Case c : {Case{false, true, true}, Case{true, true, true}, Case{true, false, true},
+                       Case{false, false, false}}) {
+    f.SetReadOnly(c.own);
+    f.SetDisabled(c.disabled);
+    EXPECT_EQ(f.IsReadOnly(), c.read_only) << c.own << c.disabled;
+    EXPECT_EQ(f.CanCreateElement(), !c.read_only) << c.own << c.disabled;
+  }
+  f.SetReadOnly(false);
+  f.SetDisabled(true);
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_FALSE(f.DeleteElement(0));
+  EXPECT_EQ(f.PasteText("Name\nPasted\n", 0), -1);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  f.SetDisabled(false);
+  EXPECT_TRUE(f.DeleteElement(0));
+  EXPECT_EQ(resources->GetItemsNo(), 4);
+  thread->undo();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
 }
 
 TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {
