@@ -189,6 +189,32 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   pump();
   EXPECT_EQ(activities->factory().GetRowNumber(), rows + 1);
 
+  // F3 on the cost row adds a cost to its activity, shown below it; undone in one step
+  kernel::qCollection* costs = item("A11")->get_collection("Costs");
+  const int cost_count = costs->GetItemsNo();
+  const Vu_rect cost_cell = activities->grid().cell_rect(2, 1);
+  POINT at{(cost_cell.left + cost_cell.right) / 2, (cost_cell.top + cost_cell.bottom) / 2};
+  ::ClientToScreen(activities->m_hWnd, &at);
+  kavra_test::wait_out_double_click(at);
+  kavra_test::click_screen(at);
+  pump();
+  ASSERT_EQ(activities->grid().focus_row(), 1);
+  // the page's row-sync action writes its note in steps of its own
+  activities->factory().SetRowSyncEnabled(false);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  kavra_test::press({VK_F3});
+  pump();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1) << activities->last_error();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows + 2);
+  EXPECT_EQ(activities->grid().focus_row(), 2);
+  EXPECT_EQ(activities->factory().doc_port().parent_of(2), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+  activities->factory().SetRowSyncEnabled(true);
+
   ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   pump();
   std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(page->m_hWnd);

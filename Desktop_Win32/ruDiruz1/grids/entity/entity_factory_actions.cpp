@@ -115,23 +115,42 @@ bool CEntityItemFactory::run_action(const std::string& action, kernel::qItem* se
   return true;
 }
 
-kernel::qCollection* CEntityItemFactory::source_collection() {
-  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
-  if (!basic || m_source.empty()) return nullptr;
+namespace {
+
+// The collection an expression names on an item (a collection property of an item).
+kernel::qCollection* collection_named(CEntityItemFactory& factory, const std::string& expression,
+                                      kernel::qItem* self) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(factory.SensorGetEvaluator());
+  if (!basic || expression.empty() || !self) return nullptr;
   std::vector<variant> elements;
   std::string error;
   kernel::qItem_ptr owner;
   std::string member;
-  if (!basic->evaluate_elements({this, m_source, root()}, elements, error, &owner, &member) || !owner ||
+  if (!basic->evaluate_elements({&factory, expression, self}, elements, error, &owner, &member) || !owner ||
       member.empty())
     return nullptr;
   return owner->get_collection(member);
 }
 
-bool CEntityItemFactory::CanCreateElement() {
-  if (IsReadOnly()) return false;
-  kernel::qCollection* c = source_collection();
+// The collection takes new items of its type in its layer.
+bool takes_new_elements(const kernel::qCollection* c) {
   return c && c->owner() && c->element_type() && !c->owner()->store().layer(c->owner()->GetId().origin).read_only;
+}
+
+}  // namespace
+
+kernel::qCollection* CEntityItemFactory::source_collection() { return collection_named(*this, m_source, root()); }
+
+kernel::qCollection* CEntityItemFactory::element_collection_at(int row) {
+  if (is_tree()) {
+    if (const int parent = m_port.parent_of(row); parent >= 0)
+      return collection_named(*this, m_children, m_port.item_at(parent));
+  }
+  return source_collection();
+}
+
+bool CEntityItemFactory::CanCreateElement(int row) {
+  return !IsReadOnly() && takes_new_elements(element_collection_at(row));
 }
 
 bool CEntityItemFactory::CanDeleteElement(const kernel::qItem& item) {
@@ -154,7 +173,7 @@ int CEntityItemFactory::AddElement(int mode, int focused_row) {
       // only a new-element action asks for the default creation
       if (mode == 1 || answer != default_element_creation) return true;
     }
-    kernel::qCollection* c = CanCreateElement() ? source_collection() : nullptr;
+    kernel::qCollection* c = CanCreateElement(focused_row) ? element_collection_at(focused_row) : nullptr;
     if (!c) {
       m_error = "no element can be added to what the grid lists";
       return false;

@@ -847,7 +847,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
   const kernel::qItem* item = m_port.item_at(row);
   const bool collection = source_collection() != nullptr;
-  const bool can_create = !IsReadOnly() && (!m_action_new.empty() || CanCreateElement());
+  const bool can_create = !IsReadOnly() && (!m_action_new.empty() || CanCreateElement(row));
   const bool can_delete = item && !IsReadOnly() && (!m_action_delete.empty() || CanDeleteElement(*item));
   menu.push_back({0, {}});
   menu.push_back({entity_grid_menu::add_element, "Add &Element\tF3", can_create});

@@ -340,13 +340,19 @@ public:
   // The collection the data source names (a collection property of an
   // item); null when it lists items of no such collection.
   [[nodiscard]] kernel::qCollection* source_collection();
-  // A new element can go into the listed collection: the grid is not
-  // read-only and the collection's layer takes new items of its type.
-  [[nodiscard]] bool CanCreateElement();
+  // The collection a new element added at the row goes into: in a tree, a
+  // child row's siblings (the children of its parent row's item); else the
+  // listed collection. Null when there is none.
+  [[nodiscard]] kernel::qCollection* element_collection_at(int row);
+  // A new element can go into the listed collection (with a row: the row's
+  // collection): the grid is not read-only and the collection's layer takes
+  // new items of its type.
+  [[nodiscard]] bool CanCreateElement(int row = -1);
   [[nodiscard]] bool CanDeleteElement(const kernel::qItem& item);
   // F3 (mode 0) or F4 (mode 1) on the focused row: the action, else (mode 0,
   // or an action answering 8000000) a new element after the focused row's
-  // item in the collection, one undo step. The new element's row, or -1.
+  // item in its collection (a tree's child row: among its siblings), one
+  // undo step. The new element's row, or -1.
   int AddElement(int mode, int focused_row);
   // Delete on a row: the delete action, else the row's item is deleted;
   // one undo step. False when nothing was deleted and no action ran.
