@@ -121,7 +121,7 @@ namespace {
 kernel::qCollection* collection_named(CEntityItemFactory& factory, const std::string& expression,
                                       kernel::qItem* self) {
   auto* basic = dynamic_cast<Basic_sensor_evaluator*>(factory.SensorGetEvaluator());
-  if (!basic || expression.empty() || !self) return nullptr;
+  if (!basic || expression.empty()) return nullptr;
   std::vector<variant> elements;
   std::string error;
   kernel::qItem_ptr owner;
@@ -143,8 +143,10 @@ kernel::qCollection* CEntityItemFactory::source_collection() { return collection
 
 kernel::qCollection* CEntityItemFactory::element_collection_at(int row) {
   if (is_tree()) {
-    if (const int parent = m_port.parent_of(row); parent >= 0)
-      return collection_named(*this, m_children, m_port.item_at(parent));
+    if (const int parent = m_port.parent_of(row); parent >= 0) {
+      kernel::qItem* parent_item = m_port.item_at(parent);
+      return parent_item ? collection_named(*this, m_children, parent_item) : nullptr;
+    }
   }
   return source_collection();
 }
