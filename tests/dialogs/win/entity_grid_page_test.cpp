@@ -21,7 +21,7 @@
 #include "dialogs/win/property_explorer.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_factory_column.h"
-#include "grids/entity/win/fit_entity_grid.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/binding/store_document.h"
@@ -81,7 +81,7 @@ TEST_F(Entity_grid_page, TheSamplesResourceGridIsFoundByGetGridAndKeptAsAPicture
   page->ShowWindow(SW_SHOW);
   page->ShowItem(item("Road"));
   settle();
-  auto* shown = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  auto* shown = entity_grid_of(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
   ASSERT_NE(shown, nullptr) << page->last_error();
   EXPECT_TRUE(shown->factory().load_report().ok());
   EXPECT_EQ(shown->factory().GetRowNumber(), 5);
@@ -157,9 +157,9 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   page->ShowWindow(SW_SHOW);
   page->ShowItem(item("Road"));
   settle();
-  auto* activities = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
-  auto* accounts = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
-  auto* locations = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+  auto* activities = entity_grid_of(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
+  auto* accounts = entity_grid_of(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* locations = entity_grid_of(page->GetControlsBuilder().FindControlByName("LocationGrid"));
   ASSERT_TRUE(activities && accounts && locations);
   EXPECT_EQ(accounts->factory().GetRowNumber(), 3);
   EXPECT_EQ(locations->factory().GetRowNumber(), 6);
@@ -189,6 +189,32 @@ TEST_F(Entity_grid_page, TheSamplesListsPageShowsItsThreeGridsAndOpensATreeRowWi
   pump();
   EXPECT_EQ(activities->factory().GetRowNumber(), rows + 1);
 
+  // F3 on the cost row adds a cost to its activity, shown below it; undone in one step
+  kernel::qCollection* costs = item("A11")->get_collection("Costs");
+  const int cost_count = costs->GetItemsNo();
+  const Vu_rect cost_cell = activities->grid().cell_rect(2, 1);
+  POINT at{(cost_cell.left + cost_cell.right) / 2, (cost_cell.top + cost_cell.bottom) / 2};
+  ::ClientToScreen(activities->m_hWnd, &at);
+  kavra_test::wait_out_double_click(at);
+  kavra_test::click_screen(at);
+  pump();
+  ASSERT_EQ(activities->grid().focus_row(), 1);
+  // the page's row-sync action writes its note in steps of its own
+  activities->factory().SetRowSyncEnabled(false);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  kavra_test::press({VK_F3});
+  pump();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1) << activities->last_error();
+  EXPECT_EQ(activities->factory().GetRowNumber(), rows + 2);
+  EXPECT_EQ(activities->grid().focus_row(), 2);
+  EXPECT_EQ(activities->factory().doc_port().parent_of(2), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+  activities->factory().SetRowSyncEnabled(true);
+
   ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   pump();
   std::unique_ptr<Memory_dc> pixels = pixel_test::screen_pixels(page->m_hWnd);
@@ -212,7 +238,7 @@ TEST_F(Entity_grid_page, SortingTheListsPagesActivitiesByTheMouseShowsHowManyRow
   page->ShowWindow(SW_SHOW);
   page->ShowItem(item("Road"));
   settle();
-  auto* activities = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
+  auto* activities = entity_grid_of(page->GetControlsBuilder().FindControlByName("ActivityGrid"));
   auto* note = dynamic_cast<CVQStatic*>(page->GetControlsBuilder().FindControlByName("RowSyncNote"));
   ASSERT_TRUE(activities && note);
   const auto order = [&] {
@@ -311,14 +337,141 @@ TEST_F(Entity_grid_page, ADefinitionReadOnlyInPartIsListedWithTheBuildsProblemsA
   for (const std::string& p : page->GetControlsBuilder().build_problems()) problems += p + "\n";
   EXPECT_NE(problems.find("control 5962: column 2 (Odd) has the unknown type 99"), std::string::npos) << problems;
   EXPECT_NE(problems.find("control 5963: no grid definition 999999"), std::string::npos) << problems;
-  auto* odd = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Odd"));
-  auto* generated = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("Missing"));
+  auto* odd = entity_grid_of(page->GetControlsBuilder().FindControlByName("Odd"));
+  auto* generated = entity_grid_of(page->GetControlsBuilder().FindControlByName("Missing"));
   ASSERT_TRUE(odd && generated);
   EXPECT_EQ(odd->factory().GetRowNumber(), 6);
   EXPECT_EQ(odd->grid().GetItem(1, 0)->GetText(), "Section 1") << "shown as text";
   EXPECT_EQ(generated->factory().GetColumnTitle(0), " ") << "the item column first";
   EXPECT_GE(generated->factory().columns().find("Unit"), 0) << "the Location type's own columns";
   EXPECT_EQ(generated->factory().GetRowNumber(), 6);
+}
+
+// A page's entity grid is a dialog control in a "GridCtrl" host: its state
+// expression hides it, and a disabled grid stays in view, scrolls and
+// selects, but takes no typed value and deletes no row until it is enabled
+// again. A grid disabled while hidden shows again.
+TEST_F(Entity_grid_page, AGridsStateExpressionHidesItOrMakesItReadOnlyInView) {
+  kernel::qItem* road = item("Road");
+  ASSERT_NE(road, nullptr);
+  const auto rename = [&](const char* name) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      store->set_property(*road, "Name", kernel::Property_value(name));
+    }
+    thread->commit_transaction(true, false);
+    settle();
+  };
+  rename("Road");
+  kernel::CDialogDef d;
+  d.id = 5971;
+  d.name = "StatedPage";
+  d.width = 400;
+  d.height = 200;
+  kernel::CControlDef g;
+  g.kind = 2;
+  g.id = 5972;
+  g.width = 380;
+  g.height = 180;
+  g.name = "Stated";
+  g.value_expression = "self.Locations";
+  g.state_expression = "Len(self.Name) - 4";  // "Road" enabled, "Roadx" disabled, "Roadxx" hidden
+  d.controls.push_back(g);
+  std::string why;
+  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  page = std::make_unique<CDynPropertyPage>("Stated", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(5971);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 400, 200);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road);
+  settle();
+
+  CWnd* window = page->GetControlsBuilder().FindControlByName("Stated");
+  auto* control = dynamic_cast<CEntityGridControl*>(window);
+  ASSERT_NE(control, nullptr) << page->last_error();
+  CFitEntityGrid* grid = entity_grid_of(window);
+  ASSERT_EQ(grid, &control->GetEntityGrid());
+  char class_name[32]{};
+  ::GetClassNameA(control->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, "GridCtrl");
+  EXPECT_EQ(::GetParent(grid->m_hWnd), control->m_hWnd);
+  EXPECT_EQ(::GetDlgCtrlID(control->m_hWnd), 5972);
+  RECT outer{}, inner{};
+  ::GetWindowRect(control->m_hWnd, &outer);
+  ::GetWindowRect(grid->m_hWnd, &inner);
+  EXPECT_EQ(inner.left - outer.left, 1) << "a one-pixel frame around the grid";
+  EXPECT_EQ(outer.bottom - inner.bottom, 1);
+  // the frame is one colour on all four sides (a combo's is light at the bottom and right)
+  ::RedrawWindow(control->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  HDC frame_dc = ::GetWindowDC(control->m_hWnd);
+  for (const POINT p : {POINT{w / 2, 0}, POINT{w / 2, h - 1}, POINT{0, h / 2}, POINT{w - 1, h / 2}})
+    EXPECT_EQ(::GetPixel(frame_dc, p.x, p.y), shadow) << p.x << "," << p.y;
+  ::ReleaseDC(control->m_hWnd, frame_dc);
+  EXPECT_EQ(::SendMessageA(control->m_hWnd, WM_GETDLGCODE, 0, 0) & 0x85, 0x85);
+
+  const int name_col = grid->factory().columns().find("Name");
+  ASSERT_GE(name_col, 0);
+  const int rows = grid->factory().GetRowNumber();
+  ASSERT_GE(rows, 2);
+  const auto location_name = [&](int row) { return grid->factory().doc_port().item_at(row)->get_property_str("Name"); };
+  const std::string first = location_name(0);
+  const auto click_cell = [&](int row) {
+    const Vu_rect r = grid->grid().cell_rect(name_col, row);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(grid->m_hWnd, &at);
+    kavra_test::wait_out_double_click(at);
+    kavra_test::click_screen(at);
+    pump();
+  };
+  EXPECT_EQ(control->GetState(), control_state::enabled);
+  ASSERT_NE(grid->grid().GetItem(name_col, 0), nullptr);
+  EXPECT_TRUE(grid->grid().GetItem(name_col, 0)->IsEditable());
+
+  rename("Roadx");
+  EXPECT_EQ(control->GetState(), control_state::disabled);
+  EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+  EXPECT_TRUE(::IsWindowEnabled(control->m_hWnd)) << "the user still scrolls and selects";
+  EXPECT_TRUE(grid->factory().IsReadOnly());
+  ASSERT_NE(grid->grid().GetItem(name_col, 0), nullptr);
+  EXPECT_FALSE(grid->grid().GetItem(name_col, 0)->IsEditable());
+  click_cell(1);
+  EXPECT_EQ(grid->grid().focus_row(), 1) << "a click still selects";
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  kavra_test::type_characters(L"Zed");
+  pump();
+  EXPECT_EQ(grid->editor(), nullptr) << "no editor opens";
+  kavra_test::press({VK_DELETE});
+  pump();
+  settle();
+  EXPECT_EQ(grid->factory().GetRowNumber(), rows) << "a disabled grid deletes nothing";
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+
+  rename("Roadxx");
+  EXPECT_EQ(control->GetState(), control_state::hidden);
+  EXPECT_FALSE(::IsWindowVisible(control->m_hWnd));
+  rename("Roadx");
+  EXPECT_EQ(control->GetState(), control_state::disabled);
+  EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd)) << "disabled while hidden: shown again";
+
+  rename("Road");
+  EXPECT_EQ(control->GetState(), control_state::enabled);
+  EXPECT_FALSE(grid->factory().IsReadOnly());
+  ASSERT_NE(grid->grid().GetItem(name_col, 0), nullptr);
+  EXPECT_TRUE(grid->grid().GetItem(name_col, 0)->IsEditable());
+  click_cell(1);
+  const std::string second = location_name(1);
+  kavra_test::press({VK_DELETE});
+  pump();
+  settle();
+  EXPECT_EQ(grid->factory().GetRowNumber(), rows - 1) << grid->last_error();
+  EXPECT_EQ(location_name(0), first);
+  EXPECT_NE(location_name(1), second);
 }
 
 // The location page's resource grid shows the layout its project names: a
@@ -336,12 +489,12 @@ TEST_F(Entity_grid_page, TheLocationPagesColumnsBoxSwitchesTheResourceGridsLayou
   page->ShowItem(item("L1"));
   settle();
   EXPECT_TRUE(page->GetControlsBuilder().build_problems().empty());
-  auto* resources = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  auto* resources = entity_grid_of(page->GetControlsBuilder().FindControlByName("ResourceGrid"));
   auto* box = dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlByName("ResourceColumnsEdit"));
   ASSERT_TRUE(resources && box);
   EXPECT_TRUE(::IsWindowVisible(box->m_hWnd));
   // the resource grid's colours and layout expression stay with it
-  auto* accounts = dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* accounts = entity_grid_of(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
   ASSERT_NE(accounts, nullptr);
   EXPECT_FALSE(resources->factory().GetTextColorExpression().empty());
   EXPECT_EQ(accounts->factory().GetTextColorExpression(), "");
@@ -425,9 +578,9 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   CDynPropertyPage* shown = sheet->GetPage(0);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetDefinitionId(), definition->id);
-  auto* resources = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("ResourceGrid"));
-  auto* accounts = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("CostAccountGrid"));
-  auto* locations = dynamic_cast<CFitEntityGrid*>(shown->GetControlsBuilder().FindControlByName("LocationGrid"));
+  auto* resources = entity_grid_of(shown->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  auto* accounts = entity_grid_of(shown->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+  auto* locations = entity_grid_of(shown->GetControlsBuilder().FindControlByName("LocationGrid"));
   ASSERT_TRUE(resources && accounts && locations) << shown->last_error();
   EXPECT_TRUE(shown->GetControlsBuilder().build_problems().empty());
   EXPECT_EQ(resources->factory().GetRowNumber(), 5);
@@ -493,7 +646,7 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(explorer.GetActivePage(), own);
   EXPECT_EQ(own->GetDefinitionId(), definition->id);
-  auto* listed = dynamic_cast<CFitEntityGrid*>(own->GetControlsBuilder().FindControlByName("LocationGrid"));
+  auto* listed = entity_grid_of(own->GetControlsBuilder().FindControlByName("LocationGrid"));
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(listed->factory().GetRowNumber(), 6);
   EXPECT_TRUE(::IsWindowVisible(listed->m_hWnd));
@@ -517,7 +670,7 @@ TEST_F(Entity_grid_page, AColumnWidthDraggedWithTheMouseIsStoredAndComesBackWhen
     page->ShowWindow(SW_SHOW);
     page->ShowItem(item("Road"));
     settle();
-    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+    return entity_grid_of(page->GetControlsBuilder().FindControlByName("LocationGrid"));
   };
   CFitEntityGrid* locations = open_page();
   ASSERT_NE(locations, nullptr);
@@ -563,7 +716,7 @@ TEST_F(Entity_grid_page, AColumnMovedOrDraggedOutWithTheMouseStaysSoWhenThePageO
     page->ShowWindow(SW_SHOW);
     page->ShowItem(item("Road"));
     settle();
-    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("LocationGrid"));
+    return entity_grid_of(page->GetControlsBuilder().FindControlByName("LocationGrid"));
   };
   const auto titles = [](CFitEntityGrid& g) {
     std::string out;
@@ -665,7 +818,7 @@ TEST_F(Entity_grid_page, TheKernelsDefinitionKeepsAMovedAndWidenedColumnForThePa
     page->ShowWindow(SW_SHOW);
     page->ShowItem(item("Road"));
     settle();
-    return dynamic_cast<CFitEntityGrid*>(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
+    return entity_grid_of(page->GetControlsBuilder().FindControlByName("CostAccountGrid"));
   };
   const auto titles = [](CFitEntityGrid& g) {
     std::string out;

@@ -25,7 +25,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
-#include "grids/entity/win/fit_entity_grid.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "common/controls/colour_palette.h"
 #include "common/controls/win/picture_control.h"
 #include "controls/pickers/win/colour_field.h"
@@ -608,17 +608,35 @@ TEST_F(Explorer_item_pages, AnActivitysLinksPageListsTheLinksBeforeAndAfterIt) {
   ASSERT_NE(links, nullptr);
   EXPECT_EQ(explorer->GetActivePage(), links);
   EXPECT_EQ(links->GetDefinitionId(), 6005);
-  auto* grid = dynamic_cast<CFitEntityGrid*>(links->GetControlsBuilder().FindControlByName("LinkGrid"));
+  auto* grid = entity_grid_of(links->GetControlsBuilder().FindControlByName("LinkGrid"));
   ASSERT_NE(grid, nullptr) << links->last_error();
   EXPECT_TRUE(links->GetControlsBuilder().build_problems().empty());
   ASSERT_EQ(grid->factory().GetRowNumber(), 3);
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K01"));
   EXPECT_EQ(grid->grid().GetItem(0, 0)->GetText(), item("A11")->GetDisplayText());
   EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+  EXPECT_FALSE(grid->factory().IsReadOnly());
+
+  // a completed activity's links stay in view, read-only
+  const double percent = item("A12")->get_property_num("PercentComplete");
+  ASSERT_LT(percent, 100);
+  edit([&] { store->set_property(*item("A12"), "PercentComplete", kernel::Property_value(100.0)); });
+  settle();
+  auto* control = dynamic_cast<CEntityGridControl*>(links->GetControlsBuilder().FindControlByName("LinkGrid"));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetState(), control_state::disabled);
+  EXPECT_TRUE(::IsWindowVisible(grid->m_hWnd));
+  EXPECT_TRUE(grid->factory().IsReadOnly());
+  EXPECT_FALSE(grid->DeleteCurrentElement());
+  EXPECT_EQ(grid->factory().GetRowNumber(), 3);
+  edit([&] { store->set_property(*item("A12"), "PercentComplete", kernel::Property_value(percent)); });
+  settle();
+  EXPECT_EQ(control->GetState(), control_state::enabled);
+  EXPECT_FALSE(grid->factory().IsReadOnly());
 
   explorer->ShowItem(item("A13"));
   settle();
-  grid = dynamic_cast<CFitEntityGrid*>(explorer->GetItemPage(2)->GetControlsBuilder().FindControlByName("LinkGrid"));
+  grid = entity_grid_of(explorer->GetItemPage(2)->GetControlsBuilder().FindControlByName("LinkGrid"));
   ASSERT_NE(grid, nullptr);
   ASSERT_GE(grid->factory().GetRowNumber(), 2);
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K02")) << "the link from A12 first";

@@ -1589,6 +1589,82 @@ TEST_F(Entity_factory, DeleteRemovesTheRowsItemAsOneUndoStepAndAReadOnlyGridDele
   // no row: nothing
   f.SetReadOnly(false);
   EXPECT_FALSE(f.DeleteElement(17));
+
+  // a disabled grid is read-only whatever its own flag, and editable again
+  // only when both let it: it adds, deletes and pastes nothing meanwhile
+  struct Case {
+    bool own, disabled, read_only;
+  };
+  for (const Case c : {Case{false, true, true}, Case{true, true, true}, Case{true, false, true},
+                       Case{false, false, false}}) {
+    f.SetReadOnly(c.own);
+    f.SetDisabled(c.disabled);
+    EXPECT_EQ(f.IsReadOnly(), c.read_only) << c.own << c.disabled;
+    EXPECT_EQ(f.CanCreateElement(), !c.read_only) << c.own << c.disabled;
+  }
+  f.SetReadOnly(false);
+  f.SetDisabled(true);
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_FALSE(f.DeleteElement(0));
+  EXPECT_EQ(f.PasteText("Name\nPasted\n", 0), -1);
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+  f.SetDisabled(false);
+  EXPECT_TRUE(f.DeleteElement(0));
+  EXPECT_EQ(resources->GetItemsNo(), 4);
+  thread->undo();
+  EXPECT_EQ(resources->GetItemsNo(), 5);
+}
+
+// In a tree grid F3 on a child row adds a sibling after it, into its parent's
+// children, and the branch stays open to show it; on a top row the new
+// element goes into the listed collection. Each add is one undo step.
+TEST_F(Entity_factory, AddingOnATreesChildRowAddsASiblingAmongItsParentsChildren) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  kernel::qCollection* activities = road->get_collection("Activities");
+  kernel::qCollection* costs = a11->get_collection("Costs");
+  const int activity_count = activities->GetItemsNo();
+  const int cost_count = costs->GetItemsNo();
+  ASSERT_TRUE(f.ExpandNode(0));
+  ASSERT_EQ(f.doc_port().item_at(1), store->GetQItem("A11_C"));
+  EXPECT_EQ(f.element_collection_at(1), costs);
+  EXPECT_EQ(f.element_collection_at(0), activities);
+
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const int row = f.AddElement(0, 1);
+  ASSERT_EQ(row, 2) << f.last_error();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1);
+  EXPECT_EQ(activities->GetItemsNo(), activity_count) << "no activity added";
+  ASSERT_NE(f.doc_port().row(row), nullptr);
+  EXPECT_EQ(f.doc_port().row(row)->depth, 1) << "shown in the open branch";
+  EXPECT_EQ(f.doc_port().item_at(row)->GetType().GetName(), "Cost");
+  EXPECT_EQ(f.doc_port().parent_of(row), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  thread->undo();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+
+  // a top row: a new activity after the focused one's
+  const int top = f.AddElement(0, 0);
+  ASSERT_GE(top, 0) << f.last_error();
+  EXPECT_EQ(activities->GetItemsNo(), activity_count + 1);
+  EXPECT_EQ(activities->GetItemPos(*f.doc_port().item_at(top)), 1);
+  thread->undo();
+
+  // a child row is deleted from its parent's children
+  ASSERT_EQ(f.doc_port().item_at(1), store->GetQItem("A11_C"));
+  EXPECT_TRUE(f.DeleteElement(1)) << f.last_error();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count - 1);
+  EXPECT_EQ(activities->GetItemsNo(), activity_count);
+  thread->undo();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+
+  // read-only: nothing, in the branch or at the top
+  EXPECT_TRUE(f.CanCreateElement(1));
+  f.SetReadOnly(true);
+  EXPECT_FALSE(f.CanCreateElement(1));
+  EXPECT_EQ(f.AddElement(0, 1), -1);
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
 }
 
 TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {

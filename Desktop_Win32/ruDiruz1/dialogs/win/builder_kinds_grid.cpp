@@ -8,7 +8,7 @@
 #include "dialogs/win/dialog_controls_builder.h"
 #include "controls/pickers/win/calendar_view.h"
 #include "controls/views/palette_drop_down.h"
-#include "grids/entity/win/fit_entity_grid.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 
@@ -69,17 +69,21 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   CVQClassicGrid::SetDateDropDown(&run_date_drop_down);
   // colour cells drop down the document's palette
   CFitEntityGrid::SetPaletteDropDown(&run_palette_drop_down);
-  auto grid = std::make_unique<CFitEntityGrid>(std::move(factory));
-  if (iStore_document* document = builder.GetDocument()) grid->SetColourManager(document->colour_manager());
+  // the grid in its host: the control whose state expression applies to the grid
+  auto control = std::make_unique<CEntityGridControl>(std::move(factory));
+  CFitEntityGrid& grid = control->GetEntityGrid();
+  if (iStore_document* document = builder.GetDocument()) grid.SetColourManager(document->colour_manager());
   const RECT rc{d.left, d.top, d.right, d.bottom};
-  if (!grid->Create(WS_VISIBLE, rc, &parent, static_cast<UINT>(d.id))) return nullptr;
-  grid->Open();
+  if (!control->Create("", WS_VISIBLE | WS_TABSTOP, rc, &parent, static_cast<UINT>(d.id)) || !grid.m_hWnd)
+    return nullptr;
+  grid.Open();
   // a definition the grid could only partly read is listed with the build's problems
-  for (const std::string& problem : grid->factory().load_report().problems)
+  for (const std::string& problem : grid.factory().load_report().problems)
     builder.note_problem("control " + std::to_string(d.id) + ": " + problem);
-  if (d.grid_type_item != 0 && !grid->factory().GetGridTypeItem())
+  if (d.grid_type_item != 0 && !grid.factory().GetGridTypeItem())
     builder.note_problem("control " + std::to_string(d.id) + ": no grid definition " +
                          std::to_string(d.grid_type_item) + "; the columns are the listed type's");
-  builder.File(std::move(grid), nullptr, d.id);
-  return nullptr;
+  CEntityGridControl* made = control.get();
+  builder.File(std::move(control), made, d.id);
+  return made;
 }

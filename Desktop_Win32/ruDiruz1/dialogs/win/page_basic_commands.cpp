@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/win/dyn_property_page.h"
-#include "grids/entity/win/fit_entity_grid.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
 
@@ -137,7 +137,7 @@ private:
   [[nodiscard]] CFitEntityGrid* grid() const {
     CDynPropertyPage* page = page_of(m_page);
     CWnd* window = page ? page->GetControlsBuilder().FindControlByName(m_name) : nullptr;
-    return window && window->m_hWnd ? dynamic_cast<CFitEntityGrid*>(window) : nullptr;
+    return window && window->m_hWnd ? entity_grid_of(window) : nullptr;
   }
   HWND m_page;
   std::string m_name;
@@ -166,7 +166,7 @@ public:
     if (stored.empty()) stored = args[0].raw_string();
     if (!control) {
       // "GetGrid": only an entity grid answers
-      if (!dynamic_cast<CFitEntityGrid*>(found)) return false;
+      if (!entity_grid_of(found)) return false;
       result = basic_value::from_object(std::make_shared<Page_grid_object>(m_page, std::move(stored)));
       return true;
     }

@@ -115,34 +115,55 @@ bool CEntityItemFactory::run_action(const std::string& action, kernel::qItem* se
   return true;
 }
 
-kernel::qCollection* CEntityItemFactory::source_collection() {
-  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
-  if (!basic || m_source.empty()) return nullptr;
+namespace {
+
+// The collection an expression names on an item (a collection property of an item).
+kernel::qCollection* collection_named(CEntityItemFactory& factory, const std::string& expression,
+                                      kernel::qItem* self) {
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(factory.SensorGetEvaluator());
+  if (!basic || expression.empty()) return nullptr;
   std::vector<variant> elements;
   std::string error;
   kernel::qItem_ptr owner;
   std::string member;
-  if (!basic->evaluate_elements({this, m_source, root()}, elements, error, &owner, &member) || !owner ||
+  if (!basic->evaluate_elements({&factory, expression, self}, elements, error, &owner, &member) || !owner ||
       member.empty())
     return nullptr;
   return owner->get_collection(member);
 }
 
-bool CEntityItemFactory::CanCreateElement() {
-  if (m_read_only) return false;
-  kernel::qCollection* c = source_collection();
+// The collection takes new items of its type in its layer.
+bool takes_new_elements(const kernel::qCollection* c) {
   return c && c->owner() && c->element_type() && !c->owner()->store().layer(c->owner()->GetId().origin).read_only;
 }
 
+}  // namespace
+
+kernel::qCollection* CEntityItemFactory::source_collection() { return collection_named(*this, m_source, root()); }
+
+kernel::qCollection* CEntityItemFactory::element_collection_at(int row) {
+  if (is_tree()) {
+    if (const int parent = m_port.parent_of(row); parent >= 0) {
+      kernel::qItem* parent_item = m_port.item_at(parent);
+      return parent_item ? collection_named(*this, m_children, parent_item) : nullptr;
+    }
+  }
+  return source_collection();
+}
+
+bool CEntityItemFactory::CanCreateElement(int row) {
+  return !IsReadOnly() && takes_new_elements(element_collection_at(row));
+}
+
 bool CEntityItemFactory::CanDeleteElement(const kernel::qItem& item) {
-  return !m_read_only && !item.is_deleted() && !item.store().layer(item.GetId().origin).read_only;
+  return !IsReadOnly() && !item.is_deleted() && !item.store().layer(item.GetId().origin).read_only;
 }
 
 int CEntityItemFactory::row_of(const kernel::qItem* item) { return item ? m_port.position_of(*item) : -1; }
 
 int CEntityItemFactory::AddElement(int mode, int focused_row) {
   m_error.clear();
-  if (m_read_only) return -1;
+  if (IsReadOnly()) return -1;
   const std::string& action = mode == 1 ? m_action_f4 : m_action_new;
   if (mode == 1 && action.empty()) return -1;
   const kernel::qItem_ptr row_item(m_port.item_at(focused_row));
@@ -154,7 +175,7 @@ int CEntityItemFactory::AddElement(int mode, int focused_row) {
       // only a new-element action asks for the default creation
       if (mode == 1 || answer != default_element_creation) return true;
     }
-    kernel::qCollection* c = CanCreateElement() ? source_collection() : nullptr;
+    kernel::qCollection* c = CanCreateElement(focused_row) ? element_collection_at(focused_row) : nullptr;
     if (!c) {
       m_error = "no element can be added to what the grid lists";
       return false;
@@ -180,7 +201,7 @@ bool CEntityItemFactory::DeleteElement(int row) {
   const kernel::qItem_ptr item(m_port.item_at(row));
   if (!item) return false;
   // a read-only grid deletes nothing, not even through its delete action
-  if (m_read_only) {
+  if (IsReadOnly()) {
     m_error = "the grid is read-only";
     return false;
   }
@@ -460,7 +481,7 @@ int CEntityItemFactory::PasteText(std::string_view text, int after_row) {
     m_error = "nothing can be pasted into the grid";
     return -1;
   }
-  if (m_read_only || !CanCreateElement()) {
+  if (IsReadOnly() || !CanCreateElement()) {
     m_error = "nothing can be pasted into what the grid lists";
     return -1;
   }

@@ -847,8 +847,8 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
   const kernel::qItem* item = m_port.item_at(row);
   const bool collection = source_collection() != nullptr;
-  const bool can_create = !m_read_only && (!m_action_new.empty() || CanCreateElement());
-  const bool can_delete = item && !m_read_only && (!m_action_delete.empty() || CanDeleteElement(*item));
+  const bool can_create = !IsReadOnly() && (!m_action_new.empty() || CanCreateElement(row));
+  const bool can_delete = item && !IsReadOnly() && (!m_action_delete.empty() || CanDeleteElement(*item));
   menu.push_back({0, {}});
   menu.push_back({entity_grid_menu::add_element, "Add &Element\tF3", can_create});
   menu.push_back({entity_grid_menu::delete_element, "Delete element\tDel", can_delete});
@@ -1111,7 +1111,7 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
   bool blank = false;
   if (col == 0 && is_tree()) {
     const Entity_row_port::Row* r = m_port.row(row);
-    auto tree = std::make_unique<CEntityTreeGridItem>(*c, item, m_read_only, sensor_controller(), *this,
+    auto tree = std::make_unique<CEntityTreeGridItem>(*c, item, IsReadOnly(), sensor_controller(), *this,
                                                       m_port.view_info(row), tree_arrow_options());
     // a closed row whose children came or went while it had no cell
     if (const int n = tree->children_count(); n >= 0 && r->state != node_state::expanded) {
@@ -1129,7 +1129,7 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
       blank = true;
     }
   }
-  if (!cell) cell = make_entity_cell(*c, item, m_read_only, sensor_controller());
+  if (!cell) cell = make_entity_cell(*c, item, IsReadOnly(), sensor_controller());
   // the row's colours; a failed evaluation leaves the grid's
   if (!blank)
     if (const std::optional<long> ink = row_long(m_text_colour, *item))

@@ -202,11 +202,15 @@ public:
   [[nodiscard]] Entity_column_table& columns() noexcept { return m_columns; }
   [[nodiscard]] const kernel::qType* GetEntityType() const noexcept { return m_type; }
   void SetReadOnly(bool on) noexcept { m_read_only = on; }
+  // A disabled grid is read-only as well, whatever its own flag says; the
+  // user still scrolls, selects, sorts and copies.
+  void SetDisabled(bool on) noexcept { m_disabled = on; }
+  [[nodiscard]] bool IsDisabled() const noexcept { return m_disabled; }
   void SetSettingsFlags(std::uint32_t bit, bool on) noexcept {
     m_settings_flags = on ? m_settings_flags | bit : m_settings_flags & ~bit;
   }
   [[nodiscard]] std::uint32_t GetSettingsFlags() const noexcept { return m_settings_flags; }
-  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only || m_disabled; }
   // The stored preset named shown: its columns in its order and widths, the
   // others hidden. A name differing from the current preset's is applied;
   // false with last_error() when no preset has it.
@@ -336,13 +340,19 @@ public:
   // The collection the data source names (a collection property of an
   // item); null when it lists items of no such collection.
   [[nodiscard]] kernel::qCollection* source_collection();
-  // A new element can go into the listed collection: the grid is not
-  // read-only and the collection's layer takes new items of its type.
-  [[nodiscard]] bool CanCreateElement();
+  // The collection a new element added at the row goes into: in a tree, a
+  // child row's siblings (the children of its parent row's item); else the
+  // listed collection. Null when there is none.
+  [[nodiscard]] kernel::qCollection* element_collection_at(int row);
+  // A new element can go into the listed collection (with a row: the row's
+  // collection): the grid is not read-only and the collection's layer takes
+  // new items of its type.
+  [[nodiscard]] bool CanCreateElement(int row = -1);
   [[nodiscard]] bool CanDeleteElement(const kernel::qItem& item);
   // F3 (mode 0) or F4 (mode 1) on the focused row: the action, else (mode 0,
   // or an action answering 8000000) a new element after the focused row's
-  // item in the collection, one undo step. The new element's row, or -1.
+  // item in its collection (a tree's child row: among its siblings), one
+  // undo step. The new element's row, or -1.
   int AddElement(int mode, int focused_row);
   // Delete on a row: the delete action, else the row's item is deleted;
   // one undo step. False when nothing was deleted and no action ran.
@@ -515,6 +525,7 @@ private:
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;
+  bool m_disabled = false;
   std::uint32_t m_settings_flags = 0;
   int m_shown_columns = -1;
   std::string m_action_on_row_select;

@@ -205,6 +205,12 @@ int CVQGridControl::CreateGridWindow() {
   ::GetClientRect(m_hWnd, &client);
   m_pGrid->SetBareWindow((m_nGridStyle & WS_VSCROLL) == 0);
   if (!m_pGrid->Create(m_nGridStyle | WS_CHILD | WS_VISIBLE, client, this, 1)) return 0;
+  // the host draws the frame: a grid with a scroll bar drops its own edge
+  if (const LONG_PTR ex = ::GetWindowLongPtrA(m_pGrid->m_hWnd, GWL_EXSTYLE); ex & WS_EX_CLIENTEDGE) {
+    ::SetWindowLongPtrA(m_pGrid->m_hWnd, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+    ::SetWindowPos(m_pGrid->m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (m_bFocusOnCreate) m_pGrid->SetFocus();
   m_pGrid->SetAdditionalDlgCode(m_nDialogCode);
   return 1;
