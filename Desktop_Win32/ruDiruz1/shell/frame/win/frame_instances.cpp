@@ -138,6 +138,9 @@ iDrag_target* remote_instance_target_at(Vu_point screen) {
   char name[100] = {};
   ::GetClassNameA(main, name, sizeof name);
   if (std::strcmp(name, main_window_class) != 0) return nullptr;
+  // the project's items go only to an instance of the same user, which is
+  // all that takes them
+  if (!same_user_process(window_process(main))) return nullptr;
   remote_target.set(window, main);
   return &remote_target;
 }
