@@ -1030,4 +1030,113 @@ TEST_F(KavraTableEditing, ARowDraggedByATextCellOntoAnotherMovesItsActivityUntil
   close_unsaved(p);
 }
 
+std::string describe_sheets(HWND a, HWND b) {
+  std::string out;
+  for (HWND w : {a, b}) {
+    RECT rc{};
+    ::GetWindowRect(w, &rc);
+    out += std::to_string(rc.left) + "," + std::to_string(rc.top) + "-" + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom) + "\n";
+  }
+  return out;
+}
+
+// The whole presentation of another instance's table as text.
+std::string other_table_text(HWND other_sheet) {
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutA(other_sheet, WM_COMMAND, 1037, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+  return clipboard_text();
+}
+
+// An activity's row dragged from the table of one running instance onto a
+// row of another instance's table: the other instance pastes a copy of the
+// activity there, as one undoable edit; the first keeps its row. Dropped on
+// the other table's header, nothing is pasted.
+TEST_F(KavraTableEditing, ARowDraggedOntoAnotherInstancesTableIsCopiedThere) {
+  const kavra_test::Clipboard_turn clipboard_turn;
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  // the same project file in another folder: the activity's references name
+  // the project by its file, which another project does not hold
+  ASSERT_TRUE(::CreateDirectoryA((dir + "\\other").c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string other_project = sample_copy("other\\sample.vsp");
+  const std::string other_trace = dir + "\\other-trace.txt";
+  Kavra_process other(exe, "\"" + other_project + "\"", other_trace);
+  ASSERT_TRUE(other.started());
+  const auto other_ready = [&] {
+    const std::string text = read_text(other_trace);
+    return text.find("table painted") != std::string::npos && text.find("idle:") != std::string::npos;
+  };
+  ASSERT_TRUE(wait_until(other_ready, 30s)) << read_text(other_trace);
+  HWND other_main = other.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(other_main, nullptr);
+  HWND other_sheet = tree_view_test::find_descendant(other_main, "SpreadsheetWndClass");
+  ASSERT_NE(other_sheet, nullptr);
+  // the other instance below this one: its table's first rows show under this one's window
+  RECT own{};
+  ::GetWindowRect(main, &own);
+  ::SetWindowPos(other_main, nullptr, own.left, own.bottom, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  RECT other_rows{};
+  ::GetWindowRect(other_sheet, &other_rows);
+  ASSERT_LT(other_rows.top + 100, ::GetSystemMetrics(SM_CYSCREEN)) << describe_sheets(sheet, other_sheet);
+  // the other instance came to the front: this one takes the input again
+  to_front();
+  settle();
+  DWORD_PTR answered = 0;
+  ASSERT_NE(::SendMessageTimeoutA(other_main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answered), 0);
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string name = row.substr(0, row.find('\t'));
+  const std::string before = other_table_text(other_sheet);
+  ASSERT_EQ(count_lines_starting(before, name + "\t"), 1u) << before;
+
+  const auto drag_to_other = [&](POINT to) {
+    // pressed off the current cell, which would start its editor
+    click(60, y + 40);
+    POINT from{60, y};
+    ::ClientToScreen(sheet, &from);
+    ::ClientToScreen(other_sheet, &to);
+    to_front();
+    drag_screen(from, {{from.x, from.y + 12}, {(from.x + to.x) / 2, to.y}, {to.x - 6, to.y}}, to);
+    std::this_thread::sleep_for(700ms);
+    // a drop brings the other instance to the front, joining its input to
+    // this one's for a moment, which parts this one's from the test's
+    to_front();
+    input.emplace(main);
+    ASSERT_TRUE(input->joined());
+    settle();
+  };
+  // the header takes nothing
+  drag_to_other({60, 5});
+  EXPECT_EQ(other_table_text(other_sheet), before);
+  EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
+
+  drag_to_other({60, y});
+  std::string after;
+  EXPECT_TRUE(wait_until([&] {
+    after = other_table_text(other_sheet);
+    return count_lines_starting(after, name + "\t") == 2;
+  })) << after << "\n" << trace_text() << read_text(other_trace) << describe_sheets(sheet, other_sheet);
+  EXPECT_EQ(lines_of(after).size(), lines_of(before).size() + 1) << after;
+  EXPECT_NE(trace_text().find("items dragged to another instance: 1"), std::string::npos) << trace_text();
+  // the source keeps its row
+  EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
+
+  // one undo in the other instance takes the copy back
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutA(other_main, WM_COMMAND, ID_EDIT_UNDO, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+  EXPECT_TRUE(wait_until([&] { return other_table_text(other_sheet) == before; })) << other_table_text(other_sheet);
+  close_unsaved(p);
+  ::PostMessageA(other_main, WM_CLOSE, 0, 0);
+  const auto shown = [](HWND w) { return ::IsWindowVisible(w) != FALSE; };
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  HWND ask = nullptr;
+  while (!(ask = find_process_window(other.id(), "#32770", shown)) && other.wait_exit(50ms) == -1 &&
+         std::chrono::steady_clock::now() < end) {
+  }
+  if (ask) ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(other.wait_exit(15s), 0) << read_text(other_trace);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
@@ -410,6 +412,50 @@ TEST_F(Row_drag, AnItemsRowDraggedFromTheGraphicsDropsAsTheRowsOwnDrag) {
   pump.up(centre(first).x, centre(first).y);
   EXPECT_FALSE(drag_item(*road, false));
   EXPECT_EQ(pump.script.size(), 1u);
+  EXPECT_EQ(order(), before);
+}
+
+// Items dragged in from another running instance arrive as the clipboard's
+// bytes: pasted where a copy dropped at the point goes, as one undo step;
+// the header, bytes that do not read and no bytes at all take nothing.
+TEST_F(Row_drag, ItemsFromAnotherInstanceArePastedAtTheRowUnderThePoint) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  const std::vector<qItem*> before = order();
+  qItem* dragged = item_of(second);
+  kernel::Clipboard_dnd_contract good;
+  ASSERT_TRUE(kernel::Clipboard_selection_tool().put(good, std::vector<qItem*>{dragged}));
+  ASSERT_FALSE(good.formats[kernel::clipboard_format_store_data].empty());
+  kernel::Clipboard_dnd_contract garbage, empty;
+  garbage.formats[kernel::clipboard_format_store_data] = {'n', 'o', 't', ' ', 'i', 't', 'e', 'm', 's'};
+  const Vu_point header{centre(first).x, 3};
+
+  EXPECT_FALSE(frame.can_drop_formats(header));
+  EXPECT_TRUE(frame.can_drop_formats(centre(first)));
+  struct Refused {
+    const char* what;
+    const kernel::Clipboard_dnd_contract* contract;
+    Vu_point at;
+  } refused[] = {{"on the header", &good, header}, {"bytes that do not read", &garbage, centre(first)},
+                 {"no bytes", &empty, centre(first)}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    const std::size_t undos = thread->store_state->undo_count();
+    EXPECT_FALSE(frame.drop_formats(*r.contract, r.at));
+    EXPECT_EQ(order(), before);
+    EXPECT_EQ(thread->store_state->undo_count(), undos);
+  }
+
+  const long rows = frame.table().total_rows();
+  const std::size_t undos = thread->store_state->undo_count();
+  EXPECT_TRUE(frame.drop_formats(good, centre(first))) << frame.table().presenter()->last_error();
+  ASSERT_EQ(order().size(), before.size() + 1);
+  const std::string name = dragged->get_property_str("Name");
+  const std::vector<qItem*> now = order();
+  EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](qItem* a) { return a->get_property_str("Name") == name; }), 2);
+  EXPECT_EQ(frame.table().total_rows(), rows + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  thread->undo();
   EXPECT_EQ(order(), before);
 }
 

@@ -13,16 +13,24 @@ struct Clipboard_dnd_contract {
   std::string error;
 };
 
+class qThread;
+
 class IVQDragNdrop {
 public:
   virtual ~IVQDragNdrop() = default;
   // The store dropped items go into; null: the window takes none now.
   [[nodiscard]] virtual kernel::qStore* drop_store() = 0;
+  // Whether `count` items dragged from another instance are taken at a point
+  // (client pixels); by default whenever the window has a store.
+  [[nodiscard]] virtual bool can_take_remote(std::size_t count, int x, int y);
+  // The serialised items (the "Velor Store Data" bytes) pasted at a point;
+  // by default as new items of the drop store, one committed change of the
+  // thread. True when they were taken.
+  virtual bool paste_remote(qThread* thread, const std::vector<std::uint8_t>& items, int x, int y,
+                            Clipboard_dnd_contract& contract);
   virtual void on_before_drop(Clipboard_dnd_contract&) {}
   virtual void on_after_drop(Clipboard_dnd_contract&) {}
 };
-
-class qThread;
 
 namespace Clipboard_access_on_drag {
 // Whether the target can take items (point in the target's client coordinates).

@@ -2,7 +2,12 @@
 
 namespace {
 constexpr std::uint32_t escape_key = 0x1B, control_key = 0x11;
+Remote_drop_finder remote_finder = nullptr;
 }  // namespace
+
+void install_remote_drop_finder(Remote_drop_finder finder) noexcept { remote_finder = finder; }
+
+iDrag_target* remote_drop_target_at(Vu_point screen) { return remote_finder ? remote_finder(screen) : nullptr; }
 
 iDrag_target* Drag_and_drop_tool::target_at(Vu_point&) { return m_info ? m_info->source : nullptr; }
 

@@ -51,6 +51,14 @@ struct Drag_start_info {
   bool right_button = false;          // started by the right button: its release drops
 };
 
+// A window of another running instance under a screen point, as the target
+// of items dragged there (its points are screen points); null where the
+// point lies on no such window. The main frame installs the finder; the
+// drag tools of windows ask it where no window of their own takes items.
+using Remote_drop_finder = iDrag_target* (*)(Vu_point screen);
+void install_remote_drop_finder(Remote_drop_finder finder) noexcept;
+[[nodiscard]] iDrag_target* remote_drop_target_at(Vu_point screen);
+
 class Drag_and_drop_tool : public Mouse_manipulator {
 public:
   enum class Outcome : std::uint8_t { cancelled, refused, dropped };

@@ -354,6 +354,11 @@ public:
   // they were pasted, else 0; nothing is made when any step fails.
   virtual int paste_items_at(const std::vector<kernel::qItem*>& items, kernel::Clipboard_paste_destination& destination,
                              std::uint32_t request, std::int32_t x, std::int32_t y);
+  // The same for items that arrive as clipboard formats (dropped from
+  // another running instance).
+  virtual int paste_formats_at(const kernel::Clipboard_dnd_contract& contract,
+                               kernel::Clipboard_paste_destination& destination, std::uint32_t request, std::int32_t x,
+                               std::int32_t y);
   // What a drag from window row `row` takes: the selected items of the table
   // when the row's item is one of them, else the row's item alone; none for
   // a group row.

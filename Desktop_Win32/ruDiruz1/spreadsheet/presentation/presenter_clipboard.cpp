@@ -139,6 +139,16 @@ int Presenter_clipboard::paste_items_at(const std::vector<qItem*>& items, Clipbo
   });
 }
 
+int Presenter_clipboard::paste_formats_at(const Clipboard_dnd_contract& contract,
+                                          Clipboard_paste_destination& destination, std::uint32_t request,
+                                          std::int32_t x, std::int32_t y) {
+  if (contract.formats.empty() || m_p->is_clipboard_disabled() || !m_p->insert_guards_pass() || !m_p->m_store) return 0;
+  return paste_selecting([&](iClipboard& clipboard) {
+    clipboard.set_request(request, x, y);
+    return clipboard.paste(*m_p->m_store, destination, contract, &m_p->m_last_error);
+  });
+}
+
 int Presenter_clipboard::row_destination_at(std::uint32_t request, int row, Paste_destination_info& info) {
   info.reset();
   if (m_p->visible_rows() == 0) return m_p->get_row_paste_destination(request, Index_cursor{}, info);

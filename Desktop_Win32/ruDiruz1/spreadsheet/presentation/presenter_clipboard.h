@@ -37,6 +37,8 @@ public:
   int move_items_to_row(const std::vector<kernel::qItem*>& items, int row);
   int paste_items_at(const std::vector<kernel::qItem*>& items, kernel::Clipboard_paste_destination& destination,
                      std::uint32_t request, std::int32_t x, std::int32_t y);
+  int paste_formats_at(const kernel::Clipboard_dnd_contract& contract, kernel::Clipboard_paste_destination& destination,
+                       std::uint32_t request, std::int32_t x, std::int32_t y);
   [[nodiscard]] std::vector<kernel::qItem*> items_dragged_from(int row);
   [[nodiscard]] std::vector<kernel::qItem*> items_dragged_with(kernel::qItem& item);
 

@@ -1217,6 +1217,11 @@ int Presenter::paste_items_at(const std::vector<qItem*>& items, Clipboard_paste_
   return m_clipboard->paste_items_at(items, destination, request, x, y);
 }
 
+int Presenter::paste_formats_at(const Clipboard_dnd_contract& contract, Clipboard_paste_destination& destination,
+                                std::uint32_t request, std::int32_t x, std::int32_t y) {
+  return m_clipboard->paste_formats_at(contract, destination, request, x, y);
+}
+
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {
   return m_clipboard->row_destination_at(request, row, info);
 }

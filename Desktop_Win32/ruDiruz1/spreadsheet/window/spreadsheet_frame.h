@@ -102,6 +102,10 @@
 #include "platform/zoZE010/variant.h"
 #include "common/locks/registered_expression.h"
 
+namespace kernel {
+struct Clipboard_dnd_contract;
+}  // namespace kernel
+
 namespace frame_key {
 inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
 inline constexpr unsigned page_up = 0x21, page_down = 0x22, end = 0x23, home = 0x24;
@@ -651,6 +655,10 @@ public:
   // takes nothing.
   [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
   bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  // Items dragged in from another running instance, as clipboard formats:
+  // taken where copies dropped at the point go, as one undoable edit.
+  [[nodiscard]] bool can_drop_formats(Vu_point point);
+  bool drop_formats(const kernel::Clipboard_dnd_contract& contract, Vu_point point);
 
   // --- the clipboard ---
   // Ctrl+C: the selected rows (the current one when none is selected) go on

@@ -362,6 +362,18 @@ bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, 
   return true;
 }
 
+bool Spreadsheet_frame::can_drop_formats(Vu_point point) { return copy_row_at(point) >= 0; }
+
+bool Spreadsheet_frame::drop_formats(const kernel::Clipboard_dnd_contract& contract, Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !can_drop_formats(point)) return false;
+  if (p->paste_formats_at(contract, m_table.paste_destination(), kernel::paste_request::at_point, point.x, point.y) ==
+      0)
+    return false;
+  changed();
+  return true;
+}
+
 bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) {
   if (m_editor.selecting()) return m_editor.select_to(point, left_held);
   if (!m_press.active || !left_held) return false;

@@ -965,8 +965,15 @@ iDrag_target* drag_target_at(HWND source, Vu_point& point) {
   HWND window = source;
   if (!::PtInRect(&client, at)) {
     ::ClientToScreen(source, &at);
+    const POINT screen = at;
     window = ::WindowFromPoint(at);
     if (!window) return nullptr;
+    if (!CWnd::FromHandlePermanent(window)) {
+      // a window of another running instance takes the items by its messages
+      iDrag_target* remote = remote_drop_target_at({screen.x, screen.y});
+      if (remote) point = {screen.x, screen.y};
+      return remote;
+    }
     ::ScreenToClient(window, &at);
   }
   CWnd* wnd = CWnd::FromHandlePermanent(window);

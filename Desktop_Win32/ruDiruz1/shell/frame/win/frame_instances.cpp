@@ -1,11 +1,18 @@
 // The main frame and other running instances: their WM_COPYDATA requests
 // (checked against their sizes and texts, and against who sent them), the
 // frame's timers and the idle work while its menus and dialogs run.
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "assistance/tray/win/system_tray_notifier.h"
+#include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/vudure/drag_drop.h"
+#include "platform/vudure/drag_tool.h"
 #include "shell/document/store_service.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/win/child_frame.h"
@@ -59,7 +66,84 @@ IVQDragNdrop* drop_target_under_cursor(std::uint32_t handle, POINT& cursor) {
   return target;
 }
 
+// The 32 bits of a window handle the records carry.
+std::uint32_t handle_bits(HWND window) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// A record to another instance's main window; its answer, none when it gave
+// none within a second.
+std::optional<LRESULT> send_to_instance(HWND main, const std::vector<std::uint8_t>& record) {
+  COPYDATASTRUCT data{};
+  data.dwData = 0;
+  data.cbData = static_cast<DWORD>(record.size());
+  data.lpData = const_cast<std::uint8_t*>(record.data());
+  CWnd* own = AfxGetMainWnd();
+  DWORD_PTR answer = 0;
+  if (!::SendMessageTimeoutA(main, WM_COPYDATA, reinterpret_cast<WPARAM>(own ? own->m_hWnd : nullptr),
+                             reinterpret_cast<LPARAM>(&data), SMTO_BLOCK, 1000, &answer))
+    return std::nullopt;
+  return static_cast<LRESULT>(answer);
+}
+
+// A window of another running instance under the pointer of a drag: asked
+// on each move whether it takes the items there (kind 3), handed them on
+// the drop (kind 4). One per process: drags run on the main thread.
+class Remote_instance_target final : public iDrag_target {
+public:
+  void set(HWND window, HWND main) noexcept {
+    m_window = window;
+    m_main = main;
+  }
+  [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point, bool) override {
+    std::vector<std::array<std::uint32_t, 2>> items;
+    items.reserve(drag.items.size());
+    for (const kernel::qItem* item : drag.items)
+      if (item) items.push_back({item->GetId().origin, item->GetId().number});
+    if (items.empty()) return false;
+    const std::optional<LRESULT> answer = send_to_instance(m_main, build_drop_query(handle_bits(m_window), items));
+    return answer && *answer != 0 && ::IsWindow(m_main);
+  }
+  bool drop_items(const Drag_start_info& drag, Vu_point, bool) override {
+    kernel::Clipboard_dnd_contract contract;
+    std::string error;
+    if (!kernel::Clipboard_selection_tool().put(contract, drag.items, &error)) {
+      trace_line("items not dragged to another instance: " + error);
+      return false;
+    }
+    const auto record = build_drop_items(handle_bits(m_window), contract.formats[kernel::clipboard_format_store_data]);
+    if (!record) {
+      trace_line("items not dragged to another instance: too many bytes");
+      return false;
+    }
+    // the other instance says nothing back about the paste
+    (void)send_to_instance(m_main, *record);
+    trace_line("items dragged to another instance: " + std::to_string(drag.items.size()));
+    return true;
+  }
+
+private:
+  HWND m_window = nullptr;
+  HWND m_main = nullptr;
+};
+
+Remote_instance_target remote_target;
+
 }  // namespace
+
+iDrag_target* remote_instance_target_at(Vu_point screen) {
+  HWND window = ::WindowFromPoint(POINT{screen.x, screen.y});
+  HWND main = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  if (!main || window_process(main) == ::GetCurrentProcessId()) return nullptr;
+  char name[100] = {};
+  ::GetClassNameA(main, name, sizeof name);
+  if (std::strcmp(name, main_window_class) != 0) return nullptr;
+  // the project's items go only to an instance of the same user, which is
+  // all that takes them
+  if (!same_user_process(window_process(main))) return nullptr;
+  remote_target.set(window, main);
+  return &remote_target;
+}
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData) {
   if (!pData) return FALSE;
@@ -123,7 +207,11 @@ bool CMainFrame::DropRemoteItems(const Drop_items& drop) {
   const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(m_services.store.main_thread(), *target,
                                                                              drop.items, cursor.x, cursor.y, contract);
   target->on_after_drop(contract);
-  if (!pasted) trace_line("dropped items refused: " + contract.error);
+  if (!pasted) {
+    // the sender does not wait for the answer: the status line tells the user
+    trace_line("dropped items refused: " + contract.error);
+    SetMessageText(("The dropped items were not pasted: " + contract.error).c_str());
+  }
   bring_window_to_front(m_hWnd);
   return pasted;
 }

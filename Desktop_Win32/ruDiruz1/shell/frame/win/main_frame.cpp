@@ -16,6 +16,7 @@
 #include "platform/viz_os/file_names.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
+#include "platform/vudure/drag_tool.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/ui_settings.h"
 #include "shell/document/win/zerivid_doc.h"
@@ -286,6 +287,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   set_history_desktop(&desktop_manager);
   set_info_bar_desktop(&info_bar_desktop_actions);
   set_explorer_observer(&desktop_manager);
+  install_remote_drop_finder(&remote_instance_target_at);
   if (CVQMDIFrame::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, AFX_IDW_TOOLBAR) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
     trace_line("main frame: the toolbar could not be created");

@@ -54,6 +54,13 @@ public:
 // Other running instances find the main window by this class.
 inline constexpr const char* main_window_class = "ruDiruzMainWndClass";
 
+class iDrag_target;
+struct Vu_point;
+// The window of another running instance under a screen point as the target
+// of dragged items (the main frame installs it for the drag tools); null
+// where the point lies on none.
+[[nodiscard]] iDrag_target* remote_instance_target_at(Vu_point screen);
+
 namespace frame_timer {
 inline constexpr UINT_PTR idle_wake = 130;
 inline constexpr UINT_PTR t131 = 131, t132 = 132, t133 = 133, t134 = 134;

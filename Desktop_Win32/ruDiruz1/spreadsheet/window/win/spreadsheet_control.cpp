@@ -10,6 +10,8 @@
 
 #include "common/controls/win/drag_object.h"
 #include "platform/afx/afx_guard.h"
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/vudure/win/gdi_canvas.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
@@ -124,7 +126,13 @@ protected:
     m_last = point;
     HWND window = nullptr;
     if (Spreadsheet_control* control = control_at(point, window)) return &control->frame();
-    return other_target_at(point);
+    if (iDrag_target* other = other_target_at(point)) return other;
+    // a window of another running instance takes the items by its messages
+    POINT at{point.x, point.y};
+    ::ClientToScreen(m_source, &at);
+    iDrag_target* remote = remote_drop_target_at({at.x, at.y});
+    if (remote) point = {at.x, at.y};
+    return remote;
   }
   // Each move of the drag (the drop asks for the target alone).
   void show_feedback(bool can_drop, bool) override {
@@ -213,6 +221,30 @@ private:
 };
 
 }  // namespace
+
+kernel::qStore* Spreadsheet_control::drop_store() { return m_frame.is_open() ? m_frame.store() : nullptr; }
+
+bool Spreadsheet_control::can_take_remote(std::size_t count, int x, int y) {
+  return count > 0 && drop_store() && m_frame.can_drop_formats({x, y});
+}
+
+bool Spreadsheet_control::paste_remote(qThread*, const std::vector<std::uint8_t>& items, int x, int y,
+                                       Clipboard_dnd_contract& contract) {
+  if (!drop_store()) {
+    contract.error = "the table shows no presentation";
+    return false;
+  }
+  kernel::Clipboard_dnd_contract formats;
+  formats.formats[kernel::clipboard_format_store_data] = items;
+  if (!m_frame.drop_formats(formats, {x, y})) {
+    const Data_set_spreadsheet_presenter_with_sensors* presenter = m_frame.table().presenter();
+    contract.error = presenter && !presenter->last_error().empty() ? presenter->last_error()
+                                                                    : std::string("the table takes no items there");
+    return false;
+  }
+  Invalidate(FALSE);
+  return true;
+}
 
 std::unique_ptr<Drag_and_drop_tool> Spreadsheet_control::make_drag_tool() {
   if (!m_hWnd) return nullptr;

@@ -29,6 +29,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "common/controls/fit_dlg_control.h"
+#include "platform/vudure/drag_drop.h"
 #include "platform/vudure/entity_doc_item.h"
 
 #include <shellapi.h>
@@ -65,6 +66,7 @@ struct Sheet_control_services {
 class Spreadsheet_control : public CWnd,
                             public CFitDlgControl,
                             public User_assistance_interface,
+                            public IVQDragNdrop,
                             private Spreadsheet_frame::iHost,
                             private Column_animator_host {
 public:
@@ -133,6 +135,14 @@ public:
 
   // User_assistance_interface: the batch is freed; the view is repainted.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+
+  // IVQDragNdrop: items dragged from another running instance go where
+  // copies dropped at the point go (not on the header, not while the table
+  // takes no paste).
+  [[nodiscard]] kernel::qStore* drop_store() override;
+  [[nodiscard]] bool can_take_remote(std::size_t count, int x, int y) override;
+  bool paste_remote(qThread* thread, const std::vector<std::uint8_t>& items, int x, int y,
+                    Clipboard_dnd_contract& contract) override;
 
   [[nodiscard]] Spreadsheet_frame& frame() noexcept { return m_frame; }
   // The back buffer (a memory DC) once a paint made it, else null.
