@@ -1228,6 +1228,75 @@ TEST_F(Entity_factory, ExpressionPartsGiveChoicesActionsAndDrawings) {
   EXPECT_EQ(thread->store_state->undo_count(), before + 1);
 }
 
+// What a drawn value paints: its fills, hatches, styled lines and texts.
+class Drawing_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override { fills.push_back(colour); }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view t, std::uint32_t, int) override { texts.emplace_back(t); }
+  void hatch(const Vu_rect&, int style, std::uint32_t, std::uint32_t) override { hatches.push_back(style); }
+  void styled_line(Vu_point from, Vu_point to, int style, std::uint32_t) override {
+    EXPECT_EQ(from.y, to.y) << "a line across the cell";
+    lines.push_back(style);
+  }
+  std::vector<std::uint32_t> fills;
+  std::vector<int> hatches, lines;
+  std::vector<std::string> texts;
+};
+
+// Values drawn as patterns, pen lines and colours: only integer values are
+// drawn, a pattern 0 or a value of another kind shows no pattern, and a line
+// or colour without an integer value shows "<none>".
+TEST_F(Entity_factory, DrawnValuesShowPatternsLinesAndColours) {
+  struct Case {
+    const char* expression;
+    std::vector<int> hatches, lines;
+    std::size_t fills;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"PAT| 1", {0}, {}, 1, {}},
+      {"PAT| 6", {5}, {}, 1, {}},
+      {"PAT| 0", {}, {}, 1, {}},
+      {"PAT| \"3\"", {}, {}, 1, {}},
+      {"PAT| 9", {}, {}, 1, {}},
+      {"WINLINE| 2", {}, {2}, 1, {}},
+      {"WINLINE| 0", {}, {0}, 1, {}},
+      {"WINLINE| \"dots\"", {}, {}, 1, {"<none>"}},
+      {"COL| 255", {}, {}, 2, {}},
+      {"COL| \"red\"", {}, {}, 1, {"<none>"}},
+  };
+  const kernel::qType* column_type = store->resources().find_type("GridColumn");
+  const kernel::qType* grid_type = store->resources().find_type("GridType");
+  ASSERT_TRUE(column_type && grid_type);
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qItem* g = store->create_item(*grid_type, "DrawnGrid");
+    for (const Case& c : cases) {
+      kernel::qItem* column = g->get_collection("Columns")->CreateNewElement();
+      store->set_property(*column, "Name", kernel::Property_value(c.expression));
+      store->set_property(*column, "Type", kernel::Property_value(1));
+      store->set_property(*column, "Expression", kernel::Property_value(c.expression));
+    }
+  }
+  thread->commit_transaction(true, false);
+  CEntityItemFactory& f = open("DrawnGrid");
+  ASSERT_TRUE(f.load_report().ok());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.expression);
+    auto* drawn = dynamic_cast<CEntityListGridItem*>(&cell(static_cast<int>(i), 0));
+    ASSERT_NE(drawn, nullptr);
+    Drawing_canvas painted;
+    drawn->Draw(painted, {0, 0, 60, 18}, false);
+    EXPECT_EQ(painted.hatches, c.hatches);
+    EXPECT_EQ(painted.lines, c.lines);
+    EXPECT_EQ(painted.fills.size(), c.fills);
+    EXPECT_EQ(painted.texts, c.texts);
+  }
+}
+
 // The sample's cost rows: an account typed that is none of the accounts
 // becomes a new account of the project, given to the cost, in one undo step;
 // one that is an account's takes it.

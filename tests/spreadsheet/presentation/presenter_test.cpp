@@ -1194,7 +1194,46 @@ struct Row_notice_knob : Spreadsheet_manipulator_knob {
   }
 };
 
+// The moves the knob is asked for, by the rows' items.
+struct Graphics_move_knob : Spreadsheet_manipulator_knob {
+  std::map<const qItem*, std::vector<std::int32_t>> moves;
+  int move_row_graphics(Index_cursor& row, int, std::int32_t dy) override {
+    moves[row.item() ? row.item()->item : nullptr].push_back(dy);
+    return 0;
+  }
+};
+
 }  // namespace
+
+// Rows that leave the window together move the graphics of the rows left
+// once, by their whole height: a jump, which takes every row out, moves none,
+// and a printed page's advance moves each row of the next page once.
+TEST_F(Activity_table, RowsLeavingTogetherMoveTheRowsLeftOnce) {
+  Graphics_move_knob knob;
+  contract->set_knob(&knob);
+  open();
+  ASSERT_GT(presenter->visible_rows(), 3);
+  presenter->scroll_to(10);
+  EXPECT_TRUE(knob.moves.empty()) << "the rows that went are not moved first";
+  presenter->scroll_to(0);
+  knob.moves.clear();
+  std::int32_t page_height = 0;
+  for (int r = 0; r < presenter->visible_rows(); ++r) page_height += presenter->row(r).height;
+  Print_page_record record{};
+  presenter->advance_print_page(record);
+  ASSERT_FALSE(knob.moves.empty());
+  std::int32_t taken = 0;
+  for (const auto& [item, dys] : knob.moves) {
+    ASSERT_EQ(dys.size(), 1u) << "each row moves once";
+    if (taken == 0) taken = dys.front();
+    EXPECT_EQ(dys.front(), taken) << "by the same height";
+  }
+  EXPECT_LT(taken, 0);
+  EXPECT_GE(-taken, page_height / 2) << "the page's rows went together";
+  expect_ok();
+  presenter.reset();
+  contract->set_knob(nullptr);
+}
 
 // Rows that scroll out at the top are removed for the knob, rows that scroll
 // out at the bottom detached, each once, as the rows they were.

@@ -55,6 +55,13 @@ long cell_whole_number(const variant& value) {
   return value.to_long();
 }
 
+std::optional<long> drawn_value_number(const variant& value) {
+  const unsigned kind = value.GetTypeCode();
+  if (value.IsEmpty() || kind < 3 || kind > 5) return std::nullopt;
+  if (kind != variant::vt_long || value.IsFlagOn(variant::null_flag)) return 0;
+  return value.to_long();
+}
+
 std::string cell_text(const variant& value) {
   if (value.IsEmpty()) return {};
   if (value.GetTypeCode() == 12) {

@@ -24,6 +24,9 @@ enum class Cell_kind { value_list, right_value_list, palette, date, check, entit
 // A value read as a whole number: no value 0, integers as stored, texts by
 // their leading digits, numbers and spans by their long conversion.
 [[nodiscard]] long cell_whole_number(const variant& value);
+// The number a drawn value (a colour, a pattern, a line style) shows: only
+// integer kinds count, a null one reads 0; any other value shows nothing.
+[[nodiscard]] std::optional<long> drawn_value_number(const variant& value);
 // A colour value of Basic (0x00BBGGRR) as the grid's canvas takes it (0x00RRGGBB).
 [[nodiscard]] std::uint32_t canvas_colour(long colour) noexcept;
 // The shown text of a value: items by their display text, no value empty.

@@ -18,6 +18,7 @@ inline constexpr std::int32_t none = -1;
 inline constexpr std::int32_t text = 0;
 inline constexpr std::int32_t colour = 1;
 inline constexpr std::int32_t pattern = 8;
+inline constexpr std::int32_t line = 12;
 inline constexpr std::int32_t check = 10;
 inline constexpr std::int32_t date = 11;
 }  // namespace presentation_type

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -201,21 +202,43 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
 
 void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
-  if (m_presentation_type != 1) {
+  using presentation_type::colour, presentation_type::pattern, presentation_type::line;
+  if (m_presentation_type != colour && m_presentation_type != pattern && m_presentation_type != line) {
     CEntityGridCell::Draw(canvas, r, focused);
     return;
   }
-  // a colour: its swatch, "<none>" without a value
-  const variant v = value();
-  if (v.IsEmpty()) {
-    draw_text_cell(canvas, r, focused, "<none>");
+  const std::uint32_t back = focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window;
+  std::optional<long> number = drawn_value_number(value());
+  // pattern 0 is no pattern
+  if (m_presentation_type == pattern && number == 0) number.reset();
+  if (!number) {
+    if (m_presentation_type == pattern)
+      canvas.fill(r, back);
+    else
+      draw_text_cell(canvas, r, focused, "<none>");
     return;
   }
-  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
-  const Vu_rect swatch{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
-  if (swatch.right <= swatch.left || swatch.bottom <= swatch.top) return;
-  canvas.fill(swatch, canvas_colour(cell_whole_number(v)));
-  canvas.frame(swatch, vqgrd::grid_colour::text);
+  canvas.fill(r, back);
+  const Vu_rect inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return;
+  switch (m_presentation_type) {
+    case colour:
+      canvas.fill(inner, canvas_colour(*number));
+      canvas.frame(inner, vqgrd::grid_colour::text);
+      break;
+    case pattern:
+      // patterns 1 to 6 are the system's hatch styles 0 to 5
+      if (*number >= 1 && *number <= 6)
+        canvas.hatch(inner, static_cast<int>(*number - 1), vqgrd::grid_colour::text, back);
+      break;
+    default: {
+      // a line: the value is its pen style
+      const int y = (inner.top + inner.bottom) / 2;
+      if (*number >= 0 && *number <= 6)
+        canvas.styled_line({inner.left, y}, {inner.right, y}, static_cast<int>(*number), vqgrd::grid_colour::text);
+      break;
+    }
+  }
 }
 
 void CEntityListGridItem::load_choices() {

@@ -29,6 +29,14 @@ public:
   virtual void line(Vu_point from, Vu_point to, std::uint32_t colour) = 0;
   // align: 0 left, 1 centre, 2 right; the text is clipped to the rectangle.
   virtual void text(const Vu_rect& r, std::string_view text, std::uint32_t colour, int align) = 0;
+  // A rectangle hatched in `colour` over `back`; style as the system's hatch
+  // styles (0 horizontal ... 5 diagonal cross).
+  virtual void hatch(const Vu_rect& r, int style, std::uint32_t colour, std::uint32_t back) { fill(r, back); }
+  // A line of one of the system's pen styles (0 solid, 1 dash, 2 dot, 3 dash-dot,
+  // 4 dash-dot-dot, 5 none).
+  virtual void styled_line(Vu_point from, Vu_point to, int pen_style, std::uint32_t colour) {
+    if (pen_style != 5) line(from, to, colour);
+  }
 };
 
 namespace grid_colour {

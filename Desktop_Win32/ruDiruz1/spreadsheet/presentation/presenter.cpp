@@ -140,7 +140,7 @@ void Presenter::detach() {
   if (m_matrix && m_sheet && (m_rows->size() > 0 || knob())) {
     Index_hold hold(*this, index());
     Operation_scope context(*this, cf::no_update);
-    while (m_rows->size() > 0) remove_first_row(context, false);
+    (void)remove_first_rows(context, false, [] { return true; });
     context.reset_row_extents();
     refresh_all_row_subtrees(context);
   }

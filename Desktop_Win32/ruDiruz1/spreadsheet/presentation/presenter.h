@@ -569,13 +569,18 @@ private:
   // The knob hears how the row left: at the window's start, at its end
   // (detached), or at its index inside it.
   enum class Row_leaves { at_start, at_end, inside };
-  void take_row_out(int at, Row_leaves how = Row_leaves::at_start);
+  // `move_rest`: the rows below a row gone at the start move up at once (off
+  // where the caller moves them once for several rows).
+  void take_row_out(int at, Row_leaves how = Row_leaves::at_start, bool move_rest = true);
   // The knob moves the graphics of the window's rows from `first` on by dy.
   void move_rows_graphics(int first, std::int32_t dy);
   int append_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int prepend_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int insert_row_at(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
-  void remove_first_row(Presenter_update_context& c, bool adjust);
+  void remove_first_row(Presenter_update_context& c, bool adjust, bool move_rest = true);
+  // Takes first rows out while `more` answers true; the rows left move up
+  // once, by the height taken. Answers how many went.
+  int remove_first_rows(Presenter_update_context& c, bool adjust, const std::function<bool()>& more);
   void remove_last_row(Presenter_update_context& c);
   // Takes row n out inside the window.
   void drop_row(Presenter_update_context& c, int row, bool move_current);

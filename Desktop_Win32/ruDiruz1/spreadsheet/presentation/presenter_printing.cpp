@@ -72,8 +72,10 @@ int Presenter_printing::advance_print_page(Print_page_record& page) {
       ++i;
     }
     const bool end = m_p->has_room_below(context);
-    for (int k = 0; k < i && m_p->first_row_scrolled_out(context) && m_p->visible_rows() > 1; ++k)
-      m_p->remove_first_row(context, false);
+    int k = 0;
+    (void)m_p->remove_first_rows(context, false, [&] {
+      return k++ < i && m_p->first_row_scrolled_out(context) && m_p->visible_rows() > 1;
+    });
     m_p->make_current(context, 0);
     page.last_page = end ? 1 : 0;
   }
@@ -110,8 +112,9 @@ int Presenter_printing::fit_rows_to_page(Presenter_update_context& c, int width,
   c.compute_visible_extent();
   c.scroll_rows_by(-f);
   const int rows = m_p->visible_rows();
-  for (int k = 0; k < rows && m_p->first_row_scrolled_out(c) && m_p->visible_rows() > 1; ++k)
-    drop_first_row_now(c, false);
+  int k = 0;
+  (void)m_p->remove_first_rows(c, false,
+                               [&] { return k++ < rows && m_p->first_row_scrolled_out(c) && m_p->visible_rows() > 1; });
   Index_cursor at = last, next;
   while (m_p->has_room_below(c) && m_p->next_shown(at, next)) {
     m_p->append_row(c, next);
@@ -120,8 +123,4 @@ int Presenter_printing::fit_rows_to_page(Presenter_update_context& c, int width,
   const bool end = m_p->has_room_below(c);
   m_p->make_current(c, 0);
   return end ? 3 : 1;
-}
-
-void Presenter_printing::drop_first_row_now(Presenter_update_context& c, bool keep_top) {
-  m_p->remove_first_row(c, keep_top);
 }

@@ -22,7 +22,6 @@ public:
 
 private:
   int fit_rows_to_page(Presenter_update_context& c, int width, int height);
-  void drop_first_row_now(Presenter_update_context& c, bool keep_top);
 
   Data_set_spreadsheet_presenter_with_sensors* m_p;
 };

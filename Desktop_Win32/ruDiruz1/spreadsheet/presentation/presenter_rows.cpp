@@ -223,7 +223,7 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   return h;
 }
 
-void Presenter::take_row_out(int at, Row_leaves how) {
+void Presenter::take_row_out(int at, Row_leaves how, bool move_rest) {
   if (at < 0 || at >= m_rows->size()) return;
   const int height = m_rows->at(at)->height;
   if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows->at(at)->cursor.points_somewhere()) {
@@ -251,7 +251,7 @@ void Presenter::take_row_out(int at, Row_leaves how) {
   }
   for (int r = at; r < m_rows->size(); ++r) m_rows->at(r)->projected = false;
   // the first row gone, the drawing's rows start at the next one's top
-  if (at == 0 && how == Row_leaves::at_start) move_rows_graphics(0, -height);
+  if (at == 0 && how == Row_leaves::at_start && move_rest) move_rows_graphics(0, -height);
 }
 
 int Presenter::append_row(Presenter_update_context& c, const Index_cursor& entry) {
@@ -286,12 +286,12 @@ int Presenter::insert_row_at(Presenter_update_context& c, int at, const Index_cu
   return h;
 }
 
-void Presenter::remove_first_row(Presenter_update_context& c, bool adjust) {
+void Presenter::remove_first_row(Presenter_update_context& c, bool adjust, bool move_rest) {
   if (m_rows->size() == 0) return;
   const Row_window_entry& first = *m_rows->at(0);
   const int h = first.height;
   const bool hidden = (first.item.flags2 & tree_flags2::no_height) != 0;
-  take_row_out(0);
+  take_row_out(0, Row_leaves::at_start, move_rest);
   c.layout.rows_extent -= h;
   c.layout.row_offset -= h;
   if (adjust && c.layout.row_offset < 0) {
@@ -395,7 +395,8 @@ int Presenter::fill_rows_above(Presenter_update_context& c) {
 }
 
 void Presenter::reset_rows(Presenter_update_context& c) {
-  while (m_rows->size() > 0) remove_first_row(c, false);
+  // every row goes: none is left to move
+  (void)remove_first_rows(c, false, [] { return true; });
   c.reset_row_extents();
 }
 
@@ -424,13 +425,20 @@ void Presenter::trim_rows_to(Presenter_update_context& c, int n) {
   while (m_rows->size() > std::max(n, 0)) remove_last_row(c);
 }
 
-int Presenter::drop_rows_above(Presenter_update_context& c, int keep) {
+int Presenter::remove_first_rows(Presenter_update_context& c, bool adjust, const std::function<bool()>& more) {
   int n = 0;
-  while (m_rows->size() > keep && first_row_scrolled_out(c)) {
-    remove_first_row(c, false);
+  std::int32_t taken = 0;
+  while (m_rows->size() > 0 && more()) {
+    taken += m_rows->at(0)->height;
+    remove_first_row(c, adjust, false);
     ++n;
   }
+  move_rows_graphics(0, -taken);
   return n;
+}
+
+int Presenter::drop_rows_above(Presenter_update_context& c, int keep) {
+  return remove_first_rows(c, false, [&] { return m_rows->size() > keep && first_row_scrolled_out(c); });
 }
 
 int Presenter::drop_rows_below(Presenter_update_context& c, int keep) {

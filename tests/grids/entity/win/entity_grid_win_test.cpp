@@ -471,6 +471,55 @@ TEST_F(Entity_grid_window, ADateCellsButtonOpensTheCalendarAndWritesTheDayTaken)
   EXPECT_DOUBLE_EQ(activity->get_property_date("Start").days, before);
 }
 
+// The sample's kind column hatches each activity by its kind: a task's cell
+// has a line of ink across, a milestone's one upright, and both show the
+// cell's background between the lines.
+TEST_F(Entity_grid_window, ThePatternColumnHatchesEachRowByItsKind) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities"));
+  CEntityItemFactory& f = grid->factory();
+  int column = -1;
+  for (int c = 0; c < static_cast<int>(f.columns().size()); ++c)
+    if (f.columns().at(c)->Name == "Kind") column = c;
+  ASSERT_GE(column, 0);
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(grid->m_hWnd);
+  RECT client{};
+  ::GetClientRect(grid->m_hWnd, &client);
+  const COLORREF ink = RGB(0, 0, 0);
+  int checked = 0;
+  for (int row = 0; row < f.GetRowNumber(); ++row) {
+    const std::int32_t kind = f.doc_port().item_at(row)->get_property_i32("Kind");
+    const Vu_rect r = grid->grid().cell_rect(column, row);
+    // the rows shown
+    if ((kind != 0 && kind != 1) || r.bottom > client.bottom || r.right > client.right) continue;
+    SCOPED_TRACE(row);
+    const int left = r.left + 4, top = r.top + 4, right = r.right - 4, bottom = r.bottom - 4;
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    bool whole_line = false, background = false;
+    if (kind == 0) {
+      for (int y = top; y < bottom && !whole_line; ++y) {
+        bool all = true;
+        for (int x = left; x < right && all; ++x) all = ::GetPixel(dc, x, y) == ink;
+        whole_line = all;
+      }
+    } else {
+      for (int x = left; x < right && !whole_line; ++x) {
+        bool all = true;
+        for (int y = top; y < bottom && all; ++y) all = ::GetPixel(dc, x, y) == ink;
+        whole_line = all;
+      }
+    }
+    for (int y = top; y < bottom && !background; ++y)
+      for (int x = left; x < right && !background; ++x) background = ::GetPixel(dc, x, y) != ink;
+    EXPECT_TRUE(whole_line) << (kind == 0 ? "a line across" : "a line upright");
+    EXPECT_TRUE(background);
+    ++checked;
+  }
+  ::ReleaseDC(grid->m_hWnd, dc);
+  EXPECT_GT(checked, 0) << "the sample has tasks or milestones";
+}
+
 // A colour cell's button opens the colour picker; the colour taken is written
 // into the row's item, and a picker closed without one writes nothing.
 TEST_F(Entity_grid_window, AColourCellsButtonOpensTheColourPicker) {

@@ -13,9 +13,11 @@ struct Sheet_table {
   checked_handle_table<iSpreadsheet> table;
 };
 
+// Never destroyed: the system object's sheets are let go from static
+// destructors that may run after this one would have.
 Sheet_table& sheets() {
-  static Sheet_table t;
-  return t;
+  static Sheet_table* const t = new Sheet_table;
+  return *t;
 }
 
 }  // namespace

@@ -61,6 +61,26 @@ public:
     ::SelectObject(m_dc, old);
     ::DeleteObject(pen);
   }
+  void hatch(const Vu_rect& r, int style, std::uint32_t colour, std::uint32_t back) override {
+    const RECT rc{r.left, r.top, r.right, r.bottom};
+    HBRUSH brush = ::CreateHatchBrush(style, colour_of(colour));
+    if (!brush) return;
+    const int mode = ::SetBkMode(m_dc, OPAQUE);
+    const COLORREF old = ::SetBkColor(m_dc, colour_of(back));
+    ::FillRect(m_dc, &rc, brush);
+    ::SetBkColor(m_dc, old);
+    ::SetBkMode(m_dc, mode);
+    ::DeleteObject(brush);
+  }
+  void styled_line(Vu_point from, Vu_point to, int pen_style, std::uint32_t colour) override {
+    HPEN pen = ::CreatePen(pen_style, 1, colour_of(colour));
+    if (!pen) return;
+    HGDIOBJ old = ::SelectObject(m_dc, pen);
+    ::MoveToEx(m_dc, from.x, from.y, nullptr);
+    ::LineTo(m_dc, to.x, to.y);
+    ::SelectObject(m_dc, old);
+    ::DeleteObject(pen);
+  }
   void text(const Vu_rect& r, std::string_view text, std::uint32_t colour, int align) override {
     RECT rc{r.left, r.top, r.right, r.bottom};
     ::SetTextColor(m_dc, colour_of(colour));
