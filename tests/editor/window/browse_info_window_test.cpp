@@ -13,27 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/held_keys.h"
 #include "editor/window/browse_info_window.h"
 
 namespace {
 
-// Holds keys down in the thread's key state while it lives.
-class Held_keys {
-public:
-  explicit Held_keys(std::initializer_list<int> keys) {
-    ::GetKeyboardState(m_saved);
-    BYTE state[256];
-    std::copy(std::begin(m_saved), std::end(m_saved), state);
-    for (int key : keys) state[key] = 0x80;
-    ::SetKeyboardState(state);
-  }
-  ~Held_keys() { ::SetKeyboardState(m_saved); }
-  Held_keys(const Held_keys&) = delete;
-  Held_keys& operator=(const Held_keys&) = delete;
-
-private:
-  BYTE m_saved[256];
-};
+using kavra_test::Held_keys;
 
 Browse_list::Row row_of(std::string text, std::string owner = {}, std::string called_in = {}) {
   Browse_list::Row r;

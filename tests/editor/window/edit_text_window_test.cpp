@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/held_keys.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -19,21 +20,7 @@
 
 namespace {
 
-// Holds modifier keys down in the thread's key state while it lives.
-class Held_keys {
-public:
-  explicit Held_keys(std::initializer_list<int> keys) {
-    ::GetKeyboardState(m_saved);
-    BYTE state[256];
-    std::copy(std::begin(m_saved), std::end(m_saved), state);
-    for (int key : keys) state[key] = 0x80;
-    ::SetKeyboardState(state);
-  }
-  ~Held_keys() { ::SetKeyboardState(m_saved); }
-
-private:
-  BYTE m_saved[256];
-};
+using kavra_test::Held_keys;
 
 class EditTextWindow : public ::testing::Test {
 protected:

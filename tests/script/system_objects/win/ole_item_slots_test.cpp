@@ -9,6 +9,7 @@
 #include <ole2.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,24 @@ std::vector<std::uint8_t> bytes_of(ILockBytes* lock_bytes) {
   return out;
 }
 
+// A storage on global memory that `write` fills, as bytes; none when the
+// storage could not be made or `write` fails.
+std::vector<std::uint8_t> storage_bytes(const std::function<bool(IStorage&)>& write) {
+  ILockBytes* lock_bytes = nullptr;
+  IStorage* storage = nullptr;
+  std::vector<std::uint8_t> out;
+  if (SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes)) &&
+      SUCCEEDED(::StgCreateDocfileOnILockBytes(lock_bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                               &storage)) &&
+      write(*storage)) {
+    storage->Commit(STGC_DEFAULT);
+    out = bytes_of(lock_bytes);
+  }
+  if (storage) storage->Release();
+  if (lock_bytes) lock_bytes->Release();
+  return out;
+}
+
 // A static picture object of a 4 x 4 bitmap, saved into a storage.
 std::vector<std::uint8_t> static_picture_storage() {
   HGLOBAL dib = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + 4 * 4 * 4);
@@ -87,28 +106,20 @@ std::vector<std::uint8_t> static_picture_storage() {
   header->biCompression = BI_RGB;
   ::GlobalUnlock(dib);
   Dib_data data(dib);
-  ILockBytes* lock_bytes = nullptr;
-  IStorage* storage = nullptr;
-  std::vector<std::uint8_t> out;
-  if (SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes)) &&
-      SUCCEEDED(::StgCreateDocfileOnILockBytes(lock_bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               &storage))) {
+  std::vector<std::uint8_t> out = storage_bytes([&](IStorage& storage) {
     FORMATETC format{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     IOleObject* object = nullptr;
-    if (SUCCEEDED(::OleCreateStaticFromData(&data, IID_IOleObject, OLERENDER_FORMAT, &format, nullptr, storage,
-                                            reinterpret_cast<void**>(&object)))) {
-      IPersistStorage* persist = nullptr;
-      object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist));
-      ::OleSave(persist, storage, TRUE);
-      persist->SaveCompleted(nullptr);
-      persist->Release();
-      object->Release();
-      storage->Commit(STGC_DEFAULT);
-      out = bytes_of(lock_bytes);
-    }
-  }
-  if (storage) storage->Release();
-  if (lock_bytes) lock_bytes->Release();
+    if (FAILED(::OleCreateStaticFromData(&data, IID_IOleObject, OLERENDER_FORMAT, &format, nullptr, &storage,
+                                         reinterpret_cast<void**>(&object))))
+      return false;
+    IPersistStorage* persist = nullptr;
+    object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist));
+    ::OleSave(persist, &storage, TRUE);
+    persist->SaveCompleted(nullptr);
+    persist->Release();
+    object->Release();
+    return true;
+  });
   ::GlobalFree(dib);
   return out;
 }
@@ -116,21 +127,12 @@ std::vector<std::uint8_t> static_picture_storage() {
 // A storage of an object of a class nothing serves, with only its class
 // and user type written.
 std::vector<std::uint8_t> unserved_object_storage() {
-  ILockBytes* lock_bytes = nullptr;
-  IStorage* storage = nullptr;
-  std::vector<std::uint8_t> out;
-  if (SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes)) &&
-      SUCCEEDED(::StgCreateDocfileOnILockBytes(lock_bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               &storage))) {
+  return storage_bytes([](IStorage& storage) {
     const CLSID road_sketch{0x6B61A001, 0x4E0F, 0x4C1D, {0x9A, 0x11, 0x52, 0x6F, 0x61, 0x64, 0x30, 0x31}};
-    ::WriteClassStg(storage, road_sketch);
-    ::WriteFmtUserTypeStg(storage, 0, const_cast<LPOLESTR>(L"Road sketch"));
-    storage->Commit(STGC_DEFAULT);
-    out = bytes_of(lock_bytes);
-  }
-  if (storage) storage->Release();
-  if (lock_bytes) lock_bytes->Release();
-  return out;
+    ::WriteClassStg(&storage, road_sketch);
+    ::WriteFmtUserTypeStg(&storage, 0, const_cast<LPOLESTR>(L"Road sketch"));
+    return true;
+  });
 }
 
 basic_value blob(const std::vector<std::uint8_t>& bytes) {

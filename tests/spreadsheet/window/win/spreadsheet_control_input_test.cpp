@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/held_keys.h"
 #include "common/controls/custom_colours.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/tree_data/tree_items.h"
@@ -62,23 +63,7 @@ HWND own_window_of_class(const char* name) {
   return nullptr;
 }
 
-// Holds modifier keys down in the thread's key state while it lives.
-class Held_keys {
-public:
-  explicit Held_keys(std::initializer_list<int> keys) {
-    ::GetKeyboardState(m_saved);
-    BYTE state[256];
-    ::GetKeyboardState(state);
-    for (int k : keys) state[k] |= 0x80;
-    ::SetKeyboardState(state);
-  }
-  ~Held_keys() { ::SetKeyboardState(m_saved); }
-  Held_keys(const Held_keys&) = delete;
-  Held_keys& operator=(const Held_keys&) = delete;
-
-private:
-  BYTE m_saved[256];
-};
+using kavra_test::Held_keys;
 
 // Sets a key's state in the thread's key state (the modal loops read it
 // while they take posted messages).
