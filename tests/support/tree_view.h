@@ -38,33 +38,39 @@ inline std::vector<std::string> texts(HWND tree, HTREEITEM node) {
   return out;
 }
 
+// The text of a node of a tree in another process ("" when it cannot be read).
+inline std::string remote_text(HWND tree, DWORD process_id, HTREEITEM node) {
+  std::string out;
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return out;
+  constexpr SIZE_T text_size = 256;
+  auto* remote = static_cast<char*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (remote) {
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = node;
+    item.pszText = remote + sizeof(TVITEMA);
+    item.cchTextMax = static_cast<int>(text_size);
+    char text[text_size] = {};
+    if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+        ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
+      out = text;
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return out;
+}
+
 // The texts of the nodes below `node` (the root for null) of a tree in another
 // process, with the nodes.
 inline std::vector<std::pair<std::string, HTREEITEM>> remote_nodes_below(HWND tree, DWORD process_id,
                                                                          HTREEITEM node) {
   std::vector<std::pair<std::string, HTREEITEM>> nodes;
-  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (!process) return nodes;
-  constexpr SIZE_T text_size = 256;
-  auto* remote = static_cast<char*>(
-      ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (remote) {
-    for (HTREEITEM n = node ? next(tree, node, TVGN_CHILD) : next(tree, nullptr, TVGN_ROOT); n;
-         n = next(tree, n, TVGN_NEXT)) {
-      TVITEMA item{};
-      item.mask = TVIF_TEXT;
-      item.hItem = n;
-      item.pszText = remote + sizeof(TVITEMA);
-      item.cchTextMax = static_cast<int>(text_size);
-      char text[text_size] = {};
-      if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
-          ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
-          ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
-        nodes.emplace_back(text, n);
-    }
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  ::CloseHandle(process);
+  for (HTREEITEM n = node ? next(tree, node, TVGN_CHILD) : next(tree, nullptr, TVGN_ROOT); n;
+       n = next(tree, n, TVGN_NEXT))
+    nodes.emplace_back(remote_text(tree, process_id, n), n);
   return nodes;
 }
 

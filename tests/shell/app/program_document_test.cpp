@@ -857,7 +857,16 @@ TEST_F(KavraDocument, ScriptsAskTheUserForAFolder) {
   };
   HWND browser = p.wait_window_if("#32770", titled, 30s);
   ASSERT_NE(browser, nullptr) << trace_text() << error_text();
-  std::this_thread::sleep_for(300ms);  // the start folder is selected while it opens
+  // the start folder is selected while it opens (slowly in a new Wine prefix)
+  HWND folders = tree_view_test::find_descendant(browser, "SysTreeView32");
+  ASSERT_NE(folders, nullptr);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const HTREEITEM at = tree_view_test::next(folders, nullptr, TVGN_CARET);
+        return at && tree_view_test::remote_text(folders, p.id(), at) == "Roads";
+      },
+      20s))
+      << "the start folder is the one selected";
   ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(p.wait_exit(30s), 0) << trace_text() << error_text();
 }
