@@ -185,7 +185,7 @@ bool Presenter::step_current_row_down(Presenter_update_context& c, std::uint32_t
     const bool partly_hidden_next = row + 1 == last && c.layout.hidden_rows_extent > 0;
     if (partly_hidden_next) {
       c.scroll_rows_by(-c.layout.hidden_rows_extent);
-      while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
+      drop_rows_above(c, 1);
     }
     const int now = window_row_of_entry(m_sheet->get_selected_index_entry());
     move_current_by(c, 1, extend);
@@ -203,7 +203,7 @@ bool Presenter::step_current_row_down(Presenter_update_context& c, std::uint32_t
   }
   append_row(c, next);
   c.scroll_rows_by(-c.layout.hidden_rows_extent);
-  while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
+  drop_rows_above(c, 1);
   move_current_by(c, 1, extend);
   return true;
 }

@@ -598,7 +598,7 @@ int Presenter::scroll_rows(int mode, int amount) {
 
 void Presenter::scroll_down_by(Presenter_update_context& c, int amount) {
   c.scroll_rows_by(-amount);
-  while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
+  drop_rows_above(c, 1);
   if (first_row_scrolled_out(c)) {
     // one row left, wholly above: skip the entries that lie above the area
     Index_cursor last;
@@ -819,7 +819,7 @@ void Presenter::change_row_height(Presenter_update_context& context, int row, in
   if (height < old)
     fill_rows_below(context);
   else
-    while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+    drop_rows_below(context, 1);
 }
 
 void Presenter::set_column_width(int column, int width, bool quiet) {
@@ -984,7 +984,7 @@ void Presenter::set_vertical_position(int header_band) {
     if (header_band < before)
       fill_rows_below(context);
     else
-      while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+      drop_rows_below(context, 1);
   }
 }
 
@@ -1152,10 +1152,10 @@ bool Presenter::make_current_row_visible() {
     scroll_to_current_entry(context);
   } else if (row == 0) {
     context.scroll_rows_by(context.layout.row_offset);
-    while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+    drop_rows_below(context, 1);
   } else if (row == m_rows->size() - 1) {
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
-    while (first_row_scrolled_out(context) && m_rows->size() >= 2) remove_first_row(context, false);
+    drop_rows_above(context, 1);
   }
   return true;
 }
