@@ -1736,6 +1736,62 @@ TEST_F(Entity_factory, AddingOnATreesChildRowAddsASiblingAmongItsParentsChildren
   EXPECT_EQ(costs->GetItemsNo(), cost_count);
 }
 
+// A tree cell's menu: the grid's entries, then the clipboard entries the
+// grid's menu lacks (over a listed collection only "Delete"; over a computed
+// list all four), each enabled as the row allows. Store items pasted on a
+// child row go among its siblings, not into the listed collection.
+TEST_F(Entity_factory, ATreeCellsMenuAddsTheRowsClipboardEntriesAndAChildRowPastesAmongItsSiblings) {
+  const auto entries = [&](int row) {
+    grid.SetFocusCell(0, row);
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    EXPECT_TRUE(cell(0, row).BuildContextMenu(menu, grid.HitTest({40, grid.cell_rect(0, row).top + 4}), true));
+    std::vector<std::pair<std::string, bool>> out;
+    for (const vqgrd::Grid_menu_entry& e : menu)
+      if (e.id == tree_cell_menu::cut || e.id == tree_cell_menu::copy || e.id == tree_cell_menu::paste ||
+          e.id == tree_cell_menu::delete_item)
+        out.emplace_back(e.text, e.enabled);
+    return out;
+  };
+  using Shown = std::vector<std::pair<std::string, bool>>;
+  {
+    CEntityItemFactory& f = open("ActivityGrid", "Array(self.Activities(1), self.Activities(2))", "self.Costs");
+    ASSERT_TRUE(f.ExpandNode(0));
+    ASSERT_EQ(f.doc_port().item_at(1), store->GetQItem("A11_C"));
+    kernel::clipboard_medium().set_data({});
+    EXPECT_EQ(entries(1), (Shown{{"Cut\tCtrl+X", true}, {"Copy\tCtrl+C", true}, {"Paste\tCtrl+V", false},
+                                 {"Delete\tDel", true}}));
+    ASSERT_TRUE(f.CopyRows({1})) << f.last_error();
+    EXPECT_TRUE(entries(1)[2].second) << "a cost can go among the costs";
+    EXPECT_FALSE(entries(0)[2].second) << "nothing goes into a computed list";
+    f.SetReadOnly(true);
+    EXPECT_EQ(entries(1), (Shown{{"Cut\tCtrl+X", false}, {"Copy\tCtrl+C", true}, {"Paste\tCtrl+V", false},
+                                 {"Delete\tDel", false}}));
+  }
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  ASSERT_TRUE(f.ExpandNode(0));
+  kernel::qItem* cost = store->GetQItem("A11_C");
+  ASSERT_EQ(f.doc_port().item_at(1), cost);
+  // the grid's "&Copy", "C&ut" and "&Paste" stand; "Delete" is added once
+  kernel::clipboard_medium().set_data({});
+  const Shown shown = entries(1);
+  ASSERT_EQ(shown, (Shown{{"&Copy", true}, {"C&ut", true}, {"&Paste", false}, {"Delete\tDel", true}}));
+
+  kernel::qCollection* costs = store->GetQItem("A11")->get_collection("Costs");
+  kernel::qCollection* activities = road->get_collection("Activities");
+  const int cost_count = costs->GetItemsNo(), activity_count = activities->GetItemsNo();
+  ASSERT_TRUE(f.CopyRows({1})) << f.last_error();
+  EXPECT_TRUE(f.CanPasteRows(1));
+  const int pasted = f.PasteRows(1);
+  ASSERT_GE(pasted, 0) << f.last_error();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1);
+  EXPECT_EQ(activities->GetItemsNo(), activity_count);
+  EXPECT_EQ(f.doc_port().parent_of(pasted), 0);
+  EXPECT_EQ(f.doc_port().item_at(pasted)->GetType().GetName(), "Cost");
+  thread->undo();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+  kernel::clipboard_medium().set_data({});
+}
+
 TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {
   CEntityItemFactory& f = open("ResourceGrid", "Array(self.Resources(1), self.Resources(2))");
   ASSERT_EQ(f.GetRowNumber(), 2);

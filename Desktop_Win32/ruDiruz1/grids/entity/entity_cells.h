@@ -205,6 +205,10 @@ public:
   bool OnDoubleClick(Vu_point p, const Vu_rect& cell) override;
   bool OnKey(int key) override;
   bool OnArrowKey(int key, bool shift) override;
+  // The grid's menu and then the row's clipboard entries it lacks: "Cut",
+  // "Copy", "Paste" and "Delete", each enabled as the row's item allows.
+  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                        bool by_mouse) override;
   // The expand box in a cell's coordinates (empty for a leaf).
   [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
   [[nodiscard]] Tree_cell_layout layout() const noexcept { return tree_cell_layout(m_view, m_flags, 0, false); }

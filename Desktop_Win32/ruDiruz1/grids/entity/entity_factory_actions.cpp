@@ -393,6 +393,12 @@ bool CEntityItemFactory::CopyRows(const std::vector<int>& rows) {
 
 int CEntityItemFactory::PasteRows(int after_row) { return paste_after(after_row, nullptr); }
 
+bool CEntityItemFactory::CanPasteRows(int after_row) {
+  if ((m_grid_flags & entity_grid_flag::no_clipboard) || !CanCreateElement(after_row)) return false;
+  std::vector<std::uint8_t> bytes;
+  return kernel::clipboard_medium().get_data(kernel::clipboard_format_store_data, bytes) && !bytes.empty();
+}
+
 int CEntityItemFactory::DropRows(const std::vector<kernel::qItem*>& items, int after_row) {
   m_error.clear();
   kernel::Clipboard_dnd_contract contract;
@@ -411,11 +417,11 @@ int CEntityItemFactory::paste_after(int after_row, const kernel::Clipboard_dnd_c
     m_error = "nothing can be pasted into the grid";
     return -1;
   }
-  if (!CanCreateElement()) {
+  if (!CanCreateElement(after_row)) {
     m_error = "nothing can be pasted into what the grid lists";
     return -1;
   }
-  kernel::qCollection* c = source_collection();
+  kernel::qCollection* c = element_collection_at(after_row);
   kernel::qItem* owner = c ? c->owner() : nullptr;
   if (!owner) return -1;
   const std::string member = owner->GetType().property(c->property_index()).name;

@@ -857,7 +857,7 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
     menu.push_back({0, {}});
     menu.push_back({entity_grid_menu::copy, "&Copy", clipboard && item});
     menu.push_back({entity_grid_menu::cut, "C&ut", clipboard && can_delete && m_action_delete.empty()});
-    menu.push_back({entity_grid_menu::paste, "&Paste", clipboard && CanCreateElement()});
+    menu.push_back({entity_grid_menu::paste, "&Paste", clipboard && CanPasteRows(row)});
   }
   // the operations the store defines for the row's item
   kernel::Operation_menu_session& session = kernel::context_menu_operations();

@@ -121,6 +121,14 @@ inline constexpr int filter_find = 33072;     // "&Filter/Find...": the filter a
 inline constexpr int find_item = 33080;       // "Find Item...": the row of an item by its text
 }  // namespace entity_grid_menu
 
+// The entries a tree cell adds to the menu (those the grid's menu lacks).
+namespace tree_cell_menu {
+inline constexpr int cut = 32829;          // "Cut\tCtrl+X"
+inline constexpr int copy = 32830;         // "Copy\tCtrl+C"
+inline constexpr int paste = 32831;        // "Paste\tCtrl+V"
+inline constexpr int delete_item = 32832;  // "Delete\tDel"
+}  // namespace tree_cell_menu
+
 // A column a user sort can name: its name and its title.
 struct Entity_sort_column {
   std::string name, title;
@@ -412,10 +420,13 @@ public:
   // --- the clipboard ---
   // The rows' items and their shown cells' texts.
   [[nodiscard]] Entity_grid_rows RowsOf(const std::vector<int>& rows);
-  // Pastes the clipboard's store items into the listed collection after
-  // the row's item, one undo step; the first pasted row, or -1 with
-  // last_error() (a read-only grid, no collection, nothing of the store's).
+  // Pastes the clipboard's store items after the row's item into its
+  // collection (a tree's child row: among its siblings), one undo step; the
+  // first pasted row, or -1 with last_error() (a read-only grid, no
+  // collection, nothing of the store's).
   int PasteRows(int after_row);
+  // The clipboard holds store items and PasteRows could put them at the row.
+  [[nodiscard]] bool CanPasteRows(int after_row);
   // Tab-separated text (another program's rows, or this grid's copy) pasted
   // as new elements after the row's item: a line per element, its fields
   // written to the shown columns in order, or by title when the first line

@@ -380,6 +380,11 @@ int CVQOneItemFactory::GetGridRowSize() {
   return grid && grid->client_height() > 0 ? grid->client_height() : 18;
 }
 
+bool CVQGridItem::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse) {
+  CVQItemFactory* factory = m_grid ? m_grid->GetFactory() : nullptr;
+  return factory && factory->BuildContextMenu(menu, where, by_mouse);
+}
+
 bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,
                                       bool /*by_mouse*/) {
   menu.push_back({grid_menu_command::new_column, "Insert column"});

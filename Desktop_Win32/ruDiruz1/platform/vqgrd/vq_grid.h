@@ -20,6 +20,9 @@
 
 namespace vqgrd {
 
+struct Grid_menu_entry;
+struct Grid_hit;
+
 // What the grid paints with: GDI in the window, a recording canvas in tests.
 class iGrid_canvas {
 public:
@@ -139,6 +142,10 @@ public:
   }
   // The button area of a drop-down cell (19 pixels at the right).
   [[nodiscard]] static Vu_rect button_rect(const Vu_rect& cell) noexcept;
+  // The context menu opened on the cell: the grid's own entries (its
+  // factory's), to which a cell may add; false: no menu.
+  // The commands go to the grid's window.
+  virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
 
   void SetGrid(CVQGrid* grid, int col, int row) noexcept {
     m_grid = grid;
@@ -170,8 +177,6 @@ public:
   virtual ~CVQDocPort() = default;
   [[nodiscard]] virtual int GetCount() const = 0;
 };
-
-struct Grid_hit;
 
 // An entry of a grid's context menu: the command it sends and its text; a
 // command of 0 is a separator, -1 opens a sub-menu (with its caption) that

@@ -911,6 +911,28 @@ TEST_F(Entity_grid_window, ATreeRowOpensByItsBoxKeysAndADoubleClickAndShowsANewC
   EXPECT_EQ(f.doc_port().item_at(2), added);
 }
 
+// The menu of a tree cell, opened on the focused cost row, has the tree
+// cell's "Delete", which deletes that cost as one undo step.
+TEST_F(Entity_grid_window, ATreeCellsMenuDeletesTheFocusedRow) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  ASSERT_TRUE(grid->factory().ExpandNode(0));
+  pump();
+  kernel::qItem* cost = item("A11_C");
+  ASSERT_EQ(grid->factory().doc_port().item_at(1), cost);
+  kernel::qCollection* costs = item("A11")->get_collection("Costs");
+  const int before = costs->GetItemsNo();
+  click(centre_of(0, 1));
+  ASSERT_EQ(grid->grid().focus_row(), 1);
+  ASSERT_NO_FATAL_FAILURE(menu_at(centre_of(0, 1), "Delete\tDel"));
+  pump();
+  EXPECT_EQ(costs->GetItemsNo(), before - 1);
+  EXPECT_TRUE(cost->is_deleted());
+  EXPECT_EQ(grid->factory().doc_port().item_at(0), item("A11")) << "the activity stays";
+  thread->undo();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), before);
+}
+
 // The sample's cost rows: typing into the account's drop-down a name that
 // begins no account's is kept (the column has a new-data action), and Enter
 // makes an account of that name for the cost; a name that begins an

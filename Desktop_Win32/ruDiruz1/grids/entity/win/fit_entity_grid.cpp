@@ -353,6 +353,7 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         AddElement(0);
         return 0;
       case entity_grid_menu::delete_element:
+      case tree_cell_menu::delete_item:
         DeleteCurrentElement();
         return 0;
       case entity_grid_menu::copy:

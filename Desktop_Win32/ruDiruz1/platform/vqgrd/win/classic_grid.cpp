@@ -533,8 +533,12 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
     screen = {hit.cell.left, hit.cell.bottom};
     ::ClientToScreen(m_hWnd, &screen);
   }
+  // the cell builds the menu: the grid's entries and its own
+  vqgrd::CVQGridItem* cell = hit.part == vqgrd::Grid_part::cell ? m_grid.GetItem(hit.col, hit.row) : nullptr;
   std::vector<vqgrd::Grid_menu_entry> entries;
-  if (!factory->BuildContextMenu(entries, hit, by_mouse) || entries.empty()) return false;
+  if (!(cell ? cell->BuildContextMenu(entries, hit, by_mouse) : factory->BuildContextMenu(entries, hit, by_mouse)) ||
+      entries.empty())
+    return false;
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return false;
   std::vector<HMENU> open{menu};
