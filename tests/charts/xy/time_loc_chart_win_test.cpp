@@ -109,7 +109,9 @@ struct Sample_chart : ::testing::Test {
     manager.set_rows([this] {
       std::vector<qItem*> rows;
       for (qItem* item : store->items_of_layer(0))
-        if (item->GetType().GetName() == "Shape_gr") rows.push_back(item);
+        if (item->GetType().GetName() == "Shape_gr" &&
+            item->get_property_item("TimeLocationProject") == store->GetQItem("RoadChart"))
+          rows.push_back(item);
       return rows;
     });
     manager.set_span_writer([this](qItem& activity, const Activity_span& s) {

@@ -1446,7 +1446,7 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
            store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
            store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
   });
-  if (!m_pArea->SetCollectionTool(time_loc_collection_tool_id)) {
+  if (!m_pArea->SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*item)))) {
     m_strError = "no collection tool for the chart";
   } else if (Time_loc_collection_tool* tool = chart_tool(); tool && !tool->last_error().empty()) {
     m_strError = tool->last_error();
