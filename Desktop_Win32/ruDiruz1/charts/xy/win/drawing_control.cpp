@@ -12,6 +12,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/templates_container.h"
@@ -1068,6 +1069,32 @@ bool CEntityDrawingCtrl::FillSelectionMenu(HMENU menu) {
   return true;
 }
 
+bool CEntityDrawingCtrl::FillEntryMenu(HMENU menu) {
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  session.clear();
+  m_bOperationsOffered = false;
+  const int before = ::GetMenuItemCount(menu);
+  Fit_call call;
+  call.code = fit_code::call_build_menu;
+  call.a = 1;
+  call.menu = menu;
+  CShape* shape = m_pArea && m_pArea->GetSelectionCount() == 1 ? m_pArea->GetSelectedAt(0) : nullptr;
+  if (auto* server = shape ? dynamic_cast<CFitServer*>(shape->GetDocumentItem().get()) : nullptr) {
+    // the shape's item answers as the menu's entry server
+    CFitClient entry;
+    entry.SetDataServer(server);
+    (void)entry.CallServer(call);
+  }
+  if (::GetMenuItemCount(menu) == before) {
+    Fit_call own = call;
+    own.result = 0;
+    (void)CallServer(own);
+  }
+  const int added = ::GetMenuItemCount(menu) - before;
+  m_bOperationsOffered = added > 0;
+  return added > 0;
+}
+
 bool CEntityDrawingCtrl::RunSelectionOperation(UINT command) {
   kernel::Operation_menu_session& session = kernel::context_menu_operations();
   if (!m_bOperationsOffered || !session.owns(static_cast<int>(command))) return false;
@@ -1511,6 +1538,8 @@ void CKavraDrawingCtrl::OnFollowChanges() {
 }
 
 bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
+  // the selected line's entries first
+  if (CEntityDrawingCtrl::FillContextMenu(menu)) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
   return true;
 }
@@ -1707,7 +1736,11 @@ void CTimeAxisDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
 }
 
 void CTimeAxisDrawingCtrl::UpdateNow() {
-  if (m_pManager) m_pManager->OnIdle();
+  // the manager keeps no sensors of its own; its shapes' waiting sensors run now
+  if (m_pManager) {
+    m_pManager->OnIdle();
+    (void)kick_shape_timers(*m_pManager);
+  }
   CEntityDrawingCtrl::UpdateNow();
 }
 
