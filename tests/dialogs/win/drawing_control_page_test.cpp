@@ -78,7 +78,7 @@ protected:
     pump();
   }
   // The sample's chart page showing the road's chart: its chart control.
-  CKavraDrawingCtrl* open_road_chart() {
+  CKavraDrawingCtrl* open_road_chart(const char* name = "RoadChart") {
     // the program's tools, the pointer selected
     static const int tools = create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
     (void)tools;
@@ -91,7 +91,7 @@ protected:
     if (!page->CreatePage(&host)) return nullptr;
     page->MoveWindow(0, 0, 660, 440);
     page->ShowWindow(SW_SHOW);
-    page->ShowItem(store->GetQItem("RoadChart"));
+    page->ShowItem(store->GetQItem(name));
     settle();
     auto* chart = dynamic_cast<CKavraDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("Chart"));
     std::string problems;
@@ -1133,6 +1133,40 @@ TEST_F(Chart_page, ThePlainDrawingTakesItsSizeFromBothSizeSensors) {
     EXPECT_EQ(made->GetArea()->GetLogDrawingRect(), c.drawing) << c.width << " " << c.height;
   }
   builder.DestroyControls();
+}
+
+// The sample's charts by length open in the same page: each is filled by
+// its kind's tool with its three figures, painted in the page; the time axis
+// above stays empty over the kinds without time and shows the dates over the
+// pavement layers by week.
+TEST_F(Chart_page, TheChartsByLengthOpenInTheChartsPage) {
+  struct Case {
+    const char* chart;
+    Xy_chart_kind kind;
+    bool dated;
+  };
+  const Case cases[] = {{"SitePlan", Xy_chart_kind::length_length, false},
+                        {"LayerDepths", Xy_chart_kind::time_length, true},
+                        {"CrossSection", Xy_chart_kind::location_length, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    CKavraDrawingCtrl* chart = open_road_chart(c.chart);
+    ASSERT_NE(chart, nullptr);
+    Time_loc_collection_tool* tool = chart->chart_tool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->kind(), c.kind);
+    EXPECT_EQ(chart->last_error(), "");
+    EXPECT_EQ(tool->elements().element_count(), 3u);
+    auto pixels = picture(*chart);
+    int filled = 0;
+    for (int y = 0; y < pixels->height(); ++y)
+      for (int x = 0; x < pixels->width(); ++x) filled += pixels->pixel(x, y) == CFigureShape::fill_color;
+    EXPECT_GT(filled, 300) << "the figures are painted";
+    auto* axis = dynamic_cast<CTimeAxisDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("TimeAxis"));
+    ASSERT_NE(axis, nullptr);
+    ASSERT_NE(axis->axis_manager(), nullptr);
+    EXPECT_EQ(axis->axis_manager()->shape_count() > 0, c.dated);
+  }
 }
 
 // A time axis whose definition names a manager that is no time-location

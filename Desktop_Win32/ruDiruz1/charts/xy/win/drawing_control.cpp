@@ -1645,12 +1645,18 @@ CTimeLocShapeManager* CTimeAxisDrawingCtrl::axis_manager() const noexcept {
 void CTimeAxisDrawingCtrl::ShowItem(qItem* item) {
   auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
   if (!m || !m_pArea || !m_hWnd) return;
-  if (item && item->GetType().get_property_index("LocationFrom") >= 0) {
+  const bool chart = item && item->GetType().get_property_index("LocationFrom") >= 0;
+  if (chart) {
     vq_date start, finish;
     time_loc_chart_time_range(*item, start, finish);
     m->set_time_range(start, finish);
   }
-  if (m->shape_count() == 0) m->AddOwnedShape(new Time_scale_shape(), 0);
+  // a chart drawn by lengths alone has no dates to show
+  const Xy_chart_kind kind = chart ? xy_chart_kind_of(*item) : Xy_chart_kind::time_location;
+  if (kind == Xy_chart_kind::length_length || kind == Xy_chart_kind::location_length)
+    m->RemoveAllShapes(false, false);
+  else if (m->shape_count() == 0)
+    m->AddOwnedShape(new Time_scale_shape(), 0);
   LayoutAxis();
   ScrollToDate(clamped_scroll_date());
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
