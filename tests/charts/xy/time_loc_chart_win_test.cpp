@@ -194,7 +194,12 @@ struct Kind_chart : ::testing::Test {
     EXPECT_TRUE(store) << error;
     register_time_loc_chart(graphics);
     graphics.AddTool(new CPointerTool());
+    graphics.AddTool(new CMoverTool());
     graphics.SelectTool(standard_tool::pointer);
+    manager.set_pin_writer([this](qItem& position, double x, double y) {
+      return store->set_property(position, "StartPinX", Property_value(x)) &&
+             store->set_property(position, "StartPinY", Property_value(y));
+    });
     window.area.SetShapeManager(&manager);
   }
   bool show(const char* name) {
@@ -263,6 +268,25 @@ TEST_F(Kind_chart, FiguresArePaintedOnTheirAxesAndSelectedByAClick) {
     EXPECT_TRUE(png_test::save_png(mem->dc(), mem->width(), mem->height(), file));
     window.area.UnselectAll(false);
   }
+}
+
+// The site plan's depot dragged 30 pixels right and 20 down with the mouse:
+// its pins move by that much of the plan (30000 across 608 pixels) and it is
+// painted where it was dropped.
+TEST_F(Kind_chart, ADraggedFigureMovesItsPosition) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(show("SitePlan"));
+  window.picture();
+  qItem* depot = store->GetQItem("P_Depot");
+  const double x0 = depot->get_property_num("StartPinX"), y0 = depot->get_property_num("StartPinY");
+  const POINT from{16 + 17000 * 608 / 30000, 16 + 6000 * 608 / 30000};
+  window.drag(from, {from.x + 30, from.y + 20});
+  EXPECT_NEAR(depot->get_property_num("StartPinX") - x0, 30 * 30000.0 / 608, 60);
+  EXPECT_NEAR(depot->get_property_num("StartPinY") - y0, 20 * 30000.0 / 608, 60);
+  auto mem = window.picture();
+  // the depot's new middle is filled, its old left edge no longer framed
+  EXPECT_EQ(mem->pixel(from.x + 30, from.y + 20), CFigureShape::fill_color);
+  EXPECT_NE(mem->pixel(16 + 12000 * 608 / 30000, from.y), CFigureShape::border_color);
 }
 
 }  // namespace

@@ -168,4 +168,53 @@ TEST_F(Kinds, AnEmptyLengthRangeIsOneUnit) {
   EXPECT_NEAR(b.x, 1.0, 1e-6);
 }
 
+// A figure dragged by (60, 40) logical units moves its start pins by that
+// move in its chart's units and is drawn where it was dropped.
+TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
+  ASSERT_TRUE(store);
+  manager.set_pin_writer([this](qItem& position, double x, double y) {
+    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
+           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  });
+  struct Case {
+    const char *chart, *figure, *position;
+    // what 60 logical units across and 40 down are in each pin
+    double pin_x, pin_y;
+    // the drop is kept to the chart's unit: as many logical units as one unit spans
+    double slack;
+  };
+  const double plan = 30000.0 / (inner_w * 10);
+  const double minutes = (minutes_of(vq_date(2024, 5, 1)) - minutes_of(vq_date(2024, 3, 3))) / (inner_w * 10);
+  const Case cases[] = {
+      {"SitePlan", "S_Depot", "P_Depot", 60 * plan, 40 * plan, 2},
+      {"LayerDepths", "S_Base", "P_Base", 40 * 600.0 / (inner_h * 10), 60 * minutes, 1 + inner_h * 10 / 600.0},
+      {"CrossSection", "S_Culvert", "P_Culvert", 40 * 3600.0 / (inner_h * 10), 60 * 2000.0 / (inner_w * 10),
+       1 + inner_w * 10 / 2000.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    show(*store->GetQItem(c.chart));
+    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
+    CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
+    if (!shape) {
+      area.Draw();  // shapes are made for what is drawn
+      shape = tool()->find_shape(store->GetQItem(c.figure));
+    }
+    ASSERT_NE(shape, nullptr);
+    auto* figure = dynamic_cast<CFigureShape*>(shape);
+    ASSERT_NE(figure, nullptr);
+    qItem* position = store->GetQItem(c.position);
+    const double x0 = position->get_property_num("StartPinX"), y0 = position->get_property_num("StartPinY");
+    Vu_rect before;
+    ASSERT_TRUE(figure->chart_rect(area, before));
+    figure->ApplyTracking(area, {before.left + 60, before.top + 40, before.right + 60, before.bottom + 40});
+    EXPECT_NEAR(position->get_property_num("StartPinX") - x0, c.pin_x, 1.5);
+    EXPECT_NEAR(position->get_property_num("StartPinY") - y0, c.pin_y, 1.5);
+    Vu_rect after;
+    ASSERT_TRUE(figure->chart_rect(area, after));
+    EXPECT_NEAR(after.left - before.left, 60, c.slack);
+    EXPECT_NEAR(after.top - before.top, 40, c.slack);
+  }
+}
+
 }  // namespace

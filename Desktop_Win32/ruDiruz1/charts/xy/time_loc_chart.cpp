@@ -181,6 +181,37 @@ int CFigureShape::HitTest(Vu_point p, const CDrawArea& area) const {
              : hit_code::none;
 }
 
+void CFigureShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
+  auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
+  auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
+  const qItem* item = GetQItem();
+  const qItem* figure = item && item->GetType().get_property_index("Figure") >= 0 ? item->get_property_item("Figure")
+                                                                                 : nullptr;
+  qItem* position = figure && figure->GetType().get_property_index("FigurePos") >= 0
+                        ? figure->get_property_item("FigurePos")
+                        : nullptr;
+  Vu_rect old;
+  if (!manager || !tool || !position || !chart_rect(area, old)) return;
+  const Vu_rect moved = normalized(new_rect);
+  if (moved.left == old.left && moved.top == old.top) return;
+  Vu_point from, to;
+  try {
+    tool->converter().chart_point_to_quad(from, {old.left, old.top});
+    tool->converter().chart_point_to_quad(to, {moved.left, moved.top});
+  } catch (const Quad_scale_error&) {
+    return;
+  }
+  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+  // the pin along the quad x: StartPinX for the plan and time by location, StartPinY (a date or a length) else
+  const bool x_first = tool->kind() == Xy_chart_kind::length_length || tool->kind() == Xy_chart_kind::time_location;
+  double pin_x = position->get_property_num("StartPinX"), pin_y = position->get_property_num("StartPinY");
+  (x_first ? pin_x : pin_y) += dx;
+  (x_first ? pin_y : pin_x) += dy;
+  CShapeUpdateInfo update(this, true, false);
+  manager->write_pins(*position, pin_x, pin_y);
+  update.Update(false);
+}
+
 std::string CFigureShape::GetTip(const CDrawArea&, Vu_point) const {
   const qItem* item = GetQItem();
   return item ? item->GetDisplayText() : std::string();

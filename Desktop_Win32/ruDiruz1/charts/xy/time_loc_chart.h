@@ -63,6 +63,8 @@ class CTimeLocChartManager : public CTimeLocShapeManager {
 public:
   using Rows = std::function<std::vector<kernel::qItem*>()>;
   using Span_writer = std::function<bool(kernel::qItem& item, const Activity_span& span)>;
+  // Writes a moved figure's start pins into its position item.
+  using Pin_writer = std::function<bool(kernel::qItem& position, double pin_x, double pin_y)>;
 
   CTimeLocChartManager();
   // The chart's rows (its "ActivityShape" items and other "Shape_gr" rows).
@@ -71,6 +73,10 @@ public:
   // Writes a moved activity's span (into the row's activity); false when the change was refused.
   void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
   bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
+  void set_pin_writer(Pin_writer writer) { m_pin_writer = std::move(writer); }
+  bool write_pins(kernel::qItem& position, double pin_x, double pin_y) const {
+    return m_pin_writer && m_pin_writer(position, pin_x, pin_y);
+  }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
@@ -91,6 +97,7 @@ public:
 private:
   Rows m_rows;
   Span_writer m_writer;
+  Pin_writer m_pin_writer;
   kernel::qItem* m_chart = nullptr;
   iStore_document* m_document = nullptr;
   kernel::Store_server* m_server = nullptr;
@@ -132,6 +139,9 @@ public:
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   [[nodiscard]] std::string GetTip(const CDrawArea& area, Vu_point logical) const override;
+  // A drag moves the figure's start pins by the move in its chart's units
+  // (the quad axis each pin runs along) and writes them through the manager.
+  void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
   // The logical rectangle in an area's chart; false when the row gives none there.
   bool chart_rect(const CDrawArea& area, Vu_rect& out) const;
 

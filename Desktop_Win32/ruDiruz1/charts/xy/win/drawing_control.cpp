@@ -1473,6 +1473,11 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
            store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
            store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
   });
+  manager->set_pin_writer([store](qItem& position, double x, double y) {
+    kernel::Undo_section undo(kernel::current_calling_thread());
+    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
+           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  });
   if (!m_pArea->SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*item)))) {
     m_strError = "no collection tool for the chart";
   } else if (Time_loc_collection_tool* tool = chart_tool(); tool && !tool->last_error().empty()) {
