@@ -221,3 +221,31 @@ TEST(QuadConverters, ValuesOutsideQuadUnitsAndForeignManagers) {
 }
 
 }  // namespace
+
+// A chart point taken to quad units and back lands where it was, to the
+// truncated unit (at most 4 logical units here: a location's), in every kind
+// and axis mode.
+TEST(QuadConverters, QuadPointsBackToChartPoints) {
+  struct Case {
+    int horizontal, vertical;
+  };
+  const Case modes[] = {{axis_mode::time_horizontal, axis_mode::location_vertical}, {0, 0}};
+  const Vu_point points[] = {{0, 0}, {1234, 567}, {-100, 4000}, {25000, 9}};
+  for (const K kind : {K::time_location, K::length_length, K::time_length, K::location_length})
+    for (const Case& m : modes) {
+      Chart chart(m.horizontal, m.vertical, 1.0, 1.0);
+      chart.manager.set_high_precision(100.0, 2.0, 10.0, 0.5);
+      const std::unique_ptr<Xy_quad_converter> c = make_xy_quad_converter(kind);
+      ASSERT_EQ(c->kind(), kind);
+      c->set_shape_manager(&chart.manager);
+      for (const Vu_point p : points) {
+        SCOPED_TRACE(std::string(name_of(kind)) + " modes " + std::to_string(m.horizontal) + "/" +
+                     std::to_string(m.vertical) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        Vu_point q;
+        c->chart_point_to_quad(q, p);
+        const Vu_point back = c->quad_to_logical(q);
+        EXPECT_NEAR(back.x, p.x, 4);
+        EXPECT_NEAR(back.y, p.y, 4);
+      }
+    }
+}

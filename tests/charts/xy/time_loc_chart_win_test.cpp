@@ -109,7 +109,9 @@ struct Sample_chart : ::testing::Test {
     manager.set_rows([this] {
       std::vector<qItem*> rows;
       for (qItem* item : store->items_of_layer(0))
-        if (item->GetType().GetName() == "Shape_gr") rows.push_back(item);
+        if (item->GetType().GetName() == "Shape_gr" &&
+            item->get_property_item("TimeLocationProject") == store->GetQItem("RoadChart"))
+          rows.push_back(item);
       return rows;
     });
     manager.set_span_writer([this](qItem& activity, const Activity_span& s) {
@@ -180,6 +182,111 @@ TEST_F(Sample_chart, ADraggedLineMovesItsActivity) {
   for (int dy = -2; dy <= 2; ++dy)
     for (int dx = -2; dx <= 2; ++dx) near_line += mem->pixel((c.x + d.x) / 2 + dx, (c.y + d.y) / 2 + dy) != RGB(255, 255, 255);
   EXPECT_GT(near_line, 0);
+}
+
+// The sample's charts of the other three kinds, fitted to the window: each
+// figure's rectangle is filled where its chart's axes put it, and a click on
+// one selects it through the kind's selector (its frame drawn selected).
+struct Kind_chart : ::testing::Test {
+  Kind_chart() {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    EXPECT_TRUE(store) << error;
+    register_time_loc_chart(graphics);
+    graphics.AddTool(new CPointerTool());
+    graphics.AddTool(new CMoverTool());
+    graphics.SelectTool(standard_tool::pointer);
+    manager.set_pin_writer([this](qItem& position, double x, double y) {
+      return store->set_property(position, "StartPinX", Property_value(x)) &&
+             store->set_property(position, "StartPinY", Property_value(y));
+    });
+    window.area.SetShapeManager(&manager);
+  }
+  bool show(const char* name) {
+    qItem* chart = store->GetQItem(name);
+    if (!chart) return false;
+    manager.set_rows([this, chart] {
+      std::vector<qItem*> rows;
+      for (qItem* item : store->items_of_layer(0))
+        if (item->GetType().GetName() == "Shape_gr" && item->get_property_item("TimeLocationProject") == chart)
+          rows.push_back(item);
+      return rows;
+    });
+    manager.set_chart_item(chart);
+    fit_time_loc_chart(window.area, manager, *chart, width, height, 16);
+    return window.area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*chart)));
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  Chart_window window{graphics};
+};
+
+TEST_F(Kind_chart, FiguresArePaintedOnTheirAxesAndSelectedByAClick) {
+  ASSERT_TRUE(store);
+  struct Case {
+    const char* chart;
+    const char* figure;
+    RECT expected;  // pixels, from the sample's positions and the chart's axes
+  };
+  // site plan: 608 pixels across 30000; layers: 3 March to 1 May across, 0
+  // to 600 down 368 pixels; barriers: 0 to 2000 across, 0 to 3600 down
+  const double day = 608.0 / 59;
+  const Case cases[] = {
+      {"SitePlan", "S_Depot", {16 + 12000 * 608 / 30000, 16 + 2000 * 608 / 30000, 16 + 22000 * 608 / 30000,
+                               16 + 10000 * 608 / 30000}},
+      {"LayerDepths", "S_Subbase", {16 + static_cast<int>(day), 16, 16 + static_cast<int>(15 * day), 16 + 184}},
+      {"CrossSection", "S_SouthBarrier", {16 + 1500 * 608 / 2000, 16 + 2000 * 368 / 3600, 16 + 1800 * 608 / 2000,
+                                          16 + 3200 * 368 / 3600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    ASSERT_TRUE(show(c.chart));
+    auto mem = window.picture();
+    // the inside of the expected rectangle (two pixels in from its edges) is the figure's fill
+    int inside = 0, filled = 0;
+    for (int y = c.expected.top + 2; y < c.expected.bottom - 2; ++y)
+      for (int x = c.expected.left + 2; x < c.expected.right - 2; ++x) {
+        ++inside;
+        filled += mem->pixel(x, y) == CFigureShape::fill_color;
+      }
+    ASSERT_GT(inside, 0);
+    EXPECT_GT(filled, inside * 9 / 10);
+    EXPECT_EQ(count_of(*mem, CFigureShape::selected_color), 0);
+    // a click in the middle selects it
+    const POINT middle{(c.expected.left + c.expected.right) / 2, (c.expected.top + c.expected.bottom) / 2};
+    PostMessageA(window.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(middle.x, middle.y));
+    PostMessageA(window.window, WM_LBUTTONUP, 0, MAKELPARAM(middle.x, middle.y));
+    window.pump();
+    ASSERT_NE(window.area.GetSelectedAt(0), nullptr);
+    EXPECT_EQ(window.area.GetSelectedAt(0)->GetQItem(), store->GetQItem(c.figure));
+    mem = window.picture();
+    EXPECT_GT(count_of(*mem, CFigureShape::selected_color), 2 * (c.expected.right - c.expected.left));
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/xy-chart-" + c.chart + ".png";
+    EXPECT_TRUE(png_test::save_png(mem->dc(), mem->width(), mem->height(), file));
+    window.area.UnselectAll(false);
+  }
+}
+
+// The site plan's depot dragged 30 pixels right and 20 down with the mouse:
+// its pins move by that much of the plan (30000 across 608 pixels) and it is
+// painted where it was dropped.
+TEST_F(Kind_chart, ADraggedFigureMovesItsPosition) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(show("SitePlan"));
+  window.picture();
+  qItem* depot = store->GetQItem("P_Depot");
+  const double x0 = depot->get_property_num("StartPinX"), y0 = depot->get_property_num("StartPinY");
+  const POINT from{16 + 17000 * 608 / 30000, 16 + 6000 * 608 / 30000};
+  window.drag(from, {from.x + 30, from.y + 20});
+  EXPECT_NEAR(depot->get_property_num("StartPinX") - x0, 30 * 30000.0 / 608, 60);
+  EXPECT_NEAR(depot->get_property_num("StartPinY") - y0, 20 * 30000.0 / 608, 60);
+  auto mem = window.picture();
+  // the depot's new middle is filled, its old left edge no longer framed
+  EXPECT_EQ(mem->pixel(from.x + 30, from.y + 20), CFigureShape::fill_color);
+  EXPECT_NE(mem->pixel(16 + 12000 * 608 / 30000, from.y), CFigureShape::border_color);
 }
 
 }  // namespace

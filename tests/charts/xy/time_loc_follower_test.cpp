@@ -242,4 +242,58 @@ TEST_F(Followed_chart, ARowThatArrivesAgainInOneScanKeepsItsElementWhenItLeavesO
   EXPECT_EQ(tool.elements().check(), "");
 }
 
+// The sample's site plan (length by length) following a figure's new
+// position: the figure's row is placed anew, as a fresh fill places it, and
+// a figure of another chart changes nothing here.
+TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
+  std::string error;
+  std::unique_ptr<kernel::qStore> store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  kernel::Store_server server;
+  server.attach(store.get());
+  qItem* plan = store->GetQItem("SitePlan");
+  ASSERT_NE(plan, nullptr);
+  struct Plan {
+    CGraphicsManager graphics;
+    CTimeLocChartManager manager;
+    CDrawArea area{&graphics};
+    Time_loc_change_follower follower;
+    Plan(kernel::qStore& store, qItem& chart) : follower(chart.GetId()) {
+      register_time_loc_chart(graphics);
+      manager.set_rows([this, &store] {
+        std::vector<qItem*> rows;
+        for (qItem* item : store.items_of_layer(0))
+          if (follower.is_chart_row(*item)) rows.push_back(item);
+        return rows;
+      });
+      area.SetPhysicalRect({0, 0, 640, 400});
+      area.SetShapeManager(&manager);
+      fit_time_loc_chart(area, manager, chart, 640, 400, 16);
+      EXPECT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::length_length)));
+      follower.reset(manager.rows());
+    }
+    Time_loc_collection_tool& tool() { return *static_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
+    Placed placed() {
+      Placed out;
+      for (const Quad_element_info* e : tool().elements().elements())
+        out[e->info.item->GetName()] = {e->rect.left, e->rect.top, e->rect.right, e->rect.bottom};
+      return out;
+    }
+  } shown(*store, *plan);
+  server.add_change_listener(&shown.follower);
+  ASSERT_EQ(shown.tool().elements().element_count(), 3u);
+  const Vu_rect before = shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect;
+  ASSERT_TRUE(store->set_property(*store->GetQItem("P_Depot"), "StartPinX", Property_value(15000.0)));
+  ASSERT_TRUE(store->set_property(*store->GetQItem("P_Culvert"), "StartPinX", Property_value(900.0)));
+  EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << "the depot's row alone";
+  const Vu_rect after = shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect;
+  EXPECT_EQ(after.left - before.left, 3000);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(shown.tool().elements().check(), "");
+  Plan fresh(*store, *plan);
+  EXPECT_EQ(shown.placed(), fresh.placed());
+  server.remove_change_listener(&shown.follower);
+  server.attach(nullptr);
+}
+
 }  // namespace

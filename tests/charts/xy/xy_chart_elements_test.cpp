@@ -205,7 +205,9 @@ TEST(SampleChart, EveryActivityOfTheRoadIsALine) {
   ASSERT_TRUE(store) << error;
   std::vector<qItem*> rows;
   for (qItem* item : store->items_of_layer(0))
-    if (item->GetType().GetName() == "Shape_gr") rows.push_back(item);
+    if (item->GetType().GetName() == "Shape_gr" &&
+            item->get_property_item("TimeLocationProject") == store->GetQItem("RoadChart"))
+          rows.push_back(item);
   std::size_t activities = 0;
   for (qItem* item : store->items_of_layer(0)) activities += item->GetType().GetName() == "Activity";
   ASSERT_EQ(rows.size(), activities);

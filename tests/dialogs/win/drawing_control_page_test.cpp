@@ -38,6 +38,7 @@
 #include "platform/vudure/tools.h"
 #include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/menu_manager.h"
+#include "platform/vudure/win/operation_menu.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -77,7 +78,7 @@ protected:
     pump();
   }
   // The sample's chart page showing the road's chart: its chart control.
-  CKavraDrawingCtrl* open_road_chart() {
+  CKavraDrawingCtrl* open_road_chart(const char* name = "RoadChart") {
     // the program's tools, the pointer selected
     static const int tools = create_standard_graphics_tools(Graph_resources::get_instance().GetGraphicsManager());
     (void)tools;
@@ -90,7 +91,7 @@ protected:
     if (!page->CreatePage(&host)) return nullptr;
     page->MoveWindow(0, 0, 660, 440);
     page->ShowWindow(SW_SHOW);
-    page->ShowItem(store->GetQItem("RoadChart"));
+    page->ShowItem(store->GetQItem(name));
     settle();
     auto* chart = dynamic_cast<CKavraDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("Chart"));
     std::string problems;
@@ -373,6 +374,59 @@ TEST_F(Chart_page, SeveralSelectedLinesOfferTheirCommonOperationsAndOneRunsOnAll
   pump();
   EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Properties"}));
   EXPECT_EQ(thread->store_state->undo_count(), undo);
+}
+
+// With one line selected the menu is its entry server's: the line's own
+// operations, then the chart's "Refresh"; the chosen one runs on that line
+// alone as one undo step. With no line selected only the chart's own show.
+TEST_F(Chart_page, OneSelectedLineOffersItsItemsOperationsBeforeTheChartsOwn) {
+  kernel::UOKernel operations(*store, basic->interpreter());
+  g_chart_operations = &operations;
+  kernel::set_user_operations_finder(&chart_operations_of);
+  install_item_operation_menus();
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() {
+      kernel::focus_activator.selection = kept;
+      kernel::set_user_operations_finder(nullptr);
+      g_chart_operations = nullptr;
+    }
+  } restore{kept};
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  const POINT line = line_middle(*chart, "S_A11");
+  click(window, line);
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  const auto start_of = [&](const char* activity) { return store->GetQItem(activity)->get_property_date("StartDate").days; };
+  const double a11 = start_of("T_A11"), a12 = start_of("T_A12");
+  const std::size_t undo = thread->store_state->undo_count();
+  Menu_reader::arm("Move one day later");
+  POINT at = line;
+  ::ClientToScreen(window, &at);
+  ::SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(at.x, at.y));
+  pump();
+  ASSERT_FALSE(Menu_reader::shown.empty());
+  EXPECT_EQ(Menu_reader::shown.front(), "Move one day later");
+  ASSERT_GE(Menu_reader::shown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(Menu_reader::shown.end() - 4, Menu_reader::shown.end()),
+            (std::vector<std::string>{"-", "Refresh", "-", "Properties"}));
+  settle();
+  EXPECT_DOUBLE_EQ(start_of("T_A11"), a11 + 1);
+  EXPECT_DOUBLE_EQ(start_of("T_A12"), a12) << "only the selected line";
+  EXPECT_EQ(thread->store_state->undo_count(), undo + 1);
+
+  // nothing selected: the chart's own entries alone
+  chart->GetArea()->UnselectAll(true);
+  Menu_reader::arm("(nothing)");
+  POINT empty{4, 4};
+  ::ClientToScreen(window, &empty);
+  ::SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(empty.x, empty.y));
+  pump();
+  EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Refresh", "-", "Properties"}));
 }
 
 // The line clicked is published to Basic: "gSensoredSelectionItem" is set
@@ -1077,6 +1131,87 @@ TEST_F(Chart_page, ThePlainDrawingTakesItsSizeFromBothSizeSensors) {
     ASSERT_TRUE(made->SensorSetExpression(entity_drawing_sensor::drawing_height, c.height));
     made->Refresh();
     EXPECT_EQ(made->GetArea()->GetLogDrawingRect(), c.drawing) << c.width << " " << c.height;
+  }
+  builder.DestroyControls();
+}
+
+// The sample's charts by length open in the same page: each is filled by
+// its kind's tool with its three figures, painted in the page; the time axis
+// above stays empty over the kinds without time and shows the dates over the
+// pavement layers by week.
+TEST_F(Chart_page, TheChartsByLengthOpenInTheChartsPage) {
+  struct Case {
+    const char* chart;
+    Xy_chart_kind kind;
+    bool dated;
+  };
+  const Case cases[] = {{"SitePlan", Xy_chart_kind::length_length, false},
+                        {"LayerDepths", Xy_chart_kind::time_length, true},
+                        {"CrossSection", Xy_chart_kind::location_length, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    CKavraDrawingCtrl* chart = open_road_chart(c.chart);
+    ASSERT_NE(chart, nullptr);
+    Time_loc_collection_tool* tool = chart->chart_tool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->kind(), c.kind);
+    EXPECT_EQ(chart->last_error(), "");
+    EXPECT_EQ(tool->elements().element_count(), 3u);
+    auto pixels = picture(*chart);
+    int filled = 0;
+    for (int y = 0; y < pixels->height(); ++y)
+      for (int x = 0; x < pixels->width(); ++x) filled += pixels->pixel(x, y) == CFigureShape::fill_color;
+    EXPECT_GT(filled, 300) << "the figures are painted";
+    auto* axis = dynamic_cast<CTimeAxisDrawingCtrl*>(page->GetControlsBuilder().FindControlByName("TimeAxis"));
+    ASSERT_NE(axis, nullptr);
+    ASSERT_NE(axis->axis_manager(), nullptr);
+    EXPECT_EQ(axis->axis_manager()->shape_count() > 0, c.dated);
+  }
+}
+
+// A time axis whose definition names a manager that is no time-location
+// manager stays empty: it is laid out, sized, scrolled, clicked, keyed and
+// painted at once without one, and its click action never runs.
+TEST_F(Chart_page, ATimeAxisOverAnotherManagerKindStaysEmpty) {
+  kernel::CDialogDef definition;
+  definition.id = 9003;
+  definition.name = "ForeignAxis";
+  definition.width = 400;
+  definition.height = 300;
+  definition.entity_type_id = store->GetEntityType("tl_Project")->GetId();
+  kernel::CControlDef control;
+  control.id = 9103;
+  control.kind = 60;
+  control.x = 4;
+  control.y = 4;
+  control.width = 300;
+  control.height = 40;
+  control.name = "ForeignAxis";
+  control.value_expression = "CEntityShapeManager";
+  definition.controls.push_back(control);
+  Dialog_controls_builder builder;
+  builder.SetParentWindow(&host);
+  builder.SetDocument(&document);
+  ASSERT_TRUE(builder.CreateControls(definition));
+  auto* axis = dynamic_cast<CTimeAxisDrawingCtrl*>(builder.FindControlByName("ForeignAxis"));
+  ASSERT_NE(axis, nullptr);
+  ASSERT_NE(axis->GetArea(), nullptr);
+  EXPECT_EQ(axis->axis_manager(), nullptr);
+  ASSERT_TRUE(axis->SensorSetExpression(time_axis_sensor::click_action, "self.Name = \"clicked\""));
+  axis->Refresh();
+  axis->LayoutAxis();
+  axis->ScrollToDate(vq_date(2024, 3, 10));
+  axis->PublishRightEdgeDate();
+  EXPECT_FALSE(axis->RunClickExpression(20, 10));
+  ::MoveWindow(axis->m_hWnd, 4, 4, 360, 48, TRUE);
+  ::PostMessageA(axis->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+  ::PostMessageA(axis->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  ::PostMessageA(axis->m_hWnd, WM_KEYDOWN, VK_RIGHT, 1);
+  pump();
+  axis->UpdateNow();
+  EXPECT_EQ(axis->last_layout().drawing, Vu_rect{}) << "never laid out";
+  if (qItem* shown = axis->ShownItem()) {
+    EXPECT_NE(shown->get_property_str("Name"), "clicked");
   }
   builder.DestroyControls();
 }

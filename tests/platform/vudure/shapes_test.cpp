@@ -328,4 +328,56 @@ TEST_F(Store_fixture, AContainersRulerTellsItsObserverEachNewHeightAndIsNoShapeO
   EXPECT_EQ(observer.told.size(), 2u);
 }
 
+// A draw object whose one sensor reads its item's start and counts the changes it hears.
+class Kicked_shape : public CEntityDrawObject {
+public:
+  explicit Kicked_shape(CShapeManager* manager) : CEntityDrawObject(&sensor_class(), 1, manager) {}
+  static const iSensor_class& sensor_class() {
+    static iSensor_class cls("KickedShape", &entity_draw_object_sensor_class(), 0, 1);
+    static iSensor_id start(1);
+    static const bool registered =
+        cls.register_sensor(start, 0, &sensor_member_handler<Kicked_shape, &Kicked_shape::changed>) >= 0;
+    (void)registered;
+    return cls;
+  }
+  void changed(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { ++heard; }
+  int heard = 0;
+};
+
+// A shape's sensors waiting for the controller's pass run when its manager's
+// shapes are kicked: those of shapes answering property 414 only, once, and
+// the pass has nothing left for them.
+TEST_F(Store_fixture, KickedShapesHearTheirChangesBeforeTheIdlePass) {
+  Kicked_shape watching(&manager), other(&manager);
+  CRectShape plain;
+  for (Kicked_shape* s : {&watching, &other}) {
+    s->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(item));
+    ASSERT_TRUE(s->SensorSetExpression(1, "self.Start", true));
+    manager.AddShape(s, 1);
+  }
+  manager.AddShape(&plain, 1);
+  Shape_value v;
+  ASSERT_TRUE(watching.getProperty(shape_property::kicks_timers, v));
+  EXPECT_TRUE(v.as_bool());
+  EXPECT_FALSE(plain.getProperty(shape_property::kicks_timers, v) && v.as_bool());
+  EXPECT_EQ(kick_shape_timers(manager), 0u) << "nothing waits yet";
+  store.set_property(*item, 0, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(9))}));
+  thread->commit_transaction(false, true);
+  EXPECT_EQ(watching.heard, 0);
+  EXPECT_EQ(kick_shape_timers(manager), 2u);
+  EXPECT_EQ(watching.heard, 1);
+  EXPECT_EQ(other.heard, 1);
+  EXPECT_EQ(controller.on_idle(), 0u) << "the pass finds them done";
+  // a client kicked for anything else runs nothing
+  store.set_property(*item, 0, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(10))}));
+  thread->commit_transaction(false, true);
+  EXPECT_EQ(watching.TimersKick(1), 0u);
+  EXPECT_EQ(watching.heard, 1);
+  EXPECT_EQ(watching.TimersKick(CFitClient::kick_sensors), 1u);
+  EXPECT_EQ(watching.heard, 2);
+  manager.RemoveShape(&watching, false);
+  manager.RemoveShape(&other, false);
+  manager.RemoveShape(&plain, false);
+}
+
 }  // namespace

@@ -58,6 +58,25 @@ void Xy_quad_converter::chart_rect_to_quad(Vu_rect& out, const Vu_rect& logical)
   out = normalized({a.x, a.y, b.x, b.y});
 }
 
+Vu_point Xy_quad_converter::quad_to_logical(const Vu_point& q) const {
+  const CTimeLocShapeManager& m = manager();
+  const auto ll = [&m](double x, double y) { return m.LL2Draw(CGHighPrecPoint{x, y}); };
+  switch (m_kind) {
+    case Xy_chart_kind::time_location: {
+      vq_date date;
+      date.SetData(static_cast<std::uint32_t>(q.x));
+      return m.TimeLoc2Draw(CTimeLocPoint(date, q.y));
+    }
+    case Xy_chart_kind::length_length:
+      return ll(q.x, q.y);
+    case Xy_chart_kind::time_length:
+      return horizontal_time() ? ll(q.x, q.y) : ll(q.y, q.x);
+    case Xy_chart_kind::location_length:
+      return vertical_location() ? ll(q.x, q.y) : ll(q.y, q.x);
+  }
+  return {};
+}
+
 std::int32_t Xy_quad_converter::quad_delta_x(std::int32_t a, std::int32_t b) const {
   if (m_kind == Xy_chart_kind::length_length || m_kind == Xy_chart_kind::location_length)
     return static_cast<std::int32_t>(static_cast<std::int64_t>(b) - a);
@@ -169,4 +188,18 @@ void Loc_hi_quad_unit_converter::quad_to_device_point(Vu_point& out, const Vu_po
     out = {device(q.x / sx()), device(q.y / sy())};
   else
     out = {device(q.y / sx()), device(q.x / sy())};
+}
+
+std::unique_ptr<Xy_quad_converter> make_xy_quad_converter(Xy_chart_kind kind) {
+  switch (kind) {
+    case Xy_chart_kind::length_length:
+      return std::make_unique<Hi_hi_quad_unit_converter>();
+    case Xy_chart_kind::time_length:
+      return std::make_unique<Time_hi_quad_unit_converter>();
+    case Xy_chart_kind::location_length:
+      return std::make_unique<Loc_hi_quad_unit_converter>();
+    case Xy_chart_kind::time_location:
+      break;
+  }
+  return std::make_unique<Time_loc_quad_unit_converter>();
 }

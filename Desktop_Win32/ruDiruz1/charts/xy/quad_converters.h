@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,11 @@ public:
   // Time kinds: b measured from a as the date difference (minutes); others b - a.
   [[nodiscard]] std::int32_t quad_delta_x(std::int32_t a, std::int32_t b) const override;
   [[nodiscard]] std::int32_t quad_delta_y(std::int32_t a, std::int32_t b) const override;
+  // A quad point back to the chart's logical point (what chart_point_to_quad
+  // undoes, to the unit truncated): time by location through its date and
+  // location, the other kinds through the high-precision layer, their axes
+  // swapped as chart_point_to_quad swaps them.
+  [[nodiscard]] Vu_point quad_to_logical(const Vu_point& quad) const;
 
   // The factors shape extents use (Quad_scale_error when one is unusable).
   [[nodiscard]] double sx() const { return checked(manager().quad_scale_x(), "horizontal quad scale"); }
@@ -114,3 +120,6 @@ public:
   void himetric_to_quad(Vu_point& out, const Quad_pair& himetric) const override;
   void quad_to_device_point(Vu_point& out, const Vu_point& quad) const override;
 };
+
+// The converter of a chart kind.
+[[nodiscard]] std::unique_ptr<Xy_quad_converter> make_xy_quad_converter(Xy_chart_kind kind);

@@ -43,8 +43,11 @@ struct Reader {
   Quad_index* index;
   Vu_rect& rect;
   std::int8_t& level;
+  // Where the sized rectangle of an anchor-placed row goes (none: not asked).
+  Vu_rect* sized = nullptr;
 
   int leveled(const Vu_rect& r) {
+    if (sized) *sized = normalized(r);
     level = index ? extent_level(*index, r) : -1;
     return level < 0 ? placement::nothing : placement::anchor;
   }
@@ -330,6 +333,23 @@ int shape_extent(const Xy_quad_converter& converter, Vu_rect& rect, std::int8_t&
     return reader.dispatch(item, kind);
   } catch (const Quad_scale_error&) {
     level = -1;
+    return placement::nothing;
+  }
+}
+
+int shape_whole_extent(const Xy_quad_converter& converter, Vu_rect& rect, qItem& item, std::int32_t kind,
+                       const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode) {
+  std::int8_t level = -1;
+  Vu_rect sized{1, 1, 0, 0};
+  Reader reader{converter, symbols, axis_mode, nullptr, rect, level, &sized};
+  try {
+    const int code = reader.dispatch(item, kind);
+    if (sized.left <= sized.right) {
+      rect = sized;
+      return placement::anchor;
+    }
+    return code;
+  } catch (const Quad_scale_error&) {
     return placement::nothing;
   }
 }

@@ -33,3 +33,8 @@ using Axis_mode_reader = std::function<std::int32_t(kernel::qItem& figure_pos)>;
 // type, a kind the chart does not know, or a value outside quad units give 5.
 int shape_extent(const Xy_quad_converter& converter, Vu_rect& rect, std::int8_t& level, kernel::qItem& item,
                  std::int32_t kind, const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode);
+// The whole rectangle of a row in quad units, as it is drawn: for a row placed
+// by its anchor (code 2) the anchor with the row's size, else what
+// shape_extent gives. The code as shape_extent's, without a level.
+int shape_whole_extent(const Xy_quad_converter& converter, Vu_rect& rect, kernel::qItem& item, std::int32_t kind,
+                       const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode);

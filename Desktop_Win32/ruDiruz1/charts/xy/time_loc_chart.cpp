@@ -6,6 +6,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
 
 using kernel::qItem;
@@ -31,10 +32,25 @@ bool read_activity_span(const qItem& row, Activity_span& out) {
   return true;
 }
 
+Xy_chart_kind xy_chart_kind_of(const qItem& chart) {
+  const std::int32_t k = chart.get_property_i32("AxisKind");
+  return k >= 0 && k <= 3 ? static_cast<Xy_chart_kind>(k) : Xy_chart_kind::time_location;
+}
+
 CTimeLocChartManager::CTimeLocChartManager() {
   SetVertAxeMode(axis_mode::location_vertical);
   register_type_template("ActivityShape", 0x07D20004u, activity_line_draw_object);
   register_type_template("Shape_gr", 0x07D20004u, activity_line_draw_object);
+}
+
+CShape* CTimeLocChartManager::create_shape_for_element(const Shape_info& info) {
+  if (info.kind == 10 || info.template_key != 0) return CTimeLocShapeManager::create_shape_for_element(info);
+  CShape* shape = CreateRegisteredDrawObject(figure_draw_object, this);
+  if (!shape) return nullptr;
+  shape->SetTemplateKey(get_item_template_id(info.item));
+  shape->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(info.item));
+  shape->SetZOrder(info.z_order);
+  return shape;
 }
 
 // --- the activity line ---
@@ -118,9 +134,92 @@ std::string CActivityLineShape::GetTip(const CDrawArea&, Vu_point) const {
   return item->GetDisplayText();
 }
 
+// --- the figure ---
+
+bool CFigureShape::chart_rect(const CDrawArea& area, Vu_rect& out) const {
+  auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
+  qItem* item = GetQItem();
+  const Shape_gr_symbols* symbols = tool ? tool->elements().symbols() : nullptr;
+  if (!tool || !item || !symbols) return false;
+  try {
+    Vu_rect q;
+    if (shape_whole_extent(tool->converter(), q, *item, shape_i32(item, symbols->shape_kind), *symbols, {}) ==
+        placement::nothing)
+      return false;
+    const Vu_point a = tool->converter().quad_to_logical({q.left, q.top});
+    const Vu_point b = tool->converter().quad_to_logical({q.right, q.bottom});
+    out = normalized({a.x, a.y, b.x, b.y});
+  } catch (const Quad_scale_error&) {
+    return false;
+  }
+  return true;
+}
+
+Vu_rect CFigureShape::GetRect(const CDrawArea* area, bool) const {
+  Vu_rect r;
+  if (area && chart_rect(*area, r)) return r;
+  return m_rect;
+}
+
+void CFigureShape::Draw(Vu_canvas& dc, CDrawArea& area) {
+  Vu_rect r;
+  if (!chart_rect(area, r)) return;
+  Vu_rect d = area.AreaLP2Medium(r);
+  // a point figure as a small square round its point
+  if (d.right - d.left < 3 && d.bottom - d.top < 3) d = {d.left - 3, d.top - 3, d.left + 4, d.top + 4};
+  const bool selected = IsSelectedIn(area);
+  dc.fill_rect(d, fill_color);
+  dc.frame_rect(d, Vu_pen{vu_pen_style::solid, selected ? 2 : 1, selected ? selected_color : border_color});
+}
+
+int CFigureShape::HitTest(Vu_point p, const CDrawArea& area) const {
+  Vu_rect r;
+  if (!chart_rect(area, r)) return hit_code::none;
+  const std::int32_t slack = area.pixels_to_logical(3);
+  return p.x >= r.left - slack && p.x <= r.right + slack && p.y >= r.top - slack && p.y <= r.bottom + slack
+             ? hit_code::body
+             : hit_code::none;
+}
+
+void CFigureShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
+  auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
+  auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
+  const qItem* item = GetQItem();
+  const qItem* figure = item && item->GetType().get_property_index("Figure") >= 0 ? item->get_property_item("Figure")
+                                                                                 : nullptr;
+  qItem* position = figure && figure->GetType().get_property_index("FigurePos") >= 0
+                        ? figure->get_property_item("FigurePos")
+                        : nullptr;
+  Vu_rect old;
+  if (!manager || !tool || !position || !chart_rect(area, old)) return;
+  const Vu_rect moved = normalized(new_rect);
+  if (moved.left == old.left && moved.top == old.top) return;
+  Vu_point from, to;
+  try {
+    tool->converter().chart_point_to_quad(from, {old.left, old.top});
+    tool->converter().chart_point_to_quad(to, {moved.left, moved.top});
+  } catch (const Quad_scale_error&) {
+    return;
+  }
+  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+  // the pin along the quad x: StartPinX for the plan and time by location, StartPinY (a date or a length) else
+  const bool x_first = tool->kind() == Xy_chart_kind::length_length || tool->kind() == Xy_chart_kind::time_location;
+  double pin_x = position->get_property_num("StartPinX"), pin_y = position->get_property_num("StartPinY");
+  (x_first ? pin_x : pin_y) += dx;
+  (x_first ? pin_y : pin_x) += dy;
+  CShapeUpdateInfo update(this, true, false);
+  manager->write_pins(*position, pin_x, pin_y);
+  update.Update(false);
+}
+
+std::string CFigureShape::GetTip(const CDrawArea&, Vu_point) const {
+  const qItem* item = GetQItem();
+  return item ? item->GetDisplayText() : std::string();
+}
+
 // --- the collection tool ---
 
-Time_loc_collection_tool::Time_loc_collection_tool() = default;
+Time_loc_collection_tool::Time_loc_collection_tool(Xy_chart_kind kind) : m_converter(make_xy_quad_converter(kind)) {}
 
 Time_loc_collection_tool::~Time_loc_collection_tool() {
   thread_update_queue().forget_target(this);
@@ -128,7 +227,7 @@ Time_loc_collection_tool::~Time_loc_collection_tool() {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
   }
-  if (m_area && m_area->get_selector() == m_area->GetGraphicsManager().get_custom_tool(time_loc_selector_id))
+  if (m_area && m_area->get_selector() == m_area->GetGraphicsManager().get_custom_tool(xy_selector_id(kind())))
     m_area->set_selector(0);
   // the selection made in this chart's container is the chart's no more
   if (kernel::iSelection_set* set = kernel::focus_activator.selection) set->forget_container(&m_container);
@@ -136,14 +235,14 @@ Time_loc_collection_tool::~Time_loc_collection_tool() {
 
 void Time_loc_collection_tool::set_shape_manager(CEntityShapeManager* manager) {
   m_manager = dynamic_cast<CTimeLocChartManager*>(manager);
-  m_converter.set_shape_manager(m_manager);
+  m_converter->set_shape_manager(m_manager);
 }
 
 void Time_loc_collection_tool::set_draw_area(CDrawArea* area) {
   m_area = area;
   m_elements.set_draw_area(area);
   // the chart's selection goes through its own selector
-  if (area) area->set_selector(time_loc_selector_id);
+  if (area) area->set_selector(xy_selector_id(kind()));
 }
 
 int Time_loc_collection_tool::reload() {
@@ -157,13 +256,13 @@ int Time_loc_collection_tool::reload() {
   }
   Vu_rect range;
   try {
-    m_converter.chart_rect_to_quad(range, m_area->GetLogDrawingRect());
+    m_converter->chart_rect_to_quad(range, m_area->GetLogDrawingRect());
   } catch (const Quad_scale_error& e) {
     m_error = e.what();
     return -1;
   }
   if (!m_elements.reload(m_manager->rows(), range, m_error)) return -1;
-  m_area->set_quad_converter(&m_converter);
+  m_area->set_quad_converter(m_converter.get());
   m_area->set_quad_index(&m_elements.index());
   m_area->invalidate_visible_area(true);
   return 0;
@@ -233,9 +332,13 @@ bool Time_loc_collection_tool::row_left(kernel::Item_id row, const qItem* item) 
 void register_time_loc_chart(CGraphicsManager& graphics) {
   RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CActivityLineShape(); },
                             activity_line_draw_object);
-  graphics.add_collection_tool(time_loc_collection_tool_id,
-                               []() -> Shapes_collection_tool* { return new Time_loc_collection_tool(); });
-  graphics.add_custom_tool(time_loc_selector_id, [] { return new Xy_selector(); });
+  RegisterDrawObjectCreator([](CShapeManager*) -> CShape* { return new CFigureShape(); }, figure_draw_object);
+  for (const Xy_chart_kind kind : {Xy_chart_kind::time_location, Xy_chart_kind::length_length,
+                                   Xy_chart_kind::time_length, Xy_chart_kind::location_length}) {
+    graphics.add_collection_tool(xy_collection_tool_id(kind),
+                                 [kind]() -> Shapes_collection_tool* { return new Time_loc_collection_tool(kind); });
+    graphics.add_custom_tool(xy_selector_id(kind), [] { return new Xy_selector(); });
+  }
 }
 
 void time_loc_chart_time_range(const qItem& chart, vq_date& start, vq_date& finish) {
@@ -253,6 +356,44 @@ void time_loc_chart_time_range(const qItem& chart, vq_date& start, vq_date& fini
   finish.AddDay(1);
 }
 
+namespace {
+// The high-precision layer of the kinds with a length axis: the length runs
+// across from "LengthFrom" to "LengthTo" (down, beside time across, for time
+// by length); a length by length drawing keeps its proportions down.
+void set_xy_chart_length_axes(CTimeLocChartManager& manager, const qItem& chart, const Vu_rect& inner, double loc_from,
+                              double loc_to) {
+  const Xy_chart_kind kind = xy_chart_kind_of(chart);
+  if (kind == Xy_chart_kind::time_location) return;
+  const double from = chart.get_property_num("LengthFrom");
+  double to = chart.get_property_num("LengthTo");
+  if (!std::isfinite(from) || !std::isfinite(to) || to <= from) to = from + 1.0;
+  const double w = std::max(inner.right - inner.left, 1), h = std::max(inner.bottom - inner.top, 1);
+  const auto origin = [](double v0, double scale, std::int32_t at) { return v0 - at / scale; };
+  switch (kind) {
+    case Xy_chart_kind::length_length: {
+      const double s = w / (to - from);
+      manager.set_high_precision(origin(from, s, inner.left), s, origin(from, s, inner.top), s);
+      break;
+    }
+    case Xy_chart_kind::time_length: {
+      // x: minutes from 1900 (the packed date), as the time axis lays them
+      const double s = manager.logical_per_minute();
+      const double start = static_cast<double>(manager.time_origin().GetData());
+      const double ys = h / (to - from);
+      manager.set_high_precision(origin(start, s, inner.left), s, origin(from, ys, inner.top), ys);
+      break;
+    }
+    case Xy_chart_kind::location_length: {
+      const double xs = w / (to - from), ys = h / (loc_to - loc_from);
+      manager.set_high_precision(origin(from, xs, inner.left), xs, origin(loc_from, ys, inner.top), ys);
+      break;
+    }
+    case Xy_chart_kind::time_location:
+      break;
+  }
+}
+}  // namespace
+
 void set_time_loc_chart_axes(CTimeLocChartManager& manager, const qItem& chart, const Vu_rect& inner) {
   vq_date start, finish;
   time_loc_chart_time_range(chart, start, finish);
@@ -266,6 +407,7 @@ void set_time_loc_chart_axes(CTimeLocChartManager& manager, const qItem& chart, 
   double to = chart.get_property_num("LocationTo");
   if (!std::isfinite(to) || !std::isfinite(from) || to <= from) to = from + 1.0;
   manager.set_location_axis(from, std::max(inner.bottom - inner.top, 1) / (to - from), inner.top);
+  set_xy_chart_length_axes(manager, chart, inner, from, to);
   manager.OnInvalidateLayer(calc_layer::logical);
 }
 

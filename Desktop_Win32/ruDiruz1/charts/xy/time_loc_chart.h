@@ -40,7 +40,18 @@ struct Activity_span {
 bool read_activity_span(const kernel::qItem& row, Activity_span& out);
 
 inline constexpr std::int32_t activity_line_draw_object = 8010;
+inline constexpr std::int32_t figure_draw_object = 8011;
 inline constexpr std::int32_t time_loc_collection_tool_id = 1000;
+// The collection tool and selector of each chart kind: 1000 and 114 time by
+// location, then length by length, time by length, location by length.
+[[nodiscard]] constexpr std::int32_t xy_collection_tool_id(Xy_chart_kind kind) noexcept {
+  return time_loc_collection_tool_id + static_cast<std::int32_t>(kind);
+}
+[[nodiscard]] constexpr std::int32_t xy_selector_id(Xy_chart_kind kind) noexcept {
+  return time_loc_selector_id + static_cast<std::int32_t>(kind);
+}
+// The kind a "tl_Project" item is drawn as ("AxisKind" 0 to 3; time by location for any other).
+[[nodiscard]] Xy_chart_kind xy_chart_kind_of(const kernel::qItem& chart);
 
 class CGraphicsManager;
 class iStore_document;
@@ -52,6 +63,8 @@ class CTimeLocChartManager : public CTimeLocShapeManager {
 public:
   using Rows = std::function<std::vector<kernel::qItem*>()>;
   using Span_writer = std::function<bool(kernel::qItem& item, const Activity_span& span)>;
+  // Writes a moved figure's start pins into its position item.
+  using Pin_writer = std::function<bool(kernel::qItem& position, double pin_x, double pin_y)>;
 
   CTimeLocChartManager();
   // The chart's rows (its "ActivityShape" items and other "Shape_gr" rows).
@@ -60,6 +73,10 @@ public:
   // Writes a moved activity's span (into the row's activity); false when the change was refused.
   void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
   bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
+  void set_pin_writer(Pin_writer writer) { m_pin_writer = std::move(writer); }
+  bool write_pins(kernel::qItem& position, double pin_x, double pin_y) const {
+    return m_pin_writer && m_pin_writer(position, pin_x, pin_y);
+  }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
@@ -74,10 +91,13 @@ public:
   [[nodiscard]] Vu_point logical_point(const vq_date& date, double location) const noexcept {
     return TimeLoc2Draw(CTimeLocPoint(date, location));
   }
+  // Rows of an activity (kind 10) are activity lines, the others figures.
+  [[nodiscard]] CShape* create_shape_for_element(const Shape_info& info) override;
 
 private:
   Rows m_rows;
   Span_writer m_writer;
+  Pin_writer m_pin_writer;
   kernel::qItem* m_chart = nullptr;
   iStore_document* m_document = nullptr;
   kernel::Store_server* m_server = nullptr;
@@ -109,9 +129,36 @@ inline constexpr int refresh_mode = 256;
 // Fills a time-location chart's area from its manager's rows. Its refresh is
 // queued on the thread's update queue, so that refreshes asked for before the
 // queue is flushed fill the chart once.
+// A row drawn as a figure: the rectangle of its figure's position (or its
+// point), read from the store at every call through the chart's converter,
+// in any of the four kinds.
+class CFigureShape : public CShape {
+public:
+  CFigureShape() noexcept : CShape(11) {}
+  void Draw(Vu_canvas& dc, CDrawArea& area) override;
+  [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
+  [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
+  [[nodiscard]] std::string GetTip(const CDrawArea& area, Vu_point logical) const override;
+  // A drag moves the figure's start pins by the move in its chart's units
+  // (the quad axis each pin runs along) and writes them through the manager.
+  void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
+  // The logical rectangle in an area's chart; false when the row gives none there.
+  bool chart_rect(const CDrawArea& area, Vu_rect& out) const;
+
+  static constexpr std::uint32_t border_color = 0x00306030;
+  static constexpr std::uint32_t fill_color = 0x00C0E0C0;
+  static constexpr std::uint32_t selected_color = 0x000000FF;
+};
+
+// Fills an XY chart's area from its manager's rows, in the units of its kind
+// (time by location unless told). Its refresh is queued on the thread's
+// update queue, so that refreshes asked for before the queue is flushed fill
+// the chart once.
 class Time_loc_collection_tool : public Shapes_collection_tool, public User_assistance_interface {
 public:
-  Time_loc_collection_tool();
+  explicit Time_loc_collection_tool(Xy_chart_kind kind = Xy_chart_kind::time_location);
+  [[nodiscard]] Xy_chart_kind kind() const noexcept { return m_converter->kind(); }
+  [[nodiscard]] const Xy_quad_converter& converter() const noexcept { return *m_converter; }
   ~Time_loc_collection_tool() override;
   int reload() override;
   void post_refresh() override;
@@ -144,8 +191,8 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 private:
-  Time_loc_quad_unit_converter m_converter;
-  Xy_chart_elements m_elements{m_converter};
+  std::unique_ptr<Xy_quad_converter> m_converter;
+  Xy_chart_elements m_elements{*m_converter};
   CTimeLocChartManager* m_manager = nullptr;
   CDrawArea* m_area = nullptr;
   std::string m_error;
@@ -155,7 +202,7 @@ private:
   int m_queued_refreshes = 0;
 };
 
-// Registers the activity line, the chart's collection tool and its selector with a graphics manager.
+// Registers the activity line and the figure, the collection tools of the four kinds and their selectors with a graphics manager.
 void register_time_loc_chart(CGraphicsManager& graphics);
 
 // The dates a chart spans: its project's start to its finish (2024 without
@@ -163,7 +210,9 @@ void register_time_loc_chart(CGraphicsManager& graphics);
 void time_loc_chart_time_range(const kernel::qItem& chart, vq_date& start, vq_date& finish);
 // The axes of a "tl_Project" item in its manager: its time range across the
 // logical rectangle `inner`, its locations ("LocationFrom" to "LocationTo",
-// in its location unit) down it.
+// in its location unit) down it. The kinds with a length axis ("AxisKind")
+// also lay their lengths out, from "LengthFrom" to "LengthTo": across (down
+// for time by length), a length by length drawing at one scale both ways.
 void set_time_loc_chart_axes(CTimeLocChartManager& manager, const kernel::qItem& chart, const Vu_rect& inner);
 // The chart fitted to a size in pixels, ten logical units a pixel, with a
 // margin of `margin_pixels` round the axes: the area's density, drawing

@@ -18,6 +18,15 @@ std::string_view property_name(const qItem& item, std::size_t property) {
   return property < type.property_count() ? std::string_view(type.property(property).name) : std::string_view();
 }
 
+// The item whose values place a row: its activity (not the row itself), else
+// its figure's position; null for none.
+const qItem* source_of(const qItem& row) {
+  if (const qItem* activity = activity_of_row(row)) return activity != &row ? activity : nullptr;
+  const qItem* figure = row.GetType().get_property_index("Figure") >= 0 ? row.get_property_item("Figure") : nullptr;
+  return figure && figure->GetType().get_property_index("FigurePos") >= 0 ? figure->get_property_item("FigurePos")
+                                                                          : nullptr;
+}
+
 }  // namespace
 
 Time_loc_change_follower::Time_loc_change_follower(Item_id chart) : m_chart(chart) {}
@@ -62,8 +71,7 @@ void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
   m_rows_of.clear();
   m_activity_of.clear();
   for (const qItem* row : rows)
-    if (const qItem* activity = row ? activity_of_row(*row) : nullptr; activity && activity != row)
-      map_activity(row->GetId(), activity);
+    if (const qItem* source = row ? source_of(*row) : nullptr) map_activity(row->GetId(), source);
 }
 
 void Time_loc_change_follower::note(int code, Item_id row) {
@@ -122,17 +130,16 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
     } else if (is_row_type(item) && name == chart_property) {
       if (refers_to_chart(new_value)) {
         note(row_change::add, id);
-        map_activity(id, activity_of_row(item) != &item ? activity_of_row(item) : nullptr);
+        map_activity(id, source_of(item));
       } else if (refers_to_chart(old_value)) {
         note(row_change::drop, id);
         map_activity(id, nullptr);
       }
     } else if (is_row_type(item) && is_chart_row(item)) {
       note(row_change::replace, id);
-      if (name == "Activity" || name == "ShapeKind")
-        map_activity(id, activity_of_row(item) != &item ? activity_of_row(item) : nullptr);
+      if (name == "Activity" || name == "ShapeKind" || name == "Figure") map_activity(id, source_of(item));
     }
-    // the activity a row draws: its dates and locations
+    // the activity or figure position a row draws: its dates, locations or pins
     auto [from, to] = m_rows_of.equal_range(id);
     for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
   }

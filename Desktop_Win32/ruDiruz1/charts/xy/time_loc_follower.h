@@ -2,7 +2,8 @@
 // reports them (on whatever thread changes it) and applied to the chart's
 // elements later, on the chart's own thread: a row that joins the chart is
 // added, one that leaves it or is deleted is dropped, and a row whose own
-// values or whose activity's dates and locations changed is placed anew.
+// values, whose activity's dates and locations or whose figure's position
+// changed is placed anew.
 // A row is listed once however often it changed; the last code wins over an
 // earlier one except that a drop followed by an add is an add.
 //
@@ -43,7 +44,7 @@ public:
   // Told, on the changing thread, when changes start waiting (once until the
   // next apply); a run of changes tells it at its close.
   void set_wake(std::function<void()> wake);
-  // The rows the chart was filled from: which activity each row draws.
+  // The rows the chart was filled from: which activity or figure position each row draws.
   void reset(const std::vector<kernel::qItem*>& rows);
   // Whether a row belongs to the chart.
   [[nodiscard]] bool is_chart_row(const kernel::qItem& item) const;

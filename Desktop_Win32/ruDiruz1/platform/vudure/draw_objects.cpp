@@ -92,6 +92,12 @@ std::intptr_t CEntityDrawObject::OnEvent(std::int32_t code, std::intptr_t first,
   return CShape::OnEvent(code, first, second);
 }
 
+bool CEntityDrawObject::getProperty(std::int32_t id, Shape_value& out) const {
+  if (id != shape_property::kicks_timers) return CShape::getProperty(id, out);
+  out = Shape_value::of_bool(true);
+  return true;
+}
+
 void CEntityDrawObject::on_sensor_changed(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
   CShapeUpdateInfo update(this, true, false);
   update.Update(false);
@@ -182,7 +188,7 @@ bool CTimeLocBarShape::getProperty(std::int32_t id, Shape_value& out) const {
       return true;
     }
     default:
-      return false;
+      return CEntityDrawObject::getProperty(id, out);
   }
 }
 
@@ -450,7 +456,7 @@ int CLinkShape::HitTest(Vu_point logical, const CDrawArea& area) const {
 }
 
 bool CLinkShape::getProperty(std::int32_t id, Shape_value& out) const {
-  if (id != link_property::can_show) return false;
+  if (id != link_property::can_show) return CEntityDrawObject::getProperty(id, out);
   out = Shape_value::of_bool(m_from && m_to && m_from->GetShapeManager() && m_to->GetShapeManager());
   return true;
 }

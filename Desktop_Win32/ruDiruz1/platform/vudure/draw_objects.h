@@ -29,6 +29,8 @@ public:
   void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
   void SetShapeManager(CShapeManager* manager) override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
+  // Property 414 (its sensors are kicked when its area is painted at once) is true.
+  bool getProperty(std::int32_t id, Shape_value& out) const override;
   // A sensor of the object changed: it is drawn again.
   void on_sensor_changed(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 };

@@ -79,6 +79,13 @@ inline constexpr std::int32_t multi_sizer = 60003;
 inline constexpr std::int32_t multi_larger = 60007;
 }  // namespace standard_tool
 
+// Shape properties every shape may answer.
+namespace shape_property {
+// True: the shape is a data client whose sensors are run at once (TimersKick)
+// before its area is painted at once.
+inline constexpr std::int32_t kicks_timers = 414;
+}  // namespace shape_property
+
 class CShape {
 public:
   explicit CShape(std::int32_t kind = 0) noexcept : m_kind(kind) {}

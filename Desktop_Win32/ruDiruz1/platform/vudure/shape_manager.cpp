@@ -249,3 +249,16 @@ CShape* CreateRegisteredDrawObject(std::int32_t number, CShapeManager* manager) 
   }
   return factory ? factory(manager) : nullptr;
 }
+
+std::size_t kick_shape_timers(CShapeManager& manager) {
+  std::vector<CShape*> kicked;
+  for (CShape* s = manager.get_last(); s; s = manager.get_prev(s)) {
+    Shape_value v;
+    if (s->getProperty(shape_property::kicks_timers, v) && v.as_bool()) kicked.push_back(s);
+  }
+  std::size_t calls = 0;
+  for (CShape* s : kicked)
+    if (manager.holds(s))
+      if (auto* client = dynamic_cast<CFitClient*>(s)) calls += client->TimersKick(CFitClient::kick_sensors);
+  return calls;
+}

@@ -300,3 +300,8 @@ using Draw_object_factory = CShape* (*)(CShapeManager* manager);
 void RegisterDrawObjectCreator(Draw_object_factory factory, std::int32_t number);
 // A new shape of a registered draw-object class, or null.
 [[nodiscard]] CShape* CreateRegisteredDrawObject(std::int32_t number, CShapeManager* manager);
+
+// The queued sensors of a manager's shapes that answer property 414 are run
+// now, from the last shape to the first (a shape a handler takes away is
+// passed over); answers the handlers called.
+std::size_t kick_shape_timers(CShapeManager& manager);

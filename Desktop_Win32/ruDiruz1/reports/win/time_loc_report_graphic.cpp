@@ -52,7 +52,7 @@ void Time_loc_report_graphic::record(const rp::Rect& cell) {
   Vu_rect visible;
   if (!intersect(visible, area.AreaLP2Medium(area.GetLogDrawingRect()), area.GetPhysicalRect())) visible = {};
   area.SetPhysicalVisibleRect(visible);
-  if (!area.SetCollectionTool(time_loc_collection_tool_id)) {
+  if (!area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*m_chart)))) {
     m_error = "The time-location chart cannot be shown.";
   } else if (auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool())) {
     m_error = tool->last_error();

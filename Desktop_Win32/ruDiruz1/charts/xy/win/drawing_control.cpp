@@ -12,6 +12,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/templates_container.h"
@@ -1068,6 +1069,32 @@ bool CEntityDrawingCtrl::FillSelectionMenu(HMENU menu) {
   return true;
 }
 
+bool CEntityDrawingCtrl::FillEntryMenu(HMENU menu) {
+  kernel::Operation_menu_session& session = kernel::context_menu_operations();
+  session.clear();
+  m_bOperationsOffered = false;
+  const int before = ::GetMenuItemCount(menu);
+  Fit_call call;
+  call.code = fit_code::call_build_menu;
+  call.a = 1;
+  call.menu = menu;
+  CShape* shape = m_pArea && m_pArea->GetSelectionCount() == 1 ? m_pArea->GetSelectedAt(0) : nullptr;
+  if (auto* server = shape ? dynamic_cast<CFitServer*>(shape->GetDocumentItem().get()) : nullptr) {
+    // the shape's item answers as the menu's entry server
+    CFitClient entry;
+    entry.SetDataServer(server);
+    (void)entry.CallServer(call);
+  }
+  if (::GetMenuItemCount(menu) == before) {
+    Fit_call own = call;
+    own.result = 0;
+    (void)CallServer(own);
+  }
+  const int added = ::GetMenuItemCount(menu) - before;
+  m_bOperationsOffered = added > 0;
+  return added > 0;
+}
+
 bool CEntityDrawingCtrl::RunSelectionOperation(UINT command) {
   kernel::Operation_menu_session& session = kernel::context_menu_operations();
   if (!m_bOperationsOffered || !session.owns(static_cast<int>(command))) return false;
@@ -1446,7 +1473,12 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
            store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
            store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
   });
-  if (!m_pArea->SetCollectionTool(time_loc_collection_tool_id)) {
+  manager->set_pin_writer([store](qItem& position, double x, double y) {
+    kernel::Undo_section undo(kernel::current_calling_thread());
+    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
+           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  });
+  if (!m_pArea->SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*item)))) {
     m_strError = "no collection tool for the chart";
   } else if (Time_loc_collection_tool* tool = chart_tool(); tool && !tool->last_error().empty()) {
     m_strError = tool->last_error();
@@ -1511,6 +1543,8 @@ void CKavraDrawingCtrl::OnFollowChanges() {
 }
 
 bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
+  // the selected line's entries first
+  if (CEntityDrawingCtrl::FillContextMenu(menu)) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
   return true;
 }
@@ -1616,12 +1650,18 @@ CTimeLocShapeManager* CTimeAxisDrawingCtrl::axis_manager() const noexcept {
 void CTimeAxisDrawingCtrl::ShowItem(qItem* item) {
   auto* m = dynamic_cast<CTimeLocChartManager*>(m_pManager.get());
   if (!m || !m_pArea || !m_hWnd) return;
-  if (item && item->GetType().get_property_index("LocationFrom") >= 0) {
+  const bool chart = item && item->GetType().get_property_index("LocationFrom") >= 0;
+  if (chart) {
     vq_date start, finish;
     time_loc_chart_time_range(*item, start, finish);
     m->set_time_range(start, finish);
   }
-  if (m->shape_count() == 0) m->AddOwnedShape(new Time_scale_shape(), 0);
+  // a chart drawn by lengths alone has no dates to show
+  const Xy_chart_kind kind = chart ? xy_chart_kind_of(*item) : Xy_chart_kind::time_location;
+  if (kind == Xy_chart_kind::length_length || kind == Xy_chart_kind::location_length)
+    m->RemoveAllShapes(false, false);
+  else if (m->shape_count() == 0)
+    m->AddOwnedShape(new Time_scale_shape(), 0);
   LayoutAxis();
   ScrollToDate(clamped_scroll_date());
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -1707,7 +1747,11 @@ void CTimeAxisDrawingCtrl::OnKey(UINT key, UINT repeat, UINT flags) {
 }
 
 void CTimeAxisDrawingCtrl::UpdateNow() {
-  if (m_pManager) m_pManager->OnIdle();
+  // the manager keeps no sensors of its own; its shapes' waiting sensors run now
+  if (m_pManager) {
+    m_pManager->OnIdle();
+    (void)kick_shape_timers(*m_pManager);
+  }
   CEntityDrawingCtrl::UpdateNow();
 }
 

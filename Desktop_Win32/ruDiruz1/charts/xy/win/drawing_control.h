@@ -302,9 +302,14 @@ public:
   // sub-menu of operations); one chosen runs on all of them as one undo
   // step. Nothing is offered when the items are of different types.
   bool FillSelectionMenu(HMENU menu) override;
-  // A command of the last selection menu run (a failure told in a message
-  // box); false for a command that is none of its operations.
+  // A command of the last selection or entry menu run (a failure told in a
+  // message box); false for a command that is none of its operations.
   bool RunSelectionOperation(UINT command);
+  // With one shape selected, its entry server (the shape's item) fills the
+  // menu with the item's operations; when it adds nothing, or with none
+  // selected, the control's own servers are asked. False: nothing added.
+  bool FillEntryMenu(HMENU menu);
+  bool FillContextMenu(HMENU menu) override { return FillEntryMenu(menu); }
 
   // "Properties" (command 11000) ends the context menu in panel mode when
   // the user-interface settings show it, after a single separator.
@@ -389,7 +394,7 @@ private:
   std::string m_strClipboardError;
   std::vector<kernel::qItem*> m_dropped;
   bool m_bDragReady = false;
-  bool m_bOperationsOffered = false;  // the last menu offered the selection's operations
+  bool m_bOperationsOffered = false;  // the last menu offered store operations (selection or entry)
 };
 
 // The time-location chart of a "tl_Project" item: dates across from its
@@ -485,7 +490,8 @@ public:
   void ScrollToDate(const vq_date& date);
   void ScrollTo(Vu_point top_left) override;
   void OnKey(UINT key, UINT repeat, UINT flags) override;
-  // The axis's manager does its idle work first.
+  // The axis's manager does its idle work and the sensors waiting in its
+  // shapes (those answering property 414) run first.
   void UpdateNow() override;
   void PublishRightEdgeDate();
   // Runs the click action for a client point with its date in "g_dtDate1"; false without an action.

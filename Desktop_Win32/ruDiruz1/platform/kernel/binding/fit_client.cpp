@@ -51,6 +51,10 @@ void CFitClient::forget_server(CFitClient* server) noexcept {
     }
 }
 
+std::size_t CFitClient::TimersKick(std::uint32_t what) {
+  return (what & kick_sensors) && m_controller ? m_controller->process_client(*this) : 0;
+}
+
 void CFitClient::SetSensorController(Viz_sensor_controller* controller) {
   Viz_sensor_controller* next = controller ? controller : &viz_sensor_controller;
   if (next == m_controller) return;

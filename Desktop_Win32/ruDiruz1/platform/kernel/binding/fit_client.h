@@ -85,6 +85,12 @@ public:
   void SensorSetGroup(const void* group) noexcept { m_group = group; }
   [[nodiscard]] const void* SensorGetGroup() const noexcept { return m_group; }
   void SensorSetEvaluator(iSensor_evaluator* evaluator) noexcept { m_evaluator = evaluator; }
+  // What TimersKick runs at once instead of at the controller's next pass:
+  // the client's sensors queued since the last one.
+  static constexpr std::uint32_t kick_sensors = 16;
+  // With kick_sensors in `what`, the client's queued sensors are evaluated
+  // now and their handlers called; answers the number of calls.
+  std::size_t TimersKick(std::uint32_t what);
   [[nodiscard]] iSensor_evaluator* SensorGetEvaluator() const noexcept;
   // Null until the first expression is set.
   [[nodiscard]] iSensors_container* get_sensors_container() const noexcept {

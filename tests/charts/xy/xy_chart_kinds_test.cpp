@@ -1,0 +1,220 @@
+// The sample's charts of the three kinds with a length axis: each is filled
+// by its kind's collection tool and selector, and its figures are drawn
+// where its axes put their positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "charts/xy/time_loc_chart.h"
+#include "charts/xy/xy_selector.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/sample_project.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+#include "support/recording_canvas.h"
+
+using kernel::qItem;
+
+namespace {
+
+constexpr int width = 640, height = 400, margin = 16;
+constexpr int inner_w = width - 2 * margin, inner_h = height - 2 * margin;
+
+double minutes_of(const vq_date& d) { return static_cast<double>(d.GetData()); }
+
+struct Figure_case {
+  const char* figure;
+  // the expected device rectangle, as doubles
+  double left, top, right, bottom;
+};
+
+struct Kind_case {
+  const char* chart;
+  Xy_chart_kind kind;
+  std::vector<Figure_case> figures;
+};
+
+// Axis by axis, what the sample's positions come to in pixels (the chart is
+// fitted to 640 by 400 pixels with a 16 pixel margin).
+std::vector<Kind_case> cases() {
+  const auto across = [](double v, double from, double to) { return margin + (v - from) * inner_w / (to - from); };
+  const auto down = [](double v, double from, double to) { return margin + (v - from) * inner_h / (to - from); };
+  // length by length: 0 to 30000 across, the same scale down
+  const auto plan = [&](double x, double y, double w, double h) {
+    const double s = inner_w / 30000.0;
+    return std::vector<double>{margin + x * s, margin + y * s, margin + (x + w) * s, margin + (y + h) * s};
+  };
+  // time by length: the road's 3 March to 1 May across, 0 to 600 down
+  vq_date start(2024, 3, 3), finish(2024, 5, 1);
+  const double t0 = minutes_of(start), t1 = minutes_of(finish);
+  const auto layer = [&](const vq_date& d, double minutes, double depth, double thickness) {
+    return std::vector<double>{across(minutes_of(d), t0, t1), down(depth, 0, 600),
+                               across(minutes_of(d) + minutes, t0, t1), down(depth + thickness, 0, 600)};
+  };
+  // location by length: offset 0 to 2000 across, chainage 0 to 3600 down
+  const auto barrier = [&](double chainage, double offset, double length, double depth) {
+    return std::vector<double>{across(offset, 0, 2000), down(chainage, 0, 3600), across(offset + depth, 0, 2000),
+                               down(chainage + length, 0, 3600)};
+  };
+  const auto f = [](const char* name, std::vector<double> r) { return Figure_case{name, r[0], r[1], r[2], r[3]}; };
+  return {
+      {"SitePlan",
+       Xy_chart_kind::length_length,
+       {f("S_Office", plan(2000, 2000, 6000, 3000)), f("S_Depot", plan(12000, 2000, 10000, 8000)),
+        f("S_Parking", plan(2000, 9000, 6000, 6000))}},
+      {"LayerDepths",
+       Xy_chart_kind::time_length,
+       {f("S_Subbase", layer(vq_date(2024, 3, 4), 20160, 0, 300)),
+        f("S_Base", layer(vq_date(2024, 3, 18), 10080, 300, 200)),
+        f("S_Surface", layer(vq_date(2024, 4, 8), 10080, 500, 50))}},
+      {"CrossSection",
+       Xy_chart_kind::location_length,
+       {f("S_NorthBarrier", barrier(200, 100, 1400, 300)), f("S_SouthBarrier", barrier(2000, 1500, 1200, 300)),
+        f("S_Culvert", barrier(1700, 0, 100, 2000))}},
+  };
+}
+
+struct Kinds : ::testing::Test {
+  Kinds() {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    EXPECT_TRUE(store) << error;
+    register_time_loc_chart(graphics);
+    area.SetPhysicalRect({0, 0, width, height});
+    area.SetShapeManager(&manager);
+    area.SetOutputDC(&canvas);
+  }
+  void show(qItem& chart) {
+    manager.set_rows([this, &chart] {
+      std::vector<qItem*> rows;
+      for (qItem* item : store->items_of_layer(0))
+        if (item->GetType().GetName() == "Shape_gr" && item->get_property_item("TimeLocationProject") == &chart)
+          rows.push_back(item);
+      return rows;
+    });
+    manager.set_chart_item(&chart);
+    fit_time_loc_chart(area, manager, chart, width, height, margin);
+  }
+  Time_loc_collection_tool* tool() { return dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
+  std::vector<Recorded_draw> fills() const {
+    std::vector<Recorded_draw> v;
+    for (const Recorded_draw& c : canvas.calls)
+      if (c.kind == Recorded_draw::Kind::fill && c.color == CFigureShape::fill_color) v.push_back(c);
+    return v;
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  CDrawArea area{&graphics};
+  Recording_canvas canvas;
+};
+
+TEST_F(Kinds, EachChartIsFilledByItsKindAndDrawsItsFiguresOnItsAxes) {
+  ASSERT_TRUE(store);
+  for (const Kind_case& c : cases()) {
+    SCOPED_TRACE(c.chart);
+    qItem* chart = store->GetQItem(c.chart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(xy_chart_kind_of(*chart), c.kind);
+    show(*chart);
+    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(c.kind)));
+    ASSERT_NE(tool(), nullptr);
+    EXPECT_TRUE(tool()->last_error().empty()) << tool()->last_error();
+    EXPECT_EQ(tool()->kind(), c.kind);
+    EXPECT_EQ(area.get_selector(), graphics.get_custom_tool(xy_selector_id(c.kind)));
+    EXPECT_EQ(tool()->elements().element_count(), c.figures.size());
+    canvas.calls.clear();
+    area.Draw();
+    const std::vector<Recorded_draw> drawn = fills();
+    EXPECT_EQ(drawn.size(), c.figures.size());
+    for (const Figure_case& f : c.figures) {
+      SCOPED_TRACE(f.figure);
+      const auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Recorded_draw& d) {
+        return std::abs(d.rect.left - f.left) <= 1.5 && std::abs(d.rect.top - f.top) <= 1.5;
+      });
+      ASSERT_NE(at, drawn.end()) << "no figure at " << f.left << ", " << f.top;
+      EXPECT_NEAR(at->rect.right, f.right, 1.5);
+      EXPECT_NEAR(at->rect.bottom, f.bottom, 1.5);
+      // found under the mouse there and selected through the kind's selector
+      HitTestInfo hit;
+      const Vu_point middle = area.Medium2AreaLP(
+          Vu_point{static_cast<std::int32_t>((f.left + f.right) / 2), static_cast<std::int32_t>((f.top + f.bottom) / 2)});
+      ASSERT_NE(area.HitTest(middle.x, middle.y, 0, 0, hit), hit_code::none);
+      ASSERT_NE(hit.shape, nullptr);
+      EXPECT_EQ(hit.shape->GetQItem(), store->GetQItem(f.figure));
+    }
+  }
+}
+
+// A chart kind's tool over its rows without a length range, or with an
+// unusable one, still lays its lengths out over one unit instead of
+// dividing by zero.
+TEST_F(Kinds, AnEmptyLengthRangeIsOneUnit) {
+  ASSERT_TRUE(store);
+  qItem* chart = store->GetQItem("SitePlan");
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(store->set_property(*chart, "LengthTo", kernel::Property_value(0.0)));
+  show(*chart);
+  ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::length_length)));
+  EXPECT_TRUE(tool()->last_error().empty()) << tool()->last_error();
+  const CGHighPrecPoint a = manager.Draw2LL({margin * 10, margin * 10});
+  const CGHighPrecPoint b = manager.Draw2LL({(margin + inner_w) * 10, margin * 10});
+  EXPECT_NEAR(a.x, 0.0, 1e-6);
+  EXPECT_NEAR(b.x, 1.0, 1e-6);
+}
+
+// A figure dragged by (60, 40) logical units moves its start pins by that
+// move in its chart's units and is drawn where it was dropped.
+TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
+  ASSERT_TRUE(store);
+  manager.set_pin_writer([this](qItem& position, double x, double y) {
+    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
+           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  });
+  struct Case {
+    const char *chart, *figure, *position;
+    // what 60 logical units across and 40 down are in each pin
+    double pin_x, pin_y;
+    // the drop is kept to the chart's unit: as many logical units as one unit spans
+    double slack;
+  };
+  const double plan = 30000.0 / (inner_w * 10);
+  const double minutes = (minutes_of(vq_date(2024, 5, 1)) - minutes_of(vq_date(2024, 3, 3))) / (inner_w * 10);
+  const Case cases[] = {
+      {"SitePlan", "S_Depot", "P_Depot", 60 * plan, 40 * plan, 2},
+      {"LayerDepths", "S_Base", "P_Base", 40 * 600.0 / (inner_h * 10), 60 * minutes, 1 + inner_h * 10 / 600.0},
+      {"CrossSection", "S_Culvert", "P_Culvert", 40 * 3600.0 / (inner_h * 10), 60 * 2000.0 / (inner_w * 10),
+       1 + inner_w * 10 / 2000.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    show(*store->GetQItem(c.chart));
+    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
+    CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
+    if (!shape) {
+      area.Draw();  // shapes are made for what is drawn
+      shape = tool()->find_shape(store->GetQItem(c.figure));
+    }
+    ASSERT_NE(shape, nullptr);
+    auto* figure = dynamic_cast<CFigureShape*>(shape);
+    ASSERT_NE(figure, nullptr);
+    qItem* position = store->GetQItem(c.position);
+    const double x0 = position->get_property_num("StartPinX"), y0 = position->get_property_num("StartPinY");
+    Vu_rect before;
+    ASSERT_TRUE(figure->chart_rect(area, before));
+    figure->ApplyTracking(area, {before.left + 60, before.top + 40, before.right + 60, before.bottom + 40});
+    EXPECT_NEAR(position->get_property_num("StartPinX") - x0, c.pin_x, 1.5);
+    EXPECT_NEAR(position->get_property_num("StartPinY") - y0, c.pin_y, 1.5);
+    Vu_rect after;
+    ASSERT_TRUE(figure->chart_rect(area, after));
+    EXPECT_NEAR(after.left - before.left, 60, c.slack);
+    EXPECT_NEAR(after.top - before.top, 40, c.slack);
+  }
+}
+
+}  // namespace
