@@ -18,6 +18,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
+#include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/store/byte_io.h"
@@ -602,8 +603,19 @@ protected:
   // Whether the document answers the item's update, and what it leaves the item.
   struct Item_state : CCmdUI {
     bool enabled = true;
+    int checked = -1;  // -1: not set
     void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check; }
   };
+  // The item's state as a menu shows it: an item nobody answers is disabled.
+  Item_state menu_state(UINT id) {
+    Item_state state;
+    state.m_nID = id;
+    const bool answered = doc.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr) != FALSE;
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    if (!answered && !doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) state.enabled = false;
+    return state;
+  }
   bool updated_enabled(UINT id, bool& answered) {
     Item_state state;
     state.m_nID = id;
@@ -912,6 +924,69 @@ TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
     AFX_CMDHANDLERINFO info{nullptr, nullptr};
     EXPECT_TRUE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
   }
+}
+
+// The Tests and database items with nothing behind them are disabled; the one
+// marked by the developer flag shows it even so.
+TEST_F(Document_edit, TestsMenuItemsWithNothingBehindThemAreDisabled) {
+  for (UINT id : {UINT{ID_OPEN_DATABASE}, UINT{ID_DEVELOPER_UNUSED}, UINT{ID_DEBUG_MODE}, UINT{ID_LOG_SETTINGS},
+                  UINT{ID_DEVELOPER_FLAG_CLEAR}, UINT{ID_BREAK_ON_READ_ACCESS_DENIED}, UINT{ID_SHOW_LINKING_ERRORS},
+                  UINT{ID_DEVELOPER_FLAG_MARK}}) {
+    EXPECT_FALSE(menu_state(id).enabled) << id;
+    EXPECT_FALSE(command(id)) << id;
+  }
+  EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 0);
+  doc.SetDeveloperState(CZeriVidDoc::developer_flag_mark, true);
+  EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 1);
+  EXPECT_FALSE(menu_state(ID_DEVELOPER_FLAG_MARK).enabled);
+  doc.SetDeveloperState(CZeriVidDoc::developer_flag_mark, false);
+}
+
+// Each toggle of the Tests menu is offered, turns its switch and shows it with
+// its mark; a second time puts the switch back.
+TEST_F(Document_edit, TestsMenuTogglesTurnTheirSwitchesAndShowThem) {
+  struct Toggle {
+    UINT id;
+    std::function<bool()> on;
+  };
+  const Toggle toggles[] = {
+      {ID_SWITCH_DEBUG_MODE, [] { return viz_get_debug_mode(); }},
+      {ID_CONTEXT_WATCH, [] { return is_exception_debugging_switched_on(); }},
+      {ID_SHOW_HIDDEN_PROPS, [this] { return doc.IsShowHiddenProps(); }},
+      {ID_ENABLE_OLD_INTERFACE, [this] { return doc.IsOldInterfaceEnabled(); }},
+      {ID_CREATE_DEBUG_INFO, [] { return viz_build_settings[build_setting::debug_info] != 0; }},
+      {ID_CREATE_SYNTAX_TREE, [] { return viz_build_settings[build_setting::syntax_tree] != 0; }},
+      {ID_TRACE_UNKNOWN_CALLS, [] { return viz_build_settings[build_setting::trace_unknown_calls] != 0; }},
+      {ID_TOGGLE_FULL_BUILD, [this] { return doc.FullBuildRequested(); }},
+      {ID_SHOW_ACCESS_DENIED_MESSAGES, [this] { return !doc.IsErrMsgHidden(CZeriVidDoc::access_denied_messages); }},
+  };
+  for (const Toggle& t : toggles) {
+    const bool before = t.on();
+    EXPECT_TRUE(menu_state(t.id).enabled) << t.id;
+    EXPECT_EQ(menu_state(t.id).checked, before ? 1 : 0) << t.id;
+    ASSERT_TRUE(command(t.id)) << t.id;
+    EXPECT_EQ(t.on(), !before) << t.id;
+    EXPECT_EQ(menu_state(t.id).checked, before ? 0 : 1) << t.id;
+    ASSERT_TRUE(command(t.id)) << t.id;
+    EXPECT_EQ(t.on(), before) << t.id;
+  }
+  // only the build settings' own bytes moved, and back
+  EXPECT_EQ(viz_build_settings[2], 0);
+}
+
+// The full build switch leaves the RealTypes state for the developer state
+// and stays as it is while the build is locked.
+TEST_F(Document_edit, TheFullBuildSwitchLeavesTheRealTypesStateAndRespectsTheBuildLock) {
+  doc.SetDeveloperState(developer_build::real_types_state, true);
+  const bool before = doc.FullBuildRequested();
+  doc.SetBuildLocked(true);
+  ASSERT_TRUE(command(ID_TOGGLE_FULL_BUILD));
+  EXPECT_EQ(doc.FullBuildRequested(), before);
+  EXPECT_FALSE(doc.IsDeveloperStateSet(developer_build::real_types_state));
+  EXPECT_TRUE(doc.IsDeveloperStateSet(1));
+  doc.SetBuildLocked(false);
+  ASSERT_TRUE(command(ID_TOGGLE_FULL_BUILD));
+  EXPECT_EQ(doc.FullBuildRequested(), !before);
 }
 
 }  // namespace

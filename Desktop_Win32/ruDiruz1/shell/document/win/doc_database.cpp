@@ -150,7 +150,7 @@ void CZeriVidDoc::InstallCheckOutGuard() {
       m_database, [this](const kernel::qItem& item) { return AskCheckOut(item); },
       [this](const std::string& text) {
         trace_line("check out refused: " + text);
-        if (!headless()) AfxMessageBox(text.c_str(), MB_ICONWARNING);
+        if (!headless() && !IsErrMsgHidden(access_denied_messages)) AfxMessageBox(text.c_str(), MB_ICONWARNING);
       });
   m_check_out_guard->reset(m_services.archive.store());
   m_services.archive.set_write_guard(m_check_out_guard.get());

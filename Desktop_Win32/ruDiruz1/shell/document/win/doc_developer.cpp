@@ -10,6 +10,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -22,6 +23,7 @@
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
 
 namespace {
 
@@ -139,3 +141,67 @@ void CZeriVidDoc::FindInBasicFiles() {
   trace_line("find in files: " + std::to_string(found) + " line(s)");
   (void)ShowOutputText(tool.results_text(), false);
 }
+
+void CZeriVidDoc::ToggleFullBuild() {
+  if (!m_bBuildLocked) m_bFullBuild = !m_bFullBuild;
+  if (IsDeveloperStateSet(developer_build::real_types_state)) SetDeveloperState(developer_build::real_types_state, false);
+  SetDeveloperState(1, true);
+}
+
+void CZeriVidDoc::OnSwitchDebugMode() { viz_set_debug_mode(!viz_get_debug_mode(), 0); }
+
+void CZeriVidDoc::OnUpdateSwitchDebugMode(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(viz_get_debug_mode() ? 1 : 0);
+}
+
+void CZeriVidDoc::OnContextWatch() { ex_debug(!is_exception_debugging_switched_on()); }
+
+void CZeriVidDoc::OnUpdateContextWatch(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(is_exception_debugging_switched_on() ? 1 : 0);
+}
+
+void CZeriVidDoc::OnUpdateShowHiddenProps(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowHiddenProps ? 1 : 0); }
+
+void CZeriVidDoc::OnUpdateEnableOldInterface(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bOldInterface ? 1 : 0); }
+
+void CZeriVidDoc::OnUpdateToggleFullBuild(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bFullBuild ? 1 : 0); }
+
+namespace {
+
+std::size_t build_setting_of(UINT id) {
+  switch (id) {
+    case ID_CREATE_DEBUG_INFO:
+      return build_setting::debug_info;
+    case ID_CREATE_SYNTAX_TREE:
+      return build_setting::syntax_tree;
+    default:
+      return build_setting::trace_unknown_calls;
+  }
+}
+
+}  // namespace
+
+BOOL CZeriVidDoc::OnBuildSettingCommand(UINT id) {
+  (void)toggle_build_setting(build_setting_of(id));
+  return TRUE;
+}
+
+void CZeriVidDoc::OnUpdateBuildSetting(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(viz_build_settings[build_setting_of(pCmdUI->m_nID)] != 0 ? 1 : 0);
+}
+
+// Checked while refused check-outs are shown in a message box.
+void CZeriVidDoc::OnUpdateAccessDeniedMessages(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(IsErrMsgHidden(access_denied_messages) ? 0 : 1);
+}
+
+void CZeriVidDoc::OnUpdateDeveloperFlagMark(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(FALSE);
+  pCmdUI->SetCheck(IsDeveloperStateSet(developer_flag_mark) ? 1 : 0);
+}
+
+void CZeriVidDoc::OnUpdateNothingBehind(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
