@@ -9,6 +9,7 @@
 #include "editor/text/ascii_editor.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
+#include "script/system_objects/win/dialog_slots.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
@@ -205,3 +206,8 @@ void CZeriVidDoc::OnUpdateDeveloperFlagMark(CCmdUI* pCmdUI) {
 }
 
 void CZeriVidDoc::OnUpdateNothingBehind(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+int CZeriVidDoc::RunDeveloperDialog(const std::string& name, const std::string& caption, CFitServer* item,
+                                    bool resizable, bool maximized, int options) {
+  return run_developer_dialog(*this, name, caption, item, resizable, maximized, options);
+}

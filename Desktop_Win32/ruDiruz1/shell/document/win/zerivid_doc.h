@@ -189,6 +189,10 @@ public:
   // project's sources that holds the text, in the build output window.
   void FindInBasicFiles();
   [[nodiscard]] int BuildState() const noexcept { return m_nBuildState; }
+  // A repository dialog run modally for Basic as a developer dialog: its changes
+  // commit as one step when it closes, and go back when it is cancelled (2).
+  int RunDeveloperDialog(const std::string& name, const std::string& caption, CFitServer* item, bool resizable,
+                         bool maximized, int options);
   void RefreshUserInterface(bool firstTime = false);
 
   // The data-binding face: the sensor class "CZeriVidDoc" and the data ids it answers.
