@@ -149,6 +149,12 @@ protected:
       gotos.push_back({shown && shown->GetQItem() ? shown->GetQItem()->GetName() : "", first_page, new_view, skip_hook});
       return true;
     };
+    // the program's document runs the modal dialogs; unrouted, the slot's own run
+    host.run_dialog = [this](const std::string& name, const std::string& caption, CFitServer* item, bool resizable,
+                             bool maximized, int options) {
+      return routed ? routed(name, caption, item, resizable, maximized, options)
+                    : run_developer_dialog(document, name, caption, item, resizable, maximized, options);
+    };
     add_dialog_system_slots(*system, std::move(host));
     add_sheet_system_slots(*system);
     vm().SetValue("web_domodal_return", basic_value::from_int(-99));
@@ -160,6 +166,7 @@ protected:
     Served_services::TearDown();
   }
   Viz_interpreter& vm() { return basic->interpreter(); }
+  std::function<int(const std::string&, const std::string&, CFitServer*, bool, bool, int)> routed;
   std::string code_of(const char* name) { return store->GetQItem(name)->get_property_str("Code"); }
   // A dialog whose leaving counts in Left and writes the activity's code.
   void put_dialog(const char* name, std::vector<kernel::CControlDef> controls = {}) {
@@ -243,6 +250,25 @@ TEST_F(User_dialogs, EnterOkAndEscEndTheModalDialogAndCancelTakesBackWhatItCommi
     EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
     EXPECT_EQ(current_modal_user_dialog(), nullptr) << c.how;
   }
+}
+
+// A modal dialog asked of Basic is run by the program's document with the
+// slot's arguments, and its answer is the slot's and "web_domodal_return".
+TEST_F(User_dialogs, AModalDialogIsRunByTheProgramsDocument) {
+  std::string seen;
+  routed = [&](const std::string& name, const std::string& caption, CFitServer* item, bool resizable, bool maximized,
+               int options) {
+    auto* shown = dynamic_cast<CEntityDocItem*>(item);
+    seen = name + "|" + caption + "|" + (shown && shown->GetQItem() ? shown->GetQItem()->GetName() : "-") + "|" +
+           std::to_string(resizable) + std::to_string(maximized) + "|" + std::to_string(options);
+    return 5;
+  };
+  EXPECT_EQ(vm().Evaluate("system.DoModalUserDialog(\"Rename\", \"Rename it\", A11, 1, 0, 6, \"\")").to_int(), 5);
+  EXPECT_EQ(seen, "Rename|Rename it|A11|10|6");
+  EXPECT_EQ(vm().GetValue("web_domodal_return").to_int(), 5);
+  EXPECT_EQ(vm().Evaluate("system.DoModalUserDialog(\"Rename\", \"\", Nothing, 0, 1, 2, \"\")").to_int(), 5);
+  EXPECT_EQ(seen, "Rename||-|01|2");
+  routed = nullptr;
 }
 
 TEST_F(User_dialogs, TheActivityDialogRunsFromTheRepositorysBasic) {
