@@ -540,6 +540,10 @@ void CZeriVidDoc::OnDatabaseSettings() {
   }
   trace_line("database options: mode " + std::to_string(chosen.access_mode) + ", cache " +
              std::to_string(chosen.cache_size) + (chosen.use_current_names ? "" : ", names set"));
+  // The local mode works offline, synchronised on demand; an always-connected
+  // one goes back online (both lock on edit).
+  const bool local = chosen.access_mode == 2;
+  if (chosen.access_mode >= 0 && local != works_offline(m_services.archive.store())) OnWorkOffline();
 }
 
 void CZeriVidDoc::ShowUserDBSettings() {
