@@ -15,16 +15,19 @@
 
 #include "dialogs/win/app_settings_dialog.h"
 #include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
 #include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
@@ -924,6 +927,71 @@ TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
     AFX_CMDHANDLERINFO info{nullptr, nullptr};
     EXPECT_TRUE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
   }
+}
+
+// The build output goes to a visible user bar that has a page of the output's
+// window: the page comes forward with the new text and no window opens; a
+// hidden bar is passed over and the output opens in a window of its own.
+TEST_F(Document_edit, TheBuildOutputShowsOnAVisibleUserBarsPageInPlace) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* settings_type = store.resources().add_type(34, "sysSettings", "", 0);
+  settings_type->add_property({"InvScanOutput", Property_kind::string, {}, "", 0});
+  kernel::SUserPageInfo output_page;
+  output_page.page_id = 1;
+  output_page.definition_id = 7100;
+  output_page.sheet = true;
+  ASSERT_TRUE(settings_type->add_page(output_page));
+  kernel::qItem* settings = nullptr;
+  {
+    kernel::Store_write_scope scope(*services.store.main_thread());
+    settings = store.create_item(*settings_type, "Settings");
+  }
+  services.store.main_thread()->commit_transaction(true, false);
+  ASSERT_NE(settings, nullptr);
+  kernel::CDialogDef definition;
+  definition.id = 7100;
+  definition.name = "InvariantsScanOutput";
+  definition.width = 200;
+  definition.height = 100;
+  std::string why;
+  ASSERT_TRUE(store.ui_storage().put(std::move(definition), &why)) << why;
+
+  auto* bars = new CFrameWnd;  // deletes itself when it goes
+  ASSERT_TRUE(bars->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}));
+  app.m_pMainWnd = bars;
+  Multi_tab_ctrl_info info;
+  auto* sheet = new CEntityPropertySheet(info, &doc, 0xE903);
+  ASSERT_TRUE(sheet->Create(bars, 0xE903, "Output"));
+  sheet->SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Output", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  const kernel::Item_id target = kernel::focus_activator.activated_item;
+  kernel::focus_activator.activated_item = settings->GetId();
+  sheet->RefreshDynamicPages();
+  kernel::focus_activator.activated_item = target;
+  CVQDlgTabCtrl& tabs = sheet->GetTabCtrl();
+  ASSERT_EQ(tabs.GetPageCount(), 1);
+  auto* page = dynamic_cast<CDynPropertyPage*>(tabs.GetPage(0));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetDefinitionId(), 7100);
+  const std::size_t before = CUserDialog::modeless_dialogs().size();
+
+  doc.BuildProject();
+  ASSERT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(tabs.GetActiveIndex(), 0) << "the output's page is the one shown";
+  EXPECT_TRUE(::GetFocus() == page->m_hWnd || ::IsChild(page->m_hWnd, ::GetFocus())) << "it takes the focus";
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before) << "no window of its own";
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), doc.InvariantOutput().text());
+
+  sheet->ShowWindow(SW_HIDE);
+  ASSERT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before + 1) << "a hidden bar is passed over";
+  close_user_dialogs_of_document(&doc);
+  app.m_pMainWnd = &frame;
+  bars->DestroyWindow();
 }
 
 // The Tests and database items with nothing behind them are disabled; the one

@@ -7,6 +7,7 @@
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "script/system_objects/win/dialog_slots.h"
@@ -92,7 +93,9 @@ bool CZeriVidDoc::ShowOutputText(const std::string& text, bool empty_may_stay_hi
         developer_build::profile_section, developer_build::dont_activate_empty_output, 0));
     if (!output_is_shown(text, dont_activate_empty)) return true;
   }
-  if (!store.ui_storage().GetDialogDef(developer_build::output_dialog)) return true;
+  const kernel::CDialogDef* definition = store.ui_storage().GetDialogDef(developer_build::output_dialog);
+  if (!definition) return true;
+  if (ShowOutputOnUserBar(definition->id)) return true;
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(store, *item);
   std::unique_ptr<CUserDialog> dialog = make_user_dialog(true);
   dialog->SetDocument(this);
@@ -109,6 +112,27 @@ bool CZeriVidDoc::ShowOutputText(const std::string& text, bool empty_may_stay_hi
     trace_line(std::string("build output: ") + e.what());
   }
   return true;
+}
+
+bool CZeriVidDoc::ShowOutputOnUserBar(std::int32_t definition_id) {
+  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+  if (!frame) return false;
+  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+    auto* sheet =
+        DYNAMIC_DOWNCAST(CEntityPropertySheet, static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos)));
+    if (!sheet || !sheet->m_hWnd || !sheet->IsWindowVisible()) continue;
+    CVQDlgTabCtrl& tabs = sheet->GetTabCtrl();
+    for (int i = 0; i < tabs.GetPageCount(); ++i) {
+      auto* page = dynamic_cast<CDynPropertyPage*>(tabs.GetPage(i));
+      if (!page || page->GetDefinitionId() != definition_id) continue;
+      // the page comes forward; its text controls show the new text at the next idle pass
+      tabs.ActivateTab(i);
+      if (sheet->GetToggleBarState() == 0) sheet->Restore();
+      if (page->m_hWnd) page->SetFocus();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CZeriVidDoc::ShowInvariantOutput(std::string&) { return ShowOutputText(m_invariantOutput.text(), true); }

@@ -665,6 +665,9 @@ private:
   // window's own (`made` deletes it).
   kernel::qItem* build_output_item(const std::string& text, std::shared_ptr<void>& made);
   bool ShowOutputText(const std::string& text, bool empty_may_stay_hidden);
+  // A visible user bar with a page of that definition shows the output in place:
+  // the page comes forward and takes the focus. False when there is none.
+  bool ShowOutputOnUserBar(std::int32_t definition_id);
   bool m_bFullBuild = false;
   bool m_bBuildLocked = false;
   std::uint32_t m_nErrMsgMask = 0;
