@@ -1042,6 +1042,22 @@ TEST_F(Document_edit, TestsMenuTogglesTurnTheirSwitchesAndShowThem) {
   EXPECT_EQ(viz_build_settings[2], 0);
 }
 
+// "Show "Access denied" messages" decides whether a refused check-out is
+// shown in a box; it is traced either way.
+TEST_F(Document_edit, AccessDeniedMessagesShowTheRefusedCheckOutOrNot) {
+  app.messages.clear();
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0], "Plan is checked out by alice");
+  ASSERT_TRUE(command(ID_SHOW_ACCESS_DENIED_MESSAGES));
+  EXPECT_EQ(menu_state(ID_SHOW_ACCESS_DENIED_MESSAGES).checked, 0);
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  EXPECT_EQ(app.messages.size(), 1u) << "hidden";
+  ASSERT_TRUE(command(ID_SHOW_ACCESS_DENIED_MESSAGES));
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  EXPECT_EQ(app.messages.size(), 2u) << "shown again";
+}
+
 // The full build switch leaves the RealTypes state for the developer state
 // and stays as it is while the build is locked.
 TEST_F(Document_edit, TheFullBuildSwitchLeavesTheRealTypesStateAndRespectsTheBuildLock) {

@@ -398,6 +398,9 @@ public:
   // setting): named, logged in, made in the database, then saved as its file.
   void CreateDatabaseProject(Db_binding binding);
   void InstallCheckOutGuard();
+  // A check-out another session holds: traced, and shown unless the user hid
+  // "Access denied" messages.
+  void ReportRefusedCheckOut(const std::string& text);
   // The login dialog; false when cancelled or nobody watches the run.
   bool AskDatabaseLogin(std::string& user, std::string& password);
   // The project keeps the binding to a database (online or offline).
