@@ -41,6 +41,7 @@
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
@@ -583,21 +584,26 @@ TEST_F(User_dialogs, GotoItemTakesItsOptionsFromTheModeOrFromTheTwoFlags) {
 
 // While a modal dialog or item sheet run from Basic is open, the process
 // monitor sees its thread in the modal section; afterwards in the one before.
-TEST_F(User_dialogs, ModalRunsFromBasicAreTheThreadsProcessSectionWhileOpen) {
+TEST_F(User_dialogs, ModalRunsFromBasicAreTheThreadsProcessSectionAndHoldTheCursorItemWhileOpen) {
   put_dialog("Marked");
   const int before = current_process_section();
   for (const char* code : {"system.DoModalUserDialog(\"Marked\", \"Marked\", A11, 0, 0, 6, \"\")",
                            "system.PopupItem(A11, \"Activity A11\", \"\", \"\", 0, 0, -1, 0, 0)"}) {
     int during = -1;
+    std::size_t depth = 0;
     Dialog_script script;
     script.act = [&](HWND) {
       during = current_process_section();
+      depth = kernel::CursorItem::modal_depth();
       vm().Evaluate("system.CloseModalDialog(2)");
     };
     EXPECT_EQ(run_modal(code, script), IDCANCEL) << code;
     ASSERT_NE(script.seen, nullptr) << code;
     EXPECT_EQ(during, modal_dialog_process_section) << code;
     EXPECT_EQ(current_process_section(), before) << code;
+    // the main window's cursor item is held while the dialog runs, and let go after
+    EXPECT_EQ(depth, 1u) << code;
+    EXPECT_EQ(kernel::CursorItem::modal_depth(), 0u) << code;
   }
 }
 

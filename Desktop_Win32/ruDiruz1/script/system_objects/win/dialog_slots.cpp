@@ -16,7 +16,9 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vqprp/win/vq_dialogs.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
@@ -114,6 +116,12 @@ int run_developer_dialog(iStore_document& document, const std::string& name, con
   {
     std::optional<kernel::Undo_section> section;
     if (state) section.emplace(thread);
+    // the focus comes back, and the main window's cursor item stays as it is
+    CFocusState focus(true);
+    kernel::CursorItem::OnEnterModalDialog();
+    struct Exit_modal {
+      ~Exit_modal() { kernel::CursorItem::OnExitModalDialog(); }
+    } exit_modal;
     try {
       result = dialog->CreateFromDefinitionEx(name, caption, item, resizable, maximized, options);
     } catch (const basic_exeption& e) {
