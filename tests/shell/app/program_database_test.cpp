@@ -288,6 +288,37 @@ TEST_F(KavraDatabase, WorkOfflineAndBackOnlineThenDatabaseOptions) {
   ASSERT_TRUE(wait_trace("database options: mode 0, cache 100")) << trace_text();
   // the cache size chosen is applied to the connection, within its bound
   EXPECT_TRUE(wait_trace("database cache: 10000 items")) << trace_text();
+
+  // the local mode chosen works offline; an always-connected one goes back online
+  const auto count = [this](const char* line) {
+    const std::string text = trace_text();
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  const auto wait_count = [&](const char* line, std::size_t n) {
+    for (int i = 0; i < 400 && count(line) < n; ++i) std::this_thread::sleep_for(50ms);
+    return count(line) == n;
+  };
+  ::PostMessageA(main, WM_COMMAND, ID_DATABASE_SETTINGS, 0);
+  options = p.wait_dialog(1259);
+  ASSERT_NE(options, nullptr) << trace_text();
+  ::SendMessageA(::GetDlgItem(options, 1006), BM_CLICK, 0, 0);
+  ::PostMessageA(options, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database options: mode 2")) << trace_text();
+  ASSERT_TRUE(wait_count("working offline", 2)) << trace_text();
+  for (int i = 0; i < 100 && ::IsWindow(options); ++i) std::this_thread::sleep_for(50ms);
+  ::PostMessageA(main, WM_COMMAND, ID_DATABASE_SETTINGS, 0);
+  options = p.wait_dialog(1259);
+  ASSERT_NE(options, nullptr) << trace_text();
+  EXPECT_EQ(::IsDlgButtonChecked(options, 1006), BST_CHECKED) << "offline shows the local mode";
+  ::SendMessageA(::GetDlgItem(options, 1005), BM_CLICK, 0, 0);
+  ::PostMessageA(options, WM_COMMAND, IDOK, 0);
+  login = p.wait_dialog(1246);
+  ASSERT_NE(login, nullptr) << trace_text();
+  ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("alice-Pass1"));
+  ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(wait_count("back online as alice", 2)) << trace_text();
   close_unsaved(p);
   EXPECT_EQ(trace_text().find("alice-Pass1"), std::string::npos) << "the trace never holds a password";
 }

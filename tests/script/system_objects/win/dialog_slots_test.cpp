@@ -41,6 +41,7 @@
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
@@ -149,6 +150,12 @@ protected:
       gotos.push_back({shown && shown->GetQItem() ? shown->GetQItem()->GetName() : "", first_page, new_view, skip_hook});
       return true;
     };
+    // the program's document runs the modal dialogs; unrouted, the slot's own run
+    host.run_dialog = [this](const std::string& name, const std::string& caption, CFitServer* item, bool resizable,
+                             bool maximized, int options) {
+      return routed ? routed(name, caption, item, resizable, maximized, options)
+                    : run_developer_dialog(document, name, caption, item, resizable, maximized, options);
+    };
     add_dialog_system_slots(*system, std::move(host));
     add_sheet_system_slots(*system);
     vm().SetValue("web_domodal_return", basic_value::from_int(-99));
@@ -160,6 +167,7 @@ protected:
     Served_services::TearDown();
   }
   Viz_interpreter& vm() { return basic->interpreter(); }
+  std::function<int(const std::string&, const std::string&, CFitServer*, bool, bool, int)> routed;
   std::string code_of(const char* name) { return store->GetQItem(name)->get_property_str("Code"); }
   // A dialog whose leaving counts in Left and writes the activity's code.
   void put_dialog(const char* name, std::vector<kernel::CControlDef> controls = {}) {
@@ -243,6 +251,25 @@ TEST_F(User_dialogs, EnterOkAndEscEndTheModalDialogAndCancelTakesBackWhatItCommi
     EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
     EXPECT_EQ(current_modal_user_dialog(), nullptr) << c.how;
   }
+}
+
+// A modal dialog asked of Basic is run by the program's document with the
+// slot's arguments, and its answer is the slot's and "web_domodal_return".
+TEST_F(User_dialogs, AModalDialogIsRunByTheProgramsDocument) {
+  std::string seen;
+  routed = [&](const std::string& name, const std::string& caption, CFitServer* item, bool resizable, bool maximized,
+               int options) {
+    auto* shown = dynamic_cast<CEntityDocItem*>(item);
+    seen = name + "|" + caption + "|" + (shown && shown->GetQItem() ? shown->GetQItem()->GetName() : "-") + "|" +
+           std::to_string(resizable) + std::to_string(maximized) + "|" + std::to_string(options);
+    return 5;
+  };
+  EXPECT_EQ(vm().Evaluate("system.DoModalUserDialog(\"Rename\", \"Rename it\", A11, 1, 0, 6, \"\")").to_int(), 5);
+  EXPECT_EQ(seen, "Rename|Rename it|A11|10|6");
+  EXPECT_EQ(vm().GetValue("web_domodal_return").to_int(), 5);
+  EXPECT_EQ(vm().Evaluate("system.DoModalUserDialog(\"Rename\", \"\", Nothing, 0, 1, 2, \"\")").to_int(), 5);
+  EXPECT_EQ(seen, "Rename||-|01|2");
+  routed = nullptr;
 }
 
 TEST_F(User_dialogs, TheActivityDialogRunsFromTheRepositorysBasic) {
@@ -557,21 +584,26 @@ TEST_F(User_dialogs, GotoItemTakesItsOptionsFromTheModeOrFromTheTwoFlags) {
 
 // While a modal dialog or item sheet run from Basic is open, the process
 // monitor sees its thread in the modal section; afterwards in the one before.
-TEST_F(User_dialogs, ModalRunsFromBasicAreTheThreadsProcessSectionWhileOpen) {
+TEST_F(User_dialogs, ModalRunsFromBasicAreTheThreadsProcessSectionAndHoldTheCursorItemWhileOpen) {
   put_dialog("Marked");
   const int before = current_process_section();
   for (const char* code : {"system.DoModalUserDialog(\"Marked\", \"Marked\", A11, 0, 0, 6, \"\")",
                            "system.PopupItem(A11, \"Activity A11\", \"\", \"\", 0, 0, -1, 0, 0)"}) {
     int during = -1;
+    std::size_t depth = 0;
     Dialog_script script;
     script.act = [&](HWND) {
       during = current_process_section();
+      depth = kernel::CursorItem::modal_depth();
       vm().Evaluate("system.CloseModalDialog(2)");
     };
     EXPECT_EQ(run_modal(code, script), IDCANCEL) << code;
     ASSERT_NE(script.seen, nullptr) << code;
     EXPECT_EQ(during, modal_dialog_process_section) << code;
     EXPECT_EQ(current_process_section(), before) << code;
+    // the main window's cursor item is held while the dialog runs, and let go after
+    EXPECT_EQ(depth, 1u) << code;
+    EXPECT_EQ(kernel::CursorItem::modal_depth(), 0u) << code;
   }
 }
 

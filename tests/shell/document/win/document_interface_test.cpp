@@ -15,15 +15,19 @@
 
 #include "dialogs/win/app_settings_dialog.h"
 #include "dialogs/win/dialog_entry_points.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
+#include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
@@ -602,8 +606,19 @@ protected:
   // Whether the document answers the item's update, and what it leaves the item.
   struct Item_state : CCmdUI {
     bool enabled = true;
+    int checked = -1;  // -1: not set
     void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check; }
   };
+  // The item's state as a menu shows it: an item nobody answers is disabled.
+  Item_state menu_state(UINT id) {
+    Item_state state;
+    state.m_nID = id;
+    const bool answered = doc.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr) != FALSE;
+    AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    if (!answered && !doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) state.enabled = false;
+    return state;
+  }
   bool updated_enabled(UINT id, bool& answered) {
     Item_state state;
     state.m_nID = id;
@@ -912,6 +927,150 @@ TEST_F(Document_edit, BuildCommandsWithNothingBehindThemAreDisabled) {
     AFX_CMDHANDLERINFO info{nullptr, nullptr};
     EXPECT_TRUE(doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &info)) << id;
   }
+}
+
+// The build output goes to a visible user bar that has a page of the output's
+// window: the page comes forward with the new text and no window opens; a
+// hidden bar is passed over and the output opens in a window of its own.
+TEST_F(Document_edit, TheBuildOutputShowsOnAVisibleUserBarsPageInPlace) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qStore& store = services.archive.store();
+  kernel::qType* settings_type = store.resources().add_type(34, "sysSettings", "", 0);
+  settings_type->add_property({"InvScanOutput", Property_kind::string, {}, "", 0});
+  kernel::SUserPageInfo output_page;
+  output_page.page_id = 1;
+  output_page.definition_id = 7100;
+  output_page.sheet = true;
+  ASSERT_TRUE(settings_type->add_page(output_page));
+  kernel::qItem* settings = nullptr;
+  {
+    kernel::Store_write_scope scope(*services.store.main_thread());
+    settings = store.create_item(*settings_type, "Settings");
+  }
+  services.store.main_thread()->commit_transaction(true, false);
+  ASSERT_NE(settings, nullptr);
+  kernel::CDialogDef definition;
+  definition.id = 7100;
+  definition.name = "InvariantsScanOutput";
+  definition.width = 200;
+  definition.height = 100;
+  std::string why;
+  ASSERT_TRUE(store.ui_storage().put(std::move(definition), &why)) << why;
+
+  auto* bars = new CFrameWnd;  // deletes itself when it goes
+  ASSERT_TRUE(bars->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}));
+  app.m_pMainWnd = bars;
+  Multi_tab_ctrl_info info;
+  auto* sheet = new CEntityPropertySheet(info, &doc, 0xE903);
+  ASSERT_TRUE(sheet->Create(bars, 0xE903, "Output"));
+  sheet->SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Output", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  const kernel::Item_id target = kernel::focus_activator.activated_item;
+  kernel::focus_activator.activated_item = settings->GetId();
+  sheet->RefreshDynamicPages();
+  kernel::focus_activator.activated_item = target;
+  CVQDlgTabCtrl& tabs = sheet->GetTabCtrl();
+  ASSERT_EQ(tabs.GetPageCount(), 1);
+  auto* page = dynamic_cast<CDynPropertyPage*>(tabs.GetPage(0));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetDefinitionId(), 7100);
+  const std::size_t before = CUserDialog::modeless_dialogs().size();
+
+  doc.BuildProject();
+  ASSERT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(tabs.GetActiveIndex(), 0) << "the output's page is the one shown";
+  EXPECT_TRUE(::GetFocus() == page->m_hWnd || ::IsChild(page->m_hWnd, ::GetFocus())) << "it takes the focus";
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before) << "no window of its own";
+  EXPECT_EQ(settings->get_property_str("InvScanOutput"), doc.InvariantOutput().text());
+
+  sheet->ShowWindow(SW_HIDE);
+  ASSERT_TRUE(command(ID_SHOW_INVARIANT_NOTIFICATIONS));
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before + 1) << "a hidden bar is passed over";
+  close_user_dialogs_of_document(&doc);
+  app.m_pMainWnd = &frame;
+  bars->DestroyWindow();
+}
+
+// The Tests and database items with nothing behind them are disabled; the one
+// marked by the developer flag shows it even so.
+TEST_F(Document_edit, TestsMenuItemsWithNothingBehindThemAreDisabled) {
+  for (UINT id : {UINT{ID_OPEN_DATABASE}, UINT{ID_DEVELOPER_UNUSED}, UINT{ID_DEBUG_MODE}, UINT{ID_LOG_SETTINGS},
+                  UINT{ID_DEVELOPER_FLAG_CLEAR}, UINT{ID_BREAK_ON_READ_ACCESS_DENIED}, UINT{ID_SHOW_LINKING_ERRORS},
+                  UINT{ID_DEVELOPER_FLAG_MARK}}) {
+    EXPECT_FALSE(menu_state(id).enabled) << id;
+    EXPECT_FALSE(command(id)) << id;
+  }
+  EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 0);
+  doc.SetDeveloperState(CZeriVidDoc::developer_flag_mark, true);
+  EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 1);
+  EXPECT_FALSE(menu_state(ID_DEVELOPER_FLAG_MARK).enabled);
+  doc.SetDeveloperState(CZeriVidDoc::developer_flag_mark, false);
+}
+
+// Each toggle of the Tests menu is offered, turns its switch and shows it with
+// its mark; a second time puts the switch back.
+TEST_F(Document_edit, TestsMenuTogglesTurnTheirSwitchesAndShowThem) {
+  struct Toggle {
+    UINT id;
+    std::function<bool()> on;
+  };
+  const Toggle toggles[] = {
+      {ID_SWITCH_DEBUG_MODE, [] { return viz_get_debug_mode(); }},
+      {ID_CONTEXT_WATCH, [] { return is_exception_debugging_switched_on(); }},
+      {ID_SHOW_HIDDEN_PROPS, [this] { return doc.IsShowHiddenProps(); }},
+      {ID_ENABLE_OLD_INTERFACE, [this] { return doc.IsOldInterfaceEnabled(); }},
+      {ID_CREATE_DEBUG_INFO, [] { return viz_build_settings[build_setting::debug_info] != 0; }},
+      {ID_CREATE_SYNTAX_TREE, [] { return viz_build_settings[build_setting::syntax_tree] != 0; }},
+      {ID_TRACE_UNKNOWN_CALLS, [] { return viz_build_settings[build_setting::trace_unknown_calls] != 0; }},
+      {ID_TOGGLE_FULL_BUILD, [this] { return doc.FullBuildRequested(); }},
+      {ID_SHOW_ACCESS_DENIED_MESSAGES, [this] { return !doc.IsErrMsgHidden(CZeriVidDoc::access_denied_messages); }},
+  };
+  for (const Toggle& t : toggles) {
+    const bool before = t.on();
+    EXPECT_TRUE(menu_state(t.id).enabled) << t.id;
+    EXPECT_EQ(menu_state(t.id).checked, before ? 1 : 0) << t.id;
+    ASSERT_TRUE(command(t.id)) << t.id;
+    EXPECT_EQ(t.on(), !before) << t.id;
+    EXPECT_EQ(menu_state(t.id).checked, before ? 0 : 1) << t.id;
+    ASSERT_TRUE(command(t.id)) << t.id;
+    EXPECT_EQ(t.on(), before) << t.id;
+  }
+  // only the build settings' own bytes moved, and back
+  EXPECT_EQ(viz_build_settings[2], 0);
+}
+
+// "Show "Access denied" messages" decides whether a refused check-out is
+// shown in a box; it is traced either way.
+TEST_F(Document_edit, AccessDeniedMessagesShowTheRefusedCheckOutOrNot) {
+  app.messages.clear();
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0], "Plan is checked out by alice");
+  ASSERT_TRUE(command(ID_SHOW_ACCESS_DENIED_MESSAGES));
+  EXPECT_EQ(menu_state(ID_SHOW_ACCESS_DENIED_MESSAGES).checked, 0);
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  EXPECT_EQ(app.messages.size(), 1u) << "hidden";
+  ASSERT_TRUE(command(ID_SHOW_ACCESS_DENIED_MESSAGES));
+  doc.ReportRefusedCheckOut("Plan is checked out by alice");
+  EXPECT_EQ(app.messages.size(), 2u) << "shown again";
+}
+
+// The full build switch leaves the RealTypes state for the developer state
+// and stays as it is while the build is locked.
+TEST_F(Document_edit, TheFullBuildSwitchLeavesTheRealTypesStateAndRespectsTheBuildLock) {
+  doc.SetDeveloperState(developer_build::real_types_state, true);
+  const bool before = doc.FullBuildRequested();
+  doc.SetBuildLocked(true);
+  ASSERT_TRUE(command(ID_TOGGLE_FULL_BUILD));
+  EXPECT_EQ(doc.FullBuildRequested(), before);
+  EXPECT_FALSE(doc.IsDeveloperStateSet(developer_build::real_types_state));
+  EXPECT_TRUE(doc.IsDeveloperStateSet(1));
+  doc.SetBuildLocked(false);
+  ASSERT_TRUE(command(ID_TOGGLE_FULL_BUILD));
+  EXPECT_EQ(doc.FullBuildRequested(), !before);
 }
 
 }  // namespace

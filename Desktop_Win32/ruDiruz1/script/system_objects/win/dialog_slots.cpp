@@ -16,7 +16,9 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vqprp/win/vq_dialogs.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
@@ -101,6 +103,37 @@ Viz_interpreter* interpreter_of(iStore_document* document) {
 
 }  // namespace
 
+int run_developer_dialog(iStore_document& document, const std::string& name, const std::string& caption,
+                         CFitServer* item, bool resizable, bool maximized, int options) {
+  std::unique_ptr<CUserDialog> dialog = make_user_dialog(true);
+  ::ReleaseCapture();
+  dialog->SetDocument(&document);
+  dialog->SetItemOptional(item == nullptr);
+  qThread* thread = kernel::current_calling_thread();
+  kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+  const std::size_t before = state ? state->undo_count() : 0;
+  int result = IDCANCEL;
+  {
+    std::optional<kernel::Undo_section> section;
+    if (state) section.emplace(thread);
+    // the focus comes back, and the main window's cursor item stays as it is
+    CFocusState focus(true);
+    kernel::CursorItem::OnEnterModalDialog();
+    struct Exit_modal {
+      ~Exit_modal() { kernel::CursorItem::OnExitModalDialog(); }
+    } exit_modal;
+    try {
+      result = dialog->CreateFromDefinitionEx(name, caption, item, resizable, maximized, options);
+    } catch (const basic_exeption& e) {
+      if (dialog->m_hWnd && ::IsWindow(dialog->m_hWnd)) dialog->EndDialog(0);
+      if (e.GetErrorCode() == basic_error_passed_on) throw;
+      result = IDCANCEL;
+    }
+  }
+  if (result == IDCANCEL && state && state->undo_count() > before) thread->undo();
+  return result;
+}
+
 void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host) {
   auto shared = std::make_shared<Dialog_slot_host>(std::move(host));
   auto document = [shared]() { return shared->current_document ? shared->current_document() : nullptr; };
@@ -119,26 +152,16 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
   });
 
   // name, caption, item, resizable, maximized, standard buttons, follow-up code -> the result
-  system.add_slot("DoModalUserDialog", [document](Slot_arguments& a) {
+  system.add_slot("DoModalUserDialog", [shared, document](Slot_arguments& a) {
     Process_point_region section(modal_dialog_process_section);
     iStore_document* doc = document();
     int result = 0;
     if (doc) {
       counted_ptr<CEntityDocItem> item = item_server(a, 2, doc);
-      std::unique_ptr<CUserDialog> dialog = make_user_dialog();
-      dialog->SetDocument(doc);
-      dialog->SetItemOptional(!item);
-      // what the dialog commits is one undo step, taken back when it is cancelled
-      qThread* thread = kernel::current_calling_thread();
-      kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
-      const std::size_t before = state ? state->undo_count() : 0;
-      {
-        std::optional<kernel::Undo_section> section;
-        if (state) section.emplace(thread);
-        result = dialog->CreateFromDefinitionEx(a.text(0), a.text(1), item.get(), a.number(3) != 0,
-                                                a.number(4) != 0, a.number(5));
-      }
-      if (result == IDCANCEL && state && state->undo_count() > before) thread->undo();
+      const bool resizable = a.number(3) != 0, maximized = a.number(4) != 0;
+      result = shared->run_dialog
+                   ? shared->run_dialog(a.text(0), a.text(1), item.get(), resizable, maximized, a.number(5))
+                   : run_developer_dialog(*doc, a.text(0), a.text(1), item.get(), resizable, maximized, a.number(5));
     }
     if (Viz_interpreter* vm = interpreter_of(doc)) {
       if (basic_value* v = vm->runtime().variable("web_domodal_return")) *v = basic_value::from_int(result);

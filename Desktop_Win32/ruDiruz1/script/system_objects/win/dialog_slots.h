@@ -36,6 +36,17 @@ struct Dialog_slot_host {
   std::function<void(int mode)> set_document_mode;
   // A line of the program's activity log.
   std::function<void(const std::string& line)> log;
+  // The document's modal run of a repository dialog (name, caption, item,
+  // resizable, maximized, options -> result); unset: run_developer_dialog.
+  std::function<int(const std::string&, const std::string&, CFitServer*, bool, bool, int)> run_dialog;
 };
+
+// The code of a Basic error that a developer dialog passes on to its caller.
+inline constexpr int basic_error_passed_on = 252;
+// Runs a repository dialog modally for the developer environment: what it
+// commits is one undo step, taken back when it ends with 2 (cancelled); a
+// Basic error inside ends it with 2, one of code 252 is thrown on.
+int run_developer_dialog(iStore_document& document, const std::string& name, const std::string& caption,
+                         CFitServer* item, bool resizable, bool maximized, int options);
 
 void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host);

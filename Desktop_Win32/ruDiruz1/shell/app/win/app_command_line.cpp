@@ -2,6 +2,7 @@
 // batch steps run on the opened project after the shell command.
 #include "shell/app/win/zerivid_app.h"
 
+#include "platform/kernel/basic/basic_switches.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/win/zerivid_doc.h"
@@ -85,6 +86,9 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
         }
         break;
       }
+      case Shell_step_kind::set_debug_mode:
+        viz_set_debug_mode(true, 0);
+        break;
       case Shell_step_kind::quit:
         global_app_state.set_state(Global_app_state::closing, true);
         return FALSE;

@@ -211,7 +211,7 @@ int show_centred_message_box(const char* text, UINT type) {
 }
 
 void CZeriVidApp::SetSuppressMessageBoxes(bool on) {
-  if (!m_bSuppressMessageBoxes && on && m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, 33036, 0);
+  if (!m_bSuppressMessageBoxes && on && m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, ID_OPEN_DATABASE, 0);
   m_bSuppressMessageBoxes = on ? TRUE : FALSE;
 }
 

@@ -148,12 +148,14 @@ void CZeriVidDoc::CloseDatabaseProject() {
 void CZeriVidDoc::InstallCheckOutGuard() {
   m_check_out_guard = std::make_unique<Check_out_guard>(
       m_database, [this](const kernel::qItem& item) { return AskCheckOut(item); },
-      [this](const std::string& text) {
-        trace_line("check out refused: " + text);
-        if (!headless()) AfxMessageBox(text.c_str(), MB_ICONWARNING);
-      });
+      [this](const std::string& text) { ReportRefusedCheckOut(text); });
   m_check_out_guard->reset(m_services.archive.store());
   m_services.archive.set_write_guard(m_check_out_guard.get());
+}
+
+void CZeriVidDoc::ReportRefusedCheckOut(const std::string& text) {
+  trace_line("check out refused: " + text);
+  if (!headless() && !IsErrMsgHidden(access_denied_messages)) AfxMessageBox(text.c_str(), MB_ICONWARNING);
 }
 
 bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
@@ -540,6 +542,10 @@ void CZeriVidDoc::OnDatabaseSettings() {
   }
   trace_line("database options: mode " + std::to_string(chosen.access_mode) + ", cache " +
              std::to_string(chosen.cache_size) + (chosen.use_current_names ? "" : ", names set"));
+  // The local mode works offline, synchronised on demand; an always-connected
+  // one goes back online (both lock on edit).
+  const bool local = chosen.access_mode == 2;
+  if (chosen.access_mode >= 0 && local != works_offline(m_services.archive.store())) OnWorkOffline();
 }
 
 void CZeriVidDoc::ShowUserDBSettings() {

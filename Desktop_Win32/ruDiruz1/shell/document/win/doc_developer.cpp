@@ -7,9 +7,12 @@
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/entity_property_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
+#include "script/system_objects/win/dialog_slots.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_switches.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -22,6 +25,7 @@
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
 
 namespace {
 
@@ -89,7 +93,9 @@ bool CZeriVidDoc::ShowOutputText(const std::string& text, bool empty_may_stay_hi
         developer_build::profile_section, developer_build::dont_activate_empty_output, 0));
     if (!output_is_shown(text, dont_activate_empty)) return true;
   }
-  if (!store.ui_storage().GetDialogDef(developer_build::output_dialog)) return true;
+  const kernel::CDialogDef* definition = store.ui_storage().GetDialogDef(developer_build::output_dialog);
+  if (!definition) return true;
+  if (ShowOutputOnUserBar(definition->id)) return true;
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(store, *item);
   std::unique_ptr<CUserDialog> dialog = make_user_dialog(true);
   dialog->SetDocument(this);
@@ -106,6 +112,27 @@ bool CZeriVidDoc::ShowOutputText(const std::string& text, bool empty_may_stay_hi
     trace_line(std::string("build output: ") + e.what());
   }
   return true;
+}
+
+bool CZeriVidDoc::ShowOutputOnUserBar(std::int32_t definition_id) {
+  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+  if (!frame) return false;
+  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+    auto* sheet =
+        DYNAMIC_DOWNCAST(CEntityPropertySheet, static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos)));
+    if (!sheet || !sheet->m_hWnd || !sheet->IsWindowVisible()) continue;
+    CVQDlgTabCtrl& tabs = sheet->GetTabCtrl();
+    for (int i = 0; i < tabs.GetPageCount(); ++i) {
+      auto* page = dynamic_cast<CDynPropertyPage*>(tabs.GetPage(i));
+      if (!page || page->GetDefinitionId() != definition_id) continue;
+      // the page comes forward; its text controls show the new text at the next idle pass
+      tabs.ActivateTab(i);
+      if (sheet->GetToggleBarState() == 0) sheet->Restore();
+      if (page->m_hWnd) page->SetFocus();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CZeriVidDoc::ShowInvariantOutput(std::string&) { return ShowOutputText(m_invariantOutput.text(), true); }
@@ -138,4 +165,73 @@ void CZeriVidDoc::FindInBasicFiles() {
   const std::size_t found = tool.FindInFiles(static_cast<LPCSTR>(dialog.m_strText));
   trace_line("find in files: " + std::to_string(found) + " line(s)");
   (void)ShowOutputText(tool.results_text(), false);
+}
+
+void CZeriVidDoc::ToggleFullBuild() {
+  if (!m_bBuildLocked) m_bFullBuild = !m_bFullBuild;
+  if (IsDeveloperStateSet(developer_build::real_types_state)) SetDeveloperState(developer_build::real_types_state, false);
+  SetDeveloperState(1, true);
+}
+
+void CZeriVidDoc::OnSwitchDebugMode() { viz_set_debug_mode(!viz_get_debug_mode(), 0); }
+
+void CZeriVidDoc::OnUpdateSwitchDebugMode(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(viz_get_debug_mode() ? 1 : 0);
+}
+
+void CZeriVidDoc::OnContextWatch() { ex_debug(!is_exception_debugging_switched_on()); }
+
+void CZeriVidDoc::OnUpdateContextWatch(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(is_exception_debugging_switched_on() ? 1 : 0);
+}
+
+void CZeriVidDoc::OnUpdateShowHiddenProps(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowHiddenProps ? 1 : 0); }
+
+void CZeriVidDoc::OnUpdateEnableOldInterface(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bOldInterface ? 1 : 0); }
+
+void CZeriVidDoc::OnUpdateToggleFullBuild(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bFullBuild ? 1 : 0); }
+
+namespace {
+
+std::size_t build_setting_of(UINT id) {
+  switch (id) {
+    case ID_CREATE_DEBUG_INFO:
+      return build_setting::debug_info;
+    case ID_CREATE_SYNTAX_TREE:
+      return build_setting::syntax_tree;
+    default:
+      return build_setting::trace_unknown_calls;
+  }
+}
+
+}  // namespace
+
+BOOL CZeriVidDoc::OnBuildSettingCommand(UINT id) {
+  (void)toggle_build_setting(build_setting_of(id));
+  return TRUE;
+}
+
+void CZeriVidDoc::OnUpdateBuildSetting(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(viz_build_settings[build_setting_of(pCmdUI->m_nID)] != 0 ? 1 : 0);
+}
+
+// Checked while refused check-outs are shown in a message box.
+void CZeriVidDoc::OnUpdateAccessDeniedMessages(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(IsErrMsgHidden(access_denied_messages) ? 0 : 1);
+}
+
+void CZeriVidDoc::OnUpdateDeveloperFlagMark(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(FALSE);
+  pCmdUI->SetCheck(IsDeveloperStateSet(developer_flag_mark) ? 1 : 0);
+}
+
+void CZeriVidDoc::OnUpdateNothingBehind(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+int CZeriVidDoc::RunDeveloperDialog(const std::string& name, const std::string& caption, CFitServer* item,
+                                    bool resizable, bool maximized, int options) {
+  return run_developer_dialog(*this, name, caption, item, resizable, maximized, options);
 }

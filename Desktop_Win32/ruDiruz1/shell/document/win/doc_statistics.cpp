@@ -263,5 +263,10 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     if (CWnd* main = AfxGetMainWnd(); main && main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
       static_cast<CFrameWnd*>(main)->RecalcLayout(TRUE);
   };
+  dialogs.run_dialog = [](const std::string& name, const std::string& caption, CFitServer* item, bool resizable,
+                          bool maximized, int options) {
+    CZeriVidDoc* doc = current_thread_document();
+    return doc ? doc->RunDeveloperDialog(name, caption, item, resizable, maximized, options) : 0;
+  };
   add_dialog_system_slots(system, std::move(dialogs));
 }

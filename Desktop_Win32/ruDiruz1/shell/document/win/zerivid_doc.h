@@ -189,6 +189,10 @@ public:
   // project's sources that holds the text, in the build output window.
   void FindInBasicFiles();
   [[nodiscard]] int BuildState() const noexcept { return m_nBuildState; }
+  // A repository dialog run modally for Basic as a developer dialog: its changes
+  // commit as one step when it closes, and go back when it is cancelled (2).
+  int RunDeveloperDialog(const std::string& name, const std::string& caption, CFitServer* item, bool resizable,
+                         bool maximized, int options);
   void RefreshUserInterface(bool firstTime = false);
 
   // The data-binding face: the sensor class "CZeriVidDoc" and the data ids it answers.
@@ -226,6 +230,18 @@ public:
   [[nodiscard]] int DeveloperState() const noexcept { return m_nDeveloperState; }
   void SetDeveloperState(int bit, bool on) noexcept { m_nDeveloperState = on ? (m_nDeveloperState | bit) : (m_nDeveloperState & ~bit); }
   [[nodiscard]] bool FullBuildRequested() const noexcept { return m_bFullBuild; }
+  [[nodiscard]] bool IsDeveloperStateSet(int bit) const noexcept { return (m_nDeveloperState & bit) == bit; }
+  // The developer flag the Tests menu's unnamed items look at.
+  static constexpr int developer_flag_mark = 4;
+  // The full build the next build makes; not while the build is locked, and the
+  // developer state moves from 2 to 1.
+  void ToggleFullBuild();
+  void SetBuildLocked(bool locked) noexcept { m_bBuildLocked = locked; }
+  // The kinds of error messages the user hid: 4 the refused check-outs ("Access denied").
+  static constexpr std::uint32_t access_denied_messages = 4;
+  [[nodiscard]] bool IsErrMsgHidden(std::uint32_t bit) const noexcept { return (m_nErrMsgMask & bit) != 0; }
+  [[nodiscard]] bool IsShowHiddenProps() const noexcept { return m_bShowHiddenProps != FALSE; }
+  [[nodiscard]] bool IsOldInterfaceEnabled() const noexcept { return m_bOldInterface != FALSE; }
 
   // The document's Basic over the open store; an error ends only the code given.
   Basic_run_result RunBasicCode(const std::string& statements);
@@ -382,6 +398,9 @@ public:
   // setting): named, logged in, made in the database, then saved as its file.
   void CreateDatabaseProject(Db_binding binding);
   void InstallCheckOutGuard();
+  // A check-out another session holds: traced, and shown unless the user hid
+  // "Access denied" messages.
+  void ReportRefusedCheckOut(const std::string& text);
   // The login dialog; false when cancelled or nobody watches the run.
   bool AskDatabaseLogin(std::string& user, std::string& password);
   // The project keeps the binding to a database (online or offline).
@@ -484,6 +503,24 @@ protected:
   afx_msg void OnApplyProjectChanges() { m_invariantOutput.clear(); }
   afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
   afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
+  // Tests menu: the kernel's switches and the document's toggles (doc_developer.cpp).
+  afx_msg void OnSwitchDebugMode();
+  afx_msg void OnUpdateSwitchDebugMode(CCmdUI* pCmdUI);
+  afx_msg void OnContextWatch();
+  afx_msg void OnUpdateContextWatch(CCmdUI* pCmdUI);
+  afx_msg void OnShowHiddenProps() { m_bShowHiddenProps = !m_bShowHiddenProps; }
+  afx_msg void OnUpdateShowHiddenProps(CCmdUI* pCmdUI);
+  afx_msg void OnEnableOldInterface() { m_bOldInterface = !m_bOldInterface; }
+  afx_msg void OnUpdateEnableOldInterface(CCmdUI* pCmdUI);
+  afx_msg void OnToggleFullBuild() { ToggleFullBuild(); }
+  afx_msg void OnUpdateToggleFullBuild(CCmdUI* pCmdUI);
+  afx_msg BOOL OnBuildSettingCommand(UINT id);
+  afx_msg void OnUpdateBuildSetting(CCmdUI* pCmdUI);
+  afx_msg void OnToggleAccessDeniedMessages() { m_nErrMsgMask ^= access_denied_messages; }
+  afx_msg void OnUpdateAccessDeniedMessages(CCmdUI* pCmdUI);
+  // Items with nothing behind them: disabled, the mark one showing the developer flag.
+  afx_msg void OnUpdateDeveloperFlagMark(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateNothingBehind(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -631,7 +668,12 @@ private:
   // window's own (`made` deletes it).
   kernel::qItem* build_output_item(const std::string& text, std::shared_ptr<void>& made);
   bool ShowOutputText(const std::string& text, bool empty_may_stay_hidden);
+  // A visible user bar with a page of that definition shows the output in place:
+  // the page comes forward and takes the focus. False when there is none.
+  bool ShowOutputOnUserBar(std::int32_t definition_id);
   bool m_bFullBuild = false;
+  bool m_bBuildLocked = false;
+  std::uint32_t m_nErrMsgMask = 0;
   bool m_bHangingAsServer = false;
   mutable kernel::Shortcut_map m_shortcuts;
 };
