@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/layout_editor.h"
+#include "reports/layout_selection_server.h"
 
 namespace {
 
@@ -474,6 +475,45 @@ TEST(LayoutEditorGrid, ThePropertiesOfTheSelectionShowAndSetTogether) {
   ASSERT_TRUE(e.undo());
   EXPECT_EQ(r, before);
   EXPECT_FALSE(e.changed());
+}
+
+// A field linked to the selection server reads the selection's shared
+// value, is disabled where no selected cell has its property, and writes to
+// every selected cell; a refused value leaves the cells and says why.
+TEST(LayoutEditorGrid, AFieldLinkedToTheSelectionServerFollowsTheSelection) {
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  Layout_selection_server server(e);
+  int told = 0;
+  server.on_change = [&] { ++told; };
+  CFitClient top, text;
+  top.link(&server, 0, 0);
+  top.SetDataIndex(Layout_selection_server::top);
+  text.link(&server, 0, 0);
+  text.SetDataIndex(Layout_selection_server::text);
+  CFitDataInfo info;
+  ASSERT_TRUE(top.GetDataInfo(-1, info));
+  EXPECT_FALSE(info.IsEnabled());  // nothing selected
+  EXPECT_FALSE(top.GetDataInfo(99, info));
+  e.press_in_grid(6500, 6500, false);  // page 0's second frame
+  e.release_in_grid(6500, 6500);
+  std::string value;
+  ASSERT_TRUE(top.GetStringData(value));
+  EXPECT_EQ(value, "6000");
+  ASSERT_TRUE(top.GetDataInfo(-1, info));
+  EXPECT_TRUE(info.IsEnabled());
+  ASSERT_TRUE(text.GetDataInfo(-1, info));
+  EXPECT_FALSE(info.IsEnabled());  // a frame has no text
+  EXPECT_FALSE(top.SetData(variant("north")));
+  EXPECT_FALSE(top.last_error().empty());
+  EXPECT_EQ(told, 0);
+  ASSERT_TRUE(top.SetData(variant("4000"))) << top.last_error();
+  EXPECT_EQ(r.pages[0].cells[1].rect.top, 4000);
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(top.GetStringData(value));
+  EXPECT_EQ(value, "4000");
+  EXPECT_TRUE(e.undo());
 }
 
 }  // namespace

@@ -145,11 +145,11 @@ std::vector<std::vector<rp::Cell>> Report_layout_editor::all_cells() const {
   return all;
 }
 
-Report_layout_editor::Hit Report_layout_editor::hit(std::int32_t x, std::int32_t y) const {
-  if (page_count() == 0) return {};
-  const auto& all = cells();
+Report_layout_editor::Hit Report_layout_editor::hit_on(int page, std::int32_t x, std::int32_t y) const {
+  if (page < 0 || page >= page_count()) return {};
+  const auto& all = m_report.pages[static_cast<std::size_t>(page)].cells;
   for (int i = static_cast<int>(all.size()) - 1; i >= 0; --i) {
-    if (!is_selected(i) || all[static_cast<std::size_t>(i)].kind == rp::Report_cell_kind::line) continue;
+    if (!is_selected_on(page, i) || all[static_cast<std::size_t>(i)].kind == rp::Report_cell_kind::line) continue;
     const rp::Rect r = box_of(all[static_cast<std::size_t>(i)]);
     const rp::Rect handle{r.left + r.width - handle_size / 2, r.top + r.height - handle_size / 2, handle_size,
                           handle_size};
@@ -165,17 +165,38 @@ Report_layout_editor::Hit Report_layout_editor::hit(std::int32_t x, std::int32_t
   return {};
 }
 
-Report_layout_editor::Pointer Report_layout_editor::pointer_at(std::int32_t x, std::int32_t y) const {
-  const Hit h = hit(x, y);
+Report_layout_editor::Pointer Report_layout_editor::pointer_on(int page, std::int32_t x, std::int32_t y) const {
+  const Hit h = hit_on(page, x, y);
   if (h.handle == Handle::size) return Pointer::size;
-  if (h.handle == Handle::body) return is_selected(h.cell) ? Pointer::move : Pointer::cross;
+  if (h.handle == Handle::body) return is_selected_on(page, h.cell) ? Pointer::move : Pointer::cross;
   return Pointer::arrow;
+}
+
+Report_layout_editor::Pointer Report_layout_editor::pointer_in_grid(std::int32_t x, std::int32_t y) const {
+  const int page = page_at(x, y);
+  if (page < 0) return Pointer::arrow;
+  const Point o = page_origin(page);
+  return pointer_on(page, x - o.x, y - o.y);
 }
 
 bool Report_layout_editor::hover(std::int32_t x, std::int32_t y) {
   const int now = dragging() ? -1 : hit(x, y).cell;
-  if (now == m_hover) return false;
+  if (now == m_hover && m_hover_page == m_page) return false;
   m_hover = now;
+  m_hover_page = m_page;
+  return true;
+}
+
+bool Report_layout_editor::hover_in_grid(std::int32_t x, std::int32_t y) {
+  const int page = page_at(x, y);
+  int now = -1;
+  if (page >= 0 && !dragging()) {
+    const Point o = page_origin(page);
+    now = hit_on(page, x - o.x, y - o.y).cell;
+  }
+  if (now == m_hover && (now < 0 || page == m_hover_page)) return false;
+  m_hover = now;
+  m_hover_page = page;
   return true;
 }
 

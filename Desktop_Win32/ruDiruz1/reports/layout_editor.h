@@ -64,16 +64,22 @@ public:
   };
   // Below, points are the current page's. The cell under a point, the last
   // drawn first; the size handle of a selected cell before any body.
-  [[nodiscard]] Hit hit(std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] Hit hit(std::int32_t x, std::int32_t y) const { return hit_on(m_page, x, y); }
+  [[nodiscard]] Hit hit_on(int page, std::int32_t x, std::int32_t y) const;
 
   // What the pointer shows over a point: sizing on a selected cell's size
   // handle, moving on a selected cell, a cross on any other cell, else the arrow.
   enum class Pointer { arrow, cross, move, size };
-  [[nodiscard]] Pointer pointer_at(std::int32_t x, std::int32_t y) const;
-  // The cell under the mouse while no button is held (-1: none); true when it changed.
+  [[nodiscard]] Pointer pointer_at(std::int32_t x, std::int32_t y) const { return pointer_on(m_page, x, y); }
+  [[nodiscard]] Pointer pointer_on(int page, std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] Pointer pointer_in_grid(std::int32_t x, std::int32_t y) const;
+  // The cell under the mouse while no button is held (-1: none), on the
+  // current page or on the page under a grid point; true when it changed.
   bool hover(std::int32_t x, std::int32_t y);
+  bool hover_in_grid(std::int32_t x, std::int32_t y);
   void leave() noexcept { m_hover = -1; }
   [[nodiscard]] int hovered() const noexcept { return m_hover; }
+  [[nodiscard]] int hovered_page() const noexcept { return m_hover_page; }
 
   void press(std::int32_t x, std::int32_t y, bool toggle);
   void drag(std::int32_t x, std::int32_t y);
@@ -172,6 +178,7 @@ private:
   std::int32_t m_start_x = 0, m_start_y = 0, m_last_x = 0, m_last_y = 0;
   int m_sized = -1;
   int m_hover = -1;
+  int m_hover_page = 0;
   std::vector<std::vector<rp::Cell>> m_before;  // the pages at the gesture's start
   Selections m_selection_before;
   std::vector<Step> m_undo, m_redo;
