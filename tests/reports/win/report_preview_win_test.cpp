@@ -267,26 +267,32 @@ TEST(ReportPreviewWin, ADamagedOrNewerFileIsRefusedWithItsReason) {
   }
 }
 
+// Reports of 1,000 and 10,000 pages show their first page within a second
+// and turn a page within 100 ms.
 TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
   Temp_folder folder("report_preview_big");
-  const std::string file = folder.file("big.kvr");
-  write_file(file, "KVREPORT 1\npage repeat 1000\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
-                   " frame 1000 3000 19000 20000\nend page\nend report\n");
-  const auto start = std::chrono::steady_clock::now();
-  Running_dialog<CReportPreviewDialog> preview(file);
-  ASSERT_TRUE(preview.m_opened) << preview.m_error;
-  HWND control = preview.item(CReportPreviewDialog::preview_id);
-  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  const auto shown = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(preview.page_label(), "Page 1 of 1000");
-  EXPECT_LT(shown, 1s);
-  const auto turn = std::chrono::steady_clock::now();
-  ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
-  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
-  EXPECT_EQ(preview.page_label(), "Page 2 of 1000");
-  std::printf("first page %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+  for (const int pages : {1000, 10000}) {
+    SCOPED_TRACE(pages);
+    const std::string file = folder.file("big.kvr");
+    write_file(file, "KVREPORT 1\npage repeat " + std::to_string(pages) +
+                         "\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
+                         " frame 1000 3000 19000 20000\nend page\nend report\n");
+    const auto start = std::chrono::steady_clock::now();
+    Running_dialog<CReportPreviewDialog> preview(file);
+    ASSERT_TRUE(preview.m_opened) << preview.m_error;
+    HWND control = preview.item(CReportPreviewDialog::preview_id);
+    ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto shown = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(preview.page_label(), "Page 1 of " + std::to_string(pages));
+    EXPECT_LT(shown, 1s);
+    const auto turn = std::chrono::steady_clock::now();
+    ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+    ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
+    EXPECT_EQ(preview.page_label(), "Page 2 of " + std::to_string(pages));
+    std::printf("%d pages: first page %lld ms\n", pages,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+  }
 }
 
 // A graphic of ten pages that notes each page it is asked to draw.
