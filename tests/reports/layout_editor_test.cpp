@@ -516,4 +516,40 @@ TEST(LayoutEditorGrid, AFieldLinkedToTheSelectionServerFollowsTheSelection) {
   EXPECT_TRUE(e.undo());
 }
 
+// Over the grid the pointer and the hovered cell are those of the page
+// under the mouse, whichever page is current; a gap shows the arrow.
+TEST(LayoutEditorGrid, ThePointerAndTheHoveredCellFollowThePageUnderTheMouse) {
+  using Pointer = Report_layout_editor::Pointer;
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  const int step = 10000 + Report_layout_editor::page_gap;
+  e.press_in_grid(2500, step + 2500, false);  // page 2's frame selected, page 2 current
+  e.release_in_grid(2500, step + 2500);
+  struct Case {
+    int x, y;
+    Pointer pointer;
+    int page, cell;
+  } cases[] = {
+      {1500, 1500, Pointer::cross, 0, 0},                // page 0's first frame
+      {2500, step + 2500, Pointer::move, 2, 0},          // the selected frame
+      {3000, step + 3000, Pointer::size, 2, 0},          // its size handle
+      {step + 4000, step + 3500, Pointer::cross, 3, 0},  // page 3's text
+      {10500, 500, Pointer::arrow, -1, -1},              // the gap
+      {step + 500, 500, Pointer::arrow, 1, -1},          // page 1 has no cells
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.pointer_in_grid(c.x, c.y), c.pointer) << c.x << "," << c.y;
+    e.hover_in_grid(c.x, c.y);
+    EXPECT_EQ(e.hovered(), c.cell) << c.x << "," << c.y;
+    if (c.cell >= 0) {
+      EXPECT_EQ(e.hovered_page(), c.page) << c.x << "," << c.y;
+    }
+  }
+  EXPECT_EQ(e.page(), 2);  // hovering changes no page
+  e.hover_in_grid(1500, 1500);
+  EXPECT_FALSE(e.hover_in_grid(1600, 1600));  // the same cell
+  EXPECT_TRUE(e.hover_in_grid(2500, step + 2500));
+}
+
 }  // namespace
