@@ -912,6 +912,16 @@ TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
   kavra_test::press({VK_CONTROL, 'Z'});
   ASSERT_TRUE(wait_for([&] { return rect_on(0, 1) == text; }));
   EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  // Redo on the bar: the field follows too
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::redo_id)));
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1).left == 2500; }));
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "2500"; }))
+      << dialog.field(Layout_selection_server::left).WindowText();
+  // and Undo on the bar leaves nothing to save
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::undo_id)));
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1) == text; }));
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  EXPECT_FALSE(control.editor().changed());
 }
 
 }  // namespace

@@ -58,13 +58,15 @@ public:
   enum : UINT { properties_command = 16 };
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
+  // After a change made through editor(): repaints, the panel's fields
+  // follow the selection and on_change is told.
+  void changed();
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   void paint();
-  void changed();
   void update_scroll_bar();
   [[nodiscard]] POINT grid_origin() const;
   void key(WPARAM key);

@@ -176,7 +176,10 @@ BOOL CReportLayoutDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
       return CVQDialog::OnCommand(wParam, lParam);
   }
-  if (changed && m_layout.m_hWnd) ::InvalidateRect(m_layout.m_hWnd, nullptr, FALSE);
+  if (changed && m_layout.m_hWnd) {
+    m_layout.scroll_into_view(e.page());
+    m_layout.changed();
+  }
   update();
   return TRUE;
 }
