@@ -901,6 +901,21 @@ TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
     return ::GetGUIThreadInfo(::GetWindowThreadProcessId(layout.hwnd(), nullptr), &info) ? info.hwndFocus : nullptr;
   };
   ASSERT_TRUE(wait_for([&] { return focused() == left; }));
+  // a value that is no number is refused in a message and moves nothing;
+  // the field shows the cell's again
+  kavra_test::type_characters(L"east");
+  kavra_test::press({VK_RETURN});
+  HWND note = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (note = ::FindWindowA(nullptr, "Report Layout")) != nullptr; }));
+  EXPECT_EQ(window_text(::GetDlgItem(note, 0xFFFF)), "Enter a whole number from 0 to 1000000.");
+  ::PostMessageA(note, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return !::IsWindow(note); }));
+  EXPECT_EQ(rect_on(0, 1), text);
+  EXPECT_FALSE(control.editor().changed());
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  ASSERT_TRUE(wait_for([&] { return focused() == left; }));
+  kavra_test::press({VK_HOME});
+  kavra_test::press({VK_SHIFT, VK_END});
   kavra_test::type_characters(L"2500");
   kavra_test::press({VK_RETURN});
   ASSERT_TRUE(wait_for([&] { return rect_on(0, 1).left == 2500; }))

@@ -77,7 +77,10 @@ void CLayoutPanelField::CommitText() {
   if (last_error().empty()) return;
   const std::string error = last_error();
   set_last_error({});
-  ::MessageBoxA(::GetAncestor(m_hWnd, GA_ROOT), error.c_str(), "Report Layout", MB_OK | MB_ICONEXCLAMATION);
+  refresh_value();  // the field shows the selection's value again
+  // said while the dialog is shown, not as it closes
+  HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (::IsWindowVisible(root)) ::MessageBoxA(root, error.c_str(), "Report Layout", MB_OK | MB_ICONEXCLAMATION);
 }
 
 LRESULT CLayoutPanelField::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,8 +14,9 @@
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "reports/win/report_layout_ctrl.h"
 
-// A field of the properties panel: Enter writes its value at once, and a
-// value refused is said in a message box over the field.
+// A field of the properties panel: Enter writes its value at once; a value
+// refused is said in a message box over the field, which shows the
+// selection's value again.
 class CLayoutPanelField : public CFitTextEdit {
 public:
   void CommitText() override;
@@ -55,8 +56,8 @@ private:
   rp::CReport m_report;
   std::string m_file;
   CReportLayoutCtrl m_layout{m_report};
+  std::array<CCtrlInfo, field_count> m_field_infos{};  // before the fields, which read them to the end
   std::array<CLayoutPanelField, field_count> m_fields;
-  std::array<CCtrlInfo, field_count> m_field_infos{};
   std::array<HWND, field_count> m_labels{};
   std::unique_ptr<Dialog_template> m_template;
   bool m_saved = false;
