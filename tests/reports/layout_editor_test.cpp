@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/layout_editor.h"
+#include "reports/layout_selection_server.h"
 
 namespace {
 
@@ -136,9 +137,7 @@ TEST(LayoutEditor, DeleteTabAndPagesWithUndo) {
   Report_layout_editor e(r);
   EXPECT_TRUE(e.step(true));
   EXPECT_EQ(e.selection(), std::vector<int>{0});
-  EXPECT_TRUE(e.step(false));
-  EXPECT_EQ(e.selection(), std::vector<int>{2});  // round the page
-  EXPECT_TRUE(e.step(true));
+  EXPECT_FALSE(e.step(false));  // no page above: the selection stays
   EXPECT_EQ(e.selection(), std::vector<int>{0});
   e.select_all();
   ASSERT_TRUE(e.delete_selection());
@@ -313,6 +312,244 @@ TEST(LayoutEditor, ACellsPropertiesChangeAsOneStepKeptInBounds) {
   ASSERT_TRUE(e.undo());
   EXPECT_EQ(e.cells()[0], before);
   EXPECT_FALSE(e.changed());
+}
+
+// Four pages of one 10000 x 10000 paper, two to a row: page 0 holds two
+// frames, page 1 none, page 2 one, page 3 one.
+rp::CReport grid_sample() {
+  rp::CReport r;
+  std::string error;
+  EXPECT_TRUE(rp::parse_report("KVREPORT 1\npaper 10000 10000\n"
+                               "page\n frame 1000 1000 1000 1000\n frame 6000 6000 1000 1000\nend page\n"
+                               "page\nend page\n"
+                               "page\n frame 2000 2000 1000 1000\nend page\n"
+                               "page\n text 3000 3000 2000 1000 \"t\"\nend page\nend report\n",
+                               r, error))
+      << error;
+  return r;
+}
+
+TEST(LayoutEditorGrid, PagesLieInRowsWithGapsBetween) {
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  EXPECT_EQ(e.rows(), 2);
+  const int step = 10000 + Report_layout_editor::page_gap;
+  EXPECT_EQ(e.page_origin(3), (Report_layout_editor::Point{step, step}));
+  EXPECT_EQ(e.grid_size(), (Report_layout_editor::Point{step + 10000, step + 10000}));
+  struct Case {
+    int x, y, page;
+  } cases[] = {{0, 0, 0}, {10000, 10000, 0}, {10500, 500, -1}, {step, 0, 1}, {500, step + 10, 2},
+               {step + 9999, step + 9999, 3}, {-1, 0, -1}, {3 * step, 0, -1}, {0, 2 * step, -1}};
+  for (const Case& c : cases) EXPECT_EQ(e.page_at(c.x, c.y), c.page) << c.x << "," << c.y;
+  EXPECT_EQ(e.page_in_adjacent_row(0, true), 2);
+  EXPECT_EQ(e.page_in_adjacent_row(1, true), 3);
+  EXPECT_EQ(e.page_in_adjacent_row(2, true), -1);
+  EXPECT_EQ(e.page_in_adjacent_row(3, false), 1);
+  e.set_columns(0);
+  EXPECT_EQ(e.columns(), 1);
+  e.set_columns(99);
+  EXPECT_EQ(e.columns(), Report_layout_editor::max_columns);
+}
+
+// A press in the grid makes its page current; a band across two pages
+// selects on both, a drag then moves the cells of both pages as one step,
+// each kept on its paper; Ctrl+C's text needs the selection on one page.
+TEST(LayoutEditorGrid, TheSelectionSpansPagesAndMovesTogether) {
+  rp::CReport r = grid_sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  const int step = 10000 + Report_layout_editor::page_gap;
+  // a band from page 0's lower half down into page 2
+  e.press_in_grid(500, 5500, false);
+  EXPECT_EQ(e.page(), 0);
+  e.drag_in_grid(8000, step + 4000);
+  e.release_in_grid(8000, step + 4000);
+  EXPECT_EQ(e.selection_on(0), std::vector<int>{1});
+  EXPECT_EQ(e.selection_on(2), std::vector<int>{0});
+  EXPECT_EQ(e.selected_count(), 2);
+  EXPECT_EQ(e.pages_with_selection(), 2);
+  EXPECT_EQ(e.single_selection_page(), -1);
+  EXPECT_EQ(e.copy_selection(), "");  // cells of two pages copy nothing
+  // a drag on page 2's frame moves page 0's too, as far as both can go
+  e.press_in_grid(2500, step + 2500, false);
+  EXPECT_EQ(e.page(), 2);
+  e.drag_in_grid(2500 + 5000, step + 2500 + 500);
+  e.release_in_grid(2500 + 5000, step + 2500 + 500);
+  EXPECT_EQ(r.pages[0].cells[1].rect, (rp::Rect{9000, 6500, 1000, 1000}));  // stopped at the edge
+  EXPECT_EQ(r.pages[2].cells[0].rect, (rp::Rect{5000, 2500, 1000, 1000}));
+  EXPECT_EQ(r.pages[0].cells[0], before.pages[0].cells[0]);
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+  EXPECT_FALSE(e.undo());
+  // a press on one cell alone clears the other page's selection
+  e.press_in_grid(step + 3500, step + 3500, false);  // page 3's text
+  e.release_in_grid(step + 3500, step + 3500);
+  EXPECT_EQ(e.page(), 3);
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+  EXPECT_EQ(e.selected_count(), 1);
+  EXPECT_NE(e.copy_selection(), "");
+  // a press in a gap keeps the current page and clears the selection
+  e.press_in_grid(10500, 500, false);
+  e.release_in_grid(10500, 500);
+  EXPECT_EQ(e.page(), 3);
+  EXPECT_EQ(e.selected_count(), 0);
+  // select all and delete take every page's cells in one step
+  e.select_all();
+  EXPECT_EQ(e.selected_count(), 4);
+  ASSERT_TRUE(e.delete_selection());
+  for (const rp::Page& p : r.pages) EXPECT_TRUE(p.cells.empty());
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+}
+
+// Tab steps through a page's cells and on to the next page with cells in
+// the same column below, Shift+Tab to the last cell of the page above; at
+// the grid's end the selection stays.
+TEST(LayoutEditorGrid, TabStepsToThePagesAboveAndBelow) {
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  struct Case {
+    bool forward, moved;
+    int page, cell;
+  } cases[] = {
+      {true, true, 0, 0},   // nothing selected: the current page's first cell
+      {true, true, 0, 1},
+      {true, true, 2, 0},   // on to the page below in the same column
+      {true, false, 2, 0},  // the last row: stays
+      {false, true, 0, 1},  // back to the last cell of the page above
+      {false, true, 0, 0},
+      {false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.step(c.forward), c.moved) << c.page << "," << c.cell;
+    EXPECT_EQ(e.page(), c.page);
+    EXPECT_EQ(e.selection(), std::vector<int>{c.cell});
+    EXPECT_EQ(e.selected_count(), 1);
+  }
+  // page 1 has no cells: Tab from page 3's cell upwards finds none above
+  ASSERT_TRUE(e.set_page(3));
+  e.clear_selection();
+  ASSERT_TRUE(e.step(true));
+  EXPECT_FALSE(e.step(false));
+  EXPECT_EQ(e.page(), 3);
+  EXPECT_EQ(e.selection(), std::vector<int>{0});
+}
+
+// The selection's properties as the panel shows them: the value the cells
+// share, empty when they differ; a text only where a text cell is selected.
+// Setting one changes every selected cell as one undo step; a bad number
+// changes nothing.
+TEST(LayoutEditorGrid, ThePropertiesOfTheSelectionShowAndSetTogether) {
+  using P = Report_layout_editor::Property;
+  rp::CReport r = grid_sample();
+  const rp::CReport before = r;
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  EXPECT_EQ(e.property_text(P::left), "");
+  EXPECT_FALSE(e.has_property(P::left));
+  std::string error;
+  EXPECT_FALSE(e.set_property(P::left, "5", error));
+  EXPECT_FALSE(error.empty());
+  e.select_all();
+  EXPECT_EQ(e.property_text(P::width), "");  // 1000 and 2000
+  EXPECT_EQ(e.property_text(P::height), "1000");
+  EXPECT_EQ(e.property_text(P::text), "t");
+  EXPECT_TRUE(e.has_property(P::text));
+  EXPECT_FALSE(e.has_property(P::number));
+  for (const char* bad : {"", "x", "12x", "-5", "99999999"}) {
+    EXPECT_FALSE(e.set_property(P::top, bad, error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(e.can_undo());
+  ASSERT_TRUE(e.set_property(P::top, " 9500 ", error)) << error;
+  // each kept on the paper: a cell 1000 high stops at 9000
+  for (const rp::Page& p : r.pages)
+    for (const rp::Cell& c : p.cells) EXPECT_EQ(c.rect.top, 9000);
+  EXPECT_EQ(e.property_text(P::top), "9000");
+  ASSERT_TRUE(e.set_property(P::text, "Plan", error));
+  EXPECT_EQ(r.pages[3].cells[0].text, "Plan");
+  ASSERT_TRUE(e.undo());
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r, before);
+  EXPECT_FALSE(e.changed());
+}
+
+// A field linked to the selection server reads the selection's shared
+// value, is disabled where no selected cell has its property, and writes to
+// every selected cell; a refused value leaves the cells and says why.
+TEST(LayoutEditorGrid, AFieldLinkedToTheSelectionServerFollowsTheSelection) {
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  Layout_selection_server server(e);
+  int told = 0;
+  server.on_change = [&] { ++told; };
+  CFitClient top, text;
+  top.link(&server, 0, 0);
+  top.SetDataIndex(Layout_selection_server::top);
+  text.link(&server, 0, 0);
+  text.SetDataIndex(Layout_selection_server::text);
+  CFitDataInfo info;
+  ASSERT_TRUE(top.GetDataInfo(-1, info));
+  EXPECT_FALSE(info.IsEnabled());  // nothing selected
+  EXPECT_FALSE(top.GetDataInfo(99, info));
+  e.press_in_grid(6500, 6500, false);  // page 0's second frame
+  e.release_in_grid(6500, 6500);
+  std::string value;
+  ASSERT_TRUE(top.GetStringData(value));
+  EXPECT_EQ(value, "6000");
+  ASSERT_TRUE(top.GetDataInfo(-1, info));
+  EXPECT_TRUE(info.IsEnabled());
+  ASSERT_TRUE(text.GetDataInfo(-1, info));
+  EXPECT_FALSE(info.IsEnabled());  // a frame has no text
+  EXPECT_FALSE(top.SetData(variant("north")));
+  EXPECT_FALSE(top.last_error().empty());
+  EXPECT_EQ(told, 0);
+  ASSERT_TRUE(top.SetData(variant("4000"))) << top.last_error();
+  EXPECT_EQ(r.pages[0].cells[1].rect.top, 4000);
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(top.GetStringData(value));
+  EXPECT_EQ(value, "4000");
+  EXPECT_TRUE(e.undo());
+}
+
+// Over the grid the pointer and the hovered cell are those of the page
+// under the mouse, whichever page is current; a gap shows the arrow.
+TEST(LayoutEditorGrid, ThePointerAndTheHoveredCellFollowThePageUnderTheMouse) {
+  using Pointer = Report_layout_editor::Pointer;
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  const int step = 10000 + Report_layout_editor::page_gap;
+  e.press_in_grid(2500, step + 2500, false);  // page 2's frame selected, page 2 current
+  e.release_in_grid(2500, step + 2500);
+  struct Case {
+    int x, y;
+    Pointer pointer;
+    int page, cell;
+  } cases[] = {
+      {1500, 1500, Pointer::cross, 0, 0},                // page 0's first frame
+      {2500, step + 2500, Pointer::move, 2, 0},          // the selected frame
+      {3000, step + 3000, Pointer::size, 2, 0},          // its size handle
+      {step + 4000, step + 3500, Pointer::cross, 3, 0},  // page 3's text
+      {10500, 500, Pointer::arrow, -1, -1},              // the gap
+      {step + 500, 500, Pointer::arrow, 1, -1},          // page 1 has no cells
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.pointer_in_grid(c.x, c.y), c.pointer) << c.x << "," << c.y;
+    e.hover_in_grid(c.x, c.y);
+    EXPECT_EQ(e.hovered(), c.cell) << c.x << "," << c.y;
+    if (c.cell >= 0) {
+      EXPECT_EQ(e.hovered_page(), c.page) << c.x << "," << c.y;
+    }
+  }
+  EXPECT_EQ(e.page(), 2);  // hovering changes no page
+  e.hover_in_grid(1500, 1500);
+  EXPECT_FALSE(e.hover_in_grid(1600, 1600));  // the same cell
+  EXPECT_TRUE(e.hover_in_grid(2500, step + 2500));
 }
 
 }  // namespace

@@ -267,26 +267,32 @@ TEST(ReportPreviewWin, ADamagedOrNewerFileIsRefusedWithItsReason) {
   }
 }
 
+// Reports of 1,000 and 10,000 pages show their first page within a second
+// and turn a page within 100 ms.
 TEST(ReportPreviewWin, ALargeReportShowsItsFirstPageAndTurnsQuickly) {
   Temp_folder folder("report_preview_big");
-  const std::string file = folder.file("big.kvr");
-  write_file(file, "KVREPORT 1\npage repeat 1000\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
-                   " frame 1000 3000 19000 20000\nend page\nend report\n");
-  const auto start = std::chrono::steady_clock::now();
-  Running_dialog<CReportPreviewDialog> preview(file);
-  ASSERT_TRUE(preview.m_opened) << preview.m_error;
-  HWND control = preview.item(CReportPreviewDialog::preview_id);
-  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  const auto shown = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(preview.page_label(), "Page 1 of 1000");
-  EXPECT_LT(shown, 1s);
-  const auto turn = std::chrono::steady_clock::now();
-  ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
-  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
-  EXPECT_EQ(preview.page_label(), "Page 2 of 1000");
-  std::printf("first page %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+  for (const int pages : {1000, 10000}) {
+    SCOPED_TRACE(pages);
+    const std::string file = folder.file("big.kvr");
+    write_file(file, "KVREPORT 1\npage repeat " + std::to_string(pages) +
+                         "\n text 1000 1000 10000 1000 \"Page {page} of {pages}\"\n"
+                         " frame 1000 3000 19000 20000\nend page\nend report\n");
+    const auto start = std::chrono::steady_clock::now();
+    Running_dialog<CReportPreviewDialog> preview(file);
+    ASSERT_TRUE(preview.m_opened) << preview.m_error;
+    HWND control = preview.item(CReportPreviewDialog::preview_id);
+    ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto shown = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(preview.page_label(), "Page 1 of " + std::to_string(pages));
+    EXPECT_LT(shown, 1s);
+    const auto turn = std::chrono::steady_clock::now();
+    ::SendMessageA(preview.hwnd(), WM_COMMAND, CReportPreviewDialog::next_id, 0);
+    ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_LT(std::chrono::steady_clock::now() - turn, 100ms);
+    EXPECT_EQ(preview.page_label(), "Page 2 of " + std::to_string(pages));
+    std::printf("%d pages: first page %lld ms\n", pages,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+  }
 }
 
 // A graphic of ten pages that notes each page it is asked to draw.
@@ -668,9 +674,12 @@ TEST(ReportLayoutWin, EnterEditsTheSelectedCellsPropertiesWithUndo) {
   kavra_test::press({VK_RETURN});
   HWND cell = nullptr;
   ASSERT_TRUE(wait_for([&] { return (cell = ::FindWindowA(nullptr, "Text cell Properties")) != nullptr; }));
+  // its fields are filled once it is initialised
   char text[64] = {};
-  ::GetDlgItemTextA(cell, CReportCellDialog::text_id, text, sizeof text);
-  EXPECT_STREQ(text, "Test plan");
+  EXPECT_TRUE(wait_for([&] {
+    ::GetDlgItemTextA(cell, CReportCellDialog::text_id, text, sizeof text);
+    return std::string(text) == "Test plan";
+  })) << text;
   ::SetDlgItemTextA(cell, CReportCellDialog::text_id, "Road plan");
   ::SetDlgItemTextA(cell, CReportCellDialog::size_id, "tall");
   ::PostMessageA(cell, WM_COMMAND, IDOK, 0);
@@ -751,8 +760,9 @@ TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
   ASSERT_TRUE(wait_for([&] { return clipboard_cells().find("\"Test plan\"") != std::string::npos; }))
       << clipboard_cells();
 
+  // another page is current; the first page's title stays selected
   kavra_test::press({VK_NEXT});
-  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 0 selected"; })) << window_text(status);
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 2, 1 selected"; })) << window_text(status);
   kavra_test::press({VK_CONTROL, 'V'});
   ASSERT_TRUE(wait_for([&] { return cells_on(1).size() == 3; }));
   EXPECT_EQ(cells_on(1).back(), title);
@@ -786,6 +796,147 @@ TEST(ReportLayoutWin, CopiesCutsAndPastesCellsThroughTheClipboard) {
   EXPECT_TRUE(wait_for([&] { return !::IsWindow(box); }));
   EXPECT_EQ(dialog.report(), before);
   EXPECT_FALSE(dialog.layout().editor().changed());
+}
+
+// Four tall pages, two to a row: a frame and a text on the first, a frame
+// on each of the others.
+const char* const four_pages =
+    "KVREPORT 1\ntitle \"Grid\"\npaper 10000 20000\n"
+    "page\n frame 1000 1000 3000 3000\n text 1000 6000 6000 2000 \"First\"\nend page\n"
+    "page\n frame 5000 1000 3000 3000\nend page\n"
+    "page\n frame 2000 2000 3000 3000\nend page\n"
+    "page\n frame 6000 6000 3000 3000\nend page\nend report\n";
+
+void key_event(WORD key, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = key;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// The layout editor's grid of pages with the real mouse and keys: a click
+// and a Ctrl+click select cells of two pages, which one drag moves
+// together; Tab goes on from the first page's last cell to the page below
+// (scrolled into view), Shift+Tab back; the panel's fields follow the
+// selection and a value typed into one with Enter moves the cell, which
+// Ctrl+Z takes back.
+TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
+  Temp_folder folder("report_layout_grid");
+  const std::string file = folder.file("grid.kvr");
+  write_file(file, four_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  HWND status = layout.item(CReportLayoutDialog::status_id);
+  const auto rect_on = [&](int page, int cell) {
+    return dialog.report().pages[static_cast<std::size_t>(page)].cells[static_cast<std::size_t>(cell)].rect;
+  };
+  const auto centre_on = [&](int page, int cell) {
+    const rp::Rect r = rect_on(page, cell);
+    POINT p = control.to_window_on(page, r.left + r.width / 2, r.top + r.height / 2);
+    ::ClientToScreen(control.m_hWnd, &p);
+    return p;
+  };
+  EXPECT_EQ(control.editor().columns(), 2);
+  EXPECT_EQ(window_text(status), "Page 1 of 4, 0 selected");
+  ::SetForegroundWindow(layout.hwnd());
+  // the first page's frame, then with Ctrl the second page's
+  kavra_test::click_screen(centre_on(0, 0));
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 4, 1 selected"; })) << window_text(status);
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }))
+      << dialog.field(Layout_selection_server::left).WindowText();
+  EXPECT_FALSE(::IsWindowEnabled(dialog.field(Layout_selection_server::text).m_hWnd));  // a frame has no text
+  key_event(VK_CONTROL, false);
+  kavra_test::click_screen(centre_on(1, 0));
+  key_event(VK_CONTROL, true);
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 2 of 4, 2 selected on 2 pages"; }))
+      << window_text(status);
+  // the shared top shows, the differing left does not
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText().empty(); }));
+  EXPECT_EQ(dialog.field(Layout_selection_server::top).WindowText(), "1000");
+  // one drag moves both
+  const rp::Rect first = rect_on(0, 0), second = rect_on(1, 0);
+  const POINT from = centre_on(1, 0);
+  kavra_test::drag_screen(from, {{from.x + 5, from.y + 5}}, {from.x + 10, from.y + 20});
+  ASSERT_TRUE(wait_for([&] { return rect_on(1, 0).top != second.top; }));
+  const int dx = rect_on(1, 0).left - second.left, dy = rect_on(1, 0).top - second.top;
+  EXPECT_GT(dx, 0);
+  EXPECT_GT(dy, 0);
+  EXPECT_EQ(rect_on(0, 0).left - first.left, dx);
+  EXPECT_EQ(rect_on(0, 0).top - first.top, dy);
+  kavra_test::press({VK_CONTROL, 'Z'});
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 0) == first && rect_on(1, 0) == second; }));
+
+  // Tab: the first page's frame, its text, then the page below's frame
+  kavra_test::press({VK_ESCAPE});
+  kavra_test::press({VK_PRIOR});
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 4, 0 selected"; })) << window_text(status);
+  EXPECT_EQ(control.scroll_position(), 0);
+  for (int i = 0; i < 3; ++i) kavra_test::press({VK_TAB});
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 3 of 4, 1 selected"; })) << window_text(status);
+  EXPECT_EQ(control.editor().selection(), std::vector<int>{0});
+  EXPECT_GT(control.scroll_position(), 0);  // the row below came into view
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::this_thread::sleep_for(200ms);
+  const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(artifacts, ec);
+  screen_shot::save(window_shot(layout.hwnd()), artifacts + "/report-layout-grid.png");
+  kavra_test::press({VK_SHIFT, VK_TAB});
+  ASSERT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 4, 1 selected"; })) << window_text(status);
+  EXPECT_EQ(control.editor().selection(), std::vector<int>{1});
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::text).WindowText() == "First"; }));
+
+  // a left typed into the panel with Enter moves the text; Ctrl+Z back
+  const rp::Rect text = rect_on(0, 1);
+  HWND left = dialog.field(Layout_selection_server::left).m_hWnd;
+  RECT box{};
+  ::GetWindowRect(left, &box);
+  kavra_test::click_screen({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(layout.hwnd(), nullptr), &info) ? info.hwndFocus : nullptr;
+  };
+  ASSERT_TRUE(wait_for([&] { return focused() == left; }));
+  // a value that is no number is refused in a message and moves nothing;
+  // the field shows the cell's again
+  kavra_test::type_characters(L"east");
+  kavra_test::press({VK_RETURN});
+  HWND note = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (note = ::FindWindowA(nullptr, "Report Layout")) != nullptr; }));
+  EXPECT_EQ(window_text(::GetDlgItem(note, 0xFFFF)), "Enter a whole number from 0 to 1000000.");
+  ::PostMessageA(note, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_for([&] { return !::IsWindow(note); }));
+  EXPECT_EQ(rect_on(0, 1), text);
+  EXPECT_FALSE(control.editor().changed());
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  ASSERT_TRUE(wait_for([&] { return focused() == left; }));
+  kavra_test::press({VK_HOME});
+  kavra_test::press({VK_SHIFT, VK_END});
+  kavra_test::type_characters(L"2500");
+  kavra_test::press({VK_RETURN});
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1).left == 2500; }))
+      << rect_on(0, 1).left << " " << dialog.field(Layout_selection_server::left).WindowText() << " "
+      << ::IsWindow(layout.hwnd()) << " " << (focused() == left);
+  EXPECT_EQ(rect_on(0, 1).top, text.top);
+  EXPECT_TRUE(wait_for([&] { return window_text(status) == "Page 1 of 4, 1 selected, changed"; })) << window_text(status);
+  kavra_test::click_screen(centre_on(0, 1));
+  kavra_test::press({VK_CONTROL, 'Z'});
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1) == text; }));
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  // Redo on the bar: the field follows too
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::redo_id)));
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1).left == 2500; }));
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "2500"; }))
+      << dialog.field(Layout_selection_server::left).WindowText();
+  // and Undo on the bar leaves nothing to save
+  kavra_test::click_screen(centre_of(layout.item(CReportLayoutDialog::undo_id)));
+  ASSERT_TRUE(wait_for([&] { return rect_on(0, 1) == text; }));
+  EXPECT_TRUE(wait_for([&] { return dialog.field(Layout_selection_server::left).WindowText() == "1000"; }));
+  EXPECT_FALSE(control.editor().changed());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 constexpr int bar_height = 34;
+constexpr int field_height = 22, label_height = 16, panel_gap = 6;
+const char* const field_labels[] = {"Left", "Top", "Width", "Height", "Text", "Graphic number"};
 }
 
 CReportLayoutDialog::CReportLayoutDialog(CWnd* parent) : CVQDialog(0u, parent) {}
@@ -17,6 +19,8 @@ bool CReportLayoutDialog::OpenReport(const std::string& utf8_name, std::string& 
   }
   m_report = std::move(report);
   m_file = utf8_name;
+  // two pages to a row once there are two
+  m_layout.editor().set_columns(m_report.pages.size() > 1 ? 2 : 1);
   return true;
 }
 
@@ -40,6 +44,7 @@ BOOL CReportLayoutDialog::OnInitDialog() {
   const RECT rect{0, bar_height, 100, bar_height + 100};
   if (m_layout.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this, layout_id)) {
     m_layout.on_change = [this] { update(); };
+    make_panel();
     place();
     ::SetFocus(m_layout.m_hWnd);
   }
@@ -47,10 +52,57 @@ BOOL CReportLayoutDialog::OnInitDialog() {
   return FALSE;
 }
 
+void CReportLayoutDialog::make_panel() {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+  for (int i = 0; i < field_count; ++i) {
+    m_labels[static_cast<std::size_t>(i)] =
+        ::CreateWindowExA(0, "STATIC", field_labels[i], WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 10, 10, m_hWnd, nullptr,
+                          AfxGetInstanceHandle(), nullptr);
+    CFitTextEdit& edit = m_fields[static_cast<std::size_t>(i)];
+    const RECT r{0, 0, 10, 10};
+    if (!edit.Create(WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r, this, field_id + i)) continue;
+    if (font) {
+      ::SendMessageA(m_labels[static_cast<std::size_t>(i)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      ::SendMessageA(edit.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    m_field_infos[static_cast<std::size_t>(i)] = CCtrlInfo{Layout_selection_server::left + i, fit_option::commit_on_leave, 0};
+    edit.link(&m_layout.selection_server(), 0, 0);
+    edit.Attach(&m_field_infos[static_cast<std::size_t>(i)]);
+  }
+}
+
+void CLayoutPanelField::CommitText() {
+  if (!m_hWnd || WindowText() == LastText()) return;  // nothing typed
+  CFitTextEdit::CommitText();
+  if (last_error().empty()) return;
+  const std::string error = last_error();
+  set_last_error({});
+  refresh_value();  // the field shows the selection's value again
+  // said while the dialog is shown, not as it closes
+  HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (::IsWindowVisible(root)) ::MessageBoxA(root, error.c_str(), "Report Layout", MB_OK | MB_ICONEXCLAMATION);
+}
+
+LRESULT CLayoutPanelField::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE && lParam) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+      return CFitTextEdit::WindowProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
+  }
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    CommitText();
+    return 0;
+  }
+  if (message == WM_CHAR && wParam == '\r') return 0;  // no beep
+  return CFitTextEdit::WindowProc(message, wParam, lParam);
+}
+
 std::string CReportLayoutDialog::status_text() {
   Report_layout_editor& e = m_layout.editor();
+  const int on_pages = e.pages_with_selection();
   return "Page " + std::to_string(e.page() + 1) + " of " + std::to_string(e.page_count()) + ", " +
-         std::to_string(e.selection().size()) + " selected" + (e.changed() ? ", changed" : "");
+         std::to_string(e.selected_count()) + " selected" +
+         (on_pages > 1 ? " on " + std::to_string(on_pages) + " pages" : std::string()) + (e.changed() ? ", changed" : "");
 }
 
 void CReportLayoutDialog::update() {
@@ -67,7 +119,16 @@ void CReportLayoutDialog::place() {
   if (!m_hWnd || !m_layout.m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  ::MoveWindow(m_layout.m_hWnd, 0, bar_height, client.right, std::max<LONG>(0, client.bottom - bar_height), TRUE);
+  const LONG width = std::max<LONG>(0, client.right - panel_width);
+  ::MoveWindow(m_layout.m_hWnd, 0, bar_height, width, std::max<LONG>(0, client.bottom - bar_height), TRUE);
+  int y = bar_height;
+  for (int i = 0; i < field_count; ++i) {
+    if (HWND label = m_labels[static_cast<std::size_t>(i)]) ::MoveWindow(label, width + panel_gap, y, panel_width - 2 * panel_gap, label_height, TRUE);
+    y += label_height;
+    if (HWND edit = m_fields[static_cast<std::size_t>(i)].m_hWnd)
+      ::MoveWindow(edit, width + panel_gap, y, panel_width - 2 * panel_gap, field_height, TRUE);
+    y += field_height + panel_gap;
+  }
 }
 
 bool CReportLayoutDialog::Save(std::string& error) {
@@ -99,6 +160,8 @@ BOOL CReportLayoutDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     case next_id:
       changed = e.set_page(e.page() + 1);
       break;
+    case IDOK:  // Enter elsewhere: the dialog stays
+      return TRUE;
     case IDCANCEL:
       if (e.changed()) {
         const int answer = ::MessageBoxA(m_hWnd, "Save the changes to the report's layout?", "Report Layout",
@@ -116,7 +179,10 @@ BOOL CReportLayoutDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
       return CVQDialog::OnCommand(wParam, lParam);
   }
-  if (changed && m_layout.m_hWnd) ::InvalidateRect(m_layout.m_hWnd, nullptr, FALSE);
+  if (changed && m_layout.m_hWnd) {
+    m_layout.scroll_into_view(e.page());
+    m_layout.changed();
+  }
   update();
   return TRUE;
 }
