@@ -416,6 +416,24 @@ void Edit_text_buffer::reset() {
   m_line_count = 1;
 }
 
+void Edit_text_buffer::load_text(const char* text, int length) {
+  clear();
+  std::string line;
+  std::size_t start = 0;
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  for (;;) {
+    const void* found = n > start ? std::memchr(text + start, '\n', n - start) : nullptr;
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : n;
+    line.assign(text + start, end - start);
+    if (line.find('\r') != std::string::npos) std::erase(line, '\r');
+    link_after(m_last, new_line(line.data(), static_cast<int>(line.size()), SEditTextPart::new_line_flags));
+    ++m_line_count;
+    m_size += static_cast<int>(line.size()) + 1;
+    if (!found) break;
+    start = end + 1;
+  }
+}
+
 char* Edit_text_buffer::copy_range_text(int from, int to, int* out_length) const {
   std::string text = range_text(from, to);
   auto* copy = static_cast<char*>(std::malloc(text.size() + 2));

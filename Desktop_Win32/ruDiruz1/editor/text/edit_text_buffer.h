@@ -91,6 +91,10 @@ public:
 
   void clear() noexcept;
   void reset();
+  // Replaces the whole text: the lines typing it into an empty text makes
+  // (split at LFs, CRs dropped, the part after the last LF a line of its
+  // own), made a line at a time; no undo steps, no line notices.
+  void load_text(const char* text, int length);
   void remove_part(SEditTextPart* line) noexcept;
   void merge_following(SEditTextPart* line);
   void recount() noexcept;
