@@ -24,6 +24,8 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "support/popup_menu_watch.h"
 #include "support/screen_input.h"
 #include "support/served_services.h"
 
@@ -1064,6 +1066,78 @@ TEST_F(Text_editor_control, TheGoToCommandPutsAModuleTextsCaretOnTheLine) {
   EXPECT_TRUE(other->Run(CVQEditTextCtrl::go_to_line_command, 3, 1, nullptr));
   EXPECT_EQ(other->editor().get_caret().offset(), 0);
   EXPECT_EQ(other->viewer().highlighted_line(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that puts one entry of its own into the context menus asked of it.
+class Menu_server : public CFitServer {
+public:
+  static constexpr UINT entry = 4242;
+  int asked = 0;
+
+protected:
+  bool OnServerCall(Fit_call& call) override {
+    if (call.code != fit_code::call_build_menu || call.a != 1 || !call.menu) return false;
+    ++asked;
+    ::AppendMenuA(static_cast<HMENU>(call.menu), MF_STRING, entry, "Server entry");
+    return true;
+  }
+};
+
+// The context menu: the data server's entries first, a separator, then the
+// editor's own; the editor's commands still reach it.
+TEST_F(Text_editor_control, TheContextMenuHoldsTheServersEntriesBeforeTheEditorsOwn) {
+  Menu_server server;
+  server.link(road_item.get(), 0, 0);
+  Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name")}, &server);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_NE(text, nullptr);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  const bool wrapped = text->viewer().IsWordWrap();
+  {
+    win_test::Popup_menu_watch watch(Ascii_editor::wrap_lines_command);
+    ::SendMessageA(text->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(text->m_hWnd), MAKELPARAM(-1, -1));
+    pump();
+    ASSERT_EQ(watch.opened(), 1);
+    ASSERT_GE(watch.items().size(), 3u);
+    EXPECT_EQ(watch.items()[0].id, Menu_server::entry);
+    EXPECT_TRUE(watch.items()[1].separator);
+    EXPECT_EQ(watch.items()[2].id, static_cast<UINT>(Ascii_editor::wrap_lines_command));
+  }
+  EXPECT_EQ(server.asked, 1);
+  EXPECT_NE(text->viewer().IsWordWrap(), wrapped) << "the editor's command ran";
+}
+
+// F8 over a token list that names no collection opens nothing; what was
+// typed is still committed when the user leaves the text.
+TEST_F(Text_editor_control, ATokenListWithoutACollectionLeavesTheCommitOnLeaving) {
+  const std::string old_name = road_name();
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code = "_ppTokenCollection = \"self.Name\"\n_ppTokenSelectAction = \"g_sTokenString = choice.Name\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b =
+      build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, &services, &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  auto* other = control<CVQEditBoxCtrl>(b, 2);
+  ASSERT_TRUE(text && other);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_END);
+  type("!");
+  key(VK_F8);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(text->IsEvaluating());
+  EXPECT_FALSE(text->IsCommitSuspended());
+  EXPECT_EQ(::GetFocus(), text->m_hWnd);
+  ::SetFocus(other->m_hWnd);
+  pump();
+  EXPECT_EQ(road_name(), old_name + "!");
 }
 
 }  // namespace

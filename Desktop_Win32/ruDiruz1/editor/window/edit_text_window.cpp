@@ -749,7 +749,7 @@ void Edit_text_window::show_context_menu(int x, int y) {
     y = at.y;
   }
   auto command = static_cast<int>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, m_hWnd, nullptr));
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
   if (command && !run_host_menu_command(command)) m_editor->on_command(command);
 }
@@ -858,7 +858,6 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       break;
     case WM_CHAR: {
-      m_viewer->hold_caret(true);
       int mask = key_mask(lParam);
       m_editor->on_char(static_cast<unsigned char>(wParam), mask);
       return 0;
