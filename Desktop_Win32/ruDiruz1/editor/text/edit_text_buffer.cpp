@@ -161,13 +161,58 @@ void Edit_text_buffer::link_after(SEditTextPart* after, SEditTextPart* line) noe
   }
   line->block = block;
   const auto b = static_cast<std::size_t>(block->index);
-  ++m_block_lines[b];
-  m_block_size[b] += line->length_with_end();
+  add_to_block(b, 1, line->length_with_end());
   if (m_block_lines[b] > block_most) split_block(block->index);
 }
 
 void Edit_text_buffer::line_resized(const SEditTextPart* line, int before) noexcept {
-  if (line->block) m_block_size[static_cast<std::size_t>(line->block->index)] += line->length_with_end() - before;
+  if (line->block) add_to_block(static_cast<std::size_t>(line->block->index), 0, line->length_with_end() - before);
+}
+
+namespace {
+// The sum of the first `count` entries of a Fenwick tree.
+int tree_sum(const std::vector<int>& tree, std::size_t count) noexcept {
+  int sum = 0;
+  for (std::size_t i = count; i > 0; i &= i - 1) sum += tree[i];
+  return sum;
+}
+// How many leading entries sum to at most `value`.
+std::size_t tree_count_within(const std::vector<int>& tree, int value) noexcept {
+  const std::size_t n = tree.empty() ? 0 : tree.size() - 1;
+  std::size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  std::size_t at = 0;
+  for (; step > 0; step /= 2) {
+    if (at + step <= n && tree[at + step] <= value) {
+      at += step;
+      value -= tree[at];
+    }
+  }
+  return at;
+}
+void tree_make(std::vector<int>& tree, const std::vector<int>& values) noexcept {
+  tree.resize(values.size() + 1);
+  tree[0] = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) tree[i + 1] = values[i];
+  for (std::size_t i = 1; i < tree.size(); ++i) {
+    const std::size_t parent = i + (i & (~i + 1));
+    if (parent < tree.size()) tree[parent] += tree[i];
+  }
+}
+}  // namespace
+
+void Edit_text_buffer::add_to_block(std::size_t block, int lines, int size) noexcept {
+  m_block_lines[block] += lines;
+  m_block_size[block] += size;
+  for (std::size_t i = block + 1; i < m_size_tree.size(); i += i & (~i + 1)) {
+    m_lines_tree[i] += lines;
+    m_size_tree[i] += size;
+  }
+}
+
+void Edit_text_buffer::rebuild_trees() noexcept {
+  tree_make(m_lines_tree, m_block_lines);
+  tree_make(m_size_tree, m_block_size);
 }
 
 void Edit_text_buffer::index_unlink(SEditTextPart* line) noexcept {
@@ -175,8 +220,7 @@ void Edit_text_buffer::index_unlink(SEditTextPart* line) noexcept {
   if (!block) return;
   const int b = block->index;
   const auto at = static_cast<std::size_t>(b);
-  --m_block_lines[at];
-  m_block_size[at] -= line->length_with_end();
+  add_to_block(at, -1, -line->length_with_end());
   if (block->first == line) block->first = line->next && line->next->block == block ? line->next : nullptr;
   // the line keeps its block until it leaves the list, so a merge walking the
   // block's lines passes it
@@ -197,6 +241,7 @@ void Edit_text_buffer::index_unlink(SEditTextPart* line) noexcept {
 
 void Edit_text_buffer::renumber_blocks(int from) noexcept {
   for (auto i = static_cast<std::size_t>(std::max(from, 0)); i < m_blocks.size(); ++i) m_blocks[i]->index = static_cast<int>(i);
+  rebuild_trees();
 }
 
 void Edit_text_buffer::split_block(int b) noexcept {
@@ -207,6 +252,9 @@ void Edit_text_buffer::split_block(int b) noexcept {
   int kept_size = 0;
   for (int i = 0; i < keep; ++i, line = line->next) kept_size += line->length_with_end();
   try {
+    // the trees grow without allocating once the block is in
+    m_lines_tree.reserve(m_blocks.size() + 2);
+    m_size_tree.reserve(m_blocks.size() + 2);
     m_blocks.insert(m_blocks.begin() + b + 1, std::make_unique<Edit_line_block>());
     try {
       m_block_lines.insert(m_block_lines.begin() + b + 1, m_block_lines[at] - keep);
@@ -248,6 +296,8 @@ void Edit_text_buffer::index_rebuild() {
   m_blocks.clear();
   m_block_lines.clear();
   m_block_size.clear();
+  m_lines_tree.clear();
+  m_size_tree.clear();
   for (SEditTextPart* line = m_first; line; line = line->next) line->block = nullptr;
   const int fill = block_most / 2;
   std::size_t at = 0;
@@ -265,6 +315,9 @@ void Edit_text_buffer::index_rebuild() {
     }
     ++at;
   }
+  m_lines_tree.reserve(m_blocks.size() + 1);
+  m_size_tree.reserve(m_blocks.size() + 1);
+  rebuild_trees();
 }
 
 int Edit_text_buffer::block_of_position(int position, int& start, int& index) const noexcept {
@@ -272,11 +325,9 @@ int Edit_text_buffer::block_of_position(int position, int& start, int& index) co
   index = 0;
   const std::size_t n = m_blocks.size();
   if (n == 0) return -1;
-  std::size_t b = 0;
-  for (; b + 1 < n && start + m_block_size[b] <= position; ++b) {
-    start += m_block_size[b];
-    index += m_block_lines[b];
-  }
+  const std::size_t b = std::min(tree_count_within(m_size_tree, position), n - 1);
+  start = tree_sum(m_size_tree, b);
+  index = tree_sum(m_lines_tree, b);
   return static_cast<int>(b);
 }
 
@@ -284,8 +335,8 @@ int Edit_text_buffer::block_of_line(int line_index, int& index) const noexcept {
   index = 0;
   const std::size_t n = m_blocks.size();
   if (n == 0) return -1;
-  std::size_t b = 0;
-  for (; b + 1 < n && index + m_block_lines[b] <= line_index; ++b) index += m_block_lines[b];
+  const std::size_t b = std::min(tree_count_within(m_lines_tree, line_index), n - 1);
+  index = tree_sum(m_lines_tree, b);
   return static_cast<int>(b);
 }
 
@@ -329,8 +380,7 @@ int Edit_text_buffer::line_start(const SEditTextPart* target) const noexcept {
   // a line of this text starts after the blocks before its own
   if (target && target->block && target->block->index < static_cast<int>(m_blocks.size()) &&
       m_blocks[static_cast<std::size_t>(target->block->index)].get() == target->block) {
-    const auto b = static_cast<std::size_t>(target->block->index);
-    for (std::size_t i = 0; i < b; ++i) start += m_block_size[i];
+    start = tree_sum(m_size_tree, static_cast<std::size_t>(target->block->index));
     line = target->block->first;
   }
   for (; line && line != target; line = line->next) start += line->length_with_end();
@@ -574,7 +624,18 @@ bool Edit_text_buffer::check() const noexcept {
     }
     if (lines == 0 || lines != m_block_lines[b] || bytes != m_block_size[b]) return false;
   }
-  return line == nullptr;
+  if (line) return false;
+  // the trees sum the blocks
+  int lines_before = 0;
+  int size_before = 0;
+  for (std::size_t b = 0; b <= m_blocks.size(); ++b) {
+    if (tree_sum(m_lines_tree, b) != lines_before || tree_sum(m_size_tree, b) != size_before) return false;
+    if (b < m_blocks.size()) {
+      lines_before += m_block_lines[b];
+      size_before += m_block_size[b];
+    }
+  }
+  return m_lines_tree.size() == m_blocks.size() + 1 || m_blocks.empty();
 }
 
 void Edit_text_buffer::clear() noexcept {
@@ -590,6 +651,8 @@ void Edit_text_buffer::clear() noexcept {
   m_blocks.clear();
   m_block_lines.clear();
   m_block_size.clear();
+  m_lines_tree.clear();
+  m_size_tree.clear();
 }
 
 void Edit_text_buffer::reset() {

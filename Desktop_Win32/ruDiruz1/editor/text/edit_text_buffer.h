@@ -147,7 +147,10 @@ private:
   void index_rebuild();
   void split_block(int block) noexcept;
   void merge_blocks(int into) noexcept;
+  // Renumbers the blocks from one on and makes the sums trees again.
   void renumber_blocks(int from) noexcept;
+  void rebuild_trees() noexcept;
+  void add_to_block(std::size_t block, int lines, int size) noexcept;
   // The block holding a position or a line, with the position and line index
   // of its first line; -1 without blocks.
   int block_of_position(int position, int& start, int& index) const noexcept;
@@ -166,6 +169,10 @@ private:
   std::vector<std::unique_ptr<Edit_line_block>> m_blocks;
   std::vector<int> m_block_lines;
   std::vector<int> m_block_size;
+  // Fenwick trees over the blocks' line counts and sizes: a sum of the blocks
+  // before one, or the block a sum falls in, costs a walk of their height.
+  std::vector<int> m_lines_tree;
+  std::vector<int> m_size_tree;
 };
 
 // Text storage of a line: blocks of up to 100 bytes from the text pool,
