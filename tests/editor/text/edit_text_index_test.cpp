@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Undoing a long history of mixed edits does not yet give the loaded text
 // back: one empty line too many is left at the end. Each edit alone undoes
-// exactly; the fault lies in how adjacent steps are joined.
+// exactly; the fault shows once the last line is left empty without a line
+// end and a character goes back after it.
 TEST(EditTextIndex, DISABLED_UndoingEveryRandomEditGivesTheLoadedText) {
   Bound_editor fixture;
   Edit_text_buffer& buffer = fixture.buffer();
