@@ -24,6 +24,9 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "support/popup_menu_watch.h"
+#include "support/screen_input.h"
 #include "support/served_services.h"
 
 namespace {
@@ -115,6 +118,22 @@ protected:
     pump();
   }
   static std::string text_of(CVQEditTextCtrl& c) { return c.editor().get_text().str(); }
+  // Keys and characters as the user presses them (the system's input).
+  static void pump_for(int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      pump();
+      ::Sleep(10);
+    }
+    pump();
+  }
+  static void real_keys(std::initializer_list<WORD> keys) {
+    kavra_test::press(keys);
+    pump_for(150);
+  }
+  static void real_text(std::wstring_view text) {
+    kavra_test::type_characters(text);
+    pump_for(150);
+  }
   void settle() {
     viz_sensor_controller.on_idle();
     pump();
@@ -944,3 +963,182 @@ TEST_F(Text_editor_control, TheSystemKindAndTokenPathOfThePresentationCodeReachT
     builders.clear();
   }
 }
+
+namespace {
+
+// A Basic text of a dialog completes as a module's page does: Ctrl+Space
+// lists the members of SELF's type after "self." (the item's own type) and
+// typing refines the list; Down gives the list the keys, which is no
+// leaving (nothing is written to the store); Enter writes the chosen name,
+// and leaving the text commits it once. The focus going on from the list to
+// another control commits what waits, as leaving the text does.
+TEST_F(Text_editor_control, CtrlSpaceInABasicTextListsTheMembersAndTheListWithTheKeysCommitsNothing) {
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("n = ")); });
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.text_options = kernel::Text_control_options{text_option::want_tab | text_option::syntax_colouring, 0};
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr,
+                                     nullptr, &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  auto* other = control<CVQEditBoxCtrl>(b, 2);
+  ASSERT_TRUE(text && other);
+  ::SetForegroundWindow(parent.m_hWnd);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  ASSERT_EQ(::GetFocus(), text->m_hWnd);
+  EXPECT_NE(text->caret_timer(), 0u) << "the caret blinks while the text has the focus";
+  const std::size_t undo_before = undo_count();
+  real_keys({VK_CONTROL, VK_END});
+  real_text(L"self.Re");
+  real_keys({VK_CONTROL, VK_SPACE});
+  const std::vector<std::string> listed = text->basic_editor().listed_names();
+  ASSERT_TRUE(text->basic_editor().names_open());
+  EXPECT_TRUE(std::find(listed.begin(), listed.end(), "ReportBack") != listed.end()) << listed.size();
+  EXPECT_TRUE(std::find(listed.begin(), listed.end(), "Resources") != listed.end());
+  HWND list = text->viewer().names_list();
+  ASSERT_NE(list, nullptr);
+  // typing refines the list
+  real_text(L"p");
+  EXPECT_EQ(text->basic_editor().listed_names(),
+            (std::vector<std::string>{"ReportActualSize", "ReportBack", "ReportNext", "ReportProperties"}));
+  // the list takes the keys on its second row: the text is not left
+  real_keys({VK_DOWN});
+  EXPECT_NE(::GetFocus(), text->m_hWnd);
+  EXPECT_TRUE(text->IsCommitSuspended());
+  EXPECT_EQ(road_name(), "n = ") << "nothing is written while the list has the keys";
+  EXPECT_EQ(get_current_input_editor(), &text->editor());
+  real_keys({VK_RETURN});
+  EXPECT_FALSE(::IsWindowVisible(list));
+  EXPECT_EQ(::GetFocus(), text->m_hWnd);
+  EXPECT_FALSE(text->IsCommitSuspended());
+  EXPECT_EQ(text_of(*text), "n = self.ReportBack");
+  EXPECT_EQ(road_name(), "n = ");
+  ::SetFocus(other->m_hWnd);
+  pump();
+  EXPECT_EQ(road_name(), "n = self.ReportBack");
+  EXPECT_EQ(undo_count(), undo_before + 1) << "one step for the whole entry";
+  EXPECT_EQ(text->caret_timer(), 0u);
+  settle();
+
+  // the focus going on from the list to another control is leaving the text
+  ::SetFocus(text->m_hWnd);
+  pump();
+  real_keys({VK_CONTROL, VK_END});
+  real_text(L" + self.Web");
+  real_keys({VK_CONTROL, VK_SPACE});
+  ASSERT_EQ(text->basic_editor().listed_names(), std::vector<std::string>{"WebPage"});
+  real_keys({VK_DOWN});
+  ASSERT_TRUE(text->IsCommitSuspended());
+  ::SetFocus(other->m_hWnd);
+  pump_for(50);
+  EXPECT_FALSE(text->basic_editor().names_open());
+  EXPECT_FALSE(text->IsCommitSuspended());
+  EXPECT_EQ(road_name(), "n = self.ReportBack + self.Web");
+  EXPECT_EQ(get_current_input_editor(), nullptr);
+}
+
+// The go-to command of a module text: the caret to the line (1-based), the
+// line highlighted when the data asks; a text that tracks no module ignores it.
+TEST_F(Text_editor_control, TheGoToCommandPutsAModuleTextsCaretOnTheLine) {
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("one\ntwo\nthree")); });
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code = "_ppSysCtrlKind = 2";
+  kernel::CControlDef plain = text_editor(3, "self.Name", "self.Name");
+  plain.presentation_code = "_ppSysCtrlKind = 0";
+  plain.y = 200;
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b = build({d, plain}, nullptr, nullptr, &document);
+  auto* module = control<CVQEditTextCtrl>(b, 1);
+  auto* other = control<CVQEditTextCtrl>(b, 3);
+  ASSERT_TRUE(module && other);
+  ASSERT_EQ(other->GetTrackingKind(), 0);
+  EXPECT_TRUE(module->Run(CVQEditTextCtrl::go_to_line_command, 3, 1, nullptr));
+  EXPECT_EQ(module->editor().get_caret().offset(), 8);
+  EXPECT_EQ(module->viewer().highlighted_line(), 2);
+  EXPECT_EQ(::GetFocus(), module->m_hWnd);
+  EXPECT_TRUE(module->Run(CVQEditTextCtrl::go_to_line_command, 2, 0, nullptr));
+  EXPECT_EQ(module->editor().get_caret().offset(), 4);
+  EXPECT_EQ(module->viewer().highlighted_line(), 2) << "without the data's 1 the highlight stays";
+  EXPECT_TRUE(other->Run(CVQEditTextCtrl::go_to_line_command, 3, 1, nullptr));
+  EXPECT_EQ(other->editor().get_caret().offset(), 0);
+  EXPECT_EQ(other->viewer().highlighted_line(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that puts one entry of its own into the context menus asked of it.
+class Menu_server : public CFitServer {
+public:
+  static constexpr UINT entry = 4242;
+  int asked = 0;
+
+protected:
+  bool OnServerCall(Fit_call& call) override {
+    if (call.code != fit_code::call_build_menu || call.a != 1 || !call.menu) return false;
+    ++asked;
+    ::AppendMenuA(static_cast<HMENU>(call.menu), MF_STRING, entry, "Server entry");
+    return true;
+  }
+};
+
+// The context menu: the data server's entries first, a separator, then the
+// editor's own; the editor's commands still reach it.
+TEST_F(Text_editor_control, TheContextMenuHoldsTheServersEntriesBeforeTheEditorsOwn) {
+  Menu_server server;
+  server.link(road_item.get(), 0, 0);
+  Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name")}, &server);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  ASSERT_NE(text, nullptr);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  const bool wrapped = text->viewer().IsWordWrap();
+  {
+    win_test::Popup_menu_watch watch(Ascii_editor::wrap_lines_command);
+    ::SendMessageA(text->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(text->m_hWnd), MAKELPARAM(-1, -1));
+    pump();
+    ASSERT_EQ(watch.opened(), 1);
+    ASSERT_GE(watch.items().size(), 3u);
+    EXPECT_EQ(watch.items()[0].id, Menu_server::entry);
+    EXPECT_TRUE(watch.items()[1].separator);
+    EXPECT_EQ(watch.items()[2].id, static_cast<UINT>(Ascii_editor::wrap_lines_command));
+  }
+  EXPECT_EQ(server.asked, 1);
+  EXPECT_NE(text->viewer().IsWordWrap(), wrapped) << "the editor's command ran";
+}
+
+// F8 over a token list that names no collection opens nothing; what was
+// typed is still committed when the user leaves the text.
+TEST_F(Text_editor_control, ATokenListWithoutACollectionLeavesTheCommitOnLeaving) {
+  const std::string old_name = road_name();
+  kernel::CControlDef d = text_editor(1, "self.Name", "self.Name");
+  d.presentation_code = "_ppTokenCollection = \"self.Name\"\n_ppTokenSelectAction = \"g_sTokenString = choice.Name\"";
+  dialog_test::Test_document document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  Dialog_controls_builder& b =
+      build({d, definition(control_kind::edit_box, 2, 150, "self.Finish")}, nullptr, &services, &document);
+  auto* text = control<CVQEditTextCtrl>(b, 1);
+  auto* other = control<CVQEditBoxCtrl>(b, 2);
+  ASSERT_TRUE(text && other);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_END);
+  type("!");
+  key(VK_F8);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(text->IsEvaluating());
+  EXPECT_FALSE(text->IsCommitSuspended());
+  EXPECT_EQ(::GetFocus(), text->m_hWnd);
+  ::SetFocus(other->m_hWnd);
+  pump();
+  EXPECT_EQ(road_name(), old_name + "!");
+}
+
+}  // namespace
+

@@ -206,3 +206,25 @@ TEST(EditTextBuffer, AOneMegabyteLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loading a whole text builds the lines that typing it into an empty text
+// makes, line ends, CRs, NUL bytes and a last empty line included.
+TEST(EditTextBuffer, LoadingATextGivesTheLinesTypingItGives) {
+  const std::string texts[] = {"",          "abc",      "abc\n",        "a\r\nb\r\n", "\n\n",
+                               "\r",        "one\ntwo", std::string("x\0y\nz", 5), "tail\n\n\nend"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    Edit_text_buffer typed;
+    typed.insert_text(text.data(), static_cast<int>(text.size()), 0);
+    Edit_text_buffer loaded;
+    loaded.load_text(text.data(), static_cast<int>(text.size()));
+    EXPECT_EQ(dump(loaded), dump(typed));
+    EXPECT_EQ(loaded.size(), typed.size());
+    EXPECT_EQ(loaded.line_count(), typed.line_count());
+    EXPECT_TRUE(loaded.check());
+  }
+}
+
+}  // namespace

@@ -60,9 +60,14 @@ BENCHMARK(BM_DeleteAtRandomPlaces)->Arg(100000)->Iterations(20000);
 
 void BM_LoadModule(benchmark::State& state) {
   std::string text = module_text(static_cast<int>(state.range(0)));
+  // as a module's text is shown: the whole text replaced
+  Ascii_editor::Content content;
+  content.text = vq_string(text.data(), static_cast<int>(text.size()));
+  content.force_reload = true;
+  content.reset_view = true;
   for (auto _ : state) {
     Ascii_editor editor;
-    editor.insert_text(text.data(), 0, static_cast<int>(text.size()));
+    editor.set_content(content);
     benchmark::DoNotOptimize(editor.get_text_buffer().size());
   }
 }

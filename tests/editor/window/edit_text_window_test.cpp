@@ -86,6 +86,32 @@ TEST_F(EditTextWindow, TypedCharactersAndEnterEditTheTextAndShowTheCaretPosition
   EXPECT_EQ(window.status_text(), "Ln 1, Col 9");
 }
 
+// The caret turns over with each tick of the host's blink timer; a key held
+// down keeps it shown until the key is released, and a move shows it at once.
+TEST_F(EditTextWindow, TheCaretBlinksWithTheTimerUnlessAKeyHoldsIt) {
+  type("Sub Main");
+  Gdi_edit_viewer& v = window.viewer();
+  ASSERT_TRUE(v.caret_shown());
+  window.editor().on_caret_timer();
+  EXPECT_FALSE(v.caret_shown());
+  window.editor().on_caret_timer();
+  EXPECT_TRUE(v.caret_shown());
+  window.editor().on_caret_timer();
+  ASSERT_FALSE(v.caret_shown());
+  // a key down: shown, and it stays while the key is held
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_LEFT, 1);
+  EXPECT_TRUE(v.caret_shown());
+  window.editor().on_caret_timer();
+  window.editor().on_caret_timer();
+  EXPECT_TRUE(v.caret_shown());
+  ::SendMessageA(window.m_hWnd, WM_KEYUP, VK_LEFT, 1 | (1u << 30) | (1u << 31));
+  window.editor().on_caret_timer();
+  EXPECT_FALSE(v.caret_shown());
+  // a caret placed anew shows at once
+  key(VK_HOME);
+  EXPECT_TRUE(v.caret_shown());
+}
+
 TEST_F(EditTextWindow, CtrlZUndoesAndCtrlShiftZRedoesInTheirGroups) {
   type("abc");
   key(VK_RETURN);

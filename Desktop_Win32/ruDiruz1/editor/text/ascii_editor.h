@@ -178,6 +178,8 @@ public:
   void on_lbutton_dblclk(int flags, int x, int y);
   void on_mouse_move(int flags, int x, int y);
   void on_kill_focus();
+  // The host's blink timer ticked: the viewer turns the caret over.
+  void on_caret_timer();
 
   // Hooks of the subclasses.
   virtual bool may_modify() { return true; }

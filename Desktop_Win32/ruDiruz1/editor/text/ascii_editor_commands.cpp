@@ -2,6 +2,7 @@
 // the host forwards.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "editor/text/ascii_editor.h"
@@ -84,16 +85,19 @@ void Ascii_editor::set_content(const Content& content) {
     m_workspace_name = content.workspace_name;
     bool was = m_text.is_undo_recording();
     m_text.set_undo_recording(false);
-    m_text.reset();
     // a text loaded is no edit: marks kept by line (breakpoints) stay where they are
-    const bool held = m_text.hold_line_notices(true);
+    const char* text = content.text.c_str();
+    int length = content.text.GetLength();
+    if (m_single_line)
+      if (const void* line_end = std::memchr(text, '\n', static_cast<std::size_t>(length)))
+        length = static_cast<int>(static_cast<const char*>(line_end) - text);
     try {
-      insert_text(content.text.c_str(), 0, content.text.GetLength());
+      m_text.load_text(text, length);
     } catch (...) {
-      m_text.hold_line_notices(held);
+      m_text.reset();
+      m_text.set_undo_recording(was);
       throw;
     }
-    m_text.hold_line_notices(held);
     m_text.set_undo_recording(was);
     ensure_line_layout();
     if (!same_name || content.reset_view) m_caret.reset();
@@ -616,6 +620,10 @@ void Ascii_editor::on_lbutton_dblclk(int, int, int) {
 
 void Ascii_editor::on_mouse_move(int flags, int x, int y) {
   if (m_mouse_selecting && (flags & 1)) place_caret_at_point(x, y, caret_mask::extend);
+}
+
+void Ascii_editor::on_caret_timer() {
+  if (m_viewer) m_viewer->OnCaretTimer();
 }
 
 void Ascii_editor::on_kill_focus() {

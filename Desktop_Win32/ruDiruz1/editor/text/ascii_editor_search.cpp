@@ -18,6 +18,24 @@ std::string lowered(const char* text, int n) {
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
+
+// The lower case of every byte, looked up (a search folds each byte it passes).
+const unsigned char* lower_table() {
+  static const auto table = [] {
+    struct Table {
+      unsigned char to[256];
+    } t{};
+    for (int c = 0; c < 256; ++c) t.to[c] = static_cast<unsigned char>(std::tolower(c));
+    return t;
+  }();
+  return table.to;
+}
+
+bool folded_match(const char* text, const std::string& pattern, const unsigned char* lower) {
+  for (std::size_t k = 0; k < pattern.size(); ++k)
+    if (lower[static_cast<unsigned char>(text[k])] != static_cast<unsigned char>(pattern[k])) return false;
+  return true;
+}
 }  // namespace
 
 void Ascii_editor::set_search_text(const vq_string& text) { shared_search_text() = text; }
@@ -62,24 +80,24 @@ bool Ascii_editor::search_step(bool forward) {
   int n = needle.GetLength();
   if (n == 0) return false;
   show_search_status();
-  std::string pattern = lowered(needle.c_str(), n);
-  if (!forward) std::reverse(pattern.begin(), pattern.end());
+  const std::string pattern = lowered(needle.c_str(), n);
+  const unsigned char* lower = lower_table();
   Ascii_editor_line_iterator it(this, true);
   int start_column = 0;
   if (!it.seek(m_caret.search_start(), &start_column)) return false;
   int total = it.rows_mode() ? get_row_total() : m_text.line_count();
   int start_row = it.row_of_position(m_caret.search_start());
-  // Searches one row's text; the hit's column in the row or -1.
+  // Searches one row's text in any case: forward the column of the first
+  // hit from `from`, backward the end of the last hit that ends by `to`; -1 none.
   auto find_in = [&](const char* row, int length, int from, int to) -> int {
     if (forward) {
-      std::string text = lowered(row + from, length - from);
-      std::size_t at = text.find(pattern);
-      return at == std::string::npos ? -1 : from + static_cast<int>(at);
+      for (int i = from; i + n <= length; ++i)
+        if (folded_match(row + i, pattern, lower)) return i;
+      return -1;
     }
-    std::string text = lowered(row, to);
-    std::reverse(text.begin(), text.end());
-    std::size_t at = text.find(pattern);
-    return at == std::string::npos ? -1 : to - static_cast<int>(at);
+    for (int i = to - n; i >= 0; --i)
+      if (folded_match(row + i, pattern, lower)) return i + n;
+    return -1;
   };
   int hit = -1;
   // row by row from the start row, round the end of the text and back to it

@@ -124,13 +124,220 @@ void Edit_text_buffer::free_part(SEditTextPart* line) noexcept {
   if (Text_memory_cache* pool = edit_part_pool()) pool->Free(line);
 }
 
-void Edit_text_buffer::link_after(SEditTextPart* after, SEditTextPart* line) noexcept {
+void Edit_text_buffer::link_only(SEditTextPart* after, SEditTextPart* line) noexcept {
   line->previous = after;
   line->next = after ? after->next : m_first;
   if (line->next) line->next->previous = line;
   else m_last = line;
   if (after) after->next = line;
   else m_first = line;
+}
+
+namespace {
+// Lines a block holds at most; a full one splits in two halves.
+constexpr int block_most = 128;
+// A block this small joins a neighbour when both fit in this many lines.
+constexpr int block_few = 32;
+constexpr int block_joined = 96;
+}  // namespace
+
+void Edit_text_buffer::link_after(SEditTextPart* after, SEditTextPart* line) noexcept {
+  link_only(after, line);
+  Edit_line_block* block = nullptr;
+  if (after) {
+    block = after->block;
+  } else if (line->next) {
+    block = line->next->block;
+    block->first = line;
+  }
+  if (!block) {
+    // the first line of an empty text; without room for a block, the index
+    // is made again by the next load or reset
+    try {
+      index_rebuild();
+    } catch (...) {
+    }
+    return;
+  }
+  line->block = block;
+  const auto b = static_cast<std::size_t>(block->index);
+  add_to_block(b, 1, line->length_with_end());
+  if (m_block_lines[b] > block_most) split_block(block->index);
+}
+
+void Edit_text_buffer::line_resized(const SEditTextPart* line, int before) noexcept {
+  if (line->block) add_to_block(static_cast<std::size_t>(line->block->index), 0, line->length_with_end() - before);
+}
+
+namespace {
+// The sum of the first `count` entries of a Fenwick tree.
+int tree_sum(const std::vector<int>& tree, std::size_t count) noexcept {
+  int sum = 0;
+  for (std::size_t i = count; i > 0; i &= i - 1) sum += tree[i];
+  return sum;
+}
+// How many leading entries sum to at most `value`.
+std::size_t tree_count_within(const std::vector<int>& tree, int value) noexcept {
+  const std::size_t n = tree.empty() ? 0 : tree.size() - 1;
+  std::size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  std::size_t at = 0;
+  for (; step > 0; step /= 2) {
+    if (at + step <= n && tree[at + step] <= value) {
+      at += step;
+      value -= tree[at];
+    }
+  }
+  return at;
+}
+void tree_make(std::vector<int>& tree, const std::vector<int>& values) noexcept {
+  tree.resize(values.size() + 1);
+  tree[0] = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) tree[i + 1] = values[i];
+  for (std::size_t i = 1; i < tree.size(); ++i) {
+    const std::size_t parent = i + (i & (~i + 1));
+    if (parent < tree.size()) tree[parent] += tree[i];
+  }
+}
+}  // namespace
+
+void Edit_text_buffer::add_to_block(std::size_t block, int lines, int size) noexcept {
+  m_block_lines[block] += lines;
+  m_block_size[block] += size;
+  for (std::size_t i = block + 1; i < m_size_tree.size(); i += i & (~i + 1)) {
+    m_lines_tree[i] += lines;
+    m_size_tree[i] += size;
+  }
+}
+
+void Edit_text_buffer::rebuild_trees() noexcept {
+  tree_make(m_lines_tree, m_block_lines);
+  tree_make(m_size_tree, m_block_size);
+}
+
+void Edit_text_buffer::index_unlink(SEditTextPart* line) noexcept {
+  Edit_line_block* block = line->block;
+  if (!block) return;
+  const int b = block->index;
+  const auto at = static_cast<std::size_t>(b);
+  add_to_block(at, -1, -line->length_with_end());
+  if (block->first == line) block->first = line->next && line->next->block == block ? line->next : nullptr;
+  // the line keeps its block until it leaves the list, so a merge walking the
+  // block's lines passes it
+  if (m_block_lines[at] == 0) {
+    line->block = nullptr;
+    m_blocks.erase(m_blocks.begin() + b);
+    m_block_lines.erase(m_block_lines.begin() + b);
+    m_block_size.erase(m_block_size.begin() + b);
+    renumber_blocks(b);
+    return;
+  }
+  if (m_block_lines[at] < block_few) {
+    if (at + 1 < m_blocks.size() && m_block_lines[at] + m_block_lines[at + 1] <= block_joined) merge_blocks(b);
+    else if (b > 0 && m_block_lines[at - 1] + m_block_lines[at] <= block_joined) merge_blocks(b - 1);
+  }
+  line->block = nullptr;
+}
+
+void Edit_text_buffer::renumber_blocks(int from) noexcept {
+  for (auto i = static_cast<std::size_t>(std::max(from, 0)); i < m_blocks.size(); ++i) m_blocks[i]->index = static_cast<int>(i);
+  rebuild_trees();
+}
+
+void Edit_text_buffer::split_block(int b) noexcept {
+  const auto at = static_cast<std::size_t>(b);
+  Edit_line_block* block = m_blocks[at].get();
+  const int keep = m_block_lines[at] / 2;
+  SEditTextPart* line = block->first;
+  int kept_size = 0;
+  for (int i = 0; i < keep; ++i, line = line->next) kept_size += line->length_with_end();
+  try {
+    // the trees grow without allocating once the block is in
+    m_lines_tree.reserve(m_blocks.size() + 2);
+    m_size_tree.reserve(m_blocks.size() + 2);
+    m_blocks.insert(m_blocks.begin() + b + 1, std::make_unique<Edit_line_block>());
+    try {
+      m_block_lines.insert(m_block_lines.begin() + b + 1, m_block_lines[at] - keep);
+      try {
+        m_block_size.insert(m_block_size.begin() + b + 1, m_block_size[at] - kept_size);
+      } catch (...) {
+        m_block_lines.erase(m_block_lines.begin() + b + 1);
+        throw;
+      }
+    } catch (...) {
+      m_blocks.erase(m_blocks.begin() + b + 1);
+      throw;
+    }
+  } catch (...) {
+    return;  // the block stays large: slower, still sound
+  }
+  Edit_line_block* second = m_blocks[at + 1].get();
+  second->first = line;
+  for (; line && line->block == block; line = line->next) line->block = second;
+  m_block_lines[at] = keep;
+  m_block_size[at] = kept_size;
+  renumber_blocks(b + 1);
+}
+
+void Edit_text_buffer::merge_blocks(int into) noexcept {
+  const auto at = static_cast<std::size_t>(into);
+  Edit_line_block* block = m_blocks[at].get();
+  Edit_line_block* next = m_blocks[at + 1].get();
+  for (SEditTextPart* line = next->first; line && line->block == next; line = line->next) line->block = block;
+  m_block_lines[at] += m_block_lines[at + 1];
+  m_block_size[at] += m_block_size[at + 1];
+  m_blocks.erase(m_blocks.begin() + into + 1);
+  m_block_lines.erase(m_block_lines.begin() + into + 1);
+  m_block_size.erase(m_block_size.begin() + into + 1);
+  renumber_blocks(into + 1);
+}
+
+void Edit_text_buffer::index_rebuild() {
+  m_blocks.clear();
+  m_block_lines.clear();
+  m_block_size.clear();
+  m_lines_tree.clear();
+  m_size_tree.clear();
+  for (SEditTextPart* line = m_first; line; line = line->next) line->block = nullptr;
+  const int fill = block_most / 2;
+  std::size_t at = 0;
+  for (SEditTextPart* line = m_first; line;) {
+    m_blocks.push_back(std::make_unique<Edit_line_block>());
+    m_block_lines.push_back(0);
+    m_block_size.push_back(0);
+    Edit_line_block* block = m_blocks.back().get();
+    block->first = line;
+    block->index = static_cast<int>(at);
+    for (int i = 0; i < fill && line; ++i, line = line->next) {
+      line->block = block;
+      ++m_block_lines[at];
+      m_block_size[at] += line->length_with_end();
+    }
+    ++at;
+  }
+  m_lines_tree.reserve(m_blocks.size() + 1);
+  m_size_tree.reserve(m_blocks.size() + 1);
+  rebuild_trees();
+}
+
+int Edit_text_buffer::block_of_position(int position, int& start, int& index) const noexcept {
+  start = 0;
+  index = 0;
+  const std::size_t n = m_blocks.size();
+  if (n == 0) return -1;
+  const std::size_t b = std::min(tree_count_within(m_size_tree, position), n - 1);
+  start = tree_sum(m_size_tree, b);
+  index = tree_sum(m_lines_tree, b);
+  return static_cast<int>(b);
+}
+
+int Edit_text_buffer::block_of_line(int line_index, int& index) const noexcept {
+  index = 0;
+  const std::size_t n = m_blocks.size();
+  if (n == 0) return -1;
+  const std::size_t b = std::min(tree_count_within(m_lines_tree, line_index), n - 1);
+  index = tree_sum(m_lines_tree, b);
+  return static_cast<int>(b);
 }
 
 int Edit_text_buffer::length(bool with_final_line_end) const noexcept {
@@ -142,27 +349,14 @@ SEditTextPart* Edit_text_buffer::find(int position, int* column, int* line_index
   if (column) *column = 0;
   if (line_index) *line_index = 0;
   if (!m_first) return nullptr;
-  SEditTextPart* line;
-  int start;
-  int index;
-  if (position < m_size / 2) {
-    line = m_first;
-    start = 0;
-    index = 0;
-    while (line->next && start + line->length_with_end() <= position) {
-      start += line->length_with_end();
-      line = line->next;
-      ++index;
-    }
-  } else {
-    line = m_last;
-    start = m_size - line->length_with_end();
-    index = m_line_count - 1;
-    while (line->previous && start > position) {
-      line = line->previous;
-      start -= line->length_with_end();
-      --index;
-    }
+  int start = 0;
+  int index = 0;
+  const int b = block_of_position(position, start, index);
+  SEditTextPart* line = b < 0 ? m_first : m_blocks[static_cast<std::size_t>(b)]->first;
+  while (line->next && start + line->length_with_end() <= position) {
+    start += line->length_with_end();
+    line = line->next;
+    ++index;
   }
   if (column) *column = position - start;
   if (line_index) *line_index = index;
@@ -171,19 +365,25 @@ SEditTextPart* Edit_text_buffer::find(int position, int* column, int* line_index
 
 SEditTextPart* Edit_text_buffer::line_at(int line_index) const noexcept {
   if (!m_first) return nullptr;
-  if (line_index < m_line_count / 2) {
-    SEditTextPart* line = m_first;
-    for (int i = 0; i < line_index && line->next; ++i) line = line->next;
-    return line;
-  }
-  SEditTextPart* line = m_last;
-  for (int i = m_line_count - 1; i > line_index && line->previous; --i) line = line->previous;
+  if (line_index <= 0) return m_first;
+  if (line_index >= m_line_count - 1) return m_last;
+  int index = 0;
+  const int b = block_of_line(line_index, index);
+  SEditTextPart* line = b < 0 ? m_first : m_blocks[static_cast<std::size_t>(b)]->first;
+  for (; index < line_index && line->next; ++index) line = line->next;
   return line;
 }
 
 int Edit_text_buffer::line_start(const SEditTextPart* target) const noexcept {
   int start = 0;
-  for (const SEditTextPart* line = m_first; line && line != target; line = line->next) start += line->length_with_end();
+  const SEditTextPart* line = m_first;
+  // a line of this text starts after the blocks before its own
+  if (target && target->block && target->block->index < static_cast<int>(m_blocks.size()) &&
+      m_blocks[static_cast<std::size_t>(target->block->index)].get() == target->block) {
+    start = tree_sum(m_size_tree, static_cast<std::size_t>(target->block->index));
+    line = target->block->first;
+  }
+  for (; line && line != target; line = line->next) start += line->length_with_end();
   return start;
 }
 
@@ -203,7 +403,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
   if (count <= 0) return;
   bool line_end = ch == '\n' || ch == '\r';
   if (!m_first) {
-    m_first = m_last = new_fill_line(line_end ? '\n' : ch, line_end ? 0 : count, SEditTextPart::new_line_flags);
+    link_after(nullptr, new_fill_line(line_end ? '\n' : ch, line_end ? 0 : count, SEditTextPart::new_line_flags));
     m_size = m_first->length + 1;
     m_line_count = 1;
     record_fill_steps(0, count, ch);
@@ -216,10 +416,12 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
       SEditTextPart* line = find(position, &column, &index);
       column = std::clamp(column, 0, line->length);
       SEditTextPart* tail = new_line(line->text + column, line->length - column, line->flags);
+      const int before = line->length_with_end();
       link_after(line, tail);
       line->length = column;
       line->text[column] = '\0';
       line->flags |= SEditTextPart::line_end_flag;
+      line_resized(line, before);
       ++m_line_count;
       ++m_size;
       record_undo_step(2, position, 1, nullptr, ch, false);
@@ -231,8 +433,10 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
   if (line_end) {
     for (int i = 0; i < count; ++i) {
       int before = m_size;
-      if (!m_last->has_line_end()) m_last->flags |= SEditTextPart::line_end_flag;
-      else {
+      if (!m_last->has_line_end()) {
+        m_last->flags |= SEditTextPart::line_end_flag;
+        line_resized(m_last, m_last->length);
+      } else {
         link_after(m_last, new_fill_line('\n', 0, SEditTextPart::new_line_flags));
         ++m_line_count;
       }
@@ -249,6 +453,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     std::memmove(line->text + column + count, line->text + column, static_cast<std::size_t>(line->length - column) + 1);
     std::memset(line->text + column, ch, static_cast<std::size_t>(count));
     line->length += count;
+    line_resized(line, line->length_with_end() - count);
     m_size += count;
     record_fill_steps(position, count, ch);
     return;
@@ -258,6 +463,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     std::memset(m_last->text + m_last->length, ch, static_cast<std::size_t>(count));
     m_last->length += count;
     m_last->text[m_last->length] = '\0';
+    line_resized(m_last, m_last->length_with_end() - count);
   } else {
     link_after(m_last, new_fill_line(ch, count, SEditTextPart::new_line_flags));
     ++m_line_count;
@@ -271,7 +477,7 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
 void Edit_text_buffer::insert_line(const char* text, int length, int position) {
   SEditTextPart* line = new_line(text, length, SEditTextPart::new_line_flags);
   if (!m_first) {
-    m_first = m_last = line;
+    link_after(nullptr, line);
     m_size = length + 1;
     m_line_count = 1;
     record_undo_step(4, 0, length, text, 0, true);
@@ -316,21 +522,25 @@ void Edit_text_buffer::delete_range(int from, int to) {
   if (head == tail) {
     // Within one line; tail_column may pass its text when the line end goes too.
     int removed = tail_column - head_column;
+    const int before = head->length_with_end();
     bool with_end = tail_column > head->length;
     int text_to = std::min(tail_column, head->length);
     std::memmove(head->text + head_column, head->text + text_to, static_cast<std::size_t>(head->length - text_to) + 1);
     head->length -= text_to - head_column;
     if (with_end) head->flags &= ~SEditTextPart::line_end_flag;
+    line_resized(head, before);
     m_size -= removed;
   } else {
     // The head of the first line and the tail of the last become one line.
     int tail_text = std::max(0, tail->length - tail_column);
     int removed_lines = 0;
+    const int before = head->length_with_end();
     head->length = head_column;
     head->text[head_column] = '\0';
     append(*head, tail->text + std::min(tail_column, tail->length), tail_text);
     if (tail_column > tail->length) head->flags = tail->flags & ~SEditTextPart::line_end_flag;
     else head->flags = tail->flags;
+    line_resized(head, before);
     SEditTextPart* line = head->next;
     while (line) {
       SEditTextPart* next = line->next;
@@ -355,6 +565,7 @@ void Edit_text_buffer::delete_range(int from, int to) {
 }
 
 void Edit_text_buffer::remove_part(SEditTextPart* line) noexcept {
+  index_unlink(line);
   if (line->previous) line->previous->next = line->next;
   else m_first = line->next;
   if (line->next) line->next->previous = line->previous;
@@ -365,20 +576,23 @@ void Edit_text_buffer::remove_part(SEditTextPart* line) noexcept {
 void Edit_text_buffer::merge_following(SEditTextPart* line) {
   while (line->next && !line->has_line_end() && line->tag == line->next->tag) {
     SEditTextPart* next = line->next;
+    const int before = line->length_with_end();
     append(*line, next->text, next->length);
     line->flags = next->flags;
+    line_resized(line, before);
     remove_part(next);
     --m_line_count;
   }
 }
 
-void Edit_text_buffer::recount() noexcept {
+void Edit_text_buffer::recount() {
   m_size = 0;
   m_line_count = 0;
   for (SEditTextPart* line = m_first; line; line = line->next) {
     m_size += line->length_with_end();
     ++m_line_count;
   }
+  index_rebuild();
 }
 
 bool Edit_text_buffer::check() const noexcept {
@@ -394,7 +608,34 @@ bool Edit_text_buffer::check() const noexcept {
     ++count;
     previous = line;
   }
-  return previous == m_last && size == m_size && count == m_line_count;
+  if (previous != m_last || size != m_size || count != m_line_count) return false;
+  // The blocks follow one another through the list, none empty, each with
+  // its lines' true count and size.
+  const SEditTextPart* line = m_first;
+  if (m_block_lines.size() != m_blocks.size() || m_block_size.size() != m_blocks.size()) return false;
+  for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+    const Edit_line_block* block = m_blocks[b].get();
+    if (!block || block->index != static_cast<int>(b) || block->first != line || !line) return false;
+    int lines = 0;
+    int bytes = 0;
+    for (; line && line->block == block; line = line->next) {
+      ++lines;
+      bytes += line->length_with_end();
+    }
+    if (lines == 0 || lines != m_block_lines[b] || bytes != m_block_size[b]) return false;
+  }
+  if (line) return false;
+  // the trees sum the blocks
+  int lines_before = 0;
+  int size_before = 0;
+  for (std::size_t b = 0; b <= m_blocks.size(); ++b) {
+    if (tree_sum(m_lines_tree, b) != lines_before || tree_sum(m_size_tree, b) != size_before) return false;
+    if (b < m_blocks.size()) {
+      lines_before += m_block_lines[b];
+      size_before += m_block_size[b];
+    }
+  }
+  return m_lines_tree.size() == m_blocks.size() + 1 || m_blocks.empty();
 }
 
 void Edit_text_buffer::clear() noexcept {
@@ -407,13 +648,46 @@ void Edit_text_buffer::clear() noexcept {
   m_first = m_last = nullptr;
   m_size = 0;
   m_line_count = 0;
+  m_blocks.clear();
+  m_block_lines.clear();
+  m_block_size.clear();
+  m_lines_tree.clear();
+  m_size_tree.clear();
 }
 
 void Edit_text_buffer::reset() {
   clear();
-  m_first = m_last = new_fill_line('\n', 0, SEditTextPart::new_line_flags);
+  link_after(nullptr, new_fill_line('\n', 0, SEditTextPart::new_line_flags));
   m_size = 1;
   m_line_count = 1;
+}
+
+void Edit_text_buffer::load_text(const char* text, int length) {
+  clear();
+  try {
+    load_lines(text, length);
+  } catch (...) {
+    recount();
+    throw;
+  }
+  index_rebuild();
+}
+
+void Edit_text_buffer::load_lines(const char* text, int length) {
+  std::string line;
+  std::size_t start = 0;
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  for (;;) {
+    const void* found = n > start ? std::memchr(text + start, '\n', n - start) : nullptr;
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : n;
+    line.assign(text + start, end - start);
+    if (line.find('\r') != std::string::npos) std::erase(line, '\r');
+    link_only(m_last, new_line(line.data(), static_cast<int>(line.size()), SEditTextPart::new_line_flags));
+    ++m_line_count;
+    m_size += static_cast<int>(line.size()) + 1;
+    if (!found) break;
+    start = end + 1;
+  }
 }
 
 char* Edit_text_buffer::copy_range_text(int from, int to, int* out_length) const {

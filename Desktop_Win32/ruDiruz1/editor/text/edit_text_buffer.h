@@ -1,14 +1,26 @@
 // Edit_text_buffer: the text of one editor as a doubly linked list of lines.
-// Positions count one per stored byte and one per line end. Every change is
+// Positions count one per stored byte and one per line end. The lines are
+// grouped in runs (blocks) whose line counts and sizes are kept by every
+// change, so a position or a line number is reached by summing the blocks
+// and walking one of them, not the whole list. Every change is
 // recorded as an undo step in the text's entry of the document's edit
 // workspace; undo and redo replay one undo group at a time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Ascii_editor;
 class SDocWorkspace;
+struct SEditTextPart;
+
+// A run of consecutive lines; `index` is its place in the buffer's blocks.
+struct Edit_line_block {
+  SEditTextPart* first = nullptr;
+  int index = 0;
+};
 
 // One line. Text is single bytes as loaded (NUL bytes included), followed by a
 // NUL at `length`; the line end itself is not stored.
@@ -23,6 +35,7 @@ struct SEditTextPart {
   SEditTextPart* next = nullptr;
   std::uint32_t flags = new_line_flags;
   int length = 0;
+  Edit_line_block* block = nullptr;
 
   [[nodiscard]] bool has_line_end() const noexcept { return (flags & line_end_flag) != 0; }
   [[nodiscard]] int length_with_end() const noexcept { return length + (has_line_end() ? 1 : 0); }
@@ -91,9 +104,13 @@ public:
 
   void clear() noexcept;
   void reset();
+  // Replaces the whole text: the lines typing it into an empty text makes
+  // (split at LFs, CRs dropped, the part after the last LF a line of its
+  // own), made a line at a time; no undo steps, no line notices.
+  void load_text(const char* text, int length);
   void remove_part(SEditTextPart* line) noexcept;
   void merge_following(SEditTextPart* line);
-  void recount() noexcept;
+  void recount();
   void free_part(SEditTextPart* line) noexcept;
 
   // Undo steps.
@@ -112,13 +129,32 @@ public:
   [[nodiscard]] bool is_undo_recording() const noexcept { return m_record_undo; }
   void free_undo_queue();
 
-  // Size and line count agree with the list, lengths and capacities are sound.
+  // Size and line count agree with the list, lengths and capacities are
+  // sound, and the blocks cover the lines in order with their true counts.
   [[nodiscard]] bool check() const noexcept;
 
 private:
   SEditTextPart* new_line(const char* text, int length, std::uint32_t flags);
   SEditTextPart* new_fill_line(char ch, int count, std::uint32_t flags);
+  // Links a line after another (first when null) and enters it in the blocks.
   void link_after(SEditTextPart* after, SEditTextPart* line) noexcept;
+  void link_only(SEditTextPart* after, SEditTextPart* line) noexcept;
+  void load_lines(const char* text, int length);
+  // Block bookkeeping: a line whose length or line end changed (its old
+  // length_with_end given), a line about to leave the list, a fresh index.
+  void line_resized(const SEditTextPart* line, int before) noexcept;
+  void index_unlink(SEditTextPart* line) noexcept;
+  void index_rebuild();
+  void split_block(int block) noexcept;
+  void merge_blocks(int into) noexcept;
+  // Renumbers the blocks from one on and makes the sums trees again.
+  void renumber_blocks(int from) noexcept;
+  void rebuild_trees() noexcept;
+  void add_to_block(std::size_t block, int lines, int size) noexcept;
+  // The block holding a position or a line, with the position and line index
+  // of its first line; -1 without blocks.
+  int block_of_position(int position, int& start, int& index) const noexcept;
+  int block_of_line(int line_index, int& index) const noexcept;
   void record_fill_steps(int position, int count, char ch);
   [[nodiscard]] SDocWorkspace* workspace() const;
 
@@ -130,6 +166,13 @@ private:
   bool m_group_undo = false;
   bool m_hold_line_notices = false;
   int m_size = 0;
+  std::vector<std::unique_ptr<Edit_line_block>> m_blocks;
+  std::vector<int> m_block_lines;
+  std::vector<int> m_block_size;
+  // Fenwick trees over the blocks' line counts and sizes: a sum of the blocks
+  // before one, or the block a sum falls in, costs a walk of their height.
+  std::vector<int> m_lines_tree;
+  std::vector<int> m_size_tree;
 };
 
 // Text storage of a line: blocks of up to 100 bytes from the text pool,

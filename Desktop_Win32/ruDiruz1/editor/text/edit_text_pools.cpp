@@ -24,11 +24,12 @@ void Text_memory_cache::AllocNewBlock() {
   void* block = m_zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
   if (!block) throw std::bad_alloc();
   m_object_blocks.push_back(block);
-  // Called only with no free object left: the ring starts again over the new block.
-  std::vector<void*> ring(m_ring.size() + static_cast<std::size_t>(m_per_block));
+  // Called only with no free object left: the ring starts again over the new
+  // block, with room for every object (it grows as a vector does, so a
+  // large text's blocks cost in proportion to their number).
+  m_ring.resize(m_ring.size() + static_cast<std::size_t>(m_per_block));
   auto* base = static_cast<unsigned char*>(block);
-  for (int i = 0; i < m_per_block; ++i) ring[static_cast<std::size_t>(i)] = base + m_object_size * static_cast<std::size_t>(i);
-  m_ring.swap(ring);
+  for (int i = 0; i < m_per_block; ++i) m_ring[static_cast<std::size_t>(i)] = base + m_object_size * static_cast<std::size_t>(i);
   m_read = 0;
   m_free = static_cast<std::size_t>(m_per_block);
 }

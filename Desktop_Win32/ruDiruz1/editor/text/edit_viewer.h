@@ -27,6 +27,8 @@ public:
 
   // Mode 1 draws the caret, 2 erases it.
   virtual void DrawCaret(int /*mode*/) {}
+  // A tick of the host's blink timer.
+  virtual void OnCaretTimer() {}
   [[nodiscard]] virtual Edit_rect GetViewRect() const { return {}; }
   // Whole rows that fit the rectangle.
   [[nodiscard]] virtual int GetPageLines(const Edit_rect& rect) const {

@@ -184,7 +184,40 @@ Edit_rect Gdi_edit_viewer::GetViewRect() const {
 }
 
 void Gdi_edit_viewer::DrawCaret(int) {
+  // a caret that moved shows at once
+  m_caret_shown = true;
   if (m_window.m_hWnd) ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+}
+
+void Gdi_edit_viewer::SetHighlightedLine(int line) {
+  if (line == m_highlighted_line) return;
+  m_highlighted_line = line;
+  if (m_window.m_hWnd) ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+}
+
+void Gdi_edit_viewer::OnCaretTimer() {
+  const bool shown = m_caret_held || !m_caret_shown;
+  if (shown == m_caret_shown || !m_window.m_hWnd) {
+    m_caret_shown = shown;
+    return;
+  }
+  m_caret_shown = shown;
+  // only the caret's place is painted again
+  Ascii_editor& editor = m_window.editor();
+  int x = 0;
+  int y = 0;
+  editor.get_caret_point(x, y, nullptr, editor.get_caret().at_row_end());
+  x += GetLeftMargin();
+  y += GetTopMargin();
+  const RECT place{x - 1, y, x + 2, y + m_char_height + 1};
+  ::InvalidateRect(m_window.m_hWnd, &place, FALSE);
+}
+
+void Gdi_edit_viewer::hold_caret(bool held) noexcept {
+  m_caret_held = held;
+  if (!held) return;
+  if (!m_caret_shown && m_window.m_hWnd) ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+  m_caret_shown = true;
 }
 
 void Gdi_edit_viewer::PublishEditState(int, int, int row, int, int) {
@@ -418,6 +451,13 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
       ::FillRect(dc, &band, mark);
       ::DeleteObject(mark);
     }
+    // the line a go-to asked to show
+    if (it.row_start() == 0 && it.line_index() == m_highlighted_line) {
+      RECT band{0, y, width, y + pitch};
+      HBRUSH mark = ::CreateSolidBrush(edit_colour_highlighted_line);
+      ::FillRect(dc, &band, mark);
+      ::DeleteObject(mark);
+    }
     // a differing line
     if (const auto line = static_cast<std::size_t>(it.line_index()); line < m_line_marks.size() && m_line_marks[line]) {
       RECT band{0, y, width, y + pitch};
@@ -469,8 +509,8 @@ void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
     row = it.next(&row_end);
   }
   paint_gutter(dc, height, pitch);
-  // The caret.
-  if (::GetFocus() == m_window.m_hWnd || !m_window.m_hWnd) {
+  // The caret, while it is in its shown half of the blink.
+  if ((::GetFocus() == m_window.m_hWnd || !m_window.m_hWnd) && m_caret_shown) {
     int x = 0;
     int y = 0;
     editor.get_caret_point(x, y, nullptr, caret.at_row_end());
@@ -526,10 +566,14 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
   POINT at{x + GetLeftMargin(), y + GetTopMargin()};
   ::ClientToScreen(m_window.m_hWnd, &at);
   {
+    const HWND self = m_window.m_hWnd;
+    m_window.m_browsing = true;
     Browse_info_popup popup;
-    popup.run(browse, at, ::GetAncestor(m_window.m_hWnd, GA_ROOT));
+    popup.run(browse, at, ::GetAncestor(self, GA_ROOT));
+    if (!::IsWindow(self)) return;
+    m_window.m_browsing = false;
   }
-  if (::IsWindow(m_window.m_hWnd)) ::SetFocus(m_window.m_hWnd);
+  ::SetFocus(m_window.m_hWnd);
 }
 
 bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {
@@ -568,7 +612,9 @@ void Gdi_edit_viewer::ShowNameList(const std::vector<std::string>& names, int x,
 }
 
 void Gdi_edit_viewer::CloseNameList() {
-  if (m_names) m_names->hide();
+  if (!m_names || !m_names->shown()) return;
+  m_names->hide();
+  m_window.names_list_closed();
 }
 
 void Gdi_edit_viewer::FocusNameList() {
@@ -577,6 +623,13 @@ void Gdi_edit_viewer::FocusNameList() {
 
 HWND Gdi_edit_viewer::names_list() const noexcept {
   return m_names && m_names->shown() ? m_names->window().m_hWnd : nullptr;
+}
+
+bool Edit_text_window::focus_stays_with_editor(HWND next) const {
+  if (!next || !m_hWnd) return false;
+  if (m_browsing || ::IsChild(m_hWnd, next)) return true;
+  const HWND names = m_viewer->names_list();
+  return names && (next == names || ::IsChild(names, next));
 }
 
 void Edit_text_window::set_status(std::string text) {
@@ -677,6 +730,7 @@ void Edit_text_window::on_scroll(int bar, int code, int count) {
 
 void Edit_text_window::show_context_menu(int x, int y) {
   HMENU menu = ::CreatePopupMenu();
+  add_host_menu_entries(menu);
   UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
   ::AppendMenuA(menu, flags, Ascii_editor::wrap_lines_command, "&Wrap lines");
   if (const auto* basic = dynamic_cast<const CBasicEditor*>(m_editor.get()); basic && basic->get_editor_kind() == 1) {
@@ -695,9 +749,9 @@ void Edit_text_window::show_context_menu(int x, int y) {
     y = at.y;
   }
   auto command = static_cast<int>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, m_hWnd, nullptr));
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
-  if (command) m_editor->on_command(command);
+  if (command && !run_host_menu_command(command)) m_editor->on_command(command);
 }
 
 void Edit_text_window::show_data_tip(int x, int y) {
@@ -763,6 +817,10 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       m_tracking_mouse = false;
       hide_data_tip();
       return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      m_viewer->hold_caret(false);
+      break;
     default:
       break;
   }
@@ -795,6 +853,7 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      m_viewer->hold_caret(true);
       if (m_editor->on_key_down(static_cast<int>(wParam), std::max(1, static_cast<int>(LOWORD(lParam))), key_mask(lParam)))
         return 0;
       break;
@@ -804,6 +863,7 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_LBUTTONDOWN:
+      m_viewer->hold_caret(false);
       ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
       m_editor->on_lbutton_down(static_cast<int>(wParam), x, y);
@@ -815,7 +875,8 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: m_editor->on_lbutton_dblclk(static_cast<int>(wParam), x, y); return 0;
     case WM_MOUSEMOVE: m_editor->on_mouse_move(static_cast<int>(wParam & MK_LBUTTON), x, y); return 0;
     case WM_SETFOCUS:
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      m_viewer->hold_caret(false);
+      m_viewer->DrawCaret(1);
       if (!m_status.empty()) set_status(m_status);
       return 0;
     case WM_KILLFOCUS:

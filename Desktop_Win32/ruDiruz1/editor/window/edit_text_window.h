@@ -27,6 +27,11 @@ public:
   Gdi_edit_viewer& operator=(const Gdi_edit_viewer&) = delete;
 
   void DrawCaret(int mode) override;
+  // A blink tick: the caret turns over unless keys hold it shown.
+  void OnCaretTimer() override;
+  // Keys hold the caret shown until they are released; a click or the focus coming back lets it blink.
+  void hold_caret(bool held) noexcept;
+  [[nodiscard]] bool caret_shown() const noexcept { return m_caret_shown; }
   [[nodiscard]] Edit_rect GetViewRect() const override;
   [[nodiscard]] int GetCharHeight() const override { return m_char_height; }
   [[nodiscard]] int GetLineSpacing() const override { return 1; }
@@ -85,6 +90,9 @@ public:
   // Lines marked as differing (by line index, non-zero marked) get a
   // coloured background.
   void set_line_marks(std::vector<int> marks);
+  // The line (0-based) drawn highlighted; -1 none.
+  void SetHighlightedLine(int line);
+  [[nodiscard]] int highlighted_line() const noexcept { return m_highlighted_line; }
   [[nodiscard]] const std::vector<int>& line_marks() const noexcept { return m_line_marks; }
   // Called when the first row shown changes; scroll_to_row shows a row
   // first without calling it.
@@ -115,6 +123,9 @@ private:
   bool m_has_back_colour = false;
   bool m_colouring = true;
   bool m_word_wrap = false;
+  int m_highlighted_line = -1;
+  bool m_caret_shown = true;
+  bool m_caret_held = false;
   std::vector<int> m_line_marks;
 };
 
@@ -156,6 +167,11 @@ public:
   void show_data_tip(int x, int y);
   void hide_data_tip();
 
+  // True when `next`, the window taking the focus, is still the editor's:
+  // its names list, a window below this one (the token list) or one of the
+  // browse list's windows while they show.
+  [[nodiscard]] bool focus_stays_with_editor(HWND next) const;
+
   // The token list of F8: a plain window has none. A host that has one
   // gives its context, ends the evaluation and shows the filled list at an
   // anchor (screen pixels).
@@ -174,6 +190,12 @@ protected:
   [[nodiscard]] virtual bool tracks_caret() const { return false; }
   // A host that draws a margin of its own beside the text has no gutter.
   [[nodiscard]] virtual bool draws_own_margin() const { return false; }
+  // The names list went away (chosen, closed, or the focus gone elsewhere from it).
+  virtual void names_list_closed() {}
+  // The context menu: the host's entries come first; a command the host
+  // runs does not go to the editor.
+  virtual void add_host_menu_entries(HMENU /*menu*/) {}
+  virtual bool run_host_menu_command(int /*id*/) { return false; }
 
 private:
   friend class Gdi_edit_viewer;
@@ -188,6 +210,7 @@ private:
   HWND m_tip = nullptr;
   POINT m_tip_at{};
   bool m_tracking_mouse = false;
+  bool m_browsing = false;  // the browse list's windows show
   int m_vertical_shown[3] = {-1, -1, -1};    // end, page and position last set
   int m_horizontal_shown[3] = {-1, -1, -1};
 };

@@ -1002,6 +1002,15 @@ TEST_F(User_dialogs, SetCurrentDocumentModeAsksTheProgramForTheRefresh) {
   EXPECT_EQ(modes, (std::vector<int>{1, 0}));
 }
 
+// A type's name by its id (what a type's text is kept under); none for an id no type has.
+TEST_F(User_dialogs, TypeIdToTypeNameAnswersTheNameOfTheTypeWithTheId) {
+  const kernel::qType* type = store->GetEntityType("Project");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(vm().Evaluate("system.TypeIdToTypeName(" + std::to_string(type->GetId()) + ")").to_string(),
+            "Project");
+  EXPECT_EQ(vm().Evaluate("system.TypeIdToTypeName(987654)").to_string(), "");
+}
+
 TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) {
   {
     kavra_test::Answered_boxes boxes;

@@ -21,6 +21,8 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/delta_diff.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/vudure/win/menu_manager.h"
 
 namespace {
 
@@ -108,6 +110,10 @@ iSensor_id* const g_cursor_sensors[5] = {&CVQEditTextCtrl::cursor_pos_sensor, &C
                                          &CVQEditTextCtrl::cursor_y_sensor};
 // Posted to a control whose cursor targets wait to be written.
 constexpr UINT write_cursor_targets_message = WM_USER + 67;
+// Posted when the names list closed with the focus gone on from it.
+constexpr UINT left_from_list_message = WM_USER + 68;
+// Ids the caret timer tries before it does without blinking.
+constexpr int caret_timer_ids = 64;
 }  // namespace
 
 iSensor_class& CVQEditTextCtrl::sensor_class() {
@@ -355,6 +361,7 @@ void CVQEditTextCtrl::LoadText() {
   editor().get_text_buffer().free_undo_queue();
   if (m_nDiffSide) UpdateDiffMarks();
   m_bGoToPlaced = false;
+  viewer().SetHighlightedLine(-1);
   // a tracked text shown for another item comes back where it was left
   const bool tracked = m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
   if ((tracked && (other_item || (focused && editor().is_in_user_input()))) || m_nTrackingKind == 4)
@@ -650,11 +657,12 @@ void CVQEditTextCtrl::move_to_line(int line) {
     editor().set_caret_offset(text.line_start(part));
 }
 
-void CVQEditTextCtrl::GoToLine(int line) {
+void CVQEditTextCtrl::GoToLine(int line, bool highlight) {
   if (!window_exists()) return;
   ::SetFocus(m_hWnd);
   move_to_line(line);
   m_bGoToPlaced = true;
+  if (highlight) viewer().SetHighlightedLine(editor().line_of_position(editor().get_caret().offset()));
 }
 
 bool CVQEditTextCtrl::CheckModuleText() {
@@ -670,6 +678,32 @@ bool CVQEditTextCtrl::CheckModuleText() {
     return false;
   }
 }
+
+void CVQEditTextCtrl::start_caret_timer() {
+  kill_caret_timer();
+  if (!window_exists()) return;
+  for (int i = 0; i < caret_timer_ids && !m_nCaretTimer; ++i)
+    m_nCaretTimer = ::SetTimer(m_hWnd, first_caret_timer + static_cast<UINT_PTR>(i), caret_blink_ms, nullptr);
+}
+
+void CVQEditTextCtrl::kill_caret_timer() {
+  if (m_nCaretTimer && window_exists()) ::KillTimer(m_hWnd, m_nCaretTimer);
+  m_nCaretTimer = 0;
+}
+
+void CVQEditTextCtrl::add_host_menu_entries(HMENU menu) {
+  menu_manager.ResetPopupContextMenus();
+  const int before = ::GetMenuItemCount(menu);
+  Fit_call call;
+  call.code = fit_code::call_build_menu;
+  call.a = 1;
+  call.menu = menu;
+  call.caller = this;
+  (void)CallServer(call);
+  if (::GetMenuItemCount(menu) > before) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+bool CVQEditTextCtrl::run_host_menu_command(int id) { return menu_manager.ExecuteAction(static_cast<UINT>(id), 1); }
 
 bool CVQEditTextCtrl::EndActiveUserInput() {
   auto* editor = dynamic_cast<Bound_editor*>(get_current_input_editor());
@@ -692,6 +726,9 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
     if (tracks_workspace() && window_exists() && ::GetFocus() == m_hWnd) SaveWorkspace();
     if (window_exists() && MarginWidth() > 0)
       ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
+  } else if (command == go_to_line_command) {
+    if (tracks_workspace()) GoToLine(channel, data == 1);
+    return true;
   } else if (command == 0x2000) {
     if (window_exists()) ::SetFocus(m_hWnd);
     return true;
@@ -742,8 +779,24 @@ bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
 }
 
 void CVQEditTextCtrl::on_kill_focus(HWND next) {
+  kill_caret_timer();
   if (!next || m_bDestroying) return;
   if (tracks_workspace()) SaveWorkspace();
+  // the editor's own list taking the keys is no leaving
+  if (focus_stays_with_editor(next)) {
+    m_bCommitSuspended = true;
+    return;
+  }
+  leave(next);
+}
+
+void CVQEditTextCtrl::names_list_closed() {
+  if (m_bCommitSuspended && window_exists() && ::GetFocus() != m_hWnd)
+    ::PostMessageA(m_hWnd, left_from_list_message, 0, 0);
+}
+
+void CVQEditTextCtrl::leave(HWND next) {
+  m_bCommitSuspended = false;
   if (get_current_input_editor() == &editor() && !m_bReadOnly) {
     CommitPendingInput();
     if (m_nTrackingKind == 1 || m_nTrackingKind == 2) {
@@ -764,14 +817,41 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       on_kill_focus(reinterpret_cast<HWND>(wParam));
       return r;
     }
-    case WM_KEYDOWN:
+    case WM_SETFOCUS:
+      m_bCommitSuspended = false;
+      start_caret_timer();
+      break;
+    case WM_TIMER:
+      if (wParam != 0 && wParam == m_nCaretTimer) {
+        if (::IsWindowVisible(m_hWnd)) editor().on_caret_timer();
+        return 0;
+      }
+      break;
+    case left_from_list_message:
+      // the focus went on from the names list to another window: the user left the text
+      if (HWND focus = ::GetFocus(); m_bCommitSuspended && !m_bDestroying && focus && focus != m_hWnd &&
+                                     !focus_stays_with_editor(focus))
+        leave(focus);
+      return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_EXITMENULOOP: {
+      LRESULT result = 0;
+      if (menu_manager.OnPopupMenuMessage(message, wParam, lParam, result)) return result;
+      break;
+    }
+    case WM_KEYDOWN: {
       if (RunKeyHook(static_cast<int>(wParam))) return 0;
       // Undo keys asked of a text the store holds as it shows are the store's
       // (a dialog then undoes there); while the user types they are the editor's.
       if ((wParam == 'Z' || wParam == 'Y') && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
           !editor().is_in_user_input())
         return 1;
-      break;
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      // the caret blinks anew from where a page or arrow key put it
+      if (wParam >= VK_PRIOR && wParam <= VK_DOWN && window_exists() && ::GetFocus() == m_hWnd) start_caret_timer();
+      return r;
+    }
     case WM_NCCALCSIZE: {
       const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
       if (const int width = MarginWidth(); width > 0 && lParam) {
@@ -794,6 +874,7 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_DESTROY:
       m_bDestroying = true;
+      kill_caret_timer();
       // the other side of a difference panel no longer scrolls this one
       if (CVQEditTextCtrl* other = DiffPartner()) other->viewer().on_first_row_changed = nullptr;
       viewer().on_first_row_changed = nullptr;

@@ -36,6 +36,12 @@ public:
   static constexpr std::uint32_t edit_right_call = 0x6000;
   // The face's query whether the right is already held.
   static constexpr std::int32_t edit_right_held_query = 170137;
+  // The command that puts a tracked module text's caret on a line (its
+  // value, 1-based; data 1 highlights the line too).
+  static constexpr std::uint32_t go_to_line_command = 0x100;
+  // The blink timer of the caret: the first free id from here, every 400 ms.
+  static constexpr UINT_PTR first_caret_timer = 1001;
+  static constexpr UINT caret_blink_ms = 400;
 
   explicit CVQEditTextCtrl(const iSensor_class* subclass = nullptr);
   ~CVQEditTextCtrl() override;
@@ -147,10 +153,10 @@ public:
   // True when the text compiles (or the editor is no module editor).
   bool CheckModuleText();
   // Puts the caret at the start of a line (1-based; past the end: the last
-  // line), gives the control the focus and shows the line. The caret so
-  // placed stays when the text's place is put back, until the text is
-  // loaded again or ForgetGoToLine.
-  void GoToLine(int line);
+  // line), gives the control the focus and shows the line, highlighted when
+  // asked. The caret so placed stays when the text's place is put back,
+  // until the text is loaded again or ForgetGoToLine.
+  void GoToLine(int line, bool highlight = false);
   void ForgetGoToLine() noexcept { m_bGoToPlaced = false; }
   // Tracking kinds 1 (a type's invariants module) and 2 (a Basic module):
   // where the caret was left (its line and the first line shown) is kept in
@@ -162,6 +168,12 @@ public:
   // Makes the text control whose editor collects UserInput commit it (before
   // a command, a save or a refresh); false when the store refused it.
   static bool EndActiveUserInput();
+  // True while the focus is on a window of the editor's own (its names
+  // list, the token list): leaving the text for it commits nothing; the
+  // commit comes when the focus goes on from there to another window.
+  [[nodiscard]] bool IsCommitSuspended() const noexcept { return m_bCommitSuspended; }
+  // The caret's blink timer while the control has the focus; 0 none.
+  [[nodiscard]] UINT_PTR caret_timer() const noexcept { return m_nCaretTimer; }
 
   // --- the data-bound control
   void on_data_server_changed() override;
@@ -185,6 +197,10 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   [[nodiscard]] bool tracks_caret() const override { return m_bTracking; }
   [[nodiscard]] bool draws_own_margin() const override { return MarginWidth() > 0; }
+  void names_list_closed() override;
+  // The data server's entries (the item's operations) before the editor's own.
+  void add_host_menu_entries(HMENU menu) override;
+  bool run_host_menu_command(int id) override;
 
 private:
   class Bound_editor;
@@ -192,6 +208,10 @@ private:
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
   [[nodiscard]] bool editable_state() const;
   void on_kill_focus(HWND next);
+  // The user left the text for `next`: what was typed is committed.
+  void leave(HWND next);
+  void start_caret_timer();
+  void kill_caret_timer();
   void move_to_line(int line);
   [[nodiscard]] bool tracks_workspace() const noexcept {
     return m_bTracking && (m_nTrackingKind == 1 || m_nTrackingKind == 2);
@@ -229,4 +249,6 @@ private:
   std::unique_ptr<Basic_presenter_script> m_pTokenScript;
   bool m_bEvaluating = false;
   bool m_bReloadAfterEvaluation = false;
+  bool m_bCommitSuspended = false;
+  UINT_PTR m_nCaretTimer = 0;
 };

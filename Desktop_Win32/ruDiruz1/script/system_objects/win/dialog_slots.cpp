@@ -262,6 +262,13 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     }
     return basic_value();
   });
+  // the name of the type with the given id; empty when the store has none
+  system.add_slot("TypeIdToTypeName", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    const kernel::qStore* store = doc ? doc->document_store() : nullptr;
+    const kernel::qType* type = store ? store->resources().find_type(a.number(0)) : nullptr;
+    return basic_value::from_string(type ? type->GetName() : std::string());
+  });
   // flags, left text (or item), right text (or property), left version, right
   // version, left and right navigation sets: the two texts side by side in the
   // "ShowDiffPanelNew" dialog over a new "ShowDiffPanelData" item, gone with it
