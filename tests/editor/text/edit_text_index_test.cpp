@@ -156,11 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Random_edits{"BalancedOnALargeText", 5000, 5, 1500, 25, 25, 60}),
     [](const ::testing::TestParamInfo<Random_edits>& info) { return std::string(info.param.name); });
 
-// Undoing a long history of mixed edits does not yet give the loaded text
-// back: one empty line too many is left at the end. Each edit alone undoes
-// exactly; the fault shows once the last line is left empty without a line
-// end and a character goes back after it.
-TEST(EditTextIndex, DISABLED_UndoingEveryRandomEditGivesTheLoadedText) {
+// Undo puts text that stood after the final line end back there, not into
+// the last line before its line end: the last line emptied of its "x" and
+// of the line end before it undoes to "ab\nabx\n" otherwise.
+TEST(EditTextIndex, UndoingDeletesAtTheEndPutsTheTextBackAfterTheFinalLineEnd) {
+  Bound_editor fixture;
+  Edit_text_buffer& buffer = fixture.buffer();
+  buffer.load_text("ab\nab\n", 6);
+  const Lines loaded = lines_of(buffer);
+  buffer.insert_chars('x', 1, 6);
+  buffer.delete_range(2, 3);
+  buffer.delete_range(6, 6);
+  buffer.delete_range(5, 5);
+  buffer.delete_range(4, 4);
+  ASSERT_EQ(lines_of(buffer), (Lines{"abab"}));
+  while (buffer.undo() != -1) {
+  }
+  EXPECT_TRUE(buffer.check());
+  EXPECT_EQ(lines_of(buffer), loaded);
+}
+
+// A long history of mixed edits undoes to the loaded text.
+TEST(EditTextIndex, UndoingEveryRandomEditGivesTheLoadedText) {
   Bound_editor fixture;
   Edit_text_buffer& buffer = fixture.buffer();
   std::string text;

@@ -458,7 +458,11 @@ void Edit_text_buffer::insert_chars(char ch, int count, int position) {
     record_fill_steps(position, count, ch);
     return;
   }
-  if (!m_last->has_line_end() || m_last->length > 0) {
+  if (m_replaying && position == m_size && m_last->has_line_end()) {
+    // an undo puts back text that stood after the final line end: a line of its own, without one
+    link_after(m_last, new_fill_line(ch, count, SEditTextPart::new_line_flags & ~SEditTextPart::line_end_flag));
+    ++m_line_count;
+  } else if (!m_last->has_line_end() || m_last->length > 0) {
     ensure(*m_last, m_last->length + count + 1);
     std::memset(m_last->text + m_last->length, ch, static_cast<std::size_t>(count));
     m_last->length += count;
@@ -853,6 +857,7 @@ int Edit_text_buffer::undo() {
   SDocWorkspace* ws = m_record_undo ? workspace() : nullptr;
   if (!ws || !ws->current) return -1;
   m_record_undo = false;
+  m_replaying = true;
   int result = -1;
   int group = ws->current->step_a;
   try {
@@ -895,9 +900,11 @@ int Edit_text_buffer::undo() {
     }
   } catch (...) {
     m_record_undo = true;
+    m_replaying = false;
     throw;
   }
   m_record_undo = true;
+  m_replaying = false;
   return result;
 }
 

@@ -162,6 +162,7 @@ private:
   SEditTextPart* m_last = nullptr;
   int m_line_count = 0;
   bool m_record_undo = true;
+  bool m_replaying = false;  // an undo runs: text at the very end goes after the final line end
   Ascii_editor* m_editor = nullptr;
   bool m_group_undo = false;
   bool m_hold_line_notices = false;
