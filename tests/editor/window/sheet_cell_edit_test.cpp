@@ -17,6 +17,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/presentation/spreadsheet.h"
+#include "spreadsheet/grid/grid_geometry.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/held_keys.h"
 #include "support/message_pump.h"
@@ -203,11 +204,15 @@ TEST_F(Sheet_cell_edit, AHandledKeyWithAQueuedRowRemovalEndsTheEditWithoutWritin
   type(L"zz");
   const int rows_before = static_cast<int>(sheet.GetCellValue(1, 4).to_long());
   keys({VK_DELETE});
-  // the row went and the edit resumed on the row that took its place
+  // the row went, the typed text reached no cell, and the edit resumed on
+  // the row that took its place
   EXPECT_EQ(sheet.GetCellValue(1, 3).to_long(), rows_before);
-  EXPECT_NE(sheet.GetCellValue(2, 3).to_string(), "keptzz");
-  EXPECT_NE(sheet.GetCellValue(2, 2).to_string(), "keptzz");
-  if (grid->edit_state() == CSpreadsheetGrid::edit_text) keys({VK_ESCAPE});
+  for (int y = 1; y <= 20; ++y) EXPECT_NE(std::string(sheet.GetCellValue(2, y).to_string().c_str()), "keptzz") << y;
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_EQ(focused_x(), 2);
+  EXPECT_EQ(focused_y(), 3);
+  EXPECT_EQ(editor_text(), "");
+  keys({VK_ESCAPE});
 }
 
 TEST_F(Sheet_cell_edit, ArrowsCarryAnAutoStopEditOnlyWithoutModifiers) {
@@ -267,6 +272,28 @@ TEST_F(Sheet_cell_edit, ACellWhoseStartEditSaysNoKeepsItsText) {
   EXPECT_EQ(focused_y(), 1);
   keys({VK_RETURN});
   EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "fixed!");
+}
+
+TEST_F(Sheet_cell_edit, AWrappingAutoHeightCellsEditorGrowsWithItsRowsAndTheRowFollows) {
+  sheet.GetColumnAttribs(2, true)->SetFlags(kernel::sheet_flag_auto_height | kernel::sheet_flag_wrap);
+  sheet.SetCellValue(2, 2, "short");
+  keys({VK_DOWN});
+  keys({VK_RIGHT});
+  keys({VK_F2});
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ASSERT_NE(cell_edit(), nullptr);
+  EXPECT_TRUE(cell_edit()->viewer().IsWordWrap());
+  keys({VK_END});
+  RECT start{};
+  ::GetWindowRect(grid->editor(), &start);
+  type(L" and a good deal more text, enough to wrap over several rows");
+  RECT grown{};
+  ::GetWindowRect(grid->editor(), &grown);
+  EXPECT_EQ(grown.top, start.top) << "the editor stays over its row";
+  EXPECT_GT(grown.bottom - grown.top, 2 * (start.bottom - start.top));
+  EXPECT_EQ(sheet_grid::row_height(sheet, 2, false), grown.bottom - grown.top + 1);
+  keys({VK_ESCAPE});
+  EXPECT_EQ(sheet.GetCellValue(2, 2).to_string(), "short");
 }
 
 }  // namespace
