@@ -60,6 +60,7 @@
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 #include "editor/window/sheet_cell_edit.h"
+#include "spreadsheet/grid/data_grid_sensor.h"
 
 namespace {
 
@@ -366,6 +367,8 @@ public:
         tooltip_manager().set_opener(open_tooltip_balloon);
         // the sheet grids edit their text cells in the Basic editor's cell editor
         install_sheet_cell_editor();
+        // the data grid sensors' pool, reported in the cache register
+        (void)init_Data_grid_sensor_cache();
         // lessons and scripts in the assistant thread; what they post runs here
         register_assistance_script_types();
         // OLE automation from Basic; a failed member is shown before it raises
