@@ -317,6 +317,17 @@ TEST_F(Dialog_combos, APressedRowBecomesTheSelectionAndThePointerLightsOneRow) {
   EXPECT_EQ(shown.top, box.bottom);
   EXPECT_EQ(shown.right - shown.left, dialog_combo::list_width);
   EXPECT_FALSE(::IsWindowVisible(combo->list_dialog()->window()));
+  // the drop-down is a dialog of its own template, its font "MS Sans Serif"
+  char cls[32] = {};
+  ::GetClassNameA(combo->list_dialog()->window(), cls, sizeof cls);
+  EXPECT_EQ(std::string(cls), "#32770");
+  LOGFONTA font{};
+  auto* dialog_font = reinterpret_cast<HFONT>(::SendMessageA(combo->list_dialog()->window(), WM_GETFONT, 0, 0));
+  ASSERT_TRUE(dialog_font);
+  ::GetObjectA(dialog_font, sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(::GetParent(list.m_hWnd), combo->list_dialog()->window());
+  EXPECT_EQ(::GetDlgCtrlID(list.m_hWnd), 123);
   // one row lit: the last the pointer was over
   kernel::iSpreadsheet& s = list.rows().sheet();
   EXPECT_EQ(s.GetCellAttribs(1, 2, true)->GetBackColor(), dialog_combo::plain_colour);

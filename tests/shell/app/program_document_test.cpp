@@ -636,6 +636,39 @@ TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheProjectsFacts) {
     return ::IsWindowVisible(w) && std::string(caption) == "Facts";
   });
   ASSERT_NE(facts, nullptr) << trace_text();
+  {
+    // a key typed over a fact opens the Basic editor's cell editor; Escape drops it
+    HWND grid = find_descendant(facts, "VQSheetView");
+    ASSERT_NE(grid, nullptr);
+    Joined_input joined(facts);
+    ASSERT_TRUE(joined.joined());
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == grid; }, 5s)) << "the facts open with the grid focused";
+    kavra_test::press({VK_RIGHT});
+    kavra_test::press({'Q'});
+    ASSERT_TRUE(joined.taken());
+    HWND editor = ::GetFocus();
+    char name[64] = {}, text[64] = {};
+    ::GetClassNameA(editor, name, sizeof name);
+    EXPECT_EQ(std::string(name), "KavraEditText");
+    EXPECT_EQ(::GetParent(editor), grid);
+    ::SendMessageA(editor, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::string(text), "q");
+    kavra_test::press({VK_ESCAPE});
+    ASSERT_TRUE(joined.taken());
+    EXPECT_FALSE(::IsWindowVisible(editor));
+    char now[64] = {};
+    ::GetClassNameA(::GetFocus(), now, sizeof now);
+    EXPECT_EQ(::GetFocus(), grid) << now;
+    EXPECT_TRUE(::IsWindowVisible(facts));  // Escape was the edit's, not the dialog's
+    // Enter ends a typed edit and leaves the dialog open
+    kavra_test::press({'Z'});
+    ASSERT_TRUE(joined.taken());
+    EXPECT_TRUE(::IsWindowVisible(editor));
+    kavra_test::press({VK_RETURN});
+    ASSERT_TRUE(joined.taken());
+    EXPECT_FALSE(::IsWindowVisible(editor));
+    EXPECT_TRUE(::IsWindowVisible(facts));
+  }
   ::PostMessageA(facts, WM_CLOSE, 0, 0);
   for (int i = 0; i < 100 && ::IsWindow(facts); ++i) std::this_thread::sleep_for(50ms);
   close_unsaved(p);

@@ -129,63 +129,110 @@ void qCombo_box_list::SetDefaultColumn() {
   m_column_source = "self.GetDisplayText";
 }
 
-// ---- the pop-up ----
+// ---- the drop-down dialog ----
+
+Combo_box_list::Combo_box_list() : CVQDialog(template_id, nullptr) {}
 
 Combo_box_list::~Combo_box_list() {
-  list.reset();  // the grid is a child of the pop-up
+  list.reset();  // the grid is a child of the dialog
+  if (m_hWnd) DestroyWindow();
 }
 
 bool Combo_box_list::create(HWND owner) {
-  if (!create_popup(class_name, "", owner, dialog_combo::list_width, dialog_combo::list_height, 0)) return false;
+  m_template = std::make_unique<Dialog_template>("", 163, 102, WS_POPUP | WS_BORDER | DS_SETFONT, "MS Sans Serif", 8);
+  m_pParentWnd = owner ? CWnd::FromHandle(owner) : nullptr;
+  if (!CreateIndirect(m_template->get(), m_pParentWnd)) return false;
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  SetWindowPos(nullptr, 0, 0, dialog_combo::list_width, dialog_combo::list_height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (list && !list->m_hWnd) {
     RECT client{};
-    ::GetClientRect(hwnd(), &client);
-    if (!list->Create(0, client, CWnd::FromHandle(hwnd()), Combo_box_list_base::list_id)) return false;
+    ::GetClientRect(m_hWnd, &client);
+    if (!list->Create(0, client, this, Combo_box_list_base::list_id)) return false;
   }
   return true;
+}
+
+BOOL Combo_box_list::OnInitDialog() {
+  CVQDialog::OnInitDialog();
+  return FALSE;  // the list takes the focus when it shows
 }
 
 void Combo_box_list::SetPlacement(int left, int top, int width, int height) {
   m_place = RECT{left, top, left + width, top + height};
 }
 
-int Combo_box_list::DoModal() {
-  if (!hwnd() || !list || is_running()) return IDCANCEL;
+INT_PTR Combo_box_list::DoModal() {
+  if (!m_hWnd || !list || m_running) return IDCANCEL;
   m_result = IDCANCEL;
-  ::SetWindowPos(hwnd(), nullptr, 0, 0, m_place.right - m_place.left, m_place.bottom - m_place.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (::GetCapture()) ::ReleaseCapture();
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, m_place.left, m_place.top, m_place.right - m_place.left,
+                 m_place.bottom - m_place.top, SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   RECT client{};
-  ::GetClientRect(hwnd(), &client);
+  ::GetClientRect(m_hWnd, &client);
   list->MoveWindow(&client, FALSE);
   list->ShowList();
-  run_modal(POINT{m_place.left, m_place.top});
+  ::UpdateWindow(m_hWnd);
+  m_running = true;
+  MSG msg;
+  while (m_running) {
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the program ends: so does the drop-down
+      break;
+    }
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                       msg.message == WM_MBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
+                       msg.message == WM_NCRBUTTONDOWN;
+    if (press && msg.hwnd != m_hWnd && !::IsChild(m_hWnd, msg.hwnd)) {
+      m_result = IDCANCEL;  // a press elsewhere closes the list and goes nowhere
+      break;
+    }
+    // keys go to the dialog wherever the focus went
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) msg.hwnd = m_hWnd;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+    if (!::IsWindow(m_hWnd) || (owner && !::IsWindow(owner))) break;
+  }
+  m_running = false;
+  if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
+  if (owner && ::IsWindow(owner)) ::SetFocus(owner);
   return m_result;
 }
 
 void Combo_box_list::EndDialog(int code) {
   m_result = code;
-  close(code == IDOK);
+  m_running = false;
 }
 
-LRESULT Combo_box_list::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Combo_box_list::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) EndDialog(IDCANCEL);
       return 0;  // the list ignores keys
     case WM_LBUTTONDOWN: {
       RECT client{};
-      ::GetClientRect(hwnd(), &client);
+      ::GetClientRect(m_hWnd, &client);
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (!::PtInRect(&client, p)) EndDialog(IDCANCEL);
+      if (!::PtInRect(&client, p)) {
+        EndDialog(IDCANCEL);
+        return 0;
+      }
+      break;
+    }
+    case WM_CLOSE:
+      EndDialog(IDCANCEL);
       return 0;
+    case WM_ERASEBKGND: {
+      RECT client{};
+      ::GetClientRect(m_hWnd, &client);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      return 1;
     }
     default:
-      return Modal_popup::on_message(message, wParam, lParam);
+      break;
   }
-}
-
-void Combo_box_list::paint(HDC dc, const RECT& client) {
-  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  return CVQDialog::WindowProc(message, wParam, lParam);
 }
 
 // ---- the box ----

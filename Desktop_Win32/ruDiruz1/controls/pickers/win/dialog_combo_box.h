@@ -18,6 +18,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "controls/pickers/dialog_combo_list.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vqprp/win/vq_dialogs.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 class Combo_box_base;
@@ -105,27 +106,36 @@ private:
   mutable std::vector<variant> m_items, m_texts;
 };
 
-// The pop-up that holds a box's list grid over its whole client area.
-class Combo_box_list : public Modal_popup {
+// The drop-down dialog (template 423, an empty pop-up of 163 x 102 dialog
+// units in "MS Sans Serif" 8) that holds a box's list grid over its whole
+// client area. It is made hidden with the box and runs modally under it.
+class Combo_box_list : public CVQDialog {
 public:
-  static constexpr const char* class_name = "ComboBoxListFrame";
-  Combo_box_list() = default;
+  static constexpr UINT template_id = 423;
+  Combo_box_list();
   ~Combo_box_list() override;
   bool create(HWND owner);
   void SetPlacement(int left, int top, int width, int height);
-  // Places the pop-up, shows the list and runs until a row is taken
-  // (IDOK) or the list is cancelled (IDCANCEL).
-  int DoModal();
+  // Places the dialog, shows the list and runs until a row is taken (IDOK)
+  // or the list is cancelled (IDCANCEL): by Escape, or a press anywhere
+  // but on the dialog, which goes nowhere else.
+  INT_PTR DoModal() override;
   void EndDialog(int code);
-  [[nodiscard]] HWND window() const noexcept { return hwnd(); }
+  [[nodiscard]] HWND window() const noexcept { return m_hWnd; }
+  [[nodiscard]] bool is_running() const noexcept { return m_running; }
 
   std::unique_ptr<Combo_box_list_base> list;
 
+protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange*) override {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
-  LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void paint(HDC dc, const RECT& client) override;
+  std::unique_ptr<Dialog_template> m_template;
   RECT m_place{0, 0, dialog_combo::list_width, dialog_combo::list_height};
   int m_result = IDCANCEL;
+  bool m_running = false;
 };
 
 class Combo_box_base : public CWnd, public CFitDlgControl {

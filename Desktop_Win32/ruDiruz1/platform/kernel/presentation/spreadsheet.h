@@ -134,6 +134,10 @@ public:
   virtual int OnSelectAction(iSpreadsheet&, int /*x*/, int /*y*/) { return 0; }
   virtual int OnStartEdit(iSpreadsheet&, int /*x*/, int /*y*/) { return 0; }
   virtual int OnStopEdit(iSpreadsheet&, int /*x*/, int /*y*/, const variant& /*value*/) { return 0; }
+  // Whether the cell asks "OnStartEdit" of the text editor before the first change.
+  [[nodiscard]] virtual bool has_callback__OnStartEdit() const { return false; }
+  // A key in the cell's running text edit, the caret at `offset`; nonzero handles it.
+  virtual int OnEditKeyDown(iSpreadsheet&, int /*x*/, int /*y*/, int /*offset*/, int /*key*/, int /*mods*/) { return 0; }
   // A list cell's own choices and choice, when it has them.
   [[nodiscard]] virtual bool has_callback__on_combo_collection() const { return false; }
   [[nodiscard]] virtual bool has_callback__on_combo_choice() const { return false; }
@@ -276,6 +280,11 @@ public:
   // The value an edit ends with; a handler refuses it by raising an error
   // whose text says why.
   virtual int OnStopEdit(int /*x*/, int /*y*/, const variant& /*value*/) { return 0; }
+  // The text editor's questions: whether a change may begin (asked only when
+  // the sheet has the callback), and a key typed in it with the caret at
+  // `offset` ("UserInput" holds the text typed so far); nonzero handles it.
+  [[nodiscard]] virtual bool has_callback__OnStartEdit() const { return false; }
+  virtual int OnEditKeyDown(int /*x*/, int /*y*/, int /*offset*/, int /*key*/, int /*mods*/) { return 0; }
   // The items a list cell offers (nonzero with a set), and the one chosen.
   virtual int OnComboCollection(int /*x*/, int /*y*/, qSet*& /*choices*/) { return 0; }
   virtual int OnComboChoice(int /*x*/, int /*y*/, const variant& /*choice*/) { return 0; }

@@ -59,6 +59,8 @@
 #include "shell/neighbours/grid_menu_text.h"
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
+#include "editor/window/sheet_cell_edit.h"
+#include "spreadsheet/grid/data_grid_sensor.h"
 
 namespace {
 
@@ -363,6 +365,10 @@ public:
         // the animator thread owns the informer's tray balloon, the hint balloon and the progress popup
         centre.set_animator_work(make_animator_windows);
         tooltip_manager().set_opener(open_tooltip_balloon);
+        // the sheet grids edit their text cells in the Basic editor's cell editor
+        install_sheet_cell_editor();
+        // the data grid sensors' pool, reported in the cache register
+        (void)init_Data_grid_sensor_cache();
         // lessons and scripts in the assistant thread; what they post runs here
         register_assistance_script_types();
         // OLE automation from Basic; a failed member is shown before it raises

@@ -98,6 +98,12 @@ struct Editor_face final : sheet_grid::iSheet_cell_editor {
 };
 
 Editor_face g_editor_face;
+CSpreadsheetGrid::Cell_editor_factory g_cell_editor_factory = nullptr;
+
+// The keys that carry an edit on only without Shift, Ctrl or Alt.
+bool modifier_down() {
+  return ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
+}
 
 }  // namespace
 
@@ -1436,6 +1442,19 @@ void CSpreadsheetGrid::OpenDateEditor(int x, int y) {
   if (m_hWnd) ::SetFocus(m_hWnd);
 }
 
+void CSpreadsheetGrid::SetCellEditorFactory(Cell_editor_factory factory) noexcept { g_cell_editor_factory = factory; }
+
+CSpreadsheetGrid::Cell_editor_factory CSpreadsheetGrid::cell_editor_factory() noexcept { return g_cell_editor_factory; }
+
+UINT CSpreadsheetGrid::cell_key_message() {
+  static const UINT message = ::RegisterWindowMessageA("KavraSheetCellKey");
+  return message;
+}
+
+Viz_interpreter* CSpreadsheetGrid::basic_interpreter() const {
+  return GetDocument() ? GetDocument()->basic_interpreter() : nullptr;
+}
+
 bool CSpreadsheetGrid::IsEditingCell(int& column, int& row) {
   column = m_edit_column;
   row = m_edit_row;
@@ -1462,7 +1481,13 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   if (m_edit_state == edit_text && !CommitTextEdit()) return;
   const iSpreadsheet_attr_data a = merged(column, row);
   if (a.IsReadOnly() || a.IsCollapsed()) return;
-  if (s->dispatch(column, row, [&](kernel::iSpreadsheet_cell& c) { return c.OnStartEdit(*s, column, row); },
+  // A sheet or cell that asks its question of the cell editor (before the
+  // first change, nonzero allowing it) is not asked here.
+  const kernel::iSpreadsheet_cell* own = s->get_cell(column, row);
+  const bool asked_by_editor =
+      g_cell_editor_factory && (s->has_callback__OnStartEdit() || (own && own->has_callback__OnStartEdit()));
+  if (!asked_by_editor &&
+      s->dispatch(column, row, [&](kernel::iSpreadsheet_cell& c) { return c.OnStartEdit(*s, column, row); },
                   [&] { return s->OnStartEdit(column, row); }))
     return;
   const bool protect = value_of(column, row).IsFlagOn(0x20000000u);
@@ -1480,9 +1505,12 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
     m_editor = nullptr;
   }
   if (!m_editor) {
-    m_editor = ::CreateWindowExA(0, "EDIT", "", style, r.left + 1, r.top + 1, r.right - r.left - 1,
-                                 r.bottom - r.top - 1, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
-                                 ::GetModuleHandleA(nullptr), nullptr);
+    const RECT at{r.left + 1, r.top + 1, r.right, r.bottom};
+    m_editor = g_cell_editor_factory
+                   ? g_cell_editor_factory(*this, style, at, editor_id)
+                   : ::CreateWindowExA(0, "EDIT", "", style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                                       m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
+                                       ::GetModuleHandleA(nullptr), nullptr);
     if (!m_editor) return;
     ::SetPropA(m_editor, "sheet_grid", this);
     m_editor_base = reinterpret_cast<WNDPROC>(
@@ -1750,6 +1778,9 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   auto* grid = static_cast<CSpreadsheetGrid*>(::GetPropA(hwnd, "sheet_grid"));
   if (!grid) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  // the editor's cell and sheet see the key first
+  if (message == WM_KEYDOWN && ::CallWindowProcA(grid->m_editor_base, hwnd, cell_key_message(), wParam, lParam) != 0)
+    return 0;
   if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
     grid->CancelTextEdit();
     return 0;
@@ -1787,6 +1818,10 @@ bool CSpreadsheetGrid::carry_edit(UINT key) {
   const bool multiline = (::GetWindowLongPtrA(m_editor, GWL_STYLE) & ES_MULTILINE) != 0;
   const auto line = static_cast<int>(::SendMessageA(m_editor, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
   const auto lines = static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0));
+  DWORD from = 0, to = 0;
+  ::SendMessageA(m_editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const bool plain = key == VK_TAB || !modifier_down();
+  if (!plain) return false;  // with Shift, Ctrl or Alt the caret stays in the cell
   switch (key) {
     case VK_UP:
       return (!multiline || line == 0) && EditCellAbove(1, -1, 0, false);
@@ -1796,6 +1831,10 @@ bool CSpreadsheetGrid::carry_edit(UINT key) {
       return EditCellAbove(1, -1, 0, true);
     case VK_NEXT:
       return EditCellBelow(1, -1, 0, true);
+    case VK_LEFT:
+      return from == to && from == 0 && EditPreviousCell();
+    case VK_RIGHT:
+      return from == to && static_cast<int>(to) >= ::GetWindowTextLengthA(m_editor) && EditNextCell();
     case VK_TAB:
       // at the range's edge the edit stays where it is
       if (!(::GetKeyState(VK_SHIFT) < 0 ? EditPreviousCell() : EditNextCell())) ::MessageBeep(MB_OK);

@@ -23,6 +23,7 @@
 inline constexpr const char* sheet_view_class = "VQSheetView";
 
 class Calendar_ctrl;
+class Viz_interpreter;
 class CSheetListBox;
 
 class CSpreadsheetGrid : public CGridFace, public CFitDlgControl, public sheet_grid::iSheet_grid_window {
@@ -94,6 +95,22 @@ public:
   [[nodiscard]] sheet_grid::Cell CellFromPoint(int x, int y);
   void UpdateScrollBars() { update_scroll_bars(); }
 
+  // The window a text edit runs in: a child of the grid with the style's
+  // ES_ bits, answering the edit control's messages (text, selection,
+  // modify flag, lines) and telling its parent EN_CHANGE. The program sets
+  // the Basic editor's cell editor at start-up; without one the grid makes
+  // a system edit control.
+  using Cell_editor_factory = HWND (*)(CSpreadsheetGrid& grid, DWORD style, const RECT& rect, UINT id);
+  static void SetCellEditorFactory(Cell_editor_factory factory) noexcept;
+  [[nodiscard]] static Cell_editor_factory cell_editor_factory() noexcept;
+  // Sent to the editor window with a key's WM_KEYDOWN arguments before the
+  // grid looks at the key; nonzero: the editor handled it.
+  [[nodiscard]] static UINT cell_key_message();
+  // The Basic of the grid's document, whose "UserInput" the handlers read; null without one.
+  [[nodiscard]] Viz_interpreter* basic_interpreter() const;
+  // The structural operations the sheet's handlers queued during the edit
+  // are carried out now.
+  void ShiftCells() { run_pending_ops(); }
   // Starts a text edit of the cell with a start text (empty: the cell's own).
   void BeginTextEdit(int column, int row, const std::string& text, bool select_all);
   // Ends the text edit: the text goes to the model and is committed; false

@@ -107,6 +107,14 @@ BOOL CSpreadsheetGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CSpreadsheetGrid::PreTranslateMessage(MSG* msg) {
+  // Escape, Enter and Tab of a running text edit are the edit's, before a
+  // dialog would take them for its own buttons and tab order.
+  if (msg && m_editor && msg->hwnd == m_editor && m_edit_state == edit_text && msg->message == WM_KEYDOWN &&
+      (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN || msg->wParam == VK_TAB)) {
+    ::TranslateMessage(msg);
+    ::DispatchMessageA(msg);
+    return TRUE;
+  }
   if (msg && msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
     HandleKeyDown(VK_TAB, 1, 0);
     return TRUE;
