@@ -24,10 +24,7 @@ void drop_trailing_separator(HMENU menu) {
 bool CDynPropertyPage::makeContextMenu(int, int, int, HMENU menu) {
   if (!menu || dynamic_cast<CExtTabCtrl*>(GetTabCtrl())) return false;
   const int before = ::GetMenuItemCount(menu);
-  Fit_call call;
-  call.code = fit_code::call_build_menu;
-  call.a = 1;
-  call.menu = menu;
+  Fit_call call = menu_entries_call(menu);
   (void)m_server.CallServer(call);
   if (::GetMenuItemCount(menu) == before) return false;
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

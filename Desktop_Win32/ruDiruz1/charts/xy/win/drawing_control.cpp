@@ -1074,10 +1074,7 @@ bool CEntityDrawingCtrl::FillEntryMenu(HMENU menu) {
   session.clear();
   m_bOperationsOffered = false;
   const int before = ::GetMenuItemCount(menu);
-  Fit_call call;
-  call.code = fit_code::call_build_menu;
-  call.a = 1;
-  call.menu = menu;
+  Fit_call call = menu_entries_call(menu);
   CShape* shape = m_pArea && m_pArea->GetSelectionCount() == 1 ? m_pArea->GetSelectedAt(0) : nullptr;
   if (auto* server = shape ? dynamic_cast<CFitServer*>(shape->GetDocumentItem().get()) : nullptr) {
     // the shape's item answers as the menu's entry server

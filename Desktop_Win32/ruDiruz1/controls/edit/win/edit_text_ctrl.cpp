@@ -694,11 +694,7 @@ void CVQEditTextCtrl::kill_caret_timer() {
 void CVQEditTextCtrl::add_host_menu_entries(HMENU menu) {
   menu_manager.ResetPopupContextMenus();
   const int before = ::GetMenuItemCount(menu);
-  Fit_call call;
-  call.code = fit_code::call_build_menu;
-  call.a = 1;
-  call.menu = menu;
-  call.caller = this;
+  Fit_call call = menu_entries_call(menu, this);
   (void)CallServer(call);
   if (::GetMenuItemCount(menu) > before) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
 }

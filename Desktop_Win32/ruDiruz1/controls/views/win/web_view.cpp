@@ -310,11 +310,7 @@ HMENU CVQWebViewCtrl::BuildContextMenu() {
   if (!menu) return nullptr;
   menu_manager.ResetPopupContextMenus();
   const int before = ::GetMenuItemCount(menu);
-  Fit_call call;
-  call.code = fit_code::call_build_menu;
-  call.a = 1;
-  call.menu = menu;
-  call.caller = this;
+  Fit_call call = menu_entries_call(menu, this);
   (void)CallServer(call);
   const int count = ::GetMenuItemCount(menu);
   if (count > before && ::GetMenuItemID(menu, count - 1) != 0) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/zoZE010/h_target.h"
@@ -51,6 +52,17 @@ struct Fit_call {
   void* menu = nullptr;      // the pop-up a menu request (call_build_menu) appends to
   std::int64_t result = 0;
 };
+
+// The request for a context menu's entries, appended to `menu` by the servers
+// that answer it (channel 1 of fit_code::call_build_menu).
+[[nodiscard]] inline Fit_call menu_entries_call(void* menu, CFitClient* caller = nullptr) noexcept {
+  Fit_call call;
+  call.code = fit_code::call_build_menu;
+  call.a = 1;
+  call.menu = menu;
+  call.caller = caller;
+  return call;
+}
 
 class CFitFace : public h_target {
 public:

@@ -71,10 +71,7 @@ HMENU CSpreadsheetGrid::BuildContextMenu() {
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return nullptr;
   menu_manager.ResetPopupContextMenus();
-  Fit_call call;
-  call.code = fit_code::call_build_menu;
-  call.a = 1;
-  call.menu = menu;
+  Fit_call call = menu_entries_call(menu);
   const int before = ::GetMenuItemCount(menu);
   // the data server (the item the grid shows) first, then the servers the
   // control itself is linked to
