@@ -28,20 +28,6 @@ struct Chart {
   }
 };
 
-std::unique_ptr<Xy_quad_converter> converter_of(Xy_chart_kind kind) {
-  switch (kind) {
-    case Xy_chart_kind::time_location:
-      return std::make_unique<Time_loc_quad_unit_converter>();
-    case Xy_chart_kind::length_length:
-      return std::make_unique<Hi_hi_quad_unit_converter>();
-    case Xy_chart_kind::time_length:
-      return std::make_unique<Time_hi_quad_unit_converter>();
-    case Xy_chart_kind::location_length:
-      return std::make_unique<Loc_hi_quad_unit_converter>();
-  }
-  return nullptr;
-}
-
 const char* name_of(Xy_chart_kind kind) {
   switch (kind) {
     case Xy_chart_kind::time_location:
@@ -77,7 +63,7 @@ TEST(QuadConverters, DevicePointsSwapAxesByMode) {
   };
   for (const Case& c : cases) {
     Chart chart(c.horizontal, c.vertical, 3.0, 5.0);
-    auto converter = converter_of(c.kind);
+    auto converter = make_xy_quad_converter(c.kind);
     converter->set_shape_manager(&chart.manager);
     SCOPED_TRACE(std::string(name_of(c.kind)) + " modes " + std::to_string(c.horizontal) + "/" +
                  std::to_string(c.vertical));
@@ -136,7 +122,7 @@ TEST(QuadConverters, ChartPointsAndRectangles) {
   };
   for (const Case& c : cases) {
     Chart chart(c.horizontal, c.vertical, 1.0, 1.0);
-    auto converter = converter_of(c.kind);
+    auto converter = make_xy_quad_converter(c.kind);
     converter->set_shape_manager(&chart.manager);
     SCOPED_TRACE(name_of(c.kind));
     Vu_point q;
@@ -157,13 +143,13 @@ TEST(QuadConverters, DateDifferencesAlongTime) {
   const std::int32_t qa = quad_date_x(a.GetData());
   const std::int32_t qb = quad_date_x(b.GetData());
   for (K kind : {K::time_location, K::time_length}) {
-    auto converter = converter_of(kind);
+    auto converter = make_xy_quad_converter(kind);
     EXPECT_EQ(converter->quad_delta_x(qa, qb), (b - a).GetTotalMinutes()) << name_of(kind);
     EXPECT_EQ(converter->quad_delta_x(qb, qa), -(b - a).GetTotalMinutes()) << name_of(kind);
     EXPECT_EQ(converter->quad_delta_y(3, -4), -7);
   }
   for (K kind : {K::length_length, K::location_length}) {
-    auto converter = converter_of(kind);
+    auto converter = make_xy_quad_converter(kind);
     EXPECT_EQ(converter->quad_delta_x(3, -4), -7) << name_of(kind);
   }
   // the top bit of a packed date never reaches the quad x
@@ -189,7 +175,7 @@ TEST(QuadConverters, UnusableFactorsAreRefused) {
   };
   for (const Case& c : cases) {
     Chart chart(4, 0, c.sx, c.sy, c.per_minute, c.per_location);
-    auto converter = converter_of(c.kind);
+    auto converter = make_xy_quad_converter(c.kind);
     converter->set_shape_manager(&chart.manager);
     SCOPED_TRACE(std::string(name_of(c.kind)) + ": " + c.error);
     EXPECT_NE(converter->factors_error().find(c.error), std::string::npos) << converter->factors_error();

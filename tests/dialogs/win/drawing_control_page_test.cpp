@@ -307,26 +307,33 @@ kernel::UOKernel* chart_operations_of(kernel::qStore& store) {
   return g_chart_operations && &g_chart_operations->store() == &store ? g_chart_operations : nullptr;
 }
 
+// The store's user operations and a selection set of their own, for one case.
+struct Chart_operations_scope {
+  kernel::UOKernel operations;
+  kernel::iSelection_set selection;
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  Chart_operations_scope(kernel::qStore& store, Viz_interpreter& interpreter)
+      : operations(store, interpreter), selection(store) {
+    g_chart_operations = &operations;
+    kernel::set_user_operations_finder(&chart_operations_of);
+    kernel::focus_activator.selection = &selection;
+  }
+  Chart_operations_scope(const Chart_operations_scope&) = delete;
+  Chart_operations_scope& operator=(const Chart_operations_scope&) = delete;
+  ~Chart_operations_scope() {
+    kernel::focus_activator.selection = kept;
+    kernel::set_user_operations_finder(nullptr);
+    g_chart_operations = nullptr;
+  }
+};
+
 // With two lines selected the menu, opened by the right button, is the selection's: the sample's
 // operations of chart lines and, through each line's activity, of the planned
 // activities, only those that apply to both; no tool's or chart's entries.
 // The chosen one runs on both lines in one undo step and the chart follows.
 // A store that offers no operations leaves only "Properties".
 TEST_F(Chart_page, SeveralSelectedLinesOfferTheirCommonOperationsAndOneRunsOnAllAsOneStep) {
-  kernel::UOKernel operations(*store, basic->interpreter());
-  g_chart_operations = &operations;
-  kernel::set_user_operations_finder(&chart_operations_of);
-  kernel::iSelection_set selection(*store);
-  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
-  kernel::focus_activator.selection = &selection;
-  struct Restore {
-    kernel::iSelection_set* kept;
-    ~Restore() {
-      kernel::focus_activator.selection = kept;
-      kernel::set_user_operations_finder(nullptr);
-      g_chart_operations = nullptr;
-    }
-  } restore{kept};
+  const Chart_operations_scope scope(*store, basic->interpreter());
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);
   const HWND window = chart->m_hWnd;
@@ -380,21 +387,8 @@ TEST_F(Chart_page, SeveralSelectedLinesOfferTheirCommonOperationsAndOneRunsOnAll
 // operations, then the chart's "Refresh"; the chosen one runs on that line
 // alone as one undo step. With no line selected only the chart's own show.
 TEST_F(Chart_page, OneSelectedLineOffersItsItemsOperationsBeforeTheChartsOwn) {
-  kernel::UOKernel operations(*store, basic->interpreter());
-  g_chart_operations = &operations;
-  kernel::set_user_operations_finder(&chart_operations_of);
+  const Chart_operations_scope scope(*store, basic->interpreter());
   install_item_operation_menus();
-  kernel::iSelection_set selection(*store);
-  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
-  kernel::focus_activator.selection = &selection;
-  struct Restore {
-    kernel::iSelection_set* kept;
-    ~Restore() {
-      kernel::focus_activator.selection = kept;
-      kernel::set_user_operations_finder(nullptr);
-      g_chart_operations = nullptr;
-    }
-  } restore{kept};
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);
   const HWND window = chart->m_hWnd;
