@@ -356,6 +356,17 @@ struct Histogram_feed : sample_test::Road_resolver {
     Road_resolver::SetUp();
     add("Working days by week", working_days);
     add("Days by location", std::string(working_days) + "setting 43 2\n");
+    add("Crews by week", R"(columns
+column TEXT "Name" 4000
+expr 1 1 "self.Name"
+column TEXT "Histogram" 2000
+expr 0 14 "=load 1"
+expr 0 43 "Crews"
+expr 0 45 "4 0xFF; 5 0xFF00; 6 0xFF0000; 7 0xFF00FF"
+settings
+collect Activity Activities
+setting 43 4
+)");
     acc.def.set_time_periods(45355, 7, 3);  // from Monday 4 March 2024, the road's start
     acc.def.set_location_periods(0, 1000, 2);
     acc.add(0, kernel::Time_loc_accumulation::spread, ints({4, 5, 6}));
@@ -394,6 +405,19 @@ struct Histogram_feed : sample_test::Road_resolver {
     for (const variant& v : frame.cost().data().series.front().values) out.push_back(v.to_double());
     return out;
   }
+  // The first lane's bars: "start..end:value" with the dates as day numbers.
+  std::string first_lane(const char* presentation) {
+    Histogram_frame frame(nullptr, services());
+    frame.build_contract(presentation, store->GetQItem("Road"));
+    frame.compute({}, nullptr);
+    error = frame.feed_error();
+    std::string out;
+    if (frame.resource().data().rows.empty()) return out;
+    for (const Resource_histogram_bar& b : frame.resource().data().rows.front().bars)
+      out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(vq_date_to_serial(b.start))) + ".." +
+             std::to_string(static_cast<int>(vq_date_to_serial(b.end))) + ":" + std::to_string(b.value);
+    return out;
+  }
   std::string error;
 };
 
@@ -412,6 +436,8 @@ TEST_F(Histogram_feed, TheSamplesFeedAddsTheSetUpDayToTheFirstWeek) {
   EXPECT_EQ(manager.current(), nullptr);
   // another presentation is fed nothing
   EXPECT_EQ(first_series("Days by location"), (std::vector<double>{4, 5}));
+  // the crews: a lane of bars, the set-up crew in the first week
+  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:5 45369..45376:6");
 }
 
 // What Basic feeds lands in the periods its interval meets; a handle kept

@@ -104,10 +104,12 @@ void Histogram_frame::compute(const Vu_rect& rect, Vu_canvas* dc) {
     m_definition.reset();
 
   Histogram_compute_context ctx;
-  std::vector<double> fed;
-  if (histogram_mode::is_cost(m_mode) && (m_dirty & histogram_dirty::data) && m_definition)
-    fed = run_feed(m_mode == histogram_mode::cost_by_location);
-  if (!fed.empty()) ctx.fed = &fed;
+  // fed again with the values; kept for a computation of the geometry only
+  if (!m_definition)
+    m_fed.clear();
+  else if (m_dirty & histogram_dirty::data)
+    m_fed = run_feed(m_mode == histogram_mode::cost_by_location || m_mode == histogram_mode::resource_by_location);
+  if (!m_fed.empty()) ctx.fed = &m_fed;
   ctx.dirty = m_dirty;
   ctx.calc = m_calc;
   ctx.holder = m_holder;

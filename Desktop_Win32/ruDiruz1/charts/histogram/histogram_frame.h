@@ -67,7 +67,7 @@ struct Histogram_services {
 // histogram takes a fresh contract.
 namespace histogram_tools {
 inline constexpr std::size_t hook = 1;
-// The project's Basic procedure that feeds a cost histogram while the
+// The project's Basic procedure that feeds a histogram while the
 // document's histogram manager computes it: (handle, presentation name, root item).
 inline constexpr const char* feed = "FeedHistogram";
 }
@@ -196,6 +196,7 @@ private:
   std::unique_ptr<kernel::Data_accumulator_definition> m_definition;
   std::string m_tools_error;
   std::string m_feed_error;
+  std::vector<double> m_fed;
 };
 
 // Refreshes and redraws every histogram frame among the calling thread's

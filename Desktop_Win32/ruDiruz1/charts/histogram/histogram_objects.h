@@ -42,7 +42,7 @@ struct Histogram_compute_context {
   std::int32_t calendar_mode = 0;
   bool computed = false;  // set by a complete cost computation
   // What Basic fed into the histogram, one value per period, added to its
-  // first series; null: nothing.
+  // first series or the loads of its first lane; null: nothing.
   const std::vector<double>* fed = nullptr;
   // Values only: no layout and no positions.
   [[nodiscard]] bool values_only() const noexcept { return (dirty & 0x11u) == 0x11u; }
