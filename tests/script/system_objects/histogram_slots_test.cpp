@@ -488,6 +488,14 @@ TEST_F(Histogram_feed, FedValuesLandInThePeriodsTheirIntervalsMeet) {
   interpreter.Evaluate("system.AddValueToHistogram(kept, 1, 0, Now, Now, 1, 0)");
   EXPECT_TRUE(manager.changed().empty());
   EXPECT_TRUE(messages.empty());
+  // fed sums beyond the numbers are no value, in a cost and in a resource histogram
+  feed_with("Dim done\ndone = system.AddValueToHistogram(h, 1E308, 0, " + week2 + ", " + week2 +
+            ", 0, 0)\ndone = system.AddValueToHistogram(h, 1E308, 0, " + week2 + ", " + week2 + ", 0, 0)");
+  const std::vector<double> cost = first_series("Working days by week");
+  ASSERT_EQ(cost.size(), 3u);
+  EXPECT_EQ(cost[0], 4);
+  EXPECT_EQ(cost[1], 0);
+  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:4 45369..45376:6") << "no load in the second week: the lowest interval's";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The resource histogram: per histogram column a lane of bars, each a run of
 // periods whose levels fall in the same colour interval.
+#include <algorithm>
 #include <cmath>
 
 #include "charts/histogram/histogram_frame.h"
@@ -36,7 +37,9 @@ std::vector<kernel::Property_value> with_fed(std::vector<kernel::Property_value>
     if ((*fed)[i] == 0) continue;
     double load = 0;
     if (!kernel::accumulable_number(memory[i], load)) load = 0;
-    memory[i] = kernel::Property_value(load + (*fed)[i]);
+    load += (*fed)[i];
+    // a sum beyond the numbers is no load
+    memory[i] = std::isfinite(load) ? kernel::Property_value(load) : kernel::Property_value();
   }
   return memory;
 }
@@ -169,7 +172,10 @@ void Resource_histogram::fill_row_from_period_index(Resource_histogram_data& dat
     const std::vector<double>& dates = definition.period_dates();
     std::vector<double> loads = histogram_index_values(index, dates);
     if (ctx.fed)
-      for (std::size_t k = 0; k < loads.size() && k < ctx.fed->size(); ++k) loads[k] += (*ctx.fed)[k];
+      for (std::size_t k = 0; k < loads.size() && k < ctx.fed->size(); ++k) {
+        loads[k] += (*ctx.fed)[k];
+        if (!std::isfinite(loads[k])) loads[k] = 0;
+      }
     for (std::size_t k = 0; k < loads.size();) {
       std::size_t next = k + 1;
       while (next < loads.size() && loads[next] == loads[k]) ++next;
@@ -195,7 +201,8 @@ void Resource_histogram::make_bar(Resource_histogram_bar& bar, double start, dou
   bar.end = date_of(end);
   const variant level = histogram_load_to_level(load, row.resource_factor);
   const double whole = std::ceil(histogram_number_of(level));
-  bar.value = static_cast<std::int32_t>(whole);
+  // a level beyond a long is the largest one, no level none
+  bar.value = std::isfinite(whole) ? static_cast<std::int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
   bar.text = histogram_whole_text(variant(bar.value));
   Histogram_frame::get_or_create_interval_set(bar, row.intervals);
   finish_bar(data, row, bar, ctx, false);
