@@ -495,7 +495,8 @@ TEST_F(Histogram_feed, FedValuesLandInThePeriodsTheirIntervalsMeet) {
   ASSERT_EQ(cost.size(), 3u);
   EXPECT_EQ(cost[0], 4);
   EXPECT_EQ(cost[1], 0);
-  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:4 45369..45376:6") << "no load in the second week: the lowest interval's";
+  // no load in the second week: the lowest interval's level, as in the first
+  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:4 45369..45376:6");
 }
 
 }  // namespace
