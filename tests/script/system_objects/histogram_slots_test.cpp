@@ -499,4 +499,19 @@ TEST_F(Histogram_feed, FedValuesLandInThePeriodsTheirIntervalsMeet) {
   EXPECT_EQ(first_lane("Crews by week"), "45355..45369:4 45369..45376:6");
 }
 
+
+// A feed that asks for the charts' refresh while its histogram is computed:
+// the others refresh, the one being fed goes on with its computation.
+TEST_F(Histogram_feed, AFeedThatRefreshesTheChartsFinishesItsOwnComputation) {
+  manager.set_refresh_handler([] { refresh_thread_histograms(); });
+  feed_with("Dim done\ndone = system.AddValueToHistogram(h, 1, 0, DateSerial(2024, 3, 4), DateSerial(2024, 3, 4), 0, 0)\n"
+            "done = system.RefreshActiveCharts(0)\n"
+            "done = system.AddValueToHistogram(h, 2, 0, DateSerial(2024, 3, 4), DateSerial(2024, 3, 4), 0, 0)");
+  Histogram_frame other(nullptr, services());
+  other.build_contract("Working days by week", store->GetQItem("Road"));
+  EXPECT_EQ(first_series("Working days by week"), (std::vector<double>{7, 5, 6}));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(manager.count(), 0u);
+  EXPECT_EQ(manager.current(), nullptr);
+}
 }  // namespace

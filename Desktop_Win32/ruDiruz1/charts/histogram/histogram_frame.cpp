@@ -131,6 +131,8 @@ void Histogram_frame::draw(Vu_canvas* dc, const Vu_rect& clip_box, CDrawArea* ar
 }
 
 void Histogram_frame::refresh(bool redraw) {
+  // asked by the feed under way: its computation shows what is fed, and the contract it reads stays
+  if (m_feeding) return;
   if ((m_holder && !m_holder->can_draw()) || !m_contract) return;
   std::optional<Presentation_resolver> resolver = open_resolver();
   if (!resolver) return;
@@ -214,7 +216,7 @@ std::vector<double> Histogram_frame::run_feed(bool by_location) {
   m_feed_error.clear();
   CHistogramManager* manager = m_services.histograms ? m_services.histograms : current_histogram_manager();
   Viz_interpreter* basic = m_services.interpreter ? m_services.interpreter : thread_interpreter();
-  if (!manager || !basic || !m_definition || !m_contract) return {};
+  if (!manager || !basic || !m_definition || !m_contract || m_feeding) return {};
   Basic_runtime& runtime = basic->runtime();
   if (!runtime.find_or_load_procedure(histogram_tools::feed)) return {};
   const std::uint8_t tag = manager->next_tag();
@@ -231,6 +233,11 @@ std::vector<double> Histogram_frame::run_feed(bool by_location) {
   } drop{*manager, histogram};
   const std::string name = m_contract->presentation_name;
   const basic_value root = item_value(*basic, m_contract->root.get());
+  m_feeding = true;
+  struct Fed {
+    bool& feeding;
+    ~Fed() { feeding = false; }
+  } fed_scope{m_feeding};
   try {
     manager->compute(index, [&](std::int32_t handle) {
       const basic_value args[] = {basic_value::from_int(handle), basic_value::from_string(name), root};

@@ -125,6 +125,7 @@ public:
   // of the fed values whose interval meets the period); empty when nothing
   // was fed or there is no manager, procedure, Basic or accumulator. A
   // failure of the procedure is kept as feed_error() with what it fed so far.
+  // While it runs, the frame neither feeds again nor refreshes.
   std::vector<double> run_feed(bool by_location);
   [[nodiscard]] const std::string& feed_error() const noexcept { return m_feed_error; }
   // The type number of a "Root item type id": the flagged form (bits 0x3C0000
@@ -197,6 +198,7 @@ private:
   std::string m_tools_error;
   std::string m_feed_error;
   std::vector<double> m_fed;
+  bool m_feeding = false;
 };
 
 // Refreshes and redraws every histogram frame among the calling thread's

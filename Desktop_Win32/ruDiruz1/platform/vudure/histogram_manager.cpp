@@ -96,10 +96,12 @@ CXHistogram* CHistogramManager::current() const noexcept {
 }
 
 void CHistogramManager::compute(std::size_t index, const std::function<void(std::int32_t handle)>& feed) {
+  // a feed that computes another histogram finds its own current again afterwards
   struct Current_scope {
     CHistogramManager& manager;
-    ~Current_scope() { manager.m_current = -1; }
-  } scope{*this};
+    std::int32_t previous;
+    ~Current_scope() { manager.m_current = previous; }
+  } scope{*this, m_current};
   m_current = index < m_histograms.size() ? static_cast<std::int32_t>(index) : -1;
   feed(handle(index));
 }

@@ -88,7 +88,7 @@ public:
   [[nodiscard]] std::int32_t current_index() const noexcept { return m_current; }
   [[nodiscard]] CXHistogram* current() const noexcept;
   // Makes histogram `index` the current one while `feed` runs (the Basic code
-  // that feeds it), then none again, also when `feed` throws.
+  // that feeds it), then the one before again, also when `feed` throws.
   void compute(std::size_t index, const std::function<void(std::int32_t handle)>& feed);
 
   [[nodiscard]] std::uint8_t generation() const noexcept { return m_generation; }
