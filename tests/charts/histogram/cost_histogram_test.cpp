@@ -266,6 +266,39 @@ TEST(CostHistogramScale, CustomAxisPutsTheZeroLineOutsideThePlot) {
   EXPECT_DOUBLE_EQ(d.value_per_pixel, 0);
 }
 
+// Values all below zero hang from the zero line at the top of the plot, and
+// reach no further than its bottom; values all above zero stand on its bottom.
+TEST(CostHistogramScale, OneSidedValuesLieInsideThePlot) {
+  struct Case {
+    const char* what;
+    std::vector<int> values;
+    std::int32_t baseline;
+    std::vector<std::int32_t> lengths;
+  } cases[] = {
+      {"below zero", {-37, -45}, 200, {-148, -180}},
+      {"above zero", {37, 3}, 0, {148, 12}},
+  };
+  for (const Case& c : cases) {
+    Cost_histogram_data d;
+    d.set_orientation(0);
+    d.set_grid_lines(5);
+    d.plot_rect = {0, 0, 300, 200};
+    Histogram_series s;
+    for (const int v : c.values) s.values.emplace_back(v);
+    s.series_flags = series_flag::in_chart;
+    d.series.push_back(s);
+    Cost_histogram::compute_scale(d);
+    Cost_histogram::compute_lengths(d);
+    EXPECT_EQ(d.baseline_offset, c.baseline) << c.what;
+    EXPECT_EQ(d.series[0].lengths, c.lengths) << c.what;
+    for (const std::int32_t l : d.series[0].lengths) {
+      // from the baseline, within the plot's height
+      EXPECT_GE(d.baseline_offset + l, 0) << c.what;
+      EXPECT_LE(d.baseline_offset + l, 200) << c.what;
+    }
+  }
+}
+
 TEST(CostHistogramScale, PeriodWidthsFromTheCalcObject) {
   CMultiLayerCalcManager manager;
   vq_date origin;

@@ -2,7 +2,7 @@
 // week worked out again after a change, and the whole text export of a value
 // histogram and of a resource histogram; the preparation of a histogram
 // cell's paint (layout, values, periods), the paint itself, and a cell's
-// refresh after a change.
+// refresh, or its update over its rows, after a change.
 #include <benchmark/benchmark.h>
 
 #include "charts/histogram/histogram_cell_host.h"
@@ -147,6 +147,24 @@ void refresh_after_change(benchmark::State& state, const char* name) {
   }
 }
 
+// A change of an activity's value as the store tells the cell: the values
+// read again over the rows the cell has, laid out and placed.
+void update_after_change(benchmark::State& state, const char* name) {
+  Bench_project& p = project();
+  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
+  host.open(name, p.project);
+  host.set_size(1200, 300);
+  Counting_canvas measure;
+  host.compute(&measure);
+  qItem* first = p.project->get_collection("Activities")->GetItemAtPos(0);
+  for (auto _ : state) {
+    const double duration = first->get_property_num("Duration");
+    p.store.set_property(*first, "Duration", Property_value(duration + 1));
+    host.on_property_changed(*first, 0, Property_value(duration), Property_value(duration + 1));
+    benchmark::DoNotOptimize(host.update(&measure));
+  }
+}
+
 void BM_PaintPreparationWorkingDaysByWeek(benchmark::State& state) { paint_preparation(state, "days"); }
 void BM_PaintPreparationCrewsByWeek(benchmark::State& state) { paint_preparation(state, "crews"); }
 void BM_PaintWorkingDaysByWeek(benchmark::State& state) { paint(state, "days"); }
@@ -154,6 +172,10 @@ void BM_PaintCrewsByWeek(benchmark::State& state) { paint(state, "crews"); }
 
 void BM_RefreshAfterAChangeWorkingDaysByWeek(benchmark::State& state) { refresh_after_change(state, "days"); }
 void BM_RefreshAfterAChangeCrewsByWeek(benchmark::State& state) { refresh_after_change(state, "crews"); }
+void BM_UpdateAfterAChangeWorkingDaysByWeek(benchmark::State& state) { update_after_change(state, "days"); }
+void BM_UpdateAfterAChangeCrewsByWeek(benchmark::State& state) { update_after_change(state, "crews"); }
+BENCHMARK(BM_UpdateAfterAChangeWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAfterAChangeCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAChangeWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAChangeCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreparationWorkingDaysByWeek)->Unit(benchmark::kMillisecond);

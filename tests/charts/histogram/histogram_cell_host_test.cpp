@@ -159,3 +159,32 @@ TEST_F(Histogram_cell, StoreChangesAskForOneRepaintAfterTheirRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of values is computed over the rows the histogram has, with the
+// values read again; items that come or go need a fresh contract.
+TEST_F(Histogram_cell, ChangedValuesAreReadAgainAndNewItemsTakeAFreshContract) {
+  auto host = open("Working days by week");
+  kernel::qItem* road = store->GetQItem("Road");
+  kernel::qItem* first = road->get_collection("Activities")->GetItemAtPos(0);
+  const auto first_week = [&] { return histogram_number_of(host->frame().cost().data().series[0].values[0]); };
+  const double before = first_week();
+  const Presentation_contract* contract = host->frame().contract().get();
+  EXPECT_FALSE(host->update(&measure));  // nothing changed: nothing computed
+
+  const double duration = first->get_property_num("Duration");
+  ASSERT_TRUE(store->set_property(*first, "Duration", kernel::Property_value(duration + 2)));
+  host->on_property_changed(*first, 0, kernel::Property_value(duration), kernel::Property_value(duration + 2));
+  ASSERT_TRUE(host->update(&measure)) << host->error();
+  EXPECT_FALSE(host->stale());
+  EXPECT_EQ(host->frame().contract().get(), contract);
+  EXPECT_DOUBLE_EQ(first_week(), before + 2);
+
+  host->on_item_created(*first);
+  ASSERT_TRUE(host->update(&measure)) << host->error();
+  EXPECT_NE(host->frame().contract().get(), contract);
+  EXPECT_DOUBLE_EQ(first_week(), before + 2);
+}
+
+}  // namespace

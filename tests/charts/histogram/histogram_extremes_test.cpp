@@ -31,7 +31,9 @@ TEST(HistogramAxis, RoundedTop) {
     std::int32_t grid_lines;
     double top;
   } cases[] = {
-      {0, 5, 0}, {9, 5, 10}, {10, 5, 25}, {12345, 5, 25000}, {37, 4, 40}, {-5, 5, 25}, {-37, 5, -50}, {8.2, 5, 10},
+      {0, 5, 0}, {9, 5, 10}, {10, 5, 25}, {12345, 5, 25000}, {37, 4, 40}, {8.2, 5, 10},
+      // a top that would lie below the data is the zero line
+      {-5, 5, 25}, {-3, 5, 5}, {-37, 5, 0},
   };
   for (const Case& c : cases) {
     Cost_histogram_data d;
@@ -49,7 +51,8 @@ TEST(HistogramAxis, TopAndBottomOfTheSeries) {
   } cases[] = {
       {"all zero", {{0, 0, 0}}, 5, 0, 0},
       {"3 7 9", {{3, 7, 9}}, 5, 10, 0},
-      {"negative", {{-37, -3}}, 5, -30 /* raw top -3 */, -50},
+      {"negative", {{-37, -3}}, 5, 5, -50},
+      {"all far below zero", {{-37, -45}}, 5, 0 /* raw top -37: not -50 */, -50},
   };
   for (const Case& c : cases) {
     Cost_histogram_data d;
@@ -58,12 +61,6 @@ TEST(HistogramAxis, TopAndBottomOfTheSeries) {
       std::vector<variant> vs;
       for (int x : v) vs.emplace_back(x);
       d.series.push_back(series_of(vs));
-    }
-    if (std::string(c.name) == "negative") {
-      EXPECT_EQ(d.axis_max_raw(false).to_long(), -3);
-      EXPECT_EQ(d.axis_min_raw().to_long(), -37);
-      EXPECT_DOUBLE_EQ(number(d.axis_bottom()), c.bottom);
-      continue;
     }
     EXPECT_DOUBLE_EQ(number(d.axis_top()), c.top) << c.name;
     EXPECT_DOUBLE_EQ(number(d.axis_bottom()), c.bottom) << c.name;

@@ -221,6 +221,57 @@ TEST(Histogram_manager, computing_sets_the_current_histogram_only_while_the_feed
   EXPECT_EQ(manager.count(), 0u);
 }
 
+TEST(Histogram_manager, removing_a_histogram_keeps_the_current_one_and_tags_go_round) {
+  CHistogramManager manager;
+  const std::uint8_t a = manager.next_tag(), b = manager.next_tag();
+  EXPECT_NE(a, 0);
+  EXPECT_NE(a, b);
+  manager.add_histogram(a, 1, CXHistogram::Axis::time);
+  manager.add_histogram(b, 2, CXHistogram::Axis::time);
+  CXHistogram* first = manager.histogram(0);
+  CXHistogram* second = manager.histogram(1);
+  manager.mark_changed(first);
+  manager.mark_changed(second);
+  manager.set_current_index(1);
+  manager.remove_histogram(first);
+  EXPECT_EQ(manager.current(), second);
+  EXPECT_EQ(manager.changed(), std::vector<CXHistogram*>{second});
+  manager.remove_histogram(second);
+  EXPECT_EQ(manager.current(), nullptr);
+  EXPECT_TRUE(manager.changed().empty());
+  // all but one tag taken: that one; all taken: none
+  for (int i = 0; i < 254; ++i) manager.add_histogram(manager.next_tag(), 10 + i, CXHistogram::Axis::time);
+  const std::uint8_t last = manager.next_tag();
+  EXPECT_NE(last, 0);
+  manager.add_histogram(last, 0, CXHistogram::Axis::time);
+  EXPECT_EQ(manager.count(), 255u);
+  EXPECT_EQ(manager.next_tag(), 0);
+}
+
+TEST(Histogram_manager, a_value_over_a_period_counts_the_changes_that_meet_it) {
+  struct Case {
+    double start, end;
+    double over_0_7, over_7_14;
+  };
+  const Case cases[] = {
+      {0, 7, 1, 0},    // its own period only: the end is not in it
+      {3, 10, 1, 1},   // across the boundary
+      {7, 7, 0, 1},    // a point at a period's start
+      {10, 3, 1, 1},   // ends given the other way round
+      {14, 20, 0, 0},  // after both
+  };
+  for (const Case& c : cases) {
+    CXHistogram h(1, 1, CXHistogram::Axis::time);
+    SHistDataChange change;
+    change.start = c.start;
+    change.end = c.end;
+    change.value = 1;
+    h.add_data_change(change);
+    EXPECT_DOUBLE_EQ(h.value_over(0, 7), c.over_0_7) << c.start << ".." << c.end;
+    EXPECT_DOUBLE_EQ(h.value_over(7, 14), c.over_7_14) << c.start << ".." << c.end;
+  }
+}
+
 TEST(Histogram_manager, refresh_runs_the_owners_handler) {
   CHistogramManager manager;
   manager.refresh_active_charts();  // no handler: nothing
@@ -268,4 +319,199 @@ TEST(Histogram_slots_from_basic, BasicFeedsTheHistogramBeingComputedAndOverflowC
   EXPECT_EQ(vm.Evaluate("system.ReservedI(1, 2, 3, 4, 5, 6)").to_int(), 0);
 }
 
+}  // namespace
+
+#include "charts/histogram/fake_accumulator.h"
+#include "charts/histogram/histogram_frame.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "support/sample_fixtures.h"
+
+namespace {
+
+using histogram_test::ints;
+
+const char* working_days = R"(columns
+column TEXT "Name" 4000
+expr 1 1 "self.Name"
+column TEXT "Histogram" 2000
+expr 0 14 "=sum self.Duration"
+expr 0 43 "Days"
+expr 0 33 "1"
+settings
+collect Activity Activities
+setting 43 1
+)";
+
+// A cost histogram of the sample's road over three weeks from the road's
+// start, whose Basic feeds it through the system object while it is computed.
+struct Histogram_feed : sample_test::Road_resolver {
+  histogram_test::Fake_accumulator acc;
+  CHistogramManager manager;
+  // before the interpreter, which takes the system object it finds
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  Viz_interpreter interpreter;
+  std::unique_ptr<kernel::Basic_store> basic;
+  std::vector<std::string> messages;
+  void SetUp() override {
+    Road_resolver::SetUp();
+    add("Working days by week", working_days);
+    add("Days by location", std::string(working_days) + "setting 43 2\n");
+    add("Crews by week", R"(columns
+column TEXT "Name" 4000
+expr 1 1 "self.Name"
+column TEXT "Histogram" 2000
+expr 0 14 "=load 1"
+expr 0 43 "Crews"
+expr 0 45 "4 0xFF; 5 0xFF00; 6 0xFF0000; 7 0xFF00FF"
+settings
+collect Activity Activities
+setting 43 4
+)");
+    acc.def.set_time_periods(45355, 7, 3);  // from Monday 4 March 2024, the road's start
+    acc.def.set_location_periods(0, 1000, 2);
+    acc.add(0, kernel::Time_loc_accumulation::spread, ints({4, 5, 6}));
+    basic = std::make_unique<kernel::Basic_store>(*store, interpreter);
+    add_histogram_system_slots(*system, [this] { return &manager; });
+    system->set_message_box([this](std::string_view text) { messages.emplace_back(text); });
+  }
+  void TearDown() override {
+    thread_assistance_targets() = Assistance_targets{};
+    set_thread_interpreter(nullptr);
+  }
+  Histogram_services services() {
+    Histogram_services s;
+    s.library = &library;
+    s.store = store.get();
+    s.evaluator = &evaluator;
+    s.find_accumulator = [this](kernel::iData_set&) { return &acc; };
+    s.interpreter = &interpreter;
+    s.histograms = &manager;
+    return s;
+  }
+  // The project's feed, ahead of the sample's.
+  void feed_with(const std::string& body) {
+    interpreter.runtime().load_module("Feeds", "Dim kept\nSub FeedHistogram(h, name, root)\n" + body + "\nEnd Sub\n",
+                                      interpreter.runtime().modules().empty()
+                                          ? std::string_view{}
+                                          : std::string_view(interpreter.runtime().modules().front()->name));
+  }
+  std::vector<double> first_series(const char* presentation) {
+    Histogram_frame frame(nullptr, services());
+    frame.build_contract(presentation, store->GetQItem("Road"));
+    frame.compute({}, nullptr);
+    error = frame.feed_error();
+    std::vector<double> out;
+    if (frame.cost().data().series.empty()) return out;
+    for (const variant& v : frame.cost().data().series.front().values) out.push_back(v.to_double());
+    return out;
+  }
+  // The first lane's bars: "start..end:value" with the dates as day numbers.
+  std::string first_lane(const char* presentation) {
+    Histogram_frame frame(nullptr, services());
+    frame.build_contract(presentation, store->GetQItem("Road"));
+    frame.compute({}, nullptr);
+    error = frame.feed_error();
+    std::string out;
+    if (frame.resource().data().rows.empty()) return out;
+    for (const Resource_histogram_bar& b : frame.resource().data().rows.front().bars)
+      out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(vq_date_to_serial(b.start))) + ".." +
+             std::to_string(static_cast<int>(vq_date_to_serial(b.end))) + ":" + std::to_string(b.value);
+    return out;
+  }
+  std::string error;
+};
+
+// The sample's own feed counts a day of site set-up in the week the road
+// starts; the histogram lives in the manager only while it is computed.
+TEST_F(Histogram_feed, TheSamplesFeedAddsTheSetUpDayToTheFirstWeek) {
+  std::string source;
+  for (kernel::qItem* item : store->items_of_layer(0))
+    if (item->get_property_str("Name") == "SampleHistograms") source = item->get_property_str("Source");
+  if (source.empty()) interpreter.runtime().load_all_modules();
+  else interpreter.runtime().load_module("SampleHistograms", source);
+  ASSERT_TRUE(interpreter.runtime().find_procedure(histogram_tools::feed)) << "the sample gives no feed";
+  EXPECT_EQ(first_series("Working days by week"), (std::vector<double>{5, 5, 6}));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(manager.count(), 0u);
+  EXPECT_EQ(manager.current(), nullptr);
+  // another presentation is fed nothing
+  EXPECT_EQ(first_series("Days by location"), (std::vector<double>{4, 5}));
+  // the crews: a lane of bars, the set-up crew in the first week
+  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:5 45369..45376:6");
+}
+
+// What Basic feeds lands in the periods its interval meets; a handle kept
+// past the computation reaches nothing; a failing feed keeps what it fed.
+TEST_F(Histogram_feed, FedValuesLandInThePeriodsTheirIntervalsMeet) {
+  struct Case {
+    const char* what;
+    const char* presentation;
+    std::string body;
+    std::vector<double> values;
+    bool fails;
+  };
+  const std::string week2 = "DateSerial(2024, 3, 11)", week3 = "DateSerial(2024, 3, 20)";
+  const Case cases[] = {
+      {"over two weeks", "Working days by week",
+       "done = system.AddValueToHistogram(h, 2, 0, " + week2 + ", " + week3 + ", 0, 0)", {4, 7, 8}, false},
+      {"a key once, a removal", "Working days by week",
+       "done = system.AddValueToHistogram(h, 3, 0, " + week2 + ", " + week2 + ", 1, 9)\n"
+       "done = system.AddValueToHistogram(h, 3, 0, " + week2 + ", " + week2 + ", 1, 9)\n"
+       "done = system.RemoveValueFromHistogram(h, 1, 0, " + week3 + ", " + week3 + ", 0, 0)",
+       {4, 8, 5}, false},
+      {"a location histogram takes the two numbers", "Days by location",
+       "done = system.AddValueToHistogramEx(h, 10, 0, " + week2 + ", " + week2 + ", 1500, 1600, 0, 0)", {4, 15},
+       false},
+      {"outside the periods", "Working days by week",
+       "done = system.AddValueToHistogram(h, 10, 0, DateSerial(2030, 1, 1), DateSerial(2030, 2, 1), 0, 0)",
+       {4, 5, 6}, false},
+      {"a failure keeps what was fed before it", "Working days by week",
+       "done = system.AddValueToHistogram(h, 1, 0, " + week2 + ", " + week2 + ", 0, 0)\n"
+       "done = system.AddValueToHistogram(h, 1E308 * 10, 0, " + week2 + ", " + week2 + ", 0, 0)",
+       {4, 6, 6}, true},
+      {"a handle kept from before reaches nothing", "Working days by week",
+       "If kept <> 0 Then done = system.AddValueToHistogram(kept, 50, 0, " + week2 + ", " + week2 + ", 0, 0)\n"
+       "kept = h",
+       {4, 5, 6}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    feed_with("Dim done\n" + c.body);
+    EXPECT_EQ(first_series(c.presentation), c.values);
+    EXPECT_EQ(!error.empty(), c.fails) << error;
+    EXPECT_EQ(manager.count(), 0u);
+  }
+  // the kept handle in the next computation, and from outside any
+  EXPECT_EQ(first_series("Working days by week"), (std::vector<double>{4, 5, 6}));
+  const std::int32_t kept = static_cast<std::int32_t>(interpreter.Evaluate("kept").to_int());
+  ASSERT_NE(kept, 0);
+  interpreter.Evaluate("system.AddValueToHistogram(kept, 1, 0, Now, Now, 1, 0)");
+  EXPECT_TRUE(manager.changed().empty());
+  EXPECT_TRUE(messages.empty());
+  // fed sums beyond the numbers are no value, in a cost and in a resource histogram
+  feed_with("Dim done\ndone = system.AddValueToHistogram(h, 1E308, 0, " + week2 + ", " + week2 +
+            ", 0, 0)\ndone = system.AddValueToHistogram(h, 1E308, 0, " + week2 + ", " + week2 + ", 0, 0)");
+  const std::vector<double> cost = first_series("Working days by week");
+  ASSERT_EQ(cost.size(), 3u);
+  EXPECT_EQ(cost[0], 4);
+  EXPECT_EQ(cost[1], 0);
+  // no load in the second week: the lowest interval's level, as in the first
+  EXPECT_EQ(first_lane("Crews by week"), "45355..45369:4 45369..45376:6");
+}
+
+
+// A feed that asks for the charts' refresh while its histogram is computed:
+// the others refresh, the one being fed goes on with its computation.
+TEST_F(Histogram_feed, AFeedThatRefreshesTheChartsFinishesItsOwnComputation) {
+  manager.set_refresh_handler([] { refresh_thread_histograms(); });
+  feed_with("Dim done\ndone = system.AddValueToHistogram(h, 1, 0, DateSerial(2024, 3, 4), DateSerial(2024, 3, 4), 0, 0)\n"
+            "done = system.RefreshActiveCharts(0)\n"
+            "done = system.AddValueToHistogram(h, 2, 0, DateSerial(2024, 3, 4), DateSerial(2024, 3, 4), 0, 0)");
+  Histogram_frame other(nullptr, services());
+  other.build_contract("Working days by week", store->GetQItem("Road"));
+  EXPECT_EQ(first_series("Working days by week"), (std::vector<double>{7, 5, 6}));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(manager.count(), 0u);
+  EXPECT_EQ(manager.current(), nullptr);
+}
 }  // namespace

@@ -80,7 +80,8 @@ protected:
 // A right click on the header of the page's table opens its menu; the
 // keyboard walks up to "Copy data to clipboard" and takes it: the clipboard
 // holds the crews by week, a title line and a bar per run of weeks with the
-// same count, the first from Monday 4 March 2024 with three crews.
+// same count, the first from Monday 4 March 2024 with four crews (three at
+// work and the set-up crew the sample's Basic feeds).
 TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard) {
   const kavra_test::Clipboard_turn clipboard_turn;
   Kavra_process p(exe, "\"" + sample + "\"", trace);
@@ -110,7 +111,8 @@ TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard
   const std::vector<std::string> l = lines_of(text);
   ASSERT_GE(l.size(), 2u) << text;
   EXPECT_EQ(l[0], "Date\tCrews");
-  EXPECT_EQ(l[1], windows_short_date(2024, 3, 4) + "\t3") << text;
+  // three crews at work and the set-up crew the sample's Basic feeds
+  EXPECT_EQ(l[1], windows_short_date(2024, 3, 4) + "\t4") << text;
   for (std::size_t i = 1; i < l.size(); ++i)
     EXPECT_EQ(std::count(l[i].begin(), l[i].end(), '\t'), 1) << "a bar: its first day and its count: " << l[i];
   EXPECT_TRUE(p.running());
@@ -158,7 +160,8 @@ TEST_F(KavraHistogram, TheCrewPageShowsTheCrewsHistogramUnderItsTable) {
 }
 
 // The page of cost histograms: the working days by week and by location,
-// each a histogram cell; kept as a picture on a display.
+// each a histogram cell, the first fed its set-up day by the sample's Basic;
+// kept as a picture on a display.
 TEST_F(KavraHistogram, TheCostHistogramPageShowsItsTwoHistograms) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, grid = nullptr;
@@ -171,6 +174,8 @@ TEST_F(KavraHistogram, TheCostHistogramPageShowsItsTwoHistograms) {
     EXPECT_GT(pixels_of(shot, 9127187), 5000) << "the weeks' bars show";
     EXPECT_GT(pixels_of(shot, 2263842), 5000) << "the stretches' bars show";
   }
+  // the sample's feed of the working days ran through the system object without a failure
+  EXPECT_EQ(error_text().find("[histogram]"), std::string::npos) << error_text();
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

@@ -26,7 +26,8 @@ void append_value(Histogram_series& s, const Cost_histogram_data& data, variant 
   s.values.push_back(std::move(value));
 }
 
-void fill_series(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator, bool by_location) {
+void fill_series(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator, bool by_location,
+                 const std::vector<double>* fed) {
   const kernel::Data_accumulator_definition& definition = accumulator.definition();
   const int periods = by_location ? definition.get_loc_periods_no() : definition.get_time_periods_no();
   for (Histogram_series& s : data.series) {
@@ -39,10 +40,13 @@ void fill_series(Cost_histogram_data& data, const kernel::iData_accumulator& acc
       continue;
     }
     const std::vector<kernel::Property_value> memory = accumulator.get_time_loc_accumulated_memory(acc, by_location);
+    const bool first = &s == &data.series.front();
     for (int p = 0; p < periods; ++p) {
-      variant v = static_cast<std::size_t>(p) < memory.size() ? histogram_value_of(memory[static_cast<std::size_t>(p)])
-                                                              : variant();
+      const auto at = static_cast<std::size_t>(p);
+      variant v = at < memory.size() ? histogram_value_of(memory[at]) : variant();
       if (v.IsEmpty()) v = variant(0);
+      if (first && fed && at < fed->size() && (*fed)[at] != 0)
+        v = histogram_add(v, variant::from_number(vq_number((*fed)[at])));
       append_value(s, data, std::move(v));
     }
     if (!by_location && (s.series_flags & series_flag::summary_value) &&
@@ -161,12 +165,14 @@ void Cost_histogram::read_settings(Cost_histogram_data& data,
   }
 }
 
-void Cost_histogram::compute_by_time(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator) {
-  fill_series(data, accumulator, false);
+void Cost_histogram::compute_by_time(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator,
+                                     const std::vector<double>* fed) {
+  fill_series(data, accumulator, false, fed);
 }
 
-void Cost_histogram::compute_by_location(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator) {
-  fill_series(data, accumulator, true);
+void Cost_histogram::compute_by_location(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator,
+                                         const std::vector<double>* fed) {
+  fill_series(data, accumulator, true, fed);
 }
 
 void Cost_histogram::fill_series_from_period_index(Histogram_series& series,
@@ -373,9 +379,9 @@ void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compu
   const bool by_location = ctx.mode == 2;
   if (data_bit && accumulator) {
     if (by_location)
-      compute_by_location(m_data, *accumulator);
+      compute_by_location(m_data, *accumulator, ctx.fed);
     else
-      compute_by_time(m_data, *accumulator);
+      compute_by_time(m_data, *accumulator, ctx.fed);
   }
   if (ctx.values_only()) return;
   // The layout of the record (value labels and areas) needs a device

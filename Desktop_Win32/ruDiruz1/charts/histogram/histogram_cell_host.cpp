@@ -22,14 +22,14 @@ void Histogram_cell_host::follow(kernel::Store_server* server) {
   if (m_server) m_server->add_change_listener(this);
 }
 
-void Histogram_cell_host::mark_stale() {
-  m_stale = true;
+void Histogram_cell_host::mark_stale(bool values_only) {
+  (values_only ? m_values_stale : m_stale) = true;
   if (!m_in_run) redraw();
 }
 
 void Histogram_cell_host::on_change_run(bool open) {
   m_in_run = open;
-  if (!open && m_stale) redraw();
+  if (!open && stale()) redraw();
 }
 
 void Histogram_cell_host::open(const std::string& presentation, kernel::qItem* root, kernel::qItem* bound) {
@@ -93,8 +93,18 @@ bool Histogram_cell_host::compute(Vu_canvas* measure) {
   return run_compute(measure);
 }
 
+bool Histogram_cell_host::update(Vu_canvas* measure) {
+  if (m_stale) return refresh(measure);
+  if (!m_values_stale.exchange(false) || !is_open()) return false;
+  // the rows are the same: their values are read again
+  if (const std::shared_ptr<kernel::iData_set>& set = m_frame.contract()->data_set) set->accumulated_values_changed();
+  m_frame.set_dirty(histogram_dirty::data | histogram_dirty::rect);
+  return run_compute(measure);
+}
+
 bool Histogram_cell_host::refresh(Vu_canvas* measure) {
   m_stale = false;
+  m_values_stale = false;
   if (!is_open()) return false;
   // a fresh copy of the contract reads the store again
   try {

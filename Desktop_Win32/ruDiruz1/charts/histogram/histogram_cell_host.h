@@ -23,7 +23,9 @@ class Store_server;
 }  // namespace kernel
 
 // A store change marks the histogram stale and, when its run closes, asks
-// for a repaint; the next paint computes it again.
+// for a repaint; the next paint computes it again: from a fresh contract
+// after items came or went or a collection changed, from the rows it has
+// (their values read again) after a change of values only.
 class Histogram_cell_host : public Histogram_holder, public kernel::iStore_change_listener {
 public:
   explicit Histogram_cell_host(Histogram_services services);
@@ -52,6 +54,9 @@ public:
   bool compute(Vu_canvas* measure);
   // Drops the values and computes again from the store.
   bool refresh(Vu_canvas* measure);
+  // What the store changes since the last computation need: a refresh, or a
+  // computation over the rows the histogram has; nothing when it is not stale.
+  bool update(Vu_canvas* measure);
   // Paints the last computation; an error is shown as its text.
   void draw(Vu_canvas& dc);
   [[nodiscard]] const std::string& error() const noexcept { return m_error; }
@@ -65,13 +70,13 @@ public:
 
   // Follows the changes of the server's store (null: none).
   void follow(kernel::Store_server* server);
-  [[nodiscard]] bool stale() const noexcept { return m_stale.load(); }
+  [[nodiscard]] bool stale() const noexcept { return m_stale.load() || m_values_stale.load(); }
   // iStore_change_listener
   void on_item_created(kernel::qItem&) override { mark_stale(); }
   void on_item_deleted(kernel::qItem&) override { mark_stale(); }
   void on_property_changed(kernel::qItem&, std::size_t, const kernel::Property_value&,
                            const kernel::Property_value&) override {
-    mark_stale();
+    mark_stale(true);
   }
   void on_collection_changed(kernel::qCollection&, const kernel::Collection_change&) override { mark_stale(); }
   void on_change_run(bool open) override;
@@ -87,7 +92,7 @@ private:
   // Spreads the accumulator's periods over the grid area of the layout.
   void spread_periods();
   // Outside a run of changes the repaint is asked at once.
-  void mark_stale();
+  void mark_stale(bool values_only = false);
   bool run_compute(Vu_canvas* measure);
 
   Vu_rect m_rect;
@@ -99,5 +104,6 @@ private:
   std::string m_error;
   kernel::Store_server* m_server = nullptr;
   std::atomic<bool> m_stale{false};
+  std::atomic<bool> m_values_stale{false};
   bool m_in_run = false;
 };

@@ -197,6 +197,18 @@ variant rounded_in_kind(const variant& v, Round round) {
   }
 }
 
+// Zero in the kind of `v`.
+variant zero_in_kind(const variant& v) {
+  switch (kind_of(v)) {
+    case Kind::integer:
+      if (v.GetTypeCode() == variant::vt_bool) return variant(false);
+      return variant::from_long(0, v.GetTypeCode());
+    case Kind::number: return variant::from_number(vq_number(0.0), v.GetTypeCode());
+    case Kind::span: return variant(date_time_span(0L));
+    default: return variant::from_number(vq_number(0.0));
+  }
+}
+
 double as_double(const variant& v) {
   switch (kind_of(v)) {
     case Kind::empty: return 0;
@@ -301,7 +313,10 @@ variant Cost_histogram_data::round_axis_top(const variant& raw) const {
   long long v = static_cast<long long>(std::trunc(top));
   const long long s = axis_step(v, grid_lines);
   v += s - v % s;
-  return nice_axis_value(variant(static_cast<double>(v)));
+  variant rounded = nice_axis_value(variant(static_cast<double>(v)));
+  // a top below the data (values all below zero) is the zero line, where the scale puts it
+  if (as_double(rounded) < top) return zero_in_kind(t);
+  return rounded;
 }
 
 variant Cost_histogram_data::nice_axis_value(const variant& v) const {
@@ -337,7 +352,10 @@ variant Cost_histogram_data::axis_bottom() const {
   long long v = static_cast<long long>(std::trunc(bottom));
   const long long s = axis_step(v, grid_lines);
   v -= s + v % s;
-  return nice_axis_value(variant(static_cast<double>(v)));
+  variant rounded = nice_axis_value(variant(static_cast<double>(v)));
+  // a bottom above the data is the zero line
+  if (as_double(rounded) > bottom) return zero_in_kind(b);
+  return rounded;
 }
 
 vq_number Cost_histogram_data::compute_summary_scale() {

@@ -6,8 +6,10 @@
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/settings_root_item.h"
+#include "platform/vudure/histogram_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -102,6 +104,12 @@ void Histogram_frame::compute(const Vu_rect& rect, Vu_canvas* dc) {
     m_definition.reset();
 
   Histogram_compute_context ctx;
+  // fed again with the values; kept for a computation of the geometry only
+  if (!m_definition)
+    m_fed.clear();
+  else if (m_dirty & histogram_dirty::data)
+    m_fed = run_feed(m_mode == histogram_mode::cost_by_location || m_mode == histogram_mode::resource_by_location);
+  if (!m_fed.empty()) ctx.fed = &m_fed;
   ctx.dirty = m_dirty;
   ctx.calc = m_calc;
   ctx.holder = m_holder;
@@ -123,6 +131,8 @@ void Histogram_frame::draw(Vu_canvas* dc, const Vu_rect& clip_box, CDrawArea* ar
 }
 
 void Histogram_frame::refresh(bool redraw) {
+  // asked by the feed under way: its computation shows what is fed, and the contract it reads stays
+  if (m_feeding) return;
   if ((m_holder && !m_holder->can_draw()) || !m_contract) return;
   std::optional<Presentation_resolver> resolver = open_resolver();
   if (!resolver) return;
@@ -200,6 +210,49 @@ bool Histogram_frame::run_tools_hook(kernel::qItem* item, kernel::qItem* data_it
     std::fprintf(stderr, "[histogram] kavraTools hook of \"%s\" failed: %s\n", name.c_str(), e.what());
   }
   return true;
+}
+
+std::vector<double> Histogram_frame::run_feed(bool by_location) {
+  m_feed_error.clear();
+  CHistogramManager* manager = m_services.histograms ? m_services.histograms : current_histogram_manager();
+  Viz_interpreter* basic = m_services.interpreter ? m_services.interpreter : thread_interpreter();
+  if (!manager || !basic || !m_definition || !m_contract || m_feeding) return {};
+  Basic_runtime& runtime = basic->runtime();
+  if (!runtime.find_or_load_procedure(histogram_tools::feed)) return {};
+  const std::uint8_t tag = manager->next_tag();
+  if (tag == 0) return {};
+  static std::atomic<std::uint64_t> ids{0};
+  const std::size_t index = manager->add_histogram(
+      tag, ++ids, by_location ? CXHistogram::Axis::location : CXHistogram::Axis::time);
+  const CXHistogram* histogram = manager->histogram(index);
+  // the histogram lives while it is computed: no handle of it outlives the feed
+  struct Drop {
+    CHistogramManager& manager;
+    const CXHistogram* histogram;
+    ~Drop() { manager.remove_histogram(histogram); }
+  } drop{*manager, histogram};
+  const std::string name = m_contract->presentation_name;
+  const basic_value root = item_value(*basic, m_contract->root.get());
+  m_feeding = true;
+  struct Fed {
+    bool& feeding;
+    ~Fed() { feeding = false; }
+  } fed_scope{m_feeding};
+  try {
+    manager->compute(index, [&](std::int32_t handle) {
+      const basic_value args[] = {basic_value::from_int(handle), basic_value::from_string(name), root};
+      (void)runtime.call(histogram_tools::feed, std::span<const basic_value>(args));
+    });
+  } catch (const std::exception& e) {
+    // the histogram shows what was fed before the failure
+    m_feed_error = e.what();
+    std::fprintf(stderr, "[histogram] %s of \"%s\" failed: %s\n", histogram_tools::feed, name.c_str(), e.what());
+  }
+  if (histogram->changes().empty()) return {};
+  const std::vector<double>& table = by_location ? m_definition->period_locations() : m_definition->period_dates();
+  std::vector<double> fed;
+  for (std::size_t p = 0; p + 1 < table.size(); ++p) fed.push_back(histogram->value_over(table[p], table[p + 1]));
+  return fed;
 }
 
 std::size_t refresh_thread_histograms() {

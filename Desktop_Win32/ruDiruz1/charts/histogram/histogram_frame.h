@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "charts/histogram/histogram_objects.h"
 #include "charts/histogram/histogram_records.h"
@@ -31,6 +33,7 @@ class Vu_canvas;
 class CDrawArea;
 class CMultiLayerCalcObject;
 class Viz_interpreter;
+class CHistogramManager;
 
 // The host's side of a histogram; every operation has a harmless default.
 class Histogram_holder {
@@ -55,6 +58,8 @@ struct Histogram_services {
   std::function<const kernel::iData_accumulator*(kernel::iData_set&)> find_accumulator;
   // The Basic that runs the project's tools hook; null: the thread's.
   Viz_interpreter* interpreter = nullptr;
+  // The manager whose current histogram Basic feeds; null: the current document's.
+  CHistogramManager* histograms = nullptr;
 };
 
 // The project's histogram hook: the method at place 1 of the type of the
@@ -62,6 +67,9 @@ struct Histogram_services {
 // histogram takes a fresh contract.
 namespace histogram_tools {
 inline constexpr std::size_t hook = 1;
+// The project's Basic procedure that feeds a histogram while the
+// document's histogram manager computes it: (handle, presentation name, root item).
+inline constexpr const char* feed = "FeedHistogram";
 }
 
 namespace histogram_mode {
@@ -111,6 +119,15 @@ public:
   bool run_tools_hook(kernel::qItem* item, kernel::qItem* data_item);
   // Why the last tools hook failed; empty when it did not.
   [[nodiscard]] const std::string& tools_error() const noexcept { return m_tools_error; }
+  // Makes the frame's histogram the current one of the histogram manager
+  // while the project's feed procedure runs with its handle, and answers
+  // what was fed, one value a period of the last accumulator read (the sum
+  // of the fed values whose interval meets the period); empty when nothing
+  // was fed or there is no manager, procedure, Basic or accumulator. A
+  // failure of the procedure is kept as feed_error() with what it fed so far.
+  // While it runs, the frame neither feeds again nor refreshes.
+  std::vector<double> run_feed(bool by_location);
+  [[nodiscard]] const std::string& feed_error() const noexcept { return m_feed_error; }
   // The type number of a "Root item type id": the flagged form (bits 0x3C0000
   // holding 0x80000) without its flags, anything else 0 (no type).
   [[nodiscard]] static std::int32_t root_type_number(std::int32_t type_id) noexcept;
@@ -179,6 +196,9 @@ private:
   Histogram_services m_services;
   std::unique_ptr<kernel::Data_accumulator_definition> m_definition;
   std::string m_tools_error;
+  std::string m_feed_error;
+  std::vector<double> m_fed;
+  bool m_feeding = false;
 };
 
 // Refreshes and redraws every histogram frame among the calling thread's

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "charts/histogram/histogram_records.h"
@@ -40,6 +41,9 @@ struct Histogram_compute_context {
   std::int32_t mode = 0;
   std::int32_t calendar_mode = 0;
   bool computed = false;  // set by a complete cost computation
+  // What Basic fed into the histogram, one value per period, added to its
+  // first series or the loads of its first lane; null: nothing.
+  const std::vector<double>* fed = nullptr;
   // Values only: no layout and no positions.
   [[nodiscard]] bool values_only() const noexcept { return (dirty & 0x11u) == 0x11u; }
 };
@@ -63,8 +67,11 @@ public:
   // The steps, each usable on its own.
   static void read_settings(Cost_histogram_data& data, kernel::General_spreadsheet_presentation_settings* settings,
                             const kernel::Column_preset_definition* preset, std::int32_t calendar_mode);
-  static void compute_by_time(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator);
-  static void compute_by_location(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator);
+  // `fed`: added to the first series, one value a period (null: nothing).
+  static void compute_by_time(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator,
+                              const std::vector<double>* fed = nullptr);
+  static void compute_by_location(Cost_histogram_data& data, const kernel::iData_accumulator& accumulator,
+                                  const std::vector<double>* fed = nullptr);
   // The two group-summary series (and the balance series of grouping 3).
   static void add_group_series(Cost_histogram_data& data, const kernel::Data_accumulator_definition& definition,
                                std::int32_t periods);

@@ -1,5 +1,6 @@
 // The resource histogram: per histogram column a lane of bars, each a run of
 // periods whose levels fall in the same colour interval.
+#include <algorithm>
 #include <cmath>
 
 #include "charts/histogram/histogram_frame.h"
@@ -8,6 +9,7 @@
 #include "charts/histogram/histogram_painter.h"
 #include "charts/histogram/histogram_settings.h"
 #include "platform/kernel/presentation/histogram_intervals.h"
+#include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/multi_layer.h"
 
 namespace hs = histogram_setting;
@@ -24,6 +26,22 @@ vq_date date_of(double serial) {
 variant load_at(const std::vector<kernel::Property_value>& memory, int i) {
   return static_cast<std::size_t>(i) < memory.size() ? histogram_value_of(memory[static_cast<std::size_t>(i)])
                                                      : variant();
+}
+
+// The first lane's loads with what Basic fed added, period by period.
+std::vector<kernel::Property_value> with_fed(std::vector<kernel::Property_value> memory,
+                                             const std::vector<double>* fed) {
+  if (!fed) return memory;
+  if (memory.size() < fed->size()) memory.resize(fed->size());
+  for (std::size_t i = 0; i < fed->size(); ++i) {
+    if ((*fed)[i] == 0) continue;
+    double load = 0;
+    if (!kernel::accumulable_number(memory[i], load)) load = 0;
+    load += (*fed)[i];
+    // a sum beyond the numbers is no load
+    memory[i] = std::isfinite(load) ? kernel::Property_value(load) : kernel::Property_value();
+  }
+  return memory;
 }
 
 // The level of a period's load as a whole number.
@@ -103,8 +121,11 @@ void Resource_histogram::read_settings(Resource_histogram_data& data,
 void Resource_histogram::compute_by_time(Resource_histogram_data& data, const kernel::iData_accumulator& accumulator,
                                          Histogram_compute_context& ctx) {
   const kernel::Data_accumulator_definition& definition = accumulator.definition();
+  const std::vector<double>* const fed = ctx.fed;
   for (Resource_histogram_row& row : data.rows) {
     row.bars.clear();
+    // what Basic fed goes into the first lane only
+    ctx.fed = &row == &data.rows.front() ? fed : nullptr;
     if (!row.intervals) continue;
     const int acc = definition.get_acc_no(row.preset_column, row.expression_set);
     if (definition.get_kind(acc) == static_cast<std::int32_t>(kernel::Time_loc_accumulation::period_index)) {
@@ -112,9 +133,11 @@ void Resource_histogram::compute_by_time(Resource_histogram_data& data, const ke
       histogram_merged_index(accumulator.get_period_index(acc).get(), definition, index);
       fill_row_from_period_index(data, row, definition, index, ctx);
     } else {
-      fill_row_from_periods(data, row, definition, accumulator.get_time_loc_accumulated_memory(acc, false), ctx);
+      fill_row_from_periods(data, row, definition,
+                            with_fed(accumulator.get_time_loc_accumulated_memory(acc, false), ctx.fed), ctx);
     }
   }
+  ctx.fed = fed;
 }
 
 void Resource_histogram::fill_row_from_periods(Resource_histogram_data& data, Resource_histogram_row& row,
@@ -147,7 +170,12 @@ void Resource_histogram::fill_row_from_period_index(Resource_histogram_data& dat
                                                     Histogram_compute_context& ctx) {
   if (definition.has_fixed_time_periods()) {
     const std::vector<double>& dates = definition.period_dates();
-    const std::vector<double> loads = histogram_index_values(index, dates);
+    std::vector<double> loads = histogram_index_values(index, dates);
+    if (ctx.fed)
+      for (std::size_t k = 0; k < loads.size() && k < ctx.fed->size(); ++k) {
+        loads[k] += (*ctx.fed)[k];
+        if (!std::isfinite(loads[k])) loads[k] = 0;
+      }
     for (std::size_t k = 0; k < loads.size();) {
       std::size_t next = k + 1;
       while (next < loads.size() && loads[next] == loads[k]) ++next;
@@ -173,7 +201,8 @@ void Resource_histogram::make_bar(Resource_histogram_bar& bar, double start, dou
   bar.end = date_of(end);
   const variant level = histogram_load_to_level(load, row.resource_factor);
   const double whole = std::ceil(histogram_number_of(level));
-  bar.value = static_cast<std::int32_t>(whole);
+  // a level beyond a long is the largest one, no level none
+  bar.value = std::isfinite(whole) ? static_cast<std::int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
   bar.text = histogram_whole_text(variant(bar.value));
   Histogram_frame::get_or_create_interval_set(bar, row.intervals);
   finish_bar(data, row, bar, ctx, false);
@@ -188,8 +217,9 @@ void Resource_histogram::compute_by_location(Resource_histogram_data& data,
   for (Resource_histogram_row& row : data.rows) {
     row.bars.clear();
     if (!row.intervals) continue;
-    const std::vector<kernel::Property_value> memory =
-        accumulator.get_time_loc_accumulated_memory(definition.get_acc_no(row.preset_column, row.expression_set), true);
+    const std::vector<kernel::Property_value> memory = with_fed(
+        accumulator.get_time_loc_accumulated_memory(definition.get_acc_no(row.preset_column, row.expression_set), true),
+        &row == &data.rows.front() ? ctx.fed : nullptr);
     for (int i = 0; i < n;) {
       Resource_histogram_bar bar;
       bar.start_location = start + step * i;

@@ -35,6 +35,9 @@ public:
   void add_data_change(const SHistDataChange& change);
   void subtract_data_change(const SHistDataChange& change);
   void reset() noexcept { m_changes.clear(); }
+  // The sum of the values of the changes whose interval meets [from, to);
+  // an interval with equal ends meets it when it lies in it.
+  [[nodiscard]] double value_over(double from, double to) const noexcept;
 
   // The key set: sorted, without duplicates.
   [[nodiscard]] bool has_key(std::int32_t key) const noexcept;
@@ -69,6 +72,13 @@ public:
   std::size_t add_histogram(std::uint8_t tag, std::uint64_t id, CXHistogram::Axis axis);
   [[nodiscard]] std::size_t count() const noexcept { return m_histograms.size(); }
   [[nodiscard]] CXHistogram* histogram(std::size_t index) const noexcept;
+  // Drops the histogram from the array and the changed list; the current one
+  // stays current (none when it was this one).
+  void remove_histogram(const CXHistogram* histogram) noexcept;
+  // A tag byte (never 0) that no histogram of the array has, 0 when all 255
+  // are taken; the tags go round, so a handle kept from a histogram computed
+  // before meets another tag.
+  [[nodiscard]] std::uint8_t next_tag() noexcept;
   // Drops every histogram and the changed list; a new generation starts, so
   // handles given out before no longer match.
   void clear() noexcept;
@@ -78,7 +88,7 @@ public:
   [[nodiscard]] std::int32_t current_index() const noexcept { return m_current; }
   [[nodiscard]] CXHistogram* current() const noexcept;
   // Makes histogram `index` the current one while `feed` runs (the Basic code
-  // that feeds it), then none again, also when `feed` throws.
+  // that feeds it), then the one before again, also when `feed` throws.
   void compute(std::size_t index, const std::function<void(std::int32_t handle)>& feed);
 
   [[nodiscard]] std::uint8_t generation() const noexcept { return m_generation; }
@@ -106,5 +116,11 @@ private:
   std::vector<CXHistogram*> m_changed;
   std::int32_t m_current = -1;
   std::uint8_t m_generation = 1;
+  std::uint8_t m_last_tag = 0;
   std::function<void()> m_refresh;
 };
+
+// The manager of the calling thread's current document, as the owner of the
+// documents answers it (set once at start-up); null without a document.
+void set_histogram_manager_source(std::function<CHistogramManager*()> source);
+[[nodiscard]] CHistogramManager* current_histogram_manager();

@@ -1,7 +1,7 @@
 // The paint of a histogram of 100,000 activities over two years by week on a
 // GDI bitmap fits in a frame under Wine; its repaint after a change of an
-// activity (with the computation it needs) shows the change. Both times are
-// printed.
+// activity (with the computation it needs) shows the change within 50 ms.
+// The times, and that of a refresh from a fresh contract, are printed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -50,7 +50,7 @@ TEST(Histogram_large_project, APaintFitsInAFrameAndARepaintAfterAChangeShowsIt) 
     Gdi_canvas canvas(dc);
     ASSERT_TRUE(host.compute(&canvas)) << host.error();
     const bool cost = histogram_mode::is_cost(host.frame().mode());
-    std::vector<double> paints, repaints;
+    std::vector<double> paints, repaints, refreshes;
     for (int i = 0; i < 5; ++i) {
       const double before = total(host);
       ::QueryPerformanceCounter(&a);
@@ -58,10 +58,12 @@ TEST(Histogram_large_project, APaintFitsInAFrameAndARepaintAfterAChangeShowsIt) 
       ::GdiFlush();
       ::QueryPerformanceCounter(&b);
       paints.push_back(milliseconds());
-      ASSERT_TRUE(p.store.set_property(*first, "Duration",
-                                       kernel::Property_value(first->get_property_num("Duration") + 1)));
+      const double duration = first->get_property_num("Duration");
+      ASSERT_TRUE(p.store.set_property(*first, "Duration", kernel::Property_value(duration + 1)));
+      // as the store server tells the cell
+      host.on_property_changed(*first, 0, kernel::Property_value(duration), kernel::Property_value(duration + 1));
       ::QueryPerformanceCounter(&a);
-      ASSERT_TRUE(host.refresh(&canvas)) << host.error();
+      ASSERT_TRUE(host.update(&canvas)) << host.error();
       host.draw(canvas);
       ::GdiFlush();
       ::QueryPerformanceCounter(&b);
@@ -70,10 +72,19 @@ TEST(Histogram_large_project, APaintFitsInAFrameAndARepaintAfterAChangeShowsIt) 
       if (cost) {
         EXPECT_DOUBLE_EQ(total(host), before + 1);
       }
+      // the "Refresh" button: a fresh contract, its rows collected again
+      ::QueryPerformanceCounter(&a);
+      ASSERT_TRUE(host.refresh(&canvas)) << host.error();
+      host.draw(canvas);
+      ::GdiFlush();
+      ::QueryPerformanceCounter(&b);
+      refreshes.push_back(milliseconds());
     }
-    std::printf("histogram %s of 100,000 activities by week: paint %.2f ms, repaint after a change %.2f ms (medians)\n",
-                name, median(paints), median(repaints));
+    std::printf("histogram %s of 100,000 activities by week: paint %.2f ms, repaint after a change %.2f ms, "
+                "refresh and paint %.2f ms (medians)\n",
+                name, median(paints), median(repaints), median(refreshes));
     EXPECT_LT(median(paints), 16.7);
+    EXPECT_LT(median(repaints), 50.0);
   }
   ::SelectObject(dc, old);
   ::DeleteObject(bitmap);

@@ -83,9 +83,12 @@ void Histogram_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
       if (mode != histogram_mode::cost_by_time && mode != histogram_mode::resource_by_time) return false;
       return band_time_axis(*m, [&area](Vu_point p) { return area.AreaLP2Medium(p); }, axis);
     });
-    if (m_refresh || m_host->stale()) {
+    if (m_refresh) {
       m_refresh = false;
       m_host->refresh(&canvas);
+      ++m_computations;
+    } else if (m_host->stale()) {
+      m_host->update(&canvas);
       ++m_computations;
     } else if (!(device == m_laid_out) || !(ends == m_axis_ends) || m_computations == 0) {
       m_host->compute(&canvas);

@@ -96,7 +96,7 @@ void Histogram_xy_cell::Draw(HDC dc) {
   {
     Histogram_gdi_canvas canvas(dc);
     canvas.set_printing(PrnInPrinting());
-    if (m_host.stale()) m_host.refresh(&canvas);
+    if (m_host.stale()) m_host.update(&canvas);
     m_host.draw(canvas);
     draw_tracked_value(canvas);
   }

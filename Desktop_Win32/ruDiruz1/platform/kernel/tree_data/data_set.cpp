@@ -1468,6 +1468,10 @@ const iData_accumulator* iData_set::time_loc_accumulator() {
   return m_time_loc.get();
 }
 
+void iData_set::accumulated_values_changed() noexcept {
+  if (m_time_loc) m_time_loc->invalidate();
+}
+
 void iData_set::item_rows(std::vector<const qItem*>& out) const {
   out.clear();
   out.reserve(m_items.size());

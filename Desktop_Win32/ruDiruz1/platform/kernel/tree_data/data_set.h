@@ -441,6 +441,9 @@ public:
   // The histogram accumulator over the item rows; null when the collector
   // has no accumulators over periods or the set has no item rows.
   [[nodiscard]] const iData_accumulator* time_loc_accumulator();
+  // Values of the item rows changed where the set did not see it (a set that
+  // does not follow the store): the accumulator computes anew when asked.
+  void accumulated_values_changed() noexcept;
   // Every item row, in row order, the rows of collapsed groups included.
   void item_rows(std::vector<const qItem*>& out) const;
 

@@ -239,10 +239,13 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   add_picture_system_slots(system);
   add_sheet_system_slots(system);
   add_item_clipboard_system_slots(system);
-  add_histogram_system_slots(system, []() -> CHistogramManager* {
+  const auto histograms = []() -> CHistogramManager* {
     CZeriVidDoc* doc = current_thread_document();
     return doc ? &doc->GetHistogramManager() : nullptr;
-  });
+  };
+  // the histograms computed feed the manager the slots reach
+  set_histogram_manager_source(histograms);
+  add_histogram_system_slots(system, histograms);
   add_text_system_slots(system);
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
