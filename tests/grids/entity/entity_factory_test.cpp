@@ -1965,28 +1965,39 @@ TEST_F(Entity_factory, CopiedRowsPasteIntoAGridOfTheirTypeAsOneUndoStep) {
 
 // The element and clipboard entries are offered as the grid can do them: a
 // read-only grid neither adds nor deletes, flag 0x200 greys the clipboard,
-// a delete action greys Cut, and a computed list has no clipboard entries.
+// a delete action greys Cut, Paste needs the store's items on the clipboard,
+// and a computed list has no clipboard entries.
 TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGridCanDo) {
   struct Case {
     const char* source;
     bool read_only;
     std::uint32_t flags;
     const char* delete_action;
+    bool copied;  // a resource is on the clipboard
     std::vector<std::pair<int, bool>> entries;  // id and enabled, after the grid's own entries
   };
   using M = std::pair<int, bool>;
   const int add = entity_grid_menu::add_element, del = entity_grid_menu::delete_element;
   const int copy = entity_grid_menu::copy, cut = entity_grid_menu::cut, paste = entity_grid_menu::paste;
   const Case cases[] = {
-      {"self.Resources", false, 0, "", {M{add, true}, M{del, true}, M{copy, true}, M{cut, true}, M{paste, true}}},
-      {"self.Resources", true, 0, "", {M{add, false}, M{del, false}, M{copy, true}, M{cut, false}, M{paste, false}}},
-      {"self.Resources", false, entity_grid_flag::no_clipboard, "",
+      {"self.Resources", false, 0, "", true,
+       {M{add, true}, M{del, true}, M{copy, true}, M{cut, true}, M{paste, true}}},
+      {"self.Resources", false, 0, "", false,
+       {M{add, true}, M{del, true}, M{copy, true}, M{cut, true}, M{paste, false}}},
+      {"self.Resources", true, 0, "", true,
+       {M{add, false}, M{del, false}, M{copy, true}, M{cut, false}, M{paste, false}}},
+      {"self.Resources", false, entity_grid_flag::no_clipboard, "", true,
        {M{add, true}, M{del, true}, M{copy, false}, M{cut, false}, M{paste, false}}},
-      {"self.Resources", false, 0, "0", {M{add, true}, M{del, true}, M{copy, true}, M{cut, false}, M{paste, true}}},
-      {"Array(self.Resources(1))", false, 0, "", {M{add, false}, M{del, true}}},
+      {"self.Resources", false, 0, "0", true,
+       {M{add, true}, M{del, true}, M{copy, true}, M{cut, false}, M{paste, true}}},
+      {"Array(self.Resources(1))", false, 0, "", true, {M{add, false}, M{del, true}}},
   };
   for (const Case& c : cases) {
     CEntityItemFactory& f = open("ResourceGrid", c.source);
+    kernel::clipboard_medium().set_data({});
+    if (c.copied) {
+      ASSERT_TRUE(f.CopyRows({0})) << f.last_error();
+    }
     f.SetReadOnly(c.read_only);
     f.SetGridFlags(c.flags);
     f.SetActionOnDeleteElement(c.delete_action);
@@ -2000,8 +2011,10 @@ TEST_F(Entity_factory, TheContextMenusElementAndClipboardEntriesFollowWhatTheGri
           e.id != entity_grid_menu::sort_by && e.id != entity_grid_menu::filter_find &&
           e.id != entity_grid_menu::find_item)
         shown.emplace_back(e.id, e.enabled);
-    EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags;
+    EXPECT_EQ(shown, c.entries) << c.source << " read-only " << c.read_only << " flags " << c.flags << " copied "
+                                << c.copied;
   }
+  kernel::clipboard_medium().set_data({});
 }
 
 // A clipboard of another program's text (a million rows of it) pastes
