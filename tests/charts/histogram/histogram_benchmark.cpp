@@ -103,29 +103,33 @@ struct Counting_canvas : Vu_canvas {
   void pop_clip() override {}
 };
 
+// A histogram cell of 1200 x 300 over the bench project, opened on the histogram of that name
+// and computed once.
+struct Computed_cell {
+  Bench_project& p = project();
+  Histogram_cell_host host{Histogram_services{&p.library, &p.store, &p.evaluator, {}}};
+  Counting_canvas canvas;
+  explicit Computed_cell(const char* name) {
+    host.open(name, p.project);
+    host.set_size(1200, 300);
+    host.compute(&canvas);
+  }
+};
+
 // A histogram cell of 1200 x 300 over the two years by week: the values
 // computed again from the collected rows, laid out and placed.
 void paint_preparation(benchmark::State& state, const char* name) {
-  Bench_project& p = project();
-  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
-  host.open(name, p.project);
-  host.set_size(1200, 300);
-  Counting_canvas measure;
-  host.compute(&measure);
-  for (auto _ : state) benchmark::DoNotOptimize(host.compute(&measure));
+  Computed_cell cell(name);
+  for (auto _ : state) benchmark::DoNotOptimize(cell.host.compute(&cell.canvas));
 }
 
 // The paint of the computed cell.
 void paint(benchmark::State& state, const char* name) {
-  Bench_project& p = project();
-  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
-  host.open(name, p.project);
-  host.set_size(1200, 300);
-  Counting_canvas dc;
-  host.compute(&dc);
+  Computed_cell cell(name);
+  Counting_canvas& dc = cell.canvas;
   for (auto _ : state) {
     dc.calls = 0;
-    host.draw(dc);
+    cell.host.draw(dc);
     benchmark::DoNotOptimize(dc.calls);
   }
   state.counters["draws"] = static_cast<double>(dc.calls);
@@ -134,34 +138,24 @@ void paint(benchmark::State& state, const char* name) {
 // A refresh after a change of an activity: a fresh contract, its rows
 // collected again, the values and the layout worked out anew.
 void refresh_after_change(benchmark::State& state, const char* name) {
-  Bench_project& p = project();
-  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
-  host.open(name, p.project);
-  host.set_size(1200, 300);
-  Counting_canvas measure;
-  host.compute(&measure);
-  qItem* first = p.project->get_collection("Activities")->GetItemAtPos(0);
+  Computed_cell cell(name);
+  qItem* first = cell.p.project->get_collection("Activities")->GetItemAtPos(0);
   for (auto _ : state) {
-    p.store.set_property(*first, "Duration", Property_value(first->get_property_num("Duration") + 1));
-    benchmark::DoNotOptimize(host.refresh(&measure));
+    cell.p.store.set_property(*first, "Duration", Property_value(first->get_property_num("Duration") + 1));
+    benchmark::DoNotOptimize(cell.host.refresh(&cell.canvas));
   }
 }
 
 // A change of an activity's value as the store tells the cell: the values
 // read again over the rows the cell has, laid out and placed.
 void update_after_change(benchmark::State& state, const char* name) {
-  Bench_project& p = project();
-  Histogram_cell_host host(Histogram_services{&p.library, &p.store, &p.evaluator, {}});
-  host.open(name, p.project);
-  host.set_size(1200, 300);
-  Counting_canvas measure;
-  host.compute(&measure);
-  qItem* first = p.project->get_collection("Activities")->GetItemAtPos(0);
+  Computed_cell cell(name);
+  qItem* first = cell.p.project->get_collection("Activities")->GetItemAtPos(0);
   for (auto _ : state) {
     const double duration = first->get_property_num("Duration");
-    p.store.set_property(*first, "Duration", Property_value(duration + 1));
-    host.on_property_changed(*first, 0, Property_value(duration), Property_value(duration + 1));
-    benchmark::DoNotOptimize(host.update(&measure));
+    cell.p.store.set_property(*first, "Duration", Property_value(duration + 1));
+    cell.host.on_property_changed(*first, 0, Property_value(duration), Property_value(duration + 1));
+    benchmark::DoNotOptimize(cell.host.update(&cell.canvas));
   }
 }
 

@@ -94,9 +94,10 @@ int count_of(const Memory_dc& mem, COLORREF color) {
   return n;
 }
 
-// March to April 2024 across, the road's 3600 m down; ten logical units a pixel.
-struct Sample_chart : ::testing::Test {
-  Sample_chart() {
+// The sample project, the chart's graphics with the pointer and mover tools,
+// a chart manager and a window over it.
+struct Sample_project_chart : ::testing::Test {
+  Sample_project_chart() {
     std::string error;
     store = kernel_test::load_sample_project(error);
     EXPECT_TRUE(store) << error;
@@ -104,16 +105,30 @@ struct Sample_chart : ::testing::Test {
     graphics.AddTool(new CPointerTool());
     graphics.AddTool(new CMoverTool());
     graphics.SelectTool(standard_tool::pointer);
-    manager.set_time_axis(vq_date(2024, 3, 1), 6400.0 / (62 * 1440), true);
-    manager.set_location_axis(0.0, 1.0, 100);
-    manager.set_rows([this] {
+  }
+  // The manager's rows: the sample's "Shape_gr" items of that chart.
+  void show_rows_of(const qItem* chart) {
+    manager.set_rows([this, chart] {
       std::vector<qItem*> rows;
       for (qItem* item : store->items_of_layer(0))
-        if (item->GetType().GetName() == "Shape_gr" &&
-            item->get_property_item("TimeLocationProject") == store->GetQItem("RoadChart"))
+        if (item->GetType().GetName() == "Shape_gr" && item->get_property_item("TimeLocationProject") == chart)
           rows.push_back(item);
       return rows;
     });
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  CGraphicsManager graphics;
+  CTimeLocChartManager manager;
+  Chart_window window{graphics};
+};
+
+// March to April 2024 across, the road's 3600 m down; ten logical units a pixel.
+struct Sample_chart : Sample_project_chart {
+  Sample_chart() {
+    manager.set_time_axis(vq_date(2024, 3, 1), 6400.0 / (62 * 1440), true);
+    manager.set_location_axis(0.0, 1.0, 100);
+    show_rows_of(store ? store->GetQItem("RoadChart") : nullptr);
     manager.set_span_writer([this](qItem& activity, const Activity_span& s) {
       const auto day = [](const vq_date& d) { return Property_value(kernel::q_date{vq_date_to_serial(d)}); };
       return store->set_property(activity, "StartDate", day(s.start)) &&
@@ -128,11 +143,6 @@ struct Sample_chart : ::testing::Test {
   Vu_point device_of(const vq_date& date, double location) {
     return window.area.AreaLP2Medium(manager.logical_point(date, location));
   }
-
-  std::unique_ptr<kernel::qStore> store;
-  CGraphicsManager graphics;
-  CTimeLocChartManager manager;
-  Chart_window window{graphics};
 };
 
 TEST_F(Sample_chart, TheRoadsActivitiesAreLinesAndAPictureIsKept) {
@@ -187,15 +197,8 @@ TEST_F(Sample_chart, ADraggedLineMovesItsActivity) {
 // The sample's charts of the other three kinds, fitted to the window: each
 // figure's rectangle is filled where its chart's axes put it, and a click on
 // one selects it through the kind's selector (its frame drawn selected).
-struct Kind_chart : ::testing::Test {
+struct Kind_chart : Sample_project_chart {
   Kind_chart() {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    EXPECT_TRUE(store) << error;
-    register_time_loc_chart(graphics);
-    graphics.AddTool(new CPointerTool());
-    graphics.AddTool(new CMoverTool());
-    graphics.SelectTool(standard_tool::pointer);
     manager.set_pin_writer([this](qItem& position, double x, double y) {
       return store->set_property(position, "StartPinX", Property_value(x)) &&
              store->set_property(position, "StartPinY", Property_value(y));
@@ -205,22 +208,11 @@ struct Kind_chart : ::testing::Test {
   bool show(const char* name) {
     qItem* chart = store->GetQItem(name);
     if (!chart) return false;
-    manager.set_rows([this, chart] {
-      std::vector<qItem*> rows;
-      for (qItem* item : store->items_of_layer(0))
-        if (item->GetType().GetName() == "Shape_gr" && item->get_property_item("TimeLocationProject") == chart)
-          rows.push_back(item);
-      return rows;
-    });
+    show_rows_of(chart);
     manager.set_chart_item(chart);
     fit_time_loc_chart(window.area, manager, *chart, width, height, 16);
     return window.area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*chart)));
   }
-
-  std::unique_ptr<kernel::qStore> store;
-  CGraphicsManager graphics;
-  CTimeLocChartManager manager;
-  Chart_window window{graphics};
 };
 
 TEST_F(Kind_chart, FiguresArePaintedOnTheirAxesAndSelectedByAClick) {
