@@ -610,18 +610,12 @@ bool CEntityTreeGridItem::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& 
                                            bool by_mouse) {
   if (!CVQGridItem::BuildContextMenu(menu, where, by_mouse)) return false;
   // the entries act on the focused row, as the grid's own do
-  CEntityItemFactory& factory = m_factory;
-  const int r = GetGrid() ? GetGrid()->focus_row() : row();
-  const kernel::qItem* item = factory.doc_port().item_at(r);
-  // a delete action of the grid's runs in place of the store's deletion, and nothing is cut
-  const bool own_delete = !factory.GetActionOnDeleteElement().empty();
-  const bool deletable = item && factory.CanDeleteElement(*item);
-  const bool clipboard = item && !(factory.GetGridFlags() & entity_grid_flag::no_clipboard);
+  const CEntityItemFactory::Row_entries entries = m_factory.RowEntries(GetGrid() ? GetGrid()->focus_row() : row());
   const vqgrd::Grid_menu_entry own[] = {
-      {tree_cell_menu::cut, "Cut\tCtrl+X", clipboard && deletable && !own_delete},
-      {tree_cell_menu::copy, "Copy\tCtrl+C", clipboard},
-      {tree_cell_menu::paste, "Paste\tCtrl+V", factory.CanPasteRows(r)},
-      {tree_cell_menu::delete_item, "Delete\tDel", item && !factory.IsReadOnly() && (own_delete || deletable)},
+      {tree_cell_menu::cut, "Cut\tCtrl+X", entries.cut},
+      {tree_cell_menu::copy, "Copy\tCtrl+C", entries.copy},
+      {tree_cell_menu::paste, "Paste\tCtrl+V", entries.paste},
+      {tree_cell_menu::delete_item, "Delete\tDel", entries.remove},
   };
   bool separated = menu.empty() || menu.back().id == 0;
   for (const vqgrd::Grid_menu_entry& e : own) {

@@ -393,6 +393,19 @@ bool CEntityItemFactory::CopyRows(const std::vector<int>& rows) {
 
 int CEntityItemFactory::PasteRows(int after_row) { return paste_after(after_row, nullptr); }
 
+CEntityItemFactory::Row_entries CEntityItemFactory::RowEntries(int row) {
+  const kernel::qItem* item = m_port.item_at(row);
+  const bool own_delete = !m_action_delete.empty();
+  const bool deletable = item && CanDeleteElement(*item);
+  const bool clipboard = item && !(m_grid_flags & entity_grid_flag::no_clipboard);
+  Row_entries e;
+  e.remove = item && !IsReadOnly() && (own_delete || deletable);
+  e.cut = clipboard && deletable && !own_delete;
+  e.copy = clipboard;
+  e.paste = CanPasteRows(row);
+  return e;
+}
+
 bool CEntityItemFactory::CanPasteRows(int after_row) {
   if ((m_grid_flags & entity_grid_flag::no_clipboard) || !CanCreateElement(after_row)) return false;
   std::vector<std::uint8_t> bytes;

@@ -845,19 +845,17 @@ bool CEntityItemFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& m
   }
   // the element and clipboard entries; the clipboard's only over a collection
   const int row = GetGrid() ? GetGrid()->focus_row() : -1;
-  const kernel::qItem* item = m_port.item_at(row);
   const bool collection = source_collection() != nullptr;
   const bool can_create = !IsReadOnly() && (!m_action_new.empty() || CanCreateElement(row));
-  const bool can_delete = item && !IsReadOnly() && (!m_action_delete.empty() || CanDeleteElement(*item));
+  const Row_entries row_entries = RowEntries(row);
   menu.push_back({0, {}});
   menu.push_back({entity_grid_menu::add_element, "Add &Element\tF3", can_create});
-  menu.push_back({entity_grid_menu::delete_element, "Delete element\tDel", can_delete});
+  menu.push_back({entity_grid_menu::delete_element, "Delete element\tDel", row_entries.remove});
   if (collection) {
-    const bool clipboard = (m_grid_flags & entity_grid_flag::no_clipboard) == 0;
     menu.push_back({0, {}});
-    menu.push_back({entity_grid_menu::copy, "&Copy", clipboard && item});
-    menu.push_back({entity_grid_menu::cut, "C&ut", clipboard && can_delete && m_action_delete.empty()});
-    menu.push_back({entity_grid_menu::paste, "&Paste", clipboard && CanPasteRows(row)});
+    menu.push_back({entity_grid_menu::copy, "&Copy", row_entries.copy});
+    menu.push_back({entity_grid_menu::cut, "C&ut", row_entries.cut});
+    menu.push_back({entity_grid_menu::paste, "&Paste", row_entries.paste});
   }
   // the operations the store defines for the row's item
   kernel::Operation_menu_session& session = kernel::context_menu_operations();

@@ -427,6 +427,13 @@ public:
   int PasteRows(int after_row);
   // The clipboard holds store items and PasteRows could put them at the row.
   [[nodiscard]] bool CanPasteRows(int after_row);
+  // What the menus offer for a row: deleting its item (the grid's delete
+  // action or the store's deletion), and cutting (never with a delete
+  // action), copying and pasting there.
+  struct Row_entries {
+    bool remove = false, cut = false, copy = false, paste = false;
+  };
+  [[nodiscard]] Row_entries RowEntries(int row);
   // Tab-separated text (another program's rows, or this grid's copy) pasted
   // as new elements after the row's item: a line per element, its fields
   // written to the shown columns in order, or by title when the first line
