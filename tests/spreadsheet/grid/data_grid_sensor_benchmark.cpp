@@ -64,6 +64,7 @@ BENCHMARK(BM_RefillColumnAfterAChange)->Arg(45)->Arg(100000)->Unit(benchmark::kM
 void BM_PoolHandOutAndReturn(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   std::vector<Data_grid_sensor*> out(static_cast<std::size_t>(rows));
+  (void)init_Data_grid_sensor_cache();
   for (auto _ : state) {
     for (int y = 0; y < rows; ++y) out[static_cast<std::size_t>(y)] = g_Data_grid_sensor_Cache->GetNew();
     for (int y = 0; y < rows; ++y) g_Data_grid_sensor_Cache->Free(out[static_cast<std::size_t>(y)]);

@@ -128,6 +128,7 @@ TEST(Data_grid_sensor, ASensorLivesInPoolMemoryAndEvaluatesOnItsItem) {
   Seen_evaluator basic;
   iSensor_evaluator* before = viz_sensor_controller.evaluator();
   viz_sensor_controller.set_evaluator(&basic);
+  EXPECT_EQ(init_Data_grid_sensor_cache(), 1);  // as the program does at start-up
   ASSERT_NE(g_Data_grid_sensor_Cache, nullptr);
   EXPECT_EQ(g_nData_grid_sensor_ClassCacheState, 1);
   const int out_before = info_of(*g_Data_grid_sensor_Cache).handed_out;

@@ -126,9 +126,6 @@ inline constexpr int reload_mode = 1;
 inline constexpr int refresh_mode = 256;
 }  // namespace time_loc_update
 
-// Fills a time-location chart's area from its manager's rows. Its refresh is
-// queued on the thread's update queue, so that refreshes asked for before the
-// queue is flushed fill the chart once.
 // A row drawn as a figure: the rectangle of its figure's position (or its
 // point), read from the store at every call through the chart's converter,
 // in any of the four kinds.

@@ -11,8 +11,8 @@ namespace {
 
 void ignore_change(CFitClient&, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
 
-// The pool and the sensor class exist from start-up.
-const int g_pool_made = init_Data_grid_sensor_cache();
+// The sensor class exists from start-up; the program makes the pool there
+// (a sensor made before makes it too).
 const bool g_class_made = (Data_grid_sensor::sensor_class(), true);
 
 }  // namespace
@@ -28,7 +28,6 @@ Data_grid_sensor::Data_grid_sensor(const iSensor_class* sensor_class, std::int32
                                    std::int32_t third, kernel::qItem* item, std::string expression)
     : CFitServer(1, -1, 0, 0, 0), m_first(first), m_item(item), m_expression(std::move(expression)),
       m_second(second), m_third(third) {
-  (void)g_pool_made;
   (void)g_class_made;
   sensor_set_sensor_class(sensor_class ? sensor_class : &Data_grid_sensor::sensor_class());
   SensorSetGroup(item);
