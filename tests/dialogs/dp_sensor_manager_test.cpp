@@ -1,7 +1,9 @@
 // The document's collection sensor manager: the collections sensors read are
 // watched while they read them; a change of a watched collection's elements
 // and a change of the type property that holds it make the sensors reading
-// it evaluate again; a deleted owner's collections leave the list.
+// it evaluate again; a deleted owner's collections leave the list. Its ports:
+// what an expression gives on a client (an item, a collection property) is
+// reached through a document item, and a selection of several answers as one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,11 @@
 #include "dialogs/dp_sensor_manager.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/binding/fit_selection_server.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/entity_doc_item.h"
 
 namespace {
 
@@ -139,3 +143,64 @@ TEST_F(Dp_sensor_manager, ADeletedOwnersCollectionLeavesTheList) {
 }
 
 }  // namespace
+
+TEST_F(Dp_sensor_manager, AnExpressionsItemOrCollectionIsReachedThroughTheDocumentsPort) {
+  ASSERT_TRUE(store.collection_insert(*road, tasks(), 1, {t2->GetId()}));
+  // an item: a document item on it
+  counted_ptr<CFitServer> item = client.EvaluateServer("self");
+  ASSERT_NE(item.get(), nullptr);
+  ASSERT_NE(dynamic_cast<CEntityDocItem*>(item.get()), nullptr);
+  EXPECT_EQ(item->GetDocItem(), road);
+  CFitClient* source = nullptr;
+  EXPECT_EQ(item->get_data_server(source), 1);
+  EXPECT_EQ(source, item.get());
+  // a collection property: its owner is the data object, its elements the data servers, in order
+  counted_ptr<CFitServer> all = client.EvaluateServer("self.Tasks");
+  ASSERT_NE(all.get(), nullptr);
+  EXPECT_EQ(all->GetDocItem(), road);
+  ASSERT_EQ(all->data_server_count(), 2u);
+  EXPECT_EQ(all->GetServer(1)->GetDocItem(), t1);
+  EXPECT_EQ(all->GetServer(2)->GetDocItem(), t2);
+  EXPECT_EQ(all->get_data_server(source), 2);
+  EXPECT_EQ(source, all.get());
+  // one element: the port answers as its own data object
+  counted_ptr<CFitServer> one = CDPSensorManager(viz_sensor_controller).CreateCollectionPort(*other->get_collection(tasks()));
+  ASSERT_NE(one.get(), nullptr);
+  EXPECT_EQ(one->get_data_server(source), 1);
+  EXPECT_EQ(source, one.get());
+  // what is neither gives no port; nor does a document without ports
+  for (const char* expression : {"self.Name", "1 + 1", "self.NoSuchThing", "", "  "}) {
+    SCOPED_TRACE(expression);
+    EXPECT_EQ(client.EvaluateServer(expression).get(), nullptr);
+  }
+  viz_sensor_controller.set_collection_sensor_manager(nullptr);
+  EXPECT_EQ(client.EvaluateServer("self").get(), nullptr);
+  EXPECT_EQ(client.EvaluateServer("self.Tasks").get(), nullptr);
+}
+
+TEST_F(Dp_sensor_manager, ASelectionServerAnswersAsASelectionOnlyWithSeveralItems) {
+  counted_ptr<CEntityDocItem> first = CEntityDocItem::CreateItemCommunicator(store, *t2);
+  counted_ptr<CEntityDocItem> second = CEntityDocItem::CreateItemCommunicator(store, *t1);
+  Fit_selection_server selection;
+  selection.SetMultiDataServers(0, 1);
+  CFitClient follower;
+  follower.link(&selection, 0, 0);
+  CFitClient* source = nullptr;
+  EXPECT_EQ(follower.get_data_server(source), 0);
+  EXPECT_EQ(source, nullptr);
+  selection.link(first.get(), 0, 0);
+  EXPECT_EQ(follower.get_data_server(source), 1);
+  EXPECT_EQ(source, first.get());
+  selection.link(second.get(), 0, 1);
+  EXPECT_EQ(follower.get_data_server(source), 2);
+  EXPECT_EQ(source, &selection);
+  EXPECT_EQ(follower.GetDocItem(), t2);  // its data object is the first selected
+  // a plain server of several data servers answers its first one's item
+  CFitServer plain;
+  plain.SetMultiDataServers({first.get(), second.get()});
+  EXPECT_EQ(plain.get_data_server(source), 1);
+  EXPECT_EQ(source, first.get());
+  // a client with a data object of its own answers itself
+  EXPECT_EQ(client.get_data_server(source), 1);
+  EXPECT_EQ(source, &client);
+}

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dp_sensor_manager.h"
 #include "dialogs/pages_set_builder.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/ui_visibility_observer.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/ui_settings.h"
 
 namespace {
@@ -210,3 +212,22 @@ TEST_F(Page_set_extras, ATypeWithOnlyAnEntryGivesThePagesOfItsItemAndNoPlacehold
 }
 
 }  // namespace
+
+// With the document's ports, an entry's item is reached through a document
+// item on it; the pages and their order are the same as without.
+TEST_F(Page_set_extras, WithTheDocumentsPortsTheNamedItemComesThroughItsPort) {
+  CDPSensorManager ports(viz_sensor_controller);
+  viz_sensor_controller.set_collection_sensor_manager(&ports);
+  struct Reset {
+    ~Reset() { viz_sensor_controller.set_collection_sensor_manager(nullptr); }
+  } reset;
+  task->add_page_extra(extra("self.Calendar", "", "\"Calendar\"", 20));
+  CPagesSet set;
+  EXPECT_EQ(CPagesSet_builder::build(item, &set, nullptr, 0, "", nullptr), 4);
+  EXPECT_EQ(rows(set), (std::vector<Row>{{5, " ", "T1"}, {1, "Calendar ", "Cal1"}, {2, "Calendar ", "Cal1"}, {6, " ", "T1"}}))
+      << text(rows(set));
+  ASSERT_EQ(set.GetRedirectionCount(), 1);
+  auto* port = dynamic_cast<CEntityDocItem*>(set.GetRedirectionAt(0)->GetEvaluatedServer());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->GetQItem(), cal);
+}

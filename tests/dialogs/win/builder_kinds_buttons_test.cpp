@@ -10,11 +10,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/pickers/win/basic_button.h"
 #include "controls/pickers/win/combo_box_ctrl.h"
 #include "controls/views/group_frame.h"
+#include "dialogs/dp_sensor_manager.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/built_kinds_fixture.h"
@@ -23,6 +25,7 @@
 #include "support/test_store.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_splitter.h"
+#include "platform/kernel/binding/fit_selection_server.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/vqprp/controls_manager.h"
 #include "support/message_pump.h"
@@ -619,3 +622,106 @@ TEST_F(Built_drop_down, ARealClickOutsideReachesItThroughTheMouseHook) {
 
 
 }  // namespace
+
+namespace {
+
+// The window rows of a sheet that show an activity, in order.
+std::vector<int> item_rows(Spreadsheet_control& c) {
+  std::vector<int> rows;
+  Data_set_spreadsheet_presenter_with_sensors* p = c.frame().table().presenter();
+  for (int r = 0; p && r < p->visible_rows(); ++r)
+    if (!p->row(r).item.is_group_entry() && p->row(r).item.item) rows.push_back(r);
+  return rows;
+}
+
+void click_row(Spreadsheet_control& c, int row, WPARAM keys) {
+  const Vu_rect r = c.frame().cell_client_rect(1, row);
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ::SendMessageA(c.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+  ::SendMessageA(c.m_hWnd, WM_LBUTTONUP, keys, at);
+  pump();
+}
+
+}  // namespace
+
+// The sample's selection dialog: two activities chosen with a click and a
+// Ctrl+click; the button that follows the sheet sees a selection of both, and
+// its drop-down holds the location of each, in selection order.
+TEST_F(Built_drop_down, TheSamplesSelectionButtonDropsDownTheLocationOfEachSelectedActivity) {
+  const kernel::CDialogDef* sample = store->ui_storage().GetDialogDef("ActivitySelection");
+  ASSERT_TRUE(sample);
+  ASSERT_TRUE(store->ui_storage().GetDialogDef("SelectionLocations"));
+  kernel::CDialogDef dialog = *sample;
+  builder.SetSheetServices(&services);
+  builder.SetOwnerServer(road_item.get());
+  ASSERT_TRUE(builder.CreateControls(dialog));
+  EXPECT_TRUE(builder.build_problems().empty());
+  builder.NotifyControlsCreated();
+  pump();
+  auto* sheet = dynamic_cast<Spreadsheet_control*>(builder.FindControlWindow(6951));
+  auto* button = dynamic_cast<CBasicButton*>(builder.FindControlWindow(6952));
+  ASSERT_TRUE(sheet && button);
+  const std::vector<int> rows = item_rows(*sheet);
+  ASSERT_GE(rows.size(), 3u);
+  Data_set_spreadsheet_presenter_with_sensors* p = sheet->frame().table().presenter();
+  kernel::qItem* first = p->row(rows[2]).item.item;
+  kernel::qItem* second = p->row(rows[0]).item.item;
+  click_row(*sheet, rows[2], 0);
+  EXPECT_TRUE(button->SelectionItems().empty()) << "one item is no selection";
+  EXPECT_FALSE(button->IsDisabled()) << "the button follows the sheet's new server";
+  click_row(*sheet, rows[0], MK_CONTROL);
+  ASSERT_EQ(button->SelectionItems(), (std::vector<kernel::qItem*>{first, second}));
+
+  click_strip(*button);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  CFitServer* server = button->GetDropDownServer();
+  ASSERT_NE(dynamic_cast<Fit_selection_server*>(server), nullptr);
+  CFitClient* source = nullptr;
+  EXPECT_EQ(server->get_data_server(source), 2);
+  EXPECT_EQ(source, server);
+  ASSERT_EQ(server->data_server_count(), 2u);
+  EXPECT_EQ(server->GetServer(1)->GetDocItem(), first->get_property_item("Location"));
+  EXPECT_EQ(server->GetServer(2)->GetDocItem(), second->get_property_item("Location"));
+  // its OK closes it confirmed
+  click(inner_button(*CButtonCmbDlg::Top(), 6962), {20, 10});
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  queue.Flush();
+  // back to one activity: the drop-down holds its location alone
+  click_row(*sheet, rows[1], 0);
+  click_strip(*button);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  ASSERT_NE(button->GetDropDownServer(), nullptr);
+  EXPECT_EQ(button->GetDropDownServer()->GetDocItem(), p->row(rows[1]).item.item->get_property_item("Location"));
+  ::SendMessageA(CButtonCmbDlg::Top()->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+}
+
+// With the document's ports, an item expression that gives a collection drops
+// down over the collection: the road's data, its locations as the servers of
+// a selection that the drop-down's controls see.
+TEST_F(Built_drop_down, AnItemExpressionGivingACollectionDropsDownOverTheDocumentsPortOnIt) {
+  CDPSensorManager ports(viz_sensor_controller);
+  viz_sensor_controller.set_collection_sensor_manager(&ports);
+  struct Reset {
+    ~Reset() { viz_sensor_controller.set_collection_sensor_manager(nullptr); }
+  } reset;
+  Control_definition d = definition(control_kind::push_button, 33, {10, 10, 130, 34});
+  d.presentation_code =
+      "_ppDropDownDialog = \"\"\"Choices\"\"\"\n_ppDropDownArrow = 1\n_ppDropDownItems = \"self.Locations\"";
+  CBasicButton& b = bound<CBasicButton>(builder.CreateControl(d));
+  click_strip(b);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  kernel::qItem* road = store->GetQItem("Road");
+  const kernel::qCollection* locations = road->get_collection("Locations");
+  ASSERT_GE(locations->GetItemsNo(), 2);
+  CFitServer* server = b.GetDropDownServer();
+  ASSERT_NE(dynamic_cast<CEntityDocItem*>(server), nullptr);
+  EXPECT_EQ(server->GetDocItem(), road);
+  std::vector<kernel::qItem*> expected;
+  for (std::int32_t i = 0; i < locations->GetItemsNo(); ++i) expected.push_back(locations->GetItemAtPos(i));
+  EXPECT_EQ(inner_button(*CButtonCmbDlg::Top(), 2).SelectionItems(), expected);
+  // its controls act on the road: the first writes the calendar and closes it
+  click(inner_button(*CButtonCmbDlg::Top(), 1), {20, 10});
+  EXPECT_EQ(work_days(), 77);
+  queue.Flush();
+}

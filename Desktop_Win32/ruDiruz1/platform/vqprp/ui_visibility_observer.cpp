@@ -28,6 +28,11 @@ bool CUIVisibilityObserver::IsVisible() {
 h_target* CUIVisibilityObserver::GetEvaluatedServer() {
   m_evaluated.release();
   if (!m_server || m_server_expression.empty()) return nullptr;
+  // the document's port on what the expression gives, else the item itself
+  if (counted_ptr<CFitServer> port = m_server->EvaluateServer(m_server_expression)) {
+    m_evaluated = port.get();
+    return m_evaluated.get();
+  }
   variant value;
   if (!m_server->Evaluate(value, m_server_expression)) {
     m_error = m_server->last_error();

@@ -21,8 +21,9 @@ public:
 
   // The condition's value on the server; false when it fails to evaluate.
   [[nodiscard]] bool IsVisible();
-  // What the server expression gives (an item of the store, or a server);
-  // null when it fails or gives nothing. Held until the next evaluation.
+  // The server the expression names: the document's port on the item or
+  // collection it gives, else the item of the store itself; null when it
+  // fails or gives nothing. Held until the next evaluation.
   [[nodiscard]] h_target* GetEvaluatedServer();
   [[nodiscard]] const std::string& condition() const noexcept { return m_condition; }
   [[nodiscard]] const std::string& server_expression() const noexcept { return m_server_expression; }

@@ -1,6 +1,9 @@
 #include "platform/vudure/entity_doc_item.h"
 
+#include <vector>
+
 #include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/object_model/q_item.h"
 
 namespace {
 CEntityDocItem::Menu_filler g_menu_filler = nullptr;
@@ -20,6 +23,43 @@ const kernel::qType* CEntityDocItem::GetEntityType() const {
 
 counted_ptr<CEntityDocItem> CEntityDocItem::CreateItemCommunicator(kernel::qStore& store, const kernel::qItem& item) {
   return counted_ptr<CEntityDocItem>(new CEntityDocItem(store, item));
+}
+
+namespace {
+
+class Entity_doc_collection : public CEntityDocItem {
+public:
+  Entity_doc_collection(kernel::qCollection& collection, kernel::qItem& owner) : CEntityDocItem(owner.store(), owner) {
+    const std::int32_t n = collection.GetItemsNo();
+    SetMultiDataServers(0, n - 1);
+    for (std::int32_t i = 0; i < n; ++i)
+      if (kernel::qItem* element = collection.GetItemAtPos(i); element && !element->is_deleted()) {
+        m_elements.push_back(CreateItemCommunicator(element->store(), *element));
+        link(m_elements.back().get(), 0, static_cast<int>(m_elements.size()) - 1);
+      }
+  }
+  ~Entity_doc_collection() override {
+    for (std::size_t i = 0; i < m_elements.size(); ++i) link(nullptr, 0, static_cast<int>(i));
+  }
+
+  int get_data_server(CFitClient*& server) override {
+    if (data_server_count() > 1) {
+      server = this;
+      return 2;
+    }
+    return CEntityDocItem::get_data_server(server);
+  }
+
+private:
+  std::vector<counted_ptr<CEntityDocItem>> m_elements;
+};
+
+}  // namespace
+
+counted_ptr<CEntityDocItem> CEntityDocItem::CreateCollectionCommunicator(kernel::qCollection& collection, int) {
+  kernel::qItem* owner = collection.owner();
+  if (!owner || owner->is_deleted()) return {};
+  return counted_ptr<CEntityDocItem>(new Entity_doc_collection(collection, *owner));
 }
 
 std::shared_ptr<Doc_item> CEntityDocItem::CreateItemCommunicator(kernel::qItem* item) {

@@ -24,6 +24,12 @@ public:
   // A new communicator on the item: a server whose data object is the item.
   [[nodiscard]] static counted_ptr<CEntityDocItem> CreateItemCommunicator(kernel::qStore& store,
                                                                           const kernel::qItem& item);
+  // A communicator on a collection property: its data object is the
+  // collection's owner, its data servers the communicators of the elements
+  // it holds now, in order; with more than one it answers as a selection.
+  // Null for a type's instances (no owner). No flags are known yet.
+  [[nodiscard]] static counted_ptr<CEntityDocItem> CreateCollectionCommunicator(kernel::qCollection& collection,
+                                                                                int flags);
   // The same for a shape: the shared handle holds one counted reference; null without item.
   [[nodiscard]] static std::shared_ptr<Doc_item> CreateItemCommunicator(kernel::qItem* item);
 

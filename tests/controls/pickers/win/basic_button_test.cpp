@@ -15,6 +15,7 @@
 #include "assistance/tooltip_manager.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/pickers/win/basic_button.h"
+#include "platform/kernel/binding/fit_selection_server.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/vudure/ui_settings.h"
 #include "support/answered_boxes.h"
@@ -223,7 +224,7 @@ TEST_F(Buttons, ADropDownOfASelectionOfSeveralItemsGetsEachOnesItem) {
   ASSERT_TRUE(a11 && a12);
   std::vector<counted_ptr<CEntityDocItem>> items{CEntityDocItem::CreateItemCommunicator(*store, *a12),
                                                  CEntityDocItem::CreateItemCommunicator(*store, *a11)};
-  CFitServer selection(1, -1, 0, 0, 0);
+  Fit_selection_server selection;
   selection.SetMultiDataServers(0, 1);
   selection.link(items[0].get(), 0, 0);
   selection.link(items[1].get(), 0, 1);

@@ -1081,51 +1081,51 @@ bool CBasicButton::MakeDropDownServer() {
   m_dropDownItems.clear();
   m_pDropDownItem = nullptr;
   if (m_strDropDownItems.empty()) return true;  // the button serves its drop-down
-  // only an object reference is an item: a number is never taken for one
-  auto item_of = [](const variant& v) -> kernel::qItem* {
-    return v.GetTypeCode() == variant::vt_item ? dynamic_cast<kernel::qItem*>(v.GetItem()) : nullptr;
+  // the document's port on what the expression gives; without ports only an
+  // item is a server (a number is never taken for one)
+  auto server_of = [this](CFitClient& on) -> counted_ptr<CFitServer> {
+    if (counted_ptr<CFitServer> port = on.EvaluateServer(m_strDropDownItems)) return port;
+    variant result;
+    if (!on.Evaluate(result, m_strDropDownItems, 48) || result.GetTypeCode() != variant::vt_item) return {};
+    auto* item = dynamic_cast<kernel::qItem*>(result.GetItem());
+    if (!item || item->is_deleted()) return {};
+    return counted_ptr<CFitServer>(CEntityDocItem::CreateItemCommunicator(item->store(), *item).get());
   };
-  if (const std::vector<kernel::qItem*> selection = SelectionItems(); selection.size() > 1) {
-    auto server = std::make_unique<CFitServer>(1, -1, 0, 0, 0);
-    server->SetMultiDataServers(0, static_cast<int>(selection.size()) - 1);
-    int kind = 0;
-    for (kernel::qItem* selected : selection) {
-      counted_ptr<CEntityDocItem> on = CEntityDocItem::CreateItemCommunicator(selected->store(), *selected);
-      variant result;
-      if (on->Evaluate(result, m_strDropDownItems, 48))
-        if (kernel::qItem* target = item_of(result)) {
-          m_dropDownItems.push_back(CEntityDocItem::CreateItemCommunicator(target->store(), *target));
-          server->link(m_dropDownItems.back().get(), 0, kind);
+  CFitClient* source = nullptr;
+  switch (get_data_server(source)) {
+    case 1:
+      m_pDropDownItem = server_of(*this);
+      return m_pDropDownItem.get() != nullptr;
+    case 2: {
+      auto selection = std::make_unique<Fit_selection_server>();
+      const int count = static_cast<int>(source->data_server_count());
+      selection->SetMultiDataServers(0, count - 1);
+      for (int i = 0; i < count; ++i) {
+        kernel::qItem* selected = source->GetServer(i + 1) ? source->GetServer(i + 1)->GetDocItem() : nullptr;
+        if (!selected) continue;
+        counted_ptr<CEntityDocItem> on = CEntityDocItem::CreateItemCommunicator(selected->store(), *selected);
+        on->SetSensorController(&sensor_controller());
+        if (counted_ptr<CFitServer> target = server_of(*on)) {
+          m_dropDownItems.push_back(std::move(target));
+          selection->link(m_dropDownItems.back().get(), 0, i);
         }
-      ++kind;
+      }
+      if (m_dropDownItems.empty()) return false;
+      m_pDropDownSelection = std::move(selection);
+      return true;
     }
-    if (m_dropDownItems.empty()) return false;
-    m_pDropDownSelection = std::move(server);
-    return true;
+    default:
+      return false;
   }
-  variant result;
-  if (!Evaluate(result, m_strDropDownItems, 48)) return false;
-  kernel::qItem* item = item_of(result);
-  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
-  if (!item || !store) return false;
-  m_pDropDownItem = CEntityDocItem::CreateItemCommunicator(*store, *item);
-  return m_pDropDownItem.get() != nullptr;
 }
 
-std::vector<kernel::qItem*> CBasicButton::SelectionItems() const {
-  // along the links to the first client with data servers of its own
-  const CFitClient* client = this;
-  for (int depth = 0; client && depth < 16; ++depth) {
-    if (client->GetServer(1)) {
-      std::vector<kernel::qItem*> items;
-      for (int n = 1; CFitClient* server = client->GetServer(n); ++n)
-        if (kernel::qItem* item = server->GetDocItem()) items.push_back(item);
-      if (items.size() < 2) items.clear();
-      return items;
-    }
-    client = client->GetServer(0);
-  }
-  return {};
+std::vector<kernel::qItem*> CBasicButton::SelectionItems() {
+  CFitClient* source = nullptr;
+  if (get_data_server(source) != 2 || !source) return {};
+  std::vector<kernel::qItem*> items;
+  for (int n = 1; CFitClient* server = source->GetServer(n); ++n)
+    if (kernel::qItem* item = server->GetDocItem()) items.push_back(item);
+  return items;
 }
 
 CFitServer* CBasicButton::GetDropDownServer() noexcept {

@@ -27,6 +27,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "controls/pickers/button_parts.h"
 #include "platform/afx/afxwin.h"
+#include "platform/kernel/binding/fit_selection_server.h"
 #include "platform/vudure/entity_doc_item.h"
 
 class iStore_document;
@@ -295,15 +296,16 @@ public:
   // Opens the drop-down of a dialog name under the button: installed by the
   // dialogs that build drop-downs; false when none opened.
   using Drop_down_opener = bool (*)(CBasicButton& button, const std::string& dialog_name);
-  // What the drop-down's controls show: the item of the drop-down's item
-  // expression evaluated on the button (made when it opens), else the
-  // button itself; null when that expression names no item. A button whose
-  // data come from a selection of several items gets a server of several:
-  // the expression's item for each selected item, in selection order.
+  // What the drop-down's controls show: the document's port on the item or
+  // collection the drop-down's item expression gives on the button (made
+  // when it opens), else the button itself; null when that expression names
+  // neither, or the button has no data. A button whose data come from a
+  // selection of several items gets a selection server: the expression's
+  // item for each selected item, in selection order.
   [[nodiscard]] CFitServer* GetDropDownServer() noexcept;
   // The items of the selection the button's data come through, in order;
   // empty when they come from one item (or none).
-  [[nodiscard]] std::vector<kernel::qItem*> SelectionItems() const;
+  [[nodiscard]] std::vector<kernel::qItem*> SelectionItems();
   // The document whose dialogs the drop-down shows.
   void SetOwnerDocument(iStore_document* document) noexcept { m_pDocument = document; }
   [[nodiscard]] iStore_document* GetOwnerDocument() const noexcept { return m_pDocument; }
@@ -326,6 +328,8 @@ public:
 
   void OnButtonSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   bool OnSensorChanged() override;
+  // A new server (a master's new selection): the state and faces follow it.
+  void on_data_server_changed() override { OnSensorChanged(); }
   const char* GetWindowClassName() const override { return push_button_class; }
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
 
@@ -373,11 +377,11 @@ protected:
   int m_nCloseKind = 0;
   long m_nIconResource = -1;
   iStore_document* m_pDocument = nullptr;
-  counted_ptr<CEntityDocItem> m_pDropDownItem;  // of the last drop-down opened
+  counted_ptr<CFitServer> m_pDropDownItem;  // of the last drop-down opened
   // the last drop-down's items of a selection, and the server of them all
   // (it goes first: it is linked to them)
-  std::vector<counted_ptr<CEntityDocItem>> m_dropDownItems;
-  std::unique_ptr<CFitServer> m_pDropDownSelection;
+  std::vector<counted_ptr<CFitServer>> m_dropDownItems;
+  std::unique_ptr<Fit_selection_server> m_pDropDownSelection;
 };
 
 // Registers the button window classes once.

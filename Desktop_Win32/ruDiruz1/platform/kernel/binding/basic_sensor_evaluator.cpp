@@ -96,6 +96,16 @@ bool Basic_sensor_evaluator::evaluate_elements(const Sensor_evaluation& what, st
   }
 }
 
+bool Basic_sensor_evaluator::evaluate_collection_property(const Sensor_evaluation& what, kernel::qItem*& owner,
+                                                          std::string& member, std::string& error) {
+  std::vector<variant> elements;
+  kernel::qItem_ptr found;
+  owner = nullptr;
+  if (!evaluate_elements(what, elements, error, &found, &member) || !found || member.empty()) return false;
+  owner = found.get();
+  return true;
+}
+
 bool Basic_sensor_evaluator::property_info(const Sensor_evaluation& what, kernel::SPropertyInfo& info) {
   info = {};
   if (!what.data_item) return false;

@@ -51,6 +51,8 @@ public:
   // else they are emptied.
   bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error,
                          kernel::qItem_ptr* owner = nullptr, std::string* member = nullptr);
+  bool evaluate_collection_property(const Sensor_evaluation& what, kernel::qItem*& owner, std::string& member,
+                                    std::string& error) override;
   // A number under which Basic's HandleObject finds the item again; 0 for
   // null. It holds until let_go().
   std::int32_t hand_out(kernel::qItem* item);

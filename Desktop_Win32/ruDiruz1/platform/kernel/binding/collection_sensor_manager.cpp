@@ -14,3 +14,7 @@ void CCollectionSensorManager::RemoveCollection(const kernel::qCollection* colle
 bool CCollectionSensorManager::IsWatched(const kernel::qCollection* collection) const noexcept {
   return std::find(m_watched.begin(), m_watched.end(), collection) != m_watched.end();
 }
+
+counted_ptr<CFitServer> CCollectionSensorManager::CreateCollectionPort(kernel::qCollection&) { return {}; }
+
+counted_ptr<CFitServer> CCollectionSensorManager::CreateItemPort(kernel::qItem&) { return {}; }

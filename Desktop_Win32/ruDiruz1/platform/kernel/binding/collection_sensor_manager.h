@@ -7,8 +7,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/zoZE010/counted_ptr.h"
+
 namespace kernel {
 class qCollection;
+class qItem;
 class qType;
 struct Collection_change;
 }  // namespace kernel
@@ -25,6 +29,10 @@ public:
   virtual void WatchCollection(kernel::qCollection& collection) = 0;
   virtual void UnwatchCollection(kernel::qCollection& collection) = 0;
   virtual void OnTypePropertyChanged(const kernel::qType& type, std::size_t property) = 0;
+  // The servers through which windows reach a collection or an item an
+  // expression gave (the document's ports); the base makes none.
+  [[nodiscard]] virtual counted_ptr<CFitServer> CreateCollectionPort(kernel::qCollection& collection);
+  [[nodiscard]] virtual counted_ptr<CFitServer> CreateItemPort(kernel::qItem& item);
 
   void InsertCollection(kernel::qCollection* collection);
   void RemoveCollection(const kernel::qCollection* collection);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/collection_sensor_manager.h"
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -247,6 +248,27 @@ kernel::qItem* CFitClient::GetDocItem() const {
   return found;
 }
 
+int CFitClient::get_data_server(CFitClient*& server) {
+  server = nullptr;
+  if (kernel::qItem* own = m_sensors->current_data_object(); own && !own->is_deleted()) {
+    server = this;
+    return 1;
+  }
+  if (m_finding_item) return 0;
+  m_finding_item = true;
+  int answer = 0;
+  for (auto* s : m_data_servers)
+    if ((answer = s->get_data_server(server)) != 0) break;
+  if (!answer && m_link) answer = m_link->get_data_server(server);
+  m_finding_item = false;
+  // a server that answers its own data object (a document item)
+  if (!answer && GetDocItem()) {
+    server = this;
+    answer = 1;
+  }
+  return answer;
+}
+
 bool CFitClient::GetLongData(std::int32_t id, Fit_long_data& out) {
   if (id == fit_code::item_property) {
     out.item = GetDocItem();
@@ -301,6 +323,29 @@ bool CFitClient::Evaluate(variant& result, std::string_view expression, std::uin
     m_error = e.what();
     return false;
   }
+}
+
+counted_ptr<CFitServer> CFitClient::EvaluateServer(std::string_view expression) {
+  CCollectionSensorManager* ports = m_controller->collection_sensor_manager();
+  if (!ports || expression.find_first_not_of(" \t") == std::string_view::npos) return {};
+  variant value;
+  if (Evaluate(value, expression) && value.GetTypeCode() == variant::vt_item) {
+    auto* item = dynamic_cast<kernel::qItem*>(value.GetItem());
+    return item && !item->is_deleted() ? ports->CreateItemPort(*item) : counted_ptr<CFitServer>();
+  }
+  // a collection has no value of its own: its owner and member name it
+  iSensor_evaluator* evaluator = SensorGetEvaluator();
+  if (!evaluator) return {};
+  Sensor_evaluation what;
+  what.client = this;
+  what.expression = expression;
+  what.data_item = GetDocItem();
+  kernel::qItem* owner = nullptr;
+  std::string member;
+  std::string error;
+  if (!evaluator->evaluate_collection_property(what, owner, member, error) || owner->is_deleted()) return {};
+  kernel::qCollection* collection = owner->get_collection(member);
+  return collection ? ports->CreateCollectionPort(*collection) : counted_ptr<CFitServer>();
 }
 
 bool CFitClient::WriteUserInput(std::string_view target_expression, const variant& input) {

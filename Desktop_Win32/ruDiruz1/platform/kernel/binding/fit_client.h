@@ -12,6 +12,7 @@
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/kernel/binding/sensors.h"
+#include "platform/zoZE010/counted_ptr.h"
 #include "platform/zoZE010/h_target.h"
 #include "platform/zoZE010/variant.h"
 
@@ -135,6 +136,10 @@ public:
   // The client's own data object, or its servers'.
   void SetDataItem(kernel::qItem* item);
   [[nodiscard]] virtual kernel::qItem* GetDocItem() const;
+  // Where the client's data comes from: 0 nowhere; 1 one data object, held
+  // by `server`; 2 several (a selection), the data servers of `server`.
+  virtual int get_data_server(CFitClient*& server);
+  [[nodiscard]] std::size_t data_server_count() const noexcept { return m_data_servers.size(); }
 
   // The data object the client's sensors were evaluated on left the store
   // (flags) or came back (mode); told at the sensor controller's next pass.
@@ -155,6 +160,10 @@ public:
 
   // Evaluates an expression on the client's data object (no dependencies kept).
   virtual bool Evaluate(variant& result, std::string_view expression, std::uint32_t flags = 0);
+  // The document's port (its collection sensor manager's) on the item or the
+  // collection property an expression gives on the client's data object;
+  // null when it fails, gives something else or the document makes none.
+  [[nodiscard]] counted_ptr<CFitServer> EvaluateServer(std::string_view expression);
   // Writes user input back through a target expression: the statement runs as
   // it stands when it mentions UserInput, else with " = UserInput" appended;
   // the input is the value of UserInput, never part of the text. The change is

@@ -86,6 +86,12 @@ public:
   virtual bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) = 0;
   // Runs statements (a target expression's write-back).
   virtual bool run(const Sensor_evaluation& what, std::string& error) = 0;
+  // The collection property of a store item the expression gives, named by
+  // its owner and member; false when it gives none (the base knows none).
+  virtual bool evaluate_collection_property(const Sensor_evaluation& what, kernel::qItem*& owner,
+                                            std::string& member, std::string& error) {
+    return false;
+  }
 };
 
 class Viz_sensor_controller;

@@ -3,6 +3,7 @@
 // names, and the selection link server that follows the current row.
 #include "spreadsheet/window/win/spreadsheet_control.h"
 
+#include "platform/kernel/binding/fit_selection_server.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/window/table_tooltips.h"
 
@@ -94,7 +95,7 @@ void Spreadsheet_control::link_selection() {
   std::unique_ptr<CFitServer> multiple;
   std::vector<counted_ptr<CEntityDocItem>> items;
   if ((GetFlags() & multi_selection_link) && set && set->count() > 0) {
-    multiple = std::make_unique<CFitServer>(1, -1, 0, 0, 0);
+    multiple = std::make_unique<Fit_selection_server>();
     multiple->SetMultiDataServers(0, static_cast<int>(set->count()));
     int kind = 0;
     for (kernel::qItem* item = set->first_selected(); item; item = set->next_selected(*item)) {
