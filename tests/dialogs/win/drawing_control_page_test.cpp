@@ -24,6 +24,7 @@
 #include "dialogs/standard_graphics_tools.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/property_explorer.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
@@ -1666,4 +1667,69 @@ TEST_F(Chart_page, PropertiesEndsTheMenuInPanelModeAndAsksTheShell) {
   settings.set_show_menu_properties_item(true);
   CEntityDrawingCtrl::SetPropertiesHandler(nullptr);
   (void)thread_update_queue().deliver_pending();
+}
+
+namespace {
+qItem* g_explorer_shows = nullptr;
+qItem* explorer_shows(const iStore_document*) { return g_explorer_shows; }
+}  // namespace
+
+// Hiding the page of a chart whose owner item is the cursor focus hands the
+// focus to the item the document's explorer shows (selected, to be activated),
+// or clears the selection when it shows none; an owner without the focus, or
+// showing the page, changes nothing.
+TEST_F(Chart_page, HidingThePageHandsTheOwnersFocusToTheExplorersItem) {
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() {
+      kernel::focus_activator.selection = kept;
+      kernel::focus_activator.SetFocusedServer(nullptr, ::GetTickCount());
+    }
+  } restore{kept};
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(CEntityDrawingCtrl::GetExplorerItemFinder(), &find_property_explorer_item) << "the builder's";
+  CEntityDrawingCtrl::SetExplorerItemFinder(&explorer_shows);
+  ASSERT_TRUE(chart->SensorSetExpression(entity_drawing_sensor::owner, "self"));
+  qItem* owner = store->GetQItem("RoadChart");
+  qItem* a11 = store->GetQItem("A11");
+  qItem* a12 = store->GetQItem("A12");
+  ASSERT_TRUE(owner && a11 && a12);
+  counted_ptr<CEntityDocItem> on_owner = CEntityDocItem::CreateItemCommunicator(*store, *owner);
+  counted_ptr<CEntityDocItem> on_other = CEntityDocItem::CreateItemCommunicator(*store, *a12);
+  const auto focus_on = [&](CEntityDocItem* server) {
+    kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
+    kernel::focus_activator.select_item(a12, nullptr, 0, ::GetTickCount());
+    selection.add(*store->GetQItem("A13"));
+  };
+
+  g_explorer_shows = a11;
+  focus_on(on_owner.get());
+  chart->SetHidden(false);  // shown: left alone
+  EXPECT_EQ(kernel::focus_activator.pending_item(), a12);
+  chart->SetHidden(true);
+  EXPECT_EQ(kernel::focus_activator.pending_item(), a11);
+  EXPECT_EQ(kernel::focus_activator.selected_item, a11->GetId());
+  EXPECT_TRUE(kernel::focus_activator.pending);
+  EXPECT_EQ(selection.count(), 0u) << "the set is cleared";
+  chart->OnPageActivated();
+
+  // the explorer shows nothing: the selection is cleared, nothing pending
+  g_explorer_shows = nullptr;
+  focus_on(on_owner.get());
+  chart->SetHidden(true);
+  EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
+  EXPECT_EQ(selection.count(), 0u);
+  chart->OnPageActivated();
+
+  // the focus is on another item: nothing changes
+  g_explorer_shows = a11;
+  focus_on(on_other.get());
+  chart->SetHidden(true);
+  EXPECT_EQ(kernel::focus_activator.pending_item(), a12);
+  EXPECT_EQ(selection.count(), 1u);
+  chart->OnPageActivated();
 }

@@ -10,6 +10,7 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/property_explorer.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ bool apply_drawing_control_flags(CEntityDrawingCtrl& control, Dialog_controls_bu
 }  // namespace
 
 CFitDlgControl* build_drawing_control_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  // a hidden chart hands the focus on its owner to what the explorer shows
+  CEntityDrawingCtrl::SetExplorerItemFinder(&find_property_explorer_item);
   std::unique_ptr<CEntityDrawingCtrl> control;
   if (d.kind == 51)
     control = std::make_unique<CKavraDrawingCtrl>();

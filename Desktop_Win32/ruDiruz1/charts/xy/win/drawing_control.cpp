@@ -674,8 +674,25 @@ void CEntityDrawingCtrl::OnEvent(CDrawArea*, int code, std::intptr_t) {
   if (code == area_event::selection_changed) PublishSelection();
 }
 
+namespace {
+CEntityDrawingCtrl::Explorer_item_finder g_explorer_item = nullptr;
+}  // namespace
+
+void CEntityDrawingCtrl::SetExplorerItemFinder(Explorer_item_finder finder) noexcept { g_explorer_item = finder; }
+
+CEntityDrawingCtrl::Explorer_item_finder CEntityDrawingCtrl::GetExplorerItemFinder() noexcept {
+  return g_explorer_item;
+}
+
 void CEntityDrawingCtrl::SetHidden(bool hidden) {
   PublishSelection();
+  // the focus on the chart's owner goes to what the explorer shows, or nowhere
+  if (qItem* owner = hidden ? OwnerItem() : nullptr; owner && kernel::focus_activator.current_item() == owner) {
+    qItem* shown = g_explorer_item ? g_explorer_item(GetDocument()) : nullptr;
+    counted_ptr<CEntityDocItem> element;
+    if (shown && !shown->is_deleted()) element = CEntityDocItem::CreateItemCommunicator(shown->store(), *shown);
+    (void)kernel::focus_activator.activate_focus_item(element.get(), ::GetTickCount());
+  }
   CFitDlgControl::SetHidden(hidden);
 }
 

@@ -320,6 +320,12 @@ public:
   static void SetPropertiesHandler(Properties_handler handler) noexcept;
   void OnPropertiesCommand();
 
+  // The item the document's property explorer shows (the dialogs'), which
+  // takes the focus when the page of a chart whose owner item has it hides.
+  using Explorer_item_finder = kernel::qItem* (*)(const iStore_document* document);
+  static void SetExplorerItemFinder(Explorer_item_finder finder) noexcept;
+  [[nodiscard]] static Explorer_item_finder GetExplorerItemFinder() noexcept;
+
   // The tip of the shape under a client point, "" when there is none.
   [[nodiscard]] std::string GetShapeTooltip(POINT client);
   // The tip for the mouse at a client point: the tooltip shows the shape's

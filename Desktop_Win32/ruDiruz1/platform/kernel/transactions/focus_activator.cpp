@@ -164,6 +164,18 @@ void uiFocus_activator::select_none(std::uint32_t now) {
   due_tick = now + focus_delay_ms;
 }
 
+qItem* uiFocus_activator::current_item() const {
+  return current_server && g_server_item ? g_server_item(current_server) : nullptr;
+}
+
+bool uiFocus_activator::activate_focus_item(CFitServer* element, std::uint32_t now) {
+  qItem* item = element && g_server_item ? g_server_item(element) : nullptr;
+  if (element && !item) return false;
+  clear_selection(nullptr, now);
+  if (!item) return true;
+  return select_item(item, nullptr, focus_select::activate, now);
+}
+
 qItem* uiFocus_activator::pending_item() const {
   if (!selection || pending_selection.kind == Pending_selection::empty) return nullptr;
   return selection->find_item(pending_selection.item);

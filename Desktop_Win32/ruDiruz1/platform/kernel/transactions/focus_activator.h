@@ -112,6 +112,14 @@ public:
   // multi-selection flag is cleared.
   void SetFocusedServer(CFitServer* server, std::uint32_t now);
 
+  // The item of the server to activate (the cursor focus); null for none.
+  [[nodiscard]] qItem* current_item() const;
+  // Hands the focus to the item an element (a communicator) shows: the set is
+  // cleared (its active container told), nothing is pending, and the item is
+  // selected to be activated in 500 ms. Without an element the set is cleared
+  // the same way. An element that shows no item changes nothing (false).
+  bool activate_focus_item(CFitServer* element, std::uint32_t now);
+
   // The idle step: when the current server differs from the last activated one
   // or an activation is pending, and `now` is past the due tick (or `force`),
   // activates every entry with `entry_activates`. Answers whether it ran.
