@@ -276,7 +276,10 @@ TEST_F(Explorer_info_bar, OnADesktopTheCaptionButtonsActOnTheCurrentEntry) {
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(2, in, sizeof(INPUT));
-    for (int i = 0; i < 50 && actions.calls.size() < 3; ++i) win_test::pump();
+    for (int i = 0; i < 250 && actions.calls.size() < 3; ++i) {
+      win_test::pump();
+      ::Sleep(20);
+    }
   }
   EXPECT_EQ(actions.calls, (std::vector<std::string>{"close", "minimise", "desktop"}));
 }

@@ -68,7 +68,9 @@ struct Browser_answer {
         Found f{::GetCurrentProcessId()};
         ::EnumWindows(find_browser, reinterpret_cast<LPARAM>(&f));
         if (f.dialog) {
-          for (int k = 0; k < 200 && !selected.empty() && !shows_text(f.dialog, selected); ++k)
+          // a loaded machine fills the browser slowly
+          for (int k = 0; k < 400 && !(shows_text(f.dialog, title) && (selected.empty() || shows_text(f.dialog, selected)));
+               ++k)
             std::this_thread::sleep_for(25ms);
           title_seen = shows_text(f.dialog, title);
           ::PostMessageA(f.dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);

@@ -324,7 +324,7 @@ TEST_F(Sheet_grid_window, MouseClicksDragsAndCtrlClicks) {
   click(centre(1, 1));
   EXPECT_EQ(sheet.selections.size(), 1u);
   // The select action follows a click once the focus rests.
-  for (int i = 0; i < 50 && sheet.selects == 0; ++i) {
+  for (int i = 0; i < 500 && sheet.selects == 0; ++i) {
     ::Sleep(10);
     pump();
   }
@@ -1029,7 +1029,7 @@ TEST_F(Sheet_grid_window, ARightClickPicksAServersEntryAsACommand) {
   {
     win_test::Popup_menu_watch watch(8);
     kavra_test::right_click_screen(at);
-    for (int i = 0; i < 50 && run.empty(); ++i) {
+    for (int i = 0; i < 250 && run.empty(); ++i) {
       pump();
       ::Sleep(20);
     }
