@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -185,6 +186,55 @@ TEST_F(Ole_item_slots, AValueWithoutAnObjectHasTypeZeroAndNoTexts) {
     for (const int form : {1, 2, 3, 10})
       EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Value, " + std::to_string(form) + ")").to_string(), "") << form;
   }
+}
+
+// A static picture measures its presentation's size; values without an
+// object measure 0.
+TEST_F(Ole_item_slots, AnObjectMeasuresItsExtentAndOtherValuesNothing) {
+  const std::vector<std::uint8_t> bytes = static_picture_storage();
+  ASSERT_FALSE(bytes.empty());
+  vm.SetValue("Sketch", blob(bytes));
+  const long width = vm.Evaluate("system.GetOleObjectWidth(Sketch)").to_long();
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Sketch)").to_long(), width) << "a square picture";
+  const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  for (const basic_value& v : {basic_value(), basic_value::from_string("x"), blob(png), blob({})}) {
+    vm.SetValue("Value", v);
+    EXPECT_EQ(vm.Evaluate("system.GetOleObjectWidth(Value)").to_long(), 0);
+    EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Value)").to_long(), 0);
+  }
+}
+
+// Cancels the insert-object dialog once it shows.
+bool g_insert_dialog_seen = false;
+BOOL CALLBACK cancel_dialog(HWND hwnd, LPARAM) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  g_insert_dialog_seen = true;
+  ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return FALSE;
+}
+void CALLBACK cancel_when_shown(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), cancel_dialog, 0);
+}
+
+// The insert-object dialog shows; cancelling it raises error 81 to Basic.
+TEST_F(Ole_item_slots, CancellingTheInsertObjectDialogRaisesErrorEightyOne) {
+  g_insert_dialog_seen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, cancel_when_shown);
+  int code = 0;
+  std::string message;
+  try {
+    (void)vm.Evaluate("system.InsertOleObject()");
+  } catch (const basic_exeption& e) {
+    code = e.GetErrorCode();
+    message = e.GetErrComment();
+  }
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_insert_dialog_seen);
+  EXPECT_EQ(code, ole_creation_error);
+  EXPECT_EQ(message, "Error in OLE creation");
 }
 
 }  // namespace
