@@ -237,4 +237,114 @@ TEST_F(Ole_item_slots, CancellingTheInsertObjectDialogRaisesErrorEightyOne) {
   EXPECT_EQ(message, "Error in OLE creation");
 }
 
+// The tests' own server, registered in the prefix for a case: class "Road
+// sketch" (road_sketch_server.cpp), insertable.
+constexpr const char* road_sketch_key = "CLSID\\{6B61A002-4E0F-4C1D-9A11-526F61643032}";
+
+struct Registered_sketch_server : Ole_item_slots {
+  void SetUp() override {
+    Ole_item_slots::SetUp();
+    char exe[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string dll = exe;
+    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "road_sketch_server.dll";
+    ASSERT_NE(::GetFileAttributesA(dll.c_str()), INVALID_FILE_ATTRIBUTES) << dll;
+    const auto set = [](const std::string& key, const char* name, const std::string& value) {
+      HKEY k = nullptr;
+      ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+                ERROR_SUCCESS);
+      ::RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+      ::RegCloseKey(k);
+    };
+    const std::string key = road_sketch_key;
+    set(key, nullptr, "Road sketch");
+    set(key + "\\InprocServer32", nullptr, dll);
+    set(key + "\\InprocServer32", "ThreadingModel", "Apartment");
+    set(key + "\\Insertable", nullptr, "");
+    set(key + "\\ProgID", nullptr, "Kavra.RoadSketch.1");
+  }
+  void TearDown() override {
+    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, road_sketch_key);
+    Ole_item_slots::TearDown();
+  }
+};
+
+// Picks "Road sketch" in the insert-object dialog once it shows, and OK.
+bool g_sketch_listed = false;
+BOOL CALLBACK find_list(HWND hwnd, LPARAM out) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (lstrcmpiA(name, "ListBox") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+BOOL CALLBACK pick_sketch(HWND hwnd, LPARAM) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  g_insert_dialog_seen = true;
+  HWND list = nullptr;
+  ::EnumChildWindows(hwnd, find_list, reinterpret_cast<LPARAM>(&list));
+  const LRESULT at = list ? ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>("Road sketch"))
+                          : LB_ERR;
+  if (at == LB_ERR) {
+    ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return FALSE;
+  }
+  g_sketch_listed = true;
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return FALSE;
+}
+void CALLBACK pick_when_shown(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_sketch_listed) ::EnumThreadWindows(::GetCurrentThreadId(), pick_sketch, 0);
+}
+
+// The server picked in the insert-object dialog makes a new embedded object,
+// whose storage's bytes Basic receives; loaded again it draws itself at its
+// size, and opening it in its server changes what it draws.
+TEST_F(Registered_sketch_server, TheInsertObjectDialogMakesAnObjectOfThePickedServer) {
+  g_insert_dialog_seen = g_sketch_listed = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, pick_when_shown);
+  basic_value made;
+  try {
+    made = vm.Evaluate("system.InsertOleObject()");
+  } catch (const basic_exeption& e) {
+    ADD_FAILURE() << e.what();
+  }
+  ::KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_insert_dialog_seen);
+  ASSERT_TRUE(g_sketch_listed) << "the registered class is offered";
+  vm.SetValue("Sketch", made);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemType(Sketch)").to_long(), 2);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Sketch, 1)").to_string(), "Road sketch");
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectWidth(Sketch)").to_long(), 2540);
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Sketch)").to_long(), 1270);
+
+  const auto* binary = dynamic_cast<const Basic_binary*>(made.object().get());
+  ASSERT_NE(binary, nullptr);
+  const Ole_client_item item{binary->bytes()};
+  ASSERT_FALSE(item.empty());
+  const auto colour_drawn = [&item] {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 8, 8);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT r{0, 0, 8, 8};
+    EXPECT_TRUE(item.Draw(dc, r));
+    const COLORREF c = ::GetPixel(dc, 4, 4);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+  };
+  EXPECT_EQ(colour_drawn(), RGB(0x20, 0x80, 0x20));
+  EXPECT_TRUE(item.DoVerb(OLEIVERB_OPEN, nullptr));
+  EXPECT_EQ(colour_drawn(), RGB(0xC0, 0x20, 0x20)) << "edited in its server";
+}
+
 }  // namespace
