@@ -559,7 +559,8 @@ void Calendar_ctrl::paint_face(HDC dc, const RECT& area) const {
   // days
   for (int i = 0; i < 7; ++i) {
     const Picker_rect& r = l.weekdays[static_cast<std::size_t>(i)];
-    text_at(dc, fonts.weekday, r.left + 1, r.top + 1, vq_date::GetAbbrevDayName((i + 1) % 7).str().substr(0, 2),
+    text_at(dc, fonts.weekday, r.left + 1, r.top + 1,
+            weekday_header_text(vq_date::GetAbbrevDayName((i + 1) % 7).str(), m_bCodePage936),
             i >= 5 ? weekend_red : picker_ink);
   }
   for (int y : l.day_lines_y) line(dc, l.day_lines_left, y, l.day_lines_right, y);

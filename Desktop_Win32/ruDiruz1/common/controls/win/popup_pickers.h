@@ -88,7 +88,7 @@ public:
   static constexpr int date_only = 1, date_and_time = 2, time_only = 3;
   static constexpr int clock_inside = 2;
 
-  Calendar_ctrl() = default;
+  Calendar_ctrl() : m_bCodePage936(::GetACP() == 936) {}
   ~Calendar_ctrl() override;
 
   // Creates the hidden pop-up owned by `parent`; `date_kind` is 1 (a date),
@@ -137,6 +137,7 @@ private:
   int m_nDateKind = date_only;
   int m_nClockPlacement = clock_inside;
   bool m_bClockShown = false;
+  bool m_bCodePage936;  // the weekdays' short names end in their signs
 };
 
 // The background, border and fonts of the pickers' faces.
