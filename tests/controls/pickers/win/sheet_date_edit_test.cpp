@@ -1,7 +1,7 @@
 // The date editor of a sheet grid's date cells under Wine, with real mouse
 // and key messages: a press on the focused date cell (or Alt+Down) opens the
-// drop-down calendar as a child window below the cell, kept inside the
-// grid's window; a day clicked, Enter, or the focus going elsewhere after
+// drop-down calendar as a child window of the grid below the cell, kept
+// inside the grid, whose repaints leave it whole; a day clicked, Enter, or the focus going elsewhere after
 // the keys moved the day write the date and commit it once; Escape and a
 // press outside the calendar write nothing.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "spreadsheet/grid/grid_geometry.h"
 #include "support/message_pump.h"
 #include "support/screen_input.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(Sheet_date_edit, ThePressOnADateCellOpensTheCalendarAsAChildBelowTheCellW
   char name[64] = {};
   ::GetClassNameA(calendar->m_hWnd, name, sizeof name);
   EXPECT_STREQ(name, calendar_container_class);
-  EXPECT_EQ(::GetParent(calendar->m_hWnd), host.m_hWnd) << "a child of the grid's top-level window";
+  EXPECT_EQ(::GetParent(calendar->m_hWnd), grid->m_hWnd) << "a child of the grid";
   EXPECT_TRUE(::GetWindowLongA(calendar->m_hWnd, GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(::IsWindowVisible(calendar->m_hWnd));
   EXPECT_TRUE(calendar->IsFocusInside());
@@ -125,6 +126,26 @@ TEST_F(Sheet_date_edit, ThePressOnADateCellOpensTheCalendarAsAChildBelowTheCellW
   ::GetClientRect(calendar->m_hWnd, &client);
   EXPECT_EQ(client.right, calendar->GetSize().cx) << "the views' size inside the frame";
   EXPECT_EQ(client.bottom, calendar->GetSize().cy);
+  key(calendar->m_hWnd, VK_ESCAPE);
+}
+
+// The calendar lies over the grid: a repaint of the grid leaves it whole
+// (its day numbers among the pixels of the grid's window).
+TEST_F(Sheet_date_edit, TheOpenCalendarStaysOnTopWhenTheGridRepaints) {
+  CSheetDateEdit* calendar = open(2);
+  ASSERT_NE(calendar, nullptr);
+  ::RedrawWindow(calendar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  RECT days{};
+  ::GetWindowRect(calendar->days().m_hWnd, &days);
+  ::MapWindowPoints(nullptr, host.m_hWnd, reinterpret_cast<POINT*>(&days), 2);
+  const Vu_rect area{days.left, days.top, days.right, days.bottom};
+  const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
+  const int before = pixel_test::count(*pixel_test::screen_pixels(host.m_hWnd), area, ink);
+  EXPECT_GT(before, 20) << "the day numbers are drawn";
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  pump();
+  EXPECT_EQ(pixel_test::count(*pixel_test::screen_pixels(host.m_hWnd), area, ink), before);
   key(calendar->m_hWnd, VK_ESCAPE);
 }
 
@@ -187,15 +208,15 @@ TEST_F(Sheet_date_edit, TheUsersClickOnADayWritesItAndAPressOutsideWritesNothing
   EXPECT_EQ(sheet.stopped.size(), 1U);
 }
 
-TEST_F(Sheet_date_edit, ACellNearTheBottomOpensTheCalendarMovedUpInsideTheWindow) {
+TEST_F(Sheet_date_edit, ACellNearTheBottomOpensTheCalendarMovedUpInsideTheGrid) {
   const int row = grid->view().first_visible_row + 10;
   sheet.SetCellValue(date_column, row, variant(first));
   CSheetDateEdit* calendar = open(row);
   ASSERT_NE(calendar, nullptr);
   RECT at{}, inside{};
   ::GetWindowRect(calendar->m_hWnd, &at);
-  ::GetClientRect(host.m_hWnd, &inside);
-  ::MapWindowPoints(host.m_hWnd, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  ::GetClientRect(grid->m_hWnd, &inside);
+  ::MapWindowPoints(grid->m_hWnd, nullptr, reinterpret_cast<POINT*>(&inside), 2);
   EXPECT_LE(at.bottom, inside.bottom);
   EXPECT_GE(at.top, inside.top);
   key(calendar->m_hWnd, VK_ESCAPE);

@@ -1421,10 +1421,9 @@ void CSpreadsheetGrid::OpenDateEditor(int x, int y) {
   const sheet_grid::Rect cell = sheet_grid::cell_rect(*s, m_view, x, y);
   RECT r{cell.left, cell.top, cell.right, cell.bottom};
   ::OffsetRect(&r, 0, r.bottom - r.top);
-  // over the grid's top-level window, kept inside it
-  HWND parent = ::GetAncestor(m_hWnd, GA_ROOT);
-  if (!parent) parent = m_hWnd;
-  ::MapWindowPoints(m_hWnd, parent, reinterpret_cast<POINT*>(&r), 2);
+  // a child of the grid, kept inside it: the grid's repaints leave it whole,
+  // and in a modal dialog it is never under a disabled window
+  HWND parent = m_hWnd;
   if (HWND old_window = m_date_editor->window()) ::DestroyWindow(old_window);
   if (!m_date_editor->create(parent, r, date)) return;
   m_date_shown = m_date_editor->date();

@@ -138,8 +138,8 @@ public:
   // false for other cells or without an edit.
   bool FitCellEditorToText();
   void ToggleCheckCell(int x, int y);
-  // Opens the date editor of a date cell under it, kept inside the grid's
-  // top-level window, with the focus; its date goes to the model and is
+  // Opens the date editor of a date cell under it, a child of the grid kept
+  // inside it, with the focus; its date goes to the model and is
   // committed when the edit ends (a cancelled one writes nothing).
   void OpenDateEditor(int x, int y);
   // Ends a date edit: hides the editor and commits its date when a day was
