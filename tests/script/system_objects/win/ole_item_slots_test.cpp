@@ -20,6 +20,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "controls/views/win/ole_control.h"
 #include "script/system_objects/win/ole_item_slots.h"
+#include "support/road_sketch_server.h"
 
 namespace {
 
@@ -237,37 +238,13 @@ TEST_F(Ole_item_slots, CancellingTheInsertObjectDialogRaisesErrorEightyOne) {
   EXPECT_EQ(message, "Error in OLE creation");
 }
 
-// The tests' own server, registered in the prefix for a case: class "Road
-// sketch" (road_sketch_server.cpp), insertable.
-constexpr const char* road_sketch_key = "CLSID\\{6B61A002-4E0F-4C1D-9A11-526F61643032}";
-
+// The tests' own server, registered in the prefix for a case.
 struct Registered_sketch_server : Ole_item_slots {
   void SetUp() override {
     Ole_item_slots::SetUp();
-    char exe[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string dll = exe;
-    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "road_sketch_server.dll";
-    ASSERT_NE(::GetFileAttributesA(dll.c_str()), INVALID_FILE_ATTRIBUTES) << dll;
-    const auto set = [](const std::string& key, const char* name, const std::string& value) {
-      HKEY k = nullptr;
-      ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
-                ERROR_SUCCESS);
-      ::RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-      ::RegCloseKey(k);
-    };
-    const std::string key = road_sketch_key;
-    set(key, nullptr, "Road sketch");
-    set(key + "\\InprocServer32", nullptr, dll);
-    set(key + "\\InprocServer32", "ThreadingModel", "Apartment");
-    set(key + "\\Insertable", nullptr, "");
-    set(key + "\\ProgID", nullptr, "Kavra.RoadSketch.1");
+    ASSERT_TRUE(registration.ok()) << road_sketch::server_file();
   }
-  void TearDown() override {
-    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, road_sketch_key);
-    Ole_item_slots::TearDown();
-  }
+  road_sketch::Registration registration;
 };
 
 // Picks "Road sketch" in the insert-object dialog once it shows, and OK.
@@ -342,9 +319,9 @@ TEST_F(Registered_sketch_server, TheInsertObjectDialogMakesAnObjectOfThePickedSe
     ::ReleaseDC(nullptr, screen);
     return c;
   };
-  EXPECT_EQ(colour_drawn(), RGB(0x20, 0x80, 0x20));
+  EXPECT_EQ(colour_drawn(), road_sketch::colours[0]);
   EXPECT_TRUE(item.DoVerb(OLEIVERB_OPEN, nullptr));
-  EXPECT_EQ(colour_drawn(), RGB(0xC0, 0x20, 0x20)) << "edited in its server";
+  EXPECT_EQ(colour_drawn(), road_sketch::colours[1]) << "edited in its server";
 }
 
 }  // namespace
