@@ -249,3 +249,22 @@ TEST(Clock_layout, HandsPointByMinuteAndByHourAndMinute) {
   EXPECT_NEAR(angle_of_tip(l.hour_hand_at(10, 30)), 315, 2);
   EXPECT_EQ(l.hour_hand_at(15, 0), l.hour_hand_at(3, 0));
 }
+
+TEST(Date_picker_layout, TheWeekdayHeaderTakesTwoCharactersFromTheFrontOrUnderCodePage936TheEnd) {
+  const struct {
+    const char* name;
+    bool code_page_936;
+    const char* shown;
+  } cases[] = {
+      {"Mon", false, "Mo"},
+      {"Mo", false, "Mo"},
+      {"M", false, "M"},
+      {"\xD6\xDC\xD2\xBB", true, "\xD2\xBB"},  // "week one": the day's sign
+      {"\xD2\xBB", true, "\xD2\xBB"},
+      {"Mon", true, "on"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(weekday_header_text(c.name, c.code_page_936), c.shown);
+  }
+}

@@ -25,6 +25,7 @@
 #include "support/message_pump.h"
 #include "support/popup_menu_watch.h"
 #include "support/window_pixels.h"
+#include "support/road_sketch_server.h"
 #include "support/served_services.h"
 
 namespace {
@@ -268,6 +269,40 @@ TEST_F(Embedded_views_page, TheOleFieldDrawsTheProjectsEmbeddedObjectAtItsSize) 
   ::InvalidateRect(field->m_hWnd, nullptr, TRUE);
   ::UpdateWindow(field->m_hWnd);
   EXPECT_EQ(field->DrawnRect().right, 32);
+}
+
+// An object of the tests' own server in the project's sketch: drawn in its
+// colour; a double click opens it in its server, which takes the next colour
+// and saves itself, and the saved object goes back into the project's
+// "Sketch" through the field's expression, drawn in its new colour.
+TEST_F(Embedded_views_page, WhatTheServerSavesGoesBackIntoTheProjectsSketch) {
+  road_sketch::Registration registration;
+  ASSERT_TRUE(registration.ok()) << road_sketch::server_file();
+  const std::vector<std::uint8_t> made = road_sketch::new_sketch_storage();
+  ASSERT_FALSE(made.empty());
+  edit([&] { store->set_property(*road(), "Sketch", kernel::Property_value(kernel::q_binary{made})); });
+  auto* field = dynamic_cast<COleControl*>(open_page("ProjectSketch", "Sketch"));
+  ASSERT_NE(field, nullptr);
+  const auto colour_shown = [&] {
+    ::InvalidateRect(field->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(field->m_hWnd);
+    pump();
+    return pixel_test::pixel_at(*pixel_test::screen_pixels(field->m_hWnd), 5, 5);
+  };
+  EXPECT_EQ(colour_shown(), road_sketch::colours[0]);
+  EXPECT_EQ(field->DrawnRect().right - field->DrawnRect().left, 96) << "2540 HIMETRIC at 96 pixels an inch";
+  ::PostMessageA(field->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  pump();
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_EQ(field->VerbsRun(), 1);
+  const std::vector<std::uint8_t> saved = road()->get_property_bin("Sketch").bytes;
+  EXPECT_NE(saved, made) << "the saved object is the project's";
+  EXPECT_EQ(colour_shown(), road_sketch::colours[1]);
+  // the stored bytes load as the edited object
+  const Ole_client_item again{vq_memory(saved.data(), saved.size())};
+  ASSERT_FALSE(again.empty());
+  page.reset();
 }
 
 // No expression, a picture that is no OLE object, bytes that are nothing,

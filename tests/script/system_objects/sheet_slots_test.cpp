@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/presentation/sheet_handles.h"
 
@@ -87,6 +88,25 @@ TEST_F(Sheet_slots, NewSheetRefusesSizesOutsideItsLimits) {
     EXPECT_EQ(sheet->GetActiveRangeRight(), c.columns);
     EXPECT_EQ(sheet->GetActiveRangeBottom(), c.rows);
   }
+}
+
+// A date makes its cell a date cell, which the grids edit in the calendar;
+// another value written there later makes it a text cell again.
+TEST_F(Sheet_slots, ADateMakesADateCellAndAnotherValueATextCellAgain) {
+  const auto sheet = static_cast<std::int32_t>(call("NewSheet", {num(2), num(3)}));
+  iSpreadsheet* s = kernel::find_sheet(sheet).get();
+  ASSERT_NE(s, nullptr);
+  const auto kind = [&](int x, int y) {
+    const kernel::iSpreadsheet_attr_data* a = s->GetCellAttribs(x, y, false);
+    return a ? a->GetCellKind() : kernel::sheet_kind_text;
+  };
+  EXPECT_EQ(call("SetSheetCell", {num(sheet), num(2), num(2), basic_from_variant(variant(vq_date(2027, 5, 3, 0, 0)))}), 1);
+  EXPECT_EQ(kind(2, 2), kernel::sheet_kind_date);
+  EXPECT_EQ(kind(2, 1), kernel::sheet_kind_text);
+  EXPECT_EQ(call("SetSheetCell", {num(sheet), num(2), num(2), basic_value::from_string("none")}), 1);
+  EXPECT_EQ(kind(2, 2), kernel::sheet_kind_text);
+  EXPECT_EQ(call("SetSheetCell", {num(sheet), num(1), num(1), num(4)}), 1);
+  EXPECT_EQ(s->GetCellAttribs(1, 1, false), nullptr) << "no attributes are made for a plain value";
 }
 
 TEST_F(Sheet_slots, CellsAreWrittenInsideTheSheetAndRepainted) {

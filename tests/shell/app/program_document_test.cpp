@@ -611,7 +611,8 @@ TEST_F(KavraDocument, FindInBasicFilesShowsTheLinesFoundInTheBuildOutput) {
 }
 
 // The sample's Ctrl+Shift+R, pressed in the explorer, runs the statement of
-// its key: the project's facts dialog opens.
+// its key: the project's facts dialog opens; its text facts open the cell
+// editor, its date facts the calendar.
 TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheProjectsFacts) {
   Kavra_process p(exe, "\"" + sample + "\"", trace, errors);
   HWND main = nullptr, frame = nullptr;
@@ -668,6 +669,20 @@ TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheProjectsFacts) {
     ASSERT_TRUE(joined.taken());
     EXPECT_FALSE(::IsWindowVisible(editor));
     EXPECT_TRUE(::IsWindowVisible(facts));
+    // a date fact (the start or the finish below) opens in the drop-down
+    // calendar on Alt+Down; Escape closes it and leaves the dialog open
+    kavra_test::press({VK_DOWN});
+    kavra_test::press({VK_MENU, VK_DOWN});
+    ASSERT_TRUE(joined.taken());
+    HWND calendar = find_descendant(facts, "CalendarViewContainer");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(calendar));
+    EXPECT_TRUE(::GetFocus() == calendar || ::IsChild(calendar, ::GetFocus()));
+    kavra_test::press({VK_ESCAPE});
+    ASSERT_TRUE(joined.taken());
+    EXPECT_FALSE(::IsWindowVisible(calendar));
+    EXPECT_TRUE(::IsWindowVisible(facts));
+    EXPECT_EQ(::GetFocus(), grid);
   }
   ::PostMessageA(facts, WM_CLOSE, 0, 0);
   for (int i = 0; i < 100 && ::IsWindow(facts); ++i) std::this_thread::sleep_for(50ms);

@@ -32,3 +32,22 @@ TEST(ListPlacement, UnderTheCellWithinTheWorkArea) {
     EXPECT_EQ(place_list(c.anchor, c.width, c.height, c.list_width, c.list_height, work), c.placed);
   }
 }
+
+TEST(DateEditorPlacement, KeptInsideTheWindow) {
+  const Screen_rect area{0, 0, 500, 300};
+  struct Case {
+    const char* name;
+    Screen_rect editor, kept;
+  } cases[] = {
+      {"inside stays", {40, 60, 200, 210}, {40, 60, 200, 210}},
+      {"past the bottom moves up", {40, 200, 200, 350}, {40, 150, 200, 300}},
+      {"above the top moves down", {40, -20, 200, 130}, {40, 0, 200, 150}},
+      {"past the right moves left", {420, 60, 580, 210}, {340, 60, 500, 210}},
+      {"left of the left moves right", {-30, 60, 130, 210}, {0, 60, 160, 210}},
+      {"taller than the window keeps its top inside", {40, 100, 200, 450}, {40, 0, 200, 350}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keep_inside(c.editor, area), c.kept);
+  }
+}

@@ -178,6 +178,11 @@ bool calendar_key_move(vq_date& date, Calendar_key key, bool shift, bool ctrl_or
   return false;
 }
 
+std::string weekday_header_text(const std::string& name, bool code_page_936) {
+  if (name.size() <= 2) return name;
+  return code_page_936 ? name.substr(name.size() - 2) : name.substr(0, 2);
+}
+
 void calendar_wheel(vq_date& date, int step, bool shift) noexcept {
   move_keeping(date, [=](vq_date& d) { shift ? d.AddYear(step) : d.AddMonth(step); });
 }

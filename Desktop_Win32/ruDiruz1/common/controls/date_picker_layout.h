@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/zoZE010/vq_date.h"
 
@@ -88,6 +89,11 @@ enum class Calendar_key { left, right, up, down, page_up, page_down, home, other
 // take (and with Ctrl or Alt, which take none). A move that would leave the
 // range of dates keeps the date.
 bool calendar_key_move(vq_date& date, Calendar_key key, bool shift, bool ctrl_or_alt, const vq_date& now) noexcept;
+// The weekday header's text from a weekday's shortest name: its first two
+// characters, or under code page 936 (whose names end in the day's sign,
+// two bytes) its last two.
+[[nodiscard]] std::string weekday_header_text(const std::string& name, bool code_page_936);
+
 // The wheel on the calendar face: `step` -1 (away from the user) or +1; the
 // month, with Shift the year.
 void calendar_wheel(vq_date& date, int step, bool shift) noexcept;

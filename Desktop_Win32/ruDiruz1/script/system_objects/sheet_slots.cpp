@@ -50,7 +50,12 @@ void add_sheet_system_slots(kernel::iSystem_ext& system) {
     iSpreadsheet* s = owner->find(a.number(0));
     const int x = a.number(1), y = a.number(2);
     if (!s || !inside(*s, x, y)) return basic_value::from_int(0);
-    if (!s->SetCellValue(x, y, basic_to_variant(a.value(3)))) return basic_value::from_int(0);
+    const variant value = basic_to_variant(a.value(3));
+    if (!s->SetCellValue(x, y, value)) return basic_value::from_int(0);
+    // a date is edited in the calendar, anything else as text
+    const bool date = value.GetTypeCode() == variant::vt_date;
+    if (kernel::iSpreadsheet_attr_data* cell = s->GetCellAttribs(x, y, date))
+      cell->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
     if (kernel::spreadsheet_interface) kernel::spreadsheet_interface->invalidate_range(s, x, y, x, y, 0);
     return basic_value::from_int(1);
   });

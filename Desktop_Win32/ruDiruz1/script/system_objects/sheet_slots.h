@@ -6,7 +6,9 @@
 //   rows, with headers; 0 for a size below 1 or above 100,000 columns or
 //   1,000,000 rows.
 // - "SetSheetCell" (sheet, column, row, value): the cell's value; the grids
-//   that show the sheet repaint the cell. 0 for no sheet or a cell outside it.
+//   that show the sheet repaint the cell. A date makes it a date cell (the
+//   grids edit it in the calendar), another value a text cell again. 0 for
+//   no sheet or a cell outside it.
 // - "SetSheetColumnName" (sheet, column, name): the column's header text.
 // - "FreeSheet" (sheet): the system object drops the sheet and its number;
 //   a grid that shows it keeps it until it shows another.

@@ -34,4 +34,19 @@ List_placement place_list(const Screen_rect& anchor, int width, int height, int 
   return p;
 }
 
+Screen_rect keep_inside(const Screen_rect& editor, const Screen_rect& area) noexcept {
+  Screen_rect r = editor;
+  const auto shift = [&r](int dx, int dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  };
+  if (r.bottom > area.bottom) shift(0, area.bottom - r.bottom);
+  if (r.top < area.top) shift(0, area.top - r.top);
+  if (r.right > area.right) shift(area.right - r.right, 0);
+  if (r.left < area.left) shift(area.left - r.left, 0);
+  return r;
+}
+
 }  // namespace sheet_grid

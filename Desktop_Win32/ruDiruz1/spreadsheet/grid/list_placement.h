@@ -24,4 +24,9 @@ struct List_placement {
 [[nodiscard]] List_placement place_list(const Screen_rect& anchor, int width, int height, int list_width,
                                         int list_height, const Screen_rect& work_area);
 
+// A date cell's calendar at `editor` kept inside `area`: moved up when its
+// bottom passes the area's, down when its top lies above it, then left and
+// right likewise (a calendar larger than the area keeps its top-left inside).
+[[nodiscard]] Screen_rect keep_inside(const Screen_rect& editor, const Screen_rect& area) noexcept;
+
 }  // namespace sheet_grid

@@ -27,6 +27,7 @@
 #include "controls/edit/win/date_combo.h"
 #include "controls/pickers/win/colour_field.h"
 #include "controls/pickers/win/combo_box_ctrl.h"
+#include "controls/pickers/win/sheet_date_edit.h"
 #include "controls/edit/win/edit_box.h"
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
@@ -2118,7 +2119,8 @@ namespace {
 
 // The sample's facts dialog: its sheet grid shows the kernel sheet that the
 // dialog's Basic made and numbered, follows the road's name, and moves its
-// focus by the real mouse and keys. A number that names no sheet shows none.
+// focus by the real mouse and keys; a text fact is edited as text, a date
+// fact in the calendar. A number that names no sheet shows none.
 TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   const std::int64_t window =
       vm().Evaluate("system.CreateUserDialog(\"ProjectFacts\", \"Facts\", Road, 1, 0, 1, -1)").to_int();
@@ -2142,31 +2144,46 @@ TEST_F(User_dialogs, TheFactsDialogShowsTheSheetItsBasicNumbers) {
   ASSERT_TRUE(grid->GetLongData(fit_code::data_entry, entry));
   EXPECT_EQ(entry.number, 0);
 
-  // The real mouse on the second row's value, then Down.
+  // The real mouse on the first row's value: F2 edits the name as text and
+  // Enter ends the edit with the value kept; the grid keeps the keys.
   ::SetForegroundWindow(dialog);
   win_test::pump();
-  const auto r = sheet_grid::cell_rect(*sheet, grid->view(), 2, 2);
+  const auto r = sheet_grid::cell_rect(*sheet, grid->view(), 2, 1);
   POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ::ClientToScreen(grid->m_hWnd, &at);
   kavra_test::click_screen(at);
   win_test::pump();
   EXPECT_EQ(sheet->GetSelectionFocusedX(0), 2);
-  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 2);
-  kavra_test::press({VK_DOWN});
-  win_test::pump();
-  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 3);
-  // F2 edits the finish; Up in the editor carries the edit to the start's
-  // row (the value goes with the edit's end), the grid keeps the keys.
+  EXPECT_EQ(sheet->GetSelectionFocusedY(0), 1);
   kavra_test::press({VK_F2});
   win_test::pump();
   ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
   kavra_test::type_characters(L"!");
   win_test::pump();
-  kavra_test::press({VK_UP});
+  kavra_test::press({VK_RETURN});
   win_test::pump();
   EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(std::string(sheet->GetCellValue(2, 1).to_string().c_str()).back(), '!');
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  // Down to the start, a date fact: Alt+Down opens the calendar, Up takes the
+  // week before and Enter writes it; the grid has the keys again.
+  install_sheet_date_editor();
+  const vq_date start = *sheet->GetCellValue(2, 2).GetDate();
+  if (sheet->GetSelectionFocusedY(0) == 1) kavra_test::press({VK_DOWN});
+  win_test::pump();
   EXPECT_EQ(sheet->GetSelectionFocusedY(0), 2);
-  EXPECT_EQ(std::string(sheet->GetCellValue(2, 3).to_string().c_str()).back(), '!');
+  kavra_test::press({VK_MENU, VK_DOWN});
+  win_test::pump();
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_date);
+  kavra_test::press({VK_UP});
+  win_test::pump();
+  kavra_test::press({VK_RETURN});
+  win_test::pump();
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  vq_date week_before = start;
+  week_before.AddDay(-7);
+  ASSERT_NE(sheet->GetCellValue(2, 2).GetDate(), nullptr);
+  EXPECT_EQ(*sheet->GetCellValue(2, 2).GetDate(), week_before);
   EXPECT_EQ(::GetFocus(), grid->m_hWnd);
   // Tab in the dialog moves within the grid.
   kavra_test::press({VK_LEFT});

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "controls/views/win/ole_control.h"
 #include "script/system_objects/win/ole_item_slots.h"
+#include "support/road_sketch_server.h"
 
 namespace {
 
@@ -185,6 +187,141 @@ TEST_F(Ole_item_slots, AValueWithoutAnObjectHasTypeZeroAndNoTexts) {
     for (const int form : {1, 2, 3, 10})
       EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Value, " + std::to_string(form) + ")").to_string(), "") << form;
   }
+}
+
+// A static picture measures its presentation's size; values without an
+// object measure 0.
+TEST_F(Ole_item_slots, AnObjectMeasuresItsExtentAndOtherValuesNothing) {
+  const std::vector<std::uint8_t> bytes = static_picture_storage();
+  ASSERT_FALSE(bytes.empty());
+  vm.SetValue("Sketch", blob(bytes));
+  const long width = vm.Evaluate("system.GetOleObjectWidth(Sketch)").to_long();
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Sketch)").to_long(), width) << "a square picture";
+  const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  for (const basic_value& v : {basic_value(), basic_value::from_string("x"), blob(png), blob({})}) {
+    vm.SetValue("Value", v);
+    EXPECT_EQ(vm.Evaluate("system.GetOleObjectWidth(Value)").to_long(), 0);
+    EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Value)").to_long(), 0);
+  }
+}
+
+// Cancels the insert-object dialog once it shows.
+bool g_insert_dialog_seen = false;
+BOOL CALLBACK cancel_dialog(HWND hwnd, LPARAM) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  g_insert_dialog_seen = true;
+  ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return FALSE;
+}
+void CALLBACK cancel_when_shown(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), cancel_dialog, 0);
+}
+
+// The insert-object dialog shows; cancelling it raises error 81 to Basic.
+TEST_F(Ole_item_slots, CancellingTheInsertObjectDialogRaisesErrorEightyOne) {
+  g_insert_dialog_seen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, cancel_when_shown);
+  int code = 0;
+  std::string message;
+  try {
+    (void)vm.Evaluate("system.InsertOleObject()");
+  } catch (const basic_exeption& e) {
+    code = e.GetErrorCode();
+    message = e.GetErrComment();
+  }
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_insert_dialog_seen);
+  EXPECT_EQ(code, ole_creation_error);
+  EXPECT_EQ(message, "Error in OLE creation");
+}
+
+// The tests' own server, registered in the prefix for a case.
+struct Registered_sketch_server : Ole_item_slots {
+  void SetUp() override {
+    Ole_item_slots::SetUp();
+    ASSERT_TRUE(registration.ok()) << road_sketch::server_file();
+  }
+  road_sketch::Registration registration;
+};
+
+// Picks "Road sketch" in the insert-object dialog once it shows, and OK.
+bool g_sketch_listed = false;
+BOOL CALLBACK find_list(HWND hwnd, LPARAM out) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (lstrcmpiA(name, "ListBox") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+BOOL CALLBACK pick_sketch(HWND hwnd, LPARAM) {
+  char name[16] = {};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  g_insert_dialog_seen = true;
+  HWND list = nullptr;
+  ::EnumChildWindows(hwnd, find_list, reinterpret_cast<LPARAM>(&list));
+  const LRESULT at = list ? ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>("Road sketch"))
+                          : LB_ERR;
+  if (at == LB_ERR) {
+    ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return FALSE;
+  }
+  g_sketch_listed = true;
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  ::SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  ::PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return FALSE;
+}
+void CALLBACK pick_when_shown(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_sketch_listed) ::EnumThreadWindows(::GetCurrentThreadId(), pick_sketch, 0);
+}
+
+// The server picked in the insert-object dialog makes a new embedded object,
+// whose storage's bytes Basic receives; loaded again it draws itself at its
+// size, and opening it in its server changes what it draws.
+TEST_F(Registered_sketch_server, TheInsertObjectDialogMakesAnObjectOfThePickedServer) {
+  g_insert_dialog_seen = g_sketch_listed = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, pick_when_shown);
+  basic_value made;
+  try {
+    made = vm.Evaluate("system.InsertOleObject()");
+  } catch (const basic_exeption& e) {
+    ADD_FAILURE() << e.what();
+  }
+  ::KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_insert_dialog_seen);
+  ASSERT_TRUE(g_sketch_listed) << "the registered class is offered";
+  vm.SetValue("Sketch", made);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemType(Sketch)").to_long(), 2);
+  EXPECT_EQ(vm.Evaluate("system.GetOleItemText(Sketch, 1)").to_string(), "Road sketch");
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectWidth(Sketch)").to_long(), 2540);
+  EXPECT_EQ(vm.Evaluate("system.GetOleObjectHeight(Sketch)").to_long(), 1270);
+
+  const auto* binary = dynamic_cast<const Basic_binary*>(made.object().get());
+  ASSERT_NE(binary, nullptr);
+  const Ole_client_item item{binary->bytes()};
+  ASSERT_FALSE(item.empty());
+  const auto colour_drawn = [&item] {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 8, 8);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT r{0, 0, 8, 8};
+    EXPECT_TRUE(item.Draw(dc, r));
+    const COLORREF c = ::GetPixel(dc, 4, 4);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+  };
+  EXPECT_EQ(colour_drawn(), road_sketch::colours[0]);
+  EXPECT_TRUE(item.DoVerb(OLEIVERB_OPEN, nullptr));
+  EXPECT_EQ(colour_drawn(), road_sketch::colours[1]) << "edited in its server";
 }
 
 }  // namespace

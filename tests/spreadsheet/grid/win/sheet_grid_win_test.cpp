@@ -16,7 +16,6 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "common/controls/win/popup_pickers.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/vudure/ui_settings.h"
@@ -485,36 +484,18 @@ TEST_F(Sheet_grid_window, ARefusedValueKeepsTheEditorOpenWithTheModelsMessage) {
   EXPECT_EQ(sheet.GetCellValue(2, 1).to_string(), "7");
 }
 
-TEST_F(Sheet_grid_window, TheCalendarOfADateCellWritesTheChosenDayAndACancelNothing) {
+// The date editor is the program's (set at start-up); a grid without one
+// opens nothing on a date cell and stays out of the edit.
+TEST_F(Sheet_grid_window, WithoutADateEditorADateCellOpensNothing) {
+  CSpreadsheetGrid::SetDateEditorFactory(nullptr);
   sheet.GetColumnAttribs(3, true)->SetCellKind(kernel::sheet_kind_date);
-  const vq_date first(2027, 5, 3, 0, 0);
-  sheet.SetCellValue(3, 2, variant(first));
+  sheet.SetCellValue(3, 2, variant(vq_date(2027, 5, 3, 0, 0)));
   click(centre(3, 2));
-  Calendar_ctrl* calendar = grid->date_editor();
-  ASSERT_NE(calendar, nullptr);
-  struct Case {
-    const char* name;
-    std::vector<WPARAM> keys;
-    int days;  // after the first date
-    std::size_t stops;
-  };
-  const Case cases[] = {
-      {"Escape writes nothing", {VK_RIGHT, VK_ESCAPE}, 0, 0},
-      {"a day later with Enter", {VK_RIGHT, VK_RETURN}, 1, 1},
-      {"the same day again commits nothing", {VK_RETURN}, 1, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (WPARAM k : c.keys) ::PostMessageA(calendar->hwnd(), WM_KEYDOWN, k, 0);
-    ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
-    pump();
-    EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
-    ASSERT_NE(sheet.GetCellValue(3, 2).GetDate(), nullptr);
-    vq_date expected = first;
-    expected.AddDay(c.days);
-    EXPECT_EQ(*sheet.GetCellValue(3, 2).GetDate(), expected);
-    EXPECT_EQ(sheet.stopped.size(), c.stops);
-  }
+  click(centre(3, 2));
+  ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
+  pump();
+  EXPECT_EQ(grid->date_editor(), nullptr);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
 }
 
 // Keys for the list once it shows, from a timer of this thread; the picture of

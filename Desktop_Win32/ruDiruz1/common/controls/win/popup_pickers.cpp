@@ -62,7 +62,7 @@ bool Modal_popup::create_popup(const char* class_name, const char* window_name, 
     wc.lpszClassName = class_name;
     if (!::RegisterClassA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   }
-  m_hwnd = ::CreateWindowExA(WS_EX_TOOLWINDOW, class_name, window_name, WS_POPUP | WS_BORDER, 0, 0, width, height,
+  m_hwnd = ::CreateWindowExA(WS_EX_TOOLWINDOW, class_name, window_name, WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, 0, width, height,
                              owner, nullptr, ::GetModuleHandleA(nullptr), this);
   return m_hwnd != nullptr;
 }
@@ -99,8 +99,10 @@ bool Modal_popup::run_modal(POINT at) {
       m_running = false;  // a press elsewhere closes the pop-up and goes nowhere
       break;
     }
-    // keys go to the pop-up wherever the focus went
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) msg.hwnd = m_hwnd;
+    if (pre_translate(msg)) {
+      if (!::IsWindow(m_hwnd) || (owner && !::IsWindow(owner))) m_running = false;
+      continue;
+    }
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
     if (!::IsWindow(m_hwnd) || (owner && !::IsWindow(owner))) m_running = false;
@@ -108,6 +110,11 @@ bool Modal_popup::run_modal(POINT at) {
   if (::IsWindow(m_hwnd)) ::ShowWindow(m_hwnd, SW_HIDE);
   if (owner && ::IsWindow(owner)) ::SetFocus(owner);
   return m_chosen;
+}
+
+bool Modal_popup::pre_translate(MSG& msg) {
+  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) msg.hwnd = m_hwnd;
+  return false;
 }
 
 LRESULT Modal_popup::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -552,7 +559,8 @@ void Calendar_ctrl::paint_face(HDC dc, const RECT& area) const {
   // days
   for (int i = 0; i < 7; ++i) {
     const Picker_rect& r = l.weekdays[static_cast<std::size_t>(i)];
-    text_at(dc, fonts.weekday, r.left + 1, r.top + 1, vq_date::GetAbbrevDayName((i + 1) % 7).str().substr(0, 2),
+    text_at(dc, fonts.weekday, r.left + 1, r.top + 1,
+            weekday_header_text(vq_date::GetAbbrevDayName((i + 1) % 7).str(), m_bCodePage936),
             i >= 5 ? weekend_red : picker_ink);
   }
   for (int y : l.day_lines_y) line(dc, l.day_lines_left, y, l.day_lines_right, y);
@@ -723,6 +731,10 @@ Color_ctrl::~Color_ctrl() = default;
 int Color_ctrl::width() noexcept { return cp::width; }
 int Color_ctrl::height() noexcept { return cp::height; }
 
+namespace {
+Component_box_maker g_box_maker = nullptr;
+}  // namespace
+
 bool Color_ctrl::create(HWND owner) {
   if (!create_popup(class_name, "color_ctrl", owner, width(), height(), CS_DROPSHADOW | CS_DBLCLKS)) return false;
   const int d = 2 * cp::corner_radius + 1;
@@ -740,8 +752,12 @@ bool Color_ctrl::create(HWND owner) {
     info.lpszText = const_cast<char*>("");
     ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
   }
+  if (g_box_maker)
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) m_boxes[i] = g_box_maker(hwnd(), to_rect(cp::component_boxes[i]));
   return true;
 }
+
+void Color_ctrl::SetComponentBoxMaker(Component_box_maker maker) noexcept { g_box_maker = maker; }
 
 namespace {
 constexpr UINT_PTR hint_timer = 1;
@@ -805,8 +821,13 @@ RECT Color_ctrl::grid_swatch_rect(int index) const noexcept {
 }
 
 std::string Color_ctrl::box_text(int box) const {
-  if (box < 0 || box > 2) return {};
-  return box == m_current ? m_typed : m_boxes[box];
+  if (box < 0 || box > 2 || !m_boxes[static_cast<std::size_t>(box)]) return {};
+  return m_boxes[static_cast<std::size_t>(box)]->text();
+}
+
+HWND Color_ctrl::box_window(int box) const {
+  if (box < 0 || box > 2 || !m_boxes[static_cast<std::size_t>(box)]) return nullptr;
+  return m_boxes[static_cast<std::size_t>(box)]->window();
 }
 
 void Color_ctrl::load_swatches() {
@@ -845,21 +866,29 @@ void Color_ctrl::show(POINT at, COLORREF colour) {
 }
 
 void Color_ctrl::show_components() {
-  for (int i = 0; i < 3; ++i) m_boxes[i] = std::to_string(cp::component_of(m_colour, i));
+  for (int i = 0; i < 3; ++i)
+    if (m_boxes[static_cast<std::size_t>(i)])
+      m_boxes[static_cast<std::size_t>(i)]->set_text(std::to_string(cp::component_of(m_colour, i)));
+}
+
+void Color_ctrl::end_current_edit() {
+  if (m_current >= 0 && m_boxes[static_cast<std::size_t>(m_current)])
+    m_boxes[static_cast<std::size_t>(m_current)]->end_edit();
 }
 
 void Color_ctrl::commit_current() {
-  if (m_current < 0) return;
-  const cp::Component_value v = cp::component_value(m_typed);
-  m_boxes[m_current] = v.reset ? std::to_string(v.value) : m_typed;
+  if (m_current < 0 || !m_boxes[static_cast<std::size_t>(m_current)]) return;
+  Colour_component_box& box = *m_boxes[static_cast<std::size_t>(m_current)];
+  const cp::Component_value v = cp::component_value(box.text());
+  if (v.reset) box.set_text(std::to_string(v.value));
   m_colour = cp::with_component(m_colour, m_current, v.value);
   repaint();
 }
 
 void Color_ctrl::activate(int box) {
   m_current = box;
-  m_typed = m_boxes[box];
-  m_selected = true;  // the first key typed replaces the text
+  // the editor opens with the whole text selected: the first key replaces it
+  if (m_boxes[static_cast<std::size_t>(box)]) m_boxes[static_cast<std::size_t>(box)]->refresh();
   repaint();
 }
 
@@ -893,6 +922,7 @@ void Color_ctrl::offer_colour() {
 
 void Color_ctrl::on_l_button_down(POINT p) {
   if (m_current >= 0) {
+    end_current_edit();
     commit_current();
     m_current = -1;
   }
@@ -917,37 +947,61 @@ void Color_ctrl::on_l_button_down(POINT p) {
   repaint();
 }
 
-void Color_ctrl::on_key_down(UINT key) {
+bool Color_ctrl::on_component_key(UINT key) {
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   switch (key) {
     case VK_TAB:
+      end_current_edit();
       commit_current();
       activate(m_current < 0 ? (shift ? 2 : 0) : (m_current + (shift ? 2 : 1)) % 3);
-      return;
+      return true;
     case VK_RETURN:
-      if (m_current >= 0) {
-        commit_current();
-        activate(m_current);
-      } else if (!m_palette_open && m_index < static_cast<int>(m_swatches.size())) {
+      if (m_current < 0) return false;
+      end_current_edit();
+      commit_current();
+      activate(m_current);
+      return true;
+    case VK_ESCAPE:
+      if (m_current < 0) return false;
+      if (Colour_component_box* box = m_boxes[static_cast<std::size_t>(m_current)].get()) {
+        const std::string shown = box->text();  // the box's text as it was; the colour stays
+        box->end_edit();
+        box->set_text(shown);
+      }
+      activate(m_current);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Color_ctrl::pre_translate(MSG& msg) {
+  if (msg.message == WM_LBUTTONDOWN && (msg.hwnd == hwnd() || ::IsChild(hwnd(), msg.hwnd))) {
+    POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (msg.hwnd != hwnd()) ::MapWindowPoints(msg.hwnd, hwnd(), &p, 1);
+    on_l_button_down(p);
+    return true;
+  }
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  if (msg.message == WM_KEYDOWN && on_component_key(static_cast<UINT>(msg.wParam))) return true;
+  // typing goes to the open editor of the current box, other keys to the picker
+  HWND focus = ::GetFocus();
+  const bool typing = m_current >= 0 && m_boxes[static_cast<std::size_t>(m_current)] &&
+                      m_boxes[static_cast<std::size_t>(m_current)]->editing() && focus && ::IsChild(hwnd(), focus);
+  msg.hwnd = typing ? focus : hwnd();
+  return false;
+}
+
+void Color_ctrl::on_key_down(UINT key) {
+  switch (key) {
+    case VK_RETURN:
+      if (m_current < 0 && !m_palette_open && m_index < static_cast<int>(m_swatches.size())) {
         SetColour(m_swatches[static_cast<std::size_t>(m_index)]);
         close(true);
       }
       return;
     case VK_ESCAPE:
-      if (m_current >= 0)
-        activate(m_current);  // the box's text as it was; the colour stays
-      else
-        close(false);
-      return;
-    case VK_BACK:
-      if (m_current >= 0 && !m_typed.empty()) {
-        if (m_selected)
-          m_typed.clear();
-        else
-          m_typed.pop_back();
-        m_selected = false;
-        repaint();
-      }
+      if (m_current < 0) close(false);
       return;
     default:
       break;
@@ -971,16 +1025,9 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
       on_key_down(static_cast<UINT>(wParam));
       return 0;
     case WM_CHAR:
-      if (m_current >= 0 && wParam >= 0x20 && wParam < 0x7F) {
-        if (m_selected) m_typed.clear();
-        m_selected = false;
-        if (m_typed.size() < 8) m_typed.push_back(static_cast<char>(wParam));
-        repaint();
-      }
       return 0;
     case WM_LBUTTONDOWN:
-      on_l_button_down(p);
-      return 0;
+      return 0;  // presses come through the loop's pre-translation
     case WM_LBUTTONDBLCLK:
       if (cp::preview.contains(p.x, p.y)) offer_colour();
       return 0;
@@ -1018,16 +1065,7 @@ void Color_ctrl::paint(HDC dc, const RECT& client) {
     m_palette->PaintPanel(memory, client, font);
   else
     paint_swatch_panel(memory, client);
-  paint_component_labels(memory, font);
-  for (int i = 0; i < 3; ++i) {
-    const RECT r = to_rect(cp::component_boxes[static_cast<std::size_t>(i)]);
-    fill(memory, r, RGB(255, 255, 255));
-    frame_rect(memory, r, i == m_current ? RGB(0, 0, 0) : RGB(0xAA, 0xAA, 0xAA));
-    const bool selected = i == m_current && m_selected;
-    if (selected) fill(memory, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(0x33, 0x66, 0xCC));
-    text_at(memory, font, r.left + 3, r.top + 2, box_text(i) + (i == m_current && !selected ? "|" : ""),
-            selected ? RGB(255, 255, 255) : picker_ink);
-  }
+  paint_component_labels(memory, font);  // the boxes are windows of their own
   ::DeleteObject(font);
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);

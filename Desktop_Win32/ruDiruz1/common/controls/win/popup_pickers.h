@@ -39,6 +39,10 @@ protected:
   // Shows the window at the screen point and runs the loop; answers chosen().
   bool run_modal(POINT at);
   virtual LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam);
+  // Every message of the loop passes here first (a press outside has
+  // already closed the pop-up); true when it was used up. Keys go to the
+  // pop-up wherever the focus went.
+  virtual bool pre_translate(MSG& msg);
   virtual void paint(HDC dc, const RECT& client) = 0;
   void repaint() const;
 
@@ -84,7 +88,7 @@ public:
   static constexpr int date_only = 1, date_and_time = 2, time_only = 3;
   static constexpr int clock_inside = 2;
 
-  Calendar_ctrl() = default;
+  Calendar_ctrl() : m_bCodePage936(::GetACP() == 936) {}
   ~Calendar_ctrl() override;
 
   // Creates the hidden pop-up owned by `parent`; `date_kind` is 1 (a date),
@@ -133,6 +137,7 @@ private:
   int m_nDateKind = date_only;
   int m_nClockPlacement = clock_inside;
   bool m_bClockShown = false;
+  bool m_bCodePage936;  // the weekdays' short names end in their signs
 };
 
 // The background, border and fonts of the pickers' faces.
@@ -157,6 +162,24 @@ HFONT create_picker_font(HDC dc, int points, bool bold);
 // double click on the preview offers them its colour; the grid follows.
 // Resting on a swatch shows its name as a hint after 200 ms.
 class Color_palette_ctrl;
+
+// A component box of the colour picker: an edit window of its own, a child
+// of the picker, which fills it, opens and ends its edits and reads its text.
+class Colour_component_box {
+public:
+  virtual ~Colour_component_box() = default;
+  [[nodiscard]] virtual HWND window() const = 0;
+  virtual void set_text(const std::string& text) = 0;
+  // What the box shows; an open editor's typing counts once its edit ended.
+  [[nodiscard]] virtual std::string text() const = 0;
+  // Opens the box's in-place editor on its text unless one is open.
+  virtual void refresh() = 0;
+  // An open editor's text becomes the box's text and the editor closes.
+  virtual void end_edit() = 0;
+  [[nodiscard]] virtual bool editing() const = 0;
+};
+using Component_box_maker = std::unique_ptr<Colour_component_box> (*)(HWND parent, const RECT& rect);
+
 class Color_ctrl : public Modal_popup {
 public:
   static constexpr const char* class_name = "Color_ctrl";
@@ -168,6 +191,9 @@ public:
   ~Color_ctrl() override;
 
   bool create(HWND owner);
+  // How the pickers made from now on make their component boxes (the
+  // program's sensorless edit boxes); without one a picker has none.
+  static void SetComponentBoxMaker(Component_box_maker maker) noexcept;
   [[nodiscard]] static int width() noexcept;
   [[nodiscard]] static int height() noexcept;
   // Places the picker's top-left corner at a screen point starting from
@@ -182,9 +208,10 @@ public:
   [[nodiscard]] int grid_columns() const noexcept { return m_columns; }
   [[nodiscard]] bool palette_open() const noexcept { return m_palette_open; }
   // The box typed into (0 red, 1 green, 2 blue), -1 for none; a box's text
-  // as shown (while typed into: the text typed).
+  // as shown (what is typed counts once its edit ended); a box's window.
   [[nodiscard]] int current_box() const noexcept { return m_current; }
   [[nodiscard]] std::string box_text(int box) const;
+  [[nodiscard]] HWND box_window(int box) const;
   // The swatch whose name the hint shows, -1 while none shows; its text.
   [[nodiscard]] int hint_index() const noexcept { return m_hint_shown ? m_hint_index : -1; }
   [[nodiscard]] std::string hint_text() const;
@@ -199,8 +226,12 @@ private:
   void show_components();
   void commit_current();
   void activate(int box);
+  void end_current_edit();
   void on_l_button_down(POINT p);
   void on_key_down(UINT key);
+  // Tab, and Enter and Escape in a box; true when the key was used.
+  bool on_component_key(UINT key);
+  bool pre_translate(MSG& msg) override;
   [[nodiscard]] int swatch_index_at(POINT p) const noexcept;
   void offer_colour();
   void follow_hint(POINT p);
@@ -221,9 +252,7 @@ private:
   bool m_hint_shown = false;
   bool m_palette_open = false;
   int m_current = -1;
-  std::string m_boxes[3];
-  std::string m_typed;
-  bool m_selected = false;  // the box's whole text, as its edit starts
+  std::array<std::unique_ptr<Colour_component_box>, 3> m_boxes;
   std::unique_ptr<Color_palette_ctrl> m_palette;
 };
 

@@ -231,6 +231,7 @@ protected:
   // be mended) when refused.
   bool CommitInput(const variant& input, const std::string& typed);
   [[nodiscard]] variant read_value();
+  void SetEditing(bool on) noexcept { m_bEditing = on; }
   // The options a clone takes: alignment, password mode, display format.
   void CopyOptionsTo(CVQEditBoxCtrl& copy) const;
 

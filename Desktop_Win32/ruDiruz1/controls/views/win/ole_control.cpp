@@ -4,6 +4,45 @@
 #include <memory>
 
 #include "platform/kernel/binding/sensor_class.h"
+#include "spreadsheet/presentation/user_input_assignment.h"
+
+// --- the client site: the server's saves reach the item's owner ---
+
+class Ole_client_item::Site final : public IOleClientSite {
+public:
+  explicit Site(Ole_client_item& item) : m_item(item) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
+      *out = static_cast<IOleClientSite*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  // the item owns its site
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE SaveObject() override {
+    const vq_memory bytes = m_item.Save();
+    if (bytes.empty()) return E_FAIL;
+    if (m_item.m_saved) m_item.m_saved(bytes);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** out) override {
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+private:
+  Ole_client_item& m_item;
+};
 
 // --- the client item ---
 
@@ -20,6 +59,7 @@ Ole_client_item::Ole_client_item(const vq_memory& bytes) {
     ::GlobalFree(copy);
     return;
   }
+  m_pLockBytes = lock_bytes;
   // bytes that are no storage, or a storage of no object, leave the item empty
   if (::StgIsStorageILockBytes(lock_bytes) == S_OK &&
       SUCCEEDED(::StgOpenStorageOnILockBytes(lock_bytes, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
@@ -28,15 +68,43 @@ Ole_client_item::Ole_client_item(const vq_memory& bytes) {
     if (FAILED(::OleLoad(m_pStorage, IID_IOleObject, nullptr, reinterpret_cast<void**>(&m_pObject))))
       m_pObject = nullptr;
   }
-  lock_bytes->Release();
 }
 
 Ole_client_item::~Ole_client_item() {
   if (m_pObject) {
+    if (m_site) m_pObject->SetClientSite(nullptr);
     m_pObject->Close(OLECLOSE_NOSAVE);
     m_pObject->Release();
   }
   if (m_pStorage) m_pStorage->Release();
+  if (m_pLockBytes) m_pLockBytes->Release();
+}
+
+void Ole_client_item::SetSaveHandler(Save_handler saved) {
+  m_saved = std::move(saved);
+  if (!m_pObject) return;
+  if (!m_site) m_site = std::make_unique<Site>(*this);
+  m_pObject->SetClientSite(m_site.get());
+}
+
+vq_memory Ole_client_item::Save() {
+  if (!m_pObject || !m_pStorage || !m_pLockBytes) return {};
+  IPersistStorage* persist = nullptr;
+  if (FAILED(m_pObject->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist)
+    return {};
+  const bool saved = SUCCEEDED(::OleSave(persist, m_pStorage, TRUE));
+  persist->SaveCompleted(nullptr);
+  persist->Release();
+  if (!saved || FAILED(m_pStorage->Commit(STGC_DEFAULT))) return {};
+  STATSTG stat{};
+  HGLOBAL memory = nullptr;
+  if (FAILED(m_pLockBytes->Stat(&stat, STATFLAG_NONAME)) || FAILED(::GetHGlobalFromILockBytes(m_pLockBytes, &memory)))
+    return {};
+  const void* at = ::GlobalLock(memory);
+  if (!at) return {};
+  vq_memory out(at, static_cast<std::size_t>(stat.cbSize.QuadPart));
+  ::GlobalUnlock(memory);
+  return out;
 }
 
 SIZE Ole_client_item::GetExtent() const {
@@ -181,9 +249,16 @@ bool COleControl::Run(std::uint32_t command, std::int32_t, std::int64_t, CFitSta
   return false;
 }
 
+void COleControl::write_back(const vq_memory& bytes) {
+  const std::string statement = complete_user_input_assignment(m_sValueExpression);
+  if (statement.empty()) return;
+  if (RunWithUserInput(statement, variant(bytes))) repaint();
+}
+
 void COleControl::open_object() {
   HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   std::unique_ptr<Ole_client_item> item_open = GetObjectItem();
+  if (item_open) item_open->SetSaveHandler([this](const vq_memory& bytes) { write_back(bytes); });
   if (item_open && item_open->DoVerb(OLEIVERB_OPEN, m_hWnd)) {
     ++m_nVerbs;
     m_opened = std::move(item_open);

@@ -2,8 +2,9 @@
 // The OLE field of repository dialogs and pages: the embedded or linked OLE
 // object its expression gives (a memory value holding the object's
 // storage), drawn at its natural size from the top-left corner on white and
-// opened in its server by a double click. It repaints when the bound item's
-// "ChangeIndicator" changes. It has no enabled, disabled or hidden states of
+// opened in its server by a double click; what the server saves goes back
+// through the value expression as UserInput. It repaints when the bound
+// item's "ChangeIndicator" changes. It has no enabled, disabled or hidden states of
 // its own.
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <ole2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,11 +41,21 @@ public:
   [[nodiscard]] SIZE GetExtent() const;
   bool Draw(HDC dc, const RECT& rect) const;
   bool DoVerb(LONG verb, HWND window) const;
+  // What the object's server saves (its site's SaveObject) reaches `saved`
+  // as the storage's new bytes; the object gets a client site for it.
+  using Save_handler = std::function<void(const vq_memory& bytes)>;
+  void SetSaveHandler(Save_handler saved);
+  // Saves the object into its storage: the storage's bytes, empty when it failed.
+  [[nodiscard]] vq_memory Save();
 
 private:
+  class Site;
+  ILockBytes* m_pLockBytes = nullptr;
   IStorage* m_pStorage = nullptr;
   IOleObject* m_pObject = nullptr;
   long m_nOwningItem = 0;
+  Save_handler m_saved;
+  std::unique_ptr<Site> m_site;
 };
 
 class COleControl : public CWnd, public CFitDlgControl {
@@ -80,6 +92,8 @@ private:
   void OnChangeIndicator(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void repaint();
   void open_object();
+  // The server saved the opened object: its bytes go to the value expression.
+  void write_back(const vq_memory& bytes);
 
   void* m_pOwnerData = nullptr;
   int m_nWord = 0;

@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <ole2.h>
+#include <oledlg.h>
 
 #include <memory>
+#include <vector>
 
 #include "controls/views/win/ole_control.h"
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/viz_os/file_names.h"
@@ -41,7 +44,61 @@ std::string taken_text(LPOLESTR text) {
   return out;
 }
 
+// The bytes of a storage on global memory.
+vq_memory bytes_of(ILockBytes& lock_bytes) {
+  STATSTG stat{};
+  HGLOBAL memory = nullptr;
+  if (FAILED(lock_bytes.Stat(&stat, STATFLAG_NONAME)) || FAILED(::GetHGlobalFromILockBytes(&lock_bytes, &memory)))
+    return {};
+  const auto* at = static_cast<const std::uint8_t*>(::GlobalLock(memory));
+  if (!at) return {};
+  vq_memory out(at, static_cast<std::size_t>(stat.cbSize.QuadPart));
+  ::GlobalUnlock(memory);
+  return out;
+}
+
+// Releases what it holds when it goes.
+template <class T>
+struct Released {
+  T* p = nullptr;
+  ~Released() {
+    if (p) p->Release();
+  }
+};
+
 }  // namespace
+
+vq_memory insert_ole_object(HWND owner) {
+  Released<ILockBytes> lock_bytes;
+  Released<IStorage> storage;
+  if (FAILED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &lock_bytes.p)) ||
+      FAILED(::StgCreateDocfileOnILockBytes(lock_bytes.p, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                            &storage.p)))
+    throw basic_exeption(ole_creation_error, ole_creation_text);
+  char file[MAX_PATH] = {};
+  Released<IOleObject> object;
+  OLEUIINSERTOBJECTA dialog{};
+  dialog.cbStruct = sizeof dialog;
+  dialog.dwFlags = IOF_SELECTCREATENEW | IOF_DISABLELINK | IOF_CREATENEWOBJECT;
+  dialog.hWndOwner = owner;
+  dialog.lpszFile = file;
+  dialog.cchFile = MAX_PATH;
+  dialog.iid = IID_IOleObject;
+  dialog.oleRender = OLERENDER_DRAW;
+  dialog.lpIStorage = storage.p;
+  dialog.ppvObj = reinterpret_cast<void**>(&object.p);
+  if (::OleUIInsertObjectA(&dialog) != OLEUI_OK || !object.p) throw basic_exeption(ole_creation_error, ole_creation_text);
+  Released<IPersistStorage> persist;
+  if (FAILED(object.p->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist.p))) ||
+      FAILED(::OleSave(persist.p, storage.p, TRUE)))
+    throw basic_exeption(ole_creation_error, ole_creation_text);
+  persist.p->SaveCompleted(nullptr);
+  object.p->Close(OLECLOSE_NOSAVE);
+  storage.p->Commit(STGC_DEFAULT);
+  vq_memory bytes = bytes_of(*lock_bytes.p);
+  if (bytes.empty()) throw basic_exeption(ole_creation_error, ole_creation_text);
+  return bytes;
+}
 
 long ole_item_type(const Ole_client_item& item) {
   IOleObject* object = item.object();
@@ -73,6 +130,17 @@ std::string ole_item_text(const Ole_client_item& item, long form) {
 }
 
 void add_ole_item_system_slots(kernel::iSystem_ext& system) {
+  system.add_slot("InsertOleObject", [](kernel::Slot_arguments&) {
+    return basic_value::from_object(std::make_shared<Basic_binary>(insert_ole_object(::GetActiveWindow())));
+  });
+  system.add_slot("GetOleObjectWidth", [](kernel::Slot_arguments& a) {
+    const std::unique_ptr<Ole_client_item> item = item_of(a.value(0));
+    return basic_value::from_int(item ? item->GetExtent().cx : 0);
+  });
+  system.add_slot("GetOleObjectHeight", [](kernel::Slot_arguments& a) {
+    const std::unique_ptr<Ole_client_item> item = item_of(a.value(0));
+    return basic_value::from_int(item ? item->GetExtent().cy : 0);
+  });
   system.add_slot("GetOleItemType", [](kernel::Slot_arguments& a) {
     const std::unique_ptr<Ole_client_item> item = item_of(a.value(0));
     return basic_value::from_int(item ? ole_item_type(*item) : 0);

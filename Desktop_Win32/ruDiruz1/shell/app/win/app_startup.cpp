@@ -60,6 +60,8 @@
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 #include "editor/window/sheet_cell_edit.h"
+#include "controls/edit/win/edit_box_sensorless.h"
+#include "controls/pickers/win/sheet_date_edit.h"
 #include "spreadsheet/grid/data_grid_sensor.h"
 
 namespace {
@@ -367,6 +369,10 @@ public:
         tooltip_manager().set_opener(open_tooltip_balloon);
         // the sheet grids edit their text cells in the Basic editor's cell editor
         install_sheet_cell_editor();
+        // the colour pickers' red, green and blue boxes are sensorless edit boxes
+        install_colour_component_boxes();
+        // and their date cells in the drop-down calendar
+        install_sheet_date_editor();
         // the data grid sensors' pool, reported in the cache register
         (void)init_Data_grid_sensor_cache();
         // lessons and scripts in the assistant thread; what they post runs here

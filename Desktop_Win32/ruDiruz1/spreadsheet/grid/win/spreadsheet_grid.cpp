@@ -1,5 +1,7 @@
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
+#include "spreadsheet/grid/list_placement.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/presentation/sheet_handles.h"
-#include "common/controls/win/popup_pickers.h"
 #include "platform/vudure/win/menu_manager.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
@@ -99,6 +100,7 @@ struct Editor_face final : sheet_grid::iSheet_cell_editor {
 
 Editor_face g_editor_face;
 CSpreadsheetGrid::Cell_editor_factory g_cell_editor_factory = nullptr;
+CSpreadsheetGrid::Date_editor_factory g_date_editor_factory = nullptr;
 
 // The keys that carry an edit on only without Shift, Ctrl or Alt.
 bool modifier_down() {
@@ -149,8 +151,6 @@ BOOL CSpreadsheetGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT 
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
   m_font = ::CreateFontIndirectA(&lf);
-  m_date_editor = std::make_unique<Calendar_ctrl>();
-  if (!m_date_editor->Create(m_hWnd)) m_date_editor.reset();
   RECT rc{};
   ::GetClientRect(m_hWnd, &rc);
   m_view.client_width = rc.right;
@@ -1408,39 +1408,81 @@ void CSpreadsheetGrid::OnDropDownResult(int column, int row, const char* text) {
 
 void CSpreadsheetGrid::OpenDateEditor(int x, int y) {
   iSpreadsheet* s = GetSpreadsheet();
-  if (m_disabled || !s || !m_date_editor || m_edit_state != edit_none) return;
+  if (m_disabled || !s || m_edit_state != edit_none || !m_hWnd) return;
+  if (!m_date_editor && g_date_editor_factory) m_date_editor = g_date_editor_factory(*this);
+  if (!m_date_editor) return;
   const variant old = value_of(x, y);
   vq_date date;
   if (const vq_date* held = old.GetDate())
     date = *held;
   else
     date.SetNullDate();
-  const auto r = sheet_grid::cell_rect(*s, m_view, x, y);
-  POINT below{r.left, r.bottom};
-  ::ClientToScreen(m_hWnd, &below);
+  // the cell's place moved down by its own height
+  const sheet_grid::Rect cell = sheet_grid::cell_rect(*s, m_view, x, y);
+  RECT r{cell.left, cell.top, cell.right, cell.bottom};
+  ::OffsetRect(&r, 0, r.bottom - r.top);
+  // a child of the grid, kept inside it: the grid's repaints leave it whole,
+  // and in a modal dialog it is never under a disabled window
+  HWND parent = m_hWnd;
+  if (HWND old_window = m_date_editor->window()) ::DestroyWindow(old_window);
+  if (!m_date_editor->create(parent, r, date)) return;
+  m_date_shown = m_date_editor->date();
+  HWND editor = m_date_editor->window();
+  RECT window{}, client{};
+  ::GetWindowRect(editor, &window);
+  ::GetClientRect(editor, &client);
+  // the views' size plus the frame
+  const int width = 2 * (window.right - window.left) - client.right;
+  const int height = 2 * (window.bottom - window.top) - client.bottom;
+  RECT inside{};
+  ::GetClientRect(parent, &inside);
+  const sheet_grid::Screen_rect at =
+      sheet_grid::keep_inside({r.left, r.top, r.left + width, r.top + height},
+                              {inside.left, inside.top, inside.right, inside.bottom});
+  ::SetWindowPos(editor, HWND_TOP, at.left, at.top, width, height, SWP_SHOWWINDOW);
   m_edit_state = edit_date;
   m_edit_column = x;
   m_edit_row = y;
   sheet_grid::editing_grid = this;
-  refresh_view();
-  m_date_editor->ShowAt(below, date, r.bottom - r.top);
-  const bool chosen = m_date_editor->GetResult() == 0;
+  ::SetFocus(editor);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CSpreadsheetGrid::EndDateEdit(bool keep_focus) {
+  iSpreadsheet* s = GetSpreadsheet();
+  const int x = m_edit_column, y = m_edit_row;
+  HWND editor = m_date_editor ? m_date_editor->window() : nullptr;
+  const bool had_focus = editor && (::GetFocus() == editor || ::IsChild(editor, ::GetFocus()));
+  // the editor's own focus loss as it hides ends nothing more
   m_edit_state = edit_none;
   m_edit_column = m_edit_row = 0;
   if (sheet_grid::editing_grid == this) sheet_grid::editing_grid = nullptr;
-  const vq_date picked = m_date_editor->GetDate();
-  // A cancelled calendar leaves the cell as it was.
-  if (chosen && !(old.GetDate() && *old.GetDate() == picked)) {
-    const variant now(picked);
-    s->SetCellValue(x, y, now);
-    if (!CommitUserInput(x, y, now)) {
-      s->SetCellValue(x, y, old);
-      show_refusal();
+  const vq_date picked = m_date_editor ? m_date_editor->date() : vq_date();
+  // a cancel, or a focus loss that moved nothing, writes nothing
+  const bool cancelled = !m_date_editor || m_date_editor->result() == 2 ||
+                         (m_date_editor->result() != 1 && picked == m_date_shown);
+  if (editor && ::IsWindow(editor)) ::ShowWindow(editor, SW_HIDE);
+  if (s && !cancelled) {
+    const variant old = value_of(x, y);
+    vq_date before;
+    if (const vq_date* held = old.GetDate())
+      before = *held;
+    else
+      before.SetNullDate();
+    if (!(before == picked)) {
+      const variant now(picked);
+      s->SetCellValue(x, y, now);
+      if (!CommitUserInput(x, y, now)) {
+        s->SetCellValue(x, y, old);
+        show_refusal();
+      }
     }
   }
   RepaintCells({x, y, x + 2, y + 2});
-  if (m_hWnd) ::SetFocus(m_hWnd);
+  if (m_hWnd && had_focus && !keep_focus) ::SetFocus(m_hWnd);
 }
+
+void CSpreadsheetGrid::SetDateEditorFactory(Date_editor_factory factory) noexcept { g_date_editor_factory = factory; }
 
 void CSpreadsheetGrid::SetCellEditorFactory(Cell_editor_factory factory) noexcept { g_cell_editor_factory = factory; }
 
@@ -1688,6 +1730,10 @@ void CSpreadsheetGrid::CancelTextEdit() {
 }
 
 void CSpreadsheetGrid::EndCellEdit(bool keep_focus) {
+  if (m_edit_state == edit_date) {
+    EndDateEdit(keep_focus);
+    return;
+  }
   if (m_edit_state != edit_text) return;
   const bool had_focus = ::GetFocus() == m_editor;
   if (!CommitTextEdit()) return;
@@ -1847,7 +1893,7 @@ bool CSpreadsheetGrid::carry_edit(UINT key) {
 LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Message 1025 ends a running cell edit.
   if (message == WM_USER + 1) {
-    if (m_edit_state == edit_text && m_editor)
+    if ((m_edit_state == edit_text && m_editor) || (m_edit_state == edit_date && m_date_editor))
       EndCellEdit(false);
     else
       m_next_edit_column = m_next_edit_row = 0;  // the edit it was for ended already

@@ -16,15 +16,32 @@
 
 #include "common/controls/fit_dlg_control.h"
 #include "platform/vudure/entity_doc_item.h"
+#include "platform/zoZE010/vq_date.h"
 #include "spreadsheet/grid/grid_geometry.h"
 #include "spreadsheet/grid/spreadsheet_win_interface.h"
 #include "spreadsheet/grid/win/grid_face.h"
 
 inline constexpr const char* sheet_view_class = "VQSheetView";
 
-class Calendar_ctrl;
 class Viz_interpreter;
 class CSheetListBox;
+class CSpreadsheetGrid;
+
+// The calendar of a date cell's edit: a child window the grid lays over the
+// cell's place below it. It ends the grid's edit (`EndCellEdit`) when it
+// closes or loses the focus; the grid then takes its date unless it was
+// cancelled. The program sets the drop-down calendar's at start-up.
+class Sheet_date_editor {
+public:
+  virtual ~Sheet_date_editor() = default;
+  // Makes the window anew: a child of `parent` at `rect` (its client
+  // pixels), the views laid out, holding `date`; the result starts at 0.
+  virtual bool create(HWND parent, const RECT& rect, const vq_date& date) = 0;
+  [[nodiscard]] virtual HWND window() const = 0;
+  [[nodiscard]] virtual vq_date date() const = 0;
+  // 0 nothing chosen yet, 1 a day was chosen, 2 cancelled.
+  [[nodiscard]] virtual int result() const = 0;
+};
 
 class CSpreadsheetGrid : public CGridFace, public CFitDlgControl, public sheet_grid::iSheet_grid_window {
 public:
@@ -121,10 +138,19 @@ public:
   // false for other cells or without an edit.
   bool FitCellEditorToText();
   void ToggleCheckCell(int x, int y);
-  // The pop-up calendar of a date cell; the chosen date goes to the model
-  // and is committed, a cancelled one writes nothing.
+  // Opens the date editor of a date cell under it, a child of the grid kept
+  // inside it, with the focus; its date goes to the model and is
+  // committed when the edit ends (a cancelled one writes nothing).
   void OpenDateEditor(int x, int y);
-  [[nodiscard]] Calendar_ctrl* date_editor() const noexcept { return m_date_editor.get(); }
+  // Ends a date edit: hides the editor and commits its date when a day was
+  // chosen or the date moved from the one it opened on, unless it was
+  // cancelled or is the cell's date.
+  void EndDateEdit(bool keep_focus);
+  [[nodiscard]] Sheet_date_editor* date_editor() const noexcept { return m_date_editor.get(); }
+  // The grid's date editor, made for a grid on its first date edit; without
+  // one a date cell opens nothing.
+  using Date_editor_factory = std::unique_ptr<Sheet_date_editor> (*)(CSpreadsheetGrid& grid);
+  static void SetDateEditorFactory(Date_editor_factory factory) noexcept;
   // The whole list edit of a list cell: the list opens (with `text` as its
   // search start), and a chosen item goes to the model and is committed; a
   // list closed without a choice writes nothing.
@@ -285,7 +311,8 @@ private:
   HWND m_editor = nullptr;
   WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
-  std::unique_ptr<Calendar_ctrl> m_date_editor;
+  std::unique_ptr<Sheet_date_editor> m_date_editor;
+  vq_date m_date_shown;  // by the date editor as it opened
   counted_ptr<CEntityDocItem> m_item_server;
   mutable int m_failed_cells = 0;
   HFONT m_font = nullptr;

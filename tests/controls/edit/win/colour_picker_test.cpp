@@ -1,7 +1,8 @@
-// The pop-up colour picker under Wine, driven by real messages: each step of
-// a case posts presses, drags or keys to its window from a timer inside its
-// modal loop, so the loop takes them in order as it would the user's, and
-// the next step sees what the last one did.
+// The pop-up colour picker under Wine, with the program's sensorless edit
+// boxes for its components, driven by real messages: each step of a case
+// posts presses, drags or keys to its window (or sends them as the user's
+// input) from a timer inside its modal loop, so the loop takes them in order
+// as it would the user's, and the next step sees what the last one did.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +16,8 @@
 #include "common/controls/colour_picker_rules.h"
 #include "common/controls/custom_colours.h"
 #include "common/controls/win/popup_pickers.h"
+#include "controls/edit/win/edit_box_sensorless.h"
+#include "support/screen_input.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace cp = colour_picker;
@@ -64,6 +67,7 @@ protected:
     owner = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 700, 560,
                               nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(owner, nullptr);
+    install_colour_component_boxes();
     ASSERT_TRUE(picker.create(owner));
     g_picker = &picker;
   }
@@ -254,6 +258,60 @@ TEST_F(Colour_picker, TheMouseAndKeysTakeAColourOrNone) {
     EXPECT_EQ(picker.colour(), c.colour);
     EXPECT_EQ(picker.box_text(0), c.red_text);
   }
+}
+
+// The component boxes are sensorless edit boxes, children of the picker; a
+// click of the user's mouse opens the box's in-place editor, which takes the
+// user's keys; Tab commits what was typed and goes on to the next box.
+TEST_F(Colour_picker, TheComponentBoxesAreEditWindowsThatTakeTheUsersMouseAndKeys) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    HWND box = picker.box_window(i);
+    ASSERT_NE(box, nullptr);
+    char name[64] = {};
+    ::GetClassNameA(box, name, sizeof name);
+    EXPECT_STREQ(name, sensorless_edit_class);
+    EXPECT_EQ(::GetParent(box), popup());
+    RECT r{};
+    ::GetWindowRect(box, &r);
+    ::MapWindowPoints(nullptr, popup(), reinterpret_cast<POINT*>(&r), 2);
+    const cp::Rect& laid = cp::component_boxes[static_cast<std::size_t>(i)];
+    EXPECT_EQ(r.left, laid.left);
+    EXPECT_EQ(r.top, laid.top);
+    EXPECT_EQ(r.right, laid.right);
+    EXPECT_EQ(r.bottom, laid.bottom);
+  }
+  const auto on_screen = [&](POINT p) {
+    ::ClientToScreen(popup(), &p);
+    return p;
+  };
+  const COLORREF start = RGB(0x12, 0x34, 0x56);
+  const bool chosen = run(start, {[&] { kavra_test::click_screen(on_screen(middle(cp::component_boxes[1]))); },
+                                  [&] {
+                                    EXPECT_EQ(picker.current_box(), 1);
+                                    CVQEdtTextEdit* editor = active_text_editor();
+                                    ASSERT_NE(editor, nullptr);
+                                    EXPECT_EQ(::GetParent(editor->m_hWnd), picker.box_window(1));
+                                    EXPECT_EQ(::GetFocus(), editor->m_hWnd);
+                                    EXPECT_EQ(editor->text(), "52");
+                                    kavra_test::type_characters(L"200");
+                                  },
+                                  [&] {
+                                    ASSERT_NE(active_text_editor(), nullptr);
+                                    EXPECT_EQ(active_text_editor()->text(), "200") << "the first key replaced the text";
+                                    EXPECT_EQ(picker.box_text(1), "52") << "nothing is taken before the edit ends";
+                                    kavra_test::press({VK_TAB});
+                                  },
+                                  [&] {
+                                    EXPECT_EQ(picker.box_text(1), "200");
+                                    EXPECT_EQ(picker.current_box(), 2);
+                                    ASSERT_NE(active_text_editor(), nullptr);
+                                    EXPECT_EQ(::GetParent(active_text_editor()->m_hWnd), picker.box_window(2));
+                                    kavra_test::click_screen(on_screen(middle(cp::confirm_button)));
+                                  }});
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(picker.colour(), RGB(0x12, 200, 0x56));
+  EXPECT_EQ(active_text_editor(), nullptr) << "no editor stays open after the picker";
 }
 
 // In user mode the grid holds the custom colours, growing to nine columns of
