@@ -799,6 +799,13 @@ TEST_F(Entity_factory, AnActivitysLinksGridListsItsLinksAndFollowsNewOnes) {
   EXPECT_EQ(factory->doc_port().item_at(1), store->GetQItem("K02"));
   EXPECT_EQ(factory->doc_port().item_at(2), store->GetQItem("K08"));
   EXPECT_EQ(factory->GetColumnTitle(1), "Successor");
+  // a header row naming the activity, a footer row counting its links
+  EXPECT_EQ(grid.header_rows_no(), 3);
+  EXPECT_EQ(grid.footer_rows_no(), 1);
+  ASSERT_NE(grid.GetFixedItem(0, 1), nullptr);
+  EXPECT_EQ(grid.GetFixedItem(0, 1)->GetText(), "Links of " + a12->get_property_str("Name"));
+  ASSERT_NE(grid.GetFixedItem(3, 2), nullptr);
+  EXPECT_EQ(grid.GetFixedItem(3, 2)->GetText(), "3 links");
   EXPECT_EQ(factory->columns().at(1)->Type, column_type::reference);
   EXPECT_EQ(cell(1, 0).GetText(), a12->GetDisplayText());
   EXPECT_TRUE(cell(0, 0).HasDropDown());
@@ -1560,6 +1567,46 @@ TEST(Grid_keys, TheGridsOwnKeysAfterItsMacros) {
   EXPECT_EQ(grid_key_modifiers({false, true, false}), 4);
   for (unsigned k : {16u, 17u, 18u}) EXPECT_TRUE(is_modifier_key(k));
   EXPECT_FALSE(is_modifier_key(grid_key::f3));
+}
+
+// Ctrl+Up and Ctrl+Down over grids of h fixed rows (the title and the extra
+// header rows with the f footer rows) and n rows in all.
+TEST(Grid_zones, CtrlUpAndDownJumpBetweenTheHeaderDataAndFooterZones) {
+  using Z = Grid_zone;
+  struct Case {
+    int h, f, n;
+    Z from;
+    bool up;
+    Z to;
+    int row;  // the row the jump focuses, -1 when there is none
+  };
+  const Case cases[] = {
+      // two extra header rows, one footer row, ten data rows: n = 14
+      {4, 1, 14, Z::data, true, Z::header, 1},
+      {4, 1, 14, Z::footer, true, Z::data, 3},
+      {4, 1, 14, Z::header, false, Z::data, 3},
+      {4, 1, 14, Z::data, false, Z::footer, 13},
+      // nothing above the header zone, nothing below the footer zone
+      {4, 1, 14, Z::header, true, Z::header, 1},
+      {4, 1, 14, Z::footer, false, Z::footer, 13},
+      // one data row: the jumps pass over the data zone
+      {3, 1, 4, Z::header, false, Z::footer, 3},
+      {3, 1, 4, Z::footer, true, Z::header, 1},
+      // no extra header row, no footer row: no zone to land in
+      {1, 0, 6, Z::data, true, Z::header, -1},
+      {1, 0, 6, Z::data, false, Z::footer, -1},
+  };
+  for (const Case& c : cases) {
+    const Z to = grid_zone_jump(c.from, c.up, c.h, c.f, c.n);
+    EXPECT_EQ(to, c.to) << c.h << "," << c.f << "," << c.n << " from " << static_cast<int>(c.from);
+    EXPECT_EQ(grid_zone_row(to, c.h, c.f, c.n), c.row) << c.h << "," << c.f << "," << c.n;
+  }
+  // the zone of each row of a grid with two extra header rows and a footer row
+  EXPECT_EQ(grid_zone_of(0, 4, 1, 14), Z::header);
+  EXPECT_EQ(grid_zone_of(2, 4, 1, 14), Z::header);
+  EXPECT_EQ(grid_zone_of(3, 4, 1, 14), Z::data);
+  EXPECT_EQ(grid_zone_of(12, 4, 1, 14), Z::data);
+  EXPECT_EQ(grid_zone_of(13, 4, 1, 14), Z::footer);
 }
 
 TEST_F(Entity_factory, F3AddsAnElementAfterTheFocusedRowAsOneUndoStep) {

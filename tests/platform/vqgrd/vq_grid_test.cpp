@@ -90,3 +90,52 @@ TEST(Vq_grid, WithoutFixedColumnsTheFirstColumnsScrollAway) {
 }
 
 }  // namespace
+
+namespace {
+
+class Focus_canvas : public vqgrd::iGrid_canvas {
+public:
+  std::vector<Vu_rect> focus_fills;
+  void fill(const Vu_rect& r, std::uint32_t colour) override {
+    if (colour == vqgrd::grid_colour::focus) focus_fills.push_back(r);
+  }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t, int) override {}
+};
+
+}  // namespace
+
+// A header or footer cell takes the focus and gives it back to the data row
+// focused before; the focus is painted on it alone.
+TEST(Vq_grid, AHeaderOrFooterCellHoldsTheFocusAndGivesItBackToTheDataRow) {
+  Wide_factory factory;
+  vqgrd::CVQGrid grid;
+  grid.SetFactory(&factory);
+  grid.SetClientSize(400, 200);
+  grid.SetFixedRows(4, 1);  // two extra header rows, one footer row
+  grid.SetFocusCell(1, 5);
+  EXPECT_EQ(grid.focus_grid_row(), 8);
+  EXPECT_FALSE(grid.SetFocusFixedCell(1, 4)) << "the grid has three fixed rows";
+  EXPECT_FALSE(grid.SetFocusFixedCell(1, 0));
+  ASSERT_TRUE(grid.SetFocusFixedCell(2, 3));
+  EXPECT_EQ(grid.focus_fixed_row(), 3);
+  EXPECT_EQ(grid.focus_col(), 2);
+  EXPECT_EQ(grid.focus_row(), 5) << "the data row stays for the way back";
+  EXPECT_EQ(grid.focus_grid_row(), 3 + 10) << "the footer row is the grid's last";
+  EXPECT_EQ(grid.focus_rect().top, grid.footer_top());
+  Focus_canvas canvas;
+  grid.Paint(canvas);
+  ASSERT_EQ(canvas.focus_fills.size(), 1u);
+  EXPECT_EQ(canvas.focus_fills[0].top, grid.fixed_rect(2, 3).top);
+  EXPECT_TRUE(grid.SetFocusFixedCell(0, 1));
+  EXPECT_EQ(grid.focus_grid_row(), 1);
+  // back on the same data row: only the fixed focus goes
+  grid.SetFocusCell(2, 5);
+  EXPECT_EQ(grid.focus_fixed_row(), 0);
+  EXPECT_EQ(grid.focus_row(), 5);
+  // fewer fixed rows: a focus on a row that went comes back to the data rows
+  ASSERT_TRUE(grid.SetFocusFixedCell(0, 3));
+  grid.SetFixedRows(2, 0);
+  EXPECT_EQ(grid.focus_fixed_row(), 0);
+}

@@ -46,7 +46,7 @@ void CVQGrid::SetFactory(CVQItemFactory* factory) {
   m_factory = factory;
   if (m_factory) m_factory->SetGrid(this);
   m_top = m_left = 0;
-  m_focus_col = m_focus_row = 0;
+  m_focus_col = m_focus_row = m_focus_fixed = 0;
   UpdateLayout();
 }
 
@@ -128,6 +128,7 @@ void CVQGrid::SetFixedRows(int rows, int footer) {
   if (rows - 1 - footer == m_extra_header && footer == m_footer) return;
   m_extra_header = rows - 1 - footer;
   m_footer = footer;
+  if (m_focus_fixed > m_extra_header + m_footer) m_focus_fixed = 0;
   m_fixed_items.clear();
   m_items.clear();
   ScrollTo(m_top);
@@ -309,7 +310,15 @@ void CVQGrid::SetFocusCell(int col, int row) {
   if (rows == 0 || cols == 0) return;
   col = std::clamp(col, 0, cols - 1);
   row = std::clamp(row, 0, rows - 1);
-  if (col == m_focus_col && row == m_focus_row) return;
+  if (m_focus_fixed > 0) {
+    Invalidate(focus_rect());
+    m_focus_fixed = 0;
+    Invalidate(cell_rect(m_focus_col, m_focus_row));
+  }
+  if (col == m_focus_col && row == m_focus_row) {
+    EnsureVisible(row);
+    return;
+  }
   Invalidate(cell_rect(m_focus_col, m_focus_row));
   const int previous_row = m_focus_row;
   m_focus_col = col;
@@ -318,6 +327,27 @@ void CVQGrid::SetFocusCell(int col, int row) {
   EnsureColumnVisible(col);
   Invalidate(cell_rect(col, row));
   if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
+}
+
+bool CVQGrid::SetFocusFixedCell(int col, int fixed_row) {
+  const int cols = GetColNumber();
+  if (cols == 0 || fixed_row < 1 || fixed_row > m_extra_header + m_footer) return false;
+  col = std::clamp(col, 0, cols - 1);
+  Invalidate(focus_rect());
+  m_focus_col = col;
+  m_focus_fixed = fixed_row;
+  EnsureColumnVisible(col);
+  Invalidate(focus_rect());
+  return true;
+}
+
+int CVQGrid::focus_grid_row() const {
+  if (m_focus_fixed == 0) return 1 + m_extra_header + m_focus_row;
+  return m_focus_fixed <= m_extra_header ? m_focus_fixed : m_focus_fixed + GetRowNumber();
+}
+
+Vu_rect CVQGrid::focus_rect() const {
+  return m_focus_fixed > 0 ? fixed_rect(m_focus_col, m_focus_fixed) : cell_rect(m_focus_col, m_focus_row);
 }
 
 void CVQGrid::SetTitleRow(bool shown) {
@@ -344,7 +374,8 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       const Vu_rect cell = cell_rect(c, r);
       if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
-      if (CVQGridItem* item = GetItem(c, r)) item->Draw(canvas, cell, c == m_focus_col && r == m_focus_row);
+      if (CVQGridItem* item = GetItem(c, r))
+        item->Draw(canvas, cell, m_focus_fixed == 0 && c == m_focus_col && r == m_focus_row);
       canvas.line({cell.left, cell.bottom - 1}, {cell.right, cell.bottom - 1}, grid_colour::lines);
       canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
     }
@@ -355,8 +386,9 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       const Vu_rect cell = fixed_rect(c, f);
       if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
-      canvas.fill(cell, grid_colour::header);
-      if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, false);
+      const bool focused = f == m_focus_fixed && c == m_focus_col;
+      canvas.fill(cell, focused ? grid_colour::focus : grid_colour::header);
+      if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, focused);
       canvas.frame(cell, grid_colour::lines);
     }
   }

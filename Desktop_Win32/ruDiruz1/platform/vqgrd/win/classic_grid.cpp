@@ -393,7 +393,43 @@ LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wPar
   return ::CallWindowProcA(base, hwnd, message, wParam, lParam);
 }
 
+bool CVQClassicGrid::on_fixed_key(UINT key) {
+  const int col = m_grid.focus_col(), fixed = m_grid.focus_fixed_row();
+  const int footer = m_grid.footer_rows_no(), extra = m_grid.header_rows_no() - 1 - footer;
+  const int rows = m_grid.GetRowNumber();
+  const bool in_header = fixed <= extra;
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+      m_grid.SetFocusFixedCell(col + (key == VK_LEFT ? -1 : 1), fixed);
+      return true;
+    case VK_UP:
+      if (in_header ? fixed > 1 : fixed > extra + 1)
+        m_grid.SetFocusFixedCell(col, fixed - 1);
+      else if (!in_header && rows > 0)
+        m_grid.SetFocusCell(col, rows - 1);
+      else if (!in_header && extra > 0)
+        m_grid.SetFocusFixedCell(col, extra);
+      return true;
+    case VK_DOWN:
+      if (in_header ? fixed < extra : fixed < extra + footer)
+        m_grid.SetFocusFixedCell(col, fixed + 1);
+      else if (in_header && rows > 0)
+        m_grid.SetFocusCell(col, 0);
+      else if (in_header && footer > 0)
+        m_grid.SetFocusFixedCell(col, extra + 1);
+      return true;
+    case VK_F2:
+    case VK_RETURN:
+      return BeginFixedEdit(col, fixed);
+    default:
+      return false;
+  }
+}
+
 bool CVQClassicGrid::on_key(UINT key) {
+  // a header or footer cell holds the focus: its own keys
+  if (m_grid.focus_fixed_row() > 0) return on_fixed_key(key);
   const bool alt = ::GetKeyState(VK_MENU) < 0;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   if (key == VK_LEFT || key == VK_RIGHT) {
@@ -450,6 +486,7 @@ bool CVQClassicGrid::on_key(UINT key) {
 
 void CVQClassicGrid::on_char(UINT ch) {
   if (ch < 32 || ch == 127) return;
+  if (m_grid.focus_fixed_row() > 0 && !m_editor) return;
   // typed ahead of the editor or the list opening: the character follows the first
   if (m_editor) {
     ::SendMessageA(m_editor, WM_CHAR, ch, 1);
@@ -494,7 +531,8 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
     return;
   }
   if (hit.part == vqgrd::Grid_part::fixed) {
-    // a header or footer cell is edited by a double click
+    // a header or footer cell takes the focus, and is edited by a double click
+    m_grid.SetFocusFixedCell(hit.col, hit.row);
     if (twice) BeginFixedEdit(hit.col, hit.row);
     return;
   }
@@ -526,10 +564,12 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
     ::ScreenToClient(m_hWnd, &client);
     hit = m_grid.HitTest({client.x, client.y});
   } else {
-    hit.part = vqgrd::Grid_part::cell;
+    const bool fixed = m_grid.focus_fixed_row() > 0;
+    hit.part = fixed ? vqgrd::Grid_part::fixed : vqgrd::Grid_part::cell;
     hit.col = m_grid.focus_col();
-    hit.row = m_grid.focus_row();
-    hit.cell = m_grid.cell_rect(hit.col, hit.row);
+    hit.row = fixed ? m_grid.focus_fixed_row() : m_grid.focus_row();
+    if (fixed) hit.grid_row = m_grid.focus_grid_row();
+    hit.cell = m_grid.focus_rect();
     screen = {hit.cell.left, hit.cell.bottom};
     ::ClientToScreen(m_hWnd, &screen);
   }

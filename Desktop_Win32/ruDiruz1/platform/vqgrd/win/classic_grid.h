@@ -83,6 +83,10 @@ protected:
   void paint(HDC dc);
   void update_scroll_bar();
   bool on_key(UINT key);
+  // The keys of a header or footer cell holding the focus: Left and Right
+  // along the row, Up and Down through the fixed rows and back to the data
+  // rows, F2 and Enter edit its expression.
+  bool on_fixed_key(UINT key);
   void on_char(UINT ch);
   void on_button_down(Vu_point p, bool twice);
   void show_search();
