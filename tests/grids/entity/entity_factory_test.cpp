@@ -1760,12 +1760,37 @@ TEST_F(Entity_factory, AddingOnATreesChildRowAddsASiblingAmongItsParentsChildren
   thread->undo();
   EXPECT_EQ(costs->GetItemsNo(), cost_count);
 
-  // a top row: a new activity after the focused one's
+  // a top row: a new activity after the focused one's, which closes so
+  // that the new row shows right below it
+  ASSERT_EQ(f.doc_port().row(0)->state, node_state::expanded);
   const int top = f.AddElement(0, 0);
-  ASSERT_GE(top, 0) << f.last_error();
+  ASSERT_EQ(top, 1) << f.last_error();
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
   EXPECT_EQ(activities->GetItemsNo(), activity_count + 1);
   EXPECT_EQ(activities->GetItemPos(*f.doc_port().item_at(top)), 1);
   thread->undo();
+  controller.on_idle();
+  // refused, the row opens again
+  f.SetActionOnNewElement("0");
+  ASSERT_TRUE(f.ExpandNode(0));
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded) << "nothing added: the branch stays open";
+  f.SetActionOnNewElement("");
+  // F4 opens the row for the children its action adds, and closes it again when it adds none
+  ASSERT_TRUE(f.CollapseNode(0));
+  f.SetActionOnF4("Element.Costs.AddNew()");
+  const int costs_before = costs->GetItemsNo();
+  (void)f.AddElement(1, 0);
+  EXPECT_EQ(costs->GetItemsNo(), costs_before + 1) << f.last_error();
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded) << "the new child shows";
+  thread->undo();
+  controller.on_idle();
+  ASSERT_TRUE(f.CollapseNode(0));
+  f.SetActionOnF4("0");
+  (void)f.AddElement(1, 0);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
+  f.SetActionOnF4("");
+  ASSERT_TRUE(f.ExpandNode(0));
 
   // a child row is deleted from its parent's children
   ASSERT_EQ(f.doc_port().item_at(1), store->GetQItem("A11_C"));
