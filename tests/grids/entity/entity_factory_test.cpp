@@ -9,6 +9,7 @@
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/entity_pools.h"
 #include "grids/entity/grid_key_rules.h"
 #include "grids/entity/cell_rules.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
@@ -932,8 +933,13 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
 // reads them again with every row; without a definition neither changes
 // anything.
 TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
+  const std::int32_t mirrors_before = column_mirror_pool().in_use();
   CEntityItemFactory& f = open("LocationGrid", "self.Locations");
   ASSERT_TRUE(f.remote_control() && f.remote_control()->HasMirrors());
+  // the remote control and its mirrors live in their pools
+  EXPECT_GE(remote_control_pool().in_use(), 1);
+  EXPECT_EQ(column_mirror_pool().in_use() - mirrors_before,
+            static_cast<std::int32_t>(f.remote_control()->columns_in_order().size()));
   ASSERT_EQ(grid.column_width(1), 40);
   kernel::qItem* unit = store->GetQItem("LS_Unit");
   ASSERT_NE(unit, nullptr);

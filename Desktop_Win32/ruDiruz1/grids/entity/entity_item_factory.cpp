@@ -1151,7 +1151,7 @@ variant CEntityItemFactory::RowValue(int col, int row) {
   if (!sensor || sensor->item() != item) {
     sensor = c->RowSensors->create(row, item, value_expression_of(c->Expression), sensor_controller());
   }
-  return sensor->value();
+  return sensor ? sensor->value() : variant{};
 }
 
 namespace {
