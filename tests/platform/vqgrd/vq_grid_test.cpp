@@ -139,3 +139,35 @@ TEST(Vq_grid, AHeaderOrFooterCellHoldsTheFocusAndGivesItBackToTheDataRow) {
   grid.SetFixedRows(2, 0);
   EXPECT_EQ(grid.focus_fixed_row(), 0);
 }
+
+namespace {
+
+class Named_factory : public vqgrd::CVQItemFactory {
+public:
+  std::vector<std::string> names{"Alpha", "beta", "Bravo", "alder", ""};
+  [[nodiscard]] int GetColNumber() const override { return 1; }
+  [[nodiscard]] int GetRowNumber() const override { return static_cast<int>(names.size()); }
+  [[nodiscard]] std::string GetColumnTitle(int) override { return "Name"; }
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int, int row) override {
+    auto item = std::make_unique<vqgrd::CVQGridItem>();
+    item->SetText(names[static_cast<std::size_t>(row)]);
+    return item;
+  }
+};
+
+}  // namespace
+
+// The rows' typed search: from the focused row on, going round, ASCII
+// letters in any case; nothing for an empty text or one no row begins with.
+TEST(Vq_grid, TheTypedSearchFindsTheFirstRowFromTheFocusWhoseTextBeginsWithIt) {
+  Named_factory f;
+  struct Case {
+    int from;
+    const char* text;
+    int row;
+  };
+  for (const Case c : {Case{0, "a", 0}, Case{1, "a", 3}, Case{4, "al", 0}, Case{0, "B", 1}, Case{2, "b", 2},
+                       Case{3, "br", 2}, Case{0, "bx", -1}, Case{0, "", -1}, Case{0, "alphabet", -1}, Case{9, "be", 1}})
+    EXPECT_EQ(f.FindTypedRow(0, c.from, c.text), c.row) << c.from << " \"" << c.text << "\"";
+  EXPECT_EQ(f.FindTypedRow(1, 0, "a"), -1) << "no such column";
+}

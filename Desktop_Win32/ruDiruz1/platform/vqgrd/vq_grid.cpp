@@ -417,6 +417,28 @@ bool CVQGridItem::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Gri
   return factory && factory->BuildContextMenu(menu, where, by_mouse);
 }
 
+int CVQItemFactory::FindTypedRow(int col, int from_row, std::string_view text) {
+  const int rows = GetRowNumber();
+  if (rows <= 0 || col < 0 || col >= GetColNumber() || text.empty()) return -1;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto begins = [&](std::string_view shown) {
+    if (shown.size() < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (lower(shown[i]) != lower(text[i])) return false;
+    return true;
+  };
+  from_row = std::clamp(from_row, 0, rows - 1);
+  for (int i = 0; i < rows; ++i) {
+    const int r = (from_row + i) % rows;
+    if (CVQGridItem* held = HeldCellItem(col, r)) {
+      if (begins(held->GetText())) return r;
+      continue;
+    }
+    if (const std::unique_ptr<CVQGridItem> cell = CreateCellItem(col, r); cell && begins(cell->GetText())) return r;
+  }
+  return -1;
+}
+
 bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,
                                       bool /*by_mouse*/) {
   menu.push_back({grid_menu_command::new_column, "Insert column"});

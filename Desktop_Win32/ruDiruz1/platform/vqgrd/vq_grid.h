@@ -249,6 +249,10 @@ public:
   virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
+  // The typed search over the rows: the first row from `from_row` on (going
+  // round) whose cell in the column shows a text beginning with `text`,
+  // ASCII letters in any case; -1 when none does.
+  [[nodiscard]] virtual int FindTypedRow(int col, int from_row, std::string_view text);
   // Puts the preset's columns, order and widths into the factory's columns.
   virtual void ApplyPreset(const Grid_preset& /*preset*/) {}
   // --- presets ---

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1234,6 +1236,67 @@ TEST_F(Entity_grid_window, F3OnTheLastRowsInViewScrollsSoTheNewRowShowsWithARowB
     grid->Refresh();
     ASSERT_EQ(grid->factory().GetRowNumber(), 5);
   }
+}
+
+// Typing on cells that take no typing (a read-only grid) searches the rows by
+// the focused column: each character moves the focus to the first row from
+// the focused one whose text begins with what was typed; a character that
+// leaves no row is refused and the focus stays; Backspace shortens the text,
+// and a move ends the search.
+TEST_F(Entity_grid_window, TypingOnAReadOnlyGridMovesToTheRowWhoseTextBeginsWithIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->factory().SetReadOnly(true);
+  grid->grid().RefreshContents();
+  click(centre_of(0, 0));
+  const std::vector<std::string> names = row_names();
+  ASSERT_GE(names.size(), 3u);
+  const std::string& wanted = names[2];
+  ASSERT_GE(wanted.size(), 2u);
+  const auto type_key = [](char c) {
+    HWND focus = ::GetFocus();
+    const SHORT scan = ::VkKeyScanA(c);
+    ::PostMessageA(focus, WM_KEYDOWN, static_cast<WPARAM>(scan & 0xFF), 1);
+    ::PostMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 1);
+    ::PostMessageA(focus, WM_KEYUP, static_cast<WPARAM>(scan & 0xFF), 0xC0000001);
+    pump();
+  };
+  const auto first_from = [&](int from, const std::string& prefix) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[(static_cast<std::size_t>(from) + i) % names.size()];
+      if (n.size() >= prefix.size() && _strnicmp(n.c_str(), prefix.c_str(), prefix.size()) == 0)
+        return static_cast<int>((static_cast<std::size_t>(from) + i) % names.size());
+    }
+    return -1;
+  };
+  std::string typed;
+  int focus = 0;
+  for (const char c : wanted) {
+    typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    type_key(typed.back());
+    focus = first_from(focus, typed);
+    ASSERT_GE(focus, 0);
+    EXPECT_EQ(grid->grid().focus_row(), focus) << "after \"" << typed << "\"";
+    EXPECT_EQ(grid->row_search(), typed);
+  }
+  EXPECT_EQ(grid->grid().focus_row(), 2) << "the whole name: its row";
+  // a character no row's text goes on with: refused, the focus stays
+  type_key('~');
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  EXPECT_EQ(grid->row_search(), typed);
+  key(VK_BACK);
+  EXPECT_EQ(grid->row_search(), typed.substr(0, typed.size() - 1));
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  // a move ends the search: the next letter starts a new one
+  key(VK_UP);
+  EXPECT_EQ(grid->row_search(), "");
+  EXPECT_EQ(grid->grid().focus_row(), 1);
+  // an editable grid types into the cell instead
+  grid->factory().SetReadOnly(false);
+  grid->grid().RefreshContents();
+  type_key('x');
+  EXPECT_NE(grid->editor(), nullptr);
+  EXPECT_EQ(grid->row_search(), "");
+  key(VK_ESCAPE);
 }
 
 }  // namespace

@@ -427,7 +427,28 @@ bool CVQClassicGrid::on_fixed_key(UINT key) {
   }
 }
 
+void CVQClassicGrid::close_row_search() {
+  if (m_row_search.empty()) return;
+  m_row_search.clear();
+  OnCloseSearch();
+}
+
 bool CVQClassicGrid::on_key(UINT key) {
+  if (!m_row_search.empty()) {
+    if (key == VK_BACK) {
+      m_row_search.pop_back();
+      if (m_row_search.empty()) OnCloseSearch();
+      return true;
+    }
+    // a key that types goes on with the search; a move, Escape, Enter or a
+    // function key ends it
+    const bool ends = key == VK_ESCAPE || key == VK_RETURN || key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN) ||
+                      key == VK_INSERT || key == VK_DELETE || (key >= VK_F1 && key <= VK_F24);
+    if (ends) {
+      close_row_search();
+      if (key == VK_ESCAPE) return true;
+    }
+  }
   // a header or footer cell holds the focus: its own keys
   if (m_grid.focus_fixed_row() > 0) return on_fixed_key(key);
   const bool alt = ::GetKeyState(VK_MENU) < 0;
@@ -502,7 +523,21 @@ void CVQClassicGrid::on_char(UINT ch) {
     m_grid.InvalidateAll();
     return;
   }
-  if (!item->IsEditable()) return;
+  if (!item->IsEditable()) {
+    // the rows' search by the focused column
+    if (vqgrd::CVQItemFactory* factory = m_grid.GetFactory();
+        factory && (!m_row_search.empty() || OnOpenSearch(m_grid.focus_col()))) {
+      const std::string text = m_row_search + static_cast<char>(ch);
+      const int row = factory->FindTypedRow(m_grid.focus_col(), m_grid.focus_row(), text);
+      if (row < 0) {
+        ::MessageBeep(MB_OK);
+        return;
+      }
+      m_row_search = text;
+      m_grid.SetFocusCell(m_grid.focus_col(), row);
+    }
+    return;
+  }
   if (item->HasDropDown() && item->GetPicker() == vqgrd::Grid_picker::none) {
     // a list cell: typing opens its choices and searches them
     if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
@@ -512,6 +547,7 @@ void CVQClassicGrid::on_char(UINT ch) {
 }
 
 void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
+  close_row_search();
   ::SetFocus(m_hWnd);
   if (const int edge = m_grid.column_edge_at(p); edge >= 0 && !twice) {
     // a title's right edge: the column's width follows the mouse
@@ -784,7 +820,8 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      m_grid.Invalidate(m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row()));
+      if (message == WM_KILLFOCUS) close_row_search();
+      m_grid.Invalidate(m_grid.focus_rect());
       return 0;
     default:
       break;
