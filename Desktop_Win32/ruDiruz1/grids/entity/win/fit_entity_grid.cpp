@@ -169,7 +169,7 @@ bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
 }
 
 void CFitEntityGrid::track_focus(bool gained) {
-  if (!m_hWnd || ::GetFocus() != m_hWnd) return;
+  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd) return;
   const kernel::qItem* item =
       grid().focus_fixed_row() > 0 ? nullptr : m_factory->doc_port().item_at(grid().focus_row());
   const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};

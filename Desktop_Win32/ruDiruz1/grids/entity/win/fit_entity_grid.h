@@ -71,6 +71,11 @@ public:
   bool FilterFindDialog();
   // "Find Item...": the focus on the next row whose item's text holds the text typed.
   bool FindItemDialog();
+  // Whether the focused row's item becomes the item the program works on
+  // while the grid has the focus (on by default); off in a panel that shows
+  // the pages of that item, which would leave the grid's page.
+  void SetFocusTracking(bool on) noexcept { m_bTrackFocus = on; }
+  [[nodiscard]] bool GetFocusTracking() const noexcept { return m_bTrackFocus; }
   // Ctrl+Up and Ctrl+Down: the focus on the first row of the header, data
   // or footer zone, in the focused column; false when the grid has no such
   // zone to jump to.
@@ -95,6 +100,7 @@ private:
   // activator's); told on focus gain and on each move to another item.
   void track_focus(bool gained);
   kernel::Item_id m_tracked_item;
+  bool m_bTrackFocus = true;
   bool refused();
   // The dragged row let go at a point of this window: dropped on the grid under it.
   void drop_at(POINT client);
