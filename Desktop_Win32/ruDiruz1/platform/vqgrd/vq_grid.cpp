@@ -310,13 +310,15 @@ void CVQGrid::SetFocusCell(int col, int row) {
   if (rows == 0 || cols == 0) return;
   col = std::clamp(col, 0, cols - 1);
   row = std::clamp(row, 0, rows - 1);
-  if (m_focus_fixed > 0) {
+  const bool from_fixed = m_focus_fixed > 0;
+  if (from_fixed) {
     Invalidate(focus_rect());
     m_focus_fixed = 0;
     Invalidate(cell_rect(m_focus_col, m_focus_row));
   }
   if (col == m_focus_col && row == m_focus_row) {
-    EnsureVisible(row);
+    // back from a header or footer row: the row shows again
+    if (from_fixed) EnsureVisible(row);
     return;
   }
   Invalidate(cell_rect(m_focus_col, m_focus_row));
