@@ -1146,6 +1146,16 @@ TEST_F(Entity_grid_window, CtrlUpAndDownJumpBetweenTheHeaderTheRowsAndTheFooter)
   EXPECT_EQ(g.focus_row(), 1) << "the link focused before stays for the way back";
   ctrl_key(VK_UP);
   EXPECT_EQ(g.focus_fixed_row(), 1) << "nothing above the header zone";
+  // F2 edits the focused header cell's expression; Escape leaves it
+  key(VK_LEFT);
+  ASSERT_EQ(g.focus_col(), 0);
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_EQ(AfxGetWindowText(grid->editor()), "\"Links of \" & self.Name");
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_EQ(g.focus_fixed_row(), 1);
+  key(VK_RIGHT);
   // the row keys do nothing on the header: F3 adds no link
   key(VK_F3);
   EXPECT_EQ(grid->factory().GetRowNumber(), 3);
