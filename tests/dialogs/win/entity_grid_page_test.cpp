@@ -609,6 +609,9 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   settle();
   EXPECT_EQ(first->get_property_str("Name"), "Bridge");
   EXPECT_EQ(locations->grid().GetItem(0, 0)->GetText(), "Bridge");
+  // the panel's page stays: the row focused in its grid does not become the item it shows
+  EXPECT_FALSE(locations->GetFocusTracking());
+  EXPECT_NE(kernel::focus_activator.selected_item, first->GetId());
 
   ::RedrawWindow(sheet->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   pump();
@@ -650,6 +653,17 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(listed->factory().GetRowNumber(), 6);
   EXPECT_TRUE(::IsWindowVisible(listed->m_hWnd));
+  // in the explorer the row focused in a page's grid is the item the program works on
+  EXPECT_TRUE(listed->GetFocusTracking());
+  const Vu_rect second = listed->grid().cell_rect(0, 1);
+  const LPARAM on_second = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+  ::SendMessageA(listed->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, on_second);
+  ::SendMessageA(listed->m_hWnd, WM_LBUTTONUP, 0, on_second);
+  pump();
+  ASSERT_NE(listed->factory().doc_port().item_at(1), nullptr);
+  EXPECT_EQ(kernel::focus_activator.selected_item, listed->factory().doc_port().item_at(1)->GetId());
+  kernel::focus_activator.selected_item = {};
+  kernel::focus_activator.pending = false;
   explorer.DestroyWindow();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "grids/entity/entity_factory_column.h"
+#include "grids/entity/entity_pools.h"
+#include "grids/entity/grid_settings_remote.h"
 #include "grids/entity/row_sensor_cache.h"
 
 namespace {
@@ -155,5 +157,71 @@ TEST(Row_sensor_pool, ASecondReturnIsRefusedAndNoObjectIsHandedOutTwice) {
   pool.give_back(c);
   EXPECT_EQ(pool.in_use(), before);
 }
+
+// The row sensors' pool hands out the object returned longest ago first and
+// reports itself to the cache register.
+TEST(Row_sensor_pool, ReturnedObjectsComeBackFirstInFirstOutAndThePoolReportsItsMemory) {
+  Row_sensor_pool& pool = Row_sensor_pool::instance();
+  CEIFCacheObject* a = pool.take();
+  CEIFCacheObject* b = pool.take();
+  ASSERT_TRUE(pool.give_back(a));
+  ASSERT_TRUE(pool.give_back(b));
+  // the free objects of the block come before the two returned last
+  std::vector<CEIFCacheObject*> taken;
+  while (taken.empty() || (taken.back() != a && taken.size() <= Row_sensor_pool::block_size)) taken.push_back(pool.take());
+  EXPECT_EQ(taken.back(), a);
+  CEIFCacheObject* next = pool.take();
+  EXPECT_EQ(next, b) << "then the one returned after it";
+  taken.push_back(next);
+  EXPECT_TRUE(CreateCacheManager()->is_registered(&pool));
+  SCacheMemoryInfo info;
+  pool.GetMemoryInfo(info);
+  EXPECT_EQ(info.name, "CEIFCacheObject");
+  EXPECT_EQ(info.per_block, 1000);
+  EXPECT_GE(info.peak, static_cast<std::int32_t>(taken.size()));
+  EXPECT_EQ(info.handed_out - info.returned, static_cast<std::int32_t>(pool.in_use()));
+  EXPECT_EQ(info.bytes, static_cast<std::size_t>(info.blocks) * 1000 * sizeof(CEIFCacheObject));
+  for (CEIFCacheObject* o : taken) pool.give_back(o);
+}
+
+// A pool of 500: the 500th object fills the first block, the 501st makes a
+// second; memory comes back first in, first out, and a second release is
+// refused and reported.
+TEST(Entity_object_pool, ObjectsComeFromBlocksOf500AndASecondReleaseIsReported) {
+  Entity_object_pool pool("Test_object", 24, 500);
+  EXPECT_TRUE(CreateCacheManager()->is_registered(&pool));
+  std::vector<void*> out;
+  for (int i = 0; i < 500; ++i) out.push_back(pool.GetNew());
+  EXPECT_EQ(pool.capacity(), 500);
+  out.push_back(pool.GetNew());
+  EXPECT_EQ(pool.capacity(), 1000);
+  SCacheMemoryInfo info;
+  pool.GetMemoryInfo(info);
+  EXPECT_EQ(info.name, "Test_object");
+  EXPECT_EQ(info.blocks, 2);
+  EXPECT_EQ(info.per_block, 500);
+  EXPECT_EQ(info.peak, 501);
+  EXPECT_EQ(info.bytes, 2u * 500u * 24u);
+  EXPECT_STREQ(pool.status(), Entity_object_pool::no_errors);
+  ASSERT_TRUE(pool.Free(out[3]));
+  EXPECT_FALSE(pool.Free(out[3])) << "released twice";
+  EXPECT_STREQ(pool.status(), Entity_object_pool::over_release);
+  int stranger = 0;
+  EXPECT_FALSE(pool.Free(&stranger));
+  EXPECT_EQ(pool.in_use(), 500);
+  // the peak is what was held at once, not how much was asked
+  pool.GetMemoryInfo(info);
+  EXPECT_EQ(info.peak, 501);
+  EXPECT_EQ(info.returned, 1);
+  // first in, first out: the second block's free slots before the one returned
+  void* next = pool.GetNew();
+  EXPECT_NE(next, out[3]);
+  out.push_back(next);
+  pool.DeleteCache();
+  EXPECT_EQ(pool.GetNew(), nullptr) << "a deleted pool hands out nothing";
+  for (void* p : out)
+    if (p != out[3]) pool.Free(p);
+}
+
 
 }  // namespace

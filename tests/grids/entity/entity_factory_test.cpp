@@ -9,6 +9,7 @@
 #include "grids/entity/column_presentation.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/entity_pools.h"
 #include "grids/entity/grid_key_rules.h"
 #include "grids/entity/cell_rules.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
@@ -799,6 +800,13 @@ TEST_F(Entity_factory, AnActivitysLinksGridListsItsLinksAndFollowsNewOnes) {
   EXPECT_EQ(factory->doc_port().item_at(1), store->GetQItem("K02"));
   EXPECT_EQ(factory->doc_port().item_at(2), store->GetQItem("K08"));
   EXPECT_EQ(factory->GetColumnTitle(1), "Successor");
+  // a header row naming the activity, a footer row counting its links
+  EXPECT_EQ(grid.header_rows_no(), 3);
+  EXPECT_EQ(grid.footer_rows_no(), 1);
+  ASSERT_NE(grid.GetFixedItem(0, 1), nullptr);
+  EXPECT_EQ(grid.GetFixedItem(0, 1)->GetText(), "Links of " + a12->get_property_str("Name"));
+  ASSERT_NE(grid.GetFixedItem(3, 2), nullptr);
+  EXPECT_EQ(grid.GetFixedItem(3, 2)->GetText(), "3 links");
   EXPECT_EQ(factory->columns().at(1)->Type, column_type::reference);
   EXPECT_EQ(cell(1, 0).GetText(), a12->GetDisplayText());
   EXPECT_TRUE(cell(0, 0).HasDropDown());
@@ -925,8 +933,13 @@ TEST_F(Entity_factory, TheContextMenuKeepsItsColumnForTheNewColumnCommands) {
 // reads them again with every row; without a definition neither changes
 // anything.
 TEST_F(Entity_factory, ColumnsAndTheGridRefreshReadTheDefinitionAgain) {
+  const std::int32_t mirrors_before = column_mirror_pool().in_use();
   CEntityItemFactory& f = open("LocationGrid", "self.Locations");
   ASSERT_TRUE(f.remote_control() && f.remote_control()->HasMirrors());
+  // the remote control and its mirrors live in their pools
+  EXPECT_GE(remote_control_pool().in_use(), 1);
+  EXPECT_EQ(column_mirror_pool().in_use() - mirrors_before,
+            static_cast<std::int32_t>(f.remote_control()->columns_in_order().size()));
   ASSERT_EQ(grid.column_width(1), 40);
   kernel::qItem* unit = store->GetQItem("LS_Unit");
   ASSERT_NE(unit, nullptr);
@@ -1562,6 +1575,46 @@ TEST(Grid_keys, TheGridsOwnKeysAfterItsMacros) {
   EXPECT_FALSE(is_modifier_key(grid_key::f3));
 }
 
+// Ctrl+Up and Ctrl+Down over grids of h fixed rows (the title and the extra
+// header rows with the f footer rows) and n rows in all.
+TEST(Grid_zones, CtrlUpAndDownJumpBetweenTheHeaderDataAndFooterZones) {
+  using Z = Grid_zone;
+  struct Case {
+    int h, f, n;
+    Z from;
+    bool up;
+    Z to;
+    int row;  // the row the jump focuses, -1 when there is none
+  };
+  const Case cases[] = {
+      // two extra header rows, one footer row, ten data rows: n = 14
+      {4, 1, 14, Z::data, true, Z::header, 1},
+      {4, 1, 14, Z::footer, true, Z::data, 3},
+      {4, 1, 14, Z::header, false, Z::data, 3},
+      {4, 1, 14, Z::data, false, Z::footer, 13},
+      // nothing above the header zone, nothing below the footer zone
+      {4, 1, 14, Z::header, true, Z::header, 1},
+      {4, 1, 14, Z::footer, false, Z::footer, 13},
+      // one data row: the jumps pass over the data zone
+      {3, 1, 4, Z::header, false, Z::footer, 3},
+      {3, 1, 4, Z::footer, true, Z::header, 1},
+      // no extra header row, no footer row: no zone to land in
+      {1, 0, 6, Z::data, true, Z::header, -1},
+      {1, 0, 6, Z::data, false, Z::footer, -1},
+  };
+  for (const Case& c : cases) {
+    const Z to = grid_zone_jump(c.from, c.up, c.h, c.f, c.n);
+    EXPECT_EQ(to, c.to) << c.h << "," << c.f << "," << c.n << " from " << static_cast<int>(c.from);
+    EXPECT_EQ(grid_zone_row(to, c.h, c.f, c.n), c.row) << c.h << "," << c.f << "," << c.n;
+  }
+  // the zone of each row of a grid with two extra header rows and a footer row
+  EXPECT_EQ(grid_zone_of(0, 4, 1, 14), Z::header);
+  EXPECT_EQ(grid_zone_of(2, 4, 1, 14), Z::header);
+  EXPECT_EQ(grid_zone_of(3, 4, 1, 14), Z::data);
+  EXPECT_EQ(grid_zone_of(12, 4, 1, 14), Z::data);
+  EXPECT_EQ(grid_zone_of(13, 4, 1, 14), Z::footer);
+}
+
 TEST_F(Entity_factory, F3AddsAnElementAfterTheFocusedRowAsOneUndoStep) {
   CEntityItemFactory& f = open("ResourceGrid");
   kernel::qCollection* resources = road->get_collection("Resources");
@@ -1713,12 +1766,37 @@ TEST_F(Entity_factory, AddingOnATreesChildRowAddsASiblingAmongItsParentsChildren
   thread->undo();
   EXPECT_EQ(costs->GetItemsNo(), cost_count);
 
-  // a top row: a new activity after the focused one's
+  // a top row: a new activity after the focused one's, which closes so
+  // that the new row shows right below it
+  ASSERT_EQ(f.doc_port().row(0)->state, node_state::expanded);
   const int top = f.AddElement(0, 0);
-  ASSERT_GE(top, 0) << f.last_error();
+  ASSERT_EQ(top, 1) << f.last_error();
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
   EXPECT_EQ(activities->GetItemsNo(), activity_count + 1);
   EXPECT_EQ(activities->GetItemPos(*f.doc_port().item_at(top)), 1);
   thread->undo();
+  controller.on_idle();
+  // refused, the row opens again
+  f.SetActionOnNewElement("0");
+  ASSERT_TRUE(f.ExpandNode(0));
+  EXPECT_EQ(f.AddElement(0, 0), -1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded) << "nothing added: the branch stays open";
+  f.SetActionOnNewElement("");
+  // F4 opens the row for the children its action adds, and closes it again when it adds none
+  ASSERT_TRUE(f.CollapseNode(0));
+  f.SetActionOnF4("Element.Costs.AddNew()");
+  const int costs_before = costs->GetItemsNo();
+  (void)f.AddElement(1, 0);
+  EXPECT_EQ(costs->GetItemsNo(), costs_before + 1) << f.last_error();
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded) << "the new child shows";
+  thread->undo();
+  controller.on_idle();
+  ASSERT_TRUE(f.CollapseNode(0));
+  f.SetActionOnF4("0");
+  (void)f.AddElement(1, 0);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
+  f.SetActionOnF4("");
+  ASSERT_TRUE(f.ExpandNode(0));
 
   // a child row is deleted from its parent's children
   ASSERT_EQ(f.doc_port().item_at(1), store->GetQItem("A11_C"));

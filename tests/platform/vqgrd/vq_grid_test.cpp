@@ -90,3 +90,84 @@ TEST(Vq_grid, WithoutFixedColumnsTheFirstColumnsScrollAway) {
 }
 
 }  // namespace
+
+namespace {
+
+class Focus_canvas : public vqgrd::iGrid_canvas {
+public:
+  std::vector<Vu_rect> focus_fills;
+  void fill(const Vu_rect& r, std::uint32_t colour) override {
+    if (colour == vqgrd::grid_colour::focus) focus_fills.push_back(r);
+  }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t, int) override {}
+};
+
+}  // namespace
+
+// A header or footer cell takes the focus and gives it back to the data row
+// focused before; the focus is painted on it alone.
+TEST(Vq_grid, AHeaderOrFooterCellHoldsTheFocusAndGivesItBackToTheDataRow) {
+  Wide_factory factory;
+  vqgrd::CVQGrid grid;
+  grid.SetFactory(&factory);
+  grid.SetClientSize(400, 200);
+  grid.SetFixedRows(4, 1);  // two extra header rows, one footer row
+  grid.SetFocusCell(1, 5);
+  EXPECT_EQ(grid.focus_grid_row(), 8);
+  EXPECT_FALSE(grid.SetFocusFixedCell(1, 4)) << "the grid has three fixed rows";
+  EXPECT_FALSE(grid.SetFocusFixedCell(1, 0));
+  ASSERT_TRUE(grid.SetFocusFixedCell(2, 3));
+  EXPECT_EQ(grid.focus_fixed_row(), 3);
+  EXPECT_EQ(grid.focus_col(), 2);
+  EXPECT_EQ(grid.focus_row(), 5) << "the data row stays for the way back";
+  EXPECT_EQ(grid.focus_grid_row(), 3 + 10) << "the footer row is the grid's last";
+  EXPECT_EQ(grid.focus_rect().top, grid.footer_top());
+  Focus_canvas canvas;
+  grid.Paint(canvas);
+  ASSERT_EQ(canvas.focus_fills.size(), 1u);
+  EXPECT_EQ(canvas.focus_fills[0].top, grid.fixed_rect(2, 3).top);
+  EXPECT_TRUE(grid.SetFocusFixedCell(0, 1));
+  EXPECT_EQ(grid.focus_grid_row(), 1);
+  // back on the same data row: only the fixed focus goes
+  grid.SetFocusCell(2, 5);
+  EXPECT_EQ(grid.focus_fixed_row(), 0);
+  EXPECT_EQ(grid.focus_row(), 5);
+  // fewer fixed rows: a focus on a row that went comes back to the data rows
+  ASSERT_TRUE(grid.SetFocusFixedCell(0, 3));
+  grid.SetFixedRows(2, 0);
+  EXPECT_EQ(grid.focus_fixed_row(), 0);
+}
+
+namespace {
+
+class Named_factory : public vqgrd::CVQItemFactory {
+public:
+  std::vector<std::string> names{"Alpha", "beta", "Bravo", "alder", ""};
+  [[nodiscard]] int GetColNumber() const override { return 1; }
+  [[nodiscard]] int GetRowNumber() const override { return static_cast<int>(names.size()); }
+  [[nodiscard]] std::string GetColumnTitle(int) override { return "Name"; }
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int, int row) override {
+    auto item = std::make_unique<vqgrd::CVQGridItem>();
+    item->SetText(names[static_cast<std::size_t>(row)]);
+    return item;
+  }
+};
+
+}  // namespace
+
+// The rows' typed search: from the focused row on, going round, ASCII
+// letters in any case; nothing for an empty text or one no row begins with.
+TEST(Vq_grid, TheTypedSearchFindsTheFirstRowFromTheFocusWhoseTextBeginsWithIt) {
+  Named_factory f;
+  struct Case {
+    int from;
+    const char* text;
+    int row;
+  };
+  for (const Case c : {Case{0, "a", 0}, Case{1, "a", 3}, Case{4, "al", 0}, Case{0, "B", 1}, Case{2, "b", 2},
+                       Case{3, "br", 2}, Case{0, "bx", -1}, Case{0, "", -1}, Case{0, "alphabet", -1}, Case{9, "be", 1}})
+    EXPECT_EQ(f.FindTypedRow(0, c.from, c.text), c.row) << c.from << " \"" << c.text << "\"";
+  EXPECT_EQ(f.FindTypedRow(1, 0, "a"), -1) << "no such column";
+}

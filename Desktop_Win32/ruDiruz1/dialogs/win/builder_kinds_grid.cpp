@@ -6,6 +6,7 @@
 
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "dialogs/win/dyn_property_page.h"
 #include "controls/pickers/win/calendar_view.h"
 #include "controls/views/palette_drop_down.h"
 #include "grids/entity/win/entity_grid_control.h"
@@ -77,6 +78,11 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   if (!control->Create("", WS_VISIBLE | WS_TABSTOP, rc, &parent, static_cast<UINT>(d.id)) || !grid.m_hWnd)
     return nullptr;
   grid.Open();
+  // a panel shows the pages of the item the user works on: a row focused on
+  // its own page would take the page away
+  if (const auto* page = dynamic_cast<const CDynPropertyPage*>(&parent);
+      page && (page->GetCreatorFlags() & page_creator::entity_sheet))
+    grid.SetFocusTracking(false);
   // a definition the grid could only partly read is listed with the build's problems
   for (const std::string& problem : grid.factory().load_report().problems)
     builder.note_problem("control " + std::to_string(d.id) + ": " + problem);

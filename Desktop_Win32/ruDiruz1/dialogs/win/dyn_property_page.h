@@ -111,6 +111,7 @@ public:
 
   // The kind of host the page lives in (page_creator); explorer by default.
   void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
+  [[nodiscard]] int GetCreatorFlags() const noexcept { return m_nCreatorFlags; }
   // A page of one definition, whatever the item's type has (0: none, the
   // property list; -1: the type's).
   void SetDefinitionId(std::int32_t id) noexcept { m_nFixedDefinition = id; }

@@ -167,6 +167,26 @@ int CEntityItemFactory::AddElement(int mode, int focused_row) {
   const std::string& action = mode == 1 ? m_action_f4 : m_action_new;
   if (mode == 1 && action.empty()) return -1;
   const kernel::qItem_ptr row_item(m_port.item_at(focused_row));
+  // a tree row closes before an element goes in after it, so that the new
+  // row shows right below it; F4 opens it, so that the children its action
+  // adds show. Nothing added: the row opens or closes again.
+  int turned = node_state::leaf;
+  if (is_tree() && row_item) {
+    if (mode == 0 && CollapseNode(focused_row))
+      turned = node_state::collapsed;
+    else if (mode == 1 && ExpandNode(focused_row))
+      turned = node_state::expanded;
+  }
+  const int rows_before = GetRowNumber();
+  auto turn_back = [&] {
+    if (turned == node_state::leaf || GetRowNumber() > rows_before) return;
+    if (const int row = m_port.position_of(*row_item); row >= 0) {
+      if (turned == node_state::collapsed)
+        (void)ExpandNode(row);
+      else
+        (void)CollapseNode(row);
+    }
+  };
   kernel::qItem_ptr made;
   const bool ok = in_one_change([&] {
     if (!action.empty()) {
@@ -191,8 +211,12 @@ int CEntityItemFactory::AddElement(int mode, int focused_row) {
     if (at >= 0 && at + 1 < c->GetItemsNo() - 1) c->move(c->GetItemsNo() - 1, at + 1);
     return true;
   });
-  if (!ok) return -1;
+  if (!ok) {
+    turn_back();
+    return -1;
+  }
   ReloadRows();
+  turn_back();
   return row_of(made.get());
 }
 

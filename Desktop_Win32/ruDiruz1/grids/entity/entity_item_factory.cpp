@@ -426,6 +426,11 @@ void CEntityItemFactory::LoadState() {
       m_columns.put(std::move(column));
     }
   }
+  // the definition's counts of extra header and footer rows, where it gives them
+  if (const int h = read_i32(grid, "HeaderRows"), f = read_i32(grid, "FooterRows"); h > 0 || f > 0) {
+    m_footer_rows = std::max(0, f);
+    m_header_rows = std::max(0, h) + m_footer_rows;
+  }
   m_columns.clear_header_expressions();
   if (kernel::qCollection* headers = grid.get_collection("Expressions")) {
     for (std::int32_t i = 0; i < headers->GetItemsNo(); ++i) {
@@ -1146,7 +1151,7 @@ variant CEntityItemFactory::RowValue(int col, int row) {
   if (!sensor || sensor->item() != item) {
     sensor = c->RowSensors->create(row, item, value_expression_of(c->Expression), sensor_controller());
   }
-  return sensor->value();
+  return sensor ? sensor->value() : variant{};
 }
 
 namespace {

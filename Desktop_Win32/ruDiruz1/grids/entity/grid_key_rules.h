@@ -47,3 +47,17 @@ inline constexpr std::string_view key_modifiers_variable = "_ppKeyModifiers";
 
 // What a new-element action answers to have the grid create the element itself.
 inline constexpr long default_element_creation = 8000000;
+
+// The zones Ctrl+Up and Ctrl+Down jump between, over a grid of n rows in all
+// of which h are fixed (the title and the extra header rows, with the f
+// footer rows): the header zone (rows 0 to h - f - 1), the data zone (h - f
+// to n - f - 1) and the footer zone (the last f).
+enum class Grid_zone { header = 0, data = 1, footer = 2 };
+[[nodiscard]] Grid_zone grid_zone_of(int grid_row, int h, int f, int n) noexcept;
+// The row a jump to the zone focuses: header row 1, the first data row or
+// the first footer row; -1 when the zone is not there to jump to (no extra
+// header row, fewer than two data rows, no footer row).
+[[nodiscard]] int grid_zone_row(Grid_zone zone, int h, int f, int n) noexcept;
+// The zone Ctrl+Up (up) or Ctrl+Down leads to from the zone, skipping a data
+// zone of fewer than two rows; the same zone when there is nothing to jump to.
+[[nodiscard]] Grid_zone grid_zone_jump(Grid_zone from, bool up, int h, int f, int n) noexcept;

@@ -38,8 +38,8 @@ void CEIFRemoteControl::RebuildMirrors() {
   for (std::int32_t i = 0; i < columns->GetItemsNo(); ++i) {
     kernel::qItem* c = columns->GetItemAtPos(i);
     if (!c) continue;
-    CEIFColumnRC mirror(*c);
-    const std::int32_t id = mirror.GetId();
+    auto mirror = std::make_unique<CEIFColumnRC>(*c);
+    const std::int32_t id = mirror->GetId();
     m_mirrors.insert_or_assign(id, std::move(mirror));
   }
   for (const CEIFColumnRC* m : columns_in_order()) m_shown.push_back(m->GetId());
@@ -48,7 +48,7 @@ void CEIFRemoteControl::RebuildMirrors() {
 std::vector<const CEIFColumnRC*> CEIFRemoteControl::columns_in_order() const {
   std::vector<const CEIFColumnRC*> out;
   for (const auto& [id, m] : m_mirrors)
-    if (m.GetPosition() >= 0) out.push_back(&m);
+    if (m->GetPosition() >= 0) out.push_back(m.get());
   std::stable_sort(out.begin(), out.end(),
                    [](const CEIFColumnRC* a, const CEIFColumnRC* b) {
                      return std::pair(!a->IsVisible(), a->GetPosition()) < std::pair(!b->IsVisible(), b->GetPosition());
@@ -59,7 +59,7 @@ std::vector<const CEIFColumnRC*> CEIFRemoteControl::columns_in_order() const {
 const CEIFColumnRC* CEIFRemoteControl::mirror_at(int grid_column) const {
   if (grid_column < 0 || grid_column >= static_cast<int>(m_shown.size())) return nullptr;
   const auto it = m_mirrors.find(m_shown[static_cast<std::size_t>(grid_column)]);
-  return it == m_mirrors.end() ? nullptr : &it->second;
+  return it == m_mirrors.end() ? nullptr : it->second.get();
 }
 
 bool CEIFRemoteControl::run_on(int grid_column, const std::string& statement, std::string& error) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,9 @@
 class CEIFColumnRC {
 public:
   explicit CEIFColumnRC(kernel::qItem& column) : m_item(&column) {}
+  // Memory from the mirrors' pool (entity_pools.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
   [[nodiscard]] kernel::qItem& item() const noexcept { return *m_item; }
   [[nodiscard]] std::int32_t GetId() const;
   [[nodiscard]] std::string GetName() const { return m_item->get_property_str("Name"); }
@@ -60,6 +64,9 @@ public:
   using Statement_runner = std::function<bool(kernel::qItem& self, const std::string& statement, std::string& error)>;
 
   CEIFRemoteControl(kernel::qItem& settings, Statement_runner run);
+  // Memory from the remote controls' pool (entity_pools.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
   // Runs the settings dialog's statement outside one store change (the
   // dialog's own changes are undo steps of their own); unset, `run` does.
   void set_dialog_runner(Statement_runner run) { m_run_dialog = std::move(run); }
@@ -117,6 +124,6 @@ private:
 
   kernel::qItem_ptr m_settings;
   Statement_runner m_run, m_run_dialog;
-  std::map<std::int32_t, CEIFColumnRC> m_mirrors;  // by the column's Id
+  std::map<std::int32_t, std::unique_ptr<CEIFColumnRC>> m_mirrors;  // by the column's Id
   std::vector<std::int32_t> m_shown;               // the Ids of the grid's columns, in its order
 };

@@ -25,27 +25,50 @@ void CEIFCacheObject::bind(kernel::qItem* item, const std::string& expression, V
 }
 
 Row_sensor_pool& Row_sensor_pool::instance() {
-  static Row_sensor_pool pool;
-  return pool;
+  // never destroyed: sensors go back to it from static destructors
+  static auto* pool = new Row_sensor_pool;
+  return *pool;
 }
+
+Row_sensor_pool::Row_sensor_pool() { CreateCacheManager()->RegisterCache(this, 3000, false); }
 
 CEIFCacheObject* Row_sensor_pool::take() {
   std::lock_guard lock(m_lock);
+  if (m_deleted) return nullptr;
   if (m_free.empty()) {
     m_blocks.push_back(std::make_unique<CEIFCacheObject[]>(block_size));
     CEIFCacheObject* block = m_blocks.back().get();
-    for (std::size_t i = block_size; i-- > 0;) {
+    for (std::size_t i = 0; i < block_size; ++i) {
       block[i].m_in_pool = true;
       m_free.push_back(&block[i]);
     }
   }
-  CEIFCacheObject* object = m_free.back();
-  m_free.pop_back();
+  // the one returned longest ago first
+  CEIFCacheObject* object = m_free.front();
+  m_free.pop_front();
   object->m_in_pool = false;
   object->changes = 0;
   ++m_in_use;
+  ++m_handed_out;
   if (m_in_use > m_highest) m_highest = m_in_use;
   return object;
+}
+
+void Row_sensor_pool::DeleteCache() {
+  std::lock_guard lock(m_lock);
+  m_deleted = true;
+}
+
+void Row_sensor_pool::GetMemoryInfo(SCacheMemoryInfo& info) const {
+  std::lock_guard lock(m_lock);
+  info.name = "CEIFCacheObject";
+  info.element_size = sizeof(CEIFCacheObject);
+  info.handed_out = m_handed_out;
+  info.returned = m_handed_out - static_cast<std::int32_t>(m_in_use);
+  info.blocks = static_cast<std::int32_t>(m_blocks.size());
+  info.per_block = static_cast<std::int32_t>(block_size);
+  info.peak = static_cast<std::int32_t>(m_highest);
+  info.bytes = m_blocks.size() * block_size * sizeof(CEIFCacheObject);
 }
 
 bool Row_sensor_pool::give_back(CEIFCacheObject* object) {
@@ -90,6 +113,7 @@ CEIFCacheObject* Row_sensor_cache::create(int row, kernel::qItem* item, const st
   trim(false);
   m_last_row = row;
   CEIFCacheObject* object = Row_sensor_pool::instance().take();
+  if (!object) return nullptr;
   object->bind(item, expression, controller);
   auto& slot = m_rows[row];
   if (slot) Row_sensor_pool::instance().give_back(slot);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/zoZE010/cache_manager.h"
 
 // A client whose one sensor evaluates the column's expression for one row item.
 class CEIFCacheObject final : public CFitClient {
@@ -30,12 +32,19 @@ private:
   bool m_in_pool = false;
 };
 
-// The pool: objects in blocks of 1000, a free list, in-use counts.
-class Row_sensor_pool {
+// The pool: objects in blocks of 1000, handed out again first in, first
+// out, with in-use counts; it reports its memory to the platform's cache
+// register as "CEIFCacheObject".
+class Row_sensor_pool final : public CAbstractCache {
 public:
   static constexpr std::size_t block_size = 1000;
   static Row_sensor_pool& instance();
+  // An object; null once the pool was deleted.
   [[nodiscard]] CEIFCacheObject* take();
+  [[nodiscard]] const char* GetCacheName() const override { return "CEIFCacheObject"; }
+  // From now on the pool hands out nothing (its objects stay to the end).
+  void DeleteCache() override;
+  void GetMemoryInfo(SCacheMemoryInfo& info) const override;
   // False, the object left as it is, when it is in the pool already (a
   // second return) or is none of the pool's.
   bool give_back(CEIFCacheObject* object);
@@ -44,10 +53,13 @@ public:
   [[nodiscard]] std::size_t refused_returns() const;
 
 private:
+  Row_sensor_pool();
   mutable std::mutex m_lock;
   std::vector<std::unique_ptr<CEIFCacheObject[]>> m_blocks;
-  std::vector<CEIFCacheObject*> m_free;
+  std::deque<CEIFCacheObject*> m_free;
   std::size_t m_in_use = 0, m_highest = 0, m_refused = 0;
+  std::int32_t m_handed_out = 0;
+  bool m_deleted = false;
 };
 
 class Row_sensor_cache {

@@ -46,7 +46,7 @@ void CVQGrid::SetFactory(CVQItemFactory* factory) {
   m_factory = factory;
   if (m_factory) m_factory->SetGrid(this);
   m_top = m_left = 0;
-  m_focus_col = m_focus_row = 0;
+  m_focus_col = m_focus_row = m_focus_fixed = 0;
   UpdateLayout();
 }
 
@@ -128,6 +128,7 @@ void CVQGrid::SetFixedRows(int rows, int footer) {
   if (rows - 1 - footer == m_extra_header && footer == m_footer) return;
   m_extra_header = rows - 1 - footer;
   m_footer = footer;
+  if (m_focus_fixed > m_extra_header + m_footer) m_focus_fixed = 0;
   m_fixed_items.clear();
   m_items.clear();
   ScrollTo(m_top);
@@ -309,7 +310,17 @@ void CVQGrid::SetFocusCell(int col, int row) {
   if (rows == 0 || cols == 0) return;
   col = std::clamp(col, 0, cols - 1);
   row = std::clamp(row, 0, rows - 1);
-  if (col == m_focus_col && row == m_focus_row) return;
+  const bool from_fixed = m_focus_fixed > 0;
+  if (from_fixed) {
+    Invalidate(focus_rect());
+    m_focus_fixed = 0;
+    Invalidate(cell_rect(m_focus_col, m_focus_row));
+  }
+  if (col == m_focus_col && row == m_focus_row) {
+    // back from a header or footer row: the row shows again
+    if (from_fixed) EnsureVisible(row);
+    return;
+  }
   Invalidate(cell_rect(m_focus_col, m_focus_row));
   const int previous_row = m_focus_row;
   m_focus_col = col;
@@ -318,6 +329,27 @@ void CVQGrid::SetFocusCell(int col, int row) {
   EnsureColumnVisible(col);
   Invalidate(cell_rect(col, row));
   if (row != previous_row && m_factory) m_factory->OnNewItemFocused(row, previous_row);
+}
+
+bool CVQGrid::SetFocusFixedCell(int col, int fixed_row) {
+  const int cols = GetColNumber();
+  if (cols == 0 || fixed_row < 1 || fixed_row > m_extra_header + m_footer) return false;
+  col = std::clamp(col, 0, cols - 1);
+  Invalidate(focus_rect());
+  m_focus_col = col;
+  m_focus_fixed = fixed_row;
+  EnsureColumnVisible(col);
+  Invalidate(focus_rect());
+  return true;
+}
+
+int CVQGrid::focus_grid_row() const {
+  if (m_focus_fixed == 0) return 1 + m_extra_header + m_focus_row;
+  return m_focus_fixed <= m_extra_header ? m_focus_fixed : m_focus_fixed + GetRowNumber();
+}
+
+Vu_rect CVQGrid::focus_rect() const {
+  return m_focus_fixed > 0 ? fixed_rect(m_focus_col, m_focus_fixed) : cell_rect(m_focus_col, m_focus_row);
 }
 
 void CVQGrid::SetTitleRow(bool shown) {
@@ -344,7 +376,8 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       const Vu_rect cell = cell_rect(c, r);
       if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
-      if (CVQGridItem* item = GetItem(c, r)) item->Draw(canvas, cell, c == m_focus_col && r == m_focus_row);
+      if (CVQGridItem* item = GetItem(c, r))
+        item->Draw(canvas, cell, m_focus_fixed == 0 && c == m_focus_col && r == m_focus_row);
       canvas.line({cell.left, cell.bottom - 1}, {cell.right, cell.bottom - 1}, grid_colour::lines);
       canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
     }
@@ -355,8 +388,9 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       const Vu_rect cell = fixed_rect(c, f);
       if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
-      canvas.fill(cell, grid_colour::header);
-      if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, false);
+      const bool focused = f == m_focus_fixed && c == m_focus_col;
+      canvas.fill(cell, focused ? grid_colour::focus : grid_colour::header);
+      if (CVQGridItem* item = GetFixedItem(c, f)) item->Draw(canvas, cell, focused);
       canvas.frame(cell, grid_colour::lines);
     }
   }
@@ -383,6 +417,28 @@ int CVQOneItemFactory::GetGridRowSize() {
 bool CVQGridItem::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse) {
   CVQItemFactory* factory = m_grid ? m_grid->GetFactory() : nullptr;
   return factory && factory->BuildContextMenu(menu, where, by_mouse);
+}
+
+int CVQItemFactory::FindTypedRow(int col, int from_row, std::string_view text) {
+  const int rows = GetRowNumber();
+  if (rows <= 0 || col < 0 || col >= GetColNumber() || text.empty()) return -1;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto begins = [&](std::string_view shown) {
+    if (shown.size() < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (lower(shown[i]) != lower(text[i])) return false;
+    return true;
+  };
+  from_row = std::clamp(from_row, 0, rows - 1);
+  for (int i = 0; i < rows; ++i) {
+    const int r = (from_row + i) % rows;
+    if (CVQGridItem* held = HeldCellItem(col, r)) {
+      if (begins(held->GetText())) return r;
+      continue;
+    }
+    if (const std::unique_ptr<CVQGridItem> cell = CreateCellItem(col, r); cell && begins(cell->GetText())) return r;
+  }
+  return -1;
 }
 
 bool CVQItemFactory::BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& /*where*/,

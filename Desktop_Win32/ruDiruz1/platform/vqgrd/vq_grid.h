@@ -249,6 +249,10 @@ public:
   virtual bool BuildContextMenu(std::vector<Grid_menu_entry>& menu, const Grid_hit& where, bool by_mouse);
   // The focus moved to another row (previous -1 when there was none).
   virtual void OnNewItemFocused(int /*row*/, int /*previous_row*/) {}
+  // The typed search over the rows: the first row from `from_row` on (going
+  // round) whose cell in the column shows a text beginning with `text`,
+  // ASCII letters in any case; -1 when none does.
+  [[nodiscard]] virtual int FindTypedRow(int col, int from_row, std::string_view text);
   // Puts the preset's columns, order and widths into the factory's columns.
   virtual void ApplyPreset(const Grid_preset& /*preset*/) {}
   // --- presets ---
@@ -404,8 +408,19 @@ public:
 
   [[nodiscard]] int focus_col() const noexcept { return m_focus_col; }
   [[nodiscard]] int focus_row() const noexcept { return m_focus_row; }
-  // Moves the focus (clamped to the grid) and scrolls it into view.
+  // Moves the focus (clamped to the grid) and scrolls it into view; a focus
+  // on a header or footer row comes back to the data rows.
   void SetFocusCell(int col, int row);
+  // The focus on a cell of an extra header or footer row (fixed rows 1..,
+  // the header rows first); false for a row the grid does not have. The
+  // data row focused before stays focus_row() for when the focus comes back.
+  bool SetFocusFixedCell(int col, int fixed_row);
+  // The fixed row holding the focus, 0 while it is on a data row.
+  [[nodiscard]] int focus_fixed_row() const noexcept { return m_focus_fixed; }
+  // The row of the focus among all the grid's rows (as Grid_hit::grid_row).
+  [[nodiscard]] int focus_grid_row() const;
+  // The rectangle of the focused cell, fixed or not.
+  [[nodiscard]] Vu_rect focus_rect() const;
   void MoveFocus(int dcol, int drow) { SetFocusCell(m_focus_col + dcol, m_focus_row + drow); }
 
   void Paint(iGrid_canvas& canvas);
@@ -431,6 +446,7 @@ private:
   int m_top = 0;
   int m_fixed_cols = 0, m_left = 0;
   int m_focus_col = 0, m_focus_row = 0;
+  int m_focus_fixed = 0;
   int m_extra_header = 0, m_footer = 0;
   bool m_title_row = true;
   bool m_buttons_shown = false;

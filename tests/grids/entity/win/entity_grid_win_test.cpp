@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +22,9 @@
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "support/clipboard_text.h"
+#include "support/held_keys.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -48,12 +52,12 @@ protected:
     Served_services::TearDown();
   }
   void open_grid(const char* grid_type = "ResourceGrid", const char* source = "self.Resources",
-                 const char* children = "") {
+                 const char* children = "", const char* root = "Road") {
     auto factory = std::make_unique<CEntityItemFactory>(nullptr);
     factory->SetTreeChildren(children);
     factory->SetGridTypeItem(store->GetQItem(grid_type));
     factory->SetDataSourceText(source);
-    factory->SetRootItem(store->GetQItem("Road"));
+    factory->SetRootItem(store->GetQItem(root));
     grid = std::make_unique<CFitEntityGrid>(std::move(factory));
     ASSERT_TRUE(grid->Create(WS_VISIBLE, RECT{0, 0, 680, 360}, &host, 100));
     grid->Open();
@@ -1117,3 +1121,192 @@ TEST_F(Entity_grid_window, FindItemMovesTheFocusToTheNextItemShowingTheText) {
   EXPECT_FALSE(grid->last_error().empty());
   EXPECT_EQ(dialogs_seen, 4);
 }
+
+namespace {
+
+// The links grid of an activity has a header row naming it and a footer row
+// counting its links: Ctrl+Up and Ctrl+Down jump between the three zones in
+// the focused column, a header or footer cell holds the focus and the arrows
+// lead back to the links; the keys of the rows leave it alone.
+TEST_F(Entity_grid_window, CtrlUpAndDownJumpBetweenTheHeaderTheRowsAndTheFooter) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("LinkGrid", "ActivityLinks(self)", "", "A12"));
+  vqgrd::CVQGrid& g = grid->grid();
+  ASSERT_EQ(g.header_rows_no(), 3);
+  ASSERT_EQ(g.footer_rows_no(), 1);
+  ASSERT_EQ(grid->factory().GetRowNumber(), 3);
+  click(centre_of(1, 1));
+  ASSERT_EQ(::GetFocus(), grid->m_hWnd);
+  const auto ctrl_key = [&](WORD vk) {
+    const kavra_test::Held_keys ctrl{VK_CONTROL};
+    key(vk);
+  };
+  ctrl_key(VK_UP);
+  EXPECT_EQ(g.focus_fixed_row(), 1) << "the header row";
+  EXPECT_EQ(g.focus_col(), 1) << "in the focused column";
+  EXPECT_EQ(g.focus_row(), 1) << "the link focused before stays for the way back";
+  ctrl_key(VK_UP);
+  EXPECT_EQ(g.focus_fixed_row(), 1) << "nothing above the header zone";
+  // F2 edits the focused header cell's expression; Escape leaves it
+  key(VK_LEFT);
+  ASSERT_EQ(g.focus_col(), 0);
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_EQ(AfxGetWindowText(grid->editor()), "\"Links of \" & self.Name");
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_EQ(g.focus_fixed_row(), 1);
+  key(VK_RIGHT);
+  // the row keys do nothing on the header: F3 adds no link
+  key(VK_F3);
+  EXPECT_EQ(grid->factory().GetRowNumber(), 3);
+  ctrl_key(VK_DOWN);
+  EXPECT_EQ(g.focus_fixed_row(), 0);
+  EXPECT_EQ(g.focus_row(), g.top_row()) << "the first link in view";
+  ctrl_key(VK_DOWN);
+  EXPECT_EQ(g.focus_fixed_row(), 2) << "the footer row";
+  ctrl_key(VK_DOWN);
+  EXPECT_EQ(g.focus_fixed_row(), 2) << "nothing below the footer zone";
+  // the footer cell is painted focused; Left moves along it
+  key(VK_LEFT);
+  EXPECT_EQ(g.focus_col(), 0);
+  EXPECT_EQ(g.focus_fixed_row(), 2);
+  key(VK_UP);
+  EXPECT_EQ(g.focus_fixed_row(), 0);
+  EXPECT_EQ(g.focus_row(), 2) << "Up from the footer: the last link";
+  ctrl_key(VK_UP);
+  EXPECT_EQ(g.focus_fixed_row(), 1);
+  key(VK_DOWN);
+  EXPECT_EQ(g.focus_fixed_row(), 0);
+  EXPECT_EQ(g.focus_row(), 0) << "Down from the header: the first link";
+  // a click on the footer cell focuses it too
+  const Vu_rect footer = g.fixed_rect(3, 2);
+  click({footer.left + 4, footer.top + 4});
+  EXPECT_EQ(g.focus_fixed_row(), 2);
+  EXPECT_EQ(g.focus_col(), 3);
+  EXPECT_EQ(g.GetFixedItem(3, 2)->GetText(), "3 links");
+}
+
+// While the grid holds the keyboard focus, its focused row's item is the one
+// the program's item commands and bars work on, once the activation runs.
+TEST_F(Entity_grid_window, TheFocusedRowsItemBecomesTheItemTheProgramWorksOn) {
+  kernel::focus_activator.reset();
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  ::SetFocus(host.m_hWnd);
+  pump();
+  kernel::qItem* second = grid->factory().doc_port().item_at(1);
+  ASSERT_NE(second, nullptr);
+  click(centre_of(0, 1));
+  EXPECT_EQ(kernel::focus_activator.selected_item, second->GetId());
+  EXPECT_TRUE(kernel::focus_activator.pending);
+  kernel::focus_activator.activate_pending(::GetTickCount(), true);
+  EXPECT_EQ(kernel::focus_activator.activated_item, second->GetId());
+  key(VK_DOWN);
+  kernel::qItem* third = grid->factory().doc_port().item_at(2);
+  EXPECT_EQ(kernel::focus_activator.selected_item, third->GetId()) << "each row the focus moves to";
+  kernel::focus_activator.activate_pending(::GetTickCount(), true);
+  EXPECT_EQ(kernel::focus_activator.activated_item, third->GetId());
+  // while a modal dialog runs the item to activate stays
+  kernel::CursorItem::OnEnterModalDialog();
+  key(VK_UP);
+  EXPECT_EQ(kernel::focus_activator.selected_item, third->GetId());
+  kernel::CursorItem::OnExitModalDialog();
+  kernel::focus_activator.reset();
+}
+
+// F3 on the last row in view, or the last but one, scrolls the grid so that
+// the new row shows with a row below it.
+TEST_F(Entity_grid_window, F3OnTheLastRowsInViewScrollsSoTheNewRowShowsWithARowBelowIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  vqgrd::CVQGrid& g = grid->grid();
+  RECT window{}, client{};
+  ::GetWindowRect(grid->m_hWnd, &window);
+  ::GetClientRect(grid->m_hWnd, &client);
+  const int frame = (window.bottom - window.top) - client.bottom;
+  ::SetWindowPos(grid->m_hWnd, nullptr, 0, 0, window.right - window.left,
+                 frame + g.header_height() + 3 * g.row_height() + g.row_height() / 2, SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  ASSERT_EQ(g.page_rows(), 3);
+  ASSERT_EQ(grid->factory().GetRowNumber(), 5);
+  struct Case {
+    int focus;     // the row focused, the grid at its top
+    int top;       // the first row in view after F3
+    int new_slot;  // where the new row shows in the window
+  };
+  for (const Case c : {Case{2, 2, 1}, Case{1, 1, 1}, Case{0, 0, 1}}) {
+    g.ScrollTo(0);
+    click(centre_of(0, c.focus));
+    ASSERT_EQ(g.focus_row(), c.focus);
+    key(VK_F3);
+    ASSERT_EQ(grid->factory().GetRowNumber(), 6) << grid->last_error();
+    EXPECT_EQ(g.focus_row(), c.focus + 1) << "the new row after the focus";
+    EXPECT_EQ(g.top_row(), c.top) << "from row " << c.focus;
+    EXPECT_EQ(g.focus_row() - g.top_row(), c.new_slot) << "from row " << c.focus;
+    thread->undo();
+    settle();
+    grid->Refresh();
+    ASSERT_EQ(grid->factory().GetRowNumber(), 5);
+  }
+}
+
+// Typing on cells that take no typing (a read-only grid) searches the rows by
+// the focused column: each character moves the focus to the first row from
+// the focused one whose text begins with what was typed; a character that
+// leaves no row is refused and the focus stays; Backspace shortens the text,
+// and a move ends the search.
+TEST_F(Entity_grid_window, TypingOnAReadOnlyGridMovesToTheRowWhoseTextBeginsWithIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  grid->factory().SetReadOnly(true);
+  grid->grid().RefreshContents();
+  click(centre_of(0, 0));
+  const std::vector<std::string> names = row_names();
+  ASSERT_GE(names.size(), 3u);
+  const std::string& wanted = names[2];
+  ASSERT_GE(wanted.size(), 2u);
+  const auto type_key = [](char c) {
+    HWND focus = ::GetFocus();
+    const SHORT scan = ::VkKeyScanA(c);
+    ::PostMessageA(focus, WM_KEYDOWN, static_cast<WPARAM>(scan & 0xFF), 1);
+    ::PostMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 1);
+    ::PostMessageA(focus, WM_KEYUP, static_cast<WPARAM>(scan & 0xFF), 0xC0000001);
+    pump();
+  };
+  const auto first_from = [&](int from, const std::string& prefix) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[(static_cast<std::size_t>(from) + i) % names.size()];
+      if (n.size() >= prefix.size() && _strnicmp(n.c_str(), prefix.c_str(), prefix.size()) == 0)
+        return static_cast<int>((static_cast<std::size_t>(from) + i) % names.size());
+    }
+    return -1;
+  };
+  std::string typed;
+  int focus = 0;
+  for (const char c : wanted) {
+    typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    type_key(typed.back());
+    focus = first_from(focus, typed);
+    ASSERT_GE(focus, 0);
+    EXPECT_EQ(grid->grid().focus_row(), focus) << "after \"" << typed << "\"";
+    EXPECT_EQ(grid->row_search(), typed);
+  }
+  EXPECT_EQ(grid->grid().focus_row(), 2) << "the whole name: its row";
+  // a character no row's text goes on with: refused, the focus stays
+  type_key('~');
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  EXPECT_EQ(grid->row_search(), typed);
+  key(VK_BACK);
+  EXPECT_EQ(grid->row_search(), typed.substr(0, typed.size() - 1));
+  EXPECT_EQ(grid->grid().focus_row(), 2);
+  // a move ends the search: the next letter starts a new one
+  key(VK_UP);
+  EXPECT_EQ(grid->row_search(), "");
+  EXPECT_EQ(grid->grid().focus_row(), 1);
+  // an editable grid types into the cell instead
+  grid->factory().SetReadOnly(false);
+  grid->grid().RefreshContents();
+  type_key('x');
+  EXPECT_NE(grid->editor(), nullptr);
+  EXPECT_EQ(grid->row_search(), "");
+  key(VK_ESCAPE);
+}
+
+}  // namespace

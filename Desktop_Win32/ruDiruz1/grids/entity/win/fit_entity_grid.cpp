@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/controls/win/fit_dlg_control_win.h"
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/grid_key_rules.h"
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
@@ -125,9 +127,57 @@ bool CFitEntityGrid::refused() {
 }
 
 bool CFitEntityGrid::AddElement(int mode) {
-  const int row = m_factory->AddElement(mode, grid().focus_row());
+  // the new row goes in below the focus with a row of the grid still in view
+  // below it: from the last row but one the grid scrolls a line, from the
+  // last row in view two
+  vqgrd::CVQGrid& g = grid();
+  const int focused = g.focus_row(), slot = focused - g.top_row(), page = g.page_rows();
+  int lines = 0;
+  if (g.focus_fixed_row() == 0 && slot >= 0) {
+    if (slot + 1 == page - 1 && focused + 1 < g.GetRowNumber())
+      lines = 1;
+    else if (slot + 1 == page)
+      lines = 2;
+  }
+  const int top = g.top_row();
+  const int row = m_factory->AddElement(mode, focused);
+  if (row >= 0 && lines > 0) {
+    g.UpdateLayout();
+    g.ScrollTo(top + lines);
+  }
   after_rows_changed(row);
   return row >= 0 || m_factory->last_error().empty() || refused();
+}
+
+bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
+  vqgrd::CVQGrid& g = grid();
+  const int h = g.header_rows_no(), f = g.footer_rows_no(), n = g.grid_row_count();
+  const int target = grid_zone_row(zone, h, f, n);
+  if (target < 0) return false;
+  const int col = g.focus_col();
+  switch (zone) {
+    case Grid_zone::header:
+      return g.SetFocusFixedCell(col, target);
+    case Grid_zone::data:
+      // the first data row in view
+      g.SetFocusCell(col, g.top_row());
+      return true;
+    case Grid_zone::footer:
+      return g.SetFocusFixedCell(col, h - f);
+  }
+  return false;
+}
+
+void CFitEntityGrid::track_focus(bool gained) {
+  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd) return;
+  const kernel::qItem* item =
+      grid().focus_fixed_row() > 0 ? nullptr : m_factory->doc_port().item_at(grid().focus_row());
+  const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};
+  if (!gained && id == m_tracked_item) return;
+  m_tracked_item = id;
+  const std::uint32_t now = ::GetTickCount();
+  if (!kernel::focus_activator.make_current_item(item, now) && !item && kernel::focus_activator.focus_freeze == 0)
+    kernel::focus_activator.clear_selection(nullptr, now);
 }
 
 bool CFitEntityGrid::DeleteCurrentElement() {
@@ -175,16 +225,24 @@ bool CFitEntityGrid::PasteRows() {
 bool CFitEntityGrid::PreKeyDown(UINT key) {
   const bool alt = ::GetKeyState(VK_MENU) < 0;
   const Grid_key_state state{::GetKeyState(VK_CONTROL) < 0 && !alt, ::GetKeyState(VK_SHIFT) < 0, alt};
-  const int row = grid().focus_row();
+  // a header or footer cell holds the focus: no row, its keys are the grid's
+  const bool fixed = grid().focus_fixed_row() > 0;
+  const int row = fixed ? -1 : grid().focus_row();
   if (m_factory->RunKeyMacros(key, grid_key_modifiers(state), row)) {
     after_rows_changed(-1);
     return true;
   }
-  switch (grid_key_action(key, state)) {
-    case Grid_key_action::zone_up:
-    case Grid_key_action::zone_down:
-      // the focus stays among the data rows
-      return true;
+  const Grid_key_action action = grid_key_action(key, state);
+  if (action == Grid_key_action::zone_up || action == Grid_key_action::zone_down) {
+    const vqgrd::CVQGrid& g = grid();
+    const int h = g.header_rows_no(), f = g.footer_rows_no(), n = g.grid_row_count();
+    const Grid_zone from = grid_zone_of(g.focus_grid_row(), h, f, n);
+    const Grid_zone to = grid_zone_jump(from, action == Grid_key_action::zone_up, h, f, n);
+    if (to != from) JumpToZone(to);
+    return true;
+  }
+  if (fixed) return false;
+  switch (action) {
     case Grid_key_action::copy:
       CopyRows();
       return true;
@@ -307,6 +365,34 @@ void CFitEntityGrid::drop_at(POINT client) {
 }
 
 LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS: {
+      const LRESULT result = dispatch(message, wParam, lParam);
+      track_focus(true);
+      return result;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = dispatch(message, wParam, lParam);
+      // the main view's focus is kept for the control around the grid
+      if (CFitDlgControl* control = as_fit_dlg_control(CWnd::FromHandlePermanent(::GetParent(m_hWnd))))
+        control->StoreFocusState(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+      return result;
+    }
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_COMMAND: {
+      const LRESULT result = dispatch(message, wParam, lParam);
+      track_focus(false);
+      return result;
+    }
+    default:
+      return dispatch(message, wParam, lParam);
+  }
+}
+
+LRESULT CFitEntityGrid::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT mouse{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (message == WM_LBUTTONDOWN && ::GetKeyState(VK_CONTROL) < 0) {
     const vqgrd::Grid_hit hit = grid().HitTest({mouse.x, mouse.y});

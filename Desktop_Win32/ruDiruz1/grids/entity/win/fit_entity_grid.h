@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grids/entity/entity_item_factory.h"
+#include "grids/entity/grid_key_rules.h"
 
 class Calendar_ctrl;
 class CColorManager;
@@ -70,6 +71,15 @@ public:
   bool FilterFindDialog();
   // "Find Item...": the focus on the next row whose item's text holds the text typed.
   bool FindItemDialog();
+  // Whether the focused row's item becomes the item the program works on
+  // while the grid has the focus (on by default); off in a panel that shows
+  // the pages of that item, which would leave the grid's page.
+  void SetFocusTracking(bool on) noexcept { m_bTrackFocus = on; }
+  [[nodiscard]] bool GetFocusTracking() const noexcept { return m_bTrackFocus; }
+  // Ctrl+Up and Ctrl+Down: the focus on the first row of the header, data
+  // or footer zone, in the focused column; false when the grid has no such
+  // zone to jump to.
+  bool JumpToZone(Grid_zone zone);
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
@@ -81,8 +91,16 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // The grid's own handling of a message, before the focus tracking.
+  LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   // The rows are read anew: the layout, the scroll bar and the focus follow.
   void after_rows_changed(int focus_row);
+  // While the grid holds the keyboard focus, the item of its focused row is
+  // the one the program's item commands and bars work on (the focus
+  // activator's); told on focus gain and on each move to another item.
+  void track_focus(bool gained);
+  kernel::Item_id m_tracked_item;
+  bool m_bTrackFocus = true;
   bool refused();
   // The dragged row let go at a point of this window: dropped on the grid under it.
   void drop_at(POINT client);

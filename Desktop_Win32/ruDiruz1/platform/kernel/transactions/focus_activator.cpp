@@ -118,6 +118,14 @@ bool uiFocus_activator::select_record(const Pending_selection& record, iSelectio
   return true;
 }
 
+bool uiFocus_activator::make_current_item(const qItem* item, std::uint32_t now) {
+  if (!item || focus_freeze != 0) return false;
+  selected_item = item->GetId();
+  pending = true;
+  due_tick = now + focus_delay_ms;
+  return true;
+}
+
 void uiFocus_activator::unselect_tree_row(qItem* item, const void* row, std::uint32_t now) {
   if (item) unselect_record({Pending_selection::tree_row, item->GetId(), row}, now);
 }

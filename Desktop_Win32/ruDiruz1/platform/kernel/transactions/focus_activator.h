@@ -80,6 +80,10 @@ public:
                        std::uint32_t now);
   bool select_record(const Pending_selection& record, iSelection_container* container, std::uint32_t flags,
                      std::uint32_t now);
+  // The item a window focuses outside the selection containers (the focused
+  // row of a grid in a page): the one to activate, in 500 ms, unless the
+  // focus is frozen; false when frozen or for no item.
+  bool make_current_item(const qItem* item, std::uint32_t now);
   // Unselects: the pending row gives its place to the last item of the set
   // (taken out of the set), any other row leaves the set.
   void unselect_tree_row(qItem* item, const void* row, std::uint32_t now);

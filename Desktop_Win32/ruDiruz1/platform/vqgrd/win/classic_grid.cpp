@@ -393,7 +393,64 @@ LRESULT CALLBACK CVQClassicGrid::child_proc(HWND hwnd, UINT message, WPARAM wPar
   return ::CallWindowProcA(base, hwnd, message, wParam, lParam);
 }
 
+bool CVQClassicGrid::on_fixed_key(UINT key) {
+  const int col = m_grid.focus_col(), fixed = m_grid.focus_fixed_row();
+  const int footer = m_grid.footer_rows_no(), extra = m_grid.header_rows_no() - 1 - footer;
+  const int rows = m_grid.GetRowNumber();
+  const bool in_header = fixed <= extra;
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+      m_grid.SetFocusFixedCell(col + (key == VK_LEFT ? -1 : 1), fixed);
+      return true;
+    case VK_UP:
+      if (in_header ? fixed > 1 : fixed > extra + 1)
+        m_grid.SetFocusFixedCell(col, fixed - 1);
+      else if (!in_header && rows > 0)
+        m_grid.SetFocusCell(col, rows - 1);
+      else if (!in_header && extra > 0)
+        m_grid.SetFocusFixedCell(col, extra);
+      return true;
+    case VK_DOWN:
+      if (in_header ? fixed < extra : fixed < extra + footer)
+        m_grid.SetFocusFixedCell(col, fixed + 1);
+      else if (in_header && rows > 0)
+        m_grid.SetFocusCell(col, 0);
+      else if (in_header && footer > 0)
+        m_grid.SetFocusFixedCell(col, extra + 1);
+      return true;
+    case VK_F2:
+    case VK_RETURN:
+      return BeginFixedEdit(col, fixed);
+    default:
+      return false;
+  }
+}
+
+void CVQClassicGrid::close_row_search() {
+  if (m_row_search.empty()) return;
+  m_row_search.clear();
+  OnCloseSearch();
+}
+
 bool CVQClassicGrid::on_key(UINT key) {
+  if (!m_row_search.empty()) {
+    if (key == VK_BACK) {
+      m_row_search.pop_back();
+      if (m_row_search.empty()) OnCloseSearch();
+      return true;
+    }
+    // a key that types goes on with the search; a move, Escape, Enter or a
+    // function key ends it
+    const bool ends = key == VK_ESCAPE || key == VK_RETURN || key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN) ||
+                      key == VK_INSERT || key == VK_DELETE || (key >= VK_F1 && key <= VK_F24);
+    if (ends) {
+      close_row_search();
+      if (key == VK_ESCAPE) return true;
+    }
+  }
+  // a header or footer cell holds the focus: its own keys
+  if (m_grid.focus_fixed_row() > 0) return on_fixed_key(key);
   const bool alt = ::GetKeyState(VK_MENU) < 0;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   if (key == VK_LEFT || key == VK_RIGHT) {
@@ -450,6 +507,7 @@ bool CVQClassicGrid::on_key(UINT key) {
 
 void CVQClassicGrid::on_char(UINT ch) {
   if (ch < 32 || ch == 127) return;
+  if (m_grid.focus_fixed_row() > 0 && !m_editor) return;
   // typed ahead of the editor or the list opening: the character follows the first
   if (m_editor) {
     ::SendMessageA(m_editor, WM_CHAR, ch, 1);
@@ -465,7 +523,21 @@ void CVQClassicGrid::on_char(UINT ch) {
     m_grid.InvalidateAll();
     return;
   }
-  if (!item->IsEditable()) return;
+  if (!item->IsEditable()) {
+    // the rows' search by the focused column
+    if (vqgrd::CVQItemFactory* factory = m_grid.GetFactory();
+        factory && (!m_row_search.empty() || OnOpenSearch(m_grid.focus_col()))) {
+      const std::string text = m_row_search + static_cast<char>(ch);
+      const int row = factory->FindTypedRow(m_grid.focus_col(), m_grid.focus_row(), text);
+      if (row < 0) {
+        ::MessageBeep(MB_OK);
+        return;
+      }
+      m_row_search = text;
+      m_grid.SetFocusCell(m_grid.focus_col(), row);
+    }
+    return;
+  }
   if (item->HasDropDown() && item->GetPicker() == vqgrd::Grid_picker::none) {
     // a list cell: typing opens its choices and searches them
     if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
@@ -475,6 +547,7 @@ void CVQClassicGrid::on_char(UINT ch) {
 }
 
 void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
+  close_row_search();
   ::SetFocus(m_hWnd);
   if (const int edge = m_grid.column_edge_at(p); edge >= 0 && !twice) {
     // a title's right edge: the column's width follows the mouse
@@ -494,7 +567,8 @@ void CVQClassicGrid::on_button_down(Vu_point p, bool twice) {
     return;
   }
   if (hit.part == vqgrd::Grid_part::fixed) {
-    // a header or footer cell is edited by a double click
+    // a header or footer cell takes the focus, and is edited by a double click
+    m_grid.SetFocusFixedCell(hit.col, hit.row);
     if (twice) BeginFixedEdit(hit.col, hit.row);
     return;
   }
@@ -526,10 +600,12 @@ bool CVQClassicGrid::ShowContextMenu(LPARAM at) {
     ::ScreenToClient(m_hWnd, &client);
     hit = m_grid.HitTest({client.x, client.y});
   } else {
-    hit.part = vqgrd::Grid_part::cell;
+    const bool fixed = m_grid.focus_fixed_row() > 0;
+    hit.part = fixed ? vqgrd::Grid_part::fixed : vqgrd::Grid_part::cell;
     hit.col = m_grid.focus_col();
-    hit.row = m_grid.focus_row();
-    hit.cell = m_grid.cell_rect(hit.col, hit.row);
+    hit.row = fixed ? m_grid.focus_fixed_row() : m_grid.focus_row();
+    if (fixed) hit.grid_row = m_grid.focus_grid_row();
+    hit.cell = m_grid.focus_rect();
     screen = {hit.cell.left, hit.cell.bottom};
     ::ClientToScreen(m_hWnd, &screen);
   }
@@ -744,7 +820,8 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      m_grid.Invalidate(m_grid.cell_rect(m_grid.focus_col(), m_grid.focus_row()));
+      if (message == WM_KILLFOCUS) close_row_search();
+      m_grid.Invalidate(m_grid.focus_rect());
       return 0;
     default:
       break;

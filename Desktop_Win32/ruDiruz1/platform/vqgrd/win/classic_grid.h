@@ -65,6 +65,13 @@ public:
   // The text typed into the open drop-down and the completion shown after it.
   [[nodiscard]] std::string search_text() const { return m_search ? m_search->typed() : std::string(); }
   [[nodiscard]] std::string search_completion() const { return m_search ? m_search->completion() : std::string(); }
+  // The text typed so far into the rows' search (empty while none runs).
+  // Typing on a cell that takes no typing moves the focus, in its column,
+  // to the first row from the focused one whose text begins with what was
+  // typed; a character that leaves no row is refused with a beep; Backspace
+  // shortens the text; Escape, any other key, a click or the focus leaving
+  // end the search.
+  [[nodiscard]] const std::string& row_search() const noexcept { return m_row_search; }
   // The context menu at a screen point (-1, -1: opened by the keys, at the
   // focused cell) with the factory's entries; the chosen command goes to the
   // factory. False when the factory gives no menu.
@@ -78,11 +85,20 @@ protected:
   virtual bool PreKeyDown(UINT /*key*/) { return false; }
   // A double click on a data row before the grid edits its cell: true when the owner handled it.
   virtual bool PreDoubleClick(int /*row*/) { return false; }
+  // Whether typing on the focused cell, which takes no typing, starts the
+  // rows' search; and the search's end.
+  virtual bool OnOpenSearch(int /*col*/) { return true; }
+  virtual void OnCloseSearch() {}
+  void close_row_search();
   void set_error(std::string error) { m_error = std::move(error); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc);
   void update_scroll_bar();
   bool on_key(UINT key);
+  // The keys of a header or footer cell holding the focus: Left and Right
+  // along the row, Up and Down through the fixed rows and back to the data
+  // rows, F2 and Enter edit its expression.
+  bool on_fixed_key(UINT key);
   void on_char(UINT ch);
   void on_button_down(Vu_point p, bool twice);
   void show_search();
@@ -103,6 +119,7 @@ private:
   std::string m_error;
   std::unique_ptr<vqgrd::iChoice_search> m_search;
   bool m_bDateDropped = false;
+  std::string m_row_search;
   bool m_bBare = false;
   long m_nExtraDlgCode = 0;
   // A column edge the user drags in the title row (-1: none).
