@@ -925,3 +925,36 @@ TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBefore
   });
 }
 
+
+// Setup's type cells drop the cell types: the one taken goes into the column
+// and Ok stores it.
+TEST_F(Simple_editor_window, ATypeCellDropsTheCellTypesAndTheOneTakenReachesTheColumnOnOk) {
+  int types = 0;
+  std::string shown;
+  const int outcome = run([&](Column_editor_window& w) {
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int type = columns.find_column("col_type") + 1;
+    ASSERT_GT(type, 0);
+    click_cell_of(w, ep::column_list, type, 2);  // Start's type cell
+    with_drop_down(
+        [&] {
+          kavra_test::type_characters(L"D");
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          types = list.table().row_count();
+          kavra_test::type_characters(L"A");
+          kavra_test::press({VK_RETURN});
+        });
+    int kind = 0;
+    shown = text_of(columns.cell(1, type - 1));
+    EXPECT_EQ(std::string(w.editor().column_property(1, "Type", -1, kind).to_string().c_str()), "DATE");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  EXPECT_EQ(types, 21);
+  EXPECT_EQ(shown, "DATE");
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->columns.at(1).type, Cell_type::date);
+  EXPECT_EQ(stored()->columns.at(0).type, Cell_type::text);
+}

@@ -750,6 +750,27 @@ TEST_F(Only_visible, AnEditedRowOfTheSimpleListIsWrittenIntoItsColumn) {
         EXPECT_EQ(*source, "self.Cost");
       }
     });
+  // the type cell: a picked cell type goes into the column, one of no type puts the row back
+  struct Type_case {
+    const char* typed;
+    bool taken;
+    Cell_type type;
+  } types[] = {{"CHECKBOX", true, Cell_type::check_box}, {"DATE*", true, Cell_type::date}, {"", true, Cell_type::text},
+               {"NO SUCH TYPE", false, Cell_type::text}};
+  for (const Type_case& c : types)
+    run(false, [&](Simple_column_editor& e) {
+      Simple_column_spreadsheet_knob knob(e);
+      kernel::iTable_spreadsheet& t = knob.table();
+      knob.fill_rows(t, e.working_preset(), 0);
+      const int type_cell = e.working_preset()->level_count + 2;
+      ASSERT_TRUE(t.set_cell(1, 0, variant("Renamed")));
+      ASSERT_TRUE(t.set_cell(1, type_cell, variant(c.typed))) << c.typed;
+      EXPECT_EQ(e.on_list_row_edited(t, 1), c.taken) << c.typed;
+      const Column_definition_record* d = e.listed_column(1);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->type, c.type) << c.typed;
+      EXPECT_EQ(d->name, c.taken ? "Renamed" : "B") << c.typed;
+    });
   // the column editor writes its columns through their properties, not rows
   Column_editor full(&header, "tree", Source_kind::store_collection, contract, nullptr);
   kernel::iTable_spreadsheet t;

@@ -42,14 +42,12 @@ void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   if (!m_hWnd) return;
   if (m_list == editor_panel::column_list) {
     // the yes/no columns (Visible, Show icon) show check boxes that a press
-    // ticks or clears; the type column drops the cell types (Setup's rows
-    // do not write a type)
-    const bool types = !m_owner.editor().is_simple_editor();
+    // ticks or clears; the type column drops the cell types
     for (int x = 0; x < table.column_count(); ++x)
       table.GetColumnAttribs(x + 1, true)
-          ->SetCellKind(table.cell_type(x) == yes_no_column           ? kernel::sheet_kind_check
-                        : types && table.cell_type(x) == combo_column ? kernel::sheet_kind_list
-                                                                      : kernel::sheet_kind_text);
+          ->SetCellKind(table.cell_type(x) == yes_no_column  ? kernel::sheet_kind_check
+                        : table.cell_type(x) == combo_column ? kernel::sheet_kind_list
+                                                             : kernel::sheet_kind_text);
   } else if (m_list == editor_panel::property_list && table.column_count() >= 2) {
     // a name is chosen from the names the selection takes; a named value
     // from the property's values

@@ -1003,6 +1003,18 @@ bool Simple_column_editor::on_list_row_edited(const kernel::iTable_spreadsheet& 
     const variant* v = table.cell(row, at);
     return v ? v->to_long() : 0L;
   };
+  // the type cell drops the cell types: a picked one goes into the column, a
+  // text naming none puts the row back
+  std::string type = text(offset + 2);
+  if (!type.empty() && type.back() == '*') type.pop_back();
+  if (!type.empty()) {
+    const int code = kernel::cell_type_from_name(type);
+    if (code <= 0) return false;
+    const kernel::Column_definition_record* c = listed_column(static_cast<std::size_t>(column));
+    if (c && static_cast<int>(c->type) != code &&
+        !set_column_property(static_cast<std::size_t>(column), "Type", variant(type.c_str())))
+      return false;
+  }
   const std::string source = text(1);
   return write_listed_column(static_cast<std::size_t>(column), text(0), static_cast<std::int32_t>(number(offset + 1)),
                              number(offset + 3) != 0, number(offset + 4) != 0, m_caption_flag ? &source : nullptr);

@@ -419,9 +419,10 @@ public:
   bool move_listed(int row, int by) override;
   bool add_template_after_row(int template_row, int row) override;
   bool add_all_templates_after_row(int row) override;
-  // The row's caption (cell 0), width, visible and show-icon cells after the
-  // expression cells go into the column the row stands for; with the caption
-  // flag also the text of cell 1 as the first set's source expression.
+  // The row's caption (cell 0), width, cell type, visible and show-icon
+  // cells after the expression cells go into the column the row stands for;
+  // with the caption flag also the text of cell 1 as the first set's source
+  // expression. False, with nothing written, for a type no cell type has.
   bool on_list_row_edited(const kernel::iTable_spreadsheet& table, int row) override;
   [[nodiscard]] bool caption_flag() const noexcept { return m_caption_flag; }
   void set_caption_flag(bool on) noexcept { m_caption_flag = on; }
