@@ -378,6 +378,11 @@ TEST_F(Tree_levels, AttributesAndAssociationsOfTheRowTypeGoIntoTheLevels) {
               // only in the tree levels
               EXPECT_FALSE(e.write_attribute_expression(3, 1, "Name"));
               EXPECT_FALSE(e.add_association_level(1, "Crew"));
+              // a new level shows the expressions written for the type its rows carry
+              EXPECT_EQ(e.add_expressions_for_type(types.location), 0);  // the Location level's
+              EXPECT_EQ(e.add_expressions_for_type(types.activity), 1);  // the item rows'
+              EXPECT_EQ(e.add_expressions_for_type(types.crew), 2);      // none yet
+              EXPECT_EQ(e.add_expressions_for_type(nullptr), 2);
               EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
               // an attribute goes into a column's cell of a level, nowhere else
               EXPECT_TRUE(e.write_attribute_expression(3, 1, "Name"));

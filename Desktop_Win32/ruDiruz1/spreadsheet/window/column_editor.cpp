@@ -324,18 +324,25 @@ bool Column_editor::add_association_level(int row, std::string_view association)
   const std::size_t at =
       level >= 0 && static_cast<std::size_t>(level) < m_levels.size() ? static_cast<std::size_t>(level) + 1 : m_levels.size();
   Tree_preview_item added;
-  group_by_association(added, association, m_row_type->target_of(static_cast<std::size_t>(index)));
-  // its rows show what a level carrying the same item shows, else nothing yet
-  added.expression_set_index = static_cast<std::uint16_t>(m_instructions->definition.group_by.size() + 1);
-  for (const Tree_preview_item& other : m_levels)
-    if (other.group_item == added.group_item && other.origin >= 0) {
-      added.expression_set_index = other.expression_set_index;
-      break;
-    }
+  const kernel::qType* target = m_row_type->target_of(static_cast<std::size_t>(index));
+  group_by_association(added, association, target);
+  added.expression_set_index = static_cast<std::uint16_t>(add_expressions_for_type(target));
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
   m_levels_changed = true;
   queue_column_change(collector_instructions(), column_fill_keep, 0, static_cast<int>(at) + 1 - row);
   return true;
+}
+
+int Column_editor::add_expressions_for_type(const kernel::qType* type) const {
+  const int item_rows = m_instructions ? static_cast<int>(m_instructions->definition.group_by.size()) : 0;
+  if (type) {
+    // the set of the first level of the opening tree whose rows carry such items
+    for (std::size_t i = 0; i < m_levels.size(); ++i)
+      if (m_levels[i].origin >= 0 && level_type(static_cast<int>(i)) == type) return m_levels[i].expression_set_index;
+    // the columns' item-row expressions are written for the row type
+    if (type == m_row_type) return item_rows;
+  }
+  return item_rows + 1;  // a set no column has: nothing shows yet
 }
 
 bool Column_editor::set_level_association(int row, std::string_view association) {

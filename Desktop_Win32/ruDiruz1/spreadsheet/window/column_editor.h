@@ -255,6 +255,11 @@ public:
   // row); its group rows carry the associated item and show its name. False
   // for a name that is no association of the row type.
   bool add_association_level(int row, std::string_view association);
+  // The expression set whose expressions a new level whose group rows carry
+  // items of that type shows: that of the first level of the opening tree
+  // carrying such items, the item rows' for the row type, else a set no
+  // column has (it shows nothing until expressions are written).
+  [[nodiscard]] int add_expressions_for_type(const kernel::qType* type) const;
   // The level of that row groups by the association instead; false for the
   // caption row, a row of no level or a name that is no association.
   bool set_level_association(int row, std::string_view association);
