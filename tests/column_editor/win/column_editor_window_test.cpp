@@ -254,6 +254,25 @@ TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothi
   });
 }
 
+// A refresh of a list still waiting on the queue is applied by the resize
+// itself, before the window paints.
+TEST_F(Editor_window, AResizeAppliesTheListsRefreshesStillWaitingOnTheQueue) {
+  run([&](Column_editor_window& w) {
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int visible = columns.find_column("col_visible");
+    ASSERT_GE(visible, 0);
+    ASSERT_EQ(columns.cell(1, visible)->to_long(), 1);
+    ASSERT_TRUE(w.editor().set_visible(1, false));  // queued, not yet delivered
+    EXPECT_EQ(columns.cell(1, visible)->to_long(), 1);
+    EXPECT_FALSE(thread_update_queue().pending().empty());
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1010, 600, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(columns.cell(1, visible)->to_long(), 0);
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1000, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    click_control(w, ep::cancel);
+  });
+}
+
 // In the tree-level list a level's tree definition typed into its row
 // regroups the presentation on OK.
 TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
