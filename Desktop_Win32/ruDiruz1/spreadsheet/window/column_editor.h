@@ -15,7 +15,8 @@
 // the presentation's saved presets, loads the one chosen (a name no preset has loads nothing),
 // saves the columns as edited under the typed name (an empty or blank name is refused with its
 // reason) and deletes a saved one without touching the working preset (`saved_column_preset_names`,
-// `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
+// `load_named_column_preset`, `save_named_preset`, `delete_named_preset`; a preset is saved with
+// the tree levels as compiled and the general settings, which loading brings back); saves and
 // deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
 // it back when the editor is cancelled or closed, so Cancel leaves no trace. Columns are copied
 // into a working copy of the column templates and templates into the columns (`copy_column_to_templates`,
