@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/presentation/tree_preview.h"
 
 using namespace kernel;
 
@@ -237,4 +240,56 @@ TEST(Preset_key, ReadsBackTheTextItMakes) {
     EXPECT_EQ(back.name, k.name) << k.text();
   }
   EXPECT_EQ(Preset_key::from_text("plain").name, "plain");
+}
+
+TEST(Tree_preview, BuiltLevelsCompileBackToTheInstructionsAndTheCompareSeesEveryGroupingChange) {
+  Auto_collector_instructions code;
+  code.key = "tree";
+  code.entry_name = "saved";
+  code.definition.group_by = {"self.Location.Name", "self.Kind"};
+  code.definition.group_items = {"self.Location", ""};
+  code.definition.order_by = {{"Name", false}, {"", true}, {"Start", true}};  // two levels, the item rows
+  std::vector<Tree_preview_item> items{Tree_preview_item{}};  // replaced, not added to
+  Tree_preview_builder().build_tree_preview(code, items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].level, 1);
+  EXPECT_EQ(items[1].level, 2);
+  EXPECT_EQ(items[0].navigation_lines, 1u);  // the first level has one below it
+  EXPECT_EQ(items[1].navigation_lines, 0u);
+  EXPECT_EQ(items[1].order_direction, 1);
+  EXPECT_EQ(items[0].origin, 0);
+
+  Tree_preview_compiler compiler;
+  EXPECT_FALSE(compiler.compile_tree_preview(code).has_value());  // no items given
+  compiler.set_preview_items(&items);
+  const std::optional<Auto_collector_instructions> back = compiler.compile_tree_preview(code, "self.Options");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->definition.group_by, code.definition.group_by);
+  EXPECT_EQ(back->definition.group_items, code.definition.group_items);
+  EXPECT_EQ(back->definition.order_by, code.definition.order_by);
+  EXPECT_EQ(back->options_source, "self.Options");
+  EXPECT_TRUE(back->entry_name.empty());
+  EXPECT_EQ(back->key, "tree");
+
+  // a copy differs by nothing; every grouping field is seen, the place it was built from is not
+  EXPECT_FALSE(Tree_preview_compiler::compare_tree_definitions(items, items));
+  const std::function<void(Tree_preview_item&)> changes[] = {
+      [](Tree_preview_item& i) { i.group_by = "self.Crew"; },
+      [](Tree_preview_item& i) { i.group_item = "self.Crew"; },
+      [](Tree_preview_item& i) { i.order_by = "Finish"; },
+      [](Tree_preview_item& i) { i.order_direction = 1; },
+      [](Tree_preview_item& i) { i.filter = "Duration > 2"; },
+      [](Tree_preview_item& i) { i.set_flag(Tree_preview_item::show_summary_lines, true); },
+      [](Tree_preview_item& i) { i.expression_set_index = 5; },
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    std::vector<Tree_preview_item> changed = items;
+    changes[k](changed[0]);
+    EXPECT_TRUE(Tree_preview_compiler::compare_tree_definitions(items, changed)) << k;
+  }
+  std::vector<Tree_preview_item> moved = items;
+  moved[0].origin = 7;
+  EXPECT_FALSE(Tree_preview_compiler::compare_tree_definitions(items, moved));
+  moved.pop_back();
+  EXPECT_TRUE(Tree_preview_compiler::compare_tree_definitions(items, moved));
 }
