@@ -254,6 +254,25 @@ TEST_F(Editor_window, AResizeLaysTheListsOutByTheEdgesAndASizeTooSmallMovesNothi
   });
 }
 
+// A refresh of a list still waiting on the queue is applied by the resize
+// itself, before the window paints.
+TEST_F(Editor_window, AResizeAppliesTheListsRefreshesStillWaitingOnTheQueue) {
+  run([&](Column_editor_window& w) {
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int visible = columns.find_column("col_visible");
+    ASSERT_GE(visible, 0);
+    ASSERT_EQ(columns.cell(1, visible)->to_long(), 1);
+    ASSERT_TRUE(w.editor().set_visible(1, false));  // queued, not yet delivered
+    EXPECT_EQ(columns.cell(1, visible)->to_long(), 1);
+    EXPECT_FALSE(thread_update_queue().pending().empty());
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1010, 600, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(columns.cell(1, visible)->to_long(), 0);
+    ::SetWindowPos(w.m_hWnd, nullptr, 0, 0, 1000, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump_for(100);
+    click_control(w, ep::cancel);
+  });
+}
+
 // In the tree-level list a level's tree definition typed into its row
 // regroups the presentation on OK.
 TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
@@ -925,3 +944,36 @@ TEST_F(Simple_editor_window, PresetsSavedThenCancelledLeaveNoTraceAndSavedBefore
   });
 }
 
+
+// Setup's type cells drop the cell types: the one taken goes into the column
+// and Ok stores it.
+TEST_F(Simple_editor_window, ATypeCellDropsTheCellTypesAndTheOneTakenReachesTheColumnOnOk) {
+  int types = 0;
+  std::string shown;
+  const int outcome = run([&](Column_editor_window& w) {
+    kernel::iTable_spreadsheet& columns = w.table_of(ep::column_list);
+    const int type = columns.find_column("col_type") + 1;
+    ASSERT_GT(type, 0);
+    click_cell_of(w, ep::column_list, type, 2);  // Start's type cell
+    with_drop_down(
+        [&] {
+          kavra_test::type_characters(L"D");
+          pump_for(50);
+        },
+        [&](Editor_drop_down& list) {
+          types = list.table().row_count();
+          kavra_test::type_characters(L"A");
+          kavra_test::press({VK_RETURN});
+        });
+    int kind = 0;
+    shown = text_of(columns.cell(1, type - 1));
+    EXPECT_EQ(std::string(w.editor().column_property(1, "Type", -1, kind).to_string().c_str()), "DATE");
+    click_control_of(w, ep::ok);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::columns);
+  EXPECT_EQ(types, 21);
+  EXPECT_EQ(shown, "DATE");
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->columns.at(1).type, Cell_type::date);
+  EXPECT_EQ(stored()->columns.at(0).type, Cell_type::text);
+}

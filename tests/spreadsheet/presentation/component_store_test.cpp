@@ -31,14 +31,14 @@ struct Library_with_base : ::testing::Test {
   }
 };
 
-TEST_F(Library_with_base, AbsentCursorVisitsEveryAbsentVersionLastOnesIncluded) {
+TEST_F(Library_with_base, SavedPresetEnumeratorVisitsEverySavedVersionLastOnesIncluded) {
   auto& own = header->stored_content();
   own.push_back(code("k", 0, "a"));
   own.push_back(code("k", present, "in use"));
   own.push_back(code("other", 0, "x"));
   own.push_back(code("k", 0, "b"));  // the last element of the array
   base_header->stored_content().push_back(code("k", 0, "c"));
-  Absent_component_cursor cursor(header, library, component_kind::auto_collector, "k");
+  Saved_preset_enumerator cursor(header, library, component_kind::auto_collector, "k");
   EXPECT_EQ(cursor.current_name(), "?");
   struct Step {
     int state;
@@ -55,11 +55,11 @@ TEST_F(Library_with_base, AbsentCursorVisitsEveryAbsentVersionLastOnesIncluded) 
   EXPECT_FALSE(cursor.next());  // stays finished
 }
 
-TEST_F(Library_with_base, AbsentCursorWithoutVersionsFinishesAtOnce) {
-  Absent_component_cursor cursor(header, library, component_kind::auto_collector, "k");
+TEST_F(Library_with_base, SavedPresetEnumeratorWithoutVersionsFinishesAtOnce) {
+  Saved_preset_enumerator cursor(header, library, component_kind::auto_collector, "k");
   EXPECT_FALSE(cursor.next());
   EXPECT_EQ(cursor.current_name(), "?!");
-  Absent_component_cursor none(nullptr, library, component_kind::auto_collector, "k");
+  Saved_preset_enumerator none(nullptr, library, component_kind::auto_collector, "k");
   EXPECT_FALSE(none.next());
   Component_array array;
   array.push_back(code("k", 0, "only"));

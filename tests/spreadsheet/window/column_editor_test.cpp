@@ -226,6 +226,96 @@ TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
   EXPECT_EQ(run_simple([](Column_editor& e) { return e.set_visible(0, false); }), column_editor_outcome::columns);
 }
 
+TEST_F(Tree_levels, ATreeEditedBackToWhatItWasStoresNoInstructionsAndTheRowsStay) {
+  // a level added and deleted again, a level moved there and back
+  EXPECT_EQ(run([](Column_editor& e) {
+              EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+              EXPECT_TRUE(e.add_tree_level(0));
+              EXPECT_TRUE(e.move_tree_level(1, -1));
+              EXPECT_TRUE(e.move_tree_level(0, 1));
+              EXPECT_TRUE(e.delete_tree_level(1));
+              return true;
+            }),
+            column_editor_outcome::columns);
+  EXPECT_EQ(stored(), nullptr);
+  // the tree as it was, but another "Auto expand level": the rows are collected anew
+  EXPECT_EQ(run([](Column_editor& e) { return e.set_setting("Auto expand level", variant(2)); }),
+            column_editor_outcome::collection);
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->definition.group_by, std::vector<std::string>{"Location"});
+}
+
+TEST_F(Tree_levels, ANamedPresetSwitchesTheColumnsTheTreeAndTheSettingsTogether) {
+  const auto save_typed = [](Column_editor& e) {
+    EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_TRUE(e.add_tree_level(0));
+    e.value_to_expression_set("Group by", variant("Type"), 1);
+    EXPECT_TRUE(e.set_visible(2, false));
+    EXPECT_TRUE(e.set_setting("Custom row height", variant(700)));
+    std::string error;
+    EXPECT_TRUE(e.save_preset("typed", error)) << error;
+  };
+  // saved and cancelled: no trace of the preset, its tree or its settings
+  run([&](Column_editor& e) {
+    save_typed(e);
+    return false;
+  });
+  EXPECT_TRUE(saved().empty());
+  EXPECT_EQ(stored(), nullptr);
+  for (const auto& c : header.stored()) EXPECT_TRUE(c->entry_name.empty()) << c->kind;
+  // saved, then closed without applying the edits themselves
+  header_put(header, General_spreadsheet_presentation_settings{});
+  std::vector<std::string> names;
+  run([&](Column_editor& e) {
+    save_typed(e);
+    names = e.preset_names();
+    return false;  // the saves are put back...
+  });
+  EXPECT_EQ(names, std::vector<std::string>{"typed"});
+  run([&](Column_editor& e) {
+    save_typed(e);
+    return true;  // ...unless the editor applies
+  });
+  ASSERT_EQ(saved(), std::vector<std::string>{"typed"});
+
+  // a later run starts from the presentation's one-level tree and switches to the saved one
+  const Auto_collector_instructions one_level = instructions;
+  std::size_t levels_before = 0, levels_after = 0;
+  std::vector<std::string> columns_after;
+  variant height_after;
+  EXPECT_EQ(run([&](Column_editor& e) {
+              levels_before = e.tree_levels().size();
+              EXPECT_TRUE(e.load_preset("typed"));
+              levels_after = e.tree_levels().size();
+              columns_after = shown(e);
+              int kind = 0;
+              height_after = e.setting("Custom row height", kind);
+              return true;
+            }),
+            column_editor_outcome::collection);
+  EXPECT_EQ(levels_before, 1u);
+  EXPECT_EQ(levels_after, 2u);
+  EXPECT_EQ(columns_after, (std::vector<std::string>{"Name", "Start"}));
+  EXPECT_EQ(height_after.to_long(), 700);
+  ASSERT_NE(stored(), nullptr);
+  EXPECT_EQ(stored()->definition.group_by, (std::vector<std::string>{"Location", "Type"}));
+  const auto* settings = static_cast<const General_spreadsheet_presentation_settings*>(
+      header.find(component_kind::general_settings));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->custom_row_height, 700);
+  // the columns' sets were saved in the tree's numbering: the new level shows as the one it followed
+  const auto* columns = static_cast<const Column_preset_definition*>(header.find(component_kind::columns_preset));
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->columns.at(0).get_expression_def(1, column_expr::source) != nullptr, true);
+  EXPECT_EQ(*columns->columns.at(0).get_expression_def(2, column_expr::source), "Name");
+  (void)one_level;
+
+  // deleting it takes its tree and settings with it
+  run([](Column_editor& e) { return e.delete_preset("typed"); });
+  EXPECT_TRUE(saved().empty());
+  for (const auto& c : header.stored()) EXPECT_NE(c->entry_name, "typed") << c->kind;
+}
+
 namespace {
 
 // Activities of a road, at a location (named) and of a crew (not named).
@@ -288,6 +378,11 @@ TEST_F(Tree_levels, AttributesAndAssociationsOfTheRowTypeGoIntoTheLevels) {
               // only in the tree levels
               EXPECT_FALSE(e.write_attribute_expression(3, 1, "Name"));
               EXPECT_FALSE(e.add_association_level(1, "Crew"));
+              // a new level shows the expressions written for the type its rows carry
+              EXPECT_EQ(e.add_expressions_for_type(types.location), 0);  // the Location level's
+              EXPECT_EQ(e.add_expressions_for_type(types.activity), 1);  // the item rows'
+              EXPECT_EQ(e.add_expressions_for_type(types.crew), 2);      // none yet
+              EXPECT_EQ(e.add_expressions_for_type(nullptr), 2);
               EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
               // an attribute goes into a column's cell of a level, nowhere else
               EXPECT_TRUE(e.write_attribute_expression(3, 1, "Name"));
@@ -659,6 +754,27 @@ TEST_F(Only_visible, AnEditedRowOfTheSimpleListIsWrittenIntoItsColumn) {
       if (source) {
         EXPECT_EQ(*source, "self.Cost");
       }
+    });
+  // the type cell: a picked cell type goes into the column, one of no type puts the row back
+  struct Type_case {
+    const char* typed;
+    bool taken;
+    Cell_type type;
+  } types[] = {{"CHECKBOX", true, Cell_type::check_box}, {"DATE*", true, Cell_type::date}, {"", true, Cell_type::text},
+               {"NO SUCH TYPE", false, Cell_type::text}};
+  for (const Type_case& c : types)
+    run(false, [&](Simple_column_editor& e) {
+      Simple_column_spreadsheet_knob knob(e);
+      kernel::iTable_spreadsheet& t = knob.table();
+      knob.fill_rows(t, e.working_preset(), 0);
+      const int type_cell = e.working_preset()->level_count + 2;
+      ASSERT_TRUE(t.set_cell(1, 0, variant("Renamed")));
+      ASSERT_TRUE(t.set_cell(1, type_cell, variant(c.typed))) << c.typed;
+      EXPECT_EQ(e.on_list_row_edited(t, 1), c.taken) << c.typed;
+      const Column_definition_record* d = e.listed_column(1);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->type, c.type) << c.typed;
+      EXPECT_EQ(d->name, c.taken ? "Renamed" : "B") << c.typed;
     });
   // the column editor writes its columns through their properties, not rows
   Column_editor full(&header, "tree", Source_kind::store_collection, contract, nullptr);

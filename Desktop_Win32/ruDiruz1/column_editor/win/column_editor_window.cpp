@@ -42,14 +42,12 @@ void Editor_list_grid::show_table(kernel::iTable_spreadsheet& table) {
   if (!m_hWnd) return;
   if (m_list == editor_panel::column_list) {
     // the yes/no columns (Visible, Show icon) show check boxes that a press
-    // ticks or clears; the type column drops the cell types (Setup's rows
-    // do not write a type)
-    const bool types = !m_owner.editor().is_simple_editor();
+    // ticks or clears; the type column drops the cell types
     for (int x = 0; x < table.column_count(); ++x)
       table.GetColumnAttribs(x + 1, true)
-          ->SetCellKind(table.cell_type(x) == yes_no_column           ? kernel::sheet_kind_check
-                        : types && table.cell_type(x) == combo_column ? kernel::sheet_kind_list
-                                                                      : kernel::sheet_kind_text);
+          ->SetCellKind(table.cell_type(x) == yes_no_column  ? kernel::sheet_kind_check
+                        : table.cell_type(x) == combo_column ? kernel::sheet_kind_list
+                                                             : kernel::sheet_kind_text);
   } else if (m_list == editor_panel::property_list && table.column_count() >= 2) {
     // a name is chosen from the names the selection takes; a named value
     // from the property's values
@@ -161,13 +159,12 @@ void Editor_list_grid::follow_focus() {
 // ---- the window ----
 
 void Column_editor_window::Host::layout_changed() {
-  m_window.m_full_repaint = true;
+  m_window.m_full_repaint_pending = true;
   Windowless_host::layout_changed();
 }
 
 Column_editor_window::Column_editor_window(Column_editor& editor)
     : m_editor(editor),
-      m_simple(editor.is_simple_editor()),
       m_column_knob(editor.is_simple_editor() ? std::make_unique<Simple_column_spreadsheet_knob>(editor)
                                               : std::make_unique<Column_spreadsheet_knob>(editor)),
       m_template_knob(editor) {
@@ -177,7 +174,8 @@ Column_editor_window::Column_editor_window(Column_editor& editor)
   m_grids[0] = std::make_unique<Editor_list_grid>(*this, ep::template_list);
   m_grids[1] = std::make_unique<Editor_list_grid>(*this, ep::column_list);
   m_grids[2] = std::make_unique<Editor_list_grid>(*this, ep::property_list);
-  if (m_simple) m_size = SIZE{simple_editor_panel::opening_width, simple_editor_panel::opening_height};
+  m_is_simple_editor = editor.is_simple_editor();
+  if (m_is_simple_editor) m_size = SIZE{simple_editor_panel::opening_width, simple_editor_panel::opening_height};
 }
 
 Column_editor_window::~Column_editor_window() {
@@ -185,6 +183,7 @@ Column_editor_window::~Column_editor_window() {
   thread_update_queue().forget_target(&m_column_target);
   thread_update_queue().forget_target(&m_property_target);
   thread_update_queue().forget_target(&m_template_target);
+  thread_update_queue().forget_target(this);
   if (m_hWnd) DestroyWindow();
 }
 
@@ -241,14 +240,14 @@ int Column_editor_window::on_create() {
   m_editor.set_list_targets(&m_column_target, &m_template_target, &m_property_target);
   fill_lists();
   ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_size.cx, m_size.cy, SWP_SHOWWINDOW | SWP_NOMOVE);
-  ::UpdateWindow(m_hWnd);
+  (void)update_pending({&m_column_target, &m_template_target, &m_property_target});
   return 0;
 }
 
-const char* Column_editor_window::caption() const noexcept { return m_simple ? "Setup" : "Column Editor"; }
+const char* Column_editor_window::caption() const noexcept { return m_is_simple_editor ? "Setup" : "Column Editor"; }
 
 std::span<const Editor_list_rect> Column_editor_window::list_rects() const noexcept {
-  if (m_simple) return simple_editor_list_rects();
+  if (m_is_simple_editor) return simple_editor_list_rects();
   return editor_list_rects();
 }
 
@@ -258,7 +257,7 @@ void Column_editor_window::build_panels() {
     (void)grid(list.id).Create(style, to_rect(list.rect), this, static_cast<UINT>(list.id));
   Windowless_set& set = m_host.set();
   const std::span<const Editor_panel_control> controls =
-      m_simple ? std::span<const Editor_panel_control>(simple_editor_panel_controls())
+      m_is_simple_editor ? std::span<const Editor_panel_control>(simple_editor_panel_controls())
                : std::span<const Editor_panel_control>(editor_panel_controls());
   for (const Editor_panel_control& c : controls) {
     const std::string caption(c.caption);
@@ -312,9 +311,8 @@ void Column_editor_window::fill_lists() {
 void Column_editor_window::on_window_pos_changed(const WINDOWPOS& pos) {
   if ((pos.flags & SWP_NOSIZE) != 0 || (pos.cx == m_size.cx && pos.cy == m_size.cy)) return;
   layout_panels(pos.cx, pos.cy);
-  m_full_repaint = true;
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
-  ::UpdateWindow(m_hWnd);
+  InvalidateRect(nullptr, true);
+  (void)update_pending({&m_column_target, &m_template_target, &m_property_target});
 }
 
 void Column_editor_window::layout_simple_panels(int w, int h) {
@@ -333,7 +331,7 @@ void Column_editor_window::layout_simple_panels(int w, int h) {
 }
 
 void Column_editor_window::layout_panels(int w, int h) {
-  if (m_simple) {
+  if (m_is_simple_editor) {
     layout_simple_panels(w, h);
     return;
   }
@@ -356,12 +354,12 @@ void Column_editor_window::layout_panels(int w, int h) {
 void Column_editor_window::paint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
-  if (m_full_repaint) {
+  if (m_full_repaint_pending) {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     Gradient_mgr::draw_color_gradient_shaded(dc, RGB(226, 226, 226), 60, client, gradient_direction::vertical, 0,
                                              true);
-    m_full_repaint = false;
+    m_full_repaint_pending = false;
   }
   Gdi_vc_canvas canvas(dc);
   for (const auto& c : m_host.set().controls()) {
@@ -443,7 +441,7 @@ int column_of_level_cell(const kernel::iTable_spreadsheet& table, std::size_t co
 
 bool Column_editor_window::settings_shown() const {
   const kernel::iTable_spreadsheet& table = m_column_knob->table();
-  return !m_simple && m_editor.list_mode() == column_list_mode::tree_levels && table.selected_row() == 0 &&
+  return !m_is_simple_editor && m_editor.list_mode() == column_list_mode::tree_levels && table.selected_row() == 0 &&
          table.selected_column() == 1;
 }
 
@@ -469,10 +467,10 @@ void Column_editor_window::on_command(int id) {
   const int column = selected_column();
   const int row = m_column_knob->table().selected_row();
   say({});
-  if (m_simple && id == ep::copy_column) id = ep::delete_column;  // the simple "<" removes the column
+  if (m_is_simple_editor && id == ep::copy_column) id = ep::delete_column;  // the simple "<" removes the column
   switch (id) {
     case ep::only_visible:
-      if (auto* simple = dynamic_cast<Simple_column_editor*>(&m_editor); simple && m_simple)
+      if (auto* simple = dynamic_cast<Simple_column_editor*>(&m_editor); simple && m_is_simple_editor)
         if (const Virtual_control* button = m_host.set().find(ep::only_visible))
           simple->set_only_visible(button->IsActive());
       break;
@@ -686,7 +684,7 @@ void Column_editor_window::on_focus_moved(int list, int column, int row) {
 }
 
 void Column_editor_window::show_properties_of_selection() {
-  if (m_simple) return;  // no property list
+  if (m_is_simple_editor) return;  // no property list
   const int column = selected_column();
   if (settings_shown()) {
     if (m_editor.working_settings())

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "column_editor/editor_panels.h"
+#include "column_editor/win/common_wnd.h"
 #include "controls/windowless/combo_box.h"
 #include "controls/windowless/win/windowless_host.h"
 #include "platform/afx/afx_wnd.h"
@@ -77,7 +78,7 @@ private:
   int m_focus_x = 0, m_focus_y = 0;
 };
 
-class Column_editor_window : public CWnd, private iVc_combo_opener {
+class Column_editor_window : public Common_wnd, private iVc_combo_opener {
 public:
   // The outer size the window opens with.
   // The outer size the window opens with (the simple editor's: 700 x 400).
@@ -115,7 +116,6 @@ public:
   [[nodiscard]] kernel::iTable_spreadsheet& type_table() noexcept { return m_type_table; }
   [[nodiscard]] kernel::iTable_spreadsheet& choice_table() noexcept { return m_choice_table; }
   [[nodiscard]] int selected_template() const;
-  [[nodiscard]] bool full_repaint_pending() const noexcept { return m_full_repaint; }
   [[nodiscard]] SIZE stored_size() const noexcept { return m_size; }
   // A message for the user after a refused command (the window's caption).
   [[nodiscard]] const std::string& said() const noexcept { return m_said; }
@@ -179,8 +179,6 @@ private:
   [[nodiscard]] Column_editor_presenter presenter(int list);
 
   Column_editor& m_editor;
-  // The simple editor's window: two lists, no property list or splitter.
-  bool m_simple;
   Host m_host{*this};
   std::unique_ptr<Column_spreadsheet_knob> m_column_knob;
   Property_spreadsheet_knob m_property_knob;
@@ -190,7 +188,6 @@ private:
   List_target m_column_target, m_property_target, m_template_target;
   vcCombo_box* m_preset_combo = nullptr;
   vcSplitter* m_splitter = nullptr;
-  bool m_full_repaint = true;
   SIZE m_size{opening_width, opening_height};
   int m_result = -1;
   std::string m_said;

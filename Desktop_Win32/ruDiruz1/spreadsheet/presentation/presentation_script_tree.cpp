@@ -363,23 +363,10 @@ void load_columns_from_preset(Presentation_script_object& self, std::string_view
   kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
   if (!header) return;
   // the presentation's own named preset, else the first a base repository has
-  const std::string key = kernel::column_preset_key(0, {});
-  std::unique_ptr<kernel::Presentation_component> taken;
-  std::vector<kernel::Presentation_header*> places = {header};
-  for (kernel::Presentation_header* base :
-       r->library().init_iterator_for_base_repositories_iteration(header->signature()))
-    places.push_back(base);
-  for (kernel::Presentation_header* place : places) {
-    const kernel::Component_array& stored = place->stored_content();
-    if (const int i = kernel::find_column_preset_by_name(stored, key, preset_name); i >= 0) {
-      taken = stored[static_cast<std::size_t>(i)]->clone_component();
-      break;
-    }
-  }
+  std::unique_ptr<kernel::Column_preset_definition> taken =
+      kernel::load_named_column_preset(*header, &r->library(), kernel::column_preset_key(0, {}), preset_name);
   if (!taken) return;
   taken->entry_name.clear();
-  taken->flags = static_cast<std::uint16_t>((taken->flags | kernel::component_flags::present) &
-                                            ~(kernel::component_flags::base | kernel::component_flags::held));
   kernel::put_in_array(*header, header->current_content(), std::move(taken));
   self.refresh_hosts(presentation_refresh::columns);
   result = basic_value::from_int(1);

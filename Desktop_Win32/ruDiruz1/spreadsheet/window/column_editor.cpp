@@ -79,25 +79,15 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
     m_templates = *templates;
   else
     m_templates.emplace();
+  m_initial_settings = m_settings;
   if (!contract.collector_instructions) return;
   m_instructions = *contract.collector_instructions;
   // one level per group level, in grouping order
   const kernel::iTree_definition& d = m_instructions->definition;
   m_row_type = listed_row_type(contract, d);
   m_row_type_name = !d.row_type.empty() ? d.row_type : !contract.source_type.empty() ? contract.source_type : contract.row_type_name;
-  for (std::size_t i = 0; i < d.group_by.size(); ++i) {
-    Tree_preview_item level;
-    level.reference = static_cast<std::uint16_t>(i);
-    level.expression_set_index = static_cast<std::uint16_t>(i);
-    level.origin = static_cast<std::int32_t>(i);
-    level.group_by = d.group_by[i];
-    if (i < d.group_items.size()) level.group_item = d.group_items[i];
-    if (i < d.order_by.size()) {
-      level.order_by = d.order_by[i].expression;
-      level.order_direction = d.order_by[i].descending ? 1 : 0;
-    }
-    m_levels.push_back(std::move(level));
-  }
+  kernel::Tree_preview_builder().build_tree_preview(*m_instructions, m_levels);
+  m_opening_levels = m_levels;
 }
 
 bool Column_editor::set_list_mode(int mode) {
@@ -334,18 +324,25 @@ bool Column_editor::add_association_level(int row, std::string_view association)
   const std::size_t at =
       level >= 0 && static_cast<std::size_t>(level) < m_levels.size() ? static_cast<std::size_t>(level) + 1 : m_levels.size();
   Tree_preview_item added;
-  group_by_association(added, association, m_row_type->target_of(static_cast<std::size_t>(index)));
-  // its rows show what a level carrying the same item shows, else nothing yet
-  added.expression_set_index = static_cast<std::uint16_t>(m_instructions->definition.group_by.size() + 1);
-  for (const Tree_preview_item& other : m_levels)
-    if (other.group_item == added.group_item && other.origin >= 0) {
-      added.expression_set_index = other.expression_set_index;
-      break;
-    }
+  const kernel::qType* target = m_row_type->target_of(static_cast<std::size_t>(index));
+  group_by_association(added, association, target);
+  added.expression_set_index = static_cast<std::uint16_t>(add_expressions_for_type(target));
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
   m_levels_changed = true;
   queue_column_change(collector_instructions(), column_fill_keep, 0, static_cast<int>(at) + 1 - row);
   return true;
+}
+
+int Column_editor::add_expressions_for_type(const kernel::qType* type) const {
+  const int item_rows = m_instructions ? static_cast<int>(m_instructions->definition.group_by.size()) : 0;
+  if (type) {
+    // the set of the first level of the opening tree whose rows carry such items
+    for (std::size_t i = 0; i < m_levels.size(); ++i)
+      if (m_levels[i].origin >= 0 && level_type(static_cast<int>(i)) == type) return m_levels[i].expression_set_index;
+    // the columns' item-row expressions are written for the row type
+    if (type == m_row_type) return item_rows;
+  }
+  return item_rows + 1;  // a set no column has: nothing shows yet
 }
 
 bool Column_editor::set_level_association(int row, std::string_view association) {
@@ -363,24 +360,32 @@ bool Column_editor::set_level_association(int row, std::string_view association)
 
 std::optional<kernel::Auto_collector_instructions> Column_editor::compiled_instructions() const {
   if (!m_instructions) return std::nullopt;
-  kernel::Auto_collector_instructions out = *m_instructions;
-  kernel::iTree_definition& d = out.definition;
-  const std::size_t old_levels = d.group_by.size();
-  // the item rows keep their order after the group levels
-  std::optional<kernel::Level_order> item_order;
-  if (old_levels < d.order_by.size()) item_order = d.order_by[old_levels];
-  d.group_by.clear();
-  d.order_by.clear();
-  std::vector<std::string> group_items;
-  for (const Tree_preview_item& level : m_levels) {
-    d.group_by.push_back(level.group_by);
-    d.order_by.push_back({level.order_by, level.order_direction != 0});
-    group_items.push_back(level.group_item);
+  kernel::Tree_preview_compiler compiler;
+  compiler.set_preview_items(&m_levels);
+  return compiler.compile_tree_preview(*m_instructions);
+}
+
+bool Column_editor::store_tree_if_changed() {
+  if (!m_instructions || !m_presentation) return false;
+  const auto expression = [](const std::optional<kernel::General_spreadsheet_presentation_settings>& s, int n) {
+    const std::string* e = s ? s->get_expression_def(n) : nullptr;
+    return e ? *e : std::string();
+  };
+  constexpr int auto_expand_level = 1, options_item_source = 11;
+  const bool settings_same = expression(m_settings, auto_expand_level) == expression(m_initial_settings, auto_expand_level) &&
+                             expression(m_settings, options_item_source) == expression(m_initial_settings, options_item_source);
+  if (settings_same) {
+    if (!m_levels_changed) return false;
+    if (!kernel::Tree_preview_compiler::compare_tree_definitions(m_opening_levels, m_levels)) {
+      m_levels_changed = false;  // edited back to what it was
+      return false;
+    }
   }
-  d.group_items = std::move(group_items);
-  if (item_order) d.order_by.push_back(*item_order);
-  out.entry_name.clear();
-  return out;
+  const std::optional<kernel::Auto_collector_instructions> compiled = compiled_instructions();
+  if (!compiled) return false;
+  kernel::put_auto_collector_instructions(*m_presentation, *compiled);
+  m_levels_changed = true;
+  return true;
 }
 
 std::vector<std::string_view> Column_editor::value_choices(std::string_view property) {
@@ -596,6 +601,22 @@ bool Column_editor::load_preset(const std::string& name) {
   m_loaded = true;
   m_columns.clear();
   for (const kernel::Column_definition_record& c : m_preset->columns) m_columns.push_back({c.name, c.is_visible()});
+  // the tree and the settings saved with it, when they were
+  if (m_instructions)
+    if (auto named = kernel::load_named_auto_collector_instructions(*m_presentation, m_library,
+                                                                     {m_instructions->key}, name)) {
+      named->flags = m_instructions->flags;
+      m_instructions = std::move(*named);
+      kernel::Tree_preview_builder().build_tree_preview(*m_instructions, m_levels);
+      // its levels, the opening ones' numbering gone, are what apply stores
+      m_levels_changed = true;
+    }
+  if (m_settings)
+    if (auto named = kernel::load_named_general_settings(*m_presentation, m_library, m_settings->key, name)) {
+      named->flags = m_settings->flags;
+      m_settings = std::move(*named);
+      m_settings_changed = true;
+    }
   if (m_list_mode == column_list_mode::tree_levels) {
     queue_template_change(nullptr, nullptr, 0);
     queue_column_change(collector_instructions(), 0, 0, 0);
@@ -625,14 +646,21 @@ bool Column_editor::save_preset(const std::string& name, std::string& error) {
     error = "There is no preset to save.";
     return false;
   }
-  if (!kernel::save_named_column_preset(*m_presentation, edited_preset(), name, error)) return false;
+  kernel::Column_preset_definition preset = edited_preset();
+  const std::optional<kernel::Auto_collector_instructions> tree = compiled_instructions();
+  if (tree) compile_expression_sets(preset);
+  if (!kernel::save_named_preset(*m_presentation, preset, tree ? &*tree : nullptr, m_settings ? &*m_settings : nullptr,
+                                 name, error))
+    return false;
   m_presets_changed = true;
   return true;
 }
 
 bool Column_editor::delete_preset(const std::string& name) {
-  if (!m_presentation || !m_preset || !kernel::delete_saved_column_preset(*m_presentation, m_preset_key, name))
-    return false;
+  if (!m_presentation || !m_preset) return false;
+  const std::string tree = m_instructions ? m_instructions->key : m_tree_key;
+  const std::string settings = m_settings ? m_settings->key : std::string();
+  if (!kernel::delete_named_preset(*m_presentation, kernel::Preset_key::from_text(m_preset_key), {tree}, settings, name)) return false;
   m_presets_changed = true;
   return true;
 }
@@ -780,7 +808,7 @@ void Column_editor::apply_settings() {
   kernel::Component_array& current = m_presentation->current_content();
   const int i = kernel::find_present_index(current, m_settings->kind, m_settings->key);
   if (i < 0 || current[static_cast<std::size_t>(i)].get() != m_live_settings) {
-    kernel::header_put(*m_presentation, *m_settings);
+    kernel::put_general_settings(*m_presentation, *m_settings);
     return;
   }
   const std::uint16_t flags = m_live_settings->flags;
@@ -793,10 +821,12 @@ void Column_editor::apply_settings() {
 }
 
 void Column_editor::apply() {
+  // the tree first: a tree edited back to what it was leaves the sets alone
+  store_tree_if_changed();
   if (m_loaded || m_properties_changed || m_levels_changed) {
     kernel::Column_preset_definition preset = edited_preset();
     if (m_levels_changed) compile_expression_sets(preset);
-    kernel::header_put(*m_presentation, preset);
+    kernel::put_column_preset(*m_presentation, preset);
     // the widths as edited, over any the user dragged before
     kernel::Column_width_component widths;
     widths.key = m_preset_key;
@@ -806,7 +836,7 @@ void Column_editor::apply() {
   if (m_settings && m_settings_changed) apply_settings();
   if (m_templates && m_templates_changed) {
     m_templates->flags = kernel::component_flags::present;
-    kernel::header_put(*m_presentation, *m_templates);
+    kernel::put_column_templates(*m_presentation, *m_templates);
   }
   kernel::Column_order_component order;
   order.key = m_preset_key;
@@ -818,10 +848,6 @@ void Column_editor::apply() {
   }
   kernel::header_put(*m_presentation, order);
   kernel::header_put(*m_presentation, shown);
-  if (m_levels_changed) {
-    if (const std::optional<kernel::Auto_collector_instructions> compiled = compiled_instructions())
-      kernel::put_auto_collector_instructions(*m_presentation, *compiled);
-  }
 }
 
 std::size_t Column_editor::listed_row_count() const noexcept {
@@ -984,6 +1010,18 @@ bool Simple_column_editor::on_list_row_edited(const kernel::iTable_spreadsheet& 
     const variant* v = table.cell(row, at);
     return v ? v->to_long() : 0L;
   };
+  // the type cell drops the cell types: a picked one goes into the column, a
+  // text naming none puts the row back
+  std::string type = text(offset + 2);
+  if (!type.empty() && type.back() == '*') type.pop_back();
+  if (!type.empty()) {
+    const int code = kernel::cell_type_from_name(type);
+    if (code <= 0) return false;
+    const kernel::Column_definition_record* c = listed_column(static_cast<std::size_t>(column));
+    if (c && static_cast<int>(c->type) != code &&
+        !set_column_property(static_cast<std::size_t>(column), "Type", variant(type.c_str())))
+      return false;
+  }
   const std::string source = text(1);
   return write_listed_column(static_cast<std::size_t>(column), text(0), static_cast<std::int32_t>(number(offset + 1)),
                              number(offset + 3) != 0, number(offset + 4) != 0, m_caption_flag ? &source : nullptr);

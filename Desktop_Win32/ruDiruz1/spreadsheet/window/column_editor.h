@@ -15,7 +15,8 @@
 // the presentation's saved presets, loads the one chosen (a name no preset has loads nothing),
 // saves the columns as edited under the typed name (an empty or blank name is refused with its
 // reason) and deletes a saved one without touching the working preset (`saved_column_preset_names`,
-// `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
+// `load_named_column_preset`, `save_named_preset`, `delete_named_preset`; a preset is saved with
+// the tree levels as compiled and the general settings, which loading brings back); saves and
 // deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
 // it back when the editor is cancelled or closed, so Cancel leaves no trace. Columns are copied
 // into a working copy of the column templates and templates into the columns (`copy_column_to_templates`,
@@ -43,6 +44,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
+#include "platform/kernel/presentation/tree_preview.h"
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -71,25 +73,7 @@ class Column_editor;
 
 // One tree level of the edited presentation, as the editor holds it while it
 // runs: built from the collector instructions, compiled back on apply.
-struct Tree_preview_item {
-  static constexpr std::uint32_t show_summary_lines = 4;
-  std::uint16_t reference = 0;
-  std::uint16_t expression_set_index = 0;
-  std::string order_by;
-  std::string group_by;
-  std::string filter;
-  std::int32_t order_direction = 0;  // 0 ascending, else descending
-  std::uint16_t display_to_level = 0;
-  std::uint32_t flags = 0;
-  std::uint8_t user_tag = 0;
-  // the expression giving the store item the level's group rows carry
-  // ("self.Location"); empty: they carry none
-  std::string group_item;
-  // the level of the opening instructions it was built from, -1 for a new one
-  std::int32_t origin = -1;
-  void set_flag(std::uint32_t flag, bool on) noexcept { flags = on ? flags | flag : flags & ~flag; }
-  friend bool operator==(const Tree_preview_item&, const Tree_preview_item&) = default;
-};
+using Tree_preview_item = kernel::Tree_preview_item;
 
 // The refresh commands of the editor's three lists, posted on the thread's
 // update queue to the list's window.
@@ -226,14 +210,16 @@ public:
 
   // The saved presets, by name: the presentation's, then those of its base repositories.
   [[nodiscard]] std::vector<std::string> preset_names() const;
-  // Makes the saved preset of that name the edited one; false, with nothing
-  // changed, when there is none.
+  // Makes the saved preset of that name the edited one, with the tree levels
+  // and general settings saved with it (each when saved); false, with
+  // nothing changed, when no preset has the name.
   bool load_preset(const std::string& name);
-  // Saves the edited columns under a name at once (put back when the editor
-  // is cancelled); false with the reason for an empty name.
+  // Saves the edited columns, the tree levels as compiled now and the general
+  // settings under a name at once (put back when the editor is cancelled);
+  // false with the reason for an empty name.
   bool save_preset(const std::string& name, std::string& error);
-  // Deletes the saved preset of that name (put back on cancel); the edited
-  // columns stay as they are.
+  // Deletes the saved preset of that name with what was saved with it (put
+  // back on cancel); the edited columns stay as they are.
   bool delete_preset(const std::string& name);
 
   // The list shown: columns or tree levels; false for a mode it has not or
@@ -270,6 +256,11 @@ public:
   // row); its group rows carry the associated item and show its name. False
   // for a name that is no association of the row type.
   bool add_association_level(int row, std::string_view association);
+  // The expression set whose expressions a new level whose group rows carry
+  // items of that type shows: that of the first level of the opening tree
+  // carrying such items, the item rows' for the row type, else a set no
+  // column has (it shows nothing until expressions are written).
+  [[nodiscard]] int add_expressions_for_type(const kernel::qType* type) const;
   // The level of that row groups by the association instead; false for the
   // caption row, a row of no level or a name that is no association.
   bool set_level_association(int row, std::string_view association);
@@ -282,6 +273,12 @@ public:
   bool store_tree_rows(const kernel::iTable_spreadsheet& table);
   // The collector instructions as the levels now are.
   [[nodiscard]] std::optional<kernel::Auto_collector_instructions> compiled_instructions() const;
+  // On apply: whether the tree levels compile otherwise than the
+  // instructions the editor started from (or the settings' "Auto expand
+  // level" or "Options item source" changed); when they do, the compiled
+  // instructions go into the presentation. A tree edited back to what it was
+  // stores nothing and leaves the rows as they are.
+  bool store_tree_if_changed();
   // The columns' expression sets in the order of the levels: level k takes
   // the set its "Expression set index" names, the item rows the item rows'.
   void compile_expression_sets(kernel::Column_preset_definition& preset) const;
@@ -390,7 +387,10 @@ private:
   bool m_presets_changed = false;  // saved or deleted during this run
   // The working copy of the collector instructions and its tree levels.
   std::optional<kernel::Auto_collector_instructions> m_instructions;
+  // The general settings as the editor found them, for the tree's compare.
+  std::optional<kernel::General_spreadsheet_presentation_settings> m_initial_settings;
   std::vector<Tree_preview_item> m_levels;
+  std::vector<Tree_preview_item> m_opening_levels;  // the tree the editor started from
   bool m_levels_changed = false;
   int m_list_mode = column_list_mode::columns;
   User_assistance_interface* m_column_target = nullptr;
@@ -425,9 +425,10 @@ public:
   bool move_listed(int row, int by) override;
   bool add_template_after_row(int template_row, int row) override;
   bool add_all_templates_after_row(int row) override;
-  // The row's caption (cell 0), width, visible and show-icon cells after the
-  // expression cells go into the column the row stands for; with the caption
-  // flag also the text of cell 1 as the first set's source expression.
+  // The row's caption (cell 0), width, cell type, visible and show-icon
+  // cells after the expression cells go into the column the row stands for;
+  // with the caption flag also the text of cell 1 as the first set's source
+  // expression. False, with nothing written, for a type no cell type has.
   bool on_list_row_edited(const kernel::iTable_spreadsheet& table, int row) override;
   [[nodiscard]] bool caption_flag() const noexcept { return m_caption_flag; }
   void set_caption_flag(bool on) noexcept { m_caption_flag = on; }

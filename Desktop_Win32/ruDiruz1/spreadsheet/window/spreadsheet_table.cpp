@@ -225,7 +225,7 @@ namespace {
 void delete_named_versions(kernel::Presentation_header& header, const kernel::Presentation_library& library,
                            std::int16_t kind, const std::string& key) {
   std::vector<std::string> names;
-  kernel::Absent_component_cursor walk(&header, library, kind, key);
+  kernel::Saved_preset_enumerator walk(&header, library, kind, key);
   while (walk.next()) names.push_back(walk.current_name());
   for (const std::string& name : names) kernel::delete_named_auto_collector_instructions(header, kind, key, name);
 }

@@ -1,6 +1,10 @@
 #include "platform/kernel/presentation/presentation_library.h"
 
+#include "platform/zoZE010/vq_string.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace kernel {
@@ -216,7 +220,7 @@ std::string string_list_item(const Component_array& array, int index) {
   return array[static_cast<std::size_t>(index)]->entry_name;
 }
 
-Absent_component_cursor::Absent_component_cursor(Presentation_header* header, const Presentation_library& library,
+Saved_preset_enumerator::Saved_preset_enumerator(Presentation_header* header, const Presentation_library& library,
                                                  std::int16_t kind, std::string key)
     : m_array(header ? &header->stored_content() : nullptr),
       m_header(header),
@@ -224,43 +228,40 @@ Absent_component_cursor::Absent_component_cursor(Presentation_header* header, co
       m_kind(kind),
       m_key(std::move(key)) {}
 
-bool Absent_component_cursor::scan() {
+bool Saved_preset_enumerator::scan() {
   if (!m_array) return false;
   m_index = find_next_absent_index(*m_array, m_index, m_kind, m_key);
   return m_index >= 0;
 }
 
-bool Absent_component_cursor::next() {
+bool Saved_preset_enumerator::next() {
   if (m_state == 3) return false;
-  if (m_state != 2 && scan()) {
-    m_state = 1;
+  if (scan()) {
+    if (m_state == 0) m_state = 1;
     return true;
   }
+  Presentation_header* reached = nullptr;
   if (m_state != 2) {
     // into the base repositories
-    if (m_header) m_iteration = m_library->init_iterator_for_base_repositories_iteration(m_header->signature());
-    m_presentation = 0;
-    m_index = -1;
-    if (m_iteration.empty()) {
-      m_state = 3;
-      return false;
-    }
-    m_state = 2;
-    m_array = &m_iteration[0]->stored_content();
+    m_library->init_iterator_for_base_repositories_iteration(m_walk, m_header ? &m_header->signature() : nullptr);
+    reached = m_walk.has_items() ? m_walk.current() : nullptr;
+    if (reached) m_state = 2;
+  } else {
+    reached = m_walk.next();
   }
-  for (;;) {
+  while (reached) {
+    m_array = &reached->stored_content();
+    m_index = -1;
     if (scan()) return true;
-    if (++m_presentation >= m_iteration.size()) {
-      m_state = 3;
-      m_array = nullptr;
-      return false;
-    }
-    m_array = &m_iteration[m_presentation]->stored_content();
-    m_index = -1;
+    reached = m_walk.next();
   }
+  m_state = 3;
+  m_array = nullptr;
+  m_walk.release();
+  return false;
 }
 
-std::string Absent_component_cursor::current_name() const {
+std::string Saved_preset_enumerator::current_name() const {
   switch (m_state) {
     case 0:
       return "?";
@@ -274,7 +275,7 @@ std::string Absent_component_cursor::current_name() const {
   }
 }
 
-Presentation_component* Absent_component_cursor::current() const {
+Presentation_component* Saved_preset_enumerator::current() const {
   if ((m_state != 1 && m_state != 2) || !m_array || m_index < 0 || m_index >= static_cast<int>(m_array->size()))
     return nullptr;
   return (*m_array)[static_cast<std::size_t>(m_index)].get();
@@ -331,27 +332,153 @@ int find_column_preset_by_name(const Component_array& array, const std::string& 
   return -1;
 }
 
-bool store_column_preset_copy(Presentation_header& header, const Column_preset_definition& preset,
-                              const std::string& entry, bool as_base) {
-  if (preset.is_transient()) return false;
+namespace {
+
+int find_saved_by_name(const Component_array& array, std::int16_t kind, const std::string& key,
+                       const std::string& name) {
+  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
+    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
+    if (!c.is_present() && c.same_key(kind, key) && c.entry_name == name) return i;
+  }
+  return -1;
+}
+
+bool delete_saved_by_name(Presentation_header& header, std::int16_t kind, const std::string& key,
+                          const std::string& name) {
+  Component_array& stored = header.stored_content();
+  const int i = find_saved_by_name(stored, kind, key, name);
+  if (i < 0) return false;
+  auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+  stored.erase(stored.begin() + i);
+  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+  header.retire(std::move(taken));
+  return true;
+}
+
+bool is_initial_name(const std::string& name) {
+  constexpr std::string_view initial = "Initial";
+  return name.size() == initial.size() && string_collate_fun(name.c_str(), initial.data()) == 0;
+}
+
+}  // namespace
+
+bool store_named_copy(Presentation_header& header, const Presentation_component& component, const std::string& name,
+                      bool as_base) {
+  if (component.is_transient()) return false;
   Component_array& stored = header.stored_content();
   if (as_base)
-    if (const int b = find_base_index(stored, preset.kind, preset.key); b >= 0)
+    if (const int b = find_base_index(stored, component.kind, component.key); b >= 0)
       stored[static_cast<std::size_t>(b)]->flags &= static_cast<std::uint16_t>(~component_flags::base);
-  bool deleted = false;
-  if (const int i = find_column_preset_by_name(stored, preset.key, entry); i >= 0) {
-    auto taken = std::move(stored[static_cast<std::size_t>(i)]);
-    stored.erase(stored.begin() + i);
-    taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
-    header.retire(std::move(taken));
-    deleted = true;
-  }
-  auto copy = preset.clone_component();
-  copy->entry_name = entry;
+  const bool deleted = delete_saved_by_name(header, component.kind, component.key, name);
+  auto copy = component.clone_component();
+  copy->entry_name = name;
   copy->flags = static_cast<std::uint16_t>((copy->flags & ~(component_flags::present | component_flags::base)) |
                                            component_flags::held | (as_base ? component_flags::base : 0));
   stored.push_back(std::move(copy));
   return deleted;
+}
+
+bool store_column_preset_copy(Presentation_header& header, const Column_preset_definition& preset,
+                              const std::string& entry, bool as_base) {
+  return store_named_copy(header, preset, entry, as_base);
+}
+
+std::unique_ptr<Presentation_component> load_named_copy(Presentation_header& header,
+                                                        const Presentation_library* library, std::int16_t kind,
+                                                        const std::string& key, const std::string& name) {
+  const auto copy_from = [&](const Component_array& array) -> std::unique_ptr<Presentation_component> {
+    const int i = find_saved_by_name(array, kind, key, name);
+    return i < 0 ? nullptr : cloned_present(*array[static_cast<std::size_t>(i)]);
+  };
+  if (auto copy = copy_from(header.stored_content())) return copy;
+  if (!library) return nullptr;
+  Repository_presentations_iterator walk;
+  library->init_iterator_for_base_repositories_iteration(walk, &header.signature());
+  for (Presentation_header* base = walk.has_items() ? walk.current() : nullptr; base; base = walk.next())
+    if (auto copy = copy_from(base->stored_content())) return copy;
+  return nullptr;
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<T> named_copy_as(std::unique_ptr<Presentation_component> found) {
+  auto* typed = dynamic_cast<T*>(found.get());
+  if (!typed) return nullptr;
+  (void)found.release();
+  std::unique_ptr<T> out(typed);
+  out->entry_name.clear();
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<General_spreadsheet_presentation_settings> load_named_general_settings(
+    Presentation_header& header, const Presentation_library* library, const std::string& number,
+    const std::string& name) {
+  return named_copy_as<General_spreadsheet_presentation_settings>(
+      load_named_copy(header, library, component_kind::general_settings, number, name));
+}
+
+std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructions(Presentation_header& header,
+                                                                                   const Presentation_library* library,
+                                                                                   const Collector_key& key,
+                                                                                   const std::string& name) {
+  return named_copy_as<Auto_collector_instructions>(
+      load_named_copy(header, library, component_kind::auto_collector, key.tree_key, name));
+}
+
+Preset_key Preset_key::from_text(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  Preset_key key;
+  if (slash == std::string::npos || slash == 0 || text.find_first_not_of("-0123456789") < slash) {
+    key.name = text;
+    return key;
+  }
+  key.id = std::atoi(text.c_str());
+  key.name = text.substr(slash + 1);
+  return key;
+}
+
+Column_preset_definition* put_column_preset(Presentation_header& header, const Column_preset_definition& preset) {
+  return static_cast<Column_preset_definition*>(header_put(header, preset));
+}
+
+General_spreadsheet_presentation_settings* put_general_settings(Presentation_header& header,
+                                                                const General_spreadsheet_presentation_settings& settings) {
+  return static_cast<General_spreadsheet_presentation_settings*>(header_put(header, settings));
+}
+
+Column_templates_definition* put_column_templates(Presentation_header& header,
+                                                  const Column_templates_definition& templates) {
+  return static_cast<Column_templates_definition*>(header_put(header, templates));
+}
+
+bool save_named_preset(Presentation_header& header, const Column_preset_definition& preset,
+                       const Auto_collector_instructions* instructions,
+                       const General_spreadsheet_presentation_settings* settings, const std::string& name,
+                       std::string& error) {
+  if (name.find_first_not_of(" \t") == std::string::npos) {
+    error = "A preset needs a name.";
+    return false;
+  }
+  if (preset.is_transient()) {
+    error = "This preset cannot be saved.";
+    return false;
+  }
+  const bool initial = is_initial_name(name);
+  store_named_copy(header, preset, name, initial);
+  if (instructions) store_named_copy(header, *instructions, name, initial);
+  if (settings) store_named_copy(header, *settings, name, initial);
+  return true;
+}
+
+bool delete_named_preset(Presentation_header& header, const Preset_key& key, const Collector_key& tree,
+                         const std::string& settings_number, const std::string& name) {
+  if (!delete_saved_by_name(header, component_kind::columns_preset, key.text(), name)) return false;
+  delete_saved_by_name(header, component_kind::auto_collector, tree.tree_key, name);
+  delete_saved_by_name(header, component_kind::general_settings, settings_number, name);
+  return true;
 }
 
 namespace {
@@ -371,7 +498,7 @@ std::unique_ptr<Column_preset_definition> copy_pattern_column_presets(Presentati
                                                                       const Presentation_library& library) {
   const std::string key = column_preset_key(0, {});
   std::unique_ptr<Column_preset_definition> result;
-  Absent_component_cursor cursor(&pattern, library, component_kind::columns_preset, key);
+  Saved_preset_enumerator cursor(&pattern, library, component_kind::columns_preset, key);
   std::vector<std::string> seen;
   while (cursor.next()) {
     const std::string name = cursor.current_name();
@@ -428,25 +555,16 @@ std::vector<std::string> saved_column_preset_names(Presentation_header& header, 
 std::unique_ptr<Column_preset_definition> load_named_column_preset(Presentation_header& header,
                                                                    const Presentation_library* library,
                                                                    const std::string& key, const std::string& name) {
-  if (auto copy = named_variant_copy(header.stored_content(), key, name)) return copy;
-  if (library)
-    for (Presentation_header* base : library->init_iterator_for_base_repositories_iteration(header.signature()))
-      if (auto copy = named_variant_copy(base->stored_content(), key, name)) return copy;
-  return nullptr;
+  auto copy = load_named_copy(header, library, component_kind::columns_preset, key, name);
+  auto* preset = dynamic_cast<Column_preset_definition*>(copy.get());
+  if (!preset) return nullptr;
+  (void)copy.release();
+  return std::unique_ptr<Column_preset_definition>(preset);
 }
 
 bool save_named_column_preset(Presentation_header& header, const Column_preset_definition& preset,
                               const std::string& name, std::string& error) {
-  if (name.find_first_not_of(" \t") == std::string::npos) {
-    error = "A preset needs a name.";
-    return false;
-  }
-  if (preset.is_transient()) {
-    error = "This preset cannot be saved.";
-    return false;
-  }
-  store_column_preset_copy(header, preset, name, name == "Initial");
-  return true;
+  return save_named_preset(header, preset, nullptr, nullptr, name, error);
 }
 
 bool delete_saved_column_preset(Presentation_header& header, const std::string& key, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "platform/kernel/presentation/presentation_library.h"
 
+#include "platform/zoZE010/vq_string.h"
+
 #include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/kernel/presentation/settings_root_item.h"
 #include "platform/kernel/presentation/state_words.h"
@@ -1003,7 +1005,7 @@ bool Presentation_library::add_stored(const std::string& name, const std::string
   }
   // the first of a name is the one in use; later ones are its base versions
   if (get_presentation(header->signature())) {
-    m_base.push_back(std::move(header));
+    add_base(std::move(header));
     return true;
   }
   Presentation_header& added = *m_headers.emplace_back(std::move(header));
@@ -1018,12 +1020,91 @@ bool Presentation_library::add_stored(const std::string& name, const std::string
   return true;
 }
 
+bool signature_value_matches(const Presentation_signature& a, const Presentation_signature& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == Presentation_signature::by_id) return a.id == b.id;
+  return a.name.size() == b.name.size() && string_collate_fun(a.name.c_str(), b.name.c_str()) == 0;
+}
+
+void Presentation_library::add_base(std::unique_ptr<Presentation_header> header) {
+  Presentation_header* added = header.get();
+  m_base.push_back(std::move(header));
+  // before the others of its signature, so that it is met after them
+  std::vector<Presentation_header*>& collection =
+      added->signature().kind == Presentation_signature::by_id ? m_base_by_id : m_base_by_name;
+  const auto first = std::find_if(collection.begin(), collection.end(), [added](const Presentation_header* h) {
+    return signature_value_matches(h->signature(), added->signature());
+  });
+  collection.insert(first, added);
+}
+
+void Presentation_library::init_iterator_for_base_repositories_iteration(Repository_presentations_iterator& iterator,
+                                                                         const Presentation_signature* signature) const {
+  iterator.release();
+  const bool by_id = signature && signature->kind == Presentation_signature::by_id;
+  iterator.m_mode = by_id ? 1 : 2;
+  Repository_presentations_iterator::Cursor& cursor = iterator.active();
+  cursor.collection = by_id ? &m_base_by_id : &m_base_by_name;
+  cursor.signature = signature;
+  if (!signature) return;
+  // the last of the run of its signature is the first loaded
+  for (int i = static_cast<int>(cursor.collection->size()) - 1; i >= 0; --i)
+    if (signature_value_matches((*cursor.collection)[static_cast<std::size_t>(i)]->signature(), *signature)) {
+      cursor.start = cursor.position = i;
+      return;
+    }
+}
+
 std::vector<Presentation_header*> Presentation_library::init_iterator_for_base_repositories_iteration(
     const Presentation_signature& signature) const {
   std::vector<Presentation_header*> out;
-  for (const auto& h : m_base)
-    if (h->signature() == signature) out.push_back(h.get());
+  Repository_presentations_iterator walk;
+  init_iterator_for_base_repositories_iteration(walk, &signature);
+  for (Presentation_header* h = walk.current(); h; h = walk.next()) out.push_back(h);
   return out;
+}
+
+bool Repository_presentations_iterator::has_items() const noexcept {
+  return m_mode != 0 && active().start >= 0;
+}
+
+Presentation_header* Repository_presentations_iterator::current() const noexcept {
+  if (m_state == 2 || m_mode == 0) return nullptr;
+  const Cursor& c = active();
+  if (!c.collection || c.position < 0 || static_cast<std::size_t>(c.position) >= c.collection->size()) return nullptr;
+  return (*c.collection)[static_cast<std::size_t>(c.position)];
+}
+
+Presentation_header* Repository_presentations_iterator::step(Cursor& cursor) const noexcept {
+  if (!cursor.collection || cursor.position < 0 || !cursor.signature) {
+    cursor.position = -1;
+    return nullptr;
+  }
+  if (cursor.position == 0) return nullptr;  // no place before the first
+  --cursor.position;
+  Presentation_header* h = (*cursor.collection)[static_cast<std::size_t>(cursor.position)];
+  return signature_value_matches(h->signature(), *cursor.signature) ? h : nullptr;
+}
+
+Presentation_header* Repository_presentations_iterator::next() noexcept {
+  if (m_state == 2 || m_mode == 0) return nullptr;
+  Presentation_header* reached = step(active());
+  if (!reached) m_state = 2;
+  return reached;
+}
+
+void Repository_presentations_iterator::rewind() noexcept {
+  m_state = 0;
+  if (m_mode == 0) return;
+  Cursor& c = active();
+  c.position = c.start;
+}
+
+void Repository_presentations_iterator::release() noexcept {
+  m_by_number = {};
+  m_by_text = {};
+  m_state = 0;
+  m_mode = 0;
 }
 
 namespace {

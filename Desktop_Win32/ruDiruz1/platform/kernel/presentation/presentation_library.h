@@ -367,6 +367,59 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
 // settings in use remember for a combo's drop-down ("combo", when any).
 [[nodiscard]] std::string write_presentation_state(const Presentation_header& header);
 
+// Walks the base-repository presentations of one signature. The library
+// binds it to one of its collections (by id for an id signature, by name for
+// a name one) on the first of them; each step goes one place toward the front
+// of the collection and the walk stops at the first presentation of another
+// signature. It never owns what it yields. A bound iterator is read by one
+// thread at a time, right after binding.
+class Repository_presentations_iterator {
+public:
+  Repository_presentations_iterator() = default;
+  ~Repository_presentations_iterator() { release(); }
+  Repository_presentations_iterator(const Repository_presentations_iterator&) = delete;
+  Repository_presentations_iterator& operator=(const Repository_presentations_iterator&) = delete;
+
+  // 0 unbound, 1 by id, 2 by name.
+  [[nodiscard]] int mode() const noexcept { return m_mode; }
+  // 0 positioned (or unbound), 2 exhausted.
+  [[nodiscard]] int state() const noexcept { return m_state; }
+  // Whether any presentation matched when bound; the state is not looked at.
+  [[nodiscard]] bool has_items() const noexcept;
+  // The presentation at the position, null when exhausted or unbound.
+  [[nodiscard]] Presentation_header* current() const noexcept;
+  // One step toward the front: the presentation reached, or null (then
+  // exhausted) at the front or at one of another signature.
+  Presentation_header* next() noexcept;
+  // Back to the first presentation of the walk.
+  void rewind() noexcept;
+  // Unbinds; the iterator can be bound again.
+  void release() noexcept;
+
+private:
+  friend class Presentation_library;
+  struct Cursor {
+    const std::vector<Presentation_header*>* collection = nullptr;
+    const Presentation_signature* signature = nullptr;
+    int start = -1;     // the first matching place, -1 none matched
+    int position = -1;  // the place current reads
+  };
+  [[nodiscard]] const Cursor& active() const noexcept { return m_mode == 1 ? m_by_number : m_by_text; }
+  [[nodiscard]] Cursor& active() noexcept { return m_mode == 1 ? m_by_number : m_by_text; }
+  // The cursor's step on its own: the presentation reached or null; the
+  // state is left alone.
+  Presentation_header* step(Cursor& cursor) const noexcept;
+  int m_mode = 0;
+  int m_state = 0;
+  Cursor m_by_number;
+  Cursor m_by_text;
+};
+
+// Whether the presentation belongs to the walk of the signature: ids equal
+// (id signatures), names of one length that the platform's collation takes
+// as equal (name signatures).
+[[nodiscard]] bool signature_value_matches(const Presentation_signature& a, const Presentation_signature& b);
+
 // The Kind of the store items that carry a presentation's saved view state.
 inline constexpr std::int32_t view_state_item_kind = 3;
 
@@ -390,15 +443,26 @@ public:
   // False, with the reason, when the store has no presentation type with a
   // Name and a Text or an item cannot be written.
   bool save_state_to_store(qStore& store, std::string& error) const;
-  // The base-repository presentations of a signature, in load order.
+  // Binds the iterator on the first base-repository presentation of the
+  // signature (null or unmatched: bound with nothing to walk).
+  void init_iterator_for_base_repositories_iteration(Repository_presentations_iterator& iterator,
+                                                     const Presentation_signature* signature) const;
+  // The base-repository presentations of a signature, in load order (the walk
+  // of a bound iterator).
   [[nodiscard]] std::vector<Presentation_header*> init_iterator_for_base_repositories_iteration(
       const Presentation_signature& signature) const;
 
 private:
+  void add_base(std::unique_ptr<Presentation_header> header);
   void apply_saved_state(Presentation_header& target, const Presentation_header& state) const;
 
   std::vector<std::unique_ptr<Presentation_header>> m_headers;
   std::vector<std::unique_ptr<Presentation_header>> m_base;
+  // The base presentations by signature: the ones of a signature stand
+  // together, the first loaded last, so a walk toward the front meets them in
+  // load order.
+  std::vector<Presentation_header*> m_base_by_id;
+  std::vector<Presentation_header*> m_base_by_name;
   // Saved view state read for a presentation not (yet) in the library.
   std::vector<std::unique_ptr<Presentation_header>> m_pending_state;
 };
@@ -462,6 +526,66 @@ Auto_collector_instructions* find_pattern_collection_instructions(Presentation_h
 
 // --- columns presets: named variants and templates ---
 
+// The key of a columns preset: a number and a key name; {0, ""} is a
+// presentation's own preset. Components carry it as text (column_preset_key).
+struct Preset_key {
+  std::int32_t id = 0;
+  std::string name;
+  [[nodiscard]] std::string text() const { return column_preset_key(id, name); }
+  // The key of a text column_preset_key made; a text without the number
+  // reads as the name of key 0.
+  [[nodiscard]] static Preset_key from_text(const std::string& text);
+};
+// The key of collection instructions: the tree key they collect for.
+struct Collector_key {
+  std::string tree_key;
+};
+
+// Puts a copy into the current content and, unless transient, the stored
+// content; the result is the current content's.
+Column_preset_definition* put_column_preset(Presentation_header& header, const Column_preset_definition& preset);
+General_spreadsheet_presentation_settings* put_general_settings(Presentation_header& header,
+                                                                const General_spreadsheet_presentation_settings& settings);
+Column_templates_definition* put_column_templates(Presentation_header& header,
+                                                  const Column_templates_definition& templates);
+
+// Stores a copy of any component under a name in the stored content as a
+// saved version (the base one too with `as_base`, the mark taken from the
+// old base), deleting an older saved copy of that kind, key and name; true
+// when one was deleted. A transient kind is refused (false, nothing stored).
+bool store_named_copy(Presentation_header& header, const Presentation_component& component, const std::string& name,
+                      bool as_base);
+// A working copy (present, neither base nor held) of the saved version of a
+// kind and key under a name: the header's stored content first, then the base
+// repositories'. Null when none; the header does not change.
+[[nodiscard]] std::unique_ptr<Presentation_component> load_named_copy(Presentation_header& header,
+                                                                      const Presentation_library* library,
+                                                                      std::int16_t kind, const std::string& key,
+                                                                      const std::string& name);
+// The saved general settings and collection instructions of a name, as
+// load_named_copy finds them.
+[[nodiscard]] std::unique_ptr<General_spreadsheet_presentation_settings> load_named_general_settings(
+    Presentation_header& header, const Presentation_library* library, const std::string& number,
+    const std::string& name);
+[[nodiscard]] std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructions(
+    Presentation_header& header, const Presentation_library* library, const Collector_key& key,
+    const std::string& name);
+
+// A named preset: the columns, and with them the tree's collection
+// instructions and the general settings (each when given), saved under one
+// name. "Initial" makes each the base version new working versions start
+// from. An empty or blank name is refused (false, with the reason) and
+// nothing changes.
+bool save_named_preset(Presentation_header& header, const Column_preset_definition& preset,
+                       const Auto_collector_instructions* instructions,
+                       const General_spreadsheet_presentation_settings* settings, const std::string& name,
+                       std::string& error);
+// Removes the preset saved under the name, with the instructions and settings
+// saved with it; the working versions stay as they are. False when no preset
+// has the name.
+bool delete_named_preset(Presentation_header& header, const Preset_key& key, const Collector_key& tree,
+                         const std::string& settings_number, const std::string& name);
+
 // Index of the last absent version of the key with that entry name, -1 when none.
 int find_column_preset_by_name(const Component_array& array, const std::string& key, const std::string& entry);
 // Stores a copy of the preset under the entry name in the stored content as an
@@ -511,15 +635,17 @@ private:
   std::vector<std::unique_ptr<Presentation_component>> m_copies;
 };
 
-// Enumerates the absent versions (present flag clear) of a key: the header's
-// stored content, then the stored content of each base-repository presentation
-// of its signature. States: 0 before, 1 in the header, 2 in a base presentation,
-// 3 finished.
-class Absent_component_cursor {
+// Enumerates the saved versions (present flag clear) of a kind and key: the
+// header's stored content, then the stored content of each base-repository
+// presentation of its signature, walked with its own iterator. States: 0
+// before, 1 in the header, 2 in a base presentation, 3 finished (final).
+class Saved_preset_enumerator {
 public:
-  Absent_component_cursor(Presentation_header* header, const Presentation_library& library, std::int16_t kind,
+  Saved_preset_enumerator(Presentation_header* header, const Presentation_library& library, std::int16_t kind,
                           std::string key);
   bool next();
+  // "?" before the first, the entry's name (states 1 and 2), "?!" when
+  // finished, "?*?" for any other state.
   [[nodiscard]] std::string current_name() const;
   [[nodiscard]] int state() const noexcept { return m_state; }
   [[nodiscard]] Presentation_component* current() const;
@@ -530,8 +656,7 @@ private:
   const Component_array* m_array = nullptr;
   Presentation_header* m_header;
   const Presentation_library* m_library;
-  std::vector<Presentation_header*> m_iteration;
-  std::size_t m_presentation = 0;
+  Repository_presentations_iterator m_walk;
   int m_index = -1;
   std::int16_t m_kind;
   std::string m_key;
