@@ -27,6 +27,28 @@ namespace {
 using kernel::SPageStat;
 using win_test::pump;
 
+// A document with a toolbar table of its own.
+class Bar_document : public dialog_test::Test_document {
+public:
+  std::vector<Toolbar_record> table;
+  bool find_toolbar_record(Toolbar_record& record) const override {
+    for (const Toolbar_record& r : table)
+      if (r.id == record.id) {
+        record = r;
+        return true;
+      }
+    return false;
+  }
+  bool update_toolbar_record(const Toolbar_record& record) override {
+    for (Toolbar_record& r : table)
+      if (r.id == record.id) {
+        r = record;
+        return true;
+      }
+    return false;
+  }
+};
+
 class Ext_tab : public dialog_test::Served_services {
 protected:
   void SetUp() override {
@@ -98,7 +120,7 @@ protected:
     pump();
   }
 
-  dialog_test::Test_document document;
+  Bar_document document;
   Multi_tab_ctrl_info info;
   kernel::SToolbarStatistics stats;
   CFrameWnd* frame = nullptr;
@@ -725,4 +747,73 @@ TEST_F(Auto_hide_page, TheSetupFromTheContextMenuSwitchesPersonalisationOff) {
   EXPECT_EQ(tabs_seen, (std::vector<std::string>{"Auto hide", " Bar "}));
   EXPECT_EQ(stats.personalisation, 0);
   EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13}));
+}
+
+namespace {
+
+// The edit of the setup's " Bar " page, which holds the bar's title.
+HWND setup_title_edit(HWND setup) {
+  for (HWND child = ::GetWindow(setup, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (HWND edit = ::GetDlgItem(child, CBarPropPg::title_edit)) return edit;
+  return nullptr;
+}
+
+}  // namespace
+
+// Opening the setup stores the bar's layout as it is into its record of the
+// document's table; OK stores the new title there and the record is applied
+// again; Cancel leaves the record as the opening stored it. A bar whose
+// record the table lacks stores nothing and keeps its new title.
+TEST_F(Auto_hide_page, TheSetupStoresTheBarsLayoutInItsRecordAndOkStoresItsNewTitle) {
+  Toolbar_record bar = Toolbar_record::new_record();
+  bar.id = kernel::Item_id{1, 4711};
+  bar.key = 7;
+  bar.title = "Pages";
+  document.table = {bar};
+  sheet->ApplyDockingInfo(bar, nullptr, false);
+  // the user made the bar wider than its record says
+  sheet->SetDockedSize(false, CSize(260, 300), CSize(), 1);
+  const auto run_setup = [&](const std::string& title, UINT button) {
+    std::int32_t width_when_open = 0;
+    std::string title_when_open;
+    with_modal({[&](HWND setup) {
+                 width_when_open = document.table.front().second[Toolbar_record::vertical_width];
+                 HWND edit = setup_title_edit(setup);
+                 if (edit) {
+                   title_when_open = AfxGetWindowText(edit);
+                   ::SetWindowTextA(edit, title.c_str());
+                 }
+                 ::PostMessageA(setup, WM_COMMAND, button, 0);
+               }},
+               [&] {
+                 sheet->SendMessage(WM_COMMAND, CVQPropertySheet::setup_command);
+                 return 0;
+               });
+    return std::make_pair(width_when_open, title_when_open);
+  };
+  const auto [width, shown_title] = run_setup("Planning bar", IDOK);
+  EXPECT_EQ(width, 260) << "the layout is stored before the setup opens";
+  EXPECT_EQ(shown_title, "Pages");
+  EXPECT_EQ(document.table.front().title, "Planning bar");
+  EXPECT_EQ(document.table.front().key, 7);
+  EXPECT_EQ(sheet->GetTitle(), "Planning bar");
+  EXPECT_EQ(sheet->m_record.title, "Planning bar") << "the stored record is applied again";
+  EXPECT_EQ(AfxGetWindowText(sheet->m_hWnd), "Planning bar");
+
+  (void)run_setup("Other", IDCANCEL);
+  EXPECT_EQ(document.table.front().title, "Planning bar");
+  EXPECT_EQ(sheet->GetTitle(), "Planning bar");
+
+  Toolbar_record found;
+  found.id = bar.id;
+  EXPECT_TRUE(sheet->LoadToolbarInfo(found));
+  EXPECT_EQ(found.title, "Planning bar");
+  document.table.clear();
+  Toolbar_record untouched;
+  untouched.title = "kept";
+  EXPECT_FALSE(sheet->LoadToolbarInfo(untouched));
+  EXPECT_EQ(untouched.title, "kept");
+  (void)run_setup("Alone", IDOK);
+  EXPECT_TRUE(document.table.empty());
+  EXPECT_EQ(sheet->GetTitle(), "Alone");
 }

@@ -41,9 +41,20 @@ void CEntityPropertySheet::ActivateLeftPage() {
   }
 }
 
-void CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
-  record = m_record;
-  record.key = m_nServerType;
+bool CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
+  if (!m_pDocument) return false;
+  Toolbar_record found;
+  found.id = m_record.id;
+  if (!m_pDocument->find_toolbar_record(found)) return false;
+  record = std::move(found);
+  return true;
+}
+
+void CEntityPropertySheet::StoreDockingInfo() {
+  if (!m_pDocument) return;
+  Toolbar_record record;
+  ResetState(record);
+  if (m_pDocument->update_toolbar_record(record)) m_record = std::move(record);
 }
 
 namespace {
@@ -135,11 +146,16 @@ void CEntityPropertySheet::AddSetupPages(CModalSheet* sheet) {
 }
 
 void CEntityPropertySheet::OnAcceptNewSetup() {
-  m_record.title = m_strTitle;
+  StoreDockingInfo();
+  Toolbar_record record = m_record;
+  record.title = m_strTitle;
+  (void)LoadToolbarInfo(record);
+  ApplyDockingInfo(record, nullptr, false);
   m_extTab.PutPages(0, true);
 }
 
 void CEntityPropertySheet::EditProperties() {
+  StoreDockingInfo();
   CVQPropertySheet::EditProperties();
   m_setupPages.clear();
 }

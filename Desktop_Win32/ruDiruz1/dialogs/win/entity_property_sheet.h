@@ -41,8 +41,13 @@ public:
   void LeaveActivePage(unsigned flags);
   // What the last activation of a left page failed with (empty when none).
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
-  // The saved record of the bar's key, copied into `record`.
-  void LoadToolbarInfo(Toolbar_record& record) const;
+  // The bar's record in its document's toolbar table (found by the record's
+  // id), copied into `record`; false, leaving it as it is, when the table
+  // has none.
+  bool LoadToolbarInfo(Toolbar_record& record) const;
+  // The bar's layout as it is now (ResetState) written over its record of
+  // the document's table; nothing is stored when the table has none.
+  void StoreDockingInfo();
   // Server type, title, docking style and area, sizes and visibility of a
   // record (its docking words: Toolbar_record's second group).
   void ApplyDockingInfo(const Toolbar_record& record, void* docking_info, bool flag);
@@ -78,8 +83,10 @@ public:
   [[nodiscard]] int GetToolbarKey() const noexcept { return m_nServerType; }
   static constexpr int auto_hide_toolbar_key = 100;
   void AddSetupPages(CModalSheet* sheet) override;
+  // The layout is stored first, so the setup starts from the bar as it is.
   void EditProperties() override;
-  // The pages show again as the setup left the statistics.
+  // The layout is stored, the bar's record is applied again and the pages
+  // show as the setup left the statistics.
   void OnAcceptNewSetup() override;
 
   Toolbar_record m_record;

@@ -1,6 +1,7 @@
 // Services of the project document for the shell's windows: the store and
 // Basic for data-bound objects, the timed Basic handlers, the user bars of
 // the document's toolbar table, going to items and the desktop definition.
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -192,6 +193,19 @@ std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
 void CZeriVidDoc::LoadToolbars() { load_toolbars(GetToolbarTable(), m_services.archive.store()); }
 
 void CZeriVidDoc::UpdateToolbarInfo(const Toolbar_record& record) { update_toolbar_info(GetToolbarTable(), record); }
+
+bool CZeriVidDoc::find_toolbar_record(Toolbar_record& record) const {
+  const std::vector<Toolbar_record>& table = const_cast<CZeriVidDoc*>(this)->GetToolbarTable();
+  const auto found =
+      std::find_if(table.begin(), table.end(), [&](const Toolbar_record& r) { return r.id == record.id; });
+  if (found == table.end()) return false;
+  record = *found;
+  return true;
+}
+
+bool CZeriVidDoc::update_toolbar_record(const Toolbar_record& record) {
+  return update_toolbar_info(GetToolbarTable(), record);
+}
 
 CEntityPropertySheet* CZeriVidDoc::CreateToolbarBar(CVQMDIFrame& frame, const Toolbar_record& record, UINT barId) {
   Multi_tab_ctrl_info info;
