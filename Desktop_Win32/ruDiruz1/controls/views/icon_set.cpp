@@ -388,6 +388,19 @@ CIconSetCtrl::CIconSetCtrl(const iSensor_class* sensor_class)
   }
 }
 
+const char* CIconSetCtrl::window_class() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "CIconSetCtrl";
+    return AfxRegisterClass(wc) != FALSE;
+  }();
+  (void)registered;
+  return "CIconSetCtrl";
+}
+
 CIconSetCtrl::~CIconSetCtrl() {
   if (m_pEdit) m_pEdit->Abandon();
   if (m_hFont) ::DeleteObject(m_hFont);

@@ -166,6 +166,8 @@ public:
 
   explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr);
   ~CIconSetCtrl() override;
+  // The views' window class, "CIconSetCtrl", registered on first use.
+  [[nodiscard]] static const char* window_class();
   // The view's items: the elements of the collection the source expression
   // gives, or the one item it gives; its list mode ("_ppListMode": 0 small
   // icons in a list, 1 medium, 2 large icons), colours and statements from the
