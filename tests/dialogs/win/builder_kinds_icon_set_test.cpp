@@ -8,10 +8,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "common/controls/win/drag_object.h"
 #include "controls/views/icon_set.h"
 #include "dialogs/win/built_kinds_fixture.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -211,20 +213,32 @@ TEST_F(Page_icon_set, ALocationDraggedOntoAnotherViewOfLocationsIsCopiedThereAnd
   };
   const RECT cell = source->ItemRect(1);
   const POINT from = screen_of(*source, POINT{cell.left + 6, (cell.top + cell.bottom) / 2});
+  HCURSOR cursor_over = nullptr;
   const auto drag_to = [&](CWnd& onto) {
+    cursor_over = nullptr;
     const POINT to = screen_of(onto, POINT{60, 250});
     // the mouse moves from another thread while this one takes the messages
     // (the drag's own loop among them)
     std::atomic<bool> done{false};
     std::thread mouse([&] {
-      kavra_test::drag_screen(from, {POINT{from.x + 10, from.y + 10}, POINT{(from.x + to.x) / 2, to.y}}, to);
+      const POINT beside{to.x + 2, to.y};
+      kavra_test::drag_screen(from, {POINT{from.x + 10, from.y + 10}, POINT{(from.x + to.x) / 2, to.y}, to, beside, to},
+                              beside);
       done = true;
+    });
+    // the cursor while the pointer rests over the view, before the release
+    std::thread watch([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120 * 7 + 60));
+      CURSORINFO info{};
+      info.cbSize = sizeof info;
+      if (::GetCursorInfo(&info)) cursor_over = info.hCursor;
     });
     while (!done) {
       pump();
       ::Sleep(5);
     }
     mouse.join();
+    watch.join();
     for (int i = 0; i < 30; ++i) {
       pump();
       ::Sleep(10);
@@ -239,12 +253,15 @@ TEST_F(Page_icon_set, ALocationDraggedOntoAnotherViewOfLocationsIsCopiedThereAnd
 
   drag_to(*activities);
   EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count) << "a location is no activity";
+  EXPECT_EQ(cursor_over, ::LoadCursor(nullptr, IDC_NO));
   drag_to(*source);
   EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count) << "its own view takes no drop";
 
   const std::size_t undo = thread->store_state->undo_count();
   drag_to(*target);
   ASSERT_EQ(static_cast<int>(locations->GetItemsNo()), count + 1) << target->last_error();
+  EXPECT_EQ(cursor_over, drag_cursor(true, false)) << "the program's cursor of one item";
+  EXPECT_NE(cursor_over, ::LoadCursor(nullptr, IDC_ARROW));
   EXPECT_EQ(named(), 2);
   ASSERT_EQ(target->item_count(), count + 1);
   EXPECT_EQ(target->item_text(target->GetFirstSelectedIndex()), name) << "the copy is chosen";
