@@ -18,6 +18,14 @@
 
 namespace {
 CContainerCtrl::Edits_flusher g_edits_flusher = nullptr;
+
+// A view's source evaluated on its own item (throws as the evaluation does).
+basic_value evaluate_source(Viz_interpreter& basic, const std::string& source, kernel::qItem* own) {
+  basic_value self;
+  if (own)
+    if (Basic_object_binder* binder = basic.object_binder()) self = basic_value::from_object(binder->bind(*own));
+  return basic.Evaluate(source, self);
+}
 // Turns of loops a statement of a view may run before it is stopped.
 constexpr std::uint64_t statement_loop_bound = 1'000'000;
 }  // namespace
@@ -490,18 +498,12 @@ void CIconSetCtrl::OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std:
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-basic_value CIconSetCtrl::evaluate_source(Viz_interpreter& basic) {
-  basic_value self;
-  if (kernel::qItem* own = GetDocItem())
-    if (Basic_object_binder* binder = basic.object_binder()) self = basic_value::from_object(binder->bind(*own));
-  return basic.Evaluate(m_strSource, self);
-}
 
 kernel::qCollection* CIconSetCtrl::SourceCollection() {
   Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
   if (!basic || !m_pStore || m_strSource.empty()) return nullptr;
   try {
-    const basic_value value = evaluate_source(*basic);
+    const basic_value value = evaluate_source(*basic, m_strSource, GetDocItem());
     auto* collection =
         value.is_object() ? dynamic_cast<kernel::Basic_store_collection*>(value.object().get()) : nullptr;
     return collection ? &collection->collection() : nullptr;
@@ -518,7 +520,7 @@ void CIconSetCtrl::Refill() {
     // the sensor reads what the items depend on, so that their changes reach the view
     (void)SensorGetValue(value_sensor.id);
     try {
-      const basic_value value = evaluate_source(*basic);
+      const basic_value value = evaluate_source(*basic, m_strSource, GetDocItem());
       const auto add = [this](const basic_value& element) {
         auto* item = element.is_object() ? dynamic_cast<kernel::Basic_store_item*>(element.object().get()) : nullptr;
         if (item && !item->item().is_deleted())

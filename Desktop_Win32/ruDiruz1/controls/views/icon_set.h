@@ -26,8 +26,6 @@
 
 class iStore_document;
 class CContainerCtrl;
-class Viz_interpreter;
-class basic_value;
 
 namespace kernel {
 class qCollection;
@@ -271,8 +269,6 @@ protected:
   // Runs a statement of the view on an item (null: on none); false when it failed.
   bool RunStatement(const std::string& statement, kernel::qItem* item);
   void select_index(int index);
-  // The view's source evaluated on its own item (throws as the evaluation does).
-  basic_value evaluate_source(Viz_interpreter& basic);
 
   kernel::qStore* m_pStore = nullptr;
   iStore_document* m_pDocument = nullptr;
