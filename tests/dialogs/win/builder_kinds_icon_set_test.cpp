@@ -7,12 +7,17 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "common/controls/win/drag_object.h"
 #include "controls/views/icon_set.h"
 #include "dialogs/win/built_kinds_fixture.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "support/screen_input.h"
 
 namespace {
 
@@ -171,6 +176,99 @@ TEST_F(Page_icon_set, TheSamplesLocationsDialogShowsTheRoadsLocationsAndAddsAndR
   EXPECT_EQ(view->item_count(), count) << view->last_error();
   EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count);
   page.DestroyControls();
+}
+
+
+// A location icon dragged with the mouse onto a second view of the road's
+// locations is copied into that view's collection, one undo step, and chosen
+// there; dropped back on its own view or on a view of the activities, which
+// takes no location, nothing changes.
+TEST_F(Page_icon_set, ALocationDraggedOntoAnotherViewOfLocationsIsCopiedThereAndOtherViewsRefuseIt) {
+  const auto view_at = [&](long id, const char* value, RECT at) {
+    Control_definition d = definition(45, id, at);
+    d.value_expression = value;
+    d.presentation_code = "_ppListMode = \"0\"";
+    EXPECT_NE(builder.CreateControl(d), nullptr);
+    return dynamic_cast<CIconSetCtrl*>(builder.FindControlWindow(id));
+  };
+  CIconSetCtrl* source = view_at(7301, "Road.Locations", RECT{0, 0, 130, 300});
+  CIconSetCtrl* target = view_at(7302, "Road.Locations", RECT{135, 0, 265, 300});
+  CIconSetCtrl* activities = view_at(7303, "Road.Activities", RECT{270, 0, 400, 300});
+  ASSERT_TRUE(source && target && activities);
+  builder.NotifyControlsCreated();
+  for (CIconSetCtrl* v : {source, target, activities}) ::MoveWindow(v->m_hWnd, 0, 0, 0, 0, FALSE);
+  ::MoveWindow(source->m_hWnd, 0, 0, 130, 300, TRUE);
+  ::MoveWindow(target->m_hWnd, 135, 0, 130, 300, TRUE);
+  ::MoveWindow(activities->m_hWnd, 270, 0, 130, 300, TRUE);
+  ::SetWindowPos(host.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  pump();
+  const kernel::qCollection* locations = store->GetQItem("Road")->get_collection("Locations");
+  const int count = static_cast<int>(locations->GetItemsNo());
+  ASSERT_EQ(source->item_count(), count);
+  ASSERT_GT(activities->item_count(), 0);
+  const std::string name = source->item_text(1);
+  const auto screen_of = [](CWnd& window, POINT at) {
+    ::ClientToScreen(window.m_hWnd, &at);
+    return at;
+  };
+  const RECT cell = source->ItemRect(1);
+  const POINT from = screen_of(*source, POINT{cell.left + 6, (cell.top + cell.bottom) / 2});
+  HCURSOR cursor_over = nullptr;
+  const auto drag_to = [&](CWnd& onto) {
+    cursor_over = nullptr;
+    const POINT to = screen_of(onto, POINT{60, 250});
+    // the mouse moves from another thread while this one takes the messages
+    // (the drag's own loop among them)
+    std::atomic<bool> done{false};
+    std::thread mouse([&] {
+      const POINT beside{to.x + 2, to.y};
+      kavra_test::drag_screen(from, {POINT{from.x + 10, from.y + 10}, POINT{(from.x + to.x) / 2, to.y}, to, beside, to},
+                              beside);
+      done = true;
+    });
+    // the cursor while the pointer rests over the view, before the release
+    std::thread watch([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120 * 7 + 60));
+      CURSORINFO info{};
+      info.cbSize = sizeof info;
+      if (::GetCursorInfo(&info)) cursor_over = info.hCursor;
+    });
+    while (!done) {
+      pump();
+      ::Sleep(5);
+    }
+    mouse.join();
+    watch.join();
+    for (int i = 0; i < 30; ++i) {
+      pump();
+      ::Sleep(10);
+    }
+  };
+  const auto named = [&] {
+    int n = 0;
+    for (std::int32_t i = 0; i < locations->GetItemsNo(); ++i)
+      n += locations->GetItemAtPos(i)->get_property_str("Name") == name ? 1 : 0;
+    return n;
+  };
+
+  drag_to(*activities);
+  EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count) << "a location is no activity";
+  EXPECT_EQ(cursor_over, ::LoadCursor(nullptr, IDC_NO));
+  drag_to(*source);
+  EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count) << "its own view takes no drop";
+
+  const std::size_t undo = thread->store_state->undo_count();
+  drag_to(*target);
+  ASSERT_EQ(static_cast<int>(locations->GetItemsNo()), count + 1) << target->last_error();
+  EXPECT_EQ(cursor_over, drag_cursor(true, false)) << "the program's cursor of one item";
+  EXPECT_NE(cursor_over, ::LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(named(), 2);
+  ASSERT_EQ(target->item_count(), count + 1);
+  EXPECT_EQ(target->item_text(target->GetFirstSelectedIndex()), name) << "the copy is chosen";
+  EXPECT_EQ(thread->store_state->undo_count(), undo + 1);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(static_cast<int>(locations->GetItemsNo()), count) << "one undo step takes the copy back";
+  EXPECT_EQ(named(), 1);
 }
 
 }  // namespace

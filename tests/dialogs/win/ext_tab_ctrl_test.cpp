@@ -9,7 +9,9 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +22,35 @@
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/ui_settings.h"
 #include "support/message_pump.h"
+#include "support/screen_input.h"
 #include "support/served_services.h"
 
 namespace {
 
 using kernel::SPageStat;
 using win_test::pump;
+
+// A document with a toolbar table of its own.
+class Bar_document : public dialog_test::Test_document {
+public:
+  std::vector<Toolbar_record> table;
+  bool find_toolbar_record(Toolbar_record& record) const override {
+    for (const Toolbar_record& r : table)
+      if (r.id == record.id) {
+        record = r;
+        return true;
+      }
+    return false;
+  }
+  bool update_toolbar_record(const Toolbar_record& record) override {
+    for (Toolbar_record& r : table)
+      if (r.id == record.id) {
+        r = record;
+        return true;
+      }
+    return false;
+  }
+};
 
 class Ext_tab : public dialog_test::Served_services {
 protected:
@@ -98,7 +123,7 @@ protected:
     pump();
   }
 
-  dialog_test::Test_document document;
+  Bar_document document;
   Multi_tab_ctrl_info info;
   kernel::SToolbarStatistics stats;
   CFrameWnd* frame = nullptr;
@@ -726,3 +751,196 @@ TEST_F(Auto_hide_page, TheSetupFromTheContextMenuSwitchesPersonalisationOff) {
   EXPECT_EQ(stats.personalisation, 0);
   EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13}));
 }
+
+namespace {
+
+// The edit of the setup's " Bar " page, which holds the bar's title.
+HWND setup_title_edit(HWND setup) {
+  for (HWND child = ::GetWindow(setup, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (HWND edit = ::GetDlgItem(child, CBarPropPg::title_edit)) return edit;
+  return nullptr;
+}
+
+}  // namespace
+
+// Opening the setup stores the bar's layout as it is into its record of the
+// document's table; OK stores the new title there and the record is applied
+// again; Cancel leaves the record as the opening stored it. A bar whose
+// record the table lacks stores nothing and keeps its new title.
+TEST_F(Auto_hide_page, TheSetupStoresTheBarsLayoutInItsRecordAndOkStoresItsNewTitle) {
+  Toolbar_record bar = Toolbar_record::new_record();
+  bar.id = kernel::Item_id{1, 4711};
+  bar.key = 7;
+  bar.title = "Pages";
+  document.table = {bar};
+  sheet->ApplyDockingInfo(bar, nullptr, false);
+  // the user made the bar wider than its record says
+  sheet->SetDockedSize(false, CSize(260, 300), CSize(), 1);
+  const auto run_setup = [&](const std::string& title, UINT button) {
+    std::int32_t width_when_open = 0;
+    std::string title_when_open;
+    with_modal({[&](HWND setup) {
+                 width_when_open = document.table.front().second[Toolbar_record::vertical_width];
+                 HWND edit = setup_title_edit(setup);
+                 if (edit) {
+                   title_when_open = AfxGetWindowText(edit);
+                   ::SetWindowTextA(edit, title.c_str());
+                 }
+                 ::PostMessageA(setup, WM_COMMAND, button, 0);
+               }},
+               [&] {
+                 sheet->SendMessage(WM_COMMAND, CVQPropertySheet::setup_command);
+                 return 0;
+               });
+    return std::make_pair(width_when_open, title_when_open);
+  };
+  const auto [width, shown_title] = run_setup("Planning bar", IDOK);
+  EXPECT_EQ(width, 260) << "the layout is stored before the setup opens";
+  EXPECT_EQ(shown_title, "Pages");
+  EXPECT_EQ(document.table.front().title, "Planning bar");
+  EXPECT_EQ(document.table.front().key, 7);
+  EXPECT_EQ(sheet->GetTitle(), "Planning bar");
+  EXPECT_EQ(sheet->m_record.title, "Planning bar") << "the stored record is applied again";
+  EXPECT_EQ(AfxGetWindowText(sheet->m_hWnd), "Planning bar");
+
+  (void)run_setup("Other", IDCANCEL);
+  EXPECT_EQ(document.table.front().title, "Planning bar");
+  EXPECT_EQ(sheet->GetTitle(), "Planning bar");
+
+  Toolbar_record found;
+  found.id = bar.id;
+  EXPECT_TRUE(sheet->LoadToolbarInfo(found));
+  EXPECT_EQ(found.title, "Planning bar");
+  document.table.clear();
+  Toolbar_record untouched;
+  untouched.title = "kept";
+  EXPECT_FALSE(sheet->LoadToolbarInfo(untouched));
+  EXPECT_EQ(untouched.title, "kept");
+  (void)run_setup("Alone", IDOK);
+  EXPECT_TRUE(document.table.empty());
+  EXPECT_EQ(sheet->GetTitle(), "Alone");
+}
+
+namespace {
+
+// Bars whose pages are the store's page items, in the document's table.
+class Tab_drag : public Ext_tab {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Ext_tab::SetUp());
+    for (const char* title : {"General", "Dates", "Notes"}) {
+      kernel::qItem* page = store->create_item(*store->GetEntityType("s_PageInstance"));
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(store->set_property(*page, "Title", kernel::Property_value(std::string(title))));
+      ASSERT_TRUE(store->set_property(*page, "PageExpression", kernel::Property_value(std::string("Target"))));
+      pages.push_back(page->GetId());
+    }
+    other = new CEntityPropertySheet(info, &document, 0xE904);
+    ASSERT_TRUE(other->Create(frame, 0xE904, "Other"));
+    other->SetWindowPos(nullptr, 0, 440, 520, 160, SWP_NOZORDER);
+    other->ShowWindow(SW_SHOW);
+    ::SetWindowPos(frame->m_hWnd, HWND_TOPMOST, 0, 0, 820, 620, SWP_SHOWWINDOW);
+    document.table = {bar_record(1, {pages[0], pages[1], pages[2]}), bar_record(2, {pages[0]})};
+    place(*sheet, document.table[0]);
+    place(*other, document.table[1]);
+  }
+  Toolbar_record bar_record(std::uint32_t number, const std::vector<kernel::Item_id>& ids) {
+    Toolbar_record r = Toolbar_record::new_record();
+    r.id = kernel::Item_id{1, 9000 + number};
+    r.key = static_cast<std::int32_t>(number);
+    r.title = "Bar " + std::to_string(number);
+    for (std::size_t i = 0; i < ids.size(); ++i) r.pages.push_back({ids[i], static_cast<std::int32_t>(i + 1)});
+    return r;
+  }
+  void place(CEntityPropertySheet& bar, const Toolbar_record& record) {
+    bar.ApplyDockingInfo(record, nullptr, false);
+    const std::vector<Toolbar_page_record> shown = CEntityPropertySheet::RecordPages(*store, record);
+    bar.PutPages(&shown, 0);
+    pump();
+  }
+  static std::vector<std::string> titles(CEntityPropertySheet& bar) {
+    std::vector<std::string> out;
+    CExtTabCtrl& t = bar.GetExtTabCtrl();
+    for (int i = 0; i < static_cast<int>(::SendMessageA(t.m_hWnd, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+      char text[64] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessageA(t.m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      out.emplace_back(text);
+    }
+    return out;
+  }
+  std::vector<std::string> stored_titles(std::size_t record) {
+    std::vector<std::string> out;
+    for (const kernel::Toolbar_page_pair& p : document.table[record].pages)
+      out.push_back(store->find_item(p.page)->get_property_str("Title"));
+    return out;
+  }
+  static POINT tab_centre(CEntityPropertySheet& bar, int tab) {
+    const RECT r = bar.GetExtTabCtrl().GetTabRect(tab);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(bar.GetExtTabCtrl().m_hWnd, &at);
+    return at;
+  }
+  static POINT past_last_tab(CEntityPropertySheet& bar) {
+    CExtTabCtrl& t = bar.GetExtTabCtrl();
+    const RECT r = t.GetTabRect(t.GetVisiblePageCount() - 1);
+    POINT at{r.right + 30, (r.top + r.bottom) / 2};
+    ::ClientToScreen(t.m_hWnd, &at);
+    return at;
+  }
+  // The mouse drags from another thread while this one takes the messages.
+  void drag(POINT from, POINT to) {
+    std::atomic<bool> done{false};
+    std::thread mouse([&] {
+      kavra_test::drag_screen(from, {POINT{from.x + 8, from.y}, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
+      done = true;
+    });
+    while (!done) {
+      pump();
+      ::Sleep(5);
+    }
+    mouse.join();
+    for (int i = 0; i < 20; ++i) {
+      pump();
+      ::Sleep(5);
+    }
+  }
+
+  std::vector<kernel::Item_id> pages;
+  CEntityPropertySheet* other = nullptr;
+};
+
+// A tab dragged with the mouse within its bar: onto its own place or the
+// next one nothing moves; past the last tab it goes to the end; onto a tab it
+// goes before it. The record of the bar follows.
+TEST_F(Tab_drag, ATabDraggedWithinItsBarMovesItsPageBeforeTheTabItIsDroppedOn) {
+  ASSERT_EQ(titles(*sheet), (std::vector<std::string>{"General", "Dates", "Notes"}));
+  drag(tab_centre(*sheet, 0), tab_centre(*sheet, 1));
+  EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"General", "Dates", "Notes"})) << "the next place";
+  drag(tab_centre(*sheet, 0), past_last_tab(*sheet));
+  EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Dates", "Notes", "General"}));
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"Dates", "Notes", "General"}));
+  drag(tab_centre(*sheet, 2), tab_centre(*sheet, 0));
+  EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"General", "Dates", "Notes"}));
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Dates", "Notes"}));
+  EXPECT_EQ(document.table[0].pages.back().z_order, 3);
+}
+
+// A tab dragged onto another bar moves its page there, before the tab it is
+// dropped on; a page the other bar shows already only leaves its bar.
+TEST_F(Tab_drag, ATabDraggedOntoAnotherBarMovesItsPageThereOnce) {
+  ASSERT_EQ(titles(*other), (std::vector<std::string>{"General"}));
+  drag(tab_centre(*sheet, 1), tab_centre(*other, 0));
+  EXPECT_EQ(titles(*other), (std::vector<std::string>{"Dates", "General"}));
+  EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"General", "Notes"}));
+  EXPECT_EQ(stored_titles(1), (std::vector<std::string>{"Dates", "General"}));
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes"}));
+  drag(tab_centre(*sheet, 0), past_last_tab(*other));
+  EXPECT_EQ(titles(*other), (std::vector<std::string>{"Dates", "General"})) << "no second copy";
+  EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Notes"}));
+}
+
+}  // namespace

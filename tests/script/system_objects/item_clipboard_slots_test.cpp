@@ -7,12 +7,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/draw_objects.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/shape_manager.h"
 #include "support/main_store_thread.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -71,6 +76,38 @@ TEST_F(Item_clipboard_slots, CopyPasteAndRefusalsFromBasic) {
     EXPECT_NE(std::string(e.what()).find("repository"), std::string::npos) << e.what();
   }
   EXPECT_NE(store->GetQItem("ActivitiesGantt"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// "SelectAllInFocusedArea" selects every shape of the drawing area that has
+// the focus and leaves the others alone; with no area focused it does nothing.
+TEST_F(Item_clipboard_slots, SelectAllSelectsEveryShapeOfTheFocusedAreaOnly) {
+  CGraphicsManager graphics;
+  CEntityShapeManager manager;
+  std::vector<std::unique_ptr<CRectShape>> shapes;
+  for (int i = 0; i < 3; ++i) {
+    shapes.push_back(std::make_unique<CRectShape>());
+    shapes.back()->SetRect({i * 1000, 0, i * 1000 + 500, 500});
+    manager.AddShape(shapes.back().get(), 1);
+  }
+  CDrawArea focused{&graphics}, other{&graphics};
+  for (CDrawArea* area : {&focused, &other}) {
+    area->SetDensity(254);
+    area->SetPhysicalRect({0, 0, 400, 300});
+    area->SetLogDrawingRect({0, 0, 1000, 1000});  // the third shape lies beyond it
+    area->SetShapeManager(&manager);
+  }
+  run("system.SelectAllInFocusedArea()");
+  EXPECT_EQ(focused.GetSelectionCount(), 0u) << "no area has the focus";
+  focused.SetFocused(true);
+  run("system.SelectAllInFocusedArea()");
+  EXPECT_EQ(focused.GetSelectionCount(), 3u);
+  EXPECT_EQ(other.GetSelectionCount(), 0u);
+  run("system.SelectAllInFocusedArea()");
+  EXPECT_EQ(focused.GetSelectionCount(), 3u) << "a shape is selected once";
 }
 
 }  // namespace

@@ -138,3 +138,26 @@ TEST(FrameClose, Sequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project window's title: the explorer's caption after " - " unless it is
+// only blanks, and a long title cut at 511 bytes without splitting a character.
+TEST(Child_title_text, TheCaptionFollowsUnlessBlankAndALongTitleIsCut) {
+  struct Case {
+    const char* name;
+    std::string title, caption, text;
+  };
+  const std::string long_title = std::string(510, 'a') + "\xC3\xA9" + "tail";  // é across byte 511
+  const Case cases[] = {
+      {"caption", "Road", "Activities", "Road - Activities"},
+      {"blank caption", "Road", "   ", "Road"},
+      {"empty caption", "Road", "", "Road"},
+      {"caption with leading blanks kept", "Road", "  A11", "Road -   A11"},
+      {"no title", "", "A11", " - A11"},
+      {"long title", long_title, "", std::string(510, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(child_title_text(c.title, c.caption), c.text) << c.name;
+}
+
+}  // namespace

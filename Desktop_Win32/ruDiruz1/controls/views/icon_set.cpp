@@ -1,6 +1,7 @@
 #include "controls/views/icon_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/basic_runtime.h"
@@ -8,11 +9,23 @@
 #include "platform/kernel/binding/sensor_class.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "common/controls/win/drag_object.h"
+#include "platform/vudure/entity_clipboard.h"
+#include "platform/vudure/win/gdi_canvas.h"
 #include "platform/vudure/win/menu_manager.h"
 #include "platform/vudure/win/operation_menu.h"
 
 namespace {
 CContainerCtrl::Edits_flusher g_edits_flusher = nullptr;
+
+// A view's source evaluated on its own item (throws as the evaluation does).
+basic_value evaluate_source(Viz_interpreter& basic, const std::string& source, kernel::qItem* own) {
+  basic_value self;
+  if (own)
+    if (Basic_object_binder* binder = basic.object_binder()) self = basic_value::from_object(binder->bind(*own));
+  return basic.Evaluate(source, self);
+}
 // Turns of loops a statement of a view may run before it is stopped.
 constexpr std::uint64_t statement_loop_bound = 1'000'000;
 }  // namespace
@@ -184,6 +197,14 @@ void CContainerCtrl::OnLButtonDown(int x, int y) {
   hit->MarkSelected(true);
   hit->Invalidate();
   SyncSelection(false, -1);
+}
+
+void CContainerCtrl::DrawDragItem(HDC dc, CContainerItem& item) {
+  const RECT rect = item.GetRect();
+  POINT before{};
+  ::OffsetViewportOrgEx(dc, -rect.left, -rect.top, &before);
+  item.Draw(dc, 1);
+  ::SetViewportOrgEx(dc, before.x, before.y, nullptr);
 }
 
 void CContainerCtrl::ShowContextMenu(CPoint screen) {
@@ -375,6 +396,19 @@ CIconSetCtrl::CIconSetCtrl(const iSensor_class* sensor_class)
   }
 }
 
+const char* CIconSetCtrl::window_class() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "CIconSetCtrl";
+    return AfxRegisterClass(wc) != FALSE;
+  }();
+  (void)registered;
+  return "CIconSetCtrl";
+}
+
 CIconSetCtrl::~CIconSetCtrl() {
   if (m_pEdit) m_pEdit->Abandon();
   if (m_hFont) ::DeleteObject(m_hFont);
@@ -464,6 +498,20 @@ void CIconSetCtrl::OnLookChanged(std::int32_t, std::int32_t, std::uint32_t, std:
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+
+kernel::qCollection* CIconSetCtrl::SourceCollection() {
+  Viz_interpreter* basic = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (!basic || !m_pStore || m_strSource.empty()) return nullptr;
+  try {
+    const basic_value value = evaluate_source(*basic, m_strSource, GetDocItem());
+    auto* collection =
+        value.is_object() ? dynamic_cast<kernel::Basic_store_collection*>(value.object().get()) : nullptr;
+    return collection ? &collection->collection() : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 void CIconSetCtrl::Refill() {
   RemoveAllItems();
   m_bSingleItem = false;
@@ -472,10 +520,7 @@ void CIconSetCtrl::Refill() {
     // the sensor reads what the items depend on, so that their changes reach the view
     (void)SensorGetValue(value_sensor.id);
     try {
-      basic_value self;
-      if (kernel::qItem* own = GetDocItem())
-        if (Basic_object_binder* binder = basic->object_binder()) self = basic_value::from_object(binder->bind(*own));
-      const basic_value value = basic->Evaluate(m_strSource, self);
+      const basic_value value = evaluate_source(*basic, m_strSource, GetDocItem());
       const auto add = [this](const basic_value& element) {
         auto* item = element.is_object() ? dynamic_cast<kernel::Basic_store_item*>(element.object().get()) : nullptr;
         if (item && !item->item().is_deleted())
@@ -906,6 +951,31 @@ LRESULT CIconSetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
       on_scroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
       return 0;
+    case WM_LBUTTONDOWN: {
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const LRESULT r = CContainerCtrl::WindowProc(message, wParam, lParam);
+      // a press on an item may become its drag
+      m_nPressed = IndexOfItem(ItemFromPoint(at.x, at.y));
+      m_ptPress = at;
+      return r;
+    }
+    case WM_LBUTTONUP:
+      m_nPressed = -1;
+      break;
+    case WM_MOUSEMOVE: {
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (m_nPressed < 0 || !(wParam & MK_LBUTTON)) {
+        m_nPressed = -1;
+        break;
+      }
+      if (std::abs(at.x - m_ptPress.x) < ::GetSystemMetrics(SM_CXDRAG) &&
+          std::abs(at.y - m_ptPress.y) < ::GetSystemMetrics(SM_CYDRAG))
+        break;
+      const int index = m_nPressed;
+      m_nPressed = -1;
+      (void)DragItem(index, m_ptPress);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK: {
       ::SetFocus(m_hWnd);
       kernel::qItem* item = item_at(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
@@ -928,4 +998,123 @@ LRESULT CIconSetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CContainerCtrl::WindowProc(message, wParam, lParam);
+}
+
+// --- dragging the view's items ---
+
+namespace {
+
+// The drop target under a client point of the source: a window of the thread
+// that takes items, else a window of another running instance; the point
+// becomes the target's client point (a screen point for another instance).
+iDrag_target* icon_drag_target_at(HWND source, Vu_point& point) {
+  POINT at{point.x, point.y};
+  ::ClientToScreen(source, &at);
+  const POINT screen = at;
+  HWND window = ::WindowFromPoint(at);
+  CWnd* wnd = window ? CWnd::FromHandlePermanent(window) : nullptr;
+  if (!wnd) {
+    iDrag_target* remote = remote_drop_target_at({screen.x, screen.y});
+    if (remote) point = {screen.x, screen.y};
+    return remote;
+  }
+  auto* target = dynamic_cast<iDrag_target*>(wnd);
+  if (!target) return nullptr;
+  ::ScreenToClient(window, &at);
+  point = {at.x, at.y};
+  return target;
+}
+
+// An icon dragged out of its view: its picture follows the pointer and the
+// cursor says whether the window under it takes the item.
+class Icon_drag_tool final : public Drag_and_drop_tool {
+public:
+  Icon_drag_tool(CIconSetCtrl& view, CContainerItem& item, POINT press) : m_source(view.m_hWnd), m_pump(view.m_hWnd) {
+    set_message_hwnd(&m_pump);
+    const RECT cell = item.GetRect();
+    const int width = static_cast<int>(cell.right - cell.left), height = static_cast<int>(cell.bottom - cell.top);
+    m_offset = {cell.left - press.x, cell.top - press.y};
+    if (width <= 0 || height <= 0) return;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT whole{0, 0, width, height};
+    HBRUSH ground = ::CreateSolidBrush(view.GetBackgroundColor() & 0xFFFFFF);
+    ::FillRect(dc, &whole, ground);
+    ::DeleteObject(ground);
+    view.DrawDragItem(dc, item);
+    m_picture.SetImage(CDC::FromHandle(dc), &whole);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+  Icon_drag_tool(const Icon_drag_tool&) = delete;
+  Icon_drag_tool& operator=(const Icon_drag_tool&) = delete;
+  ~Icon_drag_tool() override {
+    if (m_picture.created()) m_picture.Hide();
+  }
+
+protected:
+  iDrag_target* target_at(Vu_point& point) override {
+    m_last = point;
+    return icon_drag_target_at(m_source, point);
+  }
+  void show_feedback(bool can_drop, bool) override {
+    ::SetCursor(drag_cursor(can_drop, several_items()));
+    if (!m_picture.created()) return;
+    POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
+    ::ClientToScreen(m_source, &corner);
+    m_picture.MoveTo(&corner);
+  }
+
+private:
+  HWND m_source;
+  Win_tool_pump m_pump;
+  Drag_object m_picture;
+  POINT m_offset{};
+  Vu_point m_last;
+};
+
+}  // namespace
+
+Drag_and_drop_tool::Outcome CIconSetCtrl::DragItem(int index, POINT press) {
+  CContainerItem* item = GetItem(index);
+  kernel::qItem* dragged = item ? item->GetDocItem() : nullptr;
+  if (!m_hWnd || !dragged || dragged->is_deleted()) return Drag_and_drop_tool::Outcome::cancelled;
+  Drag_start_info info;
+  info.point = {press.x, press.y};
+  info.items.assign(1, dragged);
+  info.source = this;
+  info.copy = true;
+  Icon_drag_tool tool(*this, *item, press);
+  return tool.start_drag(info);
+}
+
+bool CIconSetCtrl::can_drop_items(const Drag_start_info& drag, Vu_point, bool) {
+  if (drag.source == this || drag.items.empty()) return false;
+  const kernel::qCollection* into = SourceCollection();
+  const kernel::qType* wanted = into ? into->element_type() : nullptr;
+  if (!wanted) return false;
+  return std::any_of(drag.items.begin(), drag.items.end(), [&](const kernel::qItem* item) {
+    return item && !item->is_deleted() && &item->store() == m_pStore && item->GetType().IsKindOf(*wanted);
+  });
+}
+
+bool CIconSetCtrl::drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
+  m_strLastError.clear();
+  if (!can_drop_items(drag, point, copy)) return false;
+  kernel::qCollection* into = SourceCollection();
+  std::vector<kernel::qItem*> pasted;
+  if (!CEntityClipboard::DropItems(*into, drag.items, pasted, kernel::current_calling_thread(), &m_strLastError))
+    return false;
+  Refill();
+  // the last item dropped becomes the chosen one
+  for (int i = GetItemCount() - 1; i >= 0 && !pasted.empty(); --i)
+    if (store_item(i) == pasted.back()) {
+      select_index(i);
+      break;
+    }
+  return true;
 }

@@ -22,11 +22,13 @@
 #include "controls/views/icon_set_rules.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/object_model/q_value.h"
+#include "platform/vudure/drag_tool.h"
 
 class iStore_document;
 class CContainerCtrl;
 
 namespace kernel {
+class qCollection;
 class qItem;
 class qStore;
 }  // namespace kernel
@@ -100,6 +102,13 @@ public:
   void EndIncrementalSearch();
   [[nodiscard]] const std::string& SearchBuffer() const noexcept { return m_search.buffer(); }
 
+  // What a drag of the view's items answers: the document the view is bound
+  // to, the item of its own binding, and an item drawn for the drag's picture
+  // with its top-left corner at the picture's.
+  [[nodiscard]] iStore_document* GetDragDocument() const noexcept { return GetDocument(); }
+  [[nodiscard]] kernel::qItem* GetDragEntityItem() const { return GetDocItem(); }
+  void DrawDragItem(HDC dc, CContainerItem& item);
+
   // What the view hands out as its data object: it follows the selected item.
   [[nodiscard]] CFitServer& selection_server() noexcept { return m_proxy; }
   bool GetLongData(std::int32_t id, Fit_long_data& out) override;
@@ -144,7 +153,7 @@ private:
   bool m_bEnding = false;
 };
 
-class CIconSetCtrl : public CContainerCtrl {
+class CIconSetCtrl : public CContainerCtrl, public iDrag_target {
 public:
   static constexpr int cell_value = 84;
   static constexpr std::uint32_t desktop_option = 0x4000;
@@ -155,6 +164,8 @@ public:
 
   explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr);
   ~CIconSetCtrl() override;
+  // The views' window class, "CIconSetCtrl", registered on first use.
+  [[nodiscard]] static const char* window_class();
   // The view's items: the elements of the collection the source expression
   // gives, or the one item it gives; its list mode ("_ppListMode": 0 small
   // icons in a list, 1 medium, 2 large icons), colours and statements from the
@@ -215,6 +226,19 @@ public:
   // on the item; the items are read again and the one at its place (the new
   // last one past the end) is selected.
   void DeleteElement(int index);
+  // A press on an item and a move past the system's drag distance drag its
+  // store item (a copy): dropped on a window of the thread that takes items
+  // (another view, a drawing, which may forbid pasting) or on a window of
+  // another instance. Answers how the drag ended.
+  Drag_and_drop_tool::Outcome DragItem(int index, POINT press);
+  // Items of another window dropped here are copied into the collection the
+  // view shows, one undo step, and the last one is selected; refused when the
+  // view shows no collection, for its own items and when none of them is of
+  // the collection's element type.
+  bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  // The collection the view's source gives (null for one item or none).
+  [[nodiscard]] kernel::qCollection* SourceCollection();
   [[nodiscard]] CIconSetEdit* RenameEdit() const noexcept { return m_pEdit; }
   void EditEnded(CIconSetEdit* edit) noexcept {
     if (m_pEdit == edit) m_pEdit = nullptr;
@@ -260,4 +284,6 @@ protected:
   bool m_bSingleItem = false;
   std::string m_strLastError;
   CIconSetEdit* m_pEdit = nullptr;
+  int m_nPressed = -1;  // the item a left press is on, until the release or a drag
+  POINT m_ptPress{};
 };

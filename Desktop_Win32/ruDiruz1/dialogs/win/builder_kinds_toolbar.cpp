@@ -28,7 +28,7 @@ CFitDlgControl* build_icon_set_kind(const Control_definition& d, CWnd& parent, D
   auto view = std::make_unique<CIconSetCtrl>();
   view->ReadSettings(builder.GetDocument(), d.value_expression, d.flags);
   const DWORD border = (d.flags & icon_set::no_border) ? 0 : WS_EX_STATICEDGE;
-  if (!view->CreateEx(border, AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW)),
+  if (!view->CreateEx(border, CIconSetCtrl::window_class(),
                       "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{d.left, d.top, d.right, d.bottom}, &parent,
                       static_cast<UINT>(d.id))) {
     builder.note_problem("control " + std::to_string(d.id) + ": the icon set's window was not made");

@@ -1,5 +1,7 @@
 #include "dialogs/win/entity_property_sheet.h"
 
+#include <algorithm>
+
 #include "dialogs/win/page_auto_hide.h"
 
 #include "platform/kernel/binding/store_document.h"
@@ -14,9 +16,113 @@ ON_COMMAND(8100, OnHideCommonPage)
 ON_COMMAND(CVQPropertySheet::setup_command, OnSetup)
 END_MESSAGE_MAP()
 
+namespace {
+// The one drag context of every sheet's tab control.
+CEntityTabDragContext entity_tab_drag_context;
+}  // namespace
+
+bool CEntityTabDragContext::CanDrop(CExtTabCtrl& target) {
+  return DYNAMIC_DOWNCAST(CEntityPropertySheet, target.GetParent()) != nullptr;
+}
+
+void CEntityTabDragContext::OnDrop(const Tab_drop& drop) {
+  if (auto* sheet = drop.target ? DYNAMIC_DOWNCAST(CEntityPropertySheet, drop.target->GetParent()) : nullptr)
+    sheet->OnPageDropped(drop);
+}
+
 CEntityPropertySheet::CEntityPropertySheet(Multi_tab_ctrl_info& info, iStore_document* document, UINT toolbar_id)
     : CVQPropertySheet(info, true, true, &m_extTab), m_extTab(info), m_pDocument(document), m_nToolbarId(toolbar_id) {
   m_bAutoDelete = TRUE;
+  m_extTab.SetDragContext(&entity_tab_drag_context);
+}
+
+std::vector<Toolbar_page_record> CEntityPropertySheet::RecordPages(const kernel::qStore& store,
+                                                                   const Toolbar_record& record) {
+  std::vector<Toolbar_page_record> pages;
+  for (const kernel::Toolbar_page_pair& p : record.pages)
+    if (const kernel::qItem* page = store.find_item(p.page); page && !page->is_deleted())
+      pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression"),
+                       static_cast<std::int32_t>(p.page.number)});
+  return pages;
+}
+
+std::vector<kernel::Item_id> CEntityPropertySheet::GetUserPages() const {
+  std::vector<kernel::Item_id> pages;
+  Toolbar_record record;
+  if (!LoadToolbarInfo(record)) return pages;
+  for (const kernel::Toolbar_page_pair& p : record.pages) pages.push_back(p.page);
+  return pages;
+}
+
+void CEntityPropertySheet::StoreUserPages(const std::vector<kernel::Item_id>& pages) {
+  Toolbar_record record;
+  if (!LoadToolbarInfo(record)) return;
+  record.pages.clear();
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    record.pages.push_back({pages[i], static_cast<std::int32_t>(i + 1)});
+  if (m_pDocument->update_toolbar_record(record)) m_record = std::move(record);
+}
+
+void CEntityPropertySheet::RebuildPages() {
+  const std::int32_t active = GetActivePageId();
+  Toolbar_record record;
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  if (!store || !LoadToolbarInfo(record)) {
+    PutPages(nullptr, 0);
+    return;
+  }
+  const std::vector<Toolbar_page_record> pages = RecordPages(*store, record);
+  PutPages(&pages, 0);
+  if (const int index = m_extTab.PageIndexOfId(active); index >= 0 && m_tab.IsPageShown(index))
+    m_tab.ActivateTab(index);
+}
+
+int CEntityPropertySheet::RemoveUserPage(kernel::Item_id page) {
+  std::vector<kernel::Item_id> pages = GetUserPages();
+  const auto found = std::find(pages.begin(), pages.end(), page);
+  if (found == pages.end()) return -1;
+  const int index = static_cast<int>(found - pages.begin());
+  pages.erase(found);
+  StoreUserPages(pages);
+  RebuildPages();
+  return index;
+}
+
+void CEntityPropertySheet::OnPageDropped(const Tab_drop& drop) {
+  auto* source = drop.source ? DYNAMIC_DOWNCAST(CEntityPropertySheet, drop.source->GetParent()) : nullptr;
+  if (!source || drop.target != &m_extTab) return;
+  // the page of a tab, as the store item its record names
+  const auto page_of_tab = [](CEntityPropertySheet& sheet, int tab) -> kernel::Item_id {
+    const std::int32_t number = sheet.m_extTab.PageIdOf(sheet.m_tab.Tab2Page(tab));
+    if (number <= 0) return {};
+    for (const kernel::Item_id& id : sheet.GetUserPages())
+      if (static_cast<std::int32_t>(id.number) == number) return id;
+    return {};
+  };
+  const kernel::Item_id dragged = page_of_tab(*source, drop.source_tab);
+  if (dragged.is_null()) return;
+  const kernel::Item_id before = page_of_tab(*this, drop.target_tab);
+  const auto insert = [&](std::vector<kernel::Item_id>& pages) {
+    const auto at = before.is_null() ? pages.end() : std::find(pages.begin(), pages.end(), before);
+    pages.insert(at, dragged);
+  };
+  if (source == this) {
+    if (drop.target_tab == drop.source_tab || drop.target_tab == drop.source_tab + 1) return;
+    std::vector<kernel::Item_id> pages = GetUserPages();
+    std::erase(pages, dragged);
+    insert(pages);
+    StoreUserPages(pages);
+    RebuildPages();
+    return;
+  }
+  // to another sheet: added there unless it shows the page already
+  std::vector<kernel::Item_id> pages = GetUserPages();
+  if (std::find(pages.begin(), pages.end(), dragged) == pages.end()) {
+    insert(pages);
+    StoreUserPages(pages);
+    RebuildPages();
+  }
+  (void)source->RemoveUserPage(dragged);
 }
 
 CEntityPropertySheet::~CEntityPropertySheet() {
@@ -41,9 +147,20 @@ void CEntityPropertySheet::ActivateLeftPage() {
   }
 }
 
-void CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
-  record = m_record;
-  record.key = m_nServerType;
+bool CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
+  if (!m_pDocument) return false;
+  Toolbar_record found;
+  found.id = m_record.id;
+  if (!m_pDocument->find_toolbar_record(found)) return false;
+  record = std::move(found);
+  return true;
+}
+
+void CEntityPropertySheet::StoreDockingInfo() {
+  if (!m_pDocument) return;
+  Toolbar_record record;
+  ResetState(record);
+  if (m_pDocument->update_toolbar_record(record)) m_record = std::move(record);
 }
 
 namespace {
@@ -135,11 +252,16 @@ void CEntityPropertySheet::AddSetupPages(CModalSheet* sheet) {
 }
 
 void CEntityPropertySheet::OnAcceptNewSetup() {
-  m_record.title = m_strTitle;
+  StoreDockingInfo();
+  Toolbar_record record = m_record;
+  record.title = m_strTitle;
+  (void)LoadToolbarInfo(record);
+  ApplyDockingInfo(record, nullptr, false);
   m_extTab.PutPages(0, true);
 }
 
 void CEntityPropertySheet::EditProperties() {
+  StoreDockingInfo();
   CVQPropertySheet::EditProperties();
   m_setupPages.clear();
 }

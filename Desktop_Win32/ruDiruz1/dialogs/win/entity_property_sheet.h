@@ -26,6 +26,16 @@ struct Toolbar_page_record {
 // What a document keeps of one user bar (the record of its toolbar table).
 using Toolbar_record = kernel::Toolbar_record;
 
+class CEntityPropertySheet;
+
+// The drop of a tab dragged between the tab controls of the sheets: taken
+// by a tab control whose parent is a sheet, which puts the page there.
+class CEntityTabDragContext : public CTabDnDContext {
+public:
+  [[nodiscard]] bool CanDrop(CExtTabCtrl& target) override;
+  void OnDrop(const Tab_drop& drop) override;
+};
+
 class CEntityPropertySheet : public CVQPropertySheet {
   DECLARE_DYNAMIC(CEntityPropertySheet)
 public:
@@ -41,8 +51,13 @@ public:
   void LeaveActivePage(unsigned flags);
   // What the last activation of a left page failed with (empty when none).
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
-  // The saved record of the bar's key, copied into `record`.
-  void LoadToolbarInfo(Toolbar_record& record) const;
+  // The bar's record in its document's toolbar table (found by the record's
+  // id), copied into `record`; false, leaving it as it is, when the table
+  // has none.
+  bool LoadToolbarInfo(Toolbar_record& record) const;
+  // The bar's layout as it is now (ResetState) written over its record of
+  // the document's table; nothing is stored when the table has none.
+  void StoreDockingInfo();
   // Server type, title, docking style and area, sizes and visibility of a
   // record (its docking words: Toolbar_record's second group).
   void ApplyDockingInfo(const Toolbar_record& record, void* docking_info, bool flag);
@@ -78,9 +93,29 @@ public:
   [[nodiscard]] int GetToolbarKey() const noexcept { return m_nServerType; }
   static constexpr int auto_hide_toolbar_key = 100;
   void AddSetupPages(CModalSheet* sheet) override;
+  // The layout is stored first, so the setup starts from the bar as it is.
   void EditProperties() override;
-  // The pages show again as the setup left the statistics.
+  // The layout is stored, the bar's record is applied again and the pages
+  // show as the setup left the statistics.
   void OnAcceptNewSetup() override;
+
+  // The pages of a record as the sheet shows them: each page item's title
+  // and expression (items the store lacks or has deleted are left out).
+  [[nodiscard]] static std::vector<Toolbar_page_record> RecordPages(const kernel::qStore& store,
+                                                                    const Toolbar_record& record);
+  // The page items of the bar's record in the document's table, in order
+  // (empty when the table has no record of the bar).
+  [[nodiscard]] std::vector<kernel::Item_id> GetUserPages() const;
+  // The list becomes the record's pages, numbered from 1 in its order.
+  void StoreUserPages(const std::vector<kernel::Item_id>& pages);
+  // The pages put again from the record, the active one kept.
+  void RebuildPages();
+  // The page out of the record and the tabs; its former place, or -1.
+  int RemoveUserPage(kernel::Item_id page);
+  // A tab of this sheet or of another dropped before one of this sheet's
+  // tabs (its tab count: at the end): the page moves there; from another
+  // sheet it is added here unless this sheet has it, and leaves that sheet.
+  void OnPageDropped(const Tab_drop& drop);
 
   Toolbar_record m_record;
 

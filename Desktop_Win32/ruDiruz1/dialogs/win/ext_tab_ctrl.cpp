@@ -1,5 +1,9 @@
 #include "dialogs/win/ext_tab_ctrl.h"
 
+#include <windowsx.h>
+
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "dialogs/win/dyn_property_page.h"
@@ -252,19 +256,88 @@ void CExtTabCtrl::OnLButtonDown(UINT, CPoint point) {
     InvalidateRect(&button, FALSE);
     return;
   }
+  m_nPressedTab = m_pDragContext ? PageTabAt(POINT{point.x, point.y}) : -1;
+  m_ptPress = POINT{point.x, point.y};
   Default();
 }
 
-void CExtTabCtrl::OnMouseMove(UINT, CPoint) {
+void CExtTabCtrl::OnMouseMove(UINT flags, CPoint point) {
   if (m_bPressed) {
     const RECT button = CloseButtonRect();
     InvalidateRect(&button, FALSE);
     return;
   }
+  if (m_nPressedTab >= 0 && (flags & MK_LBUTTON) &&
+      (std::abs(point.x - m_ptPress.x) >= ::GetSystemMetrics(SM_CXDRAG) ||
+       std::abs(point.y - m_ptPress.y) >= ::GetSystemMetrics(SM_CYDRAG))) {
+    const int tab = m_nPressedTab;
+    m_nPressedTab = -1;
+    DragTab(tab);
+    return;
+  }
+  if (!(flags & MK_LBUTTON)) m_nPressedTab = -1;
   Default();
 }
 
+int CExtTabCtrl::PageTabAt(POINT client) const {
+  TCHITTESTINFO hit{};
+  hit.pt = client;
+  const int tab = static_cast<int>(::SendMessageA(m_hWnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return tab >= 0 && Tab2Page(tab) >= 0 ? tab : -1;
+}
+
+int CExtTabCtrl::DropTabAt(POINT client) const {
+  if (const int tab = PageTabAt(client); tab >= 0) return tab;
+  const int tabs = GetVisiblePageCount();
+  if (tabs == 0) return 0;
+  // right of the last page's tab, in the row of tabs
+  const RECT last = GetTabRect(tabs - 1);
+  return client.x >= last.right && client.y >= last.top && client.y < last.bottom ? tabs : -1;
+}
+
+void CExtTabCtrl::DragTab(int tab) {
+  // the tab control under a screen point and the tab the drop lands before
+  const auto target_at = [](POINT screen, int& target_tab) -> CExtTabCtrl* {
+    HWND window = ::WindowFromPoint(screen);
+    // a tab control lets the point through to its parent where no tab is
+    if (window && !dynamic_cast<CExtTabCtrl*>(CWnd::FromHandlePermanent(window))) {
+      POINT inside = screen;
+      ::ScreenToClient(window, &inside);
+      window = ::ChildWindowFromPointEx(window, inside, CWP_SKIPINVISIBLE);
+    }
+    auto* target = window ? dynamic_cast<CExtTabCtrl*>(CWnd::FromHandlePermanent(window)) : nullptr;
+    if (!target) return nullptr;
+    POINT client = screen;
+    ::ScreenToClient(window, &client);
+    target_tab = target->DropTabAt(client);
+    return target_tab >= 0 ? target : nullptr;
+  };
+  ::SetCapture(m_hWnd);
+  MSG msg;
+  while (::GetCapture() == m_hWnd && ::GetMessageA(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+      POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+      ::ClientToScreen(msg.hwnd, &screen);
+      int target_tab = -1;
+      CExtTabCtrl* target = target_at(screen, target_tab);
+      const bool takes = target && m_pDragContext && m_pDragContext->CanDrop(*target);
+      if (msg.message == WM_MOUSEMOVE) {
+        ::SetCursor(::LoadCursor(nullptr, takes ? IDC_ARROW : IDC_NO));
+        continue;
+      }
+      ::ReleaseCapture();
+      if (takes) m_pDragContext->OnDrop(Tab_drop{this, target, tab, target_tab});
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
 void CExtTabCtrl::OnLButtonUp(UINT, CPoint point) {
+  m_nPressedTab = -1;
   if (!m_bPressed) {
     Default();
     return;

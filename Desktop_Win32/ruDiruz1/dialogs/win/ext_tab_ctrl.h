@@ -23,10 +23,39 @@ struct SConfigInfo {
   std::int32_t unused = 0;
 };
 
+class CExtTabCtrl;
+
+// A tab dragged from one tab control to a place of the same or another: the
+// tab it left, and the tab it lands before (the count of tabs past the last).
+struct Tab_drop {
+  CExtTabCtrl* source = nullptr;
+  CExtTabCtrl* target = nullptr;
+  int source_tab = -1;
+  int target_tab = -1;
+};
+
+// What a tab dropped on a tab control does; a tab control without one drags
+// no tabs.
+class CTabDnDContext {
+public:
+  virtual ~CTabDnDContext() = default;
+  [[nodiscard]] virtual bool CanDrop(CExtTabCtrl& target) = 0;
+  virtual void OnDrop(const Tab_drop& drop) = 0;
+};
+
 class CExtTabCtrl : public CVQDlgTabCtrl {
 public:
   explicit CExtTabCtrl(Multi_tab_ctrl_info&) {}
   ~CExtTabCtrl() override;
+
+  // A page's tab pressed and moved past the system's drag distance is
+  // dragged until the button goes up (Escape or the loss of the capture
+  // cancels): over a tab control the context takes, the drop is its.
+  void SetDragContext(CTabDnDContext* context) noexcept { m_pDragContext = context; }
+  [[nodiscard]] CTabDnDContext* GetDragContext() const noexcept { return m_pDragContext; }
+  // The tab under a client point: -1 on none, the count of page tabs when
+  // the point lies right of the last of them.
+  [[nodiscard]] int DropTabAt(POINT client) const;
 
   // Other statistics: the timers of the old ones stop.
   void SetStatistics(kernel::SToolbarStatistics* stats);
@@ -86,7 +115,14 @@ private:
   void ChooseVisiblePages();
   void DrawExtras(HDC dc);
 
+  // Runs the drag of a tab (its own loop of the thread's messages).
+  void DragTab(int tab);
+  [[nodiscard]] int PageTabAt(POINT client) const;
+
   kernel::SToolbarStatistics* m_pStatistics = nullptr;
   bool m_bHiddenPages = false;
   bool m_bPressed = false;
+  CTabDnDContext* m_pDragContext = nullptr;
+  int m_nPressedTab = -1;  // a page's tab pressed, until the release or its drag
+  POINT m_ptPress{};
 };

@@ -82,6 +82,8 @@ protected:
   virtual iDrag_target* target_at(Vu_point& point);
   // Tells the user whether a drop would be taken here.
   virtual void show_feedback(bool can_drop, bool copy) {}
+  // More than one item is dragged (the cursor shows several).
+  [[nodiscard]] bool several_items() const noexcept { return m_info && m_info->items.size() > 1; }
   // The scroll zone of the window under a point of the source window (5 to
   // 8, 0 none); that window takes the following scroll steps.
   virtual int get_autoscroll_status(Vu_point point) { return 0; }

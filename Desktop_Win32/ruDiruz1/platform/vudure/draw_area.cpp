@@ -48,6 +48,12 @@ std::vector<CDrawArea*> all_draw_areas() {
   return draw_area_list();
 }
 
+CDrawArea* GetFocusedArea() {
+  for (CDrawArea* area : all_draw_areas())
+    if (area && area->IsFocused()) return area;
+  return nullptr;
+}
+
 CDrawArea::CDrawArea(CGraphicsManager* graphics)
     : m_graphics(graphics ? graphics : &Graph_resources::get_instance().GetGraphicsManager()),
       m_alive(std::make_shared<CDrawArea*>(this)) {
@@ -268,6 +274,22 @@ void CDrawArea::UnselectAll(bool update) {
   m_selection.clear();
   m_trackers.clear();
   notify(area_event::selection_changed, 0);
+}
+
+void CDrawArea::SelectAll(bool update) {
+  if (!m_manager) return;
+  if (!m_selector || !m_selector->select_all(this)) {
+    Vu_rect everything = m_log_rect;
+    for (CShape* s = m_manager->get_first(); s; s = m_manager->get_next(s)) {
+      const Vu_rect r = s->GetRect(this, false);
+      everything = {std::min(everything.left, r.left), std::min(everything.top, r.top),
+                    std::max(everything.right, r.right), std::max(everything.bottom, r.bottom)};
+    }
+    for (CShape* s : collect(everything))
+      if (!IsSelected(s)) (void)SelectShape(s, select_flag::extend | select_flag::multi);
+  }
+  SetLinks();
+  if (update) UpdateArea(false, 0, nullptr);
 }
 
 void CDrawArea::forget_shape(const CShape* shape) {

@@ -82,6 +82,8 @@ class Doc_item;
 // The process's draw areas in the order they were made; an area that is gone
 // leaves an empty entry, which the next new area takes.
 [[nodiscard]] std::vector<CDrawArea*> all_draw_areas();
+// The area that has the focus (SetFocused), the first made; null when none.
+[[nodiscard]] CDrawArea* GetFocusedArea();
 
 class CDrawArea {
 public:
@@ -138,6 +140,9 @@ public:
   bool SelectShape(CShape* shape, std::uint32_t flags = select_flag::activate);
   bool UnselectShape(CShape* shape);
   void UnselectAll(bool update);
+  // Every shape of the drawing selected (the selector's own way when it has
+  // one), then the links follow the shapes (SetLinks); `update` redraws them.
+  void SelectAll(bool update);
   // Drops a shape from the selection without the selector (it leaves the drawing).
   void forget_shape(const CShape* shape);
   // The area's own mark, without the selector (rows selected elsewhere).

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/draw_area.h"
 #include "platform/vudure/entity_clipboard.h"
 
 namespace {
@@ -65,5 +66,9 @@ void add_item_clipboard_system_slots(kernel::iSystem_ext& system) {
     Viz_interpreter* basic = thread_interpreter();
     if (pasted.size() != 1 || !basic || !basic->object_binder()) return basic_value::nothing();
     return basic_value::from_object(basic->object_binder()->bind(*pasted.front()));
+  });
+  system.add_slot("SelectAllInFocusedArea", [](Slot_arguments&) {
+    if (CDrawArea* area = GetFocusedArea()) area->SelectAll(true);
+    return basic_value();
   });
 }

@@ -10,6 +10,18 @@ bool same_title(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
+std::string child_title_text(std::string title, const std::string& caption) {
+  constexpr std::size_t longest = 511;
+  if (title.size() > longest) {
+    std::size_t cut = longest;
+    // a UTF-8 character is not split
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+    title.resize(cut);
+  }
+  if (caption.find_first_not_of(" \t") != std::string::npos) title += " - " + caption;
+  return title;
+}
+
 std::string document_caption(const std::string& title, bool modified) { return modified ? title + " *" : title; }
 
 std::string compose_frame_title(const Frame_title_input& in) {

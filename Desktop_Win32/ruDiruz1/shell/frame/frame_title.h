@@ -25,3 +25,8 @@ struct Frame_title_input {
 // The caption of a document's window: its title, marked " *" while it has
 // changes that are not saved.
 [[nodiscard]] std::string document_caption(const std::string& title, bool modified);
+
+// A project window's title: the document's title (at most 511 bytes, cut at a
+// character's start), then " - " and the explorer's caption when the caption
+// holds more than blanks.
+[[nodiscard]] std::string child_title_text(std::string title, const std::string& caption);

@@ -1039,7 +1039,7 @@ protected:
     return drag_target_at(m_source, point);
   }
   void show_feedback(bool can_drop, bool) override {
-    ::SetCursor(::LoadCursor(nullptr, can_drop ? IDC_ARROW : IDC_NO));
+    ::SetCursor(drag_cursor(can_drop, several_items()));
     if (!m_picture.created()) return;
     POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
     ::ClientToScreen(m_source, &corner);

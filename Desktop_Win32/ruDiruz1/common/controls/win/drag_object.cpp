@@ -1,5 +1,7 @@
 #include "common/controls/win/drag_object.h"
 
+#include "platform/vudure/vudure_resources.h"
+
 BEGIN_MESSAGE_MAP(Drag_object, CFrameWnd)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
@@ -24,6 +26,13 @@ Set_layered layered_function() {
 }
 
 }  // namespace
+
+HCURSOR drag_cursor(bool can_drop, bool several) {
+  if (!can_drop) return ::LoadCursor(nullptr, IDC_NO);
+  HCURSOR own = ::LoadCursorA(::GetModuleHandleA(nullptr),
+                              MAKEINTRESOURCEA(several ? VUDURE_CURSOR_DRAG_ITEMS : VUDURE_CURSOR_DRAG_ITEM));
+  return own ? own : ::LoadCursor(nullptr, IDC_ARROW);
+}
 
 bool register_drag_object_class() {
   static const bool registered =

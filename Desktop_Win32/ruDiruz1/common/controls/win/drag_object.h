@@ -36,5 +36,10 @@ private:
   bool m_bLayered = false;
 };
 
+// The cursor of a drag: the program's drag cursor for one item or several
+// over a window that takes them (the arrow when the program has none), the
+// system's "no" cursor elsewhere.
+[[nodiscard]] HCURSOR drag_cursor(bool can_drop, bool several);
+
 // Registers the window class once; false when it could not be registered.
 bool register_drag_object_class();

@@ -16,6 +16,7 @@ class qItem;
 class qStore;
 class qType;
 class Presentation_library;
+struct Toolbar_record;
 }  // namespace kernel
 
 class CEditWorkspace;
@@ -56,6 +57,13 @@ public:
     save.clear();
     reset.clear();
   }
+  // The record of a property-sheet bar in the document's toolbar table, found
+  // by the id `record` holds and copied into it; false (record unchanged)
+  // when the table has none.
+  virtual bool find_toolbar_record(kernel::Toolbar_record& /*record*/) const { return false; }
+  // Writes a bar's record over the table's record of its id; false when the
+  // table has none.
+  virtual bool update_toolbar_record(const kernel::Toolbar_record& /*record*/) { return false; }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

@@ -1,6 +1,7 @@
 // Services of the project document for the shell's windows: the store and
 // Basic for data-bound objects, the timed Basic handlers, the user bars of
 // the document's toolbar table, going to items and the desktop definition.
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -193,6 +194,19 @@ void CZeriVidDoc::LoadToolbars() { load_toolbars(GetToolbarTable(), m_services.a
 
 void CZeriVidDoc::UpdateToolbarInfo(const Toolbar_record& record) { update_toolbar_info(GetToolbarTable(), record); }
 
+bool CZeriVidDoc::find_toolbar_record(Toolbar_record& record) const {
+  const std::vector<Toolbar_record>& table = const_cast<CZeriVidDoc*>(this)->GetToolbarTable();
+  const auto found =
+      std::find_if(table.begin(), table.end(), [&](const Toolbar_record& r) { return r.id == record.id; });
+  if (found == table.end()) return false;
+  record = *found;
+  return true;
+}
+
+bool CZeriVidDoc::update_toolbar_record(const Toolbar_record& record) {
+  return update_toolbar_info(GetToolbarTable(), record);
+}
+
 CEntityPropertySheet* CZeriVidDoc::CreateToolbarBar(CVQMDIFrame& frame, const Toolbar_record& record, UINT barId) {
   Multi_tab_ctrl_info info;
   auto made = std::make_unique<CEntityPropertySheet>(info, this, barId);
@@ -208,16 +222,6 @@ CEntityPropertySheet* CZeriVidDoc::CreateToolbarBar(CVQMDIFrame& frame, const To
 
 namespace {
 
-// The pages of a record as the sheet shows them: each page item's title and expression.
-std::vector<Toolbar_page_record> pages_of(const kernel::qStore& store, const Toolbar_record& record) {
-  std::vector<Toolbar_page_record> pages;
-  for (const kernel::Toolbar_page_pair& p : record.pages)
-    if (const kernel::qItem* page = store.find_item(p.page); page && !page->is_deleted())
-      pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression"),
-                       static_cast<std::int32_t>(p.page.number)});
-  return pages;
-}
-
 // A bar taken by id or made is placed as its record says; one found by key keeps its place.
 void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& record,
                   const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats) {
@@ -227,7 +231,7 @@ void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar
   const std::int32_t horizontal = record.second[Toolbar_record::horizontal_height];
   sheet.m_nDefDockedWidth = vertical > 0 ? static_cast<int>(vertical) : 220;
   sheet.m_nDefDockedHeight = horizontal > 0 ? static_cast<int>(horizontal) : 160;
-  const std::vector<Toolbar_page_record> pages = pages_of(store, record);
+  const std::vector<Toolbar_page_record> pages = CEntityPropertySheet::RecordPages(store, record);
   sheet.PutPages(&pages, 0);
   if (!place) return;
   const std::int32_t area = record.second[Toolbar_record::dock_area];

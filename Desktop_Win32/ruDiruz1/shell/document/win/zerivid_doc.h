@@ -346,6 +346,8 @@ public:
   // The table from the store's "s_Toolbar" items, refreshed in place.
   void LoadToolbars();
   void UpdateToolbarInfo(const Toolbar_record& record);
+  bool find_toolbar_record(Toolbar_record& record) const override;
+  bool update_toolbar_record(const Toolbar_record& record) override;
   // Creates or refreshes one bar per record: found by key, else taken by id or made.
   void RestoreToolbarBars(CVQMDIFrame& frame);
   // One hidden user bar of a record.

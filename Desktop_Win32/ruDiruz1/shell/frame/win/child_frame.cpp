@@ -22,6 +22,11 @@ ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 void CZeriVidChildFrame::OnClose() {
+  // the desktop list closes its current entry; the frame stays
+  if (desktop_manager.IsEnabled()) {
+    desktop_manager.CloseEntry(-1);
+    return;
+  }
   if (auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetActiveDocument())) {
     doc->CloseFrame(this);
     return;
@@ -30,6 +35,8 @@ void CZeriVidChildFrame::OnClose() {
 }
 
 void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
+  // the title is current even while the activation waits
+  OnUpdateFrameTitle(TRUE);
   m_nDeferredShow = nCmdShow;
   if (m_bDeferActivation) return;
   if (!IsWindowVisible()) FitIntoClient();
@@ -69,11 +76,7 @@ CString CZeriVidChildFrame::GetTitleText() const {
   else
     text = GetCaptionText();
   const std::string caption = m_explorer ? m_explorer->GetCaption() : std::string();
-  if (!caption.empty()) {
-    if (!text.IsEmpty()) text += " - ";
-    text += caption.c_str();
-  }
-  return text;
+  return child_title_text(std::string(text), caption).c_str();
 }
 
 CVQPropertyExplorer* get_property_explorer_of_window(CWnd* window) {

@@ -449,9 +449,8 @@ void CMainFrame::OnDocumentDestroyed(const CZeriVidDoc* pDoc) {
 void CMainFrame::OnDocumentOpened() {
   desktop_manager.CreateDesktop();
   for (CEntityPropertySheet* sheet : PropertySheetBars()) {
-    Toolbar_record empty;
-    empty.title.clear();
-    sheet->LoadToolbarInfo(empty);
+    Toolbar_record empty = sheet->m_record;
+    (void)sheet->LoadToolbarInfo(empty);
     sheet->ApplyDockingInfo(empty, nullptr, true);
     sheet->PutPages(nullptr, 0);
   }
