@@ -40,9 +40,17 @@ protected:
     runtime.load_module("Tools", tools);
     runtime.load_module("Main", main_module);
   }
+  // Asked of the compiled modules' index and of the plain names taken of
+  // them for another thread: both answer alike.
   Basic_names_answer ask(const std::string& before, const names& own = {}) {
     const Basic_browse_index index(runtime);
-    return query_browse_names(&index, "Main", before, own);
+    Basic_names_answer answer = query_browse_names(&index, "Main", before, own);
+    const auto source = make_names_source(runtime.modules(), "Main");
+    const Basic_names_answer plain = query_browse_names(source.get(), before, own);
+    EXPECT_EQ(plain.names, answer.names) << before;
+    EXPECT_EQ(plain.flags, answer.flags) << before;
+    EXPECT_EQ(plain.prefix, answer.prefix) << before;
+    return answer;
   }
   Basic_runtime runtime;
 };
