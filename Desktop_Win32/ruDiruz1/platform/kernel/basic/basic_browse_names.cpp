@@ -6,6 +6,7 @@
 #include "platform/kernel/basic/basic_browse.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/lex_auto.h"
+#include "platform/kernel/basic/store_vm.h"
 
 namespace {
 
@@ -121,6 +122,12 @@ Basic_statement_context read_statement_context(std::string_view before_caret) {
         context.last = lexemes.back().code;
         if (context.last == lex::name) context.word = lexemes.back().text;
         if (lexemes.size() > 1) context.previous = lexemes[lexemes.size() - 2].code;
+        // the name before a member dot, standing alone
+        const std::size_t dot = context.last == lex::dot ? lexemes.size() - 1
+                                : context.last == lex::name && context.previous == lex::dot ? lexemes.size() - 2
+                                                                                             : 0;
+        if (dot > 0 && lexemes[dot - 1].code == lex::name && (dot < 2 || lexemes[dot - 2].code != lex::dot))
+          context.owner = lexemes[dot - 1].text;
       }
       if (role.role == Line_role::header && role.params != 0) {
         int depth = 0;
@@ -169,6 +176,7 @@ std::shared_ptr<const Basic_names_source> make_names_source(const std::vector<ba
                                                             std::string_view module) {
   auto source = std::make_shared<Basic_names_source>();
   source->globals = basic_global_names(modules, module);
+  if (const std::shared_ptr<iSystem> system = installed_system_object()) source->system_members = system->member_names();
   for (const basic_module_ref& m : modules) {
     if (!m || !basic_names_equal(m->name, module)) continue;
     for (const auto& p : m->procedures) {
@@ -191,6 +199,7 @@ Basic_names_answer query_browse_names(const Basic_browse_index* index, std::stri
   if (!index) return query_browse_names(nullptr, before_caret, own_names);
   Basic_names_source source;
   source.globals = index->global_names(module);
+  if (const std::shared_ptr<iSystem> system = installed_system_object()) source.system_members = system->member_names();
   for (std::size_t s = 0; s < index->symbols().size(); ++s) {
     const Basic_browse_symbol& symbol = index->symbols()[s];
     if (symbol.kind == procedure_kind::statements || !basic_names_equal(symbol.module, module)) continue;
@@ -210,8 +219,14 @@ Basic_names_answer query_browse_names(const Basic_names_source* source, std::str
     global_only = true;
     answer.prefix = context.word;
   } else if (context.last == lex::dot || (context.last == lex::name && context.previous == lex::dot)) {
-    answer.member = true;
     if (context.last == lex::name) answer.prefix = context.word;
+    if (source && basic_names_equal(context.owner, "system")) {
+      std::unordered_set<std::string> listed;
+      add_name_rows(answer, listed, source->system_members, source->system_members.size());
+      if (!answer.names.empty()) answer.first_word = answer.names.front();
+      return answer;
+    }
+    answer.member = true;
     return answer;
   } else if (context.last == lex::name) {
     answer.prefix = context.word;

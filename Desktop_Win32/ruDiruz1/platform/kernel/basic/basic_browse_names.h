@@ -26,6 +26,9 @@ struct Basic_statement_context {
   int last = -1;                 // lexeme codes of the last lexeme starting before the caret
   int previous = -1;             // and of the one before it (-1: none)
   std::string word;              // the name being typed, when the last lexeme is one
+  // After a member dot: the name before the dot when nothing but it stands
+  // before (no dot before it); empty otherwise.
+  std::string owner;
 };
 
 // Reads the module's text up to the caret.
@@ -59,6 +62,8 @@ struct Basic_names_source {
   // The parameters and then the locals of each procedure of the module, by
   // its key (basic_name_key of "Name", or of "Type::Name" for a method).
   std::unordered_map<std::string, std::vector<std::string>> locals;
+  // The members of the system object, offered after "system.".
+  std::vector<std::string> system_members;
 };
 
 // What the module's statements may name by itself: the public procedures
