@@ -29,9 +29,10 @@ std::string text_of(HWND w) {
 bool wait_for_line(CDebuggerWnd& wnd, int line) {
   const std::string where = "Calc, line " + std::to_string(line);
   const auto end = clock_type::now() + std::chrono::seconds(5);
-  HWND location = ::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id);
   while (clock_type::now() < end) {
-    if (wnd.frame() && ::IsWindowVisible(wnd.frame()) && text_of(location) == where) {
+    // the window is made at the first stop
+    HWND location = wnd.frame() ? ::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id) : nullptr;
+    if (location && ::IsWindowVisible(wnd.frame()) && text_of(location) == where) {
       DWORD_PTR answer = 0;
       ::SendMessageTimeoutA(wnd.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
       HWND pane = wnd.source_pane() ? wnd.source_pane()->m_hWnd : nullptr;
@@ -59,11 +60,16 @@ int main(int argc, char** argv) {
   std::thread user([&] {
     if (!wait_for_line(wnd, 3)) {
       lost = true;
+      if (wnd.frame()) {
+        std::printf("stopped at \"%s\"\n", text_of(::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id)).c_str());
+        ::PostMessageA(wnd.frame(), WM_KEYDOWN, VK_F5, 1);
+      }
       return;
     }
     for (int i = 0; i < steps; ++i) {
       const auto start = clock_type::now();
-      ::PostMessageA(wnd.frame(), WM_KEYDOWN, VK_F10, 1);
+      // F10 comes as a system key
+      ::PostMessageA(wnd.frame(), WM_SYSKEYDOWN, VK_F10, 1);
       if (!wait_for_line(wnd, 4 + i)) {
         lost = true;
         break;
