@@ -220,6 +220,21 @@ TEST_F(Browse_names_threads, ManyKeysWhileTheAnimatorRunsEndOnTheAnswerForTheWho
   EXPECT_EQ(viewer.listed, std::vector<std::string>{"Step1999"});
 }
 
+// While Basic is held at a stop the debugger's loop holds the main thread's
+// other messages: the names are answered at once, with no job.
+TEST_F(Browse_names_threads, WhileBasicIsHeldAtAStopTheNamesAreAnsweredAtOnce) {
+  animator.hold();
+  interpreter.set_debug_locked(true);
+  editor.on_key_down(editor_key::space, 1, caret_mask::ctrl);
+  type("seq");
+  EXPECT_TRUE(viewer.open);
+  EXPECT_EQ(viewer.listed, std::vector<std::string>{"Sequence"});
+  EXPECT_FALSE(editor.names_job());
+  EXPECT_EQ(animator.started(), 0);
+  interpreter.set_debug_locked(false);
+  animator.release();
+}
+
 // An editor that goes while its request is answered is not called.
 TEST(BrowseNamesJob, AnAnswerForAnEditorThatWentIsDropped) {
   Animator animator;

@@ -396,7 +396,11 @@ void CBasicEditor::assist_key(int mode) {
     return;
   }
   Browse_names_request request = names_request();
-  if (const Browse_job_starter& start = browse_job_starter()) {
+  // while Basic is held at a stop the debugger's loop holds the main thread's
+  // other messages, the answers among them: the names are answered here then
+  const bool held = m_interpreter && m_interpreter->IsDebugModeLocked();
+  if (held) end_names_job();
+  if (const Browse_job_starter& start = browse_job_starter(); start && !held) {
     // an open job takes the request and answers it on its next pass
     if (m_job && !m_job->is_closed()) {
       m_job->request(std::move(request));
