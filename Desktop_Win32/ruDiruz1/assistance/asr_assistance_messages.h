@@ -17,6 +17,7 @@ inline constexpr std::uint32_t message_box = 33;
 inline constexpr std::uint32_t progress_start = 34;
 inline constexpr std::uint32_t progress_step = 35;
 inline constexpr std::uint32_t progress_stop = 36;
+inline constexpr std::uint32_t browse_info = 37;  // a browse job, answered on the animator's passes
 inline constexpr std::uint32_t deferred_call = 64;
 inline constexpr std::uint32_t basic_statement = 128;
 inline constexpr std::uint32_t start_job = 307;

@@ -450,3 +450,27 @@ TEST_F(BrowseLevels, EveryLevelKeepsItsRowsAndKindAndGoingBackClosesTheOnesBelow
   EXPECT_EQ(texts_of(0), calls);
   EXPECT_EQ(levels.rows().size(), calls.size());
 }
+
+namespace {
+
+// Every icon number the lists use has a drawing: procedures by complexity
+// in colours of their own, sections and calls an arrow, data a letter.
+TEST(BrowseIcons, EachIconNumberOfTheListsHasItsDrawing) {
+  std::vector<std::uint32_t> colours;
+  for (const int complexity : {0, 6, 11, 16, 21}) {
+    const Browse_icon icon = browse_icon(Basic_browse_index::complexity_icon(complexity));
+    EXPECT_EQ(icon.shape, Browse_icon::procedure) << complexity;
+    EXPECT_EQ(std::find(colours.begin(), colours.end(), icon.colour), colours.end()) << complexity;
+    colours.push_back(icon.colour);
+  }
+  EXPECT_EQ(browse_icon(137).shape, Browse_icon::arrow);
+  const std::pair<int, char> data[] = {{3000, 'S'}, {3001, 'I'}, {3002, 'N'}, {3003, 'B'}, {3004, 'D'}, {3007, 'T'},
+                                       {30, 'O'},   {127, 'V'},  {3006, 'E'}, {3008, 'M'}, {3010, 'C'}};
+  for (const auto& [number, letter] : data) {
+    EXPECT_EQ(browse_icon(number).shape, Browse_icon::datum) << number;
+    EXPECT_EQ(browse_icon(number).letter, letter) << number;
+  }
+  for (const int number : {0, 1, 136, 3005, 9999}) EXPECT_EQ(browse_icon(number).shape, Browse_icon::none) << number;
+}
+
+}  // namespace

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "support/held_keys.h"
+#include "support/window_pixels.h"
 #include "editor/window/browse_info_window.h"
+#include "spreadsheet/grid/grid_geometry.h"
 
 namespace {
 
@@ -401,6 +403,54 @@ TEST_F(BrowseNames, WithTheKeysEnterChoosesTheCurrentRowAndEscapeTabAndLeftClose
   EXPECT_FALSE(names.shown());
   EXPECT_EQ(closes, 4);
   ::DestroyWindow(other);
+}
+
+}  // namespace
+
+namespace {
+
+// Each row's icon is drawn before its name: a procedure in its complexity's
+// colour, the arrow of a section; a row without an icon starts with its text.
+TEST(BrowseInfoWindow, RowsShowTheirIconsBeforeTheirNames) {
+  Browse_info_window window(nullptr);
+  ASSERT_TRUE(window.create(nullptr));
+  const int icons[] = {135, 132, 137, 0};
+  for (const int icon : icons) {
+    Browse_list::Row row = row_of("Tools::Step");
+    row.icon = icon;
+    window.add_row(row);
+  }
+  window.refresh_rows();
+  ::SetWindowPos(window.m_hWnd, HWND_TOPMOST, 50, 50, browse_info_width, browse_info_height,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ::UpdateWindow(window.grid().m_hWnd);
+  const auto pixels = pixel_test::screen_pixels(window.grid().m_hWnd);
+  const int width = pixels->width();
+  // the strip at the left of the name column, row by row
+  const auto row_rect = [&](int row) {
+    CSpreadsheetGrid& grid = window.grid();
+    const sheet_grid::Rect r = sheet_grid::cell_rect(*grid.GetSpreadsheet(), grid.view(), 1, row + 1);
+    return std::pair<int, int>{r.left, r.top};
+  };
+  const auto [left, top0] = row_rect(0);
+  const int top1 = row_rect(1).second;
+  const int pitch = top1 - top0;
+  ASSERT_GT(pitch, 8);
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    const int top = top0 + row * pitch;
+    for (const int icon : {135, 132, 137}) {
+      const COLORREF colour = browse_icon(icon).colour;
+      const int in_strip = pixel_test::count(*pixels, {left, top, left + 22, top + pitch}, colour);
+      if (icon == icons[row]) EXPECT_GT(in_strip, 12) << icon;
+      else EXPECT_EQ(in_strip, 0) << icon;
+      EXPECT_EQ(pixel_test::count(*pixels, {left + 22, top, width, top + pitch}, colour), 0) << icon;
+    }
+  }
+  // the name follows the icon; without one it starts at the cell's edge
+  EXPECT_EQ(pixel_test::count_dark(*pixels, {left + 2, top1 + 2, left + 18, top1 + pitch - 2}), 0);
+  EXPECT_GT(pixel_test::count_dark(*pixels, {left + 2, top0 + 3 * pitch + 2, left + 18, top0 + 4 * pitch - 2}), 0);
+  ::ShowWindow(window.m_hWnd, SW_HIDE);
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
 // offered (no procedure or variable of the project starts so) in a list that
 // leaves the keys to the editor and follows the typing; Down gives it the
 // keys and Enter there writes the name over the word; after an operator
-// nothing is offered.
+// nothing is offered; after "system." the system object's members are.
 TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
@@ -414,6 +414,16 @@ TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   EXPECT_EQ(::GetFocus(), editor);
   // the line is a statement again before the program closes
   type_characters(L" 2");
+  settle();
+  // after "system." the system object's members
+  type_characters(L" + system.newsh");
+  settle();
+  ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no system members\n" << trace_text();
+  keys({VK_DOWN});
+  EXPECT_TRUE(wait_until([&] { return ::IsChild(list, ::GetFocus()); }));
+  EXPECT_EQ(browse_rows(1), (std::vector<std::string>{"NewSheet"}));
+  keys({VK_RETURN});
+  EXPECT_TRUE(wait_until([&] { return ::GetFocus() == editor; }));
   settle();
   input.reset();
   close_unsaved(p);

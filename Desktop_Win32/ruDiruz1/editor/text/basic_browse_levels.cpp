@@ -15,6 +15,31 @@ int value_type_icon(int access) {
 bool is_data_view(int mode) { return mode >= Basic_browse_levels::data_impact && mode <= Basic_browse_levels::linked_dependencies; }
 }  // namespace
 
+Browse_icon browse_icon(int icon) noexcept {
+  constexpr auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | (g << 8) | (b << 16); };
+  const auto datum = [&](char letter, std::uint32_t colour) { return Browse_icon{Browse_icon::datum, colour, letter}; };
+  switch (icon) {
+    case 132: return {Browse_icon::procedure, rgb(0x2E, 0x9E, 0x3A), 'P'};
+    case 131: return {Browse_icon::procedure, rgb(0x8C, 0xB8, 0x24), 'P'};
+    case 133: return {Browse_icon::procedure, rgb(0xE0, 0xB8, 0x10), 'P'};
+    case 134: return {Browse_icon::procedure, rgb(0xE8, 0x78, 0x18), 'P'};
+    case 135: return {Browse_icon::procedure, rgb(0xD0, 0x28, 0x20), 'P'};
+    case 137: return {Browse_icon::arrow, rgb(0x60, 0x70, 0x80), 0};
+    case 3000: return datum('S', rgb(0x30, 0x60, 0xC0));  // string
+    case 3001: return datum('I', rgb(0x30, 0x60, 0xC0));  // integer
+    case 3002: return datum('N', rgb(0x30, 0x60, 0xC0));
+    case 3003: return datum('B', rgb(0x30, 0x60, 0xC0));
+    case 3004: return datum('D', rgb(0x30, 0x60, 0xC0));
+    case 3007: return datum('T', rgb(0x30, 0x60, 0xC0));
+    case 30: return datum('O', rgb(0x30, 0x60, 0xC0));
+    case 127: return datum('V', rgb(0x70, 0x40, 0xA0));   // a variable
+    case 3006: return datum('E', rgb(0x20, 0x80, 0x80));  // through the elements of a collection
+    case 3008: return datum('M', rgb(0x20, 0x80, 0x80));  // a member
+    case 3010: return datum('C', rgb(0x80, 0x60, 0x30));
+    default: return {};
+  }
+}
+
 Basic_browse_levels::Basic_browse_levels(std::shared_ptr<const Basic_browse_index> index, int mode,
                                          std::size_t subject)
     : m_index(std::move(index)) {

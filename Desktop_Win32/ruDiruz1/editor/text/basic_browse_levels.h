@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,16 @@ public:
   // The levels below `level` close (the user went back to it).
   virtual void close_below(std::size_t /*level*/) {}
 };
+
+// How a row's icon number is drawn: a procedure's rounded square in the
+// colour of its complexity (132 green to 135 red), the arrow of a section or
+// of a listed call, or a datum's letter by its value type and access.
+struct Browse_icon {
+  enum Shape { none, procedure, arrow, datum } shape = none;
+  std::uint32_t colour = 0;  // COLORREF
+  char letter = 0;
+};
+[[nodiscard]] Browse_icon browse_icon(int icon) noexcept;
 
 // What a key means in a level of a kind (Basic_browse_levels::Mode) on a
 // row, an action or -1 when the key is the list's own: Tab the next view,

@@ -206,34 +206,64 @@ bool CBasicEditor::on_key_down(int key, int repeat, int mask) {
   return true;
 }
 
-std::vector<std::string> CBasicEditor::completion_names() { return catalogue_procedure_names(get_text_bytes()); }
+CBasicEditor::~CBasicEditor() { end_names_job(); }
+
+std::vector<std::string> CBasicEditor::completion_names() {
+  std::vector<std::string> names;
+  for (const std::string& text : completion_texts())
+    for (std::string& name : catalogue_procedure_names(text)) names.push_back(std::move(name));
+  return names;
+}
+
+Browse_names_request CBasicEditor::names_request() {
+  Browse_names_request request;
+  request.caret = get_caret().offset();
+  int column = 0;
+  const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
+  if (!line) return request;
+  column = std::clamp(column, 0, line->length);
+  // the text the names are asked for: the module's up to the caret; a
+  // command line by itself, without its "?" or "!"
+  if (is_immediate_mode()) {
+    std::string_view own(line->text, static_cast<std::size_t>(column));
+    own.remove_prefix(std::min(own.find_first_not_of("?!"), own.size()));
+    request.before_caret = own;
+  } else {
+    request.before_caret = get_text_bytes().substr(0, static_cast<std::size_t>(std::max(get_caret().offset(), 0)));
+  }
+  if (m_interpreter) {
+    m_interpreter->runtime().load_all_modules();
+    const std::vector<basic_module_ref>& modules = m_interpreter->runtime().modules();
+    // taken again only when a module was loaded or compiled anew
+    if (!m_names_source || modules != m_source_modules || m_module != m_source_module) {
+      m_names_source = make_names_source(modules, m_module);
+      m_source_modules = modules;
+      m_source_module = m_module;
+    }
+    request.source = m_names_source;
+  }
+  request.own_texts = completion_texts();
+  return request;
+}
 
 std::vector<std::string> CBasicEditor::completions(std::string& word) {
+  word.clear();
+  Browse_names_request request = names_request();
+  if (!get_text_buffer().find(get_caret().offset())) return {};
+  Browse_names_result result = Browse_names_job::answer(request, 0);
+  if (!result.answer.member) {
+    word = result.answer.prefix;
+    return std::move(result.answer.names);
+  }
+  return member_completions(word);
+}
+
+std::vector<std::string> CBasicEditor::member_completions(std::string& word) {
   word.clear();
   int column = 0;
   const SEditTextPart* line = get_text_buffer().find(get_caret().offset(), &column);
   if (!line) return {};
   column = std::clamp(column, 0, line->length);
-  // the text the names are asked for: the module's up to the caret; a
-  // command line by itself, without its "?" or "!"
-  std::string before;
-  if (is_immediate_mode()) {
-    std::string_view own(line->text, static_cast<std::size_t>(column));
-    own.remove_prefix(std::min(own.find_first_not_of("?!"), own.size()));
-    before = own;
-  } else {
-    before = get_text_bytes().substr(0, static_cast<std::size_t>(std::max(get_caret().offset(), 0)));
-  }
-  std::unique_ptr<const Basic_browse_index> index;
-  if (m_interpreter) {
-    m_interpreter->runtime().load_all_modules();
-    index = std::make_unique<const Basic_browse_index>(m_interpreter->runtime());
-  }
-  Basic_names_answer answer = query_browse_names(index.get(), m_module, before, completion_names());
-  if (!answer.member) {
-    word = answer.prefix;
-    return std::move(answer.names);
-  }
   // after a member dot: the members of the type the expression before it stands for
   int start = column;
   while (start > 0 && (std::isalnum(static_cast<unsigned char>(line->text[start - 1])) || line->text[start - 1] == '_'))
@@ -361,21 +391,66 @@ void CBasicEditor::assist_key(int mode) {
   // coloured, or a command line
   if (remembered_assist_mask() == 0) return;
   if (!get_viewer()->IsSyntaxColouring() && !is_immediate_mode()) return;
-  std::string word;
-  std::vector<std::string> names = completions(word);
+  if (!get_text_buffer().find(get_caret().offset())) {
+    close_names();
+    return;
+  }
+  Browse_names_request request = names_request();
+  // while Basic is held at a stop the debugger's loop holds the main thread's
+  // other messages, the answers among them: the names are answered here then
+  const bool held = m_interpreter && m_interpreter->IsDebugModeLocked();
+  if (held) end_names_job();
+  if (const Browse_job_starter& start = browse_job_starter(); start && !held) {
+    // an open job takes the request and answers it on its next pass
+    if (m_job && !m_job->is_closed()) {
+      m_job->request(std::move(request));
+      return;
+    }
+    end_names_job();
+    auto job = std::make_shared<Browse_names_job>();
+    job->on_answer = [this](const Browse_names_result& result) { names_answered(result); };
+    job->request(request);
+    if (start(job)) {
+      m_job = std::move(job);
+      return;
+    }
+    job->on_answer = nullptr;
+  }
+  names_answered(Browse_names_job::answer(request, 0));
+}
+
+void CBasicEditor::names_answered(const Browse_names_result& result) {
+  std::string word = result.answer.prefix;
+  std::vector<std::string> names = result.answer.names;
+  if (result.answer.member) {
+    // the members are the store's: looked up here, for the caret as it is
+    if (result.caret != get_caret().offset()) return;  // a later answer follows
+    names = member_completions(word);
+  }
   if (names.empty()) {
+    // nothing for an earlier request: the answer to a later one follows
+    if (m_job && result.number != m_job->requested()) return;
     close_names();
     return;
   }
   m_names = std::move(names);
   m_names_word = std::move(word);
-  m_names_caret = get_caret().offset();
+  m_names_caret = result.caret;
   m_names_open = true;
+  if (!get_viewer()) return;
   const Edit_caret& caret = get_caret();
   get_viewer()->ShowNameList(m_names, caret.x(), caret.y() + get_row_height());
 }
 
+void CBasicEditor::end_names_job() {
+  if (!m_job) return;
+  m_job->on_answer = nullptr;
+  m_job->close();
+  m_job.reset();
+}
+
 void CBasicEditor::close_names() {
+  end_names_job();
   if (!m_names_open) return;
   m_names_open = false;
   if (get_viewer()) get_viewer()->CloseNameList();

@@ -4,11 +4,13 @@
 // and F2 walks the bookmarks of the text's workspace entry.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/text/ascii_editor.h"
+#include "editor/text/browse_names_job.h"
 #include "editor/text/expression_type_resolver.h"
 #include "platform/kernel/basic/basic_browse.h"
 
@@ -21,6 +23,9 @@ class Viz_interpreter;
 class CBasicEditor : public Ascii_editor {
 public:
   CBasicEditor() = default;
+  ~CBasicEditor() override;
+  CBasicEditor(const CBasicEditor&) = delete;
+  CBasicEditor& operator=(const CBasicEditor&) = delete;
 
   // 1 a Basic module editor, 2 an editor embedded in a control or a cell.
   void set_editor_kind(int kind) noexcept { m_kind = kind; }
@@ -106,9 +111,11 @@ public:
     int line = 0;
   };
   [[nodiscard]] const Browse_target& last_browse_target() const noexcept { return m_browse_target; }
-  // The names offered: the procedures of the text's own catalogue and of
-  // those the embedding adds.
-  [[nodiscard]] virtual std::vector<std::string> completion_names();
+  // The names offered: the procedures of the catalogues of completion_texts().
+  [[nodiscard]] std::vector<std::string> completion_names();
+  // The texts whose procedures are offered: the text itself and those the
+  // embedding adds.
+  [[nodiscard]] virtual std::vector<std::string> completion_texts() { return {get_text_bytes()}; }
   // The types the embedding knows, for the members after a dot (none: no
   // members are offered), and the type SELF stands for (-1: unknown).
   [[nodiscard]] virtual const Expression_type_document* type_document() { return nullptr; }
@@ -118,6 +125,14 @@ public:
   // the compiled modules and of completion_names(), in name order, once
   // each; after a member dot the members of the expression's type.
   [[nodiscard]] std::vector<std::string> completions(std::string& word);
+  // While the program runs a browse job starter, the names are asked of
+  // the animator thread: the request is copied into the job (a new job for
+  // the first, a count more on the open one for each later request) and the
+  // list shows each answer when it arrives; elsewhere they are answered at
+  // once. The job while the names are asked for or shown, else null.
+  [[nodiscard]] const std::shared_ptr<Browse_names_job>& names_job() const noexcept { return m_job; }
+  // An answer of the names query: the list shows it, or closes when it is empty.
+  void names_answered(const Browse_names_result& result);
   // The names list: whether it is open and what it shows.
   [[nodiscard]] bool names_open() const noexcept { return m_names_open; }
   [[nodiscard]] const std::vector<std::string>& listed_names() const noexcept { return m_names; }
@@ -146,6 +161,11 @@ private:
   void prefix_lines(char ch, bool add);
   // The name over the word typed before the caret, one undo step.
   void write_name(const std::string& name, const std::string& word);
+  // What the names query reads at the caret.
+  [[nodiscard]] Browse_names_request names_request();
+  // After a member dot: the members of the expression's type, and the word.
+  [[nodiscard]] std::vector<std::string> member_completions(std::string& word);
+  void end_names_job();
   int m_kind = 1;
   vq_string m_tokens_info_path;
   bool m_names_open = false;
@@ -153,6 +173,11 @@ private:
   std::string m_names_word;  // the word the names complete
   int m_names_caret = -1;    // where the caret stood when they were listed
   Browse_target m_browse_target;
+  std::shared_ptr<Browse_names_job> m_job;
+  // the names source and the modules and module it was taken of
+  std::shared_ptr<const Basic_names_source> m_names_source;
+  std::vector<basic_module_ref> m_source_modules;
+  std::string m_source_module;
   Viz_interpreter* m_interpreter = nullptr;
   std::string m_module;
 };

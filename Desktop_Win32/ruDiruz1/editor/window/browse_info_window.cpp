@@ -53,6 +53,44 @@ void Browse_info_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
   CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
 }
 
+void Browse_info_grid::PaintCellDecoration(HDC dc, int x, int y, RECT& content) {
+  const kernel::Table_row* row = x == 1 ? m_window.table().row(y - 1) : nullptr;
+  const Browse_icon icon = row ? browse_icon(row->icon) : Browse_icon{};
+  if (icon.shape == Browse_icon::none) return;
+  const int size = std::min<int>(16, content.bottom - content.top - 2);
+  if (size < 6 || content.right - content.left < size + 4) return;
+  const RECT box{content.left + 2, (content.top + content.bottom - size) / 2, content.left + 2 + size,
+                 (content.top + content.bottom - size) / 2 + size};
+  const COLORREF colour = icon.colour;
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  const HGDIOBJ old_brush = ::SelectObject(dc, icon.shape == Browse_icon::datum ? ::GetStockObject(WHITE_BRUSH) : brush);
+  const HGDIOBJ old_pen = ::SelectObject(dc, pen);
+  if (icon.shape == Browse_icon::arrow) {
+    const POINT tip[] = {{box.left + size / 4, box.top + 2}, {box.right - size / 4, (box.top + box.bottom) / 2},
+                         {box.left + size / 4, box.bottom - 2}};
+    ::Polygon(dc, tip, 3);
+  } else if (icon.shape == Browse_icon::procedure) {
+    ::RoundRect(dc, box.left, box.top, box.right, box.bottom, 5, 5);
+  } else {
+    ::Rectangle(dc, box.left, box.top, box.right, box.bottom);
+  }
+  if (icon.letter) {
+    const char letter[] = {icon.letter, 0};
+    RECT text = box;
+    const int old_mode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF old_colour = ::SetTextColor(dc, icon.shape == Browse_icon::procedure ? RGB(0xFF, 0xFF, 0xFF) : colour);
+    ::DrawTextA(dc, letter, 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SetTextColor(dc, old_colour);
+    ::SetBkMode(dc, old_mode);
+  }
+  ::SelectObject(dc, old_pen);
+  ::SelectObject(dc, old_brush);
+  ::DeleteObject(pen);
+  ::DeleteObject(brush);
+  content.left = box.right + 3;
+}
+
 void Browse_info_grid::HandleLButtonDblClk(UINT flags, int x, int y) {
   CSpreadsheetGrid::HandleLButtonDblClk(flags, x, y);
   if (m_navigator) m_navigator->open_level(m_window, Browse_list::choose);

@@ -59,6 +59,8 @@ protected:
   void HandleLButtonDblClk(UINT flags, int x, int y) override;
   // The rows are not typed into.
   void HandleChar(UINT, UINT, UINT) override {}
+  // A row's icon before its name.
+  void PaintCellDecoration(HDC dc, int x, int y, RECT& content) override;
   void HandleSetFocus(HWND previous) override;
   void HandleKillFocus(HWND next) override;
 

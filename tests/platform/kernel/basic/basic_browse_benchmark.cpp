@@ -2,7 +2,8 @@
 // 100, each calling three others and using module variables): taking the
 // index (what F12 does first), then the calls, callers, data impact and
 // complexity of one procedure; the names that complete a word in a
-// procedure, with and without taking the index (Ctrl+Space takes it).
+// procedure, with and without taking the index, and over the plain names
+// the editor takes of the modules when they change.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +77,23 @@ void BM_BrowseNames(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BrowseNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the editor does now: the plain names taken once the modules changed
+// (range 1; main thread), the query over them (animator thread).
+void BM_BrowseNamesFromSource(benchmark::State& state) {
+  const bool take_source = state.range(0) != 0;
+  const auto kept = make_names_source(repository().modules(), "M25");
+  const std::string before = "Function " + name_of(25, 50) + "(x)\n\tx = P2";
+  for (auto _ : state) {
+    if (take_source) {
+      const auto source = make_names_source(repository().modules(), "M25");
+      benchmark::DoNotOptimize(source->globals.size());
+    } else {
+      benchmark::DoNotOptimize(query_browse_names(kept.get(), before).names.size());
+    }
+  }
+}
+BENCHMARK(BM_BrowseNamesFromSource)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // stands, and which names it lists there.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/kernel/basic/basic_browse_names.h"
 #include "platform/kernel/basic/basic_runtime.h"
 #include "platform/kernel/basic/lex_auto.h"
+#include "platform/kernel/basic/store_vm.h"
 
 namespace {
 
@@ -40,9 +42,18 @@ protected:
     runtime.load_module("Tools", tools);
     runtime.load_module("Main", main_module);
   }
+  // Asked of the compiled modules' index and of the plain names taken of
+  // them for another thread: both answer alike.
   Basic_names_answer ask(const std::string& before, const names& own = {}) {
     const Basic_browse_index index(runtime);
-    return query_browse_names(&index, "Main", before, own);
+    Basic_names_answer answer = query_browse_names(&index, "Main", before, own);
+    const auto source = make_names_source(runtime.modules(), "Main");
+    const Basic_names_answer plain = query_browse_names(source.get(), before, own);
+    EXPECT_EQ(plain.names, answer.names) << before;
+    EXPECT_EQ(plain.flags, answer.flags) << before;
+    EXPECT_EQ(plain.prefix, answer.prefix) << before;
+    EXPECT_EQ(plain.member, answer.member) << before;
+    return answer;
   }
   Basic_runtime runtime;
 };
@@ -133,6 +144,37 @@ TEST_F(BrowseNames, AfterTheBangTheGlobalNamesAloneAndAfterADotTheMembersAreAske
     EXPECT_TRUE(a.names.empty());
   }
   EXPECT_EQ(ask("x = self.Na").prefix, "Na");
+}
+
+// After "system." the system object's members are listed here, by the
+// prefix; "system" after another dot is a member like any other.
+TEST_F(BrowseNames, AfterSystemAndADotTheSystemObjectsMembersAreListed) {
+  struct Members final : iSystem {
+    std::vector<std::string> member_names() const override { return {"GetOleItemText", "MessageBox", "NewSheet"}; }
+  };
+  const std::shared_ptr<iSystem> before = installed_system_object();
+  install_system_object(std::make_shared<Members>());
+  struct Case {
+    const char* text;
+    names listed;
+    bool member;
+  };
+  const Case cases[] = {
+      {"x = system.", {"GetOleItemText", "MessageBox", "NewSheet"}, false},
+      {"x = System.ne", {"NewSheet"}, false},
+      {"Function Sum(first, second)\n\tSYSTEM.m", {"MessageBox"}, false},
+      {"x = system.zz", {}, false},
+      {"x = self.system.", {}, true},
+      {"x = systems.", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Basic_names_answer a = ask(c.text);
+    EXPECT_EQ(a.names, c.listed);
+    EXPECT_EQ(a.member, c.member);
+    EXPECT_EQ(a.first_word, c.listed.empty() ? std::string() : c.listed.front());
+  }
+  install_system_object(before);
 }
 
 TEST_F(BrowseNames, TheTextsOwnNamesJoinTheListInNameOrderOnce) {

@@ -84,7 +84,8 @@ void Animator_windows::carry_out(Asr_message& request) {
     return;
   }
   switch (request.code) {
-    case asr_code::start_job: {
+    case asr_code::start_job:
+    case asr_code::browse_info: {
       auto* m = dynamic_cast<Asr_animation_job_message*>(&request);
       if (!m || !m->job) return;
       if (auto* hint = dynamic_cast<Lesson_hint_frame_job*>(m->job.get())) hint->attach(&get_hint_frame());

@@ -7,7 +7,6 @@
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
-#include "editor/text/basic_proc_scanner.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/token_combo_presenter.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -47,8 +46,8 @@ public:
   explicit Bound_editor(CVQEditTextCtrl* owner) : m_owner(owner) {}
   bool may_modify() override { return m_owner && m_owner->RequestEditRight(); }
   // the procedures of this text and of every module of the document
-  std::vector<std::string> completion_names() override {
-    std::vector<std::string> names = CBasicEditor::completion_names();
+  std::vector<std::string> completion_texts() override {
+    std::vector<std::string> texts = CBasicEditor::completion_texts();
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;
     kernel::qStore* store = document ? document->document_store() : nullptr;
     const kernel::qType* type = store ? store->GetEntityType(std::string(kernel::Basic_store::module_type)) : nullptr;
@@ -57,9 +56,9 @@ public:
     for (std::int32_t i = 0; modules && i < modules->GetItemsNo(); ++i) {
       const kernel::qItem* module = modules->GetItemAtPos(i);
       if (!module || module == own) continue;
-      for (std::string& name : catalogue_procedure_names(module->get_property_str("Source"))) names.push_back(std::move(name));
+      texts.push_back(module->get_property_str("Source"));
     }
-    return names;
+    return texts;
   }
   const Expression_type_document* type_document() override {
     iStore_document* document = m_owner ? m_owner->GetDocument() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/basic/basic_browse_names.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
 
@@ -340,25 +341,7 @@ std::vector<std::string> Basic_browse_index::locals(std::size_t symbol) const {
 }
 
 std::vector<std::string> Basic_browse_index::global_names(std::string_view module) const {
-  std::vector<std::pair<std::string, std::string>> keyed;  // key, name
-  std::unordered_map<std::string, char> seen;
-  const auto add = [&](const std::string& name) {
-    std::string key = basic_name_key(name);
-    if (seen.emplace(key, 0).second) keyed.emplace_back(std::move(key), name);
-  };
-  for (const basic_module_ref& m : m_modules) {
-    if (!m) continue;
-    const bool own = basic_names_equal(m->name, module);
-    for (const auto& p : m->procedures)
-      if (p && p->type_name.empty() && (own || !p->is_private)) add(p->name);
-    for (std::size_t v = 0; v < m->variable_names.size(); ++v)
-      if (own || (v < m->variable_public.size() && m->variable_public[v])) add(m->variable_names[v]);
-  }
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<std::string> names;
-  names.reserve(keyed.size());
-  for (auto& [key, name] : keyed) names.push_back(std::move(name));
-  return names;
+  return basic_global_names(m_modules, module);
 }
 
 std::string Basic_browse_index::owner_of(std::size_t symbol) const {

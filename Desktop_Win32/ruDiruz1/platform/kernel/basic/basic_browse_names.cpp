@@ -6,6 +6,7 @@
 #include "platform/kernel/basic/basic_browse.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/lex_auto.h"
+#include "platform/kernel/basic/store_vm.h"
 
 namespace {
 
@@ -121,6 +122,12 @@ Basic_statement_context read_statement_context(std::string_view before_caret) {
         context.last = lexemes.back().code;
         if (context.last == lex::name) context.word = lexemes.back().text;
         if (lexemes.size() > 1) context.previous = lexemes[lexemes.size() - 2].code;
+        // the name before a member dot, standing alone
+        const std::size_t dot = context.last == lex::dot ? lexemes.size() - 1
+                                : context.last == lex::name && context.previous == lex::dot ? lexemes.size() - 2
+                                                                                             : 0;
+        if (dot > 0 && lexemes[dot - 1].code == lex::name && (dot < 2 || lexemes[dot - 2].code != lex::dot))
+          context.owner = lexemes[dot - 1].text;
       }
       if (role.role == Line_role::header && role.params != 0) {
         int depth = 0;
@@ -143,8 +150,66 @@ bool basic_name_has_prefix(std::string_view name, std::string_view prefix) noexc
   return true;
 }
 
+std::vector<std::string> basic_global_names(const std::vector<basic_module_ref>& modules, std::string_view module) {
+  std::vector<std::pair<std::string, std::string>> keyed;  // key, name
+  std::unordered_set<std::string> seen;
+  const auto add = [&](const std::string& name) {
+    std::string key = basic_name_key(name);
+    if (seen.insert(key).second) keyed.emplace_back(std::move(key), name);
+  };
+  for (const basic_module_ref& m : modules) {
+    if (!m) continue;
+    const bool own = basic_names_equal(m->name, module);
+    for (const auto& p : m->procedures)
+      if (p && p->type_name.empty() && (own || !p->is_private)) add(p->name);
+    for (std::size_t v = 0; v < m->variable_names.size(); ++v)
+      if (own || (v < m->variable_public.size() && m->variable_public[v])) add(m->variable_names[v]);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& [key, name] : keyed) names.push_back(std::move(name));
+  return names;
+}
+
+std::shared_ptr<const Basic_names_source> make_names_source(const std::vector<basic_module_ref>& modules,
+                                                            std::string_view module) {
+  auto source = std::make_shared<Basic_names_source>();
+  source->globals = basic_global_names(modules, module);
+  if (const std::shared_ptr<iSystem> system = installed_system_object()) source->system_members = system->member_names();
+  for (const basic_module_ref& m : modules) {
+    if (!m || !basic_names_equal(m->name, module)) continue;
+    for (const auto& p : m->procedures) {
+      if (!p) continue;
+      std::vector<std::string> names;
+      // slot 0 holds the result; hidden slots have no name
+      for (std::size_t i = 1; i < p->slot_names.size(); ++i)
+        if (!p->slot_names[i].empty()) names.push_back(p->slot_names[i]);
+      // the first procedure of a name is the one a header finds
+      source->locals.emplace(basic_name_key(p->type_name.empty() ? p->name : p->type_name + "::" + p->name),
+                             std::move(names));
+    }
+    break;
+  }
+  return source;
+}
+
 Basic_names_answer query_browse_names(const Basic_browse_index* index, std::string_view module,
                                       std::string_view before_caret, const std::vector<std::string>& own_names) {
+  if (!index) return query_browse_names(nullptr, before_caret, own_names);
+  Basic_names_source source;
+  source.globals = index->global_names(module);
+  if (const std::shared_ptr<iSystem> system = installed_system_object()) source.system_members = system->member_names();
+  for (std::size_t s = 0; s < index->symbols().size(); ++s) {
+    const Basic_browse_symbol& symbol = index->symbols()[s];
+    if (symbol.kind == procedure_kind::statements || !basic_names_equal(symbol.module, module)) continue;
+    source.locals.emplace(basic_name_key(symbol.name), index->locals(s));
+  }
+  return query_browse_names(&source, before_caret, own_names);
+}
+
+Basic_names_answer query_browse_names(const Basic_names_source* source, std::string_view before_caret,
+                                      const std::vector<std::string>& own_names) {
   Basic_names_answer answer;
   const Basic_statement_context context = read_statement_context(before_caret);
   bool global_only = false;
@@ -154,8 +219,14 @@ Basic_names_answer query_browse_names(const Basic_browse_index* index, std::stri
     global_only = true;
     answer.prefix = context.word;
   } else if (context.last == lex::dot || (context.last == lex::name && context.previous == lex::dot)) {
-    answer.member = true;
     if (context.last == lex::name) answer.prefix = context.word;
+    if (source && basic_names_equal(context.owner, "system")) {
+      std::unordered_set<std::string> listed;
+      add_name_rows(answer, listed, source->system_members, source->system_members.size());
+      if (!answer.names.empty()) answer.first_word = answer.names.front();
+      return answer;
+    }
+    answer.member = true;
     return answer;
   } else if (context.last == lex::name) {
     answer.prefix = context.word;
@@ -167,28 +238,36 @@ Basic_names_answer query_browse_names(const Basic_browse_index* index, std::stri
   }
 
   // the global list: the compiled modules' names and the text's own
-  std::vector<std::string> globals = index ? index->global_names(module) : std::vector<std::string>{};
+  static const std::vector<std::string> no_names;
+  const std::vector<std::string>* global_list = source ? &source->globals : &no_names;
+  std::vector<std::string> merged;
   if (!own_names.empty()) {
     std::unordered_set<std::string> known;
-    for (const std::string& name : globals) known.insert(basic_name_key(name));
     std::vector<std::pair<std::string, std::string>> keyed;
-    for (std::string& name : globals) keyed.emplace_back(basic_name_key(name), std::move(name));
+    for (const std::string& name : *global_list) {
+      known.insert(basic_name_key(name));
+      keyed.emplace_back(basic_name_key(name), name);
+    }
     for (const std::string& name : own_names)
       if (known.insert(basic_name_key(name)).second) keyed.emplace_back(basic_name_key(name), name);
     std::sort(keyed.begin(), keyed.end());
-    globals.clear();
-    for (auto& [key, name] : keyed) globals.push_back(std::move(name));
+    for (auto& [key, name] : keyed) merged.push_back(std::move(name));
+    global_list = &merged;
   }
+  const std::vector<std::string>& globals = *global_list;
 
   std::unordered_set<std::string> listed;
   const std::size_t global_limit = answer.prefix.empty() ? Basic_names_answer::unprefixed_limit : globals.size();
   if (global_only) {
     add_name_rows(answer, listed, globals, global_limit);
   } else {
-    if (index && !context.procedure.empty()) {
-      const std::vector<std::string> locals = index->locals(index->find_in(module, context.procedure));
-      add_name_rows(answer, listed, locals, locals.size());
-      if (!locals.empty()) answer.flags |= Basic_names_answer::procedure_names;
+    if (source && !context.procedure.empty()) {
+      if (const auto procedure = source->locals.find(basic_name_key(context.procedure));
+          procedure != source->locals.end()) {
+        const std::vector<std::string>& locals = procedure->second;
+        add_name_rows(answer, listed, locals, locals.size());
+        if (!locals.empty()) answer.flags |= Basic_names_answer::procedure_names;
+      }
     }
     if (answer.names.size() < Basic_names_answer::global_list_cut) {
       add_name_rows(answer, listed, globals, global_limit);

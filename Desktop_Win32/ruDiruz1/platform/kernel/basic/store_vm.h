@@ -24,6 +24,8 @@
 class iSystem : public Basic_object {
 public:
   [[nodiscard]] std::string_view basic_type_name() const override { return "System"; }
+  // The member names Basic may call on it, in name order (any case).
+  [[nodiscard]] virtual std::vector<std::string> member_names() const { return {}; }
 };
 
 // The installed system object (null until the desktop installs one). Every

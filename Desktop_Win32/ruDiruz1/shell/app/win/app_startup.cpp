@@ -12,6 +12,7 @@
 #include <atomic>
 #include <vector>
 
+#include "assistance/asr_assistance_messages.h"
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/tray/win/animator_windows.h"
 #include "assistance/tray/win/hint_windows.h"
@@ -59,6 +60,7 @@
 #include "shell/neighbours/grid_menu_text.h"
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
+#include "editor/text/browse_names_job.h"
 #include "editor/window/sheet_cell_edit.h"
 #include "controls/edit/win/edit_box_sensorless.h"
 #include "controls/pickers/win/sheet_date_edit.h"
@@ -366,6 +368,11 @@ public:
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
         // the animator thread owns the informer's tray balloon, the hint balloon and the progress popup
         centre.set_animator_work(make_animator_windows);
+        // the Basic editor's names are asked of the animator thread
+        set_browse_job_starter([](const Animation_job_ref& job) {
+          return User_assistance::assistance_center().post_to_animator(
+              make_asr_message<Asr_animation_job_message>(asr_code::browse_info, job), "OnBrowse FAILED");
+        });
         tooltip_manager().set_opener(open_tooltip_balloon);
         // the sheet grids edit their text cells in the Basic editor's cell editor
         install_sheet_cell_editor();

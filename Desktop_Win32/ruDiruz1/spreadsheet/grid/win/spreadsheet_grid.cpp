@@ -588,24 +588,30 @@ void CSpreadsheetGrid::PaintCells(HDC dc, const RECT& paint) {
       RECT cell{col.start, row.start, col.end, row.end};
       const iSpreadsheet_attr_data a = merged(col.place, row.place);
       if (col.end >= paint.left && col.start <= paint.right) try {
+        RECT content = cell;
+        PaintCellDecoration(dc, col.place, row.place, content);
+        const LONG decoration = content.left - cell.left;
         switch (a.GetCellKind()) {
           case kernel::sheet_kind_text:
           case kernel::sheet_kind_date:
           case kernel::sheet_kind_list:
-            paint_text_cell(dc, col.place, row.place, a, cell);
+            paint_text_cell(dc, col.place, row.place, a, content);
             break;
           case kernel::sheet_kind_check:
-            paint_check_cell(dc, col.place, row.place, a, cell);
+            paint_check_cell(dc, col.place, row.place, a, content);
             break;
           case kernel::sheet_kind_picture:
-            paint_picture_cell(dc, col.place, row.place, cell);
+            paint_picture_cell(dc, col.place, row.place, content);
             break;
           case kernel::sheet_kind_icon:
-            paint_icon_cell(dc, col.place, row.place, cell);
+            paint_icon_cell(dc, col.place, row.place, content);
             break;
           default:
             break;
         }
+        // the cell as its content left it, the decoration given back
+        cell = content;
+        cell.left -= decoration;
       } catch (const std::exception&) {
         // A cell whose value cannot be had (its Basic failed) shows empty; the paint goes on.
         ++m_failed_cells;

@@ -165,6 +165,9 @@ public:
   // A new pop-up with the data servers' entries; null when there is no
   // menu or nothing to show.
   virtual HMENU BuildContextMenu();
+  // Draws what a cell shows before its content (an icon) and narrows the
+  // content's rectangle by it; nothing by default.
+  virtual void PaintCellDecoration(HDC /*dc*/, int /*x*/, int /*y*/, RECT& /*content*/) {}
   // Commands of the menu: the menu manager's actions first.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // "Properties" ends the menu in developer mode when the settings show it.

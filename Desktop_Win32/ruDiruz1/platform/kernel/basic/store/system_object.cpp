@@ -1,5 +1,6 @@
 #include "platform/kernel/basic/store/system_object.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -71,7 +72,16 @@ iSystem_ext::iSystem_ext() {
 
 bool iSystem_ext::add_slot(std::string basic_name, Slot slot) {
   if (basic_name.empty() || !slot) return false;
-  return m_slots.emplace(basic_name_key(basic_name), std::move(slot)).second;
+  if (!m_slots.emplace(basic_name_key(basic_name), std::move(slot)).second) return false;
+  m_slot_names.push_back(std::move(basic_name));
+  return true;
+}
+
+std::vector<std::string> iSystem_ext::member_names() const {
+  std::vector<std::string> names = m_slot_names;
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return basic_name_key(a) < basic_name_key(b); });
+  return names;
 }
 
 bool iSystem_ext::has_slot(std::string_view basic_name) const { return m_slots.count(basic_name_key(basic_name)) != 0; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/basic/handle_table.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -59,9 +60,12 @@ public:
   [[nodiscard]] const std::string& get_user_config_folder() const noexcept { return m_user_config_folder; }
 
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
+  // The slots' names as they were added.
+  [[nodiscard]] std::vector<std::string> member_names() const override;
 
 private:
   std::unordered_map<std::string, Slot> m_slots;  // by folded name
+  std::vector<std::string> m_slot_names;
   const checked_handle_table<Basic_object>* m_handles = nullptr;
   Message_box m_message_box;
   std::string m_user_config_folder;
