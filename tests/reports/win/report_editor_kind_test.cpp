@@ -190,7 +190,8 @@ TEST_F(Report_editor_kind, TheSamplesLayoutPageMovesACellWithTheMouseAndSavesIt)
   page.reset();  // saved: no question
 }
 
-// Going with a change not saved asks; No leaves the file as it was, Yes saves.
+// Going with a change not saved asks, alone or with the page's window; No
+// leaves the file as it was, Yes saves.
 TEST_F(Report_editor_kind, GoingWithChangesNotSavedAsksFirst) {
   for (const int answer : {IDNO, IDYES}) {
     CReportEditorCtrl* editor = build(0, "two.kvr");
@@ -214,7 +215,10 @@ TEST_F(Report_editor_kind, GoingWithChangesNotSavedAsksFirst) {
       }
       ::PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
     });
-    builder.reset();  // the control and its window go
+    if (answer == IDNO)
+      builder.reset();  // the control and its window go
+    else
+      ::DestroyWindow(host.m_hWnd);  // the page's window goes, the control's with it
     user.join();
     EXPECT_EQ(question, "Save the changes to the report's layout?");
     rp::CReport on_disk;
