@@ -11,10 +11,9 @@
 CReportEditorCtrl::CReportEditorCtrl(iStore_document* document)
     : CReportLayoutCtrl(owned_report), m_document(document) {}
 
-bool CReportEditorCtrl::SetDataPath(iStore_document* document, const std::string& target_expression,
+bool CReportEditorCtrl::SetDataPath(iStore_document* document, const std::string& /*target_expression*/,
                                     const std::string& value_expression, std::string& error) {
   m_document = document;
-  m_target = target_expression;
   if (value_expression.empty()) {
     error = "no report file is named";
     return false;

@@ -25,8 +25,8 @@ public:
   // 2 with the definition's flag 0x200, else 3.
   void SetUIMode(int mode) noexcept { m_ui_mode = mode; }
   [[nodiscard]] int GetUIMode() const noexcept { return m_ui_mode; }
-  // Opens the report file `value_expression` names; false, with the reason,
-  // when it cannot be read or has no pages.
+  // Opens the report file `value_expression` names (the target expression is
+  // not used); false, with the reason, when it cannot be read or has no pages.
   bool SetDataPath(iStore_document* document, const std::string& target_expression,
                    const std::string& value_expression, std::string& error);
   [[nodiscard]] const std::string& file() const noexcept { return m_file; }
@@ -40,7 +40,6 @@ private:
   void save_or_say();
   iStore_document* m_document;
   std::string m_file;
-  std::string m_target;
   int m_ui_mode = 3;
 };
 
