@@ -689,6 +689,44 @@ TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheProjectsFacts) {
   close_unsaved(p);
 }
 
+// The sample's Ctrl+Shift+P opens its report layout page: the layout
+// editor over the report beside the project; nothing changed, it closes
+// without a question.
+TEST_F(KavraDocument, TheSamplesShortcutKeyOpensTheReportsLayout) {
+  ASSERT_TRUE(copy_file(windows_path(build_folder() + "/samples/sample.kvr"), dir + "\\sample.kvr"));
+  Kavra_process p(exe, "\"" + sample + "\"", trace, errors);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  {
+    Joined_input joined(main);
+    ASSERT_TRUE(joined.joined());
+    RECT box{};
+    ::GetWindowRect(tree, &box);
+    kavra_test::click_screen(POINT{box.left + 10, box.bottom - 10});
+    ASSERT_TRUE(joined.taken());
+    ASSERT_TRUE(wait_until([&] { return ::GetFocus() == tree; }, 5s));
+    kavra_test::press({VK_CONTROL, VK_SHIFT, 'P'});
+    ASSERT_TRUE(joined.taken());
+  }
+  ASSERT_TRUE(wait_trace("shortcut ran: system.CreateUserDialog(\"ProjectReportLayout\"")) << trace_text();
+  HWND dialog = p.wait_window_if("#32770", [](HWND w) {
+    char caption[64] = {};
+    ::GetWindowTextA(w, caption, sizeof caption);
+    return ::IsWindowVisible(w) && std::string(caption) == "Report layout";
+  });
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  HWND layout = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (layout = find_descendant(dialog, "KavraReportLayoutCtrl")) != nullptr; }, 5s))
+      << trace_text();
+  EXPECT_TRUE(::IsWindowVisible(layout));
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(dialog));
+  close_unsaved(p);
+}
+
 TEST_F(KavraDocument, OnOpenProgramRunsWhenTheProjectOpens) {
   const std::string project = with_program("opens.vsp", 1, "WorkWeek.Name = \"Opened week\"");
   ASSERT_FALSE(project.empty());

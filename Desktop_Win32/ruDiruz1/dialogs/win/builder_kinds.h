@@ -10,7 +10,9 @@
 //
 // A new kind is one line in the list below and the routine in its own file
 // (dialogs/builder_kinds_NAME.cpp). A code without a routine yields no
-// control.
+// control. Kinds of folders above this one are put in at start-up with
+// register_builder_kind: 10, the report preview, and 55, the report layout
+// editor (reports/win).
 
 class CWnd;
 class CFitDlgControl;

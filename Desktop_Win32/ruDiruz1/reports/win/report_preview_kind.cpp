@@ -11,18 +11,13 @@
 #include "platform/viz_os/file_names.h"
 #include "reports/win/raport_preview_ctrl.h"
 
-namespace {
-
-// A relative name is the file's beside the document's.
-std::string report_file(const std::string& name, const iStore_document* document) {
+std::string report_file_beside(const std::string& name, const iStore_document* document) {
   const auto path = viz_os::path_from_utf8(name);
   const std::string folder = document ? document->document_folder() : std::string();
   if (!path || path->is_absolute() || path->has_root_name() || folder.empty()) return name;
   const auto base = viz_os::path_from_utf8(folder);
   return base ? viz_os::utf8_from_path(*base / *path) : name;
 }
-
-}  // namespace
 
 CFitDlgControl* build_report_preview_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   auto control = std::make_unique<CRaportPreviewCtrl>();
@@ -35,7 +30,7 @@ CFitDlgControl* build_report_preview_kind(const Control_definition& d, CWnd& par
   }
   if (!d.value_expression.empty()) {
     std::string error;
-    if (!control->OpenReport(report_file(d.value_expression, builder.GetDocument()), error))
+    if (!control->OpenReport(report_file_beside(d.value_expression, builder.GetDocument()), error))
       builder.note_problem("control " + std::to_string(d.id) + ": " + error);
   }
   CRaportPreviewCtrl* made = control.get();

@@ -24,6 +24,7 @@
 #include "charts/histogram/histogram_tool_ext.h"
 #include "charts/histogram/win/histogram_band_shape.h"
 #include "reports/win/mfc_printer_commander.h"
+#include "reports/win/report_editor_ctrl.h"
 #include "reports/win/report_preview_kind.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -305,6 +306,7 @@ public:
         viz_service().register_plugin("Histogram band", install_histogram_band);
         viz_service().register_plugin("Printer commander", install_printer_commander);
         viz_service().register_plugin("Report preview", register_report_preview_kind);
+        viz_service().register_plugin("Report layout editor", register_report_editor_kind);
         const int activated = viz_service().activate_plugins(0);
         trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;
