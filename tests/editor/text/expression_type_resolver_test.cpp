@@ -9,6 +9,8 @@
 #include "editor/text/expression_type_resolver.h"
 #include "editor/text/line_iterator.h"
 #include "editor_fixture.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 
 namespace {
@@ -87,6 +89,99 @@ TEST(ExpressionType, RootsAndChains) {
   EXPECT_EQ(resolve(types, "DATA"), type_failure);
   types.data = 99;
   EXPECT_EQ(resolve(types, "DATA"), type_failure);
+}
+
+// Dialog control items of a store: Road 10, Activity 20 and the controls' type.
+class Control_store {
+public:
+  Control_store() {
+    store.resources().add_type(10, "Road", "", 0);
+    store.resources().add_type(20, "Activity", "", 0);
+    control = store.resources().add_type(50, "Control", "", 0);
+    control->add_property({"ParentCtrl", kernel::Property_kind::item_ref, {}, "Control", 0});
+    for (const char* text : {"SourceData", "DestData", "StateExpr"})
+      control->add_property({text, kernel::Property_kind::string, {}, "", 0});
+  }
+  // A control with its three texts and, when named, its parent (made first
+  // when missing, so that a chain can close on itself).
+  kernel::qItem& put(const std::string& name, const std::string& parent, const char* source, const char* dest = "",
+                     const char* state = "") {
+    kernel::qItem* item = store.GetQItem(name);
+    if (!item) item = store.create_item(*control, name);
+    store.set_property(*item, "SourceData", kernel::Property_value(source));
+    store.set_property(*item, "DestData", kernel::Property_value(dest));
+    store.set_property(*item, "StateExpr", kernel::Property_value(state));
+    if (!parent.empty()) {
+      kernel::qItem* up = store.GetQItem(parent);
+      if (!up) up = store.create_item(*control, parent);
+      store.set_property(*item, "ParentCtrl", kernel::Property_value(up->GetId()));
+    }
+    return *item;
+  }
+  kernel::qStore store;
+  kernel::qType* control = nullptr;
+};
+
+TEST(ExpressionType, DialogControlsTakeTheirParentsTypeAsSelf) {
+  Control_store s;
+  s.put("Box", "", "System.AllInstances(\"Road\")(1)", "self", "");
+  s.put("Field", "Box", "self", "System.AllInstances(\"Activity\")(1)", "self.Name");
+  s.put("Inner", "Field", "self", "self", "x = self");
+  s.put("Loose", "", "self.Name", "self", "self");
+  s.put("UnderLoose", "Loose", "self", "self", "self");
+  s.put("Itself", "Itself", "self", "", "");
+  s.put("A", "B", "self");
+  s.put("B", "A", "self");
+  s.put("C", "D", "self");
+  s.put("D", "E", "self");
+  s.put("E", "C", "self");
+  s.put("UnderCycle", "C", "System.AllInstances(\"Road\")(1)");
+  const Store_type_document types(s.store);
+  struct Case {
+    const char* control;
+    int kind, self, expected;
+  };
+  for (Case c : {
+           Case{"Box", 1, -1, 10},               // SourceData
+           Case{"Box", 2, 20, 20},               // DestData
+           Case{"Box", 3, 20, type_failure},     // an empty StateExpr
+           Case{"Box", 0, 20, type_failure},     // no such text
+           Case{"Box", 4, 20, type_failure},
+           Case{"Field", 1, -1, 10},             // SELF is the box's Road
+           Case{"Field", 2, -1, type_failure},   // the box's DestData is SELF, which has no type
+           Case{"Field", 2, 20, 20},
+           Case{"Field", 3, 20, type_failure},   // the box has no StateExpr
+           Case{"Inner", 1, -1, 10},             // two parents up
+           Case{"Loose", 1, 20, type_unknown},   // a member chain
+           Case{"UnderLoose", 1, 20, type_failure},  // the parent's text has no type
+           Case{"UnderLoose", 2, 20, 20},
+           Case{"UnderLoose", 2, -1, type_failure},
+           Case{"Itself", 1, 20, 20},            // a control that is its own parent has none
+           Case{"A", 1, 20, type_failure},       // parents that come back
+           Case{"B", 1, 20, type_failure},
+           Case{"E", 1, 20, type_failure},
+           Case{"UnderCycle", 1, 20, type_failure},
+       }) {
+    Expression_type_resolver resolver(&types);
+    EXPECT_EQ(resolver.resolve(*s.store.GetQItem(c.control), c.kind, c.self, -1), c.expected)
+        << c.control << " kind " << c.kind << " self " << c.self;
+  }
+}
+
+// A chain of parents far deeper than a stack would take, and a long data text.
+TEST(ExpressionType, ALongParentChainAndLongTextsStayInBounds) {
+  Control_store s;
+  s.put("P0", "", "System.AllInstances(\"Road\")(1)");
+  for (int i = 1; i <= 20000; ++i) s.put("P" + std::to_string(i), "P" + std::to_string(i - 1), "self");
+  const Store_type_document types(s.store);
+  Expression_type_resolver resolver(&types);
+  EXPECT_EQ(resolver.resolve(*s.store.GetQItem("P20000"), 1, -1, -1), 10);
+  // a name and a string longer than a token's buffer
+  const std::string name(9000, 'n');
+  const std::string text = "System.AllInstances(\"" + std::string(9000, 'r') + "\")(1) + " + name;
+  s.put("Long", "", text.c_str(), ("x = " + name).c_str());
+  EXPECT_EQ(resolver.resolve(*s.store.GetQItem("Long"), 1, -1, -1), type_unknown);
+  EXPECT_EQ(resolver.resolve(*s.store.GetQItem("Long"), 2, -1, -1), type_unknown);
 }
 
 TEST(ExpressionType, TheLastOperandIsCutAtItsRoot) {

@@ -863,6 +863,31 @@ TEST_F(KavraDocument, ScriptsAskTheProgramForItsFolders) {
   EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
 }
 
+// A script asks the running program which types the sample's calendar box and
+// the name field inside it read, and which type an expression on a named type
+// yields; the failed checks are named in the variable e.
+TEST_F(KavraDocument, ScriptsAskWhichTypeADialogControlsTextYields) {
+  const std::string project = sample_copy("types.vsp");
+  const auto wrong = [](const std::string& condition, const char* name) {
+    return "IIf(" + condition + ", \\\"" + name + " \\\", \\\"\\\") & ";
+  };
+  const std::string code =
+      "c = system.ResolveExpressionType(\\\"Calendar\\\", \\\"x = self\\\") : "
+      "a = system.ResolveExpressionType(\\\"Activity\\\", \\\"self\\\") : e = " +
+      wrong("c.Name <> \\\"Calendar\\\"", "Name") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarBox, 1, -1) <> c.Id", "Source") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarName, 1, -1) <> c.Id", "ParentChain") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarBox, 2, a.Id) <> a.Id", "Dest") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarName, 2, a.Id) <> -3", "Member") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarName, 2, -1) <> -1", "NoParentType") +
+      wrong("system.ResolveControlExpressionType(DC_CalendarBox, 3, -1) <> -1", "State") +
+      wrong("Not IsEmpty(system.ResolveExpressionType(\\\"NoSuchType\\\", \\\"self\\\"))", "UnknownType") +
+      wrong("Not IsEmpty(system.ResolveExpressionType(\\\"Activity\\\", \\\"self.Name\\\"))", "UnknownResult") +
+      "\\\"\\\" : If e <> \\\"\\\" Then x = CLng(\\\"wrong: \\\" & e)";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+}
+
 // A script works the project's "Planning" panel (id 1) through the system
 // object: its state, a docked panel that is pinned, hiding and showing it (also
 // as its activation key does),

@@ -246,6 +246,31 @@ int Expression_type_resolver::resolve_member(std::string_view text, int self_typ
   return evaluate(operand.data(), operand.data() + operand.size() - 1, self_type, element_type);
 }
 
+int Expression_type_resolver::resolve(const kernel::qItem& control, int kind, int self_type, int /*element_type*/) {
+  // the control and its parents, the outermost last; walked, not recursed,
+  // so a long chain needs no stack and a cycle is seen
+  std::vector<const kernel::qItem*> chain{&control};
+  for (const kernel::qItem* item = &control;;) {
+    const kernel::qItem* parent = item->get_property_item("ParentCtrl");
+    if (!parent || parent == item || parent->is_deleted()) break;
+    if (std::find(chain.begin(), chain.end(), parent) != chain.end()) return type_failure;
+    chain.push_back(parent);
+    item = parent;
+  }
+  const char* property = kind == 1 ? "SourceData" : kind == 2 ? "DestData" : kind == 3 ? "StateExpr" : nullptr;
+  int self = self_type;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) {
+      // SELF is the parent's type
+      if (!m_document || !m_document->GetEntityType(self)) return type_failure;
+    }
+    const std::string text = property ? (*it)->get_property_str(property) : std::string();
+    if (text.empty()) return type_failure;
+    self = resolve_member(text, self, -1);
+  }
+  return self;
+}
+
 int Expression_type_resolver::resolve_at_line(Ascii_editor_line_iterator& it, int end_column, int self_type,
                                               int element_type) {
   const char* row = it.current();

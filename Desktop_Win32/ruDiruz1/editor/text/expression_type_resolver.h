@@ -14,6 +14,7 @@
 #include "platform/kernel/basic/lex_auto.h"
 
 namespace kernel {
+class qItem;
 class qType;
 class qStore;
 }  // namespace kernel
@@ -81,6 +82,11 @@ public:
   [[nodiscard]] std::string extract_operand(const char* start, const char* last);
   // The type of the text's last operand as if a member dot followed it.
   int resolve_member(std::string_view text, int self_type, int element_type);
+  // The type of a dialog control item's data text: kind 1 "SourceData", 2
+  // "DestData", 3 "StateExpr". A control with a "ParentCtrl" (other than
+  // itself) takes its parent's type as SELF; a chain of parents that comes
+  // back to a control, an empty text or a parent without a type gives -1.
+  int resolve(const kernel::qItem& control, int kind, int self_type, int element_type);
   // The type before the end column of the iterator's current line, reaching
   // back over earlier lines while the operand is unknown.
   int resolve_at_line(Ascii_editor_line_iterator& it, int end_column, int self_type, int element_type);

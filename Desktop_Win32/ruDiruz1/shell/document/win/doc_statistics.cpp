@@ -17,6 +17,7 @@
 #include "script/system_objects/histogram_slots.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/sheet_slots.h"
+#include "script/system_objects/type_slots.h"
 #include "script/system_objects/win/dialog_slots.h"
 #include "script/system_objects/win/text_slots.h"
 #include "shell/loop/trace_log.h"
@@ -247,6 +248,10 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   set_histogram_manager_source(histograms);
   add_histogram_system_slots(system, histograms);
   add_text_system_slots(system);
+  add_type_system_slots(system, []() -> kernel::qStore* {
+    CZeriVidDoc* doc = current_thread_document();
+    return doc ? doc->document_store() : nullptr;
+  });
   Dialog_slot_host dialogs;
   dialogs.current_document = []() -> iStore_document* { return current_thread_document(); };
   // the second flag keeps earlier requests queued (they become history visits)

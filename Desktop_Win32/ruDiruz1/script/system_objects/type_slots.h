@@ -1,0 +1,38 @@
+#pragma once
+// The system object's expression type slots:
+//   "ResolveControlExpressionType"(control item, which, type id): the type id
+//     that a dialog control item's "SourceData" (which 1), "DestData" (2) or
+//     "StateExpr" (3) yields with SELF of the given type, following its
+//     "ParentCtrl" chain; -1 when it yields none.
+//   "ResolveExpressionType"(type name, expression): the type that the
+//     expression yields with SELF of the named type, as an object with "Name"
+//     and "Id"; Empty when the named or the resulting type does not exist.
+// Nothing is evaluated. Without a current store they answer 0 and Empty.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/kernel/basic/basic_object.h"
+
+namespace kernel {
+class iSystem_ext;
+class qStore;
+}  // namespace kernel
+
+// A store type as Basic gets it from "ResolveExpressionType": its name and id
+// as they were when it was resolved.
+class Basic_type_ref final : public Basic_object {
+public:
+  Basic_type_ref(std::string name, std::int32_t id) : m_name(std::move(name)), m_id(id) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "TypeRef"; }
+  bool get_property(std::string_view name, basic_value& out) override;
+
+private:
+  std::string m_name;
+  std::int32_t m_id;
+};
+
+// `current_store` answers the current document's store; null: no document.
+void add_type_system_slots(kernel::iSystem_ext& system, std::function<kernel::qStore*()> current_store);
