@@ -10,7 +10,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
-#include "common/controls/win/drag_object.h"
+#include "common/controls/win/picture_drag_tool.h"
 #include "platform/vudure/entity_clipboard.h"
 #include "platform/vudure/win/gdi_canvas.h"
 #include "platform/vudure/win/menu_manager.h"
@@ -1027,10 +1027,9 @@ iDrag_target* icon_drag_target_at(HWND source, Vu_point& point) {
 
 // An icon dragged out of its view: its picture follows the pointer and the
 // cursor says whether the window under it takes the item.
-class Icon_drag_tool final : public Drag_and_drop_tool {
+class Icon_drag_tool final : public Picture_drag_tool {
 public:
-  Icon_drag_tool(CIconSetCtrl& view, CContainerItem& item, POINT press) : m_source(view.m_hWnd), m_pump(view.m_hWnd) {
-    set_message_hwnd(&m_pump);
+  Icon_drag_tool(CIconSetCtrl& view, CContainerItem& item, POINT press) : Picture_drag_tool(view.m_hWnd) {
     const RECT cell = item.GetRect();
     const int width = static_cast<int>(cell.right - cell.left), height = static_cast<int>(cell.bottom - cell.top);
     m_offset = {cell.left - press.x, cell.top - press.y};
@@ -1050,31 +1049,9 @@ public:
     ::DeleteObject(bitmap);
     ::DeleteDC(dc);
   }
-  Icon_drag_tool(const Icon_drag_tool&) = delete;
-  Icon_drag_tool& operator=(const Icon_drag_tool&) = delete;
-  ~Icon_drag_tool() override {
-    if (m_picture.created()) m_picture.Hide();
-  }
 
 protected:
-  iDrag_target* target_at(Vu_point& point) override {
-    m_last = point;
-    return icon_drag_target_at(m_source, point);
-  }
-  void show_feedback(bool can_drop, bool) override {
-    ::SetCursor(drag_cursor(can_drop, several_items()));
-    if (!m_picture.created()) return;
-    POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
-    ::ClientToScreen(m_source, &corner);
-    m_picture.MoveTo(&corner);
-  }
-
-private:
-  HWND m_source;
-  Win_tool_pump m_pump;
-  Drag_object m_picture;
-  POINT m_offset{};
-  Vu_point m_last;
+  iDrag_target* find_target(HWND source, Vu_point& point) override { return icon_drag_target_at(source, point); }
 };
 
 }  // namespace

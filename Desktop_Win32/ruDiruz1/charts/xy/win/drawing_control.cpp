@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "common/controls/win/drag_object.h"
+#include "common/controls/win/picture_drag_tool.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/user_operations.h"
@@ -1006,11 +1006,9 @@ iDrag_target* drag_target_at(HWND source, Vu_point& point) {
 
 // A shape's item dragged from a drawing control: its picture follows the
 // pointer, the cursor says whether the window under it takes the item.
-class Shape_drag_tool final : public Drag_and_drop_tool {
+class Shape_drag_tool final : public Picture_drag_tool {
 public:
-  Shape_drag_tool(HWND source, CDrawArea& area, CShape& shape, POINT press)
-      : m_source(source), m_pump(source) {
-    set_message_hwnd(&m_pump);
+  Shape_drag_tool(HWND source, CDrawArea& area, CShape& shape, POINT press) : Picture_drag_tool(source) {
     const Vu_rect drawn = shape.GetDrawRect(area);
     const SIZE size = CEntityDrawingCtrl::DragImageSize(drawn);
     m_offset = {drawn.left - press.x, drawn.top - press.y};
@@ -1027,31 +1025,9 @@ public:
     const RECT whole{0, 0, size.cx, size.cy};
     m_picture.SetImage(CDC::FromHandle(image.dc()), &whole);
   }
-  Shape_drag_tool(const Shape_drag_tool&) = delete;
-  Shape_drag_tool& operator=(const Shape_drag_tool&) = delete;
-  ~Shape_drag_tool() override {
-    if (m_picture.created()) m_picture.Hide();
-  }
 
 protected:
-  iDrag_target* target_at(Vu_point& point) override {
-    m_last = point;
-    return drag_target_at(m_source, point);
-  }
-  void show_feedback(bool can_drop, bool) override {
-    ::SetCursor(drag_cursor(can_drop, several_items()));
-    if (!m_picture.created()) return;
-    POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
-    ::ClientToScreen(m_source, &corner);
-    m_picture.MoveTo(&corner);
-  }
-
-private:
-  HWND m_source;
-  Win_tool_pump m_pump;
-  Drag_object m_picture;
-  POINT m_offset{};
-  Vu_point m_last;
+  iDrag_target* find_target(HWND source, Vu_point& point) override { return drag_target_at(source, point); }
 };
 
 }  // namespace

@@ -343,16 +343,20 @@ int find_saved_by_name(const Component_array& array, std::int16_t kind, const st
   return -1;
 }
 
-bool delete_saved_by_name(Presentation_header& header, std::int16_t kind, const std::string& key,
-                          const std::string& name) {
-  Component_array& stored = header.stored_content();
-  const int i = find_saved_by_name(stored, kind, key, name);
+// Takes stored component i out of the header's content and retires it; false for -1.
+bool retire_stored(Presentation_header& header, int i) {
   if (i < 0) return false;
+  Component_array& stored = header.stored_content();
   auto taken = std::move(stored[static_cast<std::size_t>(i)]);
   stored.erase(stored.begin() + i);
   taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
   header.retire(std::move(taken));
   return true;
+}
+
+bool delete_saved_by_name(Presentation_header& header, std::int16_t kind, const std::string& key,
+                          const std::string& name) {
+  return retire_stored(header, find_saved_by_name(header.stored_content(), kind, key, name));
 }
 
 bool is_initial_name(const std::string& name) {
@@ -568,14 +572,7 @@ bool save_named_column_preset(Presentation_header& header, const Column_preset_d
 }
 
 bool delete_saved_column_preset(Presentation_header& header, const std::string& key, const std::string& name) {
-  Component_array& stored = header.stored_content();
-  const int i = find_column_preset_by_name(stored, key, name);
-  if (i < 0) return false;
-  auto taken = std::move(stored[static_cast<std::size_t>(i)]);
-  stored.erase(stored.begin() + i);
-  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
-  header.retire(std::move(taken));
-  return true;
+  return retire_stored(header, find_column_preset_by_name(header.stored_content(), key, name));
 }
 
 Stored_content_snapshot::Stored_content_snapshot(const Presentation_header& header) {
