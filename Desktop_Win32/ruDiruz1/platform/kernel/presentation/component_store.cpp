@@ -30,6 +30,27 @@ bool is_absent_match(const Presentation_component& c, std::int16_t kind, const s
   return !c.is_present() && c.kind == kind && c.key == key;
 }
 
+// The newest saved (not present) component of the kind and key with that entry name; -1 when none.
+int find_saved_by_name(const Component_array& array, std::int16_t kind, const std::string& key,
+                       const std::string& name) {
+  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
+    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
+    if (!c.is_present() && c.same_key(kind, key) && c.entry_name == name) return i;
+  }
+  return -1;
+}
+
+// Takes stored component i out of the header's content and retires it; false for -1.
+bool retire_stored(Presentation_header& header, int i) {
+  if (i < 0) return false;
+  Component_array& stored = header.stored_content();
+  auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+  stored.erase(stored.begin() + i);
+  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+  header.retire(std::move(taken));
+  return true;
+}
+
 }  // namespace
 
 int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key) {
@@ -295,14 +316,7 @@ bool remove_auto_collector_instructions(Presentation_header& header, const Prese
   const bool removed = remove_from_array(header, header.current_content(), component);
   if (!component.is_transient()) {
     // the stored version is a copy of its own: take the present one of the key
-    Component_array& stored = header.stored_content();
-    const int i = find_present_index(stored, component.kind, component.key);
-    if (i >= 0) {
-      auto taken = std::move(stored[static_cast<std::size_t>(i)]);
-      stored.erase(stored.begin() + i);
-      taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
-      header.retire(std::move(taken));
-    }
+    retire_stored(header, find_present_index(header.stored_content(), component.kind, component.key));
   }
   return removed;
 }
@@ -325,34 +339,10 @@ bool delete_named_auto_collector_instructions(Presentation_header& header, std::
 // --- columns presets: named variants and templates ---
 
 int find_column_preset_by_name(const Component_array& array, const std::string& key, const std::string& entry) {
-  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
-    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
-    if (!c.is_present() && c.same_key(component_kind::columns_preset, key) && c.entry_name == entry) return i;
-  }
-  return -1;
+  return find_saved_by_name(array, component_kind::columns_preset, key, entry);
 }
 
 namespace {
-
-int find_saved_by_name(const Component_array& array, std::int16_t kind, const std::string& key,
-                       const std::string& name) {
-  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
-    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
-    if (!c.is_present() && c.same_key(kind, key) && c.entry_name == name) return i;
-  }
-  return -1;
-}
-
-// Takes stored component i out of the header's content and retires it; false for -1.
-bool retire_stored(Presentation_header& header, int i) {
-  if (i < 0) return false;
-  Component_array& stored = header.stored_content();
-  auto taken = std::move(stored[static_cast<std::size_t>(i)]);
-  stored.erase(stored.begin() + i);
-  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
-  header.retire(std::move(taken));
-  return true;
-}
 
 bool delete_saved_by_name(Presentation_header& header, std::int16_t kind, const std::string& key,
                           const std::string& name) {
