@@ -90,32 +90,27 @@ Entity_object_pool& column_mirror_pool() {
   return *pool;
 }
 
-void* CEIFRemoteControl::operator new(std::size_t size) {
-  if (size != sizeof(CEIFRemoteControl)) return ::operator new(size);
-  void* memory = remote_control_pool().GetNew();
+void* Entity_object_pool::allocate(std::size_t size) {
+  if (size != m_size) return ::operator new(size);
+  void* memory = GetNew();
   if (!memory) throw std::bad_alloc();
   return memory;
 }
+
+void Entity_object_pool::release(void* memory, std::size_t size) noexcept {
+  if (size != m_size) {
+    ::operator delete(memory);
+    return;
+  }
+  (void)Free(memory);
+}
+
+void* CEIFRemoteControl::operator new(std::size_t size) { return remote_control_pool().allocate(size); }
 
 void CEIFRemoteControl::operator delete(void* memory, std::size_t size) noexcept {
-  if (size != sizeof(CEIFRemoteControl)) {
-    ::operator delete(memory);
-    return;
-  }
-  (void)remote_control_pool().Free(memory);
+  remote_control_pool().release(memory, size);
 }
 
-void* CEIFColumnRC::operator new(std::size_t size) {
-  if (size != sizeof(CEIFColumnRC)) return ::operator new(size);
-  void* memory = column_mirror_pool().GetNew();
-  if (!memory) throw std::bad_alloc();
-  return memory;
-}
+void* CEIFColumnRC::operator new(std::size_t size) { return column_mirror_pool().allocate(size); }
 
-void CEIFColumnRC::operator delete(void* memory, std::size_t size) noexcept {
-  if (size != sizeof(CEIFColumnRC)) {
-    ::operator delete(memory);
-    return;
-  }
-  (void)column_mirror_pool().Free(memory);
-}
+void CEIFColumnRC::operator delete(void* memory, std::size_t size) noexcept { column_mirror_pool().release(memory, size); }

@@ -37,6 +37,11 @@ public:
   // nothing changed and the pool's status telling of it, for memory that is
   // not handed out (a second release) or not the pool's.
   bool Free(void* memory);
+  // The pooled class's operator new and delete: memory of the pool's object
+  // size comes from the pool (std::bad_alloc when it has none), any other
+  // size (a derived class) from the heap.
+  [[nodiscard]] void* allocate(std::size_t size);
+  void release(void* memory, std::size_t size) noexcept;
   [[nodiscard]] const char* status() const;
   [[nodiscard]] std::int32_t capacity() const;
   [[nodiscard]] std::int32_t in_use() const;
