@@ -19,16 +19,8 @@ bool CReportEditorCtrl::SetDataPath(iStore_document* document, const std::string
     return false;
   }
   const std::string name = report_file_beside(value_expression, document);
-  rp::CReport report;
-  if (!report.LoadReport(name, error)) return false;
-  if (report.pages.empty()) {
-    error = "The report has no pages to lay out.";
-    return false;
-  }
-  owned_report = std::move(report);
+  if (!open_report(name, error)) return false;
   m_file = name;
-  // two pages to a row once there are two
-  editor().set_columns(owned_report.pages.size() > 1 ? 2 : 1);
   editor().mark_saved();
   if (m_hWnd) changed();
   return true;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "common/controls/win/fit_wrappers.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
@@ -82,6 +83,18 @@ std::optional<std::string> read_clipboard(HWND owner) {
 
 CReportLayoutCtrl::CReportLayoutCtrl(rp::CReport& report) : m_editor(report), m_report(report) {
   m_server.on_change = [this] { changed(); };
+}
+
+bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& error) {
+  rp::CReport report;
+  if (!report.LoadReport(utf8_name, error)) return false;
+  if (report.pages.empty()) {
+    error = "The report has no pages to lay out.";
+    return false;
+  }
+  m_report = std::move(report);
+  m_editor.set_columns(m_report.pages.size() > 1 ? 2 : 1);
+  return true;
 }
 
 CReportLayoutCtrl::~CReportLayoutCtrl() {

@@ -31,6 +31,10 @@ public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   [[nodiscard]] Report_layout_editor& editor() noexcept { return m_editor; }
+  // Reads a report file into the report the control edits, its pages two to
+  // a row once there are two; false, with the reason and the report as it
+  // was, when the file cannot be read or has no pages.
+  bool open_report(const std::string& utf8_name, std::string& error);
   // The selection's data server, which the property panel's fields link to.
   [[nodiscard]] Layout_selection_server& selection_server() noexcept { return m_server; }
   // The current page's corner in the window and the pixels per HIMETRIC unit.

@@ -11,16 +11,8 @@ const char* const field_labels[] = {"Left", "Top", "Width", "Height", "Text", "G
 CReportLayoutDialog::CReportLayoutDialog(CWnd* parent) : CVQDialog(0u, parent) {}
 
 bool CReportLayoutDialog::OpenReport(const std::string& utf8_name, std::string& error) {
-  rp::CReport report;
-  if (!report.LoadReport(utf8_name, error)) return false;
-  if (report.pages.empty()) {
-    error = "The report has no pages to lay out.";
-    return false;
-  }
-  m_report = std::move(report);
+  if (!m_layout.open_report(utf8_name, error)) return false;
   m_file = utf8_name;
-  // two pages to a row once there are two
-  m_layout.editor().set_columns(m_report.pages.size() > 1 ? 2 : 1);
   return true;
 }
 
