@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "controls/edit/win/control_window_class.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
 #include "platform/viz_os/file_names.h"
@@ -26,15 +27,7 @@ void retire(CVQEdtTextEdit* editor) {
   if (g_editor_depth == 0) g_retired.clear();
 }
 
-const bool g_edit_control_class = [] {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = edit_control_class;
-  return AfxRegisterClass(wc) != FALSE;
-}();
+const bool g_edit_control_class = register_control_window_class(edit_control_class);
 
 // An editor's message handler is on the stack while this lives.
 struct Editor_message_scope {

@@ -2,19 +2,12 @@
 
 #include <memory>
 
+#include "controls/edit/win/control_window_class.h"
 #include "common/controls/win/popup_pickers.h"
 
 namespace {
 
-const bool g_sensorless_class = [] {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = sensorless_edit_class;
-  return AfxRegisterClass(wc) != FALSE;
-}();
+const bool g_sensorless_class = register_control_window_class(sensorless_edit_class);
 
 // A component box of the colour picker over a sensorless edit box.
 class Sensorless_component_box final : public Colour_component_box {

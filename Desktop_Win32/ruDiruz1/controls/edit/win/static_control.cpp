@@ -1,20 +1,13 @@
 #include "controls/edit/win/static_control.h"
 
+#include "controls/edit/win/control_window_class.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/ui_settings.h"
 #include "platform/zoZE010/default_charset.h"
 
 namespace {
 
-const bool g_static_class = [] {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = static_control_class;
-  return AfxRegisterClass(wc) != FALSE;
-}();
+const bool g_static_class = register_control_window_class(static_control_class);
 
 }  // namespace
 
