@@ -562,7 +562,7 @@ bool save_named_column_preset(Presentation_header& header, const Column_preset_d
 }
 
 bool delete_saved_column_preset(Presentation_header& header, const std::string& key, const std::string& name) {
-  return retire_stored(header, find_column_preset_by_name(header.stored_content(), key, name));
+  return delete_saved_by_name(header, component_kind::columns_preset, key, name);
 }
 
 Stored_content_snapshot::Stored_content_snapshot(const Presentation_header& header) {
