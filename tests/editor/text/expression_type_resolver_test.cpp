@@ -12,6 +12,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
 
 namespace {
 
@@ -165,6 +166,88 @@ TEST(ExpressionType, DialogControlsTakeTheirParentsTypeAsSelf) {
     Expression_type_resolver resolver(&types);
     EXPECT_EQ(resolver.resolve(*s.store.GetQItem(c.control), c.kind, c.self, -1), c.expected)
         << c.control << " kind " << c.kind << " self " << c.self;
+  }
+}
+
+// A dialog definition's records walk their master controls as the items walk
+// their parents: the same controls give the same types both ways.
+TEST(ExpressionType, ADefinitionsControlRecordsResolveAsTheirItemsDo) {
+  Control_store s;
+  kernel::CDialogDef dialog;
+  const auto put = [&](std::int32_t id, std::int32_t master, const char* source, const char* dest = "",
+                       const char* state = "") {
+    kernel::CControlDef c;
+    c.id = id;
+    c.master_id = master;
+    c.name = "C" + std::to_string(id);
+    c.value_expression = source;
+    c.target_expression = dest;
+    c.state_expression = state;
+    dialog.controls.push_back(c);
+    s.put(c.name, master ? "C" + std::to_string(master) : "", source, dest, state);
+  };
+  put(1, 0, "System.AllInstances(\"Road\")(1)", "self");
+  put(2, 1, "self", "System.AllInstances(\"Activity\")(1)", "self.Name");
+  put(3, 2, "self", "self", "x = self");
+  put(4, 0, "self.Name", "self", "self");
+  put(5, 4, "self", "self", "self");
+  put(6, 6, "self");   // its own master
+  put(7, 8, "self");   // 7 and 8 name each other
+  put(8, 7, "self");
+  put(9, 7, "System.AllInstances(\"Road\")(1)");
+  const Store_type_document types(s.store);
+  for (const kernel::CControlDef& c : dialog.controls)
+    for (int kind = 0; kind <= 4; ++kind)
+      for (int self : {-1, 20}) {
+        Expression_type_resolver resolver(&types);
+        const int from_item = resolver.resolve(*s.store.GetQItem(c.name), kind, self, -1);
+        EXPECT_EQ(resolver.resolve_control_def(c, dialog, kind, self, -1), from_item)
+            << c.name << " kind " << kind << " self " << self;
+      }
+  // a master that is no record of the dialog: the control stands alone
+  kernel::CControlDef lone;
+  lone.id = 20;
+  lone.master_id = 99;
+  lone.value_expression = "self";
+  Expression_type_resolver resolver(&types);
+  EXPECT_EQ(resolver.resolve_control_def(lone, dialog, 1, 20, -1), 20);
+  EXPECT_EQ(resolver.resolve_control_def(dialog.controls[2], dialog, 1, -1, -1), 10) << "two masters up";
+}
+
+// A member named to the resolver stays only while the type found has a
+// property of that name; without a type it is not held against one.
+TEST(ExpressionType, ANamedMemberStaysOnlyWhenTheTypeHasThatProperty) {
+  Types types;
+  struct Case {
+    const char* text;
+    const char* member;
+    int self;
+    bool kept;
+  };
+  for (Case c : {
+           Case{"SELF", "Name", 10, true},
+           Case{"SELF", "name", 10, true},    // names ignore case
+           Case{"SELF", "Split", 10, false},  // a method, not a property
+           Case{"SELF", "Nothing", 10, false},
+           Case{"SELF", "Name", 20, false},   // Activity has no Name here
+           Case{"SELF.Name", "Name", 10, true},  // no type found: not held against one
+           Case{"x +", "Name", 10, true},
+       }) {
+    Expression_type_resolver resolver(&types);
+    std::string member = c.member;
+    resolver.resolve_member(c.text, c.self, -1, &member);
+    EXPECT_EQ(!member.empty(), c.kept) << c.text << " " << c.member;
+  }
+  // a control whose text is empty or whose parent has no type clears it
+  Control_store s;
+  s.put("Box", "", "self", "", "");
+  s.put("Field", "Box", "self", "self");
+  const Store_type_document store_types(s.store);
+  for (int kind : {2, 3}) {
+    Expression_type_resolver resolver(&store_types);
+    std::string member = "Name";
+    EXPECT_EQ(resolver.resolve(*s.store.GetQItem(kind == 2 ? "Field" : "Box"), kind, 10, -1, &member), type_failure);
+    EXPECT_TRUE(member.empty()) << kind;
   }
 }
 

@@ -65,6 +65,10 @@ TEST_F(Type_slots, AControlsTextsResolveOverItsParent) {
            Case{"DC_CalendarName, 3, -1", -1},        // no StateExpr
            Case{"DC_CalendarName, 7, -1", -1},        // no such text
            Case{"5, 1, -1", -1},                      // no control
+           Case{"DC_CalendarName, 1, -1, \"WorkDays\"", calendar},  // a property of the calendar
+           Case{"DC_CalendarName, 1, -1, \"Holidays\"", calendar},
+           Case{"DC_CalendarName, 1, -1, \"Start\"", -1},           // none of the calendar's
+           Case{"DC_CalendarName, 2, " + std::to_string(activity) + ", \"Start\"", -3},  // no type: kept
        }) {
     EXPECT_EQ(run("system.ResolveControlExpressionType(" + c.call + ")").to_int(), c.expected) << c.call;
   }

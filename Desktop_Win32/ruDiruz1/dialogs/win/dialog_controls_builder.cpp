@@ -83,6 +83,7 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
   kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
   m_nEntityTypeId = definition.entity_type_id;
   Dialog_plan plan = plan_dialog(definition, store ? &store->ui_storage() : nullptr, screen_dpi());
+  keep_records(definition, store ? &store->ui_storage() : nullptr);
   const std::size_t first = m_windows.size();
   for (const Control_layout& l : plan.layout)
     if (!l.fixed) m_manager.AddRelPosCtrl(record_of(l));
@@ -104,6 +105,14 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
   if (was_visible) parent.ShowWindow(SW_SHOWNA);
   m_nEntityTypeId = -1;
   return true;
+}
+
+void Dialog_controls_builder::keep_records(const kernel::CDialogDef& definition, const kernel::CUIStorage* storage) {
+  std::vector<kernel::CControlDef> records = std::move(m_built.controls);
+  m_built = definition;
+  m_built.controls.insert(m_built.controls.begin(), records.begin(), records.end());
+  if (storage)
+    for (const kernel::CControlDef* extra : storage->GetExtraControls(definition.id)) m_built.controls.push_back(*extra);
 }
 
 void Dialog_controls_builder::GiveCoveredStaticsWindows() {
@@ -314,6 +323,7 @@ void Dialog_controls_builder::DestroyControls() {
   m_controls.clear();
   m_uninitialised.clear();
   m_names.clear();
+  m_built = {};
   m_manager.Reset();
   if (m_pWindowless) m_pWindowless->clear();
   for (std::size_t i = 0; i < windows.size(); ++i) {

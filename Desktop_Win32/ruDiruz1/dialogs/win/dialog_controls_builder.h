@@ -42,6 +42,7 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/definition_walk.h"
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vqprp/controls_manager.h"
 
 class CWnd;
@@ -99,6 +100,9 @@ public:
   bool CreateControls(const kernel::CDialogDef& definition);
   // The name of the definition being (or last) built; empty before.
   [[nodiscard]] const std::string& dialog_name() const noexcept { return m_sDialogName; }
+  // The records of the definitions built since the controls were last
+  // destroyed, the extra controls among them, as they stood when built.
+  [[nodiscard]] const kernel::CDialogDef& built_definition() const noexcept { return m_built; }
   // One control at its (already placed) rectangle: its presentation code
   // runs, then the routine of its kind; the bound part or null.
   CFitDlgControl* CreateControl(const Control_definition& definition);
@@ -201,9 +205,11 @@ private:
                                  const Control_definition& definition);
   void LinkControls(const std::vector<Control_definition>& made);
   void GiveCoveredStaticsWindows();
+  void keep_records(const kernel::CDialogDef& definition, const kernel::CUIStorage* storage);
 
   CWnd* m_pParent = nullptr;
   std::string m_sDialogName;
+  kernel::CDialogDef m_built;
   CFitServer* m_pOwnerServer = nullptr;
   iStore_document* m_pDocument = nullptr;
   const Sheet_control_services* m_pSheetServices = nullptr;

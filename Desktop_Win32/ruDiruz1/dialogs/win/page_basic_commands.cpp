@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/win/dyn_property_page.h"
+#include "editor/text/expression_type_resolver.h"
 #include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
@@ -18,8 +19,9 @@ CDynPropertyPage* page_of(HWND window) {
   return w ? DYNAMIC_DOWNCAST(CDynPropertyPage, w) : nullptr;
 }
 
-// One control of a page, found again by its page's window and its id at each use.
-class Page_control_object final : public Basic_object {
+// One control of a page, found again by its page's window and its name at each
+// use; its definition's record answers which types its texts yield.
+class Page_control_object final : public Basic_object, public Dialog_control_record {
 public:
   Page_control_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
   [[nodiscard]] std::string_view basic_type_name() const override { return "Control"; }
@@ -46,6 +48,19 @@ public:
       out = basic_value::from_bool(::IsWindowVisible(control->m_hWnd) != FALSE);
       return true;
     }
+    return false;
+  }
+  bool control_record(kernel::CDialogDef& dialog, long& control_id) const override {
+    CWnd* control = window();
+    CDynPropertyPage* page = control ? page_of(m_page) : nullptr;
+    if (!page) return false;
+    dialog = page->GetControlsBuilder().built_definition();
+    // the record the control was made from carries its name
+    for (const kernel::CControlDef& record : dialog.controls)
+      if (basic_names_equal(record.name, m_name)) {
+        control_id = record.id;
+        return true;
+      }
     return false;
   }
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
 
 namespace {
 
@@ -238,37 +239,99 @@ std::string Expression_type_resolver::extract_operand(const char* start, const c
   return text.substr(text.size() - n);
 }
 
-int Expression_type_resolver::resolve_member(std::string_view text, int self_type, int element_type) {
-  if (text.empty()) return type_failure;
-  const std::string copy = std::string(text) + ".";
-  const std::string operand = extract_operand(copy.data(), copy.data() + copy.size() - 1);
-  if (operand.empty()) return type_failure;
-  return evaluate(operand.data(), operand.data() + operand.size() - 1, self_type, element_type);
+int Expression_type_resolver::resolve_member(std::string_view text, int self_type, int element_type,
+                                            std::string* member) {
+  int result = type_failure;
+  if (!text.empty()) {
+    const std::string copy = std::string(text) + ".";
+    const std::string operand = extract_operand(copy.data(), copy.data() + copy.size() - 1);
+    if (!operand.empty()) result = evaluate(operand.data(), operand.data() + operand.size() - 1, self_type, element_type);
+  }
+  // a type found keeps the member only as a property of its own; without a
+  // type there is nothing to hold it against
+  const kernel::qType* type = result != 0 && m_document ? m_document->GetEntityType(result) : nullptr;
+  long kind = 0, index = 0;
+  if (type && member && !member->empty() &&
+      (!type->Lookup(*member, kind, index) || kind != kernel::member_kind::attribute))
+    member->clear();
+  return result;
 }
 
-int Expression_type_resolver::resolve(const kernel::qItem& control, int kind, int self_type, int /*element_type*/) {
+int Expression_type_resolver::resolve_chain(const std::vector<std::string>& texts, int self_type, std::string* member) {
+  int self = self_type;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool last = i + 1 == texts.size();
+    // SELF is the parent's type
+    if (i > 0 && (!m_document || !m_document->GetEntityType(self))) break;
+    if (texts[i].empty()) break;
+    if (last) return resolve_member(texts[i], self, -1, member);
+    self = resolve_member(texts[i], self, -1);
+  }
+  if (member) member->clear();
+  return type_failure;
+}
+
+namespace {
+
+const char* control_text_name(int kind) noexcept {
+  return kind == 1 ? "SourceData" : kind == 2 ? "DestData" : kind == 3 ? "StateExpr" : nullptr;
+}
+
+const std::string* control_def_text(const kernel::CControlDef& control, int kind) noexcept {
+  return kind == 1 ? &control.value_expression
+         : kind == 2 ? &control.target_expression
+         : kind == 3 ? &control.state_expression
+                     : nullptr;
+}
+
+}  // namespace
+
+int Expression_type_resolver::resolve(const kernel::qItem& control, int kind, int self_type, int /*element_type*/,
+                                      std::string* member) {
   // the control and its parents, the outermost last; walked, not recursed,
   // so a long chain needs no stack and a cycle is seen
   std::vector<const kernel::qItem*> chain{&control};
   for (const kernel::qItem* item = &control;;) {
     const kernel::qItem* parent = item->get_property_item("ParentCtrl");
     if (!parent || parent == item || parent->is_deleted()) break;
-    if (std::find(chain.begin(), chain.end(), parent) != chain.end()) return type_failure;
+    if (std::find(chain.begin(), chain.end(), parent) != chain.end()) {
+      if (member) member->clear();
+      return type_failure;
+    }
     chain.push_back(parent);
     item = parent;
   }
-  const char* property = kind == 1 ? "SourceData" : kind == 2 ? "DestData" : kind == 3 ? "StateExpr" : nullptr;
-  int self = self_type;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it != chain.rbegin()) {
-      // SELF is the parent's type
-      if (!m_document || !m_document->GetEntityType(self)) return type_failure;
+  const char* property = control_text_name(kind);
+  std::vector<std::string> texts;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    texts.push_back(property ? (*it)->get_property_str(property) : std::string());
+  return resolve_chain(texts, self_type, member);
+}
+
+int Expression_type_resolver::resolve_control_def(const kernel::CControlDef& control, const kernel::CDialogDef& dialog,
+                                                  int kind, int self_type, int /*element_type*/, std::string* member) {
+  const auto record = [&dialog](std::int32_t id) -> const kernel::CControlDef* {
+    for (const kernel::CControlDef& c : dialog.controls)
+      if (c.id == id) return &c;
+    return nullptr;
+  };
+  std::vector<const kernel::CControlDef*> chain{&control};
+  for (const kernel::CControlDef* c = &control; c->master_id != 0 && c->master_id != c->id;) {
+    const kernel::CControlDef* parent = record(c->master_id);
+    if (!parent) break;
+    if (std::find(chain.begin(), chain.end(), parent) != chain.end()) {
+      if (member) member->clear();
+      return type_failure;
     }
-    const std::string text = property ? (*it)->get_property_str(property) : std::string();
-    if (text.empty()) return type_failure;
-    self = resolve_member(text, self, -1);
+    chain.push_back(parent);
+    c = parent;
   }
-  return self;
+  std::vector<std::string> texts;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::string* text = control_def_text(**it, kind);
+    texts.push_back(text ? *text : std::string());
+  }
+  return resolve_chain(texts, self_type, member);
 }
 
 int Expression_type_resolver::resolve_at_line(Ascii_editor_line_iterator& it, int end_column, int self_type,

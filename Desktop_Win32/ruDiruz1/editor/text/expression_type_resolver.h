@@ -17,6 +17,8 @@ namespace kernel {
 class qItem;
 class qType;
 class qStore;
+struct CControlDef;
+struct CDialogDef;
 }  // namespace kernel
 class Ascii_editor_line_iterator;
 
@@ -81,12 +83,20 @@ public:
   // The last operand of the text start..last.
   [[nodiscard]] std::string extract_operand(const char* start, const char* last);
   // The type of the text's last operand as if a member dot followed it.
-  int resolve_member(std::string_view text, int self_type, int element_type);
+  // `member` (optional) names a member: it is cleared when the type found
+  // exists and has no property of that name.
+  int resolve_member(std::string_view text, int self_type, int element_type, std::string* member = nullptr);
   // The type of a dialog control item's data text: kind 1 "SourceData", 2
   // "DestData", 3 "StateExpr". A control with a "ParentCtrl" (other than
   // itself) takes its parent's type as SELF; a chain of parents that comes
-  // back to a control, an empty text or a parent without a type gives -1.
-  int resolve(const kernel::qItem& control, int kind, int self_type, int element_type);
+  // back to a control, an empty text or a parent without a type gives -1
+  // (and clears `member`).
+  int resolve(const kernel::qItem& control, int kind, int self_type, int element_type, std::string* member = nullptr);
+  // The same over a dialog definition's records: the parent is the record
+  // whose id the control names as its master; kind 1 is its value text, 2
+  // its target, 3 its state expression.
+  int resolve_control_def(const kernel::CControlDef& control, const kernel::CDialogDef& dialog, int kind, int self_type,
+                          int element_type, std::string* member = nullptr);
   // The type before the end column of the iterator's current line, reaching
   // back over earlier lines while the operand is unknown.
   int resolve_at_line(Ascii_editor_line_iterator& it, int end_column, int self_type, int element_type);
@@ -102,6 +112,9 @@ private:
   [[nodiscard]] bool token_is(const char* upper_name) const;
   [[nodiscard]] int type_id_of(std::string_view name) const;
   int evaluate_system(int result);
+  // Each text of the chain, the outermost first, each taking the type the
+  // one before it gave as SELF.
+  int resolve_chain(const std::vector<std::string>& texts, int self_type, std::string* member);
 
   const Expression_type_document* m_document;
   const CModuleBrowseInfo* m_browse = nullptr;
@@ -116,6 +129,16 @@ private:
   Level m_levels[max_depth];
   int m_depth = -1;
   bool m_valid = true;
+};
+
+// A control of a built dialog as its definition stands: what a Basic object
+// standing for such a control gives the resolver.
+class Dialog_control_record {
+public:
+  virtual ~Dialog_control_record() = default;
+  // The dialog's definition (its extra controls among its records) and the
+  // control's id in it; false when the control is gone.
+  virtual bool control_record(kernel::CDialogDef& dialog, long& control_id) const = 0;
 };
 
 // The names of a type's members (properties, then methods), sorted once each.

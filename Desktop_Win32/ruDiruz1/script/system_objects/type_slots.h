@@ -1,9 +1,12 @@
 #pragma once
 // The system object's expression type slots:
-//   "ResolveControlExpressionType"(control item, which, type id): the type id
-//     that a dialog control item's "SourceData" (which 1), "DestData" (2) or
-//     "StateExpr" (3) yields with SELF of the given type, following its
-//     "ParentCtrl" chain; -1 when it yields none.
+//   "ResolveControlExpressionType"(control, which, type id[, member]): the
+//     type id that a dialog control item's "SourceData" (which 1), "DestData"
+//     (2) or "StateExpr" (3) yields with SELF of the given type, following
+//     its "ParentCtrl" chain; -1 when it yields none. The control may also be
+//     one of a built page ("GetControl"): its value (1), target (2) or state
+//     (3) text over its master controls. With a member name, a type found
+//     that has no property of that name gives -1.
 //   "ResolveExpressionType"(type name, expression): the type that the
 //     expression yields with SELF of the named type, as an object with "Name"
 //     and "Id"; Empty when the named or the resulting type does not exist.
