@@ -21,6 +21,9 @@
 #include "dialogs/win/dialog_controls_builder.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
 #include "platform/kernel/basic/edit_workspace.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -790,6 +793,67 @@ TEST_F(Text_editor_control, AModuleTextShownAgainComesBackToTheLineItWasLeftOn) 
   settle();
   EXPECT_EQ(line_of(*text), 3);
   // the controls go before the document's workspace
+  builders.clear();
+}
+
+// A type's invariants module (system kind 1) is tracked under "#INV_" and
+// the type's name: a second page on it comes back to the line the first was
+// left on.
+TEST_F(Text_editor_control, ATypesInvariantsModuleIsTrackedUnderTheTypesName) {
+  class Workspace_document : public dialog_test::Test_document {
+  public:
+    CEditWorkspace workspace;
+    CEditWorkspace* edit_workspace() override { return &workspace; }
+  } document;
+  document.basic = &basic->interpreter();
+  document.store = store.get();
+  // the program's system object names a type by its id
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  system->add_slot("TypeIdToTypeName", [this](kernel::Slot_arguments& a) {
+    const kernel::qType* type = store->resources().find_type(a.number(0));
+    return basic_value::from_string(type ? type->GetName() : std::string());
+  });
+  install_system_object(system);
+  struct Uninstall {
+    ~Uninstall() { install_system_object(nullptr); }
+  } uninstall;
+  kernel::qItem* invariants = store->GetQItem("ActivityInvariants");
+  ASSERT_TRUE(invariants);
+  counted_ptr<CEntityDocItem> module = CEntityDocItem::CreateItemCommunicator(*store, *invariants);
+  CFitServer page;
+  page.link(module.get(), 0, 0);
+  const kernel::CDialogDef* stored = store->ui_storage().GetDialogDef("InvariantsSource");
+  ASSERT_TRUE(stored);
+  ASSERT_FALSE(stored->controls.empty());
+  kernel::CControlDef d = stored->controls.front();
+  d.id = 1;
+  const auto open = [&]() -> CVQEditTextCtrl* {
+    Dialog_controls_builder& b =
+        build({d, definition(control_kind::edit_box, 2, 150, "self.Name")}, &page, nullptr, &document);
+    settle();
+    return control<CVQEditTextCtrl>(b, 1);
+  };
+  const auto line_of = [](CVQEditTextCtrl& t) { return t.editor().line_of_position(t.editor().get_caret().offset()); };
+  CVQEditTextCtrl* text = open();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetTrackingKind(), 1);
+  EXPECT_EQ(text->GetWorkspaceKey(), "#INV_Activity");
+  EXPECT_EQ(text->GetText(), invariants->get_property_str("Source"));
+  ASSERT_GT(text->editor().get_text_buffer().line_count(), 3);
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_DOWN);
+  key(VK_DOWN);
+  ASSERT_EQ(line_of(*text), 2);
+  ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
+  pump();
+  EXPECT_EQ(document.workspace.GetCursorLineNo(vq_string("#INV_Activity")), 2);
+  // a new page on the same module
+  builders.clear();
+  CVQEditTextCtrl* second = open();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetWorkspaceKey(), "#INV_Activity");
+  EXPECT_EQ(line_of(*second), 2);
   builders.clear();
 }
 
