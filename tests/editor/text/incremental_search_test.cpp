@@ -126,6 +126,38 @@ TEST_F(Search, CtrlFOpensTheFindBoxWithTheTrimmedWordAndEachChangeSearchesOn) {
   EXPECT_EQ(f.editor.get_text_bytes(), "x = Total\n' total\nsum = TOTAL");
 }
 
+// Closed with Escape the box puts the caret and selection back where it
+// found them; closed with Enter (or by the focus going) the match stays.
+TEST_F(Search, EscapeInTheFindBoxGoesBackWhereItOpenedAndEnterKeepsTheMatch) {
+  struct Case {
+    int flag;
+    int caret, anchor;  // after closing
+  };
+  for (Case c : {Case{1, 2, 0}, Case{0, 11, 6}}) {
+    f.load("a\nx = Total\nsum = TOTAL");
+    f.caret().set_position(0, 0, 0);
+    f.caret().set_anchor(-1);
+    f.caret().move_right(2, caret_mask::extend);  // "a\n" selected
+    f.editor.open_find_box(vq_string("tot"));
+    f.editor.on_search_text_changed(vq_string("total"));
+    ASSERT_EQ(selected(), "Total");
+    f.editor.on_search_closed(vq_string("total"), c.flag);
+    EXPECT_EQ(f.caret().offset(), c.caret) << c.flag;
+    EXPECT_EQ(f.caret().anchor(), c.anchor) << c.flag;
+    EXPECT_EQ(f.caret().row(), 1) << c.flag;
+    // a second close (the box tells once) changes nothing
+    f.editor.on_search_closed(vq_string("total"), 1);
+    EXPECT_EQ(f.caret().offset(), c.caret) << c.flag;
+  }
+  // the text shortened while the box was open: the caret stays inside it
+  f.load("x = Total and more");
+  f.caret().set_position(17, 0, 0);
+  f.editor.open_find_box(vq_string("tot"));
+  f.load("x = Tot");
+  f.editor.on_search_closed(vq_string("tot"), 1);
+  EXPECT_LE(f.caret().offset(), 7);
+}
+
 TEST_F(Search, TheFindBoxKeepsASelectionWithinOneRowAndTrimsIt) {
   struct Case {
     const char* text;

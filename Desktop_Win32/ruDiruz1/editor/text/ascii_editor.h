@@ -158,9 +158,10 @@ public:
   // text given or else the word at the caret (or the one-row selection).
   void open_find_box(const vq_string& text);
   // The find box's calls: each change searches forward from the search
-  // start, F3 searches on (backward with Shift).
+  // start, F3 searches on (backward with Shift); closed with Escape (flag 1)
+  // the caret and selection go back to where the box found them.
   void on_search_text_changed(const vq_string& text) override;
-  void on_search_closed(const vq_string& /*text*/, int /*flag*/) override {}
+  void on_search_closed(const vq_string& text, int flag) override;
   [[nodiscard]] bool wants_search_key(int key) override { return key == editor_key::f3; }
   bool on_search_key(int key) override;
   // Puts the caret at the start of a row and scrolls it into view.
@@ -248,6 +249,7 @@ private:
   int m_marked_line = -1;
   bool m_in_user_input = false;
   bool m_incremental_search = false;
+  int m_find_box_caret = -1, m_find_box_anchor = -1;  // where Ctrl+F found them; -1 caret: no box
   bool m_immediate_mode = false;
   vq_string m_user_input_command;
   User_input_runner* m_runner = nullptr;

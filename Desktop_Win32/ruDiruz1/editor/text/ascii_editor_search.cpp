@@ -149,6 +149,8 @@ void Ascii_editor::go_to_line_dialog() {
 
 void Ascii_editor::open_find_box(const vq_string& text) {
   if (get_current_input_editor()) end_active_user_input();
+  m_find_box_caret = m_caret.offset();
+  m_find_box_anchor = m_caret.anchor();
   if (text.GetLength() > 0) {
     set_search_text(text);
   } else {
@@ -159,6 +161,19 @@ void Ascii_editor::open_find_box(const vq_string& text) {
     set_search_text(trimmed);
   }
   if (m_viewer) m_viewer->OpenFindBox(this, search_text().c_str());
+}
+
+void Ascii_editor::on_search_closed(const vq_string& /*text*/, int flag) {
+  const int caret = m_find_box_caret, anchor = m_find_box_anchor;
+  m_find_box_caret = m_find_box_anchor = -1;
+  if (flag != 1 || caret < 0) return;
+  // Escape: back where the box was opened (the text may have changed since)
+  const int last = std::max(0, m_text.size() - 1);
+  const int offset = std::min(caret, last);
+  m_caret.set_position(offset, row_of_offset(offset, false), 0);
+  m_caret.set_anchor(anchor < 0 ? -1 : std::min(anchor, last));
+  if (m_viewer) m_viewer->EnsureCaretVisible();
+  notify_host(0);
 }
 
 void Ascii_editor::on_search_text_changed(const vq_string& text) {

@@ -79,10 +79,10 @@ bool CISearchEdit::open_for(CISearchController* controller, const char* text, bo
   return true;
 }
 
-void CISearchEdit::close_box(int, bool post_close) {
+void CISearchEdit::close_box(int flag, bool post_close) {
   if (m_closing || !m_edit) return;
   m_closing = true;
-  if (m_controller) m_controller->on_search_closed(to_vq(text()), 0);
+  if (m_controller) m_controller->on_search_closed(to_vq(text()), flag);
   HWND edit = m_edit;
   m_edit = nullptr;
   if (post_close) ::PostMessageA(edit, WM_CLOSE, 0, 0);
@@ -111,7 +111,7 @@ LRESULT CISearchEdit::on_message(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
       if (window == m_edit && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        close_box(0, true);
+        close_box(wParam == VK_ESCAPE ? 1 : 0, true);
         return 0;
       }
       if (wParam == VK_F3 && m_controller && m_controller->wants_search_key(VK_F3))

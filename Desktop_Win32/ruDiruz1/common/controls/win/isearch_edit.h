@@ -20,7 +20,8 @@ public:
   // Opens over the main frame's status bar; false without one.
   bool open_for(CISearchController* controller, const char* text, bool take_focus);
   // Closes the box (posting WM_CLOSE or destroying it at once) and gives the
-  // focus back to the window that had it.
+  // focus back to the window that had it. The controller is told the flag:
+  // 1 for Escape, 0 for Enter and a focus that went elsewhere.
   void close_box(int flag, bool post_close);
   [[nodiscard]] HWND edit() const noexcept { return m_edit; }
   [[nodiscard]] bool is_open() const noexcept { return m_edit && ::IsWindow(m_edit) && ::IsWindowVisible(m_edit); }
