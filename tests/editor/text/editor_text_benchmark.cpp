@@ -1,12 +1,14 @@
 // Edits at random places of a 100,000-line module.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "editor/text/ascii_editor.h"
 #include "editor/text/line_iterator.h"
 #include "editor/text/syntax_colours.h"
+#include "editor_fixture.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
 namespace {
@@ -99,5 +101,26 @@ void BM_RelexAfterEdit(benchmark::State& state) {
 BENCHMARK(BM_RelexAfterEdit)->Args({1000, 1})->Args({100000, 1})->Args({1000, 50})->Args({100000, 50})->Iterations(2000);
 
 }  // namespace
+
+// With word wrap on, a row found by its number and a position's row in a
+// 100,000-line module whose every hundredth line is wrapped in three rows:
+// the caret's row at the start, the middle and the end, as a key press asks.
+void BM_WrappedRowAtPlace(benchmark::State& state) {
+  const int lines = 100000;
+  Bound_editor f;
+  f.viewer.wrap = true;
+  f.load(module_text(lines));
+  f.editor.clear_row_breaks();
+  for (int line = 0; line < lines; line += 100) f.editor.row_breaks()[line] = long_array{0, 8, 16};
+  f.editor.recount_rows();
+  const int row = static_cast<int>(static_cast<long long>(f.editor.get_row_total() - 1) * state.range(0) / 100);
+  const int position = f.buffer().size() * static_cast<int>(state.range(0)) / 100 - 1;
+  Ascii_editor_line_iterator it(&f.editor, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(it.seek_row(row));
+    benchmark::DoNotOptimize(it.row_of_position(std::max(position, 0)));
+  }
+}
+BENCHMARK(BM_WrappedRowAtPlace)->Arg(0)->Arg(50)->Arg(100);
 
 BENCHMARK_MAIN();

@@ -106,3 +106,53 @@ TEST_F(Wrapped, WithoutRowsOrInSingleLineModeTheLineIsOneRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wrapped lines scattered over a text, the first and last among them: every
+// row found by number, every position's row and every row's place agree with
+// a walk that counts the rows one by one from the start.
+TEST(WrappedRows, RowsFoundByNumberAgreeWithAWalkFromTheStart) {
+  Bound_editor f;
+  f.viewer.wrap = true;
+  std::string text;
+  const int lines = 200;
+  for (int i = 0; i < lines; ++i) text += std::string(40, static_cast<char>('a' + i % 26)) + (i + 1 < lines ? "\n" : "");
+  f.load(text);
+  f.editor.clear_row_breaks();
+  for (int line : {0, 1, 7, 50, 51, 52, 120, 199}) {
+    long_array rows{0, 10};
+    if (line % 2 == 0) rows.push_back(25);
+    if (line == 120) rows.push_back(30);
+    f.editor.row_breaks()[line] = rows;
+  }
+  f.editor.recount_rows();
+  // the rows as a walk meets them: line index and row within it
+  std::vector<std::pair<int, int>> walked;
+  Ascii_editor_line_iterator walk(&f.editor, true);
+  for (const char* row = walk.first(); row; row = walk.next()) walked.emplace_back(walk.line_index(), walk.row());
+  ASSERT_EQ(static_cast<int>(walked.size()), f.editor.get_row_total());
+  Ascii_editor_line_iterator it(&f.editor, true);
+  for (int r = 0; r < static_cast<int>(walked.size()); ++r) {
+    ASSERT_NE(it.seek_row(r), nullptr) << r;
+    EXPECT_EQ(std::make_pair(it.line_index(), it.row()), walked[static_cast<std::size_t>(r)]) << "row " << r;
+    const int position = f.buffer().line_start(f.buffer().line_at(it.line_index())) + it.row_start();
+    EXPECT_EQ(it.row_of_position(position), r) << "row " << r;
+    int line = -1, rows = -1, mark = 99;
+    ASSERT_TRUE(it.seek_position(r, &line, &rows, &mark));
+    EXPECT_EQ(line, walked[static_cast<std::size_t>(r)].first) << r;
+    EXPECT_EQ(rows, it.rows_of_line(line)) << r;
+    EXPECT_EQ(mark == 0, walked[static_cast<std::size_t>(r)].second == 0) << r;
+  }
+  // past the last row: the last line's last row
+  it.seek_row(static_cast<int>(walked.size()) + 5);
+  EXPECT_EQ(it.line_index(), lines - 1);
+  EXPECT_EQ(it.row(), 1);
+  // a change of the map is seen at once
+  f.editor.row_breaks().erase(0);
+  f.editor.recount_rows();
+  it.seek_row(1);
+  EXPECT_EQ(std::make_pair(it.line_index(), it.row()), std::make_pair(1, 0));
+}
+
+}  // namespace

@@ -50,10 +50,26 @@ const long_array* Ascii_editor::row_table(int line_index) const {
   return found == m_row_breaks.end() ? nullptr : &found->second;
 }
 
+const std::vector<Ascii_editor::Wrapped_line>& Ascii_editor::wrapped_lines() const {
+  if (!m_wrapped_stale) return m_wrapped;
+  m_wrapped.clear();
+  for (const auto& [line, table] : m_row_breaks)
+    if (line >= 0 && table.size() > 1) m_wrapped.push_back({static_cast<int>(line), static_cast<int>(table.size()), 0});
+  std::sort(m_wrapped.begin(), m_wrapped.end(), [](const Wrapped_line& a, const Wrapped_line& b) { return a.line < b.line; });
+  int extra = 0;
+  for (Wrapped_line& w : m_wrapped) {
+    w.extra_before = extra;
+    extra += w.rows - 1;
+  }
+  m_wrapped_stale = false;
+  return m_wrapped;
+}
+
 int Ascii_editor::get_row_total() const noexcept { return m_row_breaks.empty() ? m_text.line_count() : m_row_total; }
 
 void Ascii_editor::clear_row_breaks() {
   m_row_breaks.clear();
+  m_wrapped_stale = true;
   m_row_total = m_text.line_count();
 }
 
@@ -110,6 +126,7 @@ long_array line_rows(const CEditViewer& viewer, const char* text, int length, in
 }  // namespace
 
 int Ascii_editor::update_row_breaks(int kind, int first, int last) {
+  m_wrapped_stale = true;
   if (!wraps_rows()) {
     if (!m_row_breaks.empty()) clear_row_breaks();
     return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/controls/isearch_controller.h"
 #include "editor/text/edit_caret.h"
@@ -68,7 +69,19 @@ public:
   // and not in single-line mode. A line without a table is one row.
   [[nodiscard]] bool wraps_rows() const;
   [[nodiscard]] const long_array* row_table(int line_index) const;
-  [[nodiscard]] std::unordered_map<long, long_array>& row_breaks() noexcept { return m_row_breaks; }
+  [[nodiscard]] std::unordered_map<long, long_array>& row_breaks() noexcept {
+    m_wrapped_stale = true;  // the caller may change it
+    return m_row_breaks;
+  }
+  // A line of more than one row, with the rows the wrapped lines before it add.
+  struct Wrapped_line {
+    int line;
+    int rows;
+    int extra_before;
+  };
+  // The wrapped lines in line order, made again after the map changed: rows
+  // are found from them without walking the lines before.
+  [[nodiscard]] const std::vector<Wrapped_line>& wrapped_lines() const;
   [[nodiscard]] int get_row_total() const noexcept;
   [[nodiscard]] int row_count() const;
   // Keeps the rows of lines first..last (-1, -1: all) after a change. Kind 0
@@ -242,6 +255,8 @@ private:
   CEditViewer* m_viewer = nullptr;
   CEditWorkspace* m_workspace = nullptr;
   std::unordered_map<long, long_array> m_row_breaks;
+  mutable std::vector<Wrapped_line> m_wrapped;  // of m_row_breaks, while not stale
+  mutable bool m_wrapped_stale = true;
   int m_text_width = 2000;
   int m_row_total = 0;
   bool m_single_line = false;

@@ -132,7 +132,7 @@ void Ascii_editor::delete_selection_grouped() {
   int position_class = m_caret.classify_position(to);
   m_text.set_group_undo(true);
   m_text.delete_range(from, to);
-  m_row_breaks.clear();
+  clear_row_breaks();
   ensure_line_layout();
   caret_to(from);
   tell_lines_changed(rows_before, line, position_class);

@@ -2,6 +2,9 @@
 
 #include "editor/text/ascii_editor.h"
 
+#include <algorithm>
+#include <vector>
+
 Ascii_editor_line_iterator::Ascii_editor_line_iterator(const Ascii_editor* editor, bool want_rows) noexcept
     : m_editor(editor), m_rows(want_rows && editor && editor->wraps_rows()) {}
 
@@ -86,6 +89,42 @@ const char* Ascii_editor_line_iterator::seek_caret_line(int* column, const char*
   return seek(m_editor->get_caret().offset(), column, row_end);
 }
 
+namespace {
+
+// The rows the wrapped lines before line `index` add.
+int extra_rows_before(const std::vector<Ascii_editor::Wrapped_line>& wrapped, int index) noexcept {
+  auto it = std::lower_bound(wrapped.begin(), wrapped.end(), index,
+                             [](const Ascii_editor::Wrapped_line& w, int line) { return w.line < line; });
+  if (it != wrapped.end()) return it->extra_before;
+  return wrapped.empty() ? 0 : wrapped.back().extra_before + wrapped.back().rows - 1;
+}
+
+// The line that holds row `row` (the last line for a row past the text)
+// and the first row of that line.
+void line_of_row(const std::vector<Ascii_editor::Wrapped_line>& wrapped, int row, int line_count, int& line,
+                 int& first_row) noexcept {
+  // the last wrapped line that starts at or before the row
+  auto after = std::upper_bound(wrapped.begin(), wrapped.end(), row, [](int r, const Ascii_editor::Wrapped_line& w) {
+    return r < w.line + w.extra_before;
+  });
+  int extra = 0;
+  if (after != wrapped.begin()) {
+    const Ascii_editor::Wrapped_line& w = *(after - 1);
+    const int start = w.line + w.extra_before;
+    if (row < start + w.rows) {
+      line = w.line;
+      first_row = start;
+      if (line < line_count) return;
+    }
+    extra = w.extra_before + w.rows - 1;
+  }
+  line = row - extra;
+  if (line >= line_count) line = line_count - 1;
+  first_row = line + extra_rows_before(wrapped, line);
+}
+
+}  // namespace
+
 const char* Ascii_editor_line_iterator::seek_row(int row, const char** row_end) noexcept {
   if (row < 0) {
     enter(nullptr, 0, false);
@@ -97,19 +136,15 @@ const char* Ascii_editor_line_iterator::seek_row(int row, const char** row_end) 
     enter(line, line ? std::min(row, buffer.line_count() - 1) : 0, false);
     return row_text(row_end);
   }
-  int before = 0;
-  int index = 0;
-  for (SEditTextPart* line = buffer.first_line(); line; line = line->next, ++index) {
-    int rows = rows_of_line(index);
-    if (row < before + rows || !line->next) {
-      enter(line, index, false);
-      if (m_table) m_row = std::min(row - before, static_cast<int>(m_table->size()) - 1);
-      return row_text(row_end);
-    }
-    before += rows;
+  if (buffer.is_empty()) {
+    enter(nullptr, 0, false);
+    return nullptr;
   }
-  enter(nullptr, 0, false);
-  return nullptr;
+  int index = 0, first_row = 0;
+  line_of_row(m_editor->wrapped_lines(), row, buffer.line_count(), index, first_row);
+  enter(buffer.line_at(index), index, false);
+  if (m_table) m_row = std::min(row - first_row, static_cast<int>(m_table->size()) - 1);
+  return row_text(row_end);
 }
 
 bool Ascii_editor_line_iterator::seek_position(int row, int* line_index, int* rows, int* first_row_mark) noexcept {
@@ -120,25 +155,12 @@ bool Ascii_editor_line_iterator::seek_position(int row, int* line_index, int* ro
     *first_row_mark = 0;
     return true;
   }
-  int sum = 0;
-  int index = 0;
-  int line_rows = 1;
-  SEditTextPart* line = m_editor->get_text_buffer().first_line();
-  // The line whose rows cover `row`; sum ends as the rows up to and including it.
-  while (line) {
-    line_rows = rows_of_line(index);
-    if (sum + line_rows > row) {
-      sum += line_rows;
-      break;
-    }
-    sum += line_rows;
-    if (!line->next) break;
-    line = line->next;
-    ++index;
-  }
+  int index = 0, start = 0;
+  line_of_row(m_editor->wrapped_lines(), row, m_editor->get_text_buffer().line_count(), index, start);
+  const int line_rows = rows_of_line(index);
+  const int sum = start + line_rows;  // the rows up to and including the line
   *line_index = index;
   *rows = line_rows;
-  int start = sum - line_rows;
   *first_row_mark = row == start ? 0 : row - sum;
   return true;
 }
@@ -169,9 +191,7 @@ int Ascii_editor_line_iterator::row_of_position(int position) const noexcept {
   int index = 0;
   buffer.find(position, &column, &index);
   if (!m_rows) return index;
-  int rows = 0;
-  for (int i = 0; i < index; ++i) rows += rows_of_line(i);
-  return rows + row_in_line(index, column);
+  return index + extra_rows_before(m_editor->wrapped_lines(), index) + row_in_line(index, column);
 }
 
 int Ascii_editor_line_iterator::rows_of_line(int line_index) const noexcept {
