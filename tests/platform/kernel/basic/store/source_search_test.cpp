@@ -22,6 +22,8 @@ protected:
     auto* entity = r.add_type(1, "sysEntity", "", 0);
     auto* module = r.add_type(2, "sysModule", "sysEntity", 0);
     module->add_property({"Source", Property_kind::string, {}, "", 0});
+    auto* invariants = r.add_type(80, "sysInvariantsModule", "sysModule", 0);
+    invariants->add_property({"PId", Property_kind::i32, {}, "", 0});
     auto* tmpl = r.add_type(46, "sysTemplate", "sysEntity", 0);
     tmpl->add_property({"Sensors", Property_kind::string, {}, "", 0});
     (void)entity;
@@ -32,6 +34,9 @@ protected:
     add_module("Tools", "Function Total(a)\r\n  Total = a * 2\r\nEnd Function\n' subtotal of the day\n");
     add_module("Empty", "");
     add_module("Library", "Sub LibTotal()\nEnd Sub", base_layer);
+    qItem* checks = store.create_item(*invariants, "TemplateChecks");
+    store.set_property(*checks, "Source", Property_value("' the zoom's total\nFunction ZoomTotal_Ok(z)\nEnd Function\n"));
+    store.set_property(*checks, "PId", Property_value(std::int32_t{46}));
     qItem* zoom = store.create_item(*tmpl, "Zoom");
     store.set_property(*zoom, "Sensors", Property_value("220=self.Total\n221=self.Zoom"));
 
@@ -125,6 +130,22 @@ TEST_F(Source_search, DialogsAndTemplatesAreSearchedOnlyWhenChosen) {
   o[Source_search_tool::user_interface] = false;
   o[Source_search_tool::class_templates] = true;
   EXPECT_EQ(found("self.Zoom"), std::vector<std::string>{"Template Zoom(2): 221=self.Zoom"});
+}
+
+// A type's invariants module is searched under "Type invariants", named by
+// the type it checks, and not among the Basic modules.
+TEST_F(Source_search, TypeInvariantsAreSearchedOnlyWhenChosenUnderTheirTypesName) {
+  auto& o = Source_search_tool::options();
+  EXPECT_EQ(found("ZoomTotal"), std::vector<std::string>{}) << "no Basic module";
+  o[Source_search_tool::type_invariants] = true;
+  EXPECT_EQ(found("total"), (std::vector<std::string>{"Module Tools(1): Function Total(a)",
+                                                      "Module Tools(2): Total = a * 2",
+                                                      "Module Tools(4): ' subtotal of the day",
+                                                      "Module Library(1): Sub LibTotal()",
+                                                      "Invariants sysTemplate(1): ' the zoom's total",
+                                                      "Invariants sysTemplate(2): Function ZoomTotal_Ok(z)"}));
+  o[Source_search_tool::basic_modules] = false;
+  EXPECT_EQ(found("ZoomTotal"), std::vector<std::string>{"Invariants sysTemplate(2): Function ZoomTotal_Ok(z)"});
 }
 
 TEST_F(Source_search, TheLastTextSearchedStaysForTheNextSearchAndTheResultsSayWhatWasFound) {

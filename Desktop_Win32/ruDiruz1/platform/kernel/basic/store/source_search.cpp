@@ -15,6 +15,8 @@ namespace kernel {
 namespace {
 
 constexpr std::string_view template_type = "sysTemplate";
+// A type's invariants: a module whose PId is the type's id.
+constexpr std::string_view invariants_type = "sysInvariantsModule";
 constexpr std::string_view template_sensors = "Sensors";
 
 char fold(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -90,14 +92,25 @@ void Source_search_tool::search_text(std::string source, std::string_view text, 
   }
 }
 
-void Source_search_tool::search_modules(std::string_view wanted) {
+void Source_search_tool::search_modules(std::string_view wanted, bool invariants) {
   const qType* module = m_store->GetEntityType(Basic_store::module_type);
-  if (!module) return;
+  const qType* invariant = m_store->GetEntityType(invariants_type);
+  if (!module || (invariants && !invariant)) return;
   for (std::uint32_t layer = 0; layer < layers_searched(); ++layer)
     for (const qItem* item : m_store->items_of_layer(layer)) {
       if (item->is_deleted() || !item->GetType().IsKindOf(*module)) continue;
-      if (const auto text = string_of(*item, Basic_store::module_source))
+      if ((invariant && item->GetType().IsKindOf(*invariant)) != invariants) continue;
+      const auto text = string_of(*item, Basic_store::module_source);
+      if (!text) continue;
+      if (!invariants) {
         search_text("Module " + item->GetName(), *text, wanted);
+        continue;
+      }
+      // named by the type it checks
+      const int pid = item->GetType().get_property_index("PId");
+      const std::int32_t* id = pid < 0 ? nullptr : item->raw_property(static_cast<std::size_t>(pid)).as_i32();
+      const qType* of = id ? m_store->resources().find_type(*id) : nullptr;
+      search_text("Invariants " + (of ? of->GetName() : item->GetName()), *text, wanted);
     }
 }
 
@@ -145,7 +158,8 @@ std::size_t Source_search_tool::FindInFiles(std::string_view text) {
   if (text.empty()) return 0;
   last_search() = m_searched;
   const Options& o = options();
-  if (o[basic_modules]) search_modules(text);
+  if (o[basic_modules]) search_modules(text, false);
+  if (o[type_invariants]) search_modules(text, true);
   if (o[user_interface]) search_user_interface(text);
   if (o[class_templates]) search_templates(text);
   return m_hits.size();

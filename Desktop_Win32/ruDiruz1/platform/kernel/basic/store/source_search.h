@@ -27,7 +27,7 @@ public:
   enum Option : std::size_t {
     match_case,
     basic_modules,
-    type_invariants,  // the store keeps no invariants: nothing is searched for it
+    type_invariants,  // the types' invariants modules (sysInvariantsModule)
     user_interface,
     class_templates,
     local_items_only,  // the project's own layer, not its repositories
@@ -55,7 +55,7 @@ public:
 private:
   static std::string& last_search() noexcept;
   void search_text(std::string source, std::string_view text, std::string_view wanted);
-  void search_modules(std::string_view wanted);
+  void search_modules(std::string_view wanted, bool invariants);
   void search_user_interface(std::string_view wanted);
   void search_templates(std::string_view wanted);
   [[nodiscard]] std::size_t layers_searched() const noexcept;
