@@ -361,6 +361,30 @@ TEST_F(KavraBasicEditor, CtrlFOpensTheFindBoxInTheStatusBarAndSearchesAsItsTextC
   close_unsaved(p);
 }
 
+// Escape closes the find box as Enter does, but the caret goes back where
+// Ctrl+F found it: the match the box's text found is not kept.
+TEST_F(KavraBasicEditor, EscapeInTheFindBoxPutsTheCaretBackWhereItWas) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_DOWN});
+  EXPECT_TRUE(position_becomes("Ln 2, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  keys({VK_CONTROL, 'F'});
+  HWND box = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (box = visible_descendant(bar, "Edit")) != nullptr; }, 5s)) << trace_text();
+  ASSERT_TRUE(wait_until([&] { return ::GetFocus() == box; }, 5s)) << "the box takes the focus";
+  for (int i = 0; i < 12; ++i) keys({VK_BACK});
+  text(L"TOKM >");
+  keys({VK_ESCAPE});
+  ASSERT_TRUE(wait_until([&] { return ::GetFocus() == editor; }, 5s)) << "Escape gives the focus back";
+  EXPECT_FALSE(::IsWindowVisible(box));
+  // Home shows the caret's line: line 2, not the match on line 3
+  keys({VK_HOME});
+  EXPECT_TRUE(position_becomes("Ln 2, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
 TEST_F(KavraBasicEditor, ACompileErrorOfTheTextWrittenBackShowsItsLine) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   pid = p.id();
