@@ -775,8 +775,10 @@ bool CVQEditTextCtrl::IsUpdateBlockedByFocus(std::uint32_t flags) {
 
 void CVQEditTextCtrl::on_kill_focus(HWND next) {
   kill_caret_timer();
+  // the caret's line is kept also when the focus goes to no window, as it
+  // does before the page's controls are destroyed for another item's page
+  if (!m_bDestroying && tracks_workspace()) SaveWorkspace();
   if (!next || m_bDestroying) return;
-  if (tracks_workspace()) SaveWorkspace();
   // the editor's own list taking the keys is no leaving
   if (focus_stays_with_editor(next)) {
     m_bCommitSuspended = true;
