@@ -85,17 +85,18 @@ class KavraBasicEditor : public Kavra_program {
 protected:
   // The sample open, its module's page shown from the explorer's tree and
   // the editor clicked into on its first line.
-  void open_module(Kavra_process& p) {
+  void open_module(Kavra_process& p, const std::string& module = "SampleTools") {
     HWND client = nullptr;
     ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
     HWND frame = ::GetWindow(client, GW_CHILD);
     ASSERT_NE(frame, nullptr);
+    explorer_frame = frame;
     tree = tree_view_test::find_descendant(frame, "SysTreeView32");
     ASSERT_NE(tree, nullptr);
     HTREEITEM node = nullptr;
     for (const auto& [text, item] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
-      if (text == "SampleTools") node = item;
-    ASSERT_NE(node, nullptr) << "the module is listed in the explorer";
+      if (text == module) node = item;
+    ASSERT_NE(node, nullptr) << module << " is listed in the explorer";
     ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
     ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(frame, "VQEditTextCtrl")) != nullptr; }))
         << trace_text();
@@ -178,7 +179,7 @@ protected:
     return item ? item->get_property_str("Source") : "<no module>";
   }
 
-  HWND main = nullptr, tree = nullptr, editor = nullptr, bar = nullptr;
+  HWND main = nullptr, tree = nullptr, editor = nullptr, bar = nullptr, explorer_frame = nullptr;
   DWORD pid = 0;
   std::optional<Joined_input> input;
 };
@@ -334,6 +335,37 @@ TEST_F(KavraBasicEditor, IncrementalSearchFindsTheTextInAnyCaseAndF3FindsItAgain
   keys({VK_END});
   EXPECT_TRUE(wait_until([&] { return status_bar_test::remote_pane_text(bar, pid, 1).starts_with("Ln 6, "); }, 5s))
       << status_bar_test::remote_pane_text(bar, pid, 1);
+  close_unsaved(p);
+}
+
+// A type's invariants module opens on its invariants page, tracked under the
+// type: shown again after another module it comes back to its line.
+TEST_F(KavraBasicEditor, TheActivitiesInvariantsComeBackToTheLineTheyWereLeftOn) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  pid = p.id();
+  ASSERT_NO_FATAL_FAILURE(open_module(p, "ActivityInvariants"));
+  keys({VK_CONTROL, VK_HOME});
+  keys({VK_DOWN});
+  keys({VK_DOWN});
+  ASSERT_TRUE(position_becomes("Ln 3, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  HTREEITEM invariants = nullptr, tools = nullptr;
+  for (const auto& [name, item] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr)) {
+    if (name == "ActivityInvariants") invariants = item;
+    if (name == "SampleTools") tools = item;
+  }
+  ASSERT_TRUE(invariants && tools);
+  const auto show = [&](HTREEITEM node) {
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    settle();
+    // the module's page, or the invariants page, shows its text
+    ASSERT_TRUE(wait_until([&] { return (editor = visible_descendant(explorer_frame, "VQEditTextCtrl")) != nullptr; }));
+    ::SetFocus(editor);
+    settle();
+  };
+  show(tools);
+  EXPECT_TRUE(position_becomes("Ln 1, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
+  show(invariants);
+  EXPECT_TRUE(position_becomes("Ln 3, Col 1")) << status_bar_test::remote_pane_text(bar, pid, 1);
   close_unsaved(p);
 }
 

@@ -169,10 +169,12 @@ std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
   const std::vector<kernel::qItem*> items = store.items_of_layer(0);
   std::vector<kernel::qItem*> listed;
   std::vector<std::uint32_t> numbers;
+  const kernel::qType* module_type = store.GetEntityType(kernel::Basic_store::module_type);
   for (kernel::qItem* item : items) {
     const Collection_places::Of_type& type = places.of(*item);
-    // the project's Basic modules are listed too: their page is the module's editor
-    const bool module = item->GetType().GetName() == kernel::Basic_store::module_type;
+    // the project's Basic modules (a type's invariants among them) are listed
+    // too: their page is the module's editor
+    const bool module = module_type && item->GetType().IsKindOf(*module_type);
     if ((!type.places.empty() || type.names_rows || module) && !item->GetName().empty()) {
       listed.push_back(item);
       numbers.push_back(item->GetId().number);
