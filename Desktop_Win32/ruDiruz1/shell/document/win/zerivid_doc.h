@@ -339,6 +339,10 @@ public:
   [[nodiscard]] std::string GetDesktopPresentation() const;
   [[nodiscard]] std::string GetHelpFilePath() const;
   void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
+  // A second help text Basic keeps with the document; nothing reads it.
+  void SetDocumentHelpText(std::string text) { m_strDocumentHelpText = std::move(text); }
+  // Basic's name for the document: its title, and its path in the default project folder.
+  void SetDocumentName(const std::string& name);
   void ExecuteMenuAction(UINT id);
   // The keys of the project and its repositories ("sysShortcut" items): a key's
   // statement runs as one step, after the open editors wrote back what they hold.
@@ -651,6 +655,7 @@ private:
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
   std::string m_strHelpFile;
+  std::string m_strDocumentHelpText;
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
   Database_project m_database;
