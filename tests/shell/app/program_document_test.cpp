@@ -812,6 +812,17 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
   EXPECT_NE(error_text().find("Invalidate all sensors locked"), std::string::npos) << error_text();
 }
 
+// A script walks the explorer's history: the last entry is an item, and an
+// index past the end stops the code with its message.
+TEST_F(KavraDocument, AScriptReadsTheExplorerHistory) {
+  const std::string walk =
+      "n = system.HistoryCount() : m = 1 / n : Set it = system.HistoryGetItem(n - 1) : "
+      "If Not (it Is Nothing) Then Set it = system.HistoryGetItem(n)";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + walk + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text() << error_text();
+  EXPECT_NE(error_text().find("HistoryGetItem - index out of range."), std::string::npos) << error_text();
+}
+
 // A script counts operations it ran through the system object, asks what the
 // compact toolbar leaves out, saves the statistics into a memory property (the
 // bytes the saved project holds) and a second run loads them back from the file.
