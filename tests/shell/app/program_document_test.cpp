@@ -794,7 +794,8 @@ std::vector<std::uint8_t> le_words(std::initializer_list<std::int32_t> values) {
 
 // A script names the document: the title and a path in the default project
 // folder, where the batch's save then writes it; the reserved members answer
-// nothing and the refused sensor invalidation says so.
+// nothing, the refused sensor invalidation says so, and the toolbar layout goes
+// into the user's settings and back.
 TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
   const std::string program = logging_program();
   const std::string projects = dir + "\\projects";
@@ -804,12 +805,14 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
       "r = system.SetDocumentName(\\\"\\\") : r = system.SetDocumentName(\\\"Renamed.vsp\\\") : "
       "r = system.SetHelpFile(\\\"C:\\help.chm\\\") : r = system.SetDocumentHelpText(\\\"t\\\") : "
       "r = system.ReservedL() : n = system.ReportSensorsLocked() : "
+      "r = system.SaveUserToolbars() : r = system.LoadUserToolbars() : "
       "If system.ReservedH() <> 0 Then x = Unexpected.Name";
   Kavra_process p(program, "\"" + sample + "\" /e \"" + code + "\" /s /q", trace, errors);
   ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
   kernel::Store_archive saved;
   EXPECT_EQ(saved.open(projects + "\\Renamed.vsp", bin_folder(), 0), kernel::open_loaded) << trace_text();
   EXPECT_NE(error_text().find("Invalidate all sensors locked"), std::string::npos) << error_text();
+  EXPECT_NE(trace_text().find("toolbar preset saved: "), std::string::npos) << trace_text();
 }
 
 // A script walks the explorer's history: the last entry is an item, and an

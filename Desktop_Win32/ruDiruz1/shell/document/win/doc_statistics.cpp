@@ -254,6 +254,15 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
   system.add_slot("ReportSensorsLocked", [](Slot_arguments&) {
     return long_value(static_cast<std::int32_t>(informer.message_box("Invalidate all sensors locked", 0)));
   });
+  // The toolbar layout into the user-settings presentation, and back from it.
+  system.add_slot("SaveUserToolbars", [](Slot_arguments&) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->SaveToolbarPreset();
+    return basic_value();
+  });
+  system.add_slot("LoadUserToolbars", [](Slot_arguments&) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->LoadToolbarPreset(true);
+    return basic_value();
+  });
   system.add_slot("ReservedH", [](Slot_arguments&) { return long_value(0); });
   system.add_slot("ReservedL", [](Slot_arguments&) { return basic_value(); });
   add_tray_system_slots(system);
