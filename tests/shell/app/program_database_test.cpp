@@ -233,6 +233,47 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
 }
 
+// "Create New Developer Database" takes the same road: the chosen server gets
+// the database and the project, and the saved file is bound to it.
+TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                             ";Database=kavra developer;Project=Developer plan";
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) + "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Local server\" value=\"" +
+                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("developer.vsp");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DEVELOPER_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  HWND login = p.wait_dialog(1246);
+  ASSERT_NE(login, nullptr) << trace_text();
+  ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(env("KAVRA_PG_USER").c_str()));
+  ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(env("KAVRA_PG_PASSWORD").c_str()));
+  ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database project created: Developer plan in kavra developer")) << trace_text();
+  close_unsaved(p);
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(project, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  const std::optional<Db_binding> saved = binding_of(file.store());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->database, "kavra developer");
+  EXPECT_EQ(trace_text().find(env("KAVRA_PG_PASSWORD")), std::string::npos);
+}
+
 // Work offline commits what the session holds and saves the project file marked
 // offline at the next idle step; going online again takes the login from the user.
 // "Database options" then shows the access mode and its rule over the check-in box,
