@@ -805,7 +805,7 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
       "r = system.SetDocumentName(\\\"\\\") : r = system.SetDocumentName(\\\"Renamed.vsp\\\") : "
       "r = system.SetHelpFile(\\\"C:\\help.chm\\\") : r = system.SetDocumentHelpText(\\\"t\\\") : "
       "r = system.ReservedL() : n = system.ReportSensorsLocked() : "
-      "r = system.SaveUserToolbars() : r = system.LoadUserToolbars() : "
+      "r = system.SaveUserToolbars() : r = system.LoadUserToolbars() : r = system.ShowAboutBox() : "
       "If system.ReservedH() <> 0 Then x = Unexpected.Name";
   Kavra_process p(program, "\"" + sample + "\" /e \"" + code + "\" /s /q", trace, errors);
   ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
@@ -813,6 +813,7 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
   EXPECT_EQ(saved.open(projects + "\\Renamed.vsp", bin_folder(), 0), kernel::open_loaded) << trace_text();
   EXPECT_NE(error_text().find("Invalidate all sensors locked"), std::string::npos) << error_text();
   EXPECT_NE(trace_text().find("toolbar preset saved: "), std::string::npos) << trace_text();
+  EXPECT_NE(trace_text().find("about box: not shown in a batch"), std::string::npos) << trace_text();
 }
 
 // A script walks the explorer's history: the last entry is an item, and an

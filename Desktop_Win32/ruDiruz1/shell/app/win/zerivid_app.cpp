@@ -280,6 +280,10 @@ CHistory* document_view_history() {
 }
 
 void add_history_system_slots(kernel::iSystem_ext& system) {
+  system.add_slot("ShowAboutBox", [](kernel::Slot_arguments&) {
+    if (CZeriVidApp* app = program_app()) app->ShowAboutBox();
+    return basic_value();
+  });
   system.add_slot("HistoryCount", [](kernel::Slot_arguments&) {
     const CHistory* history = document_view_history();
     return basic_value::from_int(history ? history->GetCount() : 0);
