@@ -161,8 +161,7 @@ void CZeriVidDoc::ReportRefusedCheckOut(const std::string& text) {
 
 bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
   if (headless()) return false;
-  CLoginDlg dialog(AfxGetMainWnd());
-  return dialog.Ask(user, password);
+  return informer.show_login_msg_box(user, password) == 0;
 }
 
 void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
