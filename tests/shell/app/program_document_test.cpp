@@ -794,8 +794,8 @@ std::vector<std::uint8_t> le_words(std::initializer_list<std::int32_t> values) {
 
 // A script names the document: the title and a path in the default project
 // folder, where the batch's save then writes it; the reserved members answer
-// nothing, the refused sensor invalidation says so, and the toolbar layout goes
-// into the user's settings and back.
+// nothing, the refused sensor invalidation says so, the toolbar layout goes
+// into the user's settings and back, and a batch opens no help or About box.
 TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
   const std::string program = logging_program();
   const std::string projects = dir + "\\projects";
@@ -806,7 +806,8 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
       "r = system.SetHelpFile(\\\"C:\\help.chm\\\") : r = system.SetDocumentHelpText(\\\"t\\\") : "
       "r = system.ReservedL() : n = system.ReportSensorsLocked() : "
       "r = system.SaveUserToolbars() : r = system.LoadUserToolbars() : r = system.ShowAboutBox() : "
-      "If system.ReservedH() <> 0 Then x = Unexpected.Name";
+      "r = system.ShowFocusedHelp() : "
+      "If system.ReservedH() <> 0 Or system.GetFocusedHelpId() < 0 Then x = Unexpected.Name";
   Kavra_process p(program, "\"" + sample + "\" /e \"" + code + "\" /s /q", trace, errors);
   ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
   kernel::Store_archive saved;

@@ -280,6 +280,22 @@ CHistory* document_view_history() {
 }
 
 void add_history_system_slots(kernel::iSystem_ext& system) {
+  // Help of the focused window: its topic, the help itself (not in a batch
+  // nobody watches), and the context-help mode of the main window.
+  system.add_slot("GetFocusedHelpId", [](kernel::Slot_arguments&) {
+    CZeriVidApp* app = program_app();
+    std::string text_file;
+    return basic_value::from_int(app ? app->GetHelpTopicOfWindow(nullptr, text_file) : 0);
+  });
+  system.add_slot("ShowFocusedHelp", [](kernel::Slot_arguments&) {
+    if (CZeriVidApp* app = program_app(); app && !app->IsHeadless()) app->FindHelpTopicOfFocus(nullptr);
+    return basic_value();
+  });
+  system.add_slot("EnterContextHelp", [](kernel::Slot_arguments&) {
+    CWnd* main = AfxGetMainWnd();
+    const BOOL posted = main && main->m_hWnd ? ::PostMessageA(main->m_hWnd, WM_COMMAND, ID_CONTEXT_HELP, 0) : FALSE;
+    return basic_value::from_int(posted ? 1 : 0);
+  });
   system.add_slot("ShowAboutBox", [](kernel::Slot_arguments&) {
     if (CZeriVidApp* app = program_app()) app->ShowAboutBox();
     return basic_value();
