@@ -4,6 +4,7 @@
 // tray operations are defined with the assistance centre, which carries them.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ public:
   // waits for the button (headless: the error log and standard error); carried
   // by the assistance centre.
   long message_box(const std::string& text, long type);
+
+  // The login prompt: the shell installs the dialog that asks (true after OK,
+  // with both texts filled in). show_login_msg_box answers 0 after OK, the
+  // texts then taken from the prompt, and 5 when it was cancelled, failed or
+  // nobody can be asked; the caller's texts stay as they were then.
+  using Login_prompt = std::function<bool(std::string& user, std::string& password)>;
+  void set_login_prompt(Login_prompt prompt);
+  long show_login_msg_box(std::string& user, std::string& password);
 
   // The program-wide tray balloon, carried out by the animator thread (which
   // is started when it does not run); false when the request could not be
@@ -59,6 +68,7 @@ private:
   std::atomic<bool> m_progress_running{false};
   mutable std::mutex m_lock;
   std::vector<std::string> m_errors;
+  Login_prompt m_login_prompt;
 };
 
 extern User_informer informer;

@@ -23,6 +23,7 @@ Db_options db_options_of(const Db_options_source& source) {
   options.user_name = source.user_name;
   options.computer_name = source.computer_name;
   options.refresh_rate_s = source.refresh_rate_ms / 1000;
+  if (source.stored_cache_size) options.cache_size = *source.stored_cache_size;
   return options;
 }
 
@@ -57,6 +58,8 @@ User_db_options user_db_options_of(const Db_options_source& source) {
     }
   }
   options.refresh_rate_s = source.refresh_rate_ms / 1000;
+  if (source.stored_cache_size) options.cache_size = *source.stored_cache_size;
+  if (source.stored_read_buffer) options.read_buffer = *source.stored_read_buffer;
   return options;
 }
 

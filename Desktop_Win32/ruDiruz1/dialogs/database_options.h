@@ -17,6 +17,9 @@ struct Db_options_source {
   bool check_in_disabled = false;
   std::string user_name, computer_name;
   long refresh_rate_ms = 0;
+  // The sizes the settings file keeps from an earlier choice; the fields start
+  // with them instead of the fixed sizes.
+  std::optional<int> stored_cache_size, stored_read_buffer;
 };
 
 // "Database options" of the project (`CDbSettingDialog`).

@@ -46,6 +46,10 @@ struct Fake_frame {
       return !panels[id].visible;
     };
     h.ui_mode = [this] { return ui; };
+    h.set_ui_mode = [this](std::uint32_t mode) {
+      ui = mode;
+      calls.push_back("ui mode " + std::to_string(mode));
+    };
     h.focus_page = [this](int id, int control) {
       calls.push_back("focus page " + std::to_string(id) + " control " + std::to_string(control));
     };
@@ -176,6 +180,22 @@ TEST_F(Panel_slots, DetachedMeansPinnedOrFloating) {
   EXPECT_EQ(run("system.IsPanelUndocked(9)").to_int(), 0);
   EXPECT_EQ(run("system.GetUIMode()").to_int(), 6);
   EXPECT_EQ(run("system.GetSystemCurrentDpi()").to_int(), 120);
+}
+
+// The mode takes the flags only while it has bit 0 and the flags bit 1.
+TEST_F(Panel_slots, SetUIModeNeedsBothBits) {
+  struct Case {
+    std::uint32_t mode;
+    const char* flags;
+    std::uint32_t after;
+  };
+  for (const Case c : {Case{6, "3", 6}, Case{7, "1", 7}, Case{7, "3", 3}, Case{1, "2", 2}, Case{5, "6", 6}}) {
+    frame.ui = c.mode;
+    frame.calls.clear();
+    run(std::string("system.SetUIMode(") + c.flags + ")");
+    EXPECT_EQ(frame.ui, c.after) << c.mode << " " << c.flags;
+    EXPECT_EQ(frame.calls.empty(), c.after == c.mode);
+  }
 }
 
 }  // namespace

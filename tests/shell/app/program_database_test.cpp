@@ -233,6 +233,47 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
 }
 
+// "Create New Developer Database" takes the same road: the chosen server gets
+// the database and the project, and the saved file is bound to it.
+TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                             ";Database=kavra developer;Project=Developer plan";
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                              user_folder_entry(dir) + "<entry key=\"Repositories\" value=\"" +
+                              windows_path(build_folder() + "/bin") +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Local server\" value=\"" +
+                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("developer.vsp");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DEVELOPER_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  HWND login = p.wait_dialog(1246);
+  ASSERT_NE(login, nullptr) << trace_text();
+  ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(env("KAVRA_PG_USER").c_str()));
+  ::SendMessageA(::GetDlgItem(login, 1246), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(env("KAVRA_PG_PASSWORD").c_str()));
+  ::PostMessageA(login, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database project created: Developer plan in kavra developer")) << trace_text();
+  close_unsaved(p);
+  kernel::Store_archive file;
+  ASSERT_EQ(file.open(project, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded) << file.last_error();
+  const std::optional<Db_binding> saved = binding_of(file.store());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->database, "kavra developer");
+  EXPECT_EQ(trace_text().find(env("KAVRA_PG_PASSWORD")), std::string::npos);
+}
+
 // Work offline commits what the session holds and saves the project file marked
 // offline at the next idle step; going online again takes the login from the user.
 // "Database options" then shows the access mode and its rule over the check-in box,
@@ -397,6 +438,48 @@ TEST_F(KavraDatabase, LoginAgainKeepsTheCheckOuts) {
   EXPECT_NE(other.error().find("checked out by bob"), std::string::npos) << other.error();
   close_unsaved(p);
   EXPECT_EQ(trace_text().find("bob-Pass1"), std::string::npos) << "the trace never holds a password";
+}
+
+// A cache size chosen in "Database options" goes into the settings file: the
+// file keeps its other entries, and the next session's dialog starts with it.
+TEST_F(KavraDatabase, TheChosenCacheSizeIsKeptInTheSettingsFile) {
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  const std::string settings = dir + "\\store_config.xml";
+  ASSERT_TRUE(write_bytes(settings, "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                                        user_folder_entry(dir) + "<entry key=\"Repositories\" value=\"" +
+                                        windows_path(build_folder() + "/bin") +
+                                        "\"></entry></set></section></RUDiruzEnvironment>"));
+  const auto choose_cache = [&](const std::string& text_trace, const char* shown, const char* chosen) {
+    ::DeleteFileA(trace.c_str());  // each session's lines alone
+    Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+    ASSERT_TRUE(wait_trace(text_trace)) << trace_text();
+    ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+    HWND main = nullptr, client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    ::PostMessageA(main, WM_COMMAND, ID_DATABASE_SETTINGS, 0);
+    HWND options = p.wait_dialog(1259);
+    ASSERT_NE(options, nullptr) << trace_text();
+    char cache[32] = {};
+    ::SendMessageA(::GetDlgItem(options, 1253), WM_GETTEXT, sizeof(cache), reinterpret_cast<LPARAM>(cache));
+    EXPECT_STREQ(cache, shown);
+    ::SendMessageA(::GetDlgItem(options, 1253), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen));
+    ::PostMessageA(options, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(wait_trace(std::string("database options: mode 0, cache ") + chosen)) << trace_text();
+    ASSERT_TRUE(wait_trace("database options written to ")) << trace_text();
+    close_unsaved(p);
+  };
+  ASSERT_NO_FATAL_FAILURE(choose_cache("database project opened: Sample 'road' as alice", "50000", "30000"));
+  std::string xml = read_text(settings);
+  EXPECT_NE(xml.find("<entry key =\"CacheSize\" value =\"30000\"></entry>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("Repositories"), std::string::npos) << "the other entries stay: " << xml;
+  // the next session applies it and shows it
+  ASSERT_NO_FATAL_FAILURE(choose_cache("database cache: 30000 items", "30000", "40000"));
+  xml = read_text(settings);
+  EXPECT_NE(xml.find("value =\"40000\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("alice-Pass1"), std::string::npos);
 }
 
 // The intervals of the ini file drive the database timers: the lock sweep

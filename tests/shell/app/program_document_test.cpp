@@ -792,6 +792,42 @@ std::vector<std::uint8_t> le_words(std::initializer_list<std::int32_t> values) {
   return out;
 }
 
+// A script names the document: the title and a path in the default project
+// folder, where the batch's save then writes it; the reserved members answer
+// nothing, the refused sensor invalidation says so, the toolbar layout goes
+// into the user's settings and back, and a batch opens no help or About box.
+TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
+  const std::string program = logging_program();
+  const std::string projects = dir + "\\projects";
+  ASSERT_TRUE(::CreateDirectoryA(projects.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(write_bytes(dir + "\\KAVRAUserConfig.ini", "[Settings]\r\nProjects=" + projects + "\r\n"));
+  const std::string code =
+      "r = system.SetDocumentName(\\\"\\\") : r = system.SetDocumentName(\\\"Renamed.vsp\\\") : "
+      "r = system.SetHelpFile(\\\"C:\\help.chm\\\") : r = system.SetDocumentHelpText(\\\"t\\\") : "
+      "r = system.ReservedL() : n = system.ReportSensorsLocked() : "
+      "r = system.SaveUserToolbars() : r = system.LoadUserToolbars() : r = system.ShowAboutBox() : "
+      "r = system.ShowFocusedHelp() : "
+      "If system.ReservedH() <> 0 Or system.GetFocusedHelpId() < 0 Then x = Unexpected.Name";
+  Kavra_process p(program, "\"" + sample + "\" /e \"" + code + "\" /s /q", trace, errors);
+  ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+  kernel::Store_archive saved;
+  EXPECT_EQ(saved.open(projects + "\\Renamed.vsp", bin_folder(), 0), kernel::open_loaded) << trace_text();
+  EXPECT_NE(error_text().find("Invalidate all sensors locked"), std::string::npos) << error_text();
+  EXPECT_NE(trace_text().find("toolbar preset saved: "), std::string::npos) << trace_text();
+  EXPECT_NE(trace_text().find("about box: not shown in a batch"), std::string::npos) << trace_text();
+}
+
+// A script walks the explorer's history: the last entry is an item, and an
+// index past the end stops the code with its message.
+TEST_F(KavraDocument, AScriptReadsTheExplorerHistory) {
+  const std::string walk =
+      "n = system.HistoryCount() : m = 1 / n : Set it = system.HistoryGetItem(n - 1) : "
+      "If Not (it Is Nothing) Then Set it = system.HistoryGetItem(n)";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + walk + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text() << error_text();
+  EXPECT_NE(error_text().find("HistoryGetItem - index out of range."), std::string::npos) << error_text();
+}
+
 // A script counts operations it ran through the system object, asks what the
 // compact toolbar leaves out, saves the statistics into a memory property (the
 // bytes the saved project holds) and a second run loads them back from the file.

@@ -216,6 +216,9 @@ TEST_F(KavraRepositories, RemoveListsTheRepositoriesAndRefusesOneTheProjectUses)
   EXPECT_STREQ(row, L"Kavra20.vsr");
   ::SendMessageA(list, LB_SETCURSEL, 1, 0);
   ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  HWND question = wait_box(p, "Do you want to remove repository Kavra20.vsr from this project?");
+  ASSERT_NE(question, nullptr) << shown_dialogs(p) << trace_text();
+  ::PostMessageA(question, WM_COMMAND, IDYES, 0);
   HWND box = wait_box(p, "Repository Kavra20.vsr is not removed: the document still uses it");
   ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -1,8 +1,14 @@
 #include "shell/document/database_rules.h"
 
+#include "dialogs/database_options.h"
+#include "shell/settings/app_ini_settings.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -213,6 +219,67 @@ TEST(Disconnect, FileChoiceByExtensionAndRefusedTargets) {
   EXPECT_EQ(unchecked_new_items_text(3),
             "There are 3 new items in memory which have not beed checked in.\n"
             "Can not continue. Please check in all items first.");
+}
+
+}  // namespace
+
+namespace {
+
+// A chosen size reaches the settings file, a new session reads it back, and a
+// settings file that was not read is neither made nor taken as one.
+TEST(DbOptionsInSettingsFile, ChosenSizesSurviveTheSession) {
+  Temp_folder temp;
+  const std::string path = temp.file("store_config.xml");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "<RUDiruzEnvironment>\n\t<section name =\"Default\">\n\t\t<set name=\"Database\">\n"
+           "\t\t\t<entry key =\"CacheSize\" value =\"30000\"></entry>\n"
+           "\t\t\t<entry key =\"DBPingInterval\" value =\"9000\"></entry>\n"
+           "\t\t</set>\n\t</section>\n</RUDiruzEnvironment>";
+  }
+  {
+    CAppIniSettings settings;
+    ASSERT_TRUE(settings.Load(path));
+    const Stored_db_options before = stored_db_options(&settings);
+    EXPECT_EQ(before.cache_size, std::optional<std::uint32_t>(30000));
+    EXPECT_EQ(before.read_buffer, std::nullopt);
+    ASSERT_TRUE(store_db_options(&settings, 80000, 700));
+    ASSERT_TRUE(settings.SaveXml());
+  }
+  CAppIniSettings next;
+  ASSERT_TRUE(next.Load(path));
+  const Stored_db_options after = stored_db_options(&next);
+  EXPECT_EQ(after.cache_size, std::optional<std::uint32_t>(80000));
+  EXPECT_EQ(after.read_buffer, std::optional<std::uint32_t>(700));
+  int ping = 0;
+  EXPECT_TRUE(next.GetInt("", "DBPingInterval", ping));
+  EXPECT_EQ(ping, 9000);  // the rest of the file is kept
+  // only the size chosen is written
+  ASSERT_TRUE(store_db_options(&next, std::nullopt, 900));
+  EXPECT_EQ(stored_db_options(&next).cache_size, std::optional<std::uint32_t>(80000));
+  EXPECT_EQ(stored_db_options(&next).read_buffer, std::optional<std::uint32_t>(900));
+}
+
+TEST(DbOptionsInSettingsFile, NoSettingsFileTakesNothing) {
+  Temp_folder temp;
+  CAppIniSettings settings;
+  EXPECT_FALSE(settings.Load(temp.file("missing.xml")));
+  EXPECT_FALSE(store_db_options(&settings, 80000, 700));
+  EXPECT_EQ(stored_db_options(&settings).cache_size, std::nullopt);
+  EXPECT_FALSE(store_db_options(nullptr, 80000, std::nullopt));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("missing.xml")));
+}
+
+TEST(DbOptionsInSettingsFile, DialogsStartWithTheStoredSizes) {
+  Db_options_source source;
+  source.database_path = "Server=127.0.0.1";
+  EXPECT_EQ(db_options_of(source).cache_size, 50000);
+  EXPECT_EQ(user_db_options_of(source).read_buffer, 500);
+  source.stored_cache_size = 12345;
+  source.stored_read_buffer = 640;
+  EXPECT_EQ(db_options_of(source).cache_size, 12345);
+  EXPECT_EQ(user_db_options_of(source).cache_size, 12345);
+  EXPECT_EQ(user_db_options_of(source).read_buffer, 640);
 }
 
 }  // namespace

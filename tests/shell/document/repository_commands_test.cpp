@@ -262,8 +262,8 @@ TEST_F(RepositoryCommands, UpdateAllStopsOnMissingOrReadOnlyFilesAndReportsUnrea
   EXPECT_GT(fs::last_write_time(repos.file("base.vsr")), base_stamp - std::chrono::hours(1));
 }
 
-// Remove offers the project's repositories in load order; the first one, or no
-// choice, changes nothing. A removed repository leaves the saved project, which
+// Remove offers the project's repositories in load order and asks before it takes one
+// out; the first one, no choice, or a No changes nothing. A removed repository leaves the saved project, which
 // the user is told to reopen; one the project still uses is refused, saying why.
 TEST_F(RepositoryCommands, RemoveTakesTheChosenRepositoryOutOfTheSavedProject) {
   Recording_document_host& host = session->host;
@@ -285,13 +285,24 @@ TEST_F(RepositoryCommands, RemoveTakesTheChosenRepositoryOutOfTheSavedProject) {
     EXPECT_EQ(read_all(host.path), before);
   }
 
+  // No to the question removes nothing
+  const std::string question = "Do you want to remove repository crews.vsr from this project?";
+  host.repository_row = 1;
+  host.yes = false;
+  EXPECT_FALSE(commands.RemoveRepository());
+  EXPECT_EQ(host.messages, std::vector<std::string>{question});
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(read_all(host.path), before);
+  host.yes = true;
+  host.messages.clear();
+
   // an item of its type keeps it
   ASSERT_NE(archive.store().create_item(*archive.store().GetEntityType("Crew"), "Gamma"), nullptr);
-  host.repository_row = 1;
   EXPECT_FALSE(commands.RemoveRepository());
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].rfind("Repository crews.vsr is not removed: the document still uses it", 0), 0u)
-      << host.messages[0];
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], question);
+  EXPECT_EQ(host.messages[1].rfind("Repository crews.vsr is not removed: the document still uses it", 0), 0u)
+      << host.messages[1];
   EXPECT_FALSE(host.close_requested);
   EXPECT_EQ(read_all(host.path), before);
 
@@ -301,7 +312,7 @@ TEST_F(RepositoryCommands, RemoveTakesTheChosenRepositoryOutOfTheSavedProject) {
   EXPECT_TRUE(commands.RemoveRepository());
   ASSERT_FALSE(host.calls.empty());
   EXPECT_EQ(host.calls.front(), "commit transaction");
-  EXPECT_EQ(host.messages, std::vector<std::string>{text_repository_project_saved});
+  EXPECT_EQ(host.messages, (std::vector<std::string>{question, text_repository_project_saved}));
   EXPECT_TRUE(host.close_requested);
   EXPECT_EQ(saved_uses(), std::vector<std::string>{"base.vsr"});
 }

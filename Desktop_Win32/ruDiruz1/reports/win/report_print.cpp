@@ -3,7 +3,9 @@
 #include <commdlg.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "dialogs/win/file_printing_dialog.h"
 #include "platform/afx/afxwin.h"
 #include "platform/rp_engine/rp_text_paper.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
@@ -174,7 +176,26 @@ bool print_report_with_dialog(CReportHelper& helper, HWND owner, std::string& er
   }
   job.copies = pd.nCopies > 0 ? pd.nCopies : 1;
   std::string destination;
-  if (pd.Flags & PD_PRINTTOFILE) {
+  if ((pd.Flags & PD_PRINTTOFILE) && text_paper) {
+    // a text print-out asks for its file and the codes ending its lines and pages
+    CFilePrintingDlg dialog(CWnd::FromHandle(owner));
+    const std::optional<Ending_strings> stored = stored_ending_strings();
+    dialog.m_strEndLine = stored ? stored->end_line : job.end_line_chars;
+    dialog.m_strEndPage = stored ? stored->end_page : job.end_page_chars;
+    if (dialog.DoModal() != IDOK) {
+      ::DeleteDC(pd.hDC);
+      return false;
+    }
+    if (dialog.m_strFileName.empty()) {
+      ::DeleteDC(pd.hDC);
+      error = "No file was named for the print.";
+      return false;
+    }
+    destination = dialog.m_strFileName;
+    job.end_line_chars = dialog.m_strEndLine;
+    job.end_page_chars = dialog.m_strEndPage;
+    job.output_file = destination;
+  } else if (pd.Flags & PD_PRINTTOFILE) {
     char file[MAX_PATH] = "report.prn";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

@@ -109,5 +109,12 @@ void add_panel_system_slots(kernel::iSystem_ext& system, Panel_slot_host host) {
     return none;
   });
   system.add_slot("GetUIMode", [h](Slot_arguments&) { return basic_value::from_int(ask(h->ui_mode)); });
+  system.add_slot("SetUIMode", [h](Slot_arguments& a) {
+    if (!h->ui_mode || !h->set_ui_mode) return basic_value();
+    const std::uint32_t mode = h->ui_mode();
+    const std::uint32_t after = ui_mode_after_set(mode, static_cast<std::uint32_t>(a.number(0)));
+    if (after != mode) h->set_ui_mode(after);
+    return basic_value();
+  });
   system.add_slot("GetSystemCurrentDpi", [h](Slot_arguments&) { return basic_value::from_int(ask(h->dpi)); });
 }

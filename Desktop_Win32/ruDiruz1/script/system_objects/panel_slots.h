@@ -2,7 +2,7 @@
 // The system object's panel slots (`add_panel_system_slots`): "FocusPanelControl",
 // "ShowPanel", "GetPanelState", "SwitchPanel", "TogglePanel", "DockPanel",
 // "IsPanelDetached", "IsPanelUndocked", "ActivatePanel", "HidePanel",
-// "DeleteUserPanel", and "GetUIMode" and
+// "DeleteUserPanel", "GetUIMode", "SetUIMode" and
 // "GetSystemCurrentDpi". A panel is a docking property bar of the main frame,
 // known by its id; a missing main frame or panel makes a slot do nothing and
 // answer 0. The rules are here; the main frame's work comes from the host.
@@ -47,6 +47,7 @@ struct Panel_slot_host {
   std::function<void(int id)> hide;
   std::function<void(int id)> delete_panel;
   std::function<std::uint32_t()> ui_mode;
+  std::function<void(std::uint32_t mode)> set_ui_mode;
   std::function<std::int32_t()> dpi;
 };
 
@@ -55,6 +56,11 @@ struct Panel_slot_host {
 // The panel switch's answer: 0 for id 0 or no panel, the interface mode itself
 // when it has no panels bit (nothing changes then), else the switch's result.
 [[nodiscard]] std::int32_t switch_panel(const Panel_slot_host& host, int id, int mode);
+// The interface mode "SetUIMode" leaves: the flags, when the mode has bit 0 and
+// the flags bit 1; else the mode unchanged.
+[[nodiscard]] constexpr std::uint32_t ui_mode_after_set(std::uint32_t mode, std::uint32_t flags) noexcept {
+  return (mode & 1) && (flags & 2) ? flags : mode;
+}
 // Docks a panel at side 0-3 (left, top, right, bottom); mode 0 docks as 1, 2
 // and 3 as 2. Another side raises Basic error 19 once a main frame is found.
 void dock_panel(const Panel_slot_host& host, int id, int side, int mode);

@@ -1,5 +1,41 @@
 #include "shell/document/database_rules.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "shell/settings/abstract_ini_settings.h"
+
+namespace {
+
+std::optional<std::uint32_t> stored_number(CAbstractIniSettings& settings, const char* key) {
+  int value = 0;
+  if (!settings.GetInt("", key, value) || value < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+int settings_int(std::uint32_t value) noexcept {
+  return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+bool store_db_options(CAbstractIniSettings* settings, std::optional<std::uint32_t> cache_size,
+                      std::optional<std::uint32_t> read_buffer) {
+  if (!settings || !settings->IsParsed()) return false;
+  if (cache_size) settings->SetInt("", db_settings_file::set, db_settings_file::cache_size, settings_int(*cache_size));
+  if (read_buffer)
+    settings->SetInt("", db_settings_file::set, db_settings_file::read_buffer, settings_int(*read_buffer));
+  return true;
+}
+
+Stored_db_options stored_db_options(CAbstractIniSettings* settings) {
+  Stored_db_options stored;
+  if (!settings || !settings->IsParsed()) return stored;
+  stored.cache_size = stored_number(*settings, db_settings_file::cache_size);
+  stored.read_buffer = stored_number(*settings, db_settings_file::read_buffer);
+  return stored;
+}
+
 std::optional<std::string> new_password_refusal(std::string_view password, std::string_view repeated) {
   if (password != repeated) return std::string("Password re-typed incorrectly");
   if (password.size() < 8) return std::string("Password should have minimum ") + "8" + " characters";

@@ -11,6 +11,8 @@
 
 #include "platform/kernel/database/database_store.h"
 
+class CAbstractIniSettings;
+
 // The refusal of a new password, or nullopt when it may be used: the entries
 // agree, hold at least 8 characters, no white ones, a digit or other special
 // character, and an upper and a lower letter.
@@ -41,6 +43,26 @@ struct Db_setting_sources {
   // What the user chose in "Database options" this session: over the others.
   std::optional<std::uint32_t> chosen_cache, chosen_buffer;
 };
+
+// The database options kept in the settings file: the keys the settings are read
+// from, in the set the options dialogs write them to.
+namespace db_settings_file {
+inline constexpr const char* set = "Database";
+inline constexpr const char* cache_size = "CacheSize";
+inline constexpr const char* read_buffer = "ReadBuffer";
+}  // namespace db_settings_file
+
+// A size the user chose in "Database options", stored in the default section of
+// the settings file so that later sessions start with it. Only a settings file
+// that was read takes them: without one, nothing is written and the choice holds
+// for the session. True when the settings hold the values afterwards.
+bool store_db_options(CAbstractIniSettings* settings, std::optional<std::uint32_t> cache_size,
+                      std::optional<std::uint32_t> read_buffer);
+// The sizes the settings file holds, for the dialogs to show; nullopt when none.
+struct Stored_db_options {
+  std::optional<std::uint32_t> cache_size, read_buffer;
+};
+[[nodiscard]] Stored_db_options stored_db_options(CAbstractIniSettings* settings);
 
 // How often a database project asks its server whether the connection still
 // answers ("DBPingInterval") and clears old check-outs ("DBEraseOldLocksInterval");

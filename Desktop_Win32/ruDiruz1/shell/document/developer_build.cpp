@@ -20,3 +20,11 @@ std::size_t build_project_into(const kernel::qStore& store, Invariant_output& ou
   output.add(build_output_lines(failures));
   return failures.size();
 }
+
+std::string_view debug_info_state_report(bool current) noexcept {
+  return current ? "Debug information is current." : "Debug information is not current: build the project again.";
+}
+
+std::string linking_errors_text(const Linking_state& state) {
+  return state.missing_symbols + "\n" + std::string(debug_info_state_report(state.debug_info_current));
+}

@@ -61,6 +61,21 @@ private:
 // Builds the store's modules into the output, which is cleared first; answers
 // how many modules failed.
 std::size_t build_project_into(const kernel::qStore& store, Invariant_output& output);
+// What "Linking errors" knows after a build: the report of the names the
+// modules call that nothing defines, and whether the debug information was
+// made with the "Create debug info" switch as it is now.
+struct Linking_state {
+  std::string missing_symbols;
+  bool debug_info_current = true;
+};
+// The command is enabled and checked when there is something to report.
+[[nodiscard]] inline bool linking_errors_reported(const Linking_state& state) noexcept {
+  return !state.missing_symbols.empty() || !state.debug_info_current;
+}
+[[nodiscard]] std::string_view debug_info_state_report(bool current) noexcept;
+// The missing symbols, a line break, then the state of the debug information.
+[[nodiscard]] std::string linking_errors_text(const Linking_state& state);
+
 // Whether the output is shown at all: an empty one is not when the user said so.
 [[nodiscard]] constexpr bool output_is_shown(std::string_view text, int dont_activate_empty) noexcept {
   return !text.empty() || dont_activate_empty == 0;

@@ -47,6 +47,16 @@ Viz_interpreter& Project_basic::bound_to(kernel::qStore& store) {
   return *m_interpreter;
 }
 
+std::vector<kernel::Module_build_failure> Project_basic::rebuild_all(kernel::qStore& store) {
+  (void)bound_to(store);
+  return m_binding->rebuild_all();
+}
+
+std::vector<kernel::Missing_symbol> Project_basic::missing_symbols(kernel::qStore& store) {
+  (void)bound_to(store);
+  return m_binding->missing_symbols();
+}
+
 std::string Project_basic::text_of(kernel::qStore& store, std::string_view expression) {
   try {
     const basic_value value = bound_to(store).Evaluate(expression);

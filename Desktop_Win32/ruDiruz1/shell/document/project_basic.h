@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/basic/store/module_build.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
 
@@ -60,6 +61,11 @@ public:
   [[nodiscard]] bool debug_mode_locked() const noexcept { return m_interpreter->IsDebugModeLocked(); }
   // Empties a global variable of the project's Basic (nothing when it has none).
   void clear_global(std::string_view name);
+  // Every module of the store compiled again and loaded; answers those that do
+  // not compile.
+  std::vector<kernel::Module_build_failure> rebuild_all(kernel::qStore& store);
+  // The names the store's modules call that nothing defines.
+  [[nodiscard]] std::vector<kernel::Missing_symbol> missing_symbols(kernel::qStore& store);
   // The interpreter bound to the store, for views that run the project's script tools.
   [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter.get(); }

@@ -26,6 +26,10 @@ std::string repository_name_in_folder(const std::string& path, const std::string
   return rest;
 }
 
+std::string remove_repository_question(const std::string& name) {
+  return "Do you want to remove repository " + name + " from this project?";
+}
+
 std::string repository_update_refusal(const kernel::Repository_rewrite_check& check) {
   std::string text = "Unanable to update all repositories to the same version.\nThere are Read-Only files :\n";
   for (const auto& path : check.read_only) text += path + "\n";
@@ -80,6 +84,7 @@ bool Repository_commands::RemoveRepository() {
   const int chosen = m_host->choose_repository(names);
   // the first repository stays
   if (chosen <= 0 || static_cast<std::size_t>(chosen) >= names.size()) return false;
+  if (!m_host->ask_yes_no(remove_repository_question(names[static_cast<std::size_t>(chosen)]))) return false;
   m_host->commit_open_main_transaction();
   if (!m_archive->remove_repository(static_cast<std::size_t>(chosen) + 1)) {
     m_host->show_message("Repository " + names[static_cast<std::size_t>(chosen)] +

@@ -17,6 +17,10 @@ inline constexpr const char* text_repository_project_saved =
 inline constexpr const char* text_repositories_updated =
     "All repositories were updated to the same version.\nReopen this project and save it. FastLoad will be possible!";
 
+// Asked before a repository is taken out of the project: nothing is removed
+// without a Yes.
+[[nodiscard]] std::string remove_repository_question(const std::string& name);
+
 // The name of the repository file `path` when it lies in `folder` itself (not in
 // a folder below it); names and separators ignore case and slant. Empty otherwise.
 [[nodiscard]] std::string repository_name_in_folder(const std::string& path, const std::string& folder);
@@ -32,8 +36,9 @@ public:
   // File > Repository > Add (33082). True when the repository was added and the
   // project saved; the host is then asked to close the program.
   bool AddRepository();
-  // File > Repository > Remove (33083): the project no longer names the chosen
-  // repository (never the first); saved, and the program closes, as after an add.
+  // File > Repository > Remove (33083): after a Yes to the question, the project
+  // no longer names the chosen repository (never the first); saved, and the
+  // program closes, as after an add.
   bool RemoveRepository();
   // File > Repository > Update All Repositories (33145). True when every
   // repository file was written again.

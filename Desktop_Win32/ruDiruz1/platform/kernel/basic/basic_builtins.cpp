@@ -316,6 +316,8 @@ const std::unordered_map<std::string, builtin>& table() {
 
 }  // namespace
 
+bool is_basic_builtin(std::string_view name) { return table().count(basic_name_key(name)) != 0; }
+
 bool call_basic_builtin(std::string_view name, std::span<basic_value> args, Basic_runtime& runtime, basic_value& out) {
   const auto& t = table();
   auto it = t.find(basic_name_key(name));

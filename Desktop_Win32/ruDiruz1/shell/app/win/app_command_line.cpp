@@ -71,6 +71,11 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
       case Shell_step_kind::request_full_build:
         pDoc->RequestFullBuild(step.text);
         break;
+      case Shell_step_kind::rebuild_all_basic:
+        if (const std::size_t failed = pDoc->RebuildAllBasic(); failed > 0)
+          RecordFailure(batch_exit::step_failed, std::to_string(failed) + " module(s) do not compile: " +
+                                                     message_as_one_line(pDoc->InvariantOutput().text()));
+        break;
       case Shell_step_kind::rebuild_user_interface:
         pDoc->RebuildUserInterface();
         break;
@@ -93,7 +98,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
         global_app_state.set_state(Global_app_state::closing, true);
         return FALSE;
       default:
-        // Builds, scans and release dates belong to parts this program does not carry yet.
+        // Scans and release dates belong to parts this program does not carry yet.
         break;
     }
   }

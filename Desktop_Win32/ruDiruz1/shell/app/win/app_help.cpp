@@ -351,6 +351,14 @@ void CZeriVidApp::OnAppAbout() {
   g_bAboutBoxOpen = false;
 }
 
+void CZeriVidApp::ShowAboutBox() {
+  if (IsHeadless()) {
+    trace_line("about box: not shown in a batch");
+    return;
+  }
+  OnAppAbout();
+}
+
 void CZeriVidApp::StartOnlineSupport() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

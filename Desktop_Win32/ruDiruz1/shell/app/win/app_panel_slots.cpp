@@ -97,6 +97,7 @@ Panel_slot_host program_panels() {
     if (CEntityPropertySheet* sheet = panel(id); frame && sheet) frame->CVQMDIFrame::DeleteUserBar(sheet, 1);
   };
   host.ui_mode = [] { return static_cast<std::uint32_t>(GetUIMode()); };
+  host.set_ui_mode = [](std::uint32_t mode) { SetUIMode(mode); };
   host.dpi = [] {
     HDC screen = ::GetDC(nullptr);
     const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;

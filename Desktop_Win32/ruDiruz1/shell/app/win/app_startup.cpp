@@ -1,6 +1,9 @@
 // CZeriVidApp::InitInstance: the start-up steps in their order.
 #include "shell/app/win/zerivid_app.h"
 
+#include "assistance/user_informer.h"
+#include "dialogs/win/database_dialogs.h"
+
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -690,6 +693,11 @@ private:
 BOOL CZeriVidApp::InitInstance() {
   m_services = std::make_unique<Shell_services>();
   CRullerRasterData::show_message = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); };
+  // The informer's login prompt is the store login dialog over the main window.
+  informer.set_login_prompt([](std::string& user, std::string& password) {
+    CLoginDlg dialog(AfxGetMainWnd());
+    return dialog.Ask(user, password);
+  });
   // The active view's document becomes the application's data server.
   set_application_data_server(&GetApplicationServer());
   // Basic's "gui" measures the active explorer page

@@ -25,7 +25,12 @@
 #include "controls/pickers/close_queue.h"
 #include "assistance/process_monitor.h"
 #include "platform/kernel/basic/store/system_object.h"
+#include "dialogs/history.h"
+#include "dialogs/win/property_explorer.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/object_model/q_item.h"
 #include "script/system_objects/folder_slots.h"
+#include "shell/frame/win/zerivid_view.h"
 #include "script/system_objects/panel_slots.h"
 #include "script/system_objects/win/folder_picker.h"
 #include "script/system_objects/win/ole_item_slots.h"
@@ -263,6 +268,55 @@ Folder_slot_host program_folders() {
   return host;
 }
 
+// The history of the property explorer that holds the current document's
+// first view; null without one.
+CHistory* document_view_history() {
+  CZeriVidDoc* doc = current_thread_document();
+  if (!doc) return nullptr;
+  POSITION pos = doc->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CZeriVidView*>(doc->GetNextView(pos)) : nullptr;
+  CVQPropertyExplorer* explorer = view ? view->GetExplorer() : nullptr;
+  return explorer ? &explorer->GetHistory() : nullptr;
+}
+
+void add_history_system_slots(kernel::iSystem_ext& system) {
+  // Help of the focused window: its topic, the help itself (not in a batch
+  // nobody watches), and the context-help mode of the main window.
+  system.add_slot("GetFocusedHelpId", [](kernel::Slot_arguments&) {
+    CZeriVidApp* app = program_app();
+    std::string text_file;
+    return basic_value::from_int(app ? app->GetHelpTopicOfWindow(nullptr, text_file) : 0);
+  });
+  system.add_slot("ShowFocusedHelp", [](kernel::Slot_arguments&) {
+    if (CZeriVidApp* app = program_app(); app && !app->IsHeadless()) app->FindHelpTopicOfFocus(nullptr);
+    return basic_value();
+  });
+  system.add_slot("EnterContextHelp", [](kernel::Slot_arguments&) {
+    CWnd* main = AfxGetMainWnd();
+    const BOOL posted = main && main->m_hWnd ? ::PostMessageA(main->m_hWnd, WM_COMMAND, ID_CONTEXT_HELP, 0) : FALSE;
+    return basic_value::from_int(posted ? 1 : 0);
+  });
+  system.add_slot("ShowAboutBox", [](kernel::Slot_arguments&) {
+    if (CZeriVidApp* app = program_app()) app->ShowAboutBox();
+    return basic_value();
+  });
+  system.add_slot("HistoryCount", [](kernel::Slot_arguments&) {
+    const CHistory* history = document_view_history();
+    return basic_value::from_int(history ? history->GetCount() : 0);
+  });
+  system.add_slot("HistoryGetItem", [](kernel::Slot_arguments& a) {
+    const CHistory* history = document_view_history();
+    if (!history) return basic_value::nothing();
+    const std::int32_t index = a.number(0);
+    if (index < 0 || index >= history->GetCount())
+      throw basic_exeption(0, "HistoryGetItem - index out of range.");
+    kernel::qItem* item = history->GetItemAtIndex(index);
+    Viz_interpreter* basic = thread_interpreter();
+    if (!item || !basic || !basic->object_binder()) return basic_value::nothing();
+    return basic_value::from_object(basic->object_binder()->bind(*item));
+  });
+}
+
 // The desktop's Basic "system" object, made before the application object
 // starts and kept for the whole run.
 bool create_desktop_system_object() {
@@ -273,6 +327,7 @@ bool create_desktop_system_object() {
   add_folder_system_slots(*system, program_folders());
   add_panel_system_slots(*system, program_panels());
   add_ole_item_system_slots(*system);
+  add_history_system_slots(*system);
   add_folder_picker_system_slot(*system, [] {
     const CZeriVidApp* app = program_app();
     return app ? app->GetExeDirectory() : std::string();

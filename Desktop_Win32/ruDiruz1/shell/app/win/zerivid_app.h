@@ -154,6 +154,8 @@ public:
   // A batch run (any batch switch) waits for no one: message boxes go to the error
   // log and standard error. It ends when the start-up ends without "q".
   [[nodiscard]] bool IsHeadless() const noexcept override { return m_bHeadless; }
+  // The About box, as Help > About runs it; a batch nobody watches shows none.
+  void ShowAboutBox();
   void SetHeadless(bool headless) noexcept { m_bHeadless = headless; }
   // The first failure of the run decides its exit status (batch_exit) and cause.
   void RecordFailure(int exitCode, const std::string& cause);

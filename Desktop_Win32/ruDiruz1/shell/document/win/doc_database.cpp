@@ -23,6 +23,7 @@
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
 #include "shell/settings/abstract_ini_settings.h"
+#include "shell/settings/app_ini_settings.h"
 #include "shell/settings/data_sources.h"
 
 namespace {
@@ -160,8 +161,7 @@ void CZeriVidDoc::ReportRefusedCheckOut(const std::string& text) {
 
 bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
   if (headless()) return false;
-  CLoginDlg dialog(AfxGetMainWnd());
-  return dialog.Ask(user, password);
+  return informer.show_login_msg_box(user, password) == 0;
 }
 
 void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
@@ -379,6 +379,19 @@ std::optional<std::uint32_t> ini_number(CAbstractIniSettings* settings, const ch
   return static_cast<std::uint32_t>(value);
 }
 
+// A size chosen in "Database options" goes into the settings file, which is
+// written again at once; a file that was not read is neither made nor replaced.
+void remember_db_options(std::optional<std::uint32_t> cache_size, std::optional<std::uint32_t> read_buffer) {
+  CAbstractIniSettings* settings = GetIniSettings();
+  if (!store_db_options(settings, cache_size, read_buffer)) return;
+  auto* file = dynamic_cast<CAppIniSettings*>(settings);
+  if (!file) return;
+  if (file->SaveXml())
+    trace_line("database options written to " + file->FilePath());
+  else
+    trace_line("database options not written: the settings file " + file->FilePath() + " could not be replaced");
+}
+
 std::string windows_name(BOOL (*read)(LPWSTR, LPDWORD)) {
   wchar_t buffer[256] = {};
   DWORD size = 256;
@@ -510,6 +523,9 @@ Db_options_source CZeriVidDoc::GetDbOptionsSource() const {
   source.user_name = m_strCurrentUserName.empty() ? windows_name(read_user_name) : m_strCurrentUserName;
   source.computer_name = m_strCurrentComputerName.empty() ? windows_name(read_computer_name) : m_strCurrentComputerName;
   source.refresh_rate_ms = m_nItemRefreshRate;
+  const Stored_db_options stored = stored_db_options(GetIniSettings());
+  if (stored.cache_size) source.stored_cache_size = static_cast<int>(std::min<std::uint32_t>(*stored.cache_size, INT32_MAX));
+  if (stored.read_buffer) source.stored_read_buffer = static_cast<int>(std::min<std::uint32_t>(*stored.read_buffer, INT32_MAX));
   return source;
 }
 
@@ -533,11 +549,12 @@ void CZeriVidDoc::OnDatabaseSettings() {
     m_strCurrentComputerName = chosen.computer_name;
     m_strCurrentUserName = chosen.user_name;
   }
-  // A cache size the user changed holds for the session: applied now and at
-  // each login. The dialog shows a fixed size, not the one in use, so an
-  // untouched field changes nothing.
+  // A cache size the user changed is applied now and at each login, and kept in
+  // the settings file for later sessions. The dialog shows the stored size (a
+  // fixed one without it), so an untouched field changes nothing.
   if (chosen.cache_size != db_options_of(source).cache_size) {
     m_nChosenCacheSize = static_cast<std::uint32_t>(std::max(chosen.cache_size, 0));
+    remember_db_options(m_nChosenCacheSize, std::nullopt);
     LoadDBSettings();
   }
   trace_line("database options: mode " + std::to_string(chosen.access_mode) + ", cache " +
@@ -563,6 +580,8 @@ void CZeriVidDoc::ShowUserDBSettings() {
       m_nChosenCacheSize = static_cast<std::uint32_t>(std::max(chosen.cache_size, 0));
     if (chosen.read_buffer != shown.read_buffer)
       m_nChosenReadBuffer = static_cast<std::uint32_t>(std::max(chosen.read_buffer, 0));
+    remember_db_options(chosen.cache_size != shown.cache_size ? m_nChosenCacheSize : std::nullopt,
+                        chosen.read_buffer != shown.read_buffer ? m_nChosenReadBuffer : std::nullopt);
     LoadDBSettings();
   }
   if (iDocument_frame* frame = get_document_frame()) frame->SetStatusText("Saving project file");
@@ -578,9 +597,9 @@ bool CZeriVidDoc::LoadDBSettings() {
     ::RegCloseKey(key);
   }
   CAbstractIniSettings* settings = GetIniSettings();
-  sources.ini_cache = ini_number(settings, "CacheSize");
+  sources.ini_cache = ini_number(settings, db_settings_file::cache_size);
   sources.ini_lock_timeout_ms = ini_number(settings, "DBEraseOldLocksTimeout");
-  sources.ini_buffer = ini_number(settings, "ReadBuffer");
+  sources.ini_buffer = ini_number(settings, db_settings_file::read_buffer);
   sources.ini_ping_interval_ms = ini_number(settings, "DBPingInterval");
   sources.ini_erase_locks_interval_ms = ini_number(settings, "DBEraseOldLocksInterval");
   sources.chosen_cache = m_nChosenCacheSize;

@@ -2,6 +2,7 @@
 // Basic, the rebuild of its user interface and the build output window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/win/dialog_entry_points.h"
@@ -48,7 +49,38 @@ void CZeriVidDoc::BuildProject() {
     ~End_wait() { doc.EndWaitCursor(); }
   } end_wait{*this};
   const std::size_t failed = build_project_into(m_services.archive.store(), m_invariantOutput);
+  m_missingSymbols = kernel::missing_symbols_report(m_basic.missing_symbols(m_services.archive.store()));
+  m_bDebugInfoBuilt = viz_build_settings[build_setting::debug_info] != 0;
   trace_line("build: " + std::to_string(failed) + " module(s) do not compile");
+}
+
+Linking_state CZeriVidDoc::GetLinkingState() const {
+  // nothing built in this session: the code is as it was loaded
+  return {m_missingSymbols,
+          !m_bDebugInfoBuilt || (viz_build_settings[build_setting::debug_info] != 0) == *m_bDebugInfoBuilt};
+}
+
+void CZeriVidDoc::OnShowLinkingErrors() {
+  m_invariantOutput.clear();
+  m_invariantOutput.add(linking_errors_text(GetLinkingState()));
+  std::string title = "Linking errors";
+  (void)ShowInvariantOutput(title);
+}
+
+void CZeriVidDoc::OnUpdateShowLinkingErrors(CCmdUI* pCmdUI) {
+  const bool reported = linking_errors_reported(GetLinkingState());
+  pCmdUI->Enable(reported ? TRUE : FALSE);
+  pCmdUI->SetCheck(reported ? 1 : 0);
+}
+
+std::size_t CZeriVidDoc::RebuildAllBasic() {
+  const std::vector<kernel::Module_build_failure> failures = m_basic.rebuild_all(m_services.archive.store());
+  m_invariantOutput.clear();
+  m_invariantOutput.add(build_output_lines(failures));
+  m_missingSymbols = kernel::missing_symbols_report(m_basic.missing_symbols(m_services.archive.store()));
+  m_bDebugInfoBuilt = viz_build_settings[build_setting::debug_info] != 0;
+  trace_line("rebuild: " + std::to_string(failures.size()) + " module(s) do not compile");
+  return failures.size();
 }
 
 void CZeriVidDoc::RebuildUserInterface() {

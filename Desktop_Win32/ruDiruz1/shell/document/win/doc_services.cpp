@@ -66,6 +66,13 @@ std::string CZeriVidDoc::GetHelpFilePath() const {
   return app ? app->DefaultHelpFile() : std::string();
 }
 
+void CZeriVidDoc::SetDocumentName(const std::string& name) {
+  if (name.empty()) return;
+  SetTitle(name.c_str());
+  SetPathName((default_project_path() + name).c_str(), FALSE);
+  refresh_frame_title();
+}
+
 bool CZeriVidDoc::ReportError(std::int32_t code, bool reported) {
   m_fileReporter.Start(code);
   return reported;

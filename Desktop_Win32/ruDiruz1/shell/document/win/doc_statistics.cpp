@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "assistance/user_informer.h"
 #include "controls/views/win/info_bar.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
@@ -236,6 +237,34 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     trace_line("info bar template " + std::to_string(key) + ": " + std::to_string(bars) + " bars");
     return long_value(static_cast<std::int32_t>(key));
   });
+  // The document's help file, opened by the help commands, and a second help text.
+  system.add_slot("SetHelpFile", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->SetHelpFilePath(a.text(0));
+    return basic_value();
+  });
+  system.add_slot("SetDocumentHelpText", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->SetDocumentHelpText(a.text(0));
+    return basic_value();
+  });
+  system.add_slot("SetDocumentName", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->SetDocumentName(a.text(0));
+    return basic_value();
+  });
+  // Where a script would invalidate every sensor: refused with a message.
+  system.add_slot("ReportSensorsLocked", [](Slot_arguments&) {
+    return long_value(static_cast<std::int32_t>(informer.message_box("Invalidate all sensors locked", 0)));
+  });
+  // The toolbar layout into the user-settings presentation, and back from it.
+  system.add_slot("SaveUserToolbars", [](Slot_arguments&) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->SaveToolbarPreset();
+    return basic_value();
+  });
+  system.add_slot("LoadUserToolbars", [](Slot_arguments&) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->LoadToolbarPreset(true);
+    return basic_value();
+  });
+  system.add_slot("ReservedH", [](Slot_arguments&) { return long_value(0); });
+  system.add_slot("ReservedL", [](Slot_arguments&) { return basic_value(); });
   add_tray_system_slots(system);
   add_picture_system_slots(system);
   add_sheet_system_slots(system);

@@ -180,11 +180,16 @@ public:
   // --- developer build (doc_developer.cpp) ---
   // Compiles the project's modules into the build output; refused in the RealTypes state.
   virtual void BuildProject();
+  // Every compiled module of the project made again from its text (the "b" switches);
+  // what does not compile goes to the build output. Answers how many failed.
+  std::size_t RebuildAllBasic();
   // The user interface made again from the project's definitions: bars, pages, explorers.
   virtual void RebuildUserInterface();
   // The build output in its repository window; false when there is no item to show it on.
   virtual bool ShowInvariantOutput(std::string& title);
   [[nodiscard]] const Invariant_output& InvariantOutput() const noexcept { return m_invariantOutput; }
+  // What "Linking errors" shows: the last build's missing symbols and the debug information's state.
+  [[nodiscard]] Linking_state GetLinkingState() const;
   // "Find in project files": the text and the switches asked for, then every line of the
   // project's sources that holds the text, in the build output window.
   void FindInBasicFiles();
@@ -334,6 +339,10 @@ public:
   [[nodiscard]] std::string GetDesktopPresentation() const;
   [[nodiscard]] std::string GetHelpFilePath() const;
   void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
+  // A second help text Basic keeps with the document; nothing reads it.
+  void SetDocumentHelpText(std::string text) { m_strDocumentHelpText = std::move(text); }
+  // Basic's name for the document: its title, and its path in the default project folder.
+  void SetDocumentName(const std::string& name);
   void ExecuteMenuAction(UINT id);
   // The keys of the project and its repositories ("sysShortcut" items): a key's
   // statement runs as one step, after the open editors wrote back what they hold.
@@ -499,6 +508,8 @@ protected:
   afx_msg void OnEditRedo();
   // The build notifications, and every notification waiting, in the build output window.
   afx_msg void OnShowInvariantNotifications();
+  afx_msg void OnShowLinkingErrors();
+  afx_msg void OnUpdateShowLinkingErrors(CCmdUI* pCmdUI);
   afx_msg void OnShowAllNotifications();
   afx_msg void OnFindInBasicFiles() { FindInBasicFiles(); }
   // The changes are taken in: what the last build said is forgotten.
@@ -644,6 +655,7 @@ private:
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
   std::string m_strHelpFile;
+  std::string m_strDocumentHelpText;
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
   Database_project m_database;
@@ -666,6 +678,8 @@ private:
   int m_nDeveloperState = 0;
   int m_nBuildState = 0;
   Invariant_output m_invariantOutput;
+  std::string m_missingSymbols;  // the last build's report of names nothing defines
+  std::optional<bool> m_bDebugInfoBuilt;  // "Create debug info" as the last build found it
   // The item the output window shows: the store's settings, else one of the
   // window's own (`made` deletes it).
   kernel::qItem* build_output_item(const std::string& text, std::shared_ptr<void>& made);

@@ -144,3 +144,14 @@ TEST_F(Repositories, AnActivitysDurationFollowsTheDatesBasicGivesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped repositories' modules call nothing that is not defined: the
+// linking check finds no false missing symbol in them.
+TEST_F(Repositories, TheShippedModulesHaveNoMissingSymbols) {
+  const std::vector<Missing_symbol> missing = host.missing_symbols();
+  EXPECT_TRUE(missing.empty()) << missing_symbols_report(missing);
+}
+
+}  // namespace

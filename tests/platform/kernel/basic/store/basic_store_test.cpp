@@ -331,6 +331,47 @@ TEST_F(Store_basic, ChangedModulesAreCompiledAgain) {
   EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_int(42));
 }
 
+TEST_F(Store_basic, RebuildAllCompilesEveryModuleAgainAndAnswersTheBrokenOnes) {
+  EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_string("goto Dig"));
+  const basic_module_ref before = vi.runtime().find_module("Navigation");
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(vi.runtime().find_module("Common"));
+  EXPECT_TRUE(host.rebuild_all().empty());
+  // unchanged text, new code; a module never called is loaded too
+  EXPECT_NE(vi.runtime().find_module("Navigation").get(), before.get());
+  EXPECT_TRUE(vi.runtime().find_module("Common"));
+  // A module that does not compile is named and defines nothing until mended.
+  store.set_property(*nav, "Source", Property_value("Function sys_OnGotoItem(\n"));
+  const std::vector<Module_build_failure> failures = host.rebuild_all();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].module, "Navigation");
+  EXPECT_FALSE(failures[0].error.empty());
+  EXPECT_FALSE(vi.runtime().find_module("Navigation"));
+  EXPECT_TRUE(vi.runtime().find_module("Common"));
+}
+
+TEST_F(Store_basic, MissingSymbolsAreTheCallsNothingAnswers) {
+  qItem* uses = store.create_item(*store.GetEntityType("sysModule"), "Uses");
+  store.set_property(*uses, "Source", Property_value(R"(Public Table
+Function Check(x)
+  Check = Len(x) & DescribeAny() & Table(1) & Red(0)
+  Check = Check & Nowhere(1)
+  Check = Check & Nowhere(2) & NOWHERE2()
+End Function
+)"));
+  const std::vector<Missing_symbol> missing = host.missing_symbols();
+  // a builtin, another module's procedure, a public variable and a store item
+  // name resolve; an unknown name is told once per module, with its line
+  ASSERT_EQ(missing.size(), 2u) << missing_symbols_report(missing);
+  EXPECT_EQ(missing[0], (Missing_symbol{"Uses", 4, "Nowhere"}));
+  EXPECT_EQ(missing[1].name, "NOWHERE2");
+  EXPECT_EQ(missing_symbols_report({missing[0]}), "Module Uses, line 4: unknown procedure 'Nowhere'\n");
+  // defining it clears it
+  qItem* more = store.create_item(*store.GetEntityType("sysModule"), "More");
+  store.set_property(*more, "Source", Property_value("Sub Nowhere(n)\nEnd Sub\nSub Nowhere2()\nEnd Sub\n"));
+  EXPECT_TRUE(host.missing_symbols().empty());
+}
+
 TEST_F(Store_basic, MethodErrors) {
   activity->add_method({"Lost", "NoSuchProcedure", "Navigation"});
   activity->add_method({"Orphan", "Orphan", "NoSuchModule"});

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/basic/basic_builtins.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/items_path.h"
@@ -369,6 +372,78 @@ std::string Basic_store::loaded_after(const qItem& module) const {
 
 void Basic_store::load_repository_modules() {
   for_each_module_item([&](qItem& item, std::string_view) { load_repository_module(std::string(item.GetName())); });
+}
+
+std::vector<Module_build_failure> Basic_store::rebuild_all() {
+  (void)follow_modules();
+  std::vector<Module_build_failure> failures;
+  for_each_module_item([&](qItem& item, std::string_view) {
+    const std::string name(item.GetName());
+    const std::optional<std::string_view> text = module_text(*m_store, item);
+    if (!text || module_runs(name)) return;
+    try {
+      (void)m_runtime->load_module(name, *text, loaded_after(item));
+      m_loaded_sources[fold_name(name)] = std::string(*text);
+    } catch (const basic_exeption& e) {
+      // as when its text changes: it defines nothing until it is mended
+      if (m_runtime->find_module(name)) m_runtime->unload_module(name);
+      m_loaded_sources.erase(fold_name(name));
+      failures.push_back({name, e.what()});
+    }
+  });
+  return failures;
+}
+
+std::vector<Missing_symbol> Basic_store::missing_symbols() const {
+  std::vector<basic_module_ref> modules;
+  for_each_module_item([&](qItem& item, std::string_view) {
+    const std::optional<std::string_view> text = module_text(*m_store, item);
+    if (!text) return;
+    try {
+      modules.push_back(compile_basic_module(item.GetName(), *text));
+    } catch (const basic_exeption&) {
+      // the build names it
+    }
+  });
+  std::unordered_set<std::string> defined;
+  for (const basic_module_ref& m : modules) {
+    for (const auto& p : m->procedures)
+      if (p && p->type_name.empty() && !p->is_private &&
+          (p->kind == procedure_kind::sub || p->kind == procedure_kind::function))
+        defined.insert(basic_name_key(p->name));
+    for (std::size_t i = 0; i < m->variable_names.size(); ++i)
+      if (i < m->variable_public.size() && m->variable_public[i]) defined.insert(basic_name_key(m->variable_names[i]));
+  }
+  std::vector<Missing_symbol> missing;
+  for (const basic_module_ref& m : modules) {
+    std::unordered_set<std::string> said;  // a name once per module
+    const auto check = [&](const Basic_procedure& p) {
+      for (std::size_t i = 0; i < p.code.size(); ++i) {
+        const vm_instruction& in = p.code[i];
+        if (in.op != vm_op::call_name || in.a < 0 || static_cast<std::size_t>(in.a) >= m->names.size()) continue;
+        const std::string& name = m->names[static_cast<std::size_t>(in.a)];
+        const std::string key = basic_name_key(name);
+        if (defined.count(key) || said.count(key) || is_basic_builtin(name) || m->find_procedure(name) ||
+            m->find_variable(name) >= 0)
+          continue;
+        if (m_runtime->variable(name) || m_runtime->script_object(name)) continue;
+        if (const qItem* item = m_store->GetQItem(name); item && !item->is_deleted()) continue;
+        said.insert(key);
+        missing.push_back({m->name, i < p.lines.size() ? p.lines[i] : p.first_line, name});
+      }
+    };
+    for (const auto& p : m->procedures)
+      if (p) check(*p);
+    if (m->initializer) check(*m->initializer);
+  }
+  return missing;
+}
+
+std::string missing_symbols_report(const std::vector<Missing_symbol>& missing) {
+  std::string text;
+  for (const Missing_symbol& s : missing)
+    text += "Module " + s.module + ", line " + std::to_string(s.line) + ": unknown procedure '" + s.name + "'\n";
+  return text;
 }
 
 void Basic_store::load_all_modules() {

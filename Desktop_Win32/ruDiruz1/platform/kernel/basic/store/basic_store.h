@@ -16,6 +16,7 @@
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store/module_build.h"
 #include "platform/kernel/object_model/q_store.h"
 
 class Viz_interpreter;
@@ -132,6 +133,14 @@ public:
   bool call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result);
 
   bool resolve_global(std::string_view name, basic_value& out) override;
+  // Every module item compiled again from its text and loaded, changed or not
+  // (one whose procedure runs keeps its code). Those that do not compile are
+  // unloaded, as a changed text that does not compile is, and answered with
+  // the compiler's words.
+  std::vector<Module_build_failure> rebuild_all();
+  // The names the module items call that nothing defines, module by module in
+  // the name lookup's order; modules that do not compile are left out.
+  [[nodiscard]] std::vector<Missing_symbol> missing_symbols() const;
   // Every module item not loaded yet; those that do not compile are left out.
   void load_all_modules() override;
   // A global procedure of a module item: loaded on its first call, loaded again
