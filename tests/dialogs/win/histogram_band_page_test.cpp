@@ -138,6 +138,19 @@ TEST_F(Chart_band, TheCrewsBarsLieUnderTheChartsDatesAlsoZoomedAndScrolled) {
   const Vu_rect device = chart->GetArea()->AreaLP2Medium(r);
   const Vu_rect under{first.start_pos + 1, device.top, first.end_pos - 1, device.bottom};
   EXPECT_GT(pixel_test::count_where(*pixels, under, [&](COLORREF c) { return c == first.color; }), 20);
+  // a line of the chart's multi-chart: its label in the line's strip, the first days' bars clear of it
+  ASSERT_NE(band->attached_line(), nullptr);
+  EXPECT_EQ(band->label(), "Crews");
+  const Vu_rect strip = chart->GetArea()->AreaLP2Medium(band->GetLegendRect(chart->GetArea(), false));
+  ASSERT_FALSE(strip.is_empty());
+  EXPECT_EQ(strip.top, device.top);
+  EXPECT_GT(pixel_test::count_where(*pixels, {strip.left, strip.top, strip.left + 60, strip.bottom},
+                                    [](COLORREF c) { return c == RGB(0x20, 0x20, 0x20); }),
+            10);
+  const std::int32_t middle = (strip.bottom + device.bottom) / 2;
+  const Vu_rect first_days{first.start_pos + 1, middle - 5, first.start_pos + 5, middle + 5};
+  EXPECT_EQ(pixel_test::count_where(*pixels, first_days, [&](COLORREF c) { return c == first.color; }),
+            first_days.width() * first_days.height());
   // the tip of a point of that bar is its value
   std::string tip;
   for (std::int32_t y = device.top; y < device.bottom && tip.find(": 3") == std::string::npos; ++y)
@@ -192,6 +205,20 @@ TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
   click(chart->m_hWnd, button);
   (void)picture(*chart);
   EXPECT_EQ(band->computations(), shown + 1);
+}
+
+TEST_F(Chart_band, ABandOfNoChartLineIsNotDrawn) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  // the band's line taken away: laid out anew, the band is detached
+  edit([&] { store->set_property(*store->GetQItem("RoadChartCrews"), "Line", Property_value(kernel::Item_id{})); });
+  settle();
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->attached_line(), nullptr);
+  EXPECT_FALSE(band->CanBeDrawn(*chart->GetArea()));
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), 0);
 }
 
 TEST_F(Chart_band, AHiddenBandLeavesTheChartItsWholeHeight) {
