@@ -207,6 +207,23 @@ TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
   EXPECT_EQ(band->computations(), shown + 1);
 }
 
+TEST_F(Chart_band, TheProjectsCalendarTakenAwayComputesTheBandAnew) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  (void)picture(*chart);
+  // the road works by its calendar
+  EXPECT_EQ(band->host()->frame().calendar_mode(), 1);
+  const Presentation_contract* before = band->host()->frame().contract().get();
+  edit([&] { store->set_property(*store->GetQItem("Road"), "Calendar", Property_value(kernel::Item_id{})); });
+  settle();
+  (void)picture(*chart);
+  EXPECT_EQ(band->host()->frame().calendar_mode(), 0);
+  // a fresh contract, not the rows read again
+  EXPECT_NE(band->host()->frame().contract().get(), before);
+}
+
 TEST_F(Chart_band, ABandOfNoChartLineIsNotDrawn) {
   CKavraDrawingCtrl* chart = open_road_chart();
   ASSERT_NE(chart, nullptr);

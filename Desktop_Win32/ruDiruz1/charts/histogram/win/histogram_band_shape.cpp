@@ -90,6 +90,14 @@ void Histogram_shape::attach_line() {
     SetMultiChartPartData(nullptr, nullptr);
 }
 
+std::int32_t Histogram_shape::project_calendar_mode() const {
+  const CTimeLocChartManager* m = chart_manager();
+  const kernel::qItem* chart = m ? m->chart_item() : nullptr;
+  const kernel::qItem* project = chart ? chart->get_property_item("Project") : nullptr;
+  return project && project->GetType().get_property_index("Calendar") >= 0 && project->get_property_item("Calendar") ? 1
+                                                                                                                    : 0;
+}
+
 Presentation_contract* Histogram_shape::part_contract() {
   return m_host ? m_host->frame().contract().get() : nullptr;
 }
@@ -152,6 +160,11 @@ void Histogram_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
       if (mode != histogram_mode::cost_by_time && mode != histogram_mode::resource_by_time) return false;
       return band_time_axis(*m, [&area](Vu_point p) { return area.AreaLP2Medium(p); }, axis);
     });
+    // the chart's calendar mode (1: its project works by a calendar); a change computes the band anew
+    if (const std::int32_t calendar = project_calendar_mode(); calendar != m_host->frame().calendar_mode()) {
+      m_host->frame().set_calendar_mode(calendar);
+      m_refresh = true;
+    }
     if (m_refresh) {
       m_refresh = false;
       m_host->refresh(&canvas);

@@ -43,6 +43,8 @@ public:
   void setup_done(std::int32_t outcome) override;
   // The band's label: its histogram's lane or series names, ", " between them.
   [[nodiscard]] std::string label() const;
+  // 1 when the chart's project works by a calendar ("Calendar"), else 0.
+  [[nodiscard]] std::int32_t project_calendar_mode() const;
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] bool CanBeDrawn(const CDrawArea& area) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
