@@ -13,6 +13,7 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
+#include "charts/histogram/histogram_tool_ext.h"
 #include "charts/histogram/win/histogram_band_shape.h"
 #include "charts/xy/win/drawing_control.h"
 #include "dialogs/standard_graphics_tools.h"
@@ -22,6 +23,7 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
+#include "spreadsheet/window/column_editor.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -205,6 +207,55 @@ TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
   click(chart->m_hWnd, button);
   (void)picture(*chart);
   EXPECT_EQ(band->computations(), shown + 1);
+}
+
+// The column editor's window in place of its dialog: it counts its runs and
+// the columns it was shown, and ends as told.
+struct Scripted_editor_window : iColumn_editor_window {
+  static inline int runs = 0;
+  static inline std::size_t columns = 0;
+  static inline bool apply = false;
+  bool run(Column_editor& editor) override {
+    ++runs;
+    columns = editor.listed_row_count();
+    return apply;
+  }
+};
+
+TEST_F(Chart_band, ADoubleClickOpensTheColumnEditorOfTheBandsPresentation) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  (void)picture(*chart);
+  const int computed = band->computations();
+  const Vu_rect device = chart->GetArea()->AreaLP2Medium(band->GetRect(chart->GetArea(), false));
+  const POINT at{(device.left + device.right) / 2, device.bottom - 5};
+  install_histogram_tool();
+  histogram_tool_ext().set_setup_window(
+      []() -> std::unique_ptr<iColumn_editor_window> { return std::make_unique<Scripted_editor_window>(); });
+  Scripted_editor_window::runs = 0;
+  Scripted_editor_window::apply = false;
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  // the editor over the band's presentation, its columns listed
+  EXPECT_EQ(Scripted_editor_window::runs, 1);
+  EXPECT_GT(Scripted_editor_window::columns, 0u);
+  // cancelled: the band is not computed anew
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), computed);
+  // applied: the band computes anew
+  Scripted_editor_window::apply = true;
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), computed + 1);
 }
 
 TEST_F(Chart_band, TheProjectsCalendarTakenAwayComputesTheBandAnew) {
