@@ -13,6 +13,7 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
+#include "charts/histogram/histogram_tool_ext.h"
 #include "charts/histogram/win/histogram_band_shape.h"
 #include "charts/xy/win/drawing_control.h"
 #include "dialogs/standard_graphics_tools.h"
@@ -22,6 +23,7 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
+#include "spreadsheet/window/column_editor.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/window_pixels.h"
@@ -138,6 +140,19 @@ TEST_F(Chart_band, TheCrewsBarsLieUnderTheChartsDatesAlsoZoomedAndScrolled) {
   const Vu_rect device = chart->GetArea()->AreaLP2Medium(r);
   const Vu_rect under{first.start_pos + 1, device.top, first.end_pos - 1, device.bottom};
   EXPECT_GT(pixel_test::count_where(*pixels, under, [&](COLORREF c) { return c == first.color; }), 20);
+  // a line of the chart's multi-chart: its label in the line's strip, the first days' bars clear of it
+  ASSERT_NE(band->attached_line(), nullptr);
+  EXPECT_EQ(band->label(), "Crews");
+  const Vu_rect strip = chart->GetArea()->AreaLP2Medium(band->GetLegendRect(chart->GetArea(), false));
+  ASSERT_FALSE(strip.is_empty());
+  EXPECT_EQ(strip.top, device.top);
+  EXPECT_GT(pixel_test::count_where(*pixels, {strip.left, strip.top, strip.left + 60, strip.bottom},
+                                    [](COLORREF c) { return c == RGB(0x20, 0x20, 0x20); }),
+            10);
+  const std::int32_t middle = (strip.bottom + device.bottom) / 2;
+  const Vu_rect first_days{first.start_pos + 1, middle - 5, first.start_pos + 5, middle + 5};
+  EXPECT_EQ(pixel_test::count_where(*pixels, first_days, [&](COLORREF c) { return c == first.color; }),
+            first_days.width() * first_days.height());
   // the tip of a point of that bar is its value
   std::string tip;
   for (std::int32_t y = device.top; y < device.bottom && tip.find(": 3") == std::string::npos; ++y)
@@ -192,6 +207,86 @@ TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
   click(chart->m_hWnd, button);
   (void)picture(*chart);
   EXPECT_EQ(band->computations(), shown + 1);
+}
+
+// The column editor's window in place of its dialog: it counts its runs and
+// the columns it was shown, and ends as told.
+struct Scripted_editor_window : iColumn_editor_window {
+  static inline int runs = 0;
+  static inline std::size_t columns = 0;
+  static inline bool apply = false;
+  bool run(Column_editor& editor) override {
+    ++runs;
+    columns = editor.listed_row_count();
+    return apply;
+  }
+};
+
+TEST_F(Chart_band, ADoubleClickOpensTheColumnEditorOfTheBandsPresentation) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  (void)picture(*chart);
+  const int computed = band->computations();
+  const Vu_rect device = chart->GetArea()->AreaLP2Medium(band->GetRect(chart->GetArea(), false));
+  const POINT at{(device.left + device.right) / 2, device.bottom - 5};
+  install_histogram_tool();
+  histogram_tool_ext().set_setup_window(
+      []() -> std::unique_ptr<iColumn_editor_window> { return std::make_unique<Scripted_editor_window>(); });
+  Scripted_editor_window::runs = 0;
+  Scripted_editor_window::apply = false;
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  // the editor over the band's presentation, its columns listed
+  EXPECT_EQ(Scripted_editor_window::runs, 1);
+  EXPECT_GT(Scripted_editor_window::columns, 0u);
+  // cancelled: the band is not computed anew
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), computed);
+  // applied: the band computes anew
+  Scripted_editor_window::apply = true;
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageA(chart->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  pump();
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), computed + 1);
+}
+
+TEST_F(Chart_band, TheProjectsCalendarTakenAwayComputesTheBandAnew) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  (void)picture(*chart);
+  // the road works by its calendar
+  EXPECT_EQ(band->host()->frame().calendar_mode(), 1);
+  const Presentation_contract* before = band->host()->frame().contract().get();
+  edit([&] { store->set_property(*store->GetQItem("Road"), "Calendar", Property_value(kernel::Item_id{})); });
+  settle();
+  (void)picture(*chart);
+  EXPECT_EQ(band->host()->frame().calendar_mode(), 0);
+  // a fresh contract, not the rows read again
+  EXPECT_NE(band->host()->frame().contract().get(), before);
+}
+
+TEST_F(Chart_band, ABandOfNoChartLineIsNotDrawn) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  // the band's line taken away: laid out anew, the band is detached
+  edit([&] { store->set_property(*store->GetQItem("RoadChartCrews"), "Line", Property_value(kernel::Item_id{})); });
+  settle();
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->attached_line(), nullptr);
+  EXPECT_FALSE(band->CanBeDrawn(*chart->GetArea()));
+  (void)picture(*chart);
+  EXPECT_EQ(band->computations(), 0);
 }
 
 TEST_F(Chart_band, AHiddenBandLeavesTheChartItsWholeHeight) {

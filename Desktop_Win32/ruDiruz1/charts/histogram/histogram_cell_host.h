@@ -41,6 +41,12 @@ public:
   void set_size(std::int32_t width, std::int32_t height) noexcept { m_rect = {0, 0, width, height}; }
   // The histogram at a place of the canvas (a band under a chart).
   void set_rect(const Vu_rect& rect) noexcept { m_rect = rect; }
+  // The part of it the periods line up with (empty: the whole rectangle),
+  // and whether the legends lie outside it (in the host's own place).
+  void set_area(const Vu_rect& area, bool legend_outside) noexcept {
+    m_area = area;
+    m_legend_outside = legend_outside;
+  }
   // Places the periods along an axis of the host's (a chart's time axis):
   // it sets the axis and answers true, or answers false to have them spread
   // over the grid area as in a cell. None: spread.
@@ -86,7 +92,8 @@ public:
     if (m_redraw) m_redraw();
   }
   [[nodiscard]] Vu_rect get_band_rect() override { return m_rect; }
-  [[nodiscard]] Vu_rect get_area_rect() override { return m_rect; }
+  [[nodiscard]] Vu_rect get_area_rect() override { return m_area.is_empty() ? m_rect : m_area; }
+  [[nodiscard]] bool legend_outside() override { return m_legend_outside; }
 
 private:
   // Spreads the accumulator's periods over the grid area of the layout.
@@ -96,6 +103,8 @@ private:
   bool run_compute(Vu_canvas* measure);
 
   Vu_rect m_rect;
+  Vu_rect m_area;
+  bool m_legend_outside = false;
   std::function<void()> m_redraw;
   Axis_source m_axis_source;
   CMultiLayerCalcManager m_axis;

@@ -47,6 +47,9 @@ public:
   [[nodiscard]] virtual CDrawArea* get_draw_area() { return nullptr; }
   [[nodiscard]] virtual int get_saved_dc() { return 0; }
   [[nodiscard]] virtual bool can_draw() { return true; }
+  // The host has a place for the legends outside the histogram's area (a
+  // multi-chart's label strip): the plot takes the whole area.
+  [[nodiscard]] virtual bool legend_outside() { return false; }
 };
 
 // What the frame opens its presentation resolvers with.

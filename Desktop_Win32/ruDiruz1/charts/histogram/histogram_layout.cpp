@@ -274,6 +274,7 @@ void prepare_value_labels(Cost_histogram_data& d, Vu_canvas* dc) {
   in.summary_lines = lines;
   in.line_size = d.label_size;
   in.flags = d.flags & 0xFF;
+  if (d.holder && d.holder->legend_outside()) in.flags |= cost_flag::legend_outside;
   in.left_legend_width = d.left_legend_width;
   in.right_legend_width = d.right_legend_width;
   layout_areas(d, in);
@@ -282,6 +283,7 @@ void prepare_value_labels(Cost_histogram_data& d, Vu_canvas* dc) {
 void prepare_resource_layout(Resource_histogram_data& d) {
   Histogram_layout_input in = histogram_layout_input(d.holder);
   in.flags = d.flags;
+  if (d.holder && d.holder->legend_outside()) in.flags |= cost_flag::legend_outside;
   in.left_legend_width = d.left_legend_width;
   in.right_legend_width = d.right_legend_width;
   layout_areas(d, in);

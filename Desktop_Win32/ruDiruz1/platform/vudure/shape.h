@@ -68,6 +68,8 @@ inline constexpr std::uint32_t area_item = 0x20000;  // its document item is the
 namespace shape_event {
 inline constexpr std::int32_t hide = 10503;  // before it is taken off its manager
 inline constexpr std::int32_t attached = 50000;
+// A double click on the shape with the pointer: nonzero when the shape took it.
+inline constexpr std::int32_t double_clicked = 10504;
 }  // namespace shape_event
 
 // Tool creators the framework proposes for a hit when a shape names none.

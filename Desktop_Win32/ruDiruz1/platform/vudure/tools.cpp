@@ -350,6 +350,7 @@ int CPointerTool::OnLButtonDblClk(std::int32_t x, std::int32_t y, bool physical)
   if (physical) Convert2BaseArea(x, y);
   HitTestInfo info;
   if (area->HitTest(x, y, 0, hit_mode::shapes_only, info) == hit_code::none || !info.shape) return 0;
+  if (info.shape->OnEvent(shape_event::double_clicked, 0, 0) != 0) return 1;
   area->notify(area_event::shape_double_clicked, reinterpret_cast<std::intptr_t>(info.shape));
   return 1;
 }

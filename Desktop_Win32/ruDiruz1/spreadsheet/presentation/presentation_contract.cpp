@@ -644,6 +644,7 @@ Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract&
   for (std::uint32_t request : {0x13u, 0x23u, 0x43u, 0x83u}) contract_flag_clear(fresh->option_flags, request);
   fresh->pattern_name = from.pattern_name;
   fresh->context_item = from.context_item;
+  fresh->caption = from.caption;
   fresh->collector_item = from.collector_item;
   fresh->given_options_source = from.given_options_source;
   fresh->combo_columns_source = from.combo_columns_source;
@@ -726,6 +727,7 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   d.pattern_name = from.pattern_name;
   d.pattern_header = from.pattern_header;
   d.context_item = from.context_item;
+  d.caption = from.caption;
   d.collector_item = from.collector_item;
   d.given_options_source = from.given_options_source;
   d.options_source = from.options_source;

@@ -171,6 +171,7 @@ public:
   std::string pattern_name;
   kernel::Presentation_header* pattern_header = nullptr;
   kernel::qItem_ptr context_item;
+  std::string caption;  // a host's title of what it shows (the project histogram's "Histogram_presentation")
   kernel::qItem_ptr collector_item;
   std::string given_options_source;
   std::string options_source;

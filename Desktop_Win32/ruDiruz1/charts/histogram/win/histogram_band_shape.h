@@ -1,12 +1,18 @@
 // The histogram band of a time-location chart: a draw object (29 and 22) the
 // chart control makes for each band item of its chart ("HistogramBand"),
 // lying in the chart's drawing under the locations. The item names the
-// presentation; its rows are the chart's project's. Its periods lie where the
-// chart draws their dates (read again at every drawing, so zoom and scroll
-// keep it in step); a store change makes the next drawing compute it again.
-// Selected, its tracker shows the band's corners and a "Refresh" button,
-// whose tool (60241) computes the band anew; the tip is the value under the
-// mouse.
+// multi-chart ("MultiChart": its "Shape" row is the chart's id) and the
+// chart line ("Line") the band fills, and the presentation; its rows are
+// what the histogram tool's project presentation gives (the chart's
+// "GetActivitiesList4Grid"), else the chart's project's. Attached to its
+// line, it takes the line's rectangle: its label (the histogram's lane or
+// series names) in the line's label strip, its periods under the line's data
+// area, where the chart draws their dates (read again at every drawing, so
+// zoom and scroll keep it in step). A band without its multi-chart or line
+// is detached and not drawn. A store change makes the next drawing compute
+// it again. Selected, its tracker shows the band's corners and a "Refresh"
+// button, whose tool (60241) computes the band anew; a double click opens the
+// column editor of its presentation; the tip is the value under the mouse.
 #pragma once
 
 #include <windows.h>
@@ -18,18 +24,27 @@
 #include "charts/histogram/histogram_band.h"
 #include "charts/histogram/histogram_cell_host.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/vudure/multi_chart.h"
 #include "platform/vudure/shape.h"
 #include "platform/vudure/tools.h"
 
 class CTimeLocChartManager;
 
-class Histogram_shape : public CShape {
+class Histogram_shape : public CMultiChartPartDo {
 public:
   explicit Histogram_shape(CShapeManager* manager);
   ~Histogram_shape() override;
 
-  // Reads the item's presentation and opens the histogram over the chart's project.
+  // Reads the item's presentation, opens the histogram over the project
+  // presentation's rows and attaches the band to its chart line.
   void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
+  // The setup of a double click: the band's presentation, computed anew after an OK.
+  [[nodiscard]] Presentation_contract* part_contract() override;
+  void setup_done(std::int32_t outcome) override;
+  // The band's label: its histogram's lane or series names, ", " between them.
+  [[nodiscard]] std::string label() const;
+  // 1 when the chart's project works by a calendar ("Calendar"), else 0.
+  [[nodiscard]] std::int32_t project_calendar_mode() const;
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] bool CanBeDrawn(const CDrawArea& area) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
@@ -51,7 +66,9 @@ public:
   [[nodiscard]] int computations() const noexcept { return m_computations; }
 
 private:
-  [[nodiscard]] CTimeLocChartManager* chart() const;
+  [[nodiscard]] CTimeLocChartManager* chart_manager() const;
+  // Finds (or adds) the band's line in its multi-chart and attaches the band; detaches it without either.
+  void attach_line();
   void repaint_window() const;
 
   std::string m_presentation;
@@ -66,10 +83,11 @@ private:
 };
 
 // The band's tracker: its corners and the "Refresh" button at its top-left.
-class Histogram_rect_tracker : public CTracker {
+class Histogram_rect_tracker : public CMultiChartPartTracker {
 public:
-  explicit Histogram_rect_tracker(CShape* shape) noexcept : CTracker(shape, histogram_band::tracker) {}
-  void Draw(Vu_canvas& canvas, const CDrawArea& area) const override;
+  explicit Histogram_rect_tracker(CShape* shape) noexcept
+      : CMultiChartPartTracker(shape, histogram_band::tracker, histogram_band::corner_colour) {}
+  void DrawTrackerAdditionalTools(Vu_canvas& canvas, const CDrawArea& area) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   // The button, device pixels.
   [[nodiscard]] Vu_rect button_rect(const CDrawArea& area) const;

@@ -26,6 +26,7 @@
 #include "platform/vudure/entity_clipboard.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/multi_chart.h"
 #include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/vudure/win/menu_manager.h"
@@ -1493,10 +1494,31 @@ void CKavraDrawingCtrl::place_bands() {
   if (!manager) return;
   for (CShape* band : m_bands) manager->RemoveShape(band, true);
   m_bands.clear();
+  remove_multi_charts(*manager);
   if (m_band_items.empty() || m_band_rect.is_empty()) return;
   // one above the other, each its share of the bands' height
   std::int32_t total = 0;
   for (const qItem* item : m_band_items) total += std::max(item->get_property_i32("Height", band_pixels), 1);
+  // the multi-charts the bands are lines of (their "Shape" rows), each over its bands' share, across the time range
+  std::vector<std::pair<const qItem*, std::int32_t>> charts;
+  for (const qItem* item : m_band_items) {
+    const qItem* multi = item->GetType().get_property_index("MultiChart") >= 0 ? item->get_property_item("MultiChart") : nullptr;
+    const qItem* shape = multi && multi->GetType().get_property_index("Shape") >= 0 ? multi->get_property_item("Shape") : nullptr;
+    if (!shape) continue;
+    auto at = std::find_if(charts.begin(), charts.end(), [&](const auto& c) { return c.first == shape; });
+    if (at == charts.end()) at = charts.insert(charts.end(), {shape, 0});
+    at->second += std::max(item->get_property_i32("Height", band_pixels), 1);
+  }
+  std::int32_t chart_top = m_band_rect.top;
+  for (const auto& [shape, share] : charts) {
+    const std::int32_t height =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(m_band_rect.height()) * share / std::max(total, 1));
+    place_multi_chart(*manager, shape_row_id(*shape),
+                      {m_band_rect.left, chart_top, m_band_rect.right, chart_top + height},
+                      manager->time_to_logical(manager->time_range_start()),
+                      manager->time_to_logical(manager->time_range_end()));
+    chart_top += height;
+  }
   std::int32_t top = m_band_rect.top;
   for (qItem* item : m_band_items) {
     CShape* band = CreateRegisteredDrawObject(band_draw_object, manager);
