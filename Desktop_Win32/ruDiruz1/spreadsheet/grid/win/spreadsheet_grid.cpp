@@ -122,7 +122,10 @@ iSensor_class& CSpreadsheetGrid::sensor_class() {
   return c;
 }
 
-CSpreadsheetGrid::CSpreadsheetGrid() : CFitDlgControl(&sensor_class()) {
+CSpreadsheetGrid::CSpreadsheetGrid() : CSpreadsheetGrid(&sensor_class()) {}
+
+CSpreadsheetGrid::CSpreadsheetGrid(const iSensor_class* sensor_class)
+    : CFitDlgControl(sensor_class ? sensor_class : &CSpreadsheetGrid::sensor_class()) {
   m_communicator.grid = this;
   pending_invalid_rect = {1, 1, INT_MAX, INT_MAX};
 }

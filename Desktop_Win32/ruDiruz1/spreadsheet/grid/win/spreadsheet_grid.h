@@ -56,6 +56,8 @@ public:
   static constexpr UINT repaint_cells_message = WM_USER + 51;
 
   CSpreadsheetGrid();
+  // With the sensor class of a derived grid (its parent this class's).
+  explicit CSpreadsheetGrid(const iSensor_class* sensor_class);
   ~CSpreadsheetGrid() override;
 
   // The sensor class "CSpreadsheetGrid": the sheet sensor, whose value is
