@@ -258,3 +258,58 @@ TEST_F(Sheet_page, ASheetGridsUserOperationsComeFromItsDefinitionsFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample's data grid over the road's resources: a row per resource with
+// the definition's columns, sensors held for the rows in view only, a rate
+// typed into a cell written in one undoable step, and a resource added to
+// the road a row more.
+TEST_F(Sheet_page, TheSamplesDataGridListsTheResourcesAndWritesATypedRate) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ResourceDataGrid");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Resources", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 600, 380);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road());
+  settle();
+  auto* grid = dynamic_cast<Data_grid*>(page->GetControlsBuilder().FindControlByName("ResourceDataGrid"));
+  ASSERT_NE(grid, nullptr) << page->last_error();
+  sheet_grid::Data_grid_sheet* sheet = grid->bound_sheet();
+  ASSERT_NE(sheet, nullptr);
+  const int resources = road()->get_collection("Resources")->GetItemsNo();
+  ASSERT_GE(resources, 3);
+  EXPECT_EQ(sheet->row_count(), resources) << grid->rows_error();
+  EXPECT_EQ(sheet->GetColumnName(1), "Name");
+  EXPECT_EQ(sheet->GetColumnName(4), "Rate");
+  ::UpdateWindow(grid->m_hWnd);
+  // painted: the rows in view hold one sensor a column, no more
+  EXPECT_GT(sheet->shown_row_count(), 0);
+  EXPECT_LE(sheet->shown_row_count(), resources);
+  EXPECT_EQ(sheet->sensors_in_use(), static_cast<std::size_t>(sheet->shown_row_count() * sheet->column_count()));
+  kernel::qItem* first = sheet->row_item(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(grid->GetCellText(1, 1), first->get_property_str("Name"));
+  const std::size_t undo_before = undo_count();
+  click(*grid, 4, 1);
+  type("77");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_DOUBLE_EQ(first->get_property_num("Rate"), 77.0);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(grid->GetCellText(4, 1).substr(0, 2), "77");
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qItem* added = road()->get_collection("Resources")->CreateNewElement("R_Added");
+    store->set_property(*added, "Name", kernel::Property_value(std::string("Added crane")));
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(sheet->row_count(), resources + 1);
+}
+
+}  // namespace

@@ -101,7 +101,12 @@ public:
   // --- state read by tests and owners ---
   [[nodiscard]] const sheet_grid::View& view() const noexcept { return m_view; }
   [[nodiscard]] int edit_state() const noexcept { return m_edit_state; }
-  [[nodiscard]] HWND editor() const noexcept { return m_editor; }
+  // The process's one text editor window while this grid holds it, else null.
+  [[nodiscard]] HWND editor() const noexcept { return editor_window(); }
+  // The text editor window of the process (made by the first text edit of
+  // any grid, kept when that grid goes), and the grid that holds it.
+  [[nodiscard]] static HWND process_editor() noexcept;
+  [[nodiscard]] static CSpreadsheetGrid* process_editor_grid() noexcept;
   // The message of the last refused value, shown under the editor.
   [[nodiscard]] const std::string& refusal() const noexcept { return m_refusal; }
   [[nodiscard]] const std::vector<sheet_grid::Sheet_op>& pending_ops() const noexcept { return m_pending_ops; }
@@ -201,6 +206,10 @@ public:
   bool EditCellBelow(int rows, int caret_x, int offset_px, bool by_page);
   bool EditPreviousCell();
   bool EditNextCell();
+  // Scrolls the rows by pixels (positive: forward) and moves the running
+  // text edit's editor with them, keeping its size; the pixels the rows
+  // moved (0 at the range's ends).
+  int ScrollRowsWithEditor(int pixels);
   // The follow-up edit the running one is carried to (0, 0 for none).
   [[nodiscard]] sheet_grid::Cell next_edit() const noexcept { return {m_next_edit_column, m_next_edit_row}; }
   // The cell and caret of the last ended text edit.
@@ -289,6 +298,12 @@ private:
   // Shows the sheet the sheet sensor's value numbers; true when that is another one.
   bool take_sheet_number(const variant& value);
   static LRESULT CALLBACK editor_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  [[nodiscard]] HWND editor_window() const noexcept;
+  // The process's editor, made or taken from the grid that held it, a
+  // child of this grid at `at` with `style`; null when none can be made.
+  HWND take_editor(DWORD style, const RECT& at);
+  // The editor leaves this grid (hidden, parked outside every window).
+  void release_editor();
 
   sheet_grid::View m_view;
   sheet_grid::Sheet_win_communicator m_communicator;
@@ -313,8 +328,6 @@ private:
   bool m_repaint_posted = false;
   bool m_show_focus_frame = true;
   UINT_PTR m_focus_timer_id = 0;
-  HWND m_editor = nullptr;
-  WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
   std::unique_ptr<Sheet_date_editor> m_date_editor;
   vq_date m_date_shown;  // by the date editor as it opened
