@@ -136,6 +136,15 @@ TEST_F(Data_grid_sheet_test, ATypedValueGoesThroughTheColumnsStatementOrIsRefuse
   EXPECT_EQ(sheet->OnStopEdit(9, 1, variant(3)), 0);                    // outside the data
 }
 
+TEST_F(Data_grid_sheet_test, AWritableDateAttributesColumnEditsInTheDateEditor) {
+  Data_grid_sheet sheet;
+  sheet.set_columns({{"Start", "self.Start", "", 0}, {"Name", "self.Name", "", 0}, {"Later", "self.Start + 1", "", 0}});
+  sheet.set_rows(rows);
+  EXPECT_EQ(sheet.GetColumnAttribs(1, false)->GetCellKind(), kernel::sheet_kind_date);
+  EXPECT_EQ(sheet.GetColumnAttribs(2, false)->GetCellKind(), kernel::sheet_kind_text);
+  EXPECT_EQ(sheet.GetColumnAttribs(3, false)->GetCellKind(), kernel::sheet_kind_text);
+}
+
 TEST(Data_grid_sheet_columns, AStatementIsTheDestinationOrTheSimpleSourcesAssignment) {
   EXPECT_EQ(sheet_grid::writable_statement({"", "self.Name", "", 0}), "self.Name = UserInput");
   EXPECT_EQ(sheet_grid::writable_statement({"", "self.Name", "Rename self, UserInput", 0}), "Rename self, UserInput");

@@ -7,6 +7,7 @@
 
 #include "spreadsheet/grid/data_grid_cells.h"
 #include "spreadsheet/grid/data_grid_sensor.h"
+#include "platform/kernel/object_model/q_type.h"
 
 namespace sheet_grid {
 
@@ -82,6 +83,15 @@ void Data_grid_sheet::set_rows(std::vector<kernel::qItem_ptr> items) {
   m_items = std::move(items);
   m_first = 0;
   SetActiveRange(1, 1, std::max(column_count(), 1), std::max(row_count(), 1));
+  // a column that names a date attribute of the rows' type edits in the date editor
+  const kernel::qItem* first = row_item(1);
+  for (int x = 1; first && x <= column_count(); ++x) {
+    const Data_grid_source_column& c = m_columns[static_cast<std::size_t>(x - 1)];
+    const std::string attribute = simple_source_attribute(c.source);
+    const kernel::Property_def* p = attribute == "Unknown" ? nullptr : first->GetType().Lookup(attribute);
+    const bool date = p && p->kind == kernel::Property_kind::date && !writable_statement(c).empty();
+    GetColumnAttribs(x, true)->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
+  }
 }
 
 kernel::qItem* Data_grid_sheet::row_item(int y) const {

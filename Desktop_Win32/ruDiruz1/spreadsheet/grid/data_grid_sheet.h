@@ -42,7 +42,8 @@ public:
 
   // Headers named by the captions; columns without a statement read only.
   void set_columns(std::vector<Data_grid_source_column> columns);
-  // The rows anew; every sensor goes back to the pool.
+  // The rows anew; every sensor goes back to the pool. A writable column
+  // naming a date attribute of the first row's type becomes a date column.
   void set_rows(std::vector<kernel::qItem_ptr> items);
   // Rows first .. first + count - 1 (1-based) are in view: they get their
   // sensors, every other row's go back. Out-of-range parts are cut.

@@ -1557,6 +1557,7 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   if (a.IsFlagSet(kernel::sheet_flag_wrap)) style = (style | ES_MULTILINE) & ~static_cast<DWORD>(ES_AUTOHSCROLL);
   const RECT at{r.left + 1, r.top + 1, r.right, r.bottom};
   if (!take_editor(style, at)) return;
+  m_editor_initial_width = at.right - at.left;
   ::SetWindowTextA(editor_window(), shown.c_str());
   const int n = static_cast<int>(shown.size());
   ::SendMessageA(editor_window(), EM_SETSEL, select_all ? 0 : static_cast<WPARAM>(n), n);
@@ -1577,9 +1578,39 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   RepaintCells({column, row, column + 2, row + 1});
 }
 
+void CSpreadsheetGrid::FitSingleLineEditorWidth() {
+  HWND editor = editor_window();
+  if (!editor || m_edit_state != edit_text || (::GetWindowLongPtrA(editor, GWL_STYLE) & ES_MULTILINE)) return;
+  const std::string text = window_text(editor);
+  HDC dc = ::GetDC(editor);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(editor, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(editor, dc);
+  RECT r{};
+  ::GetWindowRect(editor, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  const int width = r.right - r.left, wanted = extent.cx + 20;
+  int fitted = width;
+  if (width - 20 < extent.cx)
+    fitted = wanted;
+  else if (m_editor_initial_width < width)
+    fitted = std::max(m_editor_initial_width, wanted);
+  else if (extent.cx <= m_editor_initial_width && width != m_editor_initial_width)
+    fitted = m_editor_initial_width;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // never past the grid's right edge
+  fitted = std::max(std::min<int>(fitted, client.right - r.left), 1);
+  if (fitted != width)
+    ::SetWindowPos(editor, nullptr, 0, 0, fitted, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool CSpreadsheetGrid::FitCellEditorToText() {
   iSpreadsheet* s = GetSpreadsheet();
   if (!s || m_edit_state != edit_text || !editor_window()) return false;
+  FitSingleLineEditorWidth();
   const iSpreadsheet_attr_data a = merged(m_edit_column, m_edit_row);
   if (!a.IsFlagSet(kernel::sheet_flag_auto_height)) return false;
   HDC dc = ::GetDC(editor_window());
@@ -1887,6 +1918,12 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   auto* grid = static_cast<CSpreadsheetGrid*>(::GetPropA(hwnd, "sheet_grid"));
   if (!grid || grid != g_editor_grid) return ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  // the wheel over the editor scrolls the grid
+  if (message == WM_MOUSEWHEEL) {
+    grid->HandleMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), GET_X_LPARAM(lParam),
+                           GET_Y_LPARAM(lParam));
+    return TRUE;
+  }
   // the editor's cell and sheet see the key first
   if (message == WM_KEYDOWN && ::CallWindowProcA(g_editor_base, hwnd, cell_key_message(), wParam, lParam) != 0)
     return 0;

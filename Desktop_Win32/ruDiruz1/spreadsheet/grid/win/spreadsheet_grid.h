@@ -144,6 +144,9 @@ public:
   // An auto-height cell's editor, and its row, as tall as the editor's lines;
   // false for other cells or without an edit.
   bool FitCellEditorToText();
+  // A single-line editor as wide as its text and 20 pixels, not narrower
+  // than it started unless the text fits, and within the grid.
+  void FitSingleLineEditorWidth();
   void ToggleCheckCell(int x, int y);
   // Opens the date editor of a date cell under it, a child of the grid kept
   // inside it, with the focus; its date goes to the model and is
@@ -329,6 +332,7 @@ private:
   bool m_show_focus_frame = true;
   UINT_PTR m_focus_timer_id = 0;
   HWND m_refusal_window = nullptr;
+  int m_editor_initial_width = 0;
   std::unique_ptr<Sheet_date_editor> m_date_editor;
   vq_date m_date_shown;  // by the date editor as it opened
   counted_ptr<CEntityDocItem> m_item_server;
