@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "spreadsheet/grid/win/data_grid.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "support/window_png.h"
 
 namespace {
 
@@ -293,6 +297,17 @@ TEST_F(Sheet_page, TheSamplesDataGridListsTheResourcesAndWritesATypedRate) {
   kernel::qItem* first = sheet->row_item(1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(grid->GetCellText(1, 1), first->get_property_str("Name"));
+  {
+    // the names show in their cells
+    ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    auto pixels = pixel_test::screen_pixels(grid->m_hWnd);
+    const auto r = sheet_grid::cell_rect(*sheet, grid->view(), 1, 1);
+    EXPECT_GT(pixel_test::count_dark(*pixels, Vu_rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}), 5);
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                   std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/data-grid.png"));
+  }
   const std::size_t undo_before = undo_count();
   click(*grid, 4, 1);
   type("77");

@@ -138,11 +138,19 @@ TEST_F(Data_grid_sheet_test, ATypedValueGoesThroughTheColumnsStatementOrIsRefuse
 
 TEST_F(Data_grid_sheet_test, AWritableDateAttributesColumnEditsInTheDateEditor) {
   Data_grid_sheet sheet;
-  sheet.set_columns({{"Start", "self.Start", "", 0}, {"Name", "self.Name", "", 0}, {"Later", "self.Start + 1", "", 0}});
+  sheet.set_columns({{"Start", "self.Start", "", 0},
+                     {"Name", "self.Name", "", 0},
+                     {"Later", "self.Start + 1", "", 0},
+                     {"Where", "self.Location", "", 0}});
   sheet.set_rows(rows);
   EXPECT_EQ(sheet.GetColumnAttribs(1, false)->GetCellKind(), kernel::sheet_kind_date);
   EXPECT_EQ(sheet.GetColumnAttribs(2, false)->GetCellKind(), kernel::sheet_kind_text);
   EXPECT_EQ(sheet.GetColumnAttribs(3, false)->GetCellKind(), kernel::sheet_kind_text);
+  // a reference shows its item's text and takes no typing
+  EXPECT_TRUE(sheet.GetColumnAttribs(4, false)->IsReadOnly());
+  kernel::qItem* where = rows[0]->get_property_item("Location");
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(sheet.GetCellValue(4, 1).to_string().str(), where->GetDisplayText());
 }
 
 TEST(Data_grid_sheet_columns, AStatementIsTheDestinationOrTheSimpleSourcesAssignment) {

@@ -90,7 +90,11 @@ void Data_grid_sheet::set_rows(std::vector<kernel::qItem_ptr> items) {
     const std::string attribute = simple_source_attribute(c.source);
     const kernel::Property_def* p = attribute == "Unknown" ? nullptr : first->GetType().Lookup(attribute);
     const bool date = p && p->kind == kernel::Property_kind::date && !writable_statement(c).empty();
-    GetColumnAttribs(x, true)->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
+    kernel::iSpreadsheet_attr_data* a = GetColumnAttribs(x, true);
+    a->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
+    // a reference shows its item's text, which typing cannot give back
+    const bool reference = p && (p->kind == kernel::Property_kind::item_ref || p->kind == kernel::Property_kind::collection);
+    a->SetReadOnly(writable_statement(c).empty() || (reference && c.destination.empty()));
   }
 }
 
@@ -135,11 +139,19 @@ void Data_grid_sheet::show_rows(int first, int count) {
 variant Data_grid_sheet::GetCellValue(int x, int y) const {
   if (!data_cell(x, y)) return iSpreadsheet::GetCellValue(x, y);
   const int row = y - 1, column = x - 1;
-  if (row >= m_first && row < m_first + static_cast<int>(m_shown.size()))
-    return m_shown[static_cast<std::size_t>(row - m_first)][static_cast<std::size_t>(column)]->value();
-  // a row out of view (a copy, an export): evaluated once
-  const std::unique_ptr<Data_grid_sensor> once(make_sensor(column, row));
-  return once->value();
+  variant value;
+  if (row >= m_first && row < m_first + static_cast<int>(m_shown.size())) {
+    value = m_shown[static_cast<std::size_t>(row - m_first)][static_cast<std::size_t>(column)]->value();
+  } else {
+    // a row out of view (a copy, an export): evaluated once
+    const std::unique_ptr<Data_grid_sensor> once(make_sensor(column, row));
+    value = once->value();
+  }
+  // an item shows as its text
+  if (value.GetTypeCode() == variant::vt_item && !value.IsFlagOn(variant::null_flag))
+    if (const auto* item = dynamic_cast<const kernel::qItem*>(value.GetItem()))
+      return variant(item->GetDisplayText().c_str());
+  return value;
 }
 
 std::string Data_grid_sheet::GetColumnName(int x) const {
