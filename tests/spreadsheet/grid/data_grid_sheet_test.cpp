@@ -136,7 +136,7 @@ TEST_F(Data_grid_sheet_test, ATypedValueGoesThroughTheColumnsStatementOrIsRefuse
   EXPECT_EQ(sheet->OnStopEdit(9, 1, variant(3)), 0);                    // outside the data
 }
 
-TEST_F(Data_grid_sheet_test, AWritableDateAttributesColumnEditsInTheDateEditor) {
+TEST_F(Data_grid_sheet_test, DateAndReferenceAttributesEditInTheDateEditorAndTheList) {
   Data_grid_sheet sheet;
   sheet.set_columns({{"Start", "self.Start", "", 0},
                      {"Name", "self.Name", "", 0},
@@ -146,11 +146,25 @@ TEST_F(Data_grid_sheet_test, AWritableDateAttributesColumnEditsInTheDateEditor) 
   EXPECT_EQ(sheet.GetColumnAttribs(1, false)->GetCellKind(), kernel::sheet_kind_date);
   EXPECT_EQ(sheet.GetColumnAttribs(2, false)->GetCellKind(), kernel::sheet_kind_text);
   EXPECT_EQ(sheet.GetColumnAttribs(3, false)->GetCellKind(), kernel::sheet_kind_text);
-  // a reference shows its item's text and takes no typing
-  EXPECT_TRUE(sheet.GetColumnAttribs(4, false)->IsReadOnly());
+  // a reference shows its item's text and lists its type's items to choose
+  EXPECT_EQ(sheet.GetColumnAttribs(4, false)->GetCellKind(), kernel::sheet_kind_list);
+  EXPECT_FALSE(sheet.GetColumnAttribs(4, false)->IsReadOnly());
   kernel::qItem* where = rows[0]->get_property_item("Location");
   ASSERT_NE(where, nullptr);
   EXPECT_EQ(sheet.GetCellValue(4, 1).to_string().str(), where->GetDisplayText());
+  kernel::qSet* choices = nullptr;
+  ASSERT_EQ(sheet.OnComboCollection(4, 1, choices), 1);
+  ASSERT_NE(choices, nullptr);
+  kernel::qItem* other = nullptr;
+  for (int i = 0; i < choices->GetItemsNo(); ++i)
+    if (choices->GetItemAtPos(i) != where) other = choices->GetItemAtPos(i);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetType().GetName(), where->GetType().GetName());
+  // the item chosen is written through the column
+  EXPECT_EQ(sheet.OnStopEdit(4, 1, variant::item(other)), 1);
+  EXPECT_EQ(rows[0]->get_property_item("Location"), other);
+  // a text column has no list
+  EXPECT_EQ(sheet.OnComboCollection(2, 1, choices), 0);
 }
 
 TEST(Data_grid_sheet_columns, AStatementIsTheDestinationOrTheSimpleSourcesAssignment) {

@@ -83,8 +83,11 @@ void Data_grid_sheet::set_rows(std::vector<kernel::qItem_ptr> items) {
   m_items = std::move(items);
   m_first = 0;
   SetActiveRange(1, 1, std::max(column_count(), 1), std::max(row_count(), 1));
-  // a column that names a date attribute of the rows' type edits in the date editor
+  // a column that names a date attribute of the rows' type edits in the
+  // date editor, one that names a reference in the list of its type's items
   const kernel::qItem* first = row_item(1);
+  m_choices.clear();
+  m_choices.resize(m_columns.size());
   for (int x = 1; first && x <= column_count(); ++x) {
     const Data_grid_source_column& c = m_columns[static_cast<std::size_t>(x - 1)];
     const std::string attribute = simple_source_attribute(c.source);
@@ -94,7 +97,14 @@ void Data_grid_sheet::set_rows(std::vector<kernel::qItem_ptr> items) {
     a->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
     // a reference shows its item's text, which typing cannot give back
     const bool reference = p && (p->kind == kernel::Property_kind::item_ref || p->kind == kernel::Property_kind::collection);
-    a->SetReadOnly(writable_statement(c).empty() || (reference && c.destination.empty()));
+    const kernel::qType* listed = p && p->kind == kernel::Property_kind::item_ref && !p->target_type.empty()
+                                      ? first->store().GetEntityType(p->target_type)
+                                      : nullptr;
+    if (listed && !writable_statement(c).empty()) {
+      m_choices[static_cast<std::size_t>(x - 1)] = std::make_unique<kernel::qCollection>(first->store(), *listed);
+      a->SetCellKind(kernel::sheet_kind_list);
+    }
+    a->SetReadOnly(writable_statement(c).empty() || (reference && !listed && c.destination.empty()));
   }
 }
 
@@ -157,6 +167,11 @@ variant Data_grid_sheet::GetCellValue(int x, int y) const {
 std::string Data_grid_sheet::GetColumnName(int x) const {
   if (x >= 1 && x <= column_count()) return m_columns[static_cast<std::size_t>(x - 1)].caption;
   return iSpreadsheet::GetColumnName(x);
+}
+
+int Data_grid_sheet::OnComboCollection(int x, int /*y*/, kernel::qSet*& choices) {
+  choices = x >= 1 && x <= static_cast<int>(m_choices.size()) ? m_choices[static_cast<std::size_t>(x - 1)].get() : nullptr;
+  return choices ? 1 : 0;
 }
 
 int Data_grid_sheet::OnStopEdit(int x, int y, const variant& value) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
   // Headers named by the captions; columns without a statement read only.
   void set_columns(std::vector<Data_grid_source_column> columns);
   // The rows anew; every sensor goes back to the pool. A writable column
-  // naming a date attribute of the first row's type becomes a date column.
+  // naming a date attribute of the first row's type becomes a date column,
+  // one naming a reference to items of a type a list column.
   void set_rows(std::vector<kernel::qItem_ptr> items);
   // Rows first .. first + count - 1 (1-based) are in view: they get their
   // sensors, every other row's go back. Out-of-range parts are cut.
@@ -65,6 +67,9 @@ public:
   // Runs the column's statement on the row's item with the value as
   // UserInput; a refusal raises its message (the grid keeps the editor).
   int OnStopEdit(int x, int y, const variant& value) override;
+  // A reference column's list: the items of the type it refers to; the
+  // item chosen is written as the column's UserInput.
+  int OnComboCollection(int x, int y, kernel::qSet*& choices) override;
 
   // Called by the value sensors' handler.
   void on_sensor_changed(const Data_grid_sensor& sensor);
@@ -79,6 +84,7 @@ private:
   int m_number;  // the sheet's number, which its sensors carry
   std::vector<Data_grid_source_column> m_columns;
   std::vector<kernel::qItem_ptr> m_items;
+  std::vector<std::unique_ptr<kernel::qCollection>> m_choices;  // a list column's items, by column
   int m_first = 0;                                       // the first row in view, 0-based
   std::deque<std::vector<Data_grid_sensor*>> m_shown;    // their sensors, one per column
   Change_handler m_on_change;
