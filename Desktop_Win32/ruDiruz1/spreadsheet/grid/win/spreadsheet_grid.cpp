@@ -1901,6 +1901,7 @@ void CSpreadsheetGrid::release_editor() {
   if (!g_editor || !::IsWindow(g_editor)) return;
   ::ShowWindow(g_editor, SW_HIDE);
   ::SetPropA(g_editor, "sheet_grid", nullptr);
+  ::SetWindowTextA(g_editor, "");  // the editor lets go of this grid too
   // kept outside every window, so that a grid going takes it not along
   ::SetParent(g_editor, HWND_MESSAGE);
 }
