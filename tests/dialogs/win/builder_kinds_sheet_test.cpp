@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "spreadsheet/grid/win/data_grid.h"
+#include "spreadsheet/grid/win/sheet_list_box.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "support/window_png.h"
 
 namespace {
 
@@ -255,6 +260,126 @@ TEST_F(Sheet_page, ASheetGridsUserOperationsComeFromItsDefinitionsFlags) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->user_operations(), c.level);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys for the list once it shows, from a timer of this thread, and the
+// picture of the grid with the list open.
+std::vector<WPARAM> g_list_keys;
+bool g_list_seen = false;
+HWND g_grid_window = nullptr;
+int g_ticks_open = 0;
+void CALLBACK drive_list(HWND, UINT, UINT_PTR, DWORD) {
+  CSheetListBox* open = CSheetListBox::open_list();
+  if (!open || !::IsWindowVisible(open->hwnd())) return;
+  // a list the keys did not close goes after a while, so that the test ends
+  if (g_list_seen) {
+    if (++g_ticks_open > 30) ::PostMessageA(open->list(), WM_KEYDOWN, VK_ESCAPE, 0);
+    return;
+  }
+  g_list_seen = true;
+  RECT g{}, l{}, all{};
+  ::GetWindowRect(g_grid_window, &g);
+  ::GetWindowRect(open->hwnd(), &l);
+  ::UnionRect(&all, &g, &l);
+  Memory_dc picture(all.right - all.left, all.bottom - all.top);
+  picture.fill(RGB(255, 255, 255));
+  auto shown = pixel_test::screen_pixels(g_grid_window);
+  ::BitBlt(picture.dc(), g.left - all.left, g.top - all.top, shown->width(), shown->height(), shown->dc(), 0, 0,
+           SRCCOPY);
+  Memory_dc list(l.right - l.left, l.bottom - l.top);
+  ::PrintWindow(open->hwnd(), list.dc(), 0);
+  ::PrintWindow(open->list(), list.dc(), PW_CLIENTONLY);
+  ::BitBlt(picture.dc(), l.left - all.left, l.top - all.top, list.width(), list.height(), list.dc(), 0, 0, SRCCOPY);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  png_test::save_png(picture.dc(), picture.width(), picture.height(),
+                     std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/data-grid-list.png");
+  for (WPARAM k : g_list_keys) ::PostMessageA(open->list(), WM_KEYDOWN, k, 0);
+}
+
+// The sample's data grid over the road's resources: a row per resource with
+// the definition's columns, sensors held for the rows in view only, a rate
+// typed into a cell written in one undoable step, and a resource added to
+// the road a row more.
+TEST_F(Sheet_page, TheSamplesDataGridListsTheResourcesAndWritesATypedRate) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ResourceDataGrid");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Resources", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 600, 380);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road());
+  settle();
+  auto* grid = dynamic_cast<Data_grid*>(page->GetControlsBuilder().FindControlByName("ResourceDataGrid"));
+  ASSERT_NE(grid, nullptr) << page->last_error();
+  sheet_grid::Data_grid_sheet* sheet = grid->bound_sheet();
+  ASSERT_NE(sheet, nullptr);
+  const int resources = road()->get_collection("Resources")->GetItemsNo();
+  ASSERT_GE(resources, 3);
+  EXPECT_EQ(sheet->row_count(), resources) << grid->rows_error();
+  EXPECT_EQ(sheet->GetColumnName(1), "Name");
+  EXPECT_EQ(sheet->GetColumnName(4), "Rate");
+  ::UpdateWindow(grid->m_hWnd);
+  // painted: the rows in view hold one sensor a column, no more
+  EXPECT_GT(sheet->shown_row_count(), 0);
+  EXPECT_LE(sheet->shown_row_count(), resources);
+  EXPECT_EQ(sheet->sensors_in_use(), static_cast<std::size_t>(sheet->shown_row_count() * sheet->column_count()));
+  kernel::qItem* first = sheet->row_item(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(grid->GetCellText(1, 1), first->get_property_str("Name"));
+  {
+    // the names show in their cells
+    ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    auto pixels = pixel_test::screen_pixels(grid->m_hWnd);
+    const auto r = sheet_grid::cell_rect(*sheet, grid->view(), 1, 1);
+    EXPECT_GT(pixel_test::count_dark(*pixels, Vu_rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}), 5);
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(),
+                                   std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/data-grid.png"));
+  }
+  const std::size_t undo_before = undo_count();
+  click(*grid, 4, 1);
+  type("77");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_DOUBLE_EQ(first->get_property_num("Rate"), 77.0);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(grid->GetCellText(4, 1).substr(0, 2), "77");
+  {
+    kernel::Store_write_scope scope(*thread);
+    kernel::qItem* added = road()->get_collection("Resources")->CreateNewElement("R_Added");
+    store->set_property(*added, "Name", kernel::Property_value(std::string("Added crane")));
+  }
+  thread->commit_transaction(true, false);
+  settle();
+  EXPECT_EQ(sheet->row_count(), resources + 1);
+  // the calendar, a reference, drops the list of the calendars
+  EXPECT_EQ(sheet->GetColumnAttribs(5, false)->GetCellKind(), kernel::sheet_kind_list);
+  kernel::qItem* calendar = first->get_property_item("Calendar");
+  ASSERT_NE(calendar, nullptr);
+  g_grid_window = grid->m_hWnd;
+  g_list_keys = {VK_DOWN, VK_RETURN};
+  g_list_seen = false;
+  g_ticks_open = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
+  ASSERT_NE(timer, 0u);
+  click(*grid, 5, 1);  // a press on the focused list cell would open it already
+  if (!g_list_seen) ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
+  ::KillTimer(nullptr, timer);
+  settle();
+  EXPECT_TRUE(g_list_seen);
+  EXPECT_LE(g_ticks_open, 30) << "the list did not take the choice";
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_TRUE(grid->refusal().empty()) << grid->refusal();
+  EXPECT_EQ(first->get_property_item("Calendar"), calendar);
+  EXPECT_EQ(grid->GetCellText(5, 1), calendar->GetDisplayText());
 }
 
 }  // namespace

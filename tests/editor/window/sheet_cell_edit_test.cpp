@@ -296,4 +296,94 @@ TEST_F(Sheet_cell_edit, AWrappingAutoHeightCellsEditorGrowsWithItsRowsAndTheRowF
   EXPECT_EQ(sheet.GetCellValue(2, 2).to_string(), "short");
 }
 
+// One text editor window serves every grid of the process: a second grid's
+// edit takes the window the first one used (the first grid's running edit
+// ends first), and a grid that goes leaves it for the next one.
+TEST_F(Sheet_cell_edit, EveryGridEditsInTheProcesssOneEditorWindow) {
+  kernel::iSpreadsheet second_sheet;
+  second_sheet.SetActiveRange(1, 1, 5, 5);
+  auto second = std::make_unique<CSpreadsheetGrid>();
+  ASSERT_TRUE(second->Create(WS_VISIBLE, RECT{0, 300, 480, 340}, &host, 101));
+  second->SetDocument(&document);
+  second->SetSpreadsheet(&second_sheet);
+  grid->BeginTextEdit(2, 2, {}, false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  HWND editor = grid->editor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(::GetParent(editor), grid->m_hWnd);
+  ASSERT_NE(cell_edit(), nullptr);
+  type(L"12");
+  // the second grid's edit: the first one's typing is committed, the window moves over
+  second->BeginTextEdit(1, 1, {}, false);
+  ASSERT_EQ(second->edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.GetCellValue(2, 2).to_string(), "12");
+  EXPECT_EQ(second->editor(), editor);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_EQ(::GetParent(editor), second->m_hWnd);
+  type(L"7");
+  keys({VK_RETURN});
+  EXPECT_EQ(second_sheet.GetCellValue(1, 1).to_string(), "7");
+  // the grid that holds it goes: the window stays for the next edit
+  second->BeginTextEdit(2, 2, {}, false);
+  second.reset();
+  ASSERT_TRUE(::IsWindow(editor));
+  EXPECT_EQ(CSpreadsheetGrid::process_editor(), editor);
+  EXPECT_EQ(CSpreadsheetGrid::process_editor_grid(), nullptr);
+  grid->BeginTextEdit(3, 3, {}, false);
+  EXPECT_EQ(grid->editor(), editor);
+  EXPECT_TRUE(::IsWindowVisible(editor));
+  type(L"5");
+  keys({VK_RETURN});
+  EXPECT_EQ(sheet.GetCellValue(3, 3).to_string(), "5");
+}
+
+// A multi-line cell whose editor is taller than the grid: the caret's line
+// going below the grid's cells scrolls the rows forward until it shows,
+// and going back above them scrolls them back; the editor moves with them.
+TEST_F(Sheet_cell_edit, TheCaretsLineStaysInsideTheGridAndTheEditorMovesWithTheRows) {
+  kernel::iSpreadsheet_attr_data* column = sheet.GetColumnAttribs(2, true);
+  column->SetFlags(kernel::sheet_flag_auto_height);
+  column->SetMultiline(true);
+  std::string text;
+  for (int n = 1; n <= 40; ++n) text += (n > 1 ? "\n" : "") + std::string("line ") + std::to_string(n);
+  sheet.SetCellValue(2, 2, text.c_str());
+  grid->SetFocusCell(2, 2);
+  grid->BeginTextEdit(2, 2, {}, false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ASSERT_NE(cell_edit(), nullptr);
+  pump();
+  RECT cells{};
+  ::GetClientRect(grid->m_hWnd, &cells);
+  ::MapWindowPoints(grid->m_hWnd, nullptr, reinterpret_cast<POINT*>(&cells), 2);
+  cells.top += sheet_grid::column_header_height(&sheet);
+  auto caret_line = [&] {
+    DWORD caret = 0;
+    ::SendMessageA(grid->editor(), EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const LRESULT at = ::SendMessageA(grid->editor(), EM_POSFROMCHAR, caret, 0);
+    POINT p{0, static_cast<short>(HIWORD(at))};
+    ::ClientToScreen(grid->editor(), &p);
+    return p.y;
+  };
+  const int pitch = cell_edit()->viewer().GetCharHeight() + cell_edit()->viewer().GetLineSpacing();
+  RECT editor{};
+  ::GetWindowRect(grid->editor(), &editor);
+  ASSERT_GT(editor.bottom - editor.top, cells.bottom - cells.top) << "the editor is taller than the grid";
+  const auto first_before = grid->view();
+  keys({VK_CONTROL, VK_END});
+  EXPECT_LE(caret_line() + pitch, cells.bottom) << "the last line shows";
+  EXPECT_GE(caret_line(), cells.top);
+  const auto scrolled = grid->view();
+  EXPECT_TRUE(scrolled.first_visible_row != first_before.first_visible_row ||
+              scrolled.row_pixel_offset != first_before.row_pixel_offset);
+  RECT moved{};
+  ::GetWindowRect(grid->editor(), &moved);
+  EXPECT_LT(moved.top, editor.top) << "the editor went up with the rows";
+  EXPECT_EQ(moved.bottom - moved.top, editor.bottom - editor.top) << "and kept its size";
+  keys({VK_CONTROL, VK_HOME});
+  EXPECT_GE(caret_line(), cells.top) << "the first line shows again";
+  EXPECT_LE(caret_line() + pitch, cells.bottom);
+  keys({VK_ESCAPE});
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/kernel/binding/sensors.h"
 #include "spreadsheet/grid/data_grid_sensor.h"
+#include "spreadsheet/grid/data_grid_sheet.h"
 
 namespace {
 
@@ -73,6 +74,33 @@ void BM_PoolHandOutAndReturn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_PoolHandOutAndReturn)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A bound data grid's sheet of 100,000 rows by 20 columns seen through 45
+// rows: scrolled by a row (one row's sensors given back, one row's taken)
+// and by a page (the whole view's). The sensors held stay the view's.
+void scroll_sheet(benchmark::State& state, int step) {
+  use_evaluator();
+  sheet_grid::Data_grid_sheet sheet;
+  std::vector<sheet_grid::Data_grid_source_column> columns;
+  for (int x = 0; x < 20; ++x) columns.push_back({"c" + std::to_string(x), "self.Duration", "", 0});
+  sheet.set_columns(std::move(columns));
+  sheet.set_rows(std::vector<kernel::qItem_ptr>(100000));
+  constexpr int view_rows = 45;
+  int first = 1;
+  sheet.show_rows(first, view_rows);
+  for (auto _ : state) {
+    first += step;
+    if (first + view_rows > sheet.row_count()) first = 1;
+    sheet.show_rows(first, view_rows);
+    benchmark::DoNotOptimize(sheet.GetCellValue(1, first));
+  }
+  state.counters["sensors_held"] = static_cast<double>(sheet.sensors_in_use());
+  report_pool(state);
+}
+void BM_BoundSheetScrollsByARow(benchmark::State& state) { scroll_sheet(state, 1); }
+void BM_BoundSheetScrollsByAPage(benchmark::State& state) { scroll_sheet(state, 44); }
+BENCHMARK(BM_BoundSheetScrollsByARow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundSheetScrollsByAPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

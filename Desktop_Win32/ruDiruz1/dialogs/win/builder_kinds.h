@@ -19,6 +19,13 @@ class CFitDlgControl;
 class Dialog_controls_builder;
 struct Control_definition;
 struct Combo_table_services;
+namespace kernel {
+class qItem;
+class qStore;
+}  // namespace kernel
+
+// The stored grid definition ("GridType") item of a number, in any layer; null for none.
+[[nodiscard]] kernel::qItem* find_grid_type_item(kernel::qStore& store, int number);
 
 // What the drop-down tables of the builder's controls work with: the
 // spreadsheet kind's services when the builder has them, else the

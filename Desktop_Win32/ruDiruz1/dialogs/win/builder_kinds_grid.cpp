@@ -13,9 +13,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 
-namespace {
-
-kernel::qItem* grid_type_item(kernel::qStore& store, std::int32_t number) {
+kernel::qItem* find_grid_type_item(kernel::qStore& store, int number) {
   if (number <= 0) return nullptr;
   for (std::uint32_t origin = 0; origin < store.layer_count(); ++origin)
     if (kernel::qItem* item = store.find_item({origin, static_cast<std::uint32_t>(number)});
@@ -24,8 +22,6 @@ kernel::qItem* grid_type_item(kernel::qStore& store, std::int32_t number) {
   return nullptr;
 }
 
-}  // namespace
-
 CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   iStore_document* document = builder.GetDocument();
   kernel::qStore* store = document ? document->document_store() : nullptr;
@@ -33,7 +29,7 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   CFitServer* owner = builder.GetOwnerServer();
   auto factory = std::make_unique<CEntityItemFactory>(nullptr);
   // the kernel's definition of the stored one, as the user left it
-  kernel::qItem* grid_type = grid_type_item(*store, d.grid_type_item);
+  kernel::qItem* grid_type = find_grid_type_item(*store, d.grid_type_item);
   if (grid_type) {
     factory->SetGridTypeDef(&store->ui_storage().grid_type_def_for(*grid_type));
     factory->SetGridTypeId(d.grid_type_item);

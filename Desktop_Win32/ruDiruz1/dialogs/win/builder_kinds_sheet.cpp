@@ -2,19 +2,53 @@
 // spreadsheet of its own, whose typed values go back through the control's
 // target) and sheet grids.
 #include <memory>
+#include <vector>
 
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/grid_type_def.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "spreadsheet/grid/win/data_grid.h"
 
+namespace {
+
+// The shown columns of a stored grid definition, as source columns; none
+// without a definition.
+std::vector<sheet_grid::Data_grid_source_column> definition_columns(const Control_definition& d,
+                                                                    Dialog_controls_builder& builder) {
+  std::vector<sheet_grid::Data_grid_source_column> columns;
+  iStore_document* document = builder.GetDocument();
+  kernel::qStore* store = document ? document->document_store() : nullptr;
+  kernel::qItem* grid_type = store ? find_grid_type_item(*store, d.grid_type_item) : nullptr;
+  if (!grid_type) return columns;
+  const kernel::CGridTypeDef& definition = store->ui_storage().grid_type_def_for(*grid_type);
+  for (int pos = 0; pos < definition.column_count(); ++pos) {
+    const kernel::CGridColumnDef* c = definition._getColumnInfoByPos(pos);
+    if (!c || c->pos < 0 || !c->visible || c->source.empty()) continue;
+    columns.push_back({c->caption.empty() ? c->name : c->caption, c->source, c->destination, c->width});
+  }
+  return columns;
+}
+
+}  // namespace
+
+// A grid definition's columns bind the grid to the rows its value lists;
+// without one it is a sheet of its own whose typed values go to the target.
 CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   auto grid = std::make_unique<Data_grid>();
   const RECT rect{d.left, d.top, d.right, d.bottom};
   constexpr DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | 0x1000;
   if (!grid->Create(style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
   grid->set_collection_expression(d.value_expression);
-  grid->SetTargetExpression(d.target_expression);
   grid->SetDocument(builder.GetDocument());
+  std::vector<sheet_grid::Data_grid_source_column> columns = definition_columns(d, builder);
+  const bool bound = !columns.empty() && !d.value_expression.empty();
+  if (bound)
+    grid->set_source_columns(std::move(columns));
+  else
+    grid->SetTargetExpression(d.target_expression);
   Data_grid* made = grid.get();
   builder.File(std::move(grid), made, d.id);
   return made;

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/spreadsheet.h"
+#include "spreadsheet/grid/grid_geometry.h"
 #include "spreadsheet/grid/spreadsheet_win_interface.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
@@ -101,6 +102,27 @@ bool CSpreadsheetEditor::may_modify() {
   }
 }
 
+void CSpreadsheetEditor::KeepCaretLineInGrid() {
+  if (!attached()) return;
+  HWND window = m_grid->editor();
+  CEditViewer* viewer = get_viewer();
+  if (!window || !viewer || !::IsWindowVisible(window)) return;
+  const int pitch = std::max(viewer->GetCharHeight() + viewer->GetLineSpacing(), 1);
+  POINT top{0, 0};
+  ::ClientToScreen(window, &top);
+  // the top of the caret's line on the screen
+  const int e = top.y + viewer->GetTopMargin() + (get_caret().row() - viewer->GetFirstVisibleLine()) * pitch;
+  // the grid's cells: its client area below the header row
+  RECT g{};
+  ::GetClientRect(m_grid->m_hWnd, &g);
+  ::MapWindowPoints(m_grid->m_hWnd, nullptr, reinterpret_cast<POINT*>(&g), 2);
+  g.top += sheet_grid::column_header_height(m_sheet);
+  if (e < g.top)
+    m_grid->ScrollRowsWithEditor(-(g.top - e));
+  else if (e + pitch > g.bottom && e > g.top)
+    m_grid->ScrollRowsWithEditor(e + pitch - g.bottom);
+}
+
 CSheetCellEdit::CSheetCellEdit() : Edit_text_window(std::make_unique<CSpreadsheetEditor>()) {
   on_status = [](const std::string&) {};  // a cell's caret is not the status bar's
 }
@@ -123,6 +145,14 @@ BOOL CSheetCellEdit::CreateCell(CSpreadsheetGrid& grid, DWORD style, const RECT&
 
 void CSheetCellEdit::start_edit(const char* text) {
   CSpreadsheetEditor& e = cell_editor();
+  // the process's one editor: the grid that holds it now (none while it is
+  // parked), and its cell's styles
+  if (m_hWnd && CSpreadsheetGrid::process_editor() == m_hWnd) m_grid = CSpreadsheetGrid::process_editor_grid();
+  if (m_hWnd && m_grid) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+    e.set_single_line((style & ES_MULTILINE) == 0);
+    viewer().SetWordWrap((style & ES_MULTILINE) != 0 && (style & ES_AUTOHSCROLL) == 0);
+  }
   e.SetGrid(m_grid);
   e.SetSpreadsheet(m_grid ? m_grid->GetSpreadsheet() : nullptr);
   e.set_interpreter(m_grid ? m_grid->basic_interpreter() : nullptr);
@@ -209,7 +239,18 @@ LRESULT CSheetCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default: break;
   }
+  const bool moves_caret = message == WM_KEYDOWN || message == WM_CHAR || message == WM_PASTE || message == WM_UNDO;
+  if (moves_caret) cell_editor().KeepCaretLineInGrid();
   const LRESULT result = Edit_text_window::WindowProc(message, wParam, lParam);
+  if (moves_caret && m_hWnd) cell_editor().KeepCaretLineInGrid();
+  if (message == WM_SIZE && m_hWnd) {
+    // a grown editor shows the rows above the first one it had room for
+    const int room = viewer().page_rows(), first = viewer().GetFirstVisibleLine();
+    if (first > 0 && room > 0 && viewer().row_total() - first < room) {
+      viewer().scroll_to_row(std::max(viewer().row_total() - room, 0));
+      e.refresh_caret_position();
+    }
+  }
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -35,6 +35,10 @@ public:
   bool HandleCellKey(int key);
   // The cell's "OnStartEdit", else the sheet's when it has one; true without either.
   bool may_modify() override;
+  // The caret's line in sight: when it lies above or below the grid's
+  // cells, the grid's rows scroll by the pixels missing and the editor
+  // moves with them. Nothing while not attached.
+  void KeepCaretLineInGrid();
 
 private:
   kernel::iSpreadsheet* m_sheet = nullptr;

@@ -1210,4 +1210,33 @@ TEST_F(Carried_edit, ACommandCommitsAndResumesTheEditAndTheFocusComingBackResume
   ::DestroyWindow(other);
 }
 
+// A single-line editor widens with its text (its width the text's and 20
+// pixels, never past the grid), narrows back to where it started as the
+// text goes; the wheel over the editor scrolls the grid.
+TEST_F(Sheet_grid_window, ASingleLineEditorFitsItsTextAndTheWheelOverItScrollsTheGrid) {
+  grid->SetFocusCell(2, 2);
+  grid->BeginTextEdit(2, 2, {}, false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  RECT start{};
+  ::GetWindowRect(grid->editor(), &start);
+  type("a text that is a good deal wider than its cell");
+  RECT wide{};
+  ::GetWindowRect(grid->editor(), &wide);
+  EXPECT_GT(wide.right - wide.left, start.right - start.left + 40);
+  EXPECT_EQ(wide.left, start.left) << "it grows to the right only";
+  RECT client{};
+  ::GetClientRect(grid->m_hWnd, &client);
+  ::MapWindowPoints(grid->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_LE(wide.right, client.right);
+  for (int i = 0; i < 60; ++i) ::PostMessageA(grid->editor(), WM_KEYDOWN, VK_BACK, 1);
+  pump();
+  RECT narrow{};
+  ::GetWindowRect(grid->editor(), &narrow);
+  EXPECT_EQ(narrow.right - narrow.left, start.right - start.left);
+  const int first = grid->view().first_visible_row;
+  ::SendMessageA(grid->editor(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(50, 50));
+  EXPECT_EQ(grid->view().first_visible_row, first + 2);
+  key(VK_ESCAPE);
+}
+
 }  // namespace

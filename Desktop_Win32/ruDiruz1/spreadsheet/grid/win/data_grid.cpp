@@ -1,5 +1,10 @@
 #include "spreadsheet/grid/win/data_grid.h"
 
+#include <algorithm>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/grid/grid_geometry.h"
+
 namespace {
 
 std::unique_ptr<kernel::iSpreadsheet> new_sheet() {
@@ -12,7 +17,20 @@ std::unique_ptr<kernel::iSpreadsheet> new_sheet() {
 
 }  // namespace
 
-Data_grid::Data_grid() : m_sheet(new_sheet()) {
+iSensor_id Data_grid::collection_sensor{1001};
+
+iSensor_class& Data_grid::sensor_class() {
+  static iSensor_class c("Data_grid", &CSpreadsheetGrid::sensor_class(), 1, 1, 0);
+  static const bool registered = [] {
+    c.register_sensor(collection_sensor, 0x408,
+                      &sensor_member_handler<Data_grid, &Data_grid::OnCollectionChanged>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+Data_grid::Data_grid() : CSpreadsheetGrid(&sensor_class()), m_sheet(new_sheet()) {
   SetSpreadsheet(m_sheet.get());
   m_cells.set_size(10, 10);
 }
@@ -28,6 +46,66 @@ void Data_grid::recreate_sheet() {
   std::unique_ptr<kernel::iSpreadsheet> fresh = new_sheet();
   SetSpreadsheet(fresh.get());
   m_sheet = std::move(fresh);
+  m_bound = nullptr;
+}
+
+void Data_grid::set_source_columns(std::vector<sheet_grid::Data_grid_source_column> columns) {
+  auto bound = std::make_unique<sheet_grid::Data_grid_sheet>();
+  bound->set_columns(std::move(columns));
+  // a watched value that changed repaints its cell
+  bound->set_change_handler([this](int x, int y) { RepaintCells({x, y, x + 1, y + 1}); });
+  m_bound = bound.get();
+  SetSpreadsheet(bound.get());
+  m_sheet = std::move(bound);
+  m_cells.set_size(m_bound->column_count(), 0);
+  // the rows follow the collection: its count, and every change it reads
+  if (!m_collection.empty())
+    SensorSetExpression(collection_sensor.id, "(" + m_collection + ").Count", false, true);
+}
+
+void Data_grid::reload_rows() {
+  if (!m_bound) return;
+  std::vector<kernel::qItem_ptr> rows;
+  m_rows_error.clear();
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  if (!m_collection.empty() && basic) {
+    Sensor_evaluation what;
+    what.client = this;
+    what.expression = m_collection;
+    what.data_item = GetDocItem();
+    std::vector<variant> elements;
+    if (basic->evaluate_elements(what, elements, m_rows_error)) {
+      rows.reserve(elements.size());
+      for (const variant& e : elements)
+        if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) rows.emplace_back(item);
+    }
+  } else if (!m_collection.empty()) {
+    m_rows_error = "no evaluator";
+  }
+  m_bound->set_rows(std::move(rows));
+  m_cells.set_size(m_bound->column_count(), m_bound->row_count());
+  (void)SensorGetValue(collection_sensor.id);  // the count read now is what later changes are told against
+  if (m_hWnd) {
+    SetFirstVisibleCell(first_visible_column(), std::min(first_visible_row(), std::max(m_bound->row_count(), 1)));
+    UpdateScrollBars();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+}
+
+bool Data_grid::OnSensorChanged() {
+  const bool answer = CSpreadsheetGrid::OnSensorChanged();
+  reload_rows();
+  return answer;
+}
+
+void Data_grid::OnCollectionChanged(std::int32_t, std::int32_t, std::uint32_t mask, std::int32_t) {
+  if (mask != 0) reload_rows();
+}
+
+void Data_grid::PaintCells(HDC dc, const RECT& paint) {
+  // the rows in view hold sensors, and only they
+  if (m_bound) m_bound->show_rows(view().first_visible_row, sheet_grid::visible_row_count(*m_bound, view()) + 1);
+  CSpreadsheetGrid::PaintCells(dc, paint);
 }
 
 LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

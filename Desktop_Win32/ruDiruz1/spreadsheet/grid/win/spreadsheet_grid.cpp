@@ -99,6 +99,11 @@ struct Editor_face final : sheet_grid::iSheet_cell_editor {
 };
 
 Editor_face g_editor_face;
+// The one text editor window of the process, its window procedure before
+// the grids', and the grid that holds it now (null while it is parked).
+HWND g_editor = nullptr;
+WNDPROC g_editor_base = nullptr;
+CSpreadsheetGrid* g_editor_grid = nullptr;
 CSpreadsheetGrid::Cell_editor_factory g_cell_editor_factory = nullptr;
 CSpreadsheetGrid::Date_editor_factory g_date_editor_factory = nullptr;
 
@@ -122,7 +127,10 @@ iSensor_class& CSpreadsheetGrid::sensor_class() {
   return c;
 }
 
-CSpreadsheetGrid::CSpreadsheetGrid() : CFitDlgControl(&sensor_class()) {
+CSpreadsheetGrid::CSpreadsheetGrid() : CSpreadsheetGrid(&sensor_class()) {}
+
+CSpreadsheetGrid::CSpreadsheetGrid(const iSensor_class* sensor_class)
+    : CFitDlgControl(sensor_class ? sensor_class : &CSpreadsheetGrid::sensor_class()) {
   m_communicator.grid = this;
   pending_invalid_rect = {1, 1, INT_MAX, INT_MAX};
 }
@@ -135,6 +143,7 @@ CSpreadsheetGrid::~CSpreadsheetGrid() {
     g_editor_face.grid = nullptr;
     if (sheet_grid::active_cell_editor == &g_editor_face) sheet_grid::active_cell_editor = nullptr;
   }
+  release_editor();
   Spreadsheet_win_interface::instance().update_registration(m_communicator, nullptr);
   if (m_focus_timer_id && m_hWnd) ::KillTimer(m_hWnd, m_focus_timer_id);
   m_date_editor.reset();
@@ -1143,9 +1152,9 @@ void CSpreadsheetGrid::HandleMouseWheel(UINT, short delta, int, int) {
   if (!s || s->sheet_attribs.IsInInterfaceMode() || delta == 0) return;
   // Two rows a notch, whatever its size.
   for (int i = 0; i < 2; ++i) HandleVScroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0, nullptr);
-  if (m_edit_state == edit_text && m_editor) {
+  if (m_edit_state == edit_text && editor_window()) {
     const auto r = sheet_grid::cell_rect(*s, m_view, m_edit_column, m_edit_row);
-    ::MoveWindow(m_editor, r.left + 1, r.top + 1, r.right - r.left - 1, r.bottom - r.top - 1, TRUE);
+    ::MoveWindow(editor_window(), r.left + 1, r.top + 1, r.right - r.left - 1, r.bottom - r.top - 1, TRUE);
   }
 }
 
@@ -1305,7 +1314,7 @@ void CSpreadsheetGrid::UpdateCursor(UINT, int px, int py) {
 
 void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
   Spreadsheet_win_interface::instance().update_registration(m_communicator, GetSpreadsheet());
-  if (previous != m_editor) {
+  if (previous != editor_window()) {
     refresh_view();
     // an edit the grid left when it lost the focus starts again
     if (previous != m_refusal_window) StartPendingEdit();
@@ -1313,7 +1322,7 @@ void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
 }
 
 void CSpreadsheetGrid::HandleKillFocus(HWND next) {
-  if (next != m_editor && next != m_refusal_window && m_edit_state == edit_none) RememberEditOnFocusLoss();
+  if (next != editor_window() && next != m_refusal_window && m_edit_state == edit_none) RememberEditOnFocusLoss();
   refresh_view();
 }
 
@@ -1515,12 +1524,12 @@ void CSpreadsheetGrid::BeginCellEdit(int column, int row, int value) {
 
 void CSpreadsheetGrid::begin_edit_with_caret(int column, int row, int caret_mode, int caret) {
   BeginTextEdit(column, row, {}, false);
-  if (m_edit_state != edit_text || !m_editor || m_edit_column != column || m_edit_row != row) return;
-  const int length = ::GetWindowTextLengthA(m_editor);
+  if (m_edit_state != edit_text || !editor_window() || m_edit_column != column || m_edit_row != row) return;
+  const int length = ::GetWindowTextLengthA(editor_window());
   int at = length;
   if (caret_mode == caret_start) at = 0;
   if (caret_mode == caret_at && caret >= 0) at = std::min(caret, length);
-  ::SendMessageA(m_editor, EM_SETSEL, static_cast<WPARAM>(at), at);
+  ::SendMessageA(editor_window(), EM_SETSEL, static_cast<WPARAM>(at), at);
 }
 
 void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& text, bool select_all) {
@@ -1546,33 +1555,15 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   if (a.IsMultiline()) style |= ES_MULTILINE | ES_WANTRETURN;
   // a wrapping cell wraps in its editor too
   if (a.IsFlagSet(kernel::sheet_flag_wrap)) style = (style | ES_MULTILINE) & ~static_cast<DWORD>(ES_AUTOHSCROLL);
-  constexpr DWORD fixed_styles = ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL;
-  if (m_editor && (static_cast<DWORD>(::GetWindowLongPtrA(m_editor, GWL_STYLE)) & fixed_styles) != (style & fixed_styles)) {
-    // an edit control keeps these styles for life: another is made
-    ::DestroyWindow(m_editor);
-    m_editor = nullptr;
-  }
-  if (!m_editor) {
-    const RECT at{r.left + 1, r.top + 1, r.right, r.bottom};
-    m_editor = g_cell_editor_factory
-                   ? g_cell_editor_factory(*this, style, at, editor_id)
-                   : ::CreateWindowExA(0, "EDIT", "", style, at.left, at.top, at.right - at.left, at.bottom - at.top,
-                                       m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
-                                       ::GetModuleHandleA(nullptr), nullptr);
-    if (!m_editor) return;
-    ::SetPropA(m_editor, "sheet_grid", this);
-    m_editor_base = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(m_editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSpreadsheetGrid::editor_proc)));
-    ::SendMessageA(m_editor, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-  } else {
-    ::MoveWindow(m_editor, r.left + 1, r.top + 1, r.right - r.left - 1, r.bottom - r.top - 1, FALSE);
-  }
-  ::SetWindowTextA(m_editor, shown.c_str());
+  const RECT at{r.left + 1, r.top + 1, r.right, r.bottom};
+  if (!take_editor(style, at)) return;
+  m_editor_initial_width = at.right - at.left;
+  ::SetWindowTextA(editor_window(), shown.c_str());
   const int n = static_cast<int>(shown.size());
-  ::SendMessageA(m_editor, EM_SETSEL, select_all ? 0 : static_cast<WPARAM>(n), n);
-  ::SendMessageA(m_editor, EM_SETMODIFY, text.empty() || protect ? FALSE : TRUE, 0);
-  ::ShowWindow(m_editor, SW_SHOW);
-  ::SetFocus(m_editor);
+  ::SendMessageA(editor_window(), EM_SETSEL, select_all ? 0 : static_cast<WPARAM>(n), n);
+  ::SendMessageA(editor_window(), EM_SETMODIFY, text.empty() || protect ? FALSE : TRUE, 0);
+  ::ShowWindow(editor_window(), SW_SHOW);
+  ::SetFocus(editor_window());
   m_edit_state = edit_text;
   m_edit_column = column;
   m_edit_row = row;
@@ -1587,22 +1578,52 @@ void CSpreadsheetGrid::BeginTextEdit(int column, int row, const std::string& tex
   RepaintCells({column, row, column + 2, row + 1});
 }
 
+void CSpreadsheetGrid::FitSingleLineEditorWidth() {
+  HWND editor = editor_window();
+  if (!editor || m_edit_state != edit_text || (::GetWindowLongPtrA(editor, GWL_STYLE) & ES_MULTILINE)) return;
+  const std::string text = window_text(editor);
+  HDC dc = ::GetDC(editor);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(editor, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(editor, dc);
+  RECT r{};
+  ::GetWindowRect(editor, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  const int width = r.right - r.left, wanted = extent.cx + 20;
+  int fitted = width;
+  if (width - 20 < extent.cx)
+    fitted = wanted;
+  else if (m_editor_initial_width < width)
+    fitted = std::max(m_editor_initial_width, wanted);
+  else if (extent.cx <= m_editor_initial_width && width != m_editor_initial_width)
+    fitted = m_editor_initial_width;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // never past the grid's right edge
+  fitted = std::max(std::min<int>(fitted, client.right - r.left), 1);
+  if (fitted != width)
+    ::SetWindowPos(editor, nullptr, 0, 0, fitted, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool CSpreadsheetGrid::FitCellEditorToText() {
   iSpreadsheet* s = GetSpreadsheet();
-  if (!s || m_edit_state != edit_text || !m_editor) return false;
+  if (!s || m_edit_state != edit_text || !editor_window()) return false;
+  FitSingleLineEditorWidth();
   const iSpreadsheet_attr_data a = merged(m_edit_column, m_edit_row);
   if (!a.IsFlagSet(kernel::sheet_flag_auto_height)) return false;
-  HDC dc = ::GetDC(m_editor);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(m_editor, WM_GETFONT, 0, 0)));
+  HDC dc = ::GetDC(editor_window());
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(editor_window(), WM_GETFONT, 0, 0)));
   TEXTMETRICA metrics{};
   ::GetTextMetricsA(dc, &metrics);
   ::SelectObject(dc, old);
-  ::ReleaseDC(m_editor, dc);
-  const int lines = std::max(static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0)), 1);
+  ::ReleaseDC(editor_window(), dc);
+  const int lines = std::max(static_cast<int>(::SendMessageA(editor_window(), EM_GETLINECOUNT, 0, 0)), 1);
   const int line_height = std::max<int>(metrics.tmHeight, 1);
   const int wanted = std::min(lines, sheet_grid::max_cell_pixels / line_height) * line_height + 4;
   RECT editor{};
-  ::GetWindowRect(m_editor, &editor);
+  ::GetWindowRect(editor_window(), &editor);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&editor), 2);
   // the row as tall as its text, never below the row's own height
   s->SetDynRowHeight(m_edit_row, -1);
@@ -1620,7 +1641,7 @@ bool CSpreadsheetGrid::FitCellEditorToText() {
       const auto r = sheet_grid::cell_rect(*s, m_view, m_edit_column, m_edit_row);
       top = r.top + 1;
     }
-    ::MoveWindow(m_editor, editor.left, top, editor.right - editor.left, height - 1, TRUE);
+    ::MoveWindow(editor_window(), editor.left, top, editor.right - editor.left, height - 1, TRUE);
     update_scroll_bars();
   }
   refresh_view();
@@ -1668,15 +1689,15 @@ bool CSpreadsheetGrid::CommitUserInput(int column, int row, const variant& value
 
 bool CSpreadsheetGrid::CommitTextEdit() {
   iSpreadsheet* s = GetSpreadsheet();
-  if (m_edit_state != edit_text || !m_editor) return true;
+  if (m_edit_state != edit_text || !editor_window()) return true;
   if (!s) {
     CancelTextEdit();
     return true;
   }
   const int x = m_edit_column, y = m_edit_row;
-  const bool modified = ::SendMessageA(m_editor, EM_GETMODIFY, 0, 0) != 0;
+  const bool modified = ::SendMessageA(editor_window(), EM_GETMODIFY, 0, 0) != 0;
   if (modified) {
-    const std::string text = window_text(m_editor);
+    const std::string text = window_text(editor_window());
     variant value(text.c_str());
     if (merged(x, y).GetCellKind() == kernel::sheet_kind_date) {
       try {
@@ -1705,7 +1726,7 @@ bool CSpreadsheetGrid::CommitTextEdit() {
     }
   }
   DWORD caret = 0;
-  ::SendMessageA(m_editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  ::SendMessageA(editor_window(), EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
   m_last_edit_column = x;
   m_last_edit_row = y;
   m_last_edit_caret = static_cast<int>(caret);
@@ -1726,10 +1747,10 @@ void CSpreadsheetGrid::CancelTextEdit() {
   if (sheet_grid::active_cell_editor == &g_editor_face && g_editor_face.grid == this)
     sheet_grid::active_cell_editor = nullptr;
   hide_refusal();
-  if (m_editor) {
-    const bool had_focus = ::GetFocus() == m_editor;
-    ::ShowWindow(m_editor, SW_HIDE);
-    ::SetWindowTextA(m_editor, "");
+  if (editor_window()) {
+    const bool had_focus = ::GetFocus() == editor_window();
+    ::ShowWindow(editor_window(), SW_HIDE);
+    ::SetWindowTextA(editor_window(), "");
     if (had_focus) ::SetFocus(m_hWnd);
   }
   RepaintCells({x, y, x + 2, y + 2});
@@ -1741,7 +1762,7 @@ void CSpreadsheetGrid::EndCellEdit(bool keep_focus) {
     return;
   }
   if (m_edit_state != edit_text) return;
-  const bool had_focus = ::GetFocus() == m_editor;
+  const bool had_focus = ::GetFocus() == editor_window();
   if (!CommitTextEdit()) return;
   if (m_next_edit_column > 0 && m_next_edit_row > 0) {
     const int x = m_next_edit_column, y = m_next_edit_row, mode = m_next_edit_caret_mode;
@@ -1804,8 +1825,8 @@ void CSpreadsheetGrid::run_pending_ops() {
 void CSpreadsheetGrid::show_refusal() {
   if (!m_hWnd || m_refusal.empty()) return;
   RECT under{0, 0, 0, 0};
-  if (m_editor && ::IsWindowVisible(m_editor)) {
-    ::GetWindowRect(m_editor, &under);
+  if (editor_window() && ::IsWindowVisible(editor_window())) {
+    ::GetWindowRect(editor_window(), &under);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&under), 2);
   }
   RECT client;
@@ -1826,12 +1847,86 @@ void CSpreadsheetGrid::hide_refusal() {
   if (m_refusal_window) ::ShowWindow(m_refusal_window, SW_HIDE);
 }
 
+HWND CSpreadsheetGrid::process_editor() noexcept { return g_editor; }
+CSpreadsheetGrid* CSpreadsheetGrid::process_editor_grid() noexcept { return g_editor_grid; }
+
+HWND CSpreadsheetGrid::editor_window() const noexcept { return g_editor_grid == this ? g_editor : nullptr; }
+
+HWND CSpreadsheetGrid::take_editor(DWORD style, const RECT& at) {
+  if (g_editor && !::IsWindow(g_editor)) g_editor = nullptr, g_editor_grid = nullptr;
+  if (g_editor_grid && g_editor_grid != this) {
+    // the grid that holds it ends its edit first (a refused one is dropped)
+    CSpreadsheetGrid* other = g_editor_grid;
+    if (other->m_edit_state == edit_text && !other->CommitTextEdit()) other->CancelTextEdit();
+    other->release_editor();
+  }
+  constexpr DWORD fixed_styles = ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL;
+  if (g_editor && !g_cell_editor_factory &&
+      ((static_cast<DWORD>(::GetWindowLongPtrA(g_editor, GWL_STYLE)) & fixed_styles) != (style & fixed_styles) ||
+       ::GetParent(g_editor) != m_hWnd)) {
+    // a system edit control keeps these styles, and the parent it tells,
+    // for life: another is made
+    ::DestroyWindow(g_editor);
+    g_editor = nullptr;
+    g_editor_grid = nullptr;
+  }
+  if (!g_editor) {
+    HWND made = g_cell_editor_factory
+                    ? g_cell_editor_factory(*this, style, at, editor_id)
+                    : ::CreateWindowExA(0, "EDIT", "", style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                                        m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor_id)),
+                                        ::GetModuleHandleA(nullptr), nullptr);
+    if (!made) return nullptr;
+    g_editor = made;
+    g_editor_base = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSpreadsheetGrid::editor_proc)));
+  } else {
+    // the same window, for this grid's cell
+    if (::GetParent(g_editor) != m_hWnd) ::SetParent(g_editor, m_hWnd);
+    const auto kept = static_cast<DWORD>(::GetWindowLongPtrA(g_editor, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
+    ::SetWindowLongPtrA(g_editor, GWL_STYLE, static_cast<LONG_PTR>(style | kept));
+    ::SetWindowLongPtrA(g_editor, GWLP_ID, editor_id);
+    ::MoveWindow(g_editor, at.left, at.top, at.right - at.left, at.bottom - at.top, FALSE);
+  }
+  g_editor_grid = this;
+  ::SetPropA(g_editor, "sheet_grid", this);
+  ::SendMessageA(g_editor, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  return g_editor;
+}
+
+void CSpreadsheetGrid::release_editor() {
+  if (g_editor_grid != this) return;
+  if (m_edit_state == edit_text) CancelTextEdit();
+  g_editor_grid = nullptr;
+  if (!g_editor || !::IsWindow(g_editor)) return;
+  ::ShowWindow(g_editor, SW_HIDE);
+  ::SetPropA(g_editor, "sheet_grid", nullptr);
+  ::SetWindowTextA(g_editor, "");  // the editor lets go of this grid too
+  // kept outside every window, so that a grid going takes it not along
+  ::SetParent(g_editor, HWND_MESSAGE);
+}
+
 LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY && hwnd == g_editor) {
+    const WNDPROC base = g_editor_base;
+    g_editor = nullptr;
+    // a text edit whose window went is over
+    if (g_editor_grid && g_editor_grid->m_edit_state == edit_text) g_editor_grid->m_edit_state = edit_none;
+    g_editor_grid = nullptr;
+    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+    return ::CallWindowProcA(base, hwnd, message, wParam, lParam);
+  }
   auto* grid = static_cast<CSpreadsheetGrid*>(::GetPropA(hwnd, "sheet_grid"));
-  if (!grid) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!grid || grid != g_editor_grid) return ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  // the wheel over the editor scrolls the grid
+  if (message == WM_MOUSEWHEEL) {
+    grid->HandleMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), GET_X_LPARAM(lParam),
+                           GET_Y_LPARAM(lParam));
+    return TRUE;
+  }
   // the editor's cell and sheet see the key first
-  if (message == WM_KEYDOWN && ::CallWindowProcA(grid->m_editor_base, hwnd, cell_key_message(), wParam, lParam) != 0)
+  if (message == WM_KEYDOWN && ::CallWindowProcA(g_editor_base, hwnd, cell_key_message(), wParam, lParam) != 0)
     return 0;
   if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
     grid->CancelTextEdit();
@@ -1856,22 +1951,22 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   }
   if (message == WM_KILLFOCUS) {
     HWND next = reinterpret_cast<HWND>(wParam);
-    const LRESULT result = ::CallWindowProcA(grid->m_editor_base, hwnd, message, wParam, lParam);
+    const LRESULT result = ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
     // Leaving for another window commits; a refusal keeps the editor.
     if (grid->m_edit_state == edit_text && next != grid->m_hWnd && next != grid->m_refusal_window)
       grid->EndCellEdit(true);
     return result;
   }
-  return ::CallWindowProcA(grid->m_editor_base, hwnd, message, wParam, lParam);
+  return ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
 }
 
 bool CSpreadsheetGrid::carry_edit(UINT key) {
-  if (m_edit_state != edit_text || !m_editor || !merged(m_edit_column, m_edit_row).IsAutoStopEditOn()) return false;
-  const bool multiline = (::GetWindowLongPtrA(m_editor, GWL_STYLE) & ES_MULTILINE) != 0;
-  const auto line = static_cast<int>(::SendMessageA(m_editor, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
-  const auto lines = static_cast<int>(::SendMessageA(m_editor, EM_GETLINECOUNT, 0, 0));
+  if (m_edit_state != edit_text || !editor_window() || !merged(m_edit_column, m_edit_row).IsAutoStopEditOn()) return false;
+  const bool multiline = (::GetWindowLongPtrA(editor_window(), GWL_STYLE) & ES_MULTILINE) != 0;
+  const auto line = static_cast<int>(::SendMessageA(editor_window(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+  const auto lines = static_cast<int>(::SendMessageA(editor_window(), EM_GETLINECOUNT, 0, 0));
   DWORD from = 0, to = 0;
-  ::SendMessageA(m_editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  ::SendMessageA(editor_window(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   const bool plain = key == VK_TAB || !modifier_down();
   if (!plain) return false;  // with Shift, Ctrl or Alt the caret stays in the cell
   switch (key) {
@@ -1886,7 +1981,7 @@ bool CSpreadsheetGrid::carry_edit(UINT key) {
     case VK_LEFT:
       return from == to && from == 0 && EditPreviousCell();
     case VK_RIGHT:
-      return from == to && static_cast<int>(to) >= ::GetWindowTextLengthA(m_editor) && EditNextCell();
+      return from == to && static_cast<int>(to) >= ::GetWindowTextLengthA(editor_window()) && EditNextCell();
     case VK_TAB:
       // at the range's edge the edit stays where it is
       if (!(::GetKeyState(VK_SHIFT) < 0 ? EditPreviousCell() : EditNextCell())) ::MessageBeep(MB_OK);
@@ -1897,15 +1992,20 @@ bool CSpreadsheetGrid::carry_edit(UINT key) {
 }
 
 LRESULT CSpreadsheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The process's editor outlives the grid: it leaves before the grid's children go.
+  if (message == WM_DESTROY) {
+    if (m_edit_state == edit_text) CommitTextEdit();
+    release_editor();
+  }
   // Message 1025 ends a running cell edit.
   if (message == WM_USER + 1) {
-    if ((m_edit_state == edit_text && m_editor) || (m_edit_state == edit_date && m_date_editor))
+    if ((m_edit_state == edit_text && editor_window()) || (m_edit_state == edit_date && m_date_editor))
       EndCellEdit(false);
     else
       m_next_edit_column = m_next_edit_row = 0;  // the edit it was for ended already
     return 1;
   }
-  if (message == WM_COMMAND && m_editor && reinterpret_cast<HWND>(lParam) == m_editor && HIWORD(wParam) == EN_CHANGE) {
+  if (message == WM_COMMAND && editor_window() && reinterpret_cast<HWND>(lParam) == editor_window() && HIWORD(wParam) == EN_CHANGE) {
     FitCellEditorToText();
     return 0;
   }

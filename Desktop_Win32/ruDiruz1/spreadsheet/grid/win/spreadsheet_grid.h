@@ -56,6 +56,8 @@ public:
   static constexpr UINT repaint_cells_message = WM_USER + 51;
 
   CSpreadsheetGrid();
+  // With the sensor class of a derived grid (its parent this class's).
+  explicit CSpreadsheetGrid(const iSensor_class* sensor_class);
   ~CSpreadsheetGrid() override;
 
   // The sensor class "CSpreadsheetGrid": the sheet sensor, whose value is
@@ -99,7 +101,12 @@ public:
   // --- state read by tests and owners ---
   [[nodiscard]] const sheet_grid::View& view() const noexcept { return m_view; }
   [[nodiscard]] int edit_state() const noexcept { return m_edit_state; }
-  [[nodiscard]] HWND editor() const noexcept { return m_editor; }
+  // The process's one text editor window while this grid holds it, else null.
+  [[nodiscard]] HWND editor() const noexcept { return editor_window(); }
+  // The text editor window of the process (made by the first text edit of
+  // any grid, kept when that grid goes), and the grid that holds it.
+  [[nodiscard]] static HWND process_editor() noexcept;
+  [[nodiscard]] static CSpreadsheetGrid* process_editor_grid() noexcept;
   // The message of the last refused value, shown under the editor.
   [[nodiscard]] const std::string& refusal() const noexcept { return m_refusal; }
   [[nodiscard]] const std::vector<sheet_grid::Sheet_op>& pending_ops() const noexcept { return m_pending_ops; }
@@ -137,6 +144,9 @@ public:
   // An auto-height cell's editor, and its row, as tall as the editor's lines;
   // false for other cells or without an edit.
   bool FitCellEditorToText();
+  // A single-line editor as wide as its text and 20 pixels, not narrower
+  // than it started unless the text fits, and within the grid.
+  void FitSingleLineEditorWidth();
   void ToggleCheckCell(int x, int y);
   // Opens the date editor of a date cell under it, a child of the grid kept
   // inside it, with the focus; its date goes to the model and is
@@ -199,6 +209,10 @@ public:
   bool EditCellBelow(int rows, int caret_x, int offset_px, bool by_page);
   bool EditPreviousCell();
   bool EditNextCell();
+  // Scrolls the rows by pixels (positive: forward) and moves the running
+  // text edit's editor with them, keeping its size; the pixels the rows
+  // moved (0 at the range's ends).
+  int ScrollRowsWithEditor(int pixels);
   // The follow-up edit the running one is carried to (0, 0 for none).
   [[nodiscard]] sheet_grid::Cell next_edit() const noexcept { return {m_next_edit_column, m_next_edit_row}; }
   // The cell and caret of the last ended text edit.
@@ -287,6 +301,12 @@ private:
   // Shows the sheet the sheet sensor's value numbers; true when that is another one.
   bool take_sheet_number(const variant& value);
   static LRESULT CALLBACK editor_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  [[nodiscard]] HWND editor_window() const noexcept;
+  // The process's editor, made or taken from the grid that held it, a
+  // child of this grid at `at` with `style`; null when none can be made.
+  HWND take_editor(DWORD style, const RECT& at);
+  // The editor leaves this grid (hidden, parked outside every window).
+  void release_editor();
 
   sheet_grid::View m_view;
   sheet_grid::Sheet_win_communicator m_communicator;
@@ -311,9 +331,8 @@ private:
   bool m_repaint_posted = false;
   bool m_show_focus_frame = true;
   UINT_PTR m_focus_timer_id = 0;
-  HWND m_editor = nullptr;
-  WNDPROC m_editor_base = nullptr;
   HWND m_refusal_window = nullptr;
+  int m_editor_initial_width = 0;
   std::unique_ptr<Sheet_date_editor> m_date_editor;
   vq_date m_date_shown;  // by the date editor as it opened
   counted_ptr<CEntityDocItem> m_item_server;

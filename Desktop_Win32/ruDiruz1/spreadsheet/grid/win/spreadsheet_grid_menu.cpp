@@ -51,17 +51,17 @@ void CSpreadsheetGrid::OnContextMenu(HWND, POINT screen) {
 }
 
 void CSpreadsheetGrid::OnEditorContextMenu(POINT screen) {
-  if (!m_hWnd || !GetSpreadsheet() || m_edit_state != edit_text || !m_editor) return;
+  if (!m_hWnd || !GetSpreadsheet() || m_edit_state != edit_text || !editor_window()) return;
   if (screen.x == -1 && screen.y == -1) {
     // under the caret; at the end of the text, after its last line
     DWORD caret = 0;
-    ::SendMessageA(m_editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-    const LRESULT at = ::SendMessageA(m_editor, EM_POSFROMCHAR, caret, 0);
+    ::SendMessageA(editor_window(), EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const LRESULT at = ::SendMessageA(editor_window(), EM_POSFROMCHAR, caret, 0);
     RECT client{};
-    ::GetClientRect(m_editor, &client);
+    ::GetClientRect(editor_window(), &client);
     screen = at == -1 ? POINT{client.left, client.bottom}
                       : POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    ::ClientToScreen(m_editor, &screen);
+    ::ClientToScreen(editor_window(), &screen);
   }
   // the grid owns the menu: its commands commit the edit before they run
   if (HMENU menu = BuildContextMenu()) track_menu(menu, screen, m_hWnd);
@@ -106,7 +106,7 @@ BOOL CSpreadsheetGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CSpreadsheetGrid::PreTranslateMessage(MSG* msg) {
   // Escape, Enter and Tab of a running text edit are the edit's, before a
   // dialog would take them for its own buttons and tab order.
-  if (msg && m_editor && msg->hwnd == m_editor && m_edit_state == edit_text && msg->message == WM_KEYDOWN &&
+  if (msg && editor_window() && msg->hwnd == editor_window() && m_edit_state == edit_text && msg->message == WM_KEYDOWN &&
       (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN || msg->wParam == VK_TAB)) {
     ::TranslateMessage(msg);
     ::DispatchMessageA(msg);

@@ -82,7 +82,7 @@ bool CSpreadsheetGrid::EditCellBelow(int rows, int caret_x, int offset_px, bool 
   int d = er;
   if (by_page) {
     RECT editor{};
-    if (m_editor) ::GetWindowRect(m_editor, &editor);
+    if (editor_window()) ::GetWindowRect(editor_window(), &editor);
     int space = m_view.client_height - (editor.bottom - editor.top) + offset_px;
     for (int y = er; space > 0 && y < b && y - er < sheet_grid::max_walk;) {
       const int h = sheet_grid::row_height(*s, ++y, false);
@@ -158,6 +158,30 @@ bool CSpreadsheetGrid::EditNextCell() {
   return true;
 }
 
+int CSpreadsheetGrid::ScrollRowsWithEditor(int pixels) {
+  iSpreadsheet* s = GetSpreadsheet();
+  if (!s || pixels == 0) return 0;
+  const int first = m_view.first_visible_row, offset = m_view.row_pixel_offset;
+  sheet_grid::scroll_by_pixels_vert(*s, m_view, pixels, true);
+  // how far the rows moved: the rows passed, less the offsets
+  long long moved = static_cast<long long>(m_view.row_pixel_offset) - offset;
+  for (int y = std::min(first, m_view.first_visible_row), walked = 0;
+       y < std::max(first, m_view.first_visible_row) && walked < sheet_grid::max_walk; ++y, ++walked)
+    moved += (m_view.first_visible_row > first ? 1 : -1) * sheet_grid::row_height(*s, y, false);
+  const int delta = static_cast<int>(std::clamp<long long>(moved, -sheet_grid::max_cell_pixels * 64LL,
+                                                           sheet_grid::max_cell_pixels * 64LL));
+  if (delta == 0) return 0;
+  if (HWND editor = editor_window(); editor && m_edit_state == edit_text) {
+    RECT r{};
+    ::GetWindowRect(editor, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ::SetWindowPos(editor, nullptr, r.left, r.top - delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  update_scroll_bars();
+  refresh_view();
+  return delta;
+}
+
 CSpreadsheetGrid* CSpreadsheetGrid::FlushCellEdit() {
   auto* grid = dynamic_cast<CSpreadsheetGrid*>(sheet_grid::editing_grid);
   if (!grid) return nullptr;
@@ -166,7 +190,7 @@ CSpreadsheetGrid* CSpreadsheetGrid::FlushCellEdit() {
 }
 
 bool CSpreadsheetGrid::CommitAndResumeEdit() {
-  if (m_edit_state != edit_text || !m_editor) return false;
+  if (m_edit_state != edit_text || !editor_window()) return false;
   EndCellEdit(false);
   if (m_edit_state == edit_text) return false;  // refused: the editor stays as it was
   const int x = m_last_edit_column, y = m_last_edit_row;
