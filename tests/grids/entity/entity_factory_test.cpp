@@ -1870,6 +1870,121 @@ TEST_F(Entity_factory, ATreeCellsMenuAddsTheRowsClipboardEntriesAndAChildRowPast
   kernel::clipboard_medium().set_data({});
 }
 
+// The icons a tree draws: the item type's icon number for a row of "self",
+// in the icon's place before the text, followed when the number changes; a
+// row whose type gives none draws none and, with the no-room flag, its text
+// takes the icon's place.
+class Icon_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t) override {}
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect& r, std::string_view, std::uint32_t, int) override { text_left = r.left; }
+  void icon(const Vu_rect& r, std::int64_t id) override { icons.emplace_back(r, id); }
+  std::vector<std::pair<Vu_rect, std::int64_t>> icons;
+  int text_left = -1;
+};
+
+TEST_F(Entity_factory, ATreeCellDrawsItsItemsIconBeforeItsTextAndFollowsItsNumber) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  const Vu_rect r{0, 0, 200, 18};
+  const auto draw = [&](int row) {
+    Icon_canvas canvas;
+    dynamic_cast<CEntityTreeGridItem&>(cell(0, row)).Draw(canvas, r, false);
+    return canvas;
+  };
+  auto& tree = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0));
+  ASSERT_TRUE(tree.icon_id().has_value()) << "the activity type's icon expression";
+  const std::int64_t kind = *tree.icon_id();
+  Icon_canvas first = draw(0);
+  ASSERT_EQ(first.icons.size(), 1U);
+  EXPECT_EQ(first.icons[0].second, kind);
+  const Vu_rect icon = tree.icon_rect(r);
+  EXPECT_EQ(first.icons[0].first.left, icon.left);
+  EXPECT_EQ(icon.width(), CEntityTreeGridItem::icon_size);
+  EXPECT_GE(icon.left, tree.box_rect(r).right) << "after the box";
+  EXPECT_GE(first.text_left, icon.right) << "the text after the icon";
+
+  int repaints = 0;
+  grid.on_invalidate = [&](const Vu_rect&) { ++repaints; };
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*a11, "Kind", kernel::Property_value(static_cast<std::int32_t>(kind == 2 ? 1 : 2)));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_GT(repaints, 0);
+  Icon_canvas changed = draw(0);
+  ASSERT_EQ(changed.icons.size(), 1U);
+  EXPECT_EQ(changed.icons[0].second, kind == 2 ? 1 : 2);
+
+  // a cost has no icon: its room stays unless the no-room flag is set
+  ASSERT_TRUE(f.ExpandNode(0));
+  auto& cost = dynamic_cast<CEntityTreeGridItem&>(cell(0, 1));
+  EXPECT_FALSE(cost.icon_id().has_value());
+  Icon_canvas plain = draw(1);
+  EXPECT_TRUE(plain.icons.empty());
+  const int with_room = plain.text_left;
+  cost.SetFlags(tree_flag::no_icon_room, true);
+  EXPECT_EQ(draw(1).text_left, with_room - CEntityTreeGridItem::icon_size);
+  cost.SetFlags(tree_flag::icon, false);
+  EXPECT_EQ(cost.icon_rect(r).width(), 0);
+}
+
+// "&New element" adds a child to the focused row's item and opens the row to
+// it (one undo step); "Expand" and "Collapse" open and close the focused row,
+// each offered only where it does something.
+TEST_F(Entity_factory, ATreeCellsMenuAddsAChildAndOpensOrClosesTheFocusedRow) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  const auto entries = [&](int row) {
+    grid.SetFocusCell(0, row);
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    EXPECT_TRUE(cell(0, row).BuildContextMenu(menu, grid.HitTest({40, grid.cell_rect(0, row).top + 4}), true));
+    std::vector<std::pair<int, bool>> out;
+    for (const vqgrd::Grid_menu_entry& e : menu)
+      if (e.id == tree_cell_menu::new_element || e.id == tree_cell_menu::expand || e.id == tree_cell_menu::collapse)
+        out.emplace_back(e.id, e.enabled);
+    return out;
+  };
+  using Shown = std::vector<std::pair<int, bool>>;
+  using namespace tree_cell_menu;
+  kernel::qItem* a11 = store->GetQItem("A11");
+  EXPECT_EQ(entries(0), (Shown{{new_element, true}, {expand, true}, {collapse, false}}));
+  grid.SetFocusCell(0, 0);
+  EXPECT_EQ(f.OnCommand(expand, 0), 1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  EXPECT_EQ(entries(0), (Shown{{new_element, true}, {expand, false}, {collapse, true}}));
+  EXPECT_EQ(entries(1), (Shown{{new_element, false}, {expand, false}, {collapse, false}}))
+      << "a cost has no children's collection";
+  grid.SetFocusCell(0, 0);
+  EXPECT_EQ(f.OnCommand(collapse, 0), 1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
+
+  // a child of a closed row: the row opens and the new row is its last child
+  kernel::qCollection* costs = a11->get_collection("Costs");
+  const int cost_count = costs->GetItemsNo();
+  const int made = f.AddChildElement(0);
+  ASSERT_GE(made, 0) << f.last_error();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1);
+  EXPECT_EQ(f.doc_port().item_at(made), costs->GetItemAtPos(cost_count));
+  EXPECT_EQ(f.doc_port().parent_of(made), 0);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  thread->undo();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+
+  // a milestone without costs is a leaf and still takes a child
+  const int milestone = f.doc_port().position_of(*store->GetQItem("M_Open"));
+  ASSERT_GE(milestone, 0);
+  grid.EnsureVisible(milestone);
+  EXPECT_EQ(entries(milestone), (Shown{{new_element, true}, {expand, false}, {collapse, false}}));
+  f.SetReadOnly(true);
+  EXPECT_EQ(entries(0)[0], (std::pair<int, bool>{new_element, false}));
+  EXPECT_EQ(f.AddChildElement(0), -1);
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+}
+
 TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {
   CEntityItemFactory& f = open("ResourceGrid", "Array(self.Resources(1), self.Resources(2))");
   ASSERT_EQ(f.GetRowNumber(), 2);

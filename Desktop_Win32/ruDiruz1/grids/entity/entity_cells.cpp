@@ -436,6 +436,7 @@ bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == 
 
 namespace {
 iSensor_id g_children{2};
+iSensor_id g_icon{3};
 }  // namespace
 
 Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon) {
@@ -451,10 +452,11 @@ Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flag
 }
 
 iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
-  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 1);
+  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 2);
   static const bool registered = [] {
     c.register_sensor(g_children, 0x488,
                       &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnChildrenSensor>);
+    c.register_sensor(g_icon, 0x248, &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
     return true;
   }();
   (void)registered;
@@ -491,6 +493,27 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, con
     const std::int32_t index = SensorIdToIdx(g_children.id);
     SensorSetExpression_Idx(index, factory.tree_children() + ".Count", true, true);
   }
+  // the column's icon, else the one the item's type gives itself
+  std::string icon = column.IconExpression;
+  if (icon.empty() && m_self && row_item) icon = row_item->GetType().GetIconExpression();
+  if (!icon.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_icon.id), std::move(icon), true);
+}
+
+std::optional<std::int64_t> CEntityTreeGridItem::icon_id() const {
+  const std::int32_t index = SensorIdToIdx(g_icon.id);
+  if (SensorGetExpression(g_icon.id).empty()) return std::nullopt;
+  const variant v = const_cast<CEntityTreeGridItem*>(this)->sensor_get_value(index);
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
+  return static_cast<std::int64_t>(cell_whole_number(v));
+}
+
+void CEntityTreeGridItem::OnIconSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
+
+Vu_rect CEntityTreeGridItem::icon_rect(const Vu_rect& cell) const {
+  if (!(m_flags & tree_flag::icon) || m_view.depth == 0) return {};
+  const int x = cell.left + layout().icon_left;
+  const int y = (cell.top + cell.bottom) / 2 - icon_size / 2;
+  return {x, y, x + icon_size, y + icon_size};
 }
 
 int CEntityTreeGridItem::children_count() {
@@ -514,7 +537,7 @@ std::string CEntityTreeGridItem::GetText() {
   return item ? item->GetDisplayText() : std::string();
 }
 
-Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const noexcept {
+Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const {
   if (m_view.state == node_state::leaf || !(m_flags & tree_flag::box) || m_view.depth == 0) return {};
   const int x = cell.left + layout().box_left + 7 - 4;
   const int y = (cell.top + cell.bottom) / 2 - 4;
@@ -565,6 +588,10 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
     if (m_view.state == node_state::collapsed)
       canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
   }
+  if (const std::optional<std::int64_t> icon = icon_id()) {
+    const Vu_rect i = icon_rect(r);
+    if (i.right > i.left) canvas.icon(i, *icon);
+  }
   canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(),
               IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
 }
@@ -610,7 +637,8 @@ bool CEntityTreeGridItem::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& 
                                            bool by_mouse) {
   if (!CVQGridItem::BuildContextMenu(menu, where, by_mouse)) return false;
   // the entries act on the focused row, as the grid's own do
-  const CEntityItemFactory::Row_entries entries = m_factory.RowEntries(GetGrid() ? GetGrid()->focus_row() : row());
+  const int focused = GetGrid() ? GetGrid()->focus_row() : row();
+  const CEntityItemFactory::Row_entries entries = m_factory.RowEntries(focused);
   const vqgrd::Grid_menu_entry own[] = {
       {tree_cell_menu::cut, "Cut\tCtrl+X", entries.cut},
       {tree_cell_menu::copy, "Copy\tCtrl+C", entries.copy},
@@ -625,6 +653,13 @@ bool CEntityTreeGridItem::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& 
     separated = true;
     menu.push_back(e);
   }
+  // a child of the row's item, and the row's branch opened or closed
+  const Entity_row_port::Row* r = m_factory.doc_port().row(focused);
+  const int state = r ? r->state : node_state::leaf;
+  if (!menu.empty() && menu.back().id != 0) menu.push_back({0, {}});
+  menu.push_back({tree_cell_menu::new_element, "&New element\tF3", m_factory.CanCreateChild(focused)});
+  menu.push_back({tree_cell_menu::expand, "Expand", state == node_state::collapsed});
+  menu.push_back({tree_cell_menu::collapse, "Collapse", state == node_state::expanded});
   return true;
 }
 

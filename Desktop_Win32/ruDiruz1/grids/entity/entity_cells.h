@@ -186,10 +186,12 @@ struct Tree_cell_layout {
 // branch lines of its ancestors and its own, a box that opens and closes
 // the row's branch (a click on it, a double click, "+", "-", and the arrows
 // the options allow, which also move the focus to the parent or the first
-// child), and the row item's text. A column of "self" shows the item's
-// display text and is edited only through a destination of its own. The
-// cell follows its item's children, so a child added or removed elsewhere
-// shows at once.
+// child), the row item's icon and its text. A column of "self" shows the
+// item's display text and is edited only through a destination of its own.
+// The icon is the number the column's icon expression gives, else (a column
+// of "self") the one of the item type's icon expression; it is followed like
+// the value. The cell follows its item's children, so a child added or
+// removed elsewhere shows at once.
 class CEntityTreeGridItem final : public CEntityGridCell {
 public:
   static constexpr int step = 19;  // indentation per level
@@ -210,14 +212,23 @@ public:
   bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
                         bool by_mouse) override;
   // The expand box in a cell's coordinates (empty for a leaf).
-  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
-  [[nodiscard]] Tree_cell_layout layout() const noexcept { return tree_cell_layout(m_view, m_flags, 0, false); }
+  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const;
+  [[nodiscard]] Tree_cell_layout layout() const { return tree_cell_layout(m_view, m_flags, 0, has_icon()); }
   // The row's level (0 for the first).
   [[nodiscard]] int depth() const noexcept { return m_view.depth - 1; }
   [[nodiscard]] int state() const noexcept { return m_view.state; }
   [[nodiscard]] const Tree_view_info& view() const noexcept { return m_view; }
   [[nodiscard]] int arrow_options() const noexcept { return m_options; }
   void OnChildrenSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnIconSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // The item's icon number; none without an icon expression or a value.
+  [[nodiscard]] std::optional<std::int64_t> icon_id() const;
+  [[nodiscard]] bool has_icon() const { return icon_id().has_value(); }
+  // Where the icon is drawn in a cell (empty without the icon flag).
+  [[nodiscard]] Vu_rect icon_rect(const Vu_rect& cell) const;
+  // The tree flags (bits of tree_flag) set or cleared.
+  void SetFlags(std::uint32_t bits, bool on) noexcept { m_flags = on ? m_flags | bits : m_flags & ~bits; }
+  [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
   // The number of the item's children as last read, -1 when unknown.
   [[nodiscard]] int children_count();
   void SetNodeState(int state) noexcept { m_view.state = state; }

@@ -792,6 +792,14 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
         apply_fixed_rows();
       }
       return 1;
+    case tree_cell_menu::expand:
+    case tree_cell_menu::collapse:
+      // the focused row's branch
+      if (GetGrid()) {
+        const int row = GetGrid()->focus_row();
+        (void)(id == tree_cell_menu::expand ? ExpandNode(row) : CollapseNode(row));
+      }
+      return 1;
     case entity_grid_menu::columns:
       // the kernel's definition read anew, then every row
       if (grid_type_def_usable()) {

@@ -127,6 +127,9 @@ inline constexpr int cut = 32829;          // "Cut\tCtrl+X"
 inline constexpr int copy = 32830;         // "Copy\tCtrl+C"
 inline constexpr int paste = 32831;        // "Paste\tCtrl+V"
 inline constexpr int delete_item = 32832;  // "Delete\tDel"
+inline constexpr int new_element = 32781;  // "&New element\tF3": a child of the row's item
+inline constexpr int expand = 32827;       // "Expand": the focused row opens
+inline constexpr int collapse = 32828;     // "Collapse": the focused row closes
 }  // namespace tree_cell_menu
 
 // A column a user sort can name: its name and its title.
@@ -362,6 +365,12 @@ public:
   // item in its collection (a tree's child row: among its siblings), one
   // undo step. The new element's row, or -1.
   int AddElement(int mode, int focused_row);
+  // A tree row's item takes a new child: the grid is not read-only and the
+  // children's collection of the row's item takes new items of its type.
+  [[nodiscard]] bool CanCreateChild(int row);
+  // A new element at the end of the row item's children, one undo step; the
+  // row opens to show it. The new element's row, or -1 with last_error().
+  int AddChildElement(int row);
   // Delete on a row: the delete action, else the row's item is deleted;
   // one undo step. False when nothing was deleted and no action ran.
   bool DeleteElement(int row);

@@ -40,6 +40,9 @@ public:
   virtual void styled_line(Vu_point from, Vu_point to, int pen_style, std::uint32_t colour) {
     if (pen_style != 5) line(from, to, colour);
   }
+  // The program's icon of that number in the rectangle; a canvas that knows
+  // no icons, or a number that names none, draws nothing.
+  virtual void icon(const Vu_rect& /*r*/, std::int64_t /*icon_id*/) {}
 };
 
 namespace grid_colour {

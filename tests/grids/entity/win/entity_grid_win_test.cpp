@@ -27,6 +27,7 @@
 #include "support/held_keys.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -932,6 +933,45 @@ TEST_F(Entity_grid_window, ATreeCellsMenuDeletesTheFocusedRow) {
   EXPECT_EQ(costs->GetItemsNo(), before - 1);
   EXPECT_TRUE(cost->is_deleted());
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("A11")) << "the activity stays";
+  thread->undo();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), before);
+}
+
+// The tree column draws each activity's icon, the project's picture of its
+// kind, in the icon's place; "&New element" of the menu adds a cost to the
+// activity and shows it focused below, "Collapse" closes the row again.
+TEST_F(Entity_grid_window, ATreeRowShowsItsIconAndItsMenuAddsAChildAndCloses) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  click(centre_of(1, 1));
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(grid->grid().GetItem(0, 0));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->icon_id().has_value());
+  const Vu_rect cell = grid->grid().cell_rect(0, 0);
+  const Vu_rect icon = tree->icon_rect(cell);
+  ASSERT_GT(icon.width(), 0);
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(grid->m_hWnd);
+  const COLORREF back = ::GetPixel(dc, cell.right - 3, (cell.top + cell.bottom) / 2);
+  const int painted = pixel_test::count_where(dc, icon, [&](COLORREF p) { return p != back; });
+  ::ReleaseDC(grid->m_hWnd, dc);
+  EXPECT_GT(painted, 30) << "the activity's picture";
+
+  kernel::qCollection* costs = item("A11")->get_collection("Costs");
+  const int before = costs->GetItemsNo(), rows = grid->factory().GetRowNumber();
+  click(centre_of(1, 0));
+  ASSERT_EQ(grid->grid().focus_row(), 0);
+  ASSERT_NO_FATAL_FAILURE(menu_at(centre_of(0, 0), "&New element\tF3"));
+  pump();
+  ASSERT_EQ(costs->GetItemsNo(), before + 1);
+  const int made = grid->grid().focus_row();
+  EXPECT_EQ(grid->factory().doc_port().item_at(made), costs->GetItemAtPos(before));
+  EXPECT_EQ(grid->factory().doc_port().parent_of(made), 0);
+  click(centre_of(1, 0));
+  ASSERT_NO_FATAL_FAILURE(menu_at(centre_of(0, 0), "Collapse"));
+  pump();
+  EXPECT_EQ(grid->factory().doc_port().row(0)->state, node_state::collapsed);
+  EXPECT_EQ(grid->factory().GetRowNumber(), rows) << "the activities alone";
   thread->undo();
   settle();
   EXPECT_EQ(costs->GetItemsNo(), before);

@@ -35,7 +35,7 @@ COLORREF colour_of(std::uint32_t rgb) {
 
 class Gdi_grid_canvas final : public vqgrd::iGrid_canvas {
 public:
-  Gdi_grid_canvas(HDC dc, HFONT font) : m_dc(dc) {
+  Gdi_grid_canvas(HDC dc, HFONT font, const CVQClassicGrid::Icon_painter* icons) : m_dc(dc), m_icons(icons) {
     m_old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
   }
@@ -90,9 +90,14 @@ public:
                 h | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
 
+  void icon(const Vu_rect& r, std::int64_t icon_id) override {
+    if (m_icons && *m_icons) (*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, icon_id);
+  }
+
 private:
   HDC m_dc;
   HGDIOBJ m_old;
+  const CVQClassicGrid::Icon_painter* m_icons;
 };
 
 CVQClassicGrid* owner_of(HWND child) {
@@ -150,7 +155,7 @@ void CVQClassicGrid::paint(HDC dc) {
   Memory_dc back(std::max(1L, rc.right), std::max(1L, rc.bottom));
   if (!back.valid()) return;
   {
-    Gdi_grid_canvas canvas(back.dc(), m_font);
+    Gdi_grid_canvas canvas(back.dc(), m_font, &m_icon_painter);
     m_grid.Paint(canvas);
     if (m_list && m_search && !m_search->typed().empty()) {
       // the typed text, then its completion on the focus colour

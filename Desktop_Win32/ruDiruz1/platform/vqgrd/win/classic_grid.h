@@ -10,8 +10,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/afx/afxwin.h"
 #include "platform/vqgrd/vq_grid.h"
@@ -35,6 +38,9 @@ public:
 
   CVQClassicGrid();
   ~CVQClassicGrid() override;
+  // What draws the cells' icons (by number); without one they draw none.
+  using Icon_painter = std::function<void(HDC dc, const RECT& r, std::int64_t icon_id)>;
+  void SetIconPainter(Icon_painter painter) { m_icon_painter = std::move(painter); }
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   [[nodiscard]] vqgrd::CVQGrid& grid() noexcept { return m_grid; }
@@ -110,6 +116,7 @@ private:
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   vqgrd::CVQGrid m_grid;
+  Icon_painter m_icon_painter;
   HWND m_editor = nullptr;
   int m_edit_col = 0, m_edit_fixed_row = 0;
   HWND m_list = nullptr;
