@@ -95,6 +95,32 @@ TEST_F(Entity_factory, TheResourceGridShowsTheStoredColumnsAndTheProjectsResourc
   EXPECT_EQ(cell(3, 0).GetAlignment(), 2);
 }
 
+// Shift+F2 edits a column's value expression in its cell: the column takes
+// the new expression, derives its cell type from it anew and every row shows
+// it; an empty expression is refused, and a read-only grid or a check cell
+// offers nothing to edit.
+TEST_F(Entity_factory, AColumnsPresentationEditedInACellBecomesTheColumnsExpression) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetColumnTitle(2), "Unit");
+  EXPECT_EQ(cell(2, 0).GetPresentationText(), std::optional<std::string>("self.Unit"));
+  EXPECT_EQ(cell(5, 0).GetPresentationText(), std::nullopt) << "a check cell";
+  std::string error;
+  EXPECT_FALSE(cell(2, 0).CommitPresentation("  ", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(f.columns().at(2)->Expression, "self.Unit");
+  ASSERT_TRUE(cell(2, 0).CommitPresentation("self.Rate", error)) << error;
+  EXPECT_EQ(f.columns().at(2)->Expression, "self.Rate");
+  EXPECT_EQ(f.columns().at(2)->Type, column_type::number);
+  EXPECT_EQ(cell(2, 2).GetText(), "120");
+  EXPECT_EQ(cell(2, 2).GetAlignment(), 2);
+  EXPECT_EQ(f.RowValue(2, 2).to_long(), 120) << "the row sensors follow the new expression";
+  ASSERT_TRUE(cell(2, 2).CommitText("130", error)) << error;
+  EXPECT_EQ(f.doc_port().item_at(2)->get_property_num("Rate"), 130.0);
+  f.SetReadOnly(true);
+  grid.RefreshContents();
+  EXPECT_EQ(cell(0, 0).GetPresentationText(), std::nullopt);
+}
+
 TEST_F(Entity_factory, EditsAreWrittenBackOrRefusedWithTheValueKept) {
   open("ResourceGrid");
   kernel::qItem* crew = store->GetQItem("R_Crew1");

@@ -320,6 +320,30 @@ bool CEntityListGridItem::Choose(int index, std::string& error) {
   return true;
 }
 
+namespace {
+CEntityItemFactory* entity_factory_of(const vqgrd::CVQGridItem& cell) {
+  return cell.GetGrid() ? dynamic_cast<CEntityItemFactory*>(cell.GetGrid()->GetFactory()) : nullptr;
+}
+}  // namespace
+
+std::optional<std::string> CEntityListGridItem::GetPresentationText() {
+  // only a data row's cell of a grid's column, as it may be edited
+  if (!IsEditable() || !entity_factory_of(*this) || row() < 0) return std::nullopt;
+  return m_value_expression;
+}
+
+bool CEntityListGridItem::CommitPresentation(std::string_view text, std::string& error) {
+  CEntityItemFactory* factory = entity_factory_of(*this);
+  if (!factory) {
+    error = "the cell has no presentation to edit";
+    return false;
+  }
+  // the grid makes its cells anew: nothing of this cell is used after the call
+  if (factory->SetColumnExpression(column(), text)) return true;
+  error = factory->last_error();
+  return false;
+}
+
 bool CEntityListGridItem::CommitText(std::string_view text, std::string& error) {
   if (!m_choices_on || m_new_data_action.empty()) return CEntityGridCell::CommitText(text, error);
   load_choices();

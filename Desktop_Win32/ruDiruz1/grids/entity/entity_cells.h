@@ -100,6 +100,10 @@ public:
   [[nodiscard]] std::int32_t combo_context() const noexcept { return m_combo_context; }
   [[nodiscard]] std::int32_t presentation_type() const noexcept { return m_presentation_type; }
   [[nodiscard]] const std::string& value_expression() const noexcept { return m_value_expression; }
+  // Shift+F2 on a data row's cell: its column's value expression, edited
+  // into the column (CEntityItemFactory::SetColumnExpression).
+  [[nodiscard]] std::optional<std::string> GetPresentationText() override;
+  bool CommitPresentation(std::string_view text, std::string& error) override;
 
 private:
   CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts, kernel::qItem* row_item,

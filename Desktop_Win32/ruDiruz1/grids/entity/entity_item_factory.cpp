@@ -1347,6 +1347,22 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
                                                     root(), sensor_controller());
 }
 
+bool CEntityItemFactory::SetColumnExpression(int col, std::string_view edited) {
+  m_error.clear();
+  CEntityFactoryColumn* c = m_columns.at(col);
+  const std::string value = value_expression_of(edited);
+  if (!c || value.find_first_not_of(" \t\r\n") == std::string::npos) {
+    m_error = c ? "the column needs an expression" : "no such column";
+    return false;
+  }
+  c->Expression = with_value_expression(c->Expression, value);
+  derive_type(*c);
+  // the rows' values of the old expression go
+  if (c->RowSensors) c->RowSensors->clear();
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return true;
+}
+
 void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {
   if (!m_columns.at(col)) return;
   m_columns.set_header_expression(col, row, expression);

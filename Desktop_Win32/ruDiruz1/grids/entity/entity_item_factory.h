@@ -315,6 +315,12 @@ public:
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateFixedCellItem(int col, int fixed_row) override;
   // The expression typed into the header or footer cell (col, row); an empty one removes it.
   void SetCellExpression(int col, int row, const std::string& expression);
+  // A column's value expression edited in its cell (Shift+F2): the edited
+  // text's value expression takes the place of the column's (its drawing
+  // keyword and other parts stay), the cell type is derived from it anew and
+  // every row shows it. False with last_error() for an empty expression or a
+  // column outside the table.
+  bool SetColumnExpression(int col, std::string_view edited);
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element

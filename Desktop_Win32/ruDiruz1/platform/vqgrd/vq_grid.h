@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,15 @@ public:
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
+    return false;
+  }
+  // Shift+F2 edits the cell's presentation in place (the expression its
+  // column shows) instead of its value: the text the editor starts with,
+  // none when the cell has no presentation to edit; and the edited text
+  // handed back (false with the error when refused).
+  [[nodiscard]] virtual std::optional<std::string> GetPresentationText() { return std::nullopt; }
+  virtual bool CommitPresentation(std::string_view /*text*/, std::string& error) {
+    error = "the cell has no presentation to edit";
     return false;
   }
   // A click inside the cell (cell-relative point); true when the cell took it.

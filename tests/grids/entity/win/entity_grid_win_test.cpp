@@ -242,6 +242,42 @@ TEST_F(Entity_grid_window, ATypedEditIsOneUndoStepAndARefusedOneKeepsTheEditorAn
   EXPECT_EQ(grid->grid().focus_col(), 1);
 }
 
+// Shift+F2 edits the focused cell's column expression: the editor starts with
+// it, Enter makes every row show the new one and writes nothing into the
+// items; Escape leaves the column as it was.
+TEST_F(Entity_grid_window, ShiftF2EditsTheColumnsExpressionInItsCell) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(2, 0));  // Unit of the first resource
+  const auto shift_f2 = [&] {
+    const kavra_test::Held_keys shift{VK_SHIFT};
+    key(VK_F2);
+  };
+  shift_f2();
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_TRUE(grid->IsPresentationEdit());
+  EXPECT_EQ(AfxGetWindowText(grid->editor()), "self.Unit");
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_FALSE(grid->IsPresentationEdit());
+  EXPECT_EQ(grid->factory().columns().at(2)->Expression, "self.Unit");
+
+  shift_f2();
+  ASSERT_NE(grid->editor(), nullptr);
+  ::SetWindowTextA(grid->editor(), "self.Name & \"/\" & self.Unit");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->editor(), nullptr);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(2, 1)->GetText(),
+            item("R_Crew2")->get_property_str("Name") + "/" + item("R_Crew2")->get_property_str("Unit"));
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before) << "the items are not written";
+  // a plain F2 edits the value again, not the expression
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_FALSE(grid->IsPresentationEdit());
+  key(VK_ESCAPE);
+}
+
 // Text outside ASCII goes into the store as UTF-8 and comes back into the
 // next editor as the same characters.
 TEST_F(Entity_grid_window, ANameOutsideAsciiIsStoredInUtf8AndEditedAgainAsTyped) {

@@ -203,16 +203,26 @@ bool CVQClassicGrid::EndEdit(bool commit) {
   if (commit) {
     const std::string text = AfxGetWindowText(m_editor);
     vqgrd::CVQGridItem* item = edited_item();
-    if (!item || !item->CommitText(text, m_error)) {
+    if (!item || !(m_presentation_edit ? item->CommitPresentation(text, m_error) : item->CommitText(text, m_error))) {
       ::MessageBeep(MB_ICONWARNING);
       return false;
     }
   }
   m_edit_fixed_row = 0;
+  m_presentation_edit = false;
   HWND editor = std::exchange(m_editor, nullptr);
   ::DestroyWindow(editor);
   ::SetFocus(m_hWnd);
   m_grid.InvalidateAll();
+  return true;
+}
+
+bool CVQClassicGrid::BeginPresentationEdit() {
+  if (m_editor || m_list || m_grid.focus_fixed_row() > 0) return false;
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  const std::optional<std::string> text = item ? item->GetPresentationText() : std::nullopt;
+  if (!text || !BeginEdit(*text, true)) return false;
+  m_presentation_edit = true;
   return true;
 }
 
@@ -494,6 +504,7 @@ bool CVQClassicGrid::on_key(UINT key) {
       m_grid.SetFocusCell(m_grid.focus_col(), m_grid.GetRowNumber() - 1);
       return true;
     case VK_F2: {
+      if (shift) return BeginPresentationEdit();
       vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
       return item && BeginEdit(item->GetEditText(), true);
     }

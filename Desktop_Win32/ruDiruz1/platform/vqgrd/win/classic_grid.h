@@ -53,6 +53,10 @@ public:
 
   // In-place editing of the focused cell; false when it cannot be edited.
   bool BeginEdit(const std::string& start_text, bool select_all);
+  // Shift+F2: the focused cell's presentation edited in place; false when
+  // the cell cannot be edited or has none.
+  bool BeginPresentationEdit();
+  [[nodiscard]] bool IsPresentationEdit() const noexcept { return m_presentation_edit; }
   // In-place editing of a header or footer cell (fixed rows 1..).
   bool BeginFixedEdit(int col, int fixed_row);
   // Writes the editor's text; false (the editor stays, the error kept) when refused.
@@ -119,6 +123,7 @@ private:
   Icon_painter m_icon_painter;
   HWND m_editor = nullptr;
   int m_edit_col = 0, m_edit_fixed_row = 0;
+  bool m_presentation_edit = false;  // the editor edits the cell's presentation
   HWND m_list = nullptr;
   WNDPROC m_editor_proc = nullptr;
   WNDPROC m_list_proc = nullptr;
