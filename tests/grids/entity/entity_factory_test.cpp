@@ -21,6 +21,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/super_lines.h"
 #include "platform/zoZE010/vq_date.h"
 #include "support/main_store_thread.h"
 
@@ -1333,6 +1334,101 @@ TEST_F(Entity_factory, DrawnValuesShowPatternsLinesAndColours) {
     EXPECT_EQ(painted.lines, c.lines);
     EXPECT_EQ(painted.fills.size(), c.fills);
     EXPECT_EQ(painted.texts, c.texts);
+  }
+}
+
+// Super lines and pictures as a cell draws them: the document's super-line
+// parts a value names (the line's with "SL", the start's with "SLE", all
+// three listed with "SLF", a plain line for an empty list or a number that
+// names no part), and the project's picture of a number ("AF"), the place
+// filled in the text colour when the number names none.
+class Figure_canvas final : public Vu_canvas {
+public:
+  void fill_rect(const Vu_rect&, std::uint32_t) override {}
+  void frame_rect(const Vu_rect&, const Vu_pen&) override {}
+  void line(Vu_point from, Vu_point to, const Vu_pen& pen) override {
+    if (line_pens.empty()) {
+      EXPECT_EQ(from.y, to.y) << "the line across the cell";
+    }
+    line_pens.push_back(pen.color);
+  }
+  void polyline(const std::vector<Vu_point>&, const Vu_pen&) override { ++arrows; }
+  void ellipse(const Vu_rect&, std::uint32_t, const Vu_pen&) override { ++discs; }
+  void text(const Vu_rect&, std::string_view, const CLogFont&, std::uint32_t) override {}
+  void invert_frame(const Vu_rect&) override {}
+  void push_clip(const Vu_rect&) override { ++clips; }
+  void pop_clip() override { --clips; }
+  std::vector<std::uint32_t> line_pens;
+  int arrows = 0, discs = 0, clips = 0;
+};
+class Figured_grid_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override { fills.push_back(colour); }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t, int) override {}
+  bool picture(const Vu_rect& r, std::int64_t id) override {
+    pictures.push_back(id);
+    EXPECT_EQ(r.left, 1) << "inside the cell's edge";
+    return id == 3;  // the only picture there is
+  }
+  Vu_canvas* drawing_canvas() override { return &figures; }
+  Figure_canvas figures;
+  std::vector<std::uint32_t> fills;
+  std::vector<std::int64_t> pictures;
+};
+
+TEST_F(Entity_factory, SuperLinesDrawTheDocumentsPartsAndPicturesTheProjectsByNumber) {
+  const auto figure = [](std::uint32_t kind) {
+    CFigDef f;
+    f.set_word(fig_data::kind, kind);
+    f.set_word(fig_data::size, 6);
+    f.set_word(fig_data::position, 5000);
+    return f;
+  };
+  FigPartDef disc, plain, arrow;
+  disc.pattern_a = 0x0000FF;
+  disc.figures = {figure(fig_kind::disc)};
+  plain.pattern_a = 0x00FF00;
+  arrow.pattern_a = 0xFF0000;
+  arrow.figures = {figure(fig_kind::arrow)};
+  const std::vector<FigPartDef> kept = superlines.parts();
+  superlines.set_parts({disc, plain, arrow});
+  struct Case {
+    const char* expression;
+    std::vector<std::uint32_t> line_pens;
+    int discs, arrows;
+  };
+  const std::vector<Case> cases = {
+      {"SL| 1", {0x00FF00}, 0, 0},
+      {"SL| 0", {0x0000FF}, 1, 0},
+      {"SLE| 0", {0}, 1, 0},
+      {"SL| 7", {0}, 0, 0},
+      {"SLF| \"\"", {0}, 0, 0},
+      {"SLF| \"2,1,0\"", {0x00FF00}, 1, 1},
+      {"SLF| \"-1, 0\"", {0x0000FF}, 1, 0},
+  };
+  CEntityItemFactory& f = open("ResourceGrid");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const int col = f.AddColumn("Drawn", c.expression, "", 0);
+    auto* drawn = dynamic_cast<CEntityListGridItem*>(&cell(col, 0));
+    ASSERT_NE(drawn, nullptr);
+    Figured_grid_canvas painted;
+    drawn->Draw(painted, {0, 0, 80, 18}, false);
+    EXPECT_EQ(painted.figures.line_pens, c.line_pens);
+    EXPECT_EQ(painted.figures.discs, c.discs);
+    EXPECT_EQ(painted.figures.arrows, c.arrows);
+    EXPECT_EQ(painted.figures.clips, 0) << "the clip is taken back";
+  }
+  superlines.set_parts(kept);
+  for (const auto& [expression, filled] : {std::pair{"AF| 3", false}, std::pair{"AF| 4", true}}) {
+    SCOPED_TRACE(expression);
+    const int col = f.AddColumn("Picture", expression, "", 0);
+    Figured_grid_canvas painted;
+    cell(col, 0).Draw(painted, {0, 0, 80, 18}, false);
+    ASSERT_EQ(painted.pictures.size(), 1U);
+    EXPECT_EQ(std::count(painted.fills.begin(), painted.fills.end(), vqgrd::grid_colour::text), filled ? 1 : 0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/vudure/super_lines.h"
+#include "spreadsheet/paint/paint_rules.h"
 
 namespace {
 
@@ -201,8 +204,55 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_combo_context(parts.combo_context.value_or(column.ComboContext)),
       m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
 
+void CEntityListGridItem::draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  Vu_canvas* drawing = canvas.drawing_canvas();
+  if (!drawing) return;
+  const auto part = [](std::int64_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
+  CSuperLineInfo info;
+  const variant v = value();
+  if (m_presentation_type == presentation_type::super_line_parts) {
+    // an empty list is a plain line
+    const Super_line_parts parts = parse_super_line(v.IsEmpty() ? std::string() : cell_text(v));
+    info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+  } else {
+    // one part: the line's, or (the start's mode) the start's
+    const std::optional<long> n = drawn_value_number(v);
+    const std::size_t one = n ? part(*n) : SIZE_MAX;
+    if (m_presentation_type == presentation_type::super_line)
+      info.SetParts(superlines, SIZE_MAX, one, SIZE_MAX);
+    else
+      info.SetParts(superlines, one, SIZE_MAX, SIZE_MAX);
+  }
+  const int y = r.top + r.height() / 2;
+  drawing->push_clip(r);
+  info.DrawSuperLine(*drawing, {r.left, y}, {r.right - 1, y});
+  drawing->pop_clip();
+}
+
+void CEntityListGridItem::draw_picture(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  const Vu_rect inner{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return;
+  // a number that names no picture fills the place in the text colour
+  const std::optional<long> n = drawn_value_number(value());
+  if (!n || !canvas.picture(inner, *n)) canvas.fill(inner, vqgrd::grid_colour::text);
+}
+
 void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   using presentation_type::colour, presentation_type::pattern, presentation_type::line;
+  switch (m_presentation_type) {
+    case presentation_type::super_line:
+    case presentation_type::super_line_start:
+    case presentation_type::super_line_parts:
+      draw_super_line(canvas, r, focused);
+      return;
+    case presentation_type::picture:
+      draw_picture(canvas, r, focused);
+      return;
+    default:
+      break;
+  }
   if (m_presentation_type != colour && m_presentation_type != pattern && m_presentation_type != line) {
     CEntityGridCell::Draw(canvas, r, focused);
     return;

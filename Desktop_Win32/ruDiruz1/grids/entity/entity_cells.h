@@ -109,6 +109,10 @@ private:
   CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts, kernel::qItem* row_item,
                       bool read_only, Viz_sensor_controller& controller, bool choices);
   void load_choices();
+  // A super line of the document's parts the value names, and a picture of
+  // the project by its number.
+  void draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused);
+  void draw_picture(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused);
   bool m_choices_on;
   bool m_allow_none;
   std::string m_collection, m_select_action, m_main_column, m_new_data_action;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vudure/draw_canvas.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "platform/zoZE010/vq_date.h"
 
@@ -44,6 +45,12 @@ public:
   // The program's icon of that number in the rectangle; a canvas that knows
   // no icons, or a number that names none, draws nothing.
   virtual void icon(const Vu_rect& /*r*/, std::int64_t /*icon_id*/) {}
+  // The program's picture of that number in its own size from the
+  // rectangle's top left, cut at its edges; false when nothing was drawn.
+  virtual bool picture(const Vu_rect& /*r*/, std::int64_t /*picture_id*/) { return false; }
+  // The drawing canvas over the same surface, for figures the calls above do
+  // not draw (super lines); null when there is none.
+  virtual Vu_canvas* drawing_canvas() { return nullptr; }
 };
 
 namespace grid_colour {

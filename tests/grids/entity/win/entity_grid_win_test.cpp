@@ -993,6 +993,22 @@ TEST_F(Entity_grid_window, ATreeRowShowsItsIconAndItsMenuAddsAChildAndCloses) {
   ::ReleaseDC(grid->m_hWnd, dc);
   EXPECT_GT(painted, 30) << "the activity's picture";
 
+  // the sample's "Symbol" column draws the same picture in its cell
+  int symbol = -1;
+  for (int c = 0; c < grid->factory().columns().size(); ++c)
+    if (grid->factory().columns().at(c)->Name == "Symbol") symbol = c;
+  ASSERT_GE(symbol, 0);
+  grid->grid().EnsureColumnVisible(symbol);
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const Vu_rect symbol_cell = grid->grid().cell_rect(symbol, 0);
+  ASSERT_GT(symbol_cell.width(), 16);
+  dc = ::GetDC(grid->m_hWnd);
+  const Vu_rect shown{symbol_cell.left + 1, symbol_cell.top + 1, symbol_cell.left + 17, symbol_cell.top + 17};
+  const int symbol_painted = pixel_test::count_where(dc, shown, [&](COLORREF p) { return p != back; });
+  ::ReleaseDC(grid->m_hWnd, dc);
+  EXPECT_GT(symbol_painted, 30) << "the picture of the activity's kind";
+  grid->grid().ScrollHTo(0);
+
   kernel::qCollection* costs = item("A11")->get_collection("Costs");
   const int before = costs->GetItemsNo(), rows = grid->factory().GetRowNumber();
   click(centre_of(1, 0));

@@ -20,10 +20,17 @@
 CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_factory(std::move(factory)) {
   grid().SetFactory(m_factory.get());
   // an icon number names a picture of the grid's project
-  SetIconPainter([this](HDC dc, const RECT& r, std::int64_t icon_id) {
+  SetIconPainter([this](HDC dc, const RECT& r, std::int64_t icon_id, bool own_size) {
     kernel::qItem* root = m_factory->root();
     const Cell_bitmap* picture = root ? m_pictures.find(root->store(), icon_id) : nullptr;
-    if (picture) (void)draw_cell_picture(dc, *picture, {r.left, r.top, r.right, r.bottom});
+    if (!picture) return false;
+    if (!own_size) return draw_cell_picture(dc, *picture, {r.left, r.top, r.right, r.bottom});
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    const bool drawn =
+        draw_cell_picture(dc, *picture, {r.left, r.top, r.left + picture->width, r.top + picture->height});
+    ::RestoreDC(dc, saved);
+    return drawn;
   });
   // copied rows go onto the Windows clipboard
   kernel::install_clipboard_medium(&Win_clipboard_medium::instance());

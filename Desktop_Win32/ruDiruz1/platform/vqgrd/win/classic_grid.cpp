@@ -10,6 +10,7 @@
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vudure/win/gdi_canvas.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
 
@@ -91,12 +92,20 @@ public:
   }
 
   void icon(const Vu_rect& r, std::int64_t icon_id) override {
-    if (m_icons && *m_icons) (*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, icon_id);
+    if (m_icons && *m_icons) (void)(*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, icon_id, false);
+  }
+  bool picture(const Vu_rect& r, std::int64_t picture_id) override {
+    return m_icons && *m_icons && (*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, picture_id, true);
+  }
+  Vu_canvas* drawing_canvas() override {
+    if (!m_drawing) m_drawing = std::make_unique<Gdi_canvas>(m_dc);
+    return m_drawing.get();
   }
 
 private:
   HDC m_dc;
   HGDIOBJ m_old;
+  std::unique_ptr<Gdi_canvas> m_drawing;
   const CVQClassicGrid::Icon_painter* m_icons;
 };
 

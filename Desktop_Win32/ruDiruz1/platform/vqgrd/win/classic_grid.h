@@ -38,8 +38,10 @@ public:
 
   CVQClassicGrid();
   ~CVQClassicGrid() override;
-  // What draws the cells' icons (by number); without one they draw none.
-  using Icon_painter = std::function<void(HDC dc, const RECT& r, std::int64_t icon_id)>;
+  // What draws the cells' icons and pictures (by number): stretched into the
+  // rectangle, or in the picture's own size from its top left and cut at its
+  // edges; false when the number names none. Without one they draw none.
+  using Icon_painter = std::function<bool(HDC dc, const RECT& r, std::int64_t icon_id, bool own_size)>;
   void SetIconPainter(Icon_painter painter) { m_icon_painter = std::move(painter); }
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
