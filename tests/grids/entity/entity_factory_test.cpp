@@ -2055,6 +2055,54 @@ TEST_F(Entity_factory, ATreeCellDrawsItsItemsIconBeforeItsTextAndFollowsItsNumbe
   EXPECT_EQ(cost.icon_rect(r).width(), 0);
 }
 
+// A tree row takes the row's text colour and margin, each evaluated on its
+// item: the text is drawn in the colour, and box, icon and text move right by
+// the margin.
+class Ink_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override {
+    if (!filled) filled = colour;
+  }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect& r, std::string_view, std::uint32_t colour, int) override {
+    ink = colour;
+    text_left = r.left;
+  }
+  std::optional<std::uint32_t> filled;
+  std::uint32_t ink = 0;
+  int text_left = -1;
+};
+
+TEST_F(Entity_factory, ATreeRowTakesItsTextColourAndMarginFromItsItem) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  const Vu_rect r{0, 0, 300, 18};
+  const auto draw = [&] {
+    Ink_canvas canvas;
+    cell(0, 0).Draw(canvas, r, false);
+    return canvas;
+  };
+  const Ink_canvas plain = draw();
+  const Vu_rect box = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0)).box_rect(r);
+  f.SetTextColorExpression("13107200");  // blue, as Basic writes colours
+  f.SetBkgColorExpression("64250");       // yellow
+  f.SetLeftMarginExpression("self.Duration * 10");
+  grid.RefreshContents();
+  const long margin = static_cast<long>(f.doc_port().item_at(0)->get_property_num("Duration") * 10);
+  ASSERT_GT(margin, 0);
+  const Ink_canvas coloured = draw();
+  EXPECT_EQ(coloured.ink, 0x0000C8U) << "blue, as the canvas takes it";
+  EXPECT_EQ(coloured.filled, std::optional<std::uint32_t>(0xFAFA00U));
+  EXPECT_EQ(coloured.text_left, plain.text_left + margin);
+  auto& tree = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0));
+  EXPECT_EQ(tree.indent(), margin);
+  EXPECT_EQ(tree.box_rect(r).left, box.left + margin);
+  // a click on the moved box opens the row
+  const Vu_rect moved = tree.box_rect(r);
+  EXPECT_TRUE(tree.OnClick({moved.left + 4, moved.top + 4}, r));
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+}
+
 // "&New element" adds a child to the focused row's item and opens the row to
 // it (one undo step); "Expand" and "Collapse" open and close the focused row,
 // each offered only where it does something.

@@ -631,14 +631,14 @@ void dotted(vqgrd::iGrid_canvas& canvas, Vu_point from, Vu_point to) {
 }  // namespace
 
 void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
-  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
   const Tree_cell_layout l = layout();
   const int cy = (r.top + r.bottom) / 2;
   if (m_view.depth > 0 && (m_flags & tree_flag::lines)) {
     // the lines of the ancestors that have siblings still to come
     for (int level = 0; level < m_view.depth - 1 && level < 32; ++level)
       if (m_view.level_lines & (1U << static_cast<unsigned>(level))) {
-        const int x = r.left + step * level + 7;
+        const int x = r.left + m_indent + step * level + 7;
         dotted(canvas, {x, r.top}, {x, r.bottom});
       }
     const int bx = r.left + l.box_left + 7;
@@ -666,8 +666,10 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
     const Vu_rect i = icon_rect(r);
     if (i.right > i.left) canvas.icon(i, *icon);
   }
-  canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(),
-              IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
+  // the row's text colour, else the grid's
+  const std::uint32_t ink =
+      font_colour().value_or(IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text);
+  canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(), ink, 0);
 }
 
 bool CEntityTreeGridItem::toggle() {

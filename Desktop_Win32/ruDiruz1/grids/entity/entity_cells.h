@@ -221,7 +221,10 @@ public:
                         bool by_mouse) override;
   // The expand box in a cell's coordinates (empty for a leaf).
   [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const;
-  [[nodiscard]] Tree_cell_layout layout() const { return tree_cell_layout(m_view, m_flags, 0, has_icon()); }
+  [[nodiscard]] Tree_cell_layout layout() const { return tree_cell_layout(m_view, m_flags, m_indent, has_icon()); }
+  // The whole tree drawing moved right by x pixels.
+  void SetIndent(int x) noexcept { m_indent = x; }
+  [[nodiscard]] int indent() const noexcept { return m_indent; }
   // The row's level (0 for the first).
   [[nodiscard]] int depth() const noexcept { return m_view.depth - 1; }
   [[nodiscard]] int state() const noexcept { return m_view.state; }
@@ -250,6 +253,7 @@ private:
   Tree_view_info m_view;
   int m_options;
   std::uint32_t m_flags = tree_flag::initial;
+  int m_indent = 0;
   bool m_self;
 };
 

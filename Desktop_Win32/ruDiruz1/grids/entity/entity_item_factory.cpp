@@ -1130,6 +1130,9 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
       m_port.set_state(row, state);
       tree->SetNodeState(state);
     }
+    // the row's margin, in pixels a window can show
+    if (const std::optional<long> x = row_long(m_left_margin, *item))
+      tree->SetIndent(static_cast<int>(std::clamp(*x, -10000L, 10000L)));
     cell = std::move(tree);
   } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;

@@ -332,6 +332,10 @@ public:
   // background colour (colour values); empty: the grid's colours.
   void SetTextColorExpression(std::string expression) { m_text_colour = std::move(expression); }
   void SetBkgColorExpression(std::string expression) { m_bkg_colour = std::move(expression); }
+  // An expression of every row's item giving the pixels a tree row's drawing
+  // moves right (empty: none).
+  void SetLeftMarginExpression(std::string expression) { m_left_margin = std::move(expression); }
+  [[nodiscard]] const std::string& GetLeftMarginExpression() const noexcept { return m_left_margin; }
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
 
@@ -555,6 +559,7 @@ private:
   std::unique_ptr<CEIFRemoteControl> m_remote;
   kernel::qItem_ptr m_root;
   std::string m_source;
+  std::string m_left_margin;
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;

@@ -110,6 +110,13 @@ public:
     m_uniform_colour = colour;
     m_has_uniform_colour = true;
   }
+  // The colours given, none when the grid's stand.
+  [[nodiscard]] std::optional<std::uint32_t> font_colour() const noexcept {
+    return m_has_font_colour ? std::optional<std::uint32_t>(m_font_colour) : std::nullopt;
+  }
+  [[nodiscard]] std::optional<std::uint32_t> uniform_colour() const noexcept {
+    return m_has_uniform_colour ? std::optional<std::uint32_t>(m_uniform_colour) : std::nullopt;
+  }
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
