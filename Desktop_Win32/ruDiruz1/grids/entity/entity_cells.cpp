@@ -205,7 +205,7 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
 
 void CEntityListGridItem::draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
-  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
   Vu_canvas* drawing = canvas.drawing_canvas();
   if (!drawing) return;
   const auto part = [](std::int64_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
@@ -231,12 +231,12 @@ void CEntityListGridItem::draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_
 }
 
 void CEntityListGridItem::draw_picture(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
-  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
   const Vu_rect inner{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
   if (inner.right <= inner.left || inner.bottom <= inner.top) return;
   // a number that names no picture fills the place in the text colour
   const std::optional<long> n = drawn_value_number(value());
-  if (!n || !canvas.picture(inner, *n)) canvas.fill(inner, vqgrd::grid_colour::text);
+  if (!n || !canvas.picture(inner, *n)) canvas.fill(inner, font_colour().value_or(vqgrd::grid_colour::text));
 }
 
 void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
@@ -664,7 +664,8 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
   }
   if (const std::optional<std::int64_t> icon = icon_id()) {
     const Vu_rect i = icon_rect(r);
-    if (i.right > i.left) canvas.icon(i, *icon);
+    // only whole, inside the cell
+    if (i.right > i.left && i.right <= r.right) canvas.icon(i, *icon);
   }
   // the row's text colour, else the grid's
   const std::uint32_t ink =
