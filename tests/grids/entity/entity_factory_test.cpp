@@ -21,6 +21,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/super_lines.h"
 #include "platform/zoZE010/vq_date.h"
 #include "support/main_store_thread.h"
 
@@ -93,6 +94,32 @@ TEST_F(Entity_factory, TheResourceGridShowsTheStoredColumnsAndTheProjectsResourc
   EXPECT_NE(dynamic_cast<CEntityCheckGridItem*>(&cell(5, 0)), nullptr);
   EXPECT_EQ(cell(5, 0).GetText(), "1");
   EXPECT_EQ(cell(3, 0).GetAlignment(), 2);
+}
+
+// Shift+F2 edits a column's value expression in its cell: the column takes
+// the new expression, derives its cell type from it anew and every row shows
+// it; an empty expression is refused, and a read-only grid or a check cell
+// offers nothing to edit.
+TEST_F(Entity_factory, AColumnsPresentationEditedInACellBecomesTheColumnsExpression) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  ASSERT_EQ(f.GetColumnTitle(2), "Unit");
+  EXPECT_EQ(cell(2, 0).GetPresentationText(), std::optional<std::string>("self.Unit"));
+  EXPECT_EQ(cell(5, 0).GetPresentationText(), std::nullopt) << "a check cell";
+  std::string error;
+  EXPECT_FALSE(cell(2, 0).CommitPresentation("  ", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(f.columns().at(2)->Expression, "self.Unit");
+  ASSERT_TRUE(cell(2, 0).CommitPresentation("self.Rate", error)) << error;
+  EXPECT_EQ(f.columns().at(2)->Expression, "self.Rate");
+  EXPECT_EQ(f.columns().at(2)->Type, column_type::number);
+  EXPECT_EQ(cell(2, 2).GetText(), "120");
+  EXPECT_EQ(cell(2, 2).GetAlignment(), 2);
+  EXPECT_EQ(f.RowValue(2, 2).to_long(), 120) << "the row sensors follow the new expression";
+  ASSERT_TRUE(cell(2, 2).CommitText("130", error)) << error;
+  EXPECT_EQ(f.doc_port().item_at(2)->get_property_num("Rate"), 130.0);
+  f.SetReadOnly(true);
+  grid.RefreshContents();
+  EXPECT_EQ(cell(0, 0).GetPresentationText(), std::nullopt);
 }
 
 TEST_F(Entity_factory, EditsAreWrittenBackOrRefusedWithTheValueKept) {
@@ -1310,6 +1337,101 @@ TEST_F(Entity_factory, DrawnValuesShowPatternsLinesAndColours) {
   }
 }
 
+// Super lines and pictures as a cell draws them: the document's super-line
+// parts a value names (the line's with "SL", the start's with "SLE", all
+// three listed with "SLF", a plain line for an empty list or a number that
+// names no part), and the project's picture of a number ("AF"), the place
+// filled in the text colour when the number names none.
+class Figure_canvas final : public Vu_canvas {
+public:
+  void fill_rect(const Vu_rect&, std::uint32_t) override {}
+  void frame_rect(const Vu_rect&, const Vu_pen&) override {}
+  void line(Vu_point from, Vu_point to, const Vu_pen& pen) override {
+    if (line_pens.empty()) {
+      EXPECT_EQ(from.y, to.y) << "the line across the cell";
+    }
+    line_pens.push_back(pen.color);
+  }
+  void polyline(const std::vector<Vu_point>&, const Vu_pen&) override { ++arrows; }
+  void ellipse(const Vu_rect&, std::uint32_t, const Vu_pen&) override { ++discs; }
+  void text(const Vu_rect&, std::string_view, const CLogFont&, std::uint32_t) override {}
+  void invert_frame(const Vu_rect&) override {}
+  void push_clip(const Vu_rect&) override { ++clips; }
+  void pop_clip() override { --clips; }
+  std::vector<std::uint32_t> line_pens;
+  int arrows = 0, discs = 0, clips = 0;
+};
+class Figured_grid_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override { fills.push_back(colour); }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view, std::uint32_t, int) override {}
+  bool picture(const Vu_rect& r, std::int64_t id) override {
+    pictures.push_back(id);
+    EXPECT_EQ(r.left, 1) << "inside the cell's edge";
+    return id == 3;  // the only picture there is
+  }
+  Vu_canvas* drawing_canvas() override { return &figures; }
+  Figure_canvas figures;
+  std::vector<std::uint32_t> fills;
+  std::vector<std::int64_t> pictures;
+};
+
+TEST_F(Entity_factory, SuperLinesDrawTheDocumentsPartsAndPicturesTheProjectsByNumber) {
+  const auto figure = [](std::uint32_t kind) {
+    CFigDef f;
+    f.set_word(fig_data::kind, kind);
+    f.set_word(fig_data::size, 6);
+    f.set_word(fig_data::position, 5000);
+    return f;
+  };
+  FigPartDef disc, plain, arrow;
+  disc.pattern_a = 0x0000FF;
+  disc.figures = {figure(fig_kind::disc)};
+  plain.pattern_a = 0x00FF00;
+  arrow.pattern_a = 0xFF0000;
+  arrow.figures = {figure(fig_kind::arrow)};
+  const std::vector<FigPartDef> kept = superlines.parts();
+  superlines.set_parts({disc, plain, arrow});
+  struct Case {
+    const char* expression;
+    std::vector<std::uint32_t> line_pens;
+    int discs, arrows;
+  };
+  const std::vector<Case> cases = {
+      {"SL| 1", {0x00FF00}, 0, 0},
+      {"SL| 0", {0x0000FF}, 1, 0},
+      {"SLE| 0", {0}, 1, 0},
+      {"SL| 7", {0}, 0, 0},
+      {"SLF| \"\"", {0}, 0, 0},
+      {"SLF| \"2,1,0\"", {0x00FF00}, 1, 1},
+      {"SLF| \"-1, 0\"", {0x0000FF}, 1, 0},
+  };
+  CEntityItemFactory& f = open("ResourceGrid");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const int col = f.AddColumn("Drawn", c.expression, "", 0);
+    auto* drawn = dynamic_cast<CEntityListGridItem*>(&cell(col, 0));
+    ASSERT_NE(drawn, nullptr);
+    Figured_grid_canvas painted;
+    drawn->Draw(painted, {0, 0, 80, 18}, false);
+    EXPECT_EQ(painted.figures.line_pens, c.line_pens);
+    EXPECT_EQ(painted.figures.discs, c.discs);
+    EXPECT_EQ(painted.figures.arrows, c.arrows);
+    EXPECT_EQ(painted.figures.clips, 0) << "the clip is taken back";
+  }
+  superlines.set_parts(kept);
+  for (const auto& [expression, filled] : {std::pair{"AF| 3", false}, std::pair{"AF| 4", true}}) {
+    SCOPED_TRACE(expression);
+    const int col = f.AddColumn("Picture", expression, "", 0);
+    Figured_grid_canvas painted;
+    cell(col, 0).Draw(painted, {0, 0, 80, 18}, false);
+    ASSERT_EQ(painted.pictures.size(), 1U);
+    EXPECT_EQ(std::count(painted.fills.begin(), painted.fills.end(), vqgrd::grid_colour::text), filled ? 1 : 0);
+  }
+}
+
 // The sample's cost rows: an account typed that is none of the accounts
 // becomes a new account of the project, given to the cost, in one undo step;
 // one that is an account's takes it.
@@ -1868,6 +1990,169 @@ TEST_F(Entity_factory, ATreeCellsMenuAddsTheRowsClipboardEntriesAndAChildRowPast
   thread->undo();
   EXPECT_EQ(costs->GetItemsNo(), cost_count);
   kernel::clipboard_medium().set_data({});
+}
+
+// The icons a tree draws: the item type's icon number for a row of "self",
+// in the icon's place before the text, followed when the number changes; a
+// row whose type gives none draws none and, with the no-room flag, its text
+// takes the icon's place.
+class Icon_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t) override {}
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect& r, std::string_view, std::uint32_t, int) override { text_left = r.left; }
+  void icon(const Vu_rect& r, std::int64_t id) override { icons.emplace_back(r, id); }
+  std::vector<std::pair<Vu_rect, std::int64_t>> icons;
+  int text_left = -1;
+};
+
+TEST_F(Entity_factory, ATreeCellDrawsItsItemsIconBeforeItsTextAndFollowsItsNumber) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  const Vu_rect r{0, 0, 200, 18};
+  const auto draw = [&](int row) {
+    Icon_canvas canvas;
+    dynamic_cast<CEntityTreeGridItem&>(cell(0, row)).Draw(canvas, r, false);
+    return canvas;
+  };
+  auto& tree = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0));
+  ASSERT_TRUE(tree.icon_id().has_value()) << "the activity type's icon expression";
+  const std::int64_t kind = *tree.icon_id();
+  Icon_canvas first = draw(0);
+  ASSERT_EQ(first.icons.size(), 1U);
+  EXPECT_EQ(first.icons[0].second, kind);
+  const Vu_rect icon = tree.icon_rect(r);
+  EXPECT_EQ(first.icons[0].first.left, icon.left);
+  EXPECT_EQ(icon.width(), CEntityTreeGridItem::icon_size);
+  EXPECT_GE(icon.left, tree.box_rect(r).right) << "after the box";
+  EXPECT_GE(first.text_left, icon.right) << "the text after the icon";
+
+  int repaints = 0;
+  grid.on_invalidate = [&](const Vu_rect&) { ++repaints; };
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*a11, "Kind", kernel::Property_value(static_cast<std::int32_t>(kind == 2 ? 1 : 2)));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  EXPECT_GT(repaints, 0);
+  Icon_canvas changed = draw(0);
+  ASSERT_EQ(changed.icons.size(), 1U);
+  EXPECT_EQ(changed.icons[0].second, kind == 2 ? 1 : 2);
+
+  // a cost has no icon: its room stays unless the no-room flag is set
+  ASSERT_TRUE(f.ExpandNode(0));
+  auto& cost = dynamic_cast<CEntityTreeGridItem&>(cell(0, 1));
+  EXPECT_FALSE(cost.icon_id().has_value());
+  Icon_canvas plain = draw(1);
+  EXPECT_TRUE(plain.icons.empty());
+  const int with_room = plain.text_left;
+  cost.SetFlags(tree_flag::no_icon_room, true);
+  EXPECT_EQ(draw(1).text_left, with_room - CEntityTreeGridItem::icon_size);
+  cost.SetFlags(tree_flag::icon, false);
+  EXPECT_EQ(cost.icon_rect(r).width(), 0);
+}
+
+// A tree row takes the row's text colour and margin, each evaluated on its
+// item: the text is drawn in the colour, and box, icon and text move right by
+// the margin.
+class Ink_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t colour) override {
+    if (!filled) filled = colour;
+  }
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect& r, std::string_view, std::uint32_t colour, int) override {
+    ink = colour;
+    text_left = r.left;
+  }
+  std::optional<std::uint32_t> filled;
+  std::uint32_t ink = 0;
+  int text_left = -1;
+};
+
+TEST_F(Entity_factory, ATreeRowTakesItsTextColourAndMarginFromItsItem) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  const Vu_rect r{0, 0, 300, 18};
+  const auto draw = [&] {
+    Ink_canvas canvas;
+    cell(0, 0).Draw(canvas, r, false);
+    return canvas;
+  };
+  const Ink_canvas plain = draw();
+  const Vu_rect box = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0)).box_rect(r);
+  f.SetTextColorExpression("13107200");  // blue, as Basic writes colours
+  f.SetBkgColorExpression("64250");       // yellow
+  f.SetLeftMarginExpression("self.Duration * 10");
+  grid.RefreshContents();
+  const long margin = static_cast<long>(f.doc_port().item_at(0)->get_property_num("Duration") * 10);
+  ASSERT_GT(margin, 0);
+  const Ink_canvas coloured = draw();
+  EXPECT_EQ(coloured.ink, 0x0000C8U) << "blue, as the canvas takes it";
+  EXPECT_EQ(coloured.filled, std::optional<std::uint32_t>(0xFAFA00U));
+  EXPECT_EQ(coloured.text_left, plain.text_left + margin);
+  auto& tree = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0));
+  EXPECT_EQ(tree.indent(), margin);
+  EXPECT_EQ(tree.box_rect(r).left, box.left + margin);
+  // a click on the moved box opens the row
+  const Vu_rect moved = tree.box_rect(r);
+  EXPECT_TRUE(tree.OnClick({moved.left + 4, moved.top + 4}, r));
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+}
+
+// "&New element" adds a child to the focused row's item and opens the row to
+// it (one undo step); "Expand" and "Collapse" open and close the focused row,
+// each offered only where it does something.
+TEST_F(Entity_factory, ATreeCellsMenuAddsAChildAndOpensOrClosesTheFocusedRow) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  const auto entries = [&](int row) {
+    grid.SetFocusCell(0, row);
+    std::vector<vqgrd::Grid_menu_entry> menu;
+    EXPECT_TRUE(cell(0, row).BuildContextMenu(menu, grid.HitTest({40, grid.cell_rect(0, row).top + 4}), true));
+    std::vector<std::pair<int, bool>> out;
+    for (const vqgrd::Grid_menu_entry& e : menu)
+      if (e.id == tree_cell_menu::new_element || e.id == tree_cell_menu::expand || e.id == tree_cell_menu::collapse)
+        out.emplace_back(e.id, e.enabled);
+    return out;
+  };
+  using Shown = std::vector<std::pair<int, bool>>;
+  using namespace tree_cell_menu;
+  kernel::qItem* a11 = store->GetQItem("A11");
+  EXPECT_EQ(entries(0), (Shown{{new_element, true}, {expand, true}, {collapse, false}}));
+  grid.SetFocusCell(0, 0);
+  EXPECT_EQ(f.OnCommand(expand, 0), 1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  EXPECT_EQ(entries(0), (Shown{{new_element, true}, {expand, false}, {collapse, true}}));
+  EXPECT_EQ(entries(1), (Shown{{new_element, false}, {expand, false}, {collapse, false}}))
+      << "a cost has no children's collection";
+  grid.SetFocusCell(0, 0);
+  EXPECT_EQ(f.OnCommand(collapse, 0), 1);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::collapsed);
+
+  // a child of a closed row: the row opens and the new row is its last child
+  kernel::qCollection* costs = a11->get_collection("Costs");
+  const int cost_count = costs->GetItemsNo();
+  const int made = f.AddChildElement(0);
+  ASSERT_GE(made, 0) << f.last_error();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count + 1);
+  EXPECT_EQ(f.doc_port().item_at(made), costs->GetItemAtPos(cost_count));
+  EXPECT_EQ(f.doc_port().parent_of(made), 0);
+  EXPECT_EQ(f.doc_port().row(0)->state, node_state::expanded);
+  thread->undo();
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
+
+  // a milestone without costs is a leaf and still takes a child
+  const int milestone = f.doc_port().position_of(*store->GetQItem("M_Open"));
+  ASSERT_GE(milestone, 0);
+  grid.EnsureVisible(milestone);
+  EXPECT_EQ(entries(milestone), (Shown{{new_element, true}, {expand, false}, {collapse, false}}));
+  f.SetReadOnly(true);
+  EXPECT_EQ(entries(0)[0], (std::pair<int, bool>{new_element, false}));
+  EXPECT_EQ(f.AddChildElement(0), -1);
+  EXPECT_EQ(costs->GetItemsNo(), cost_count);
 }
 
 TEST_F(Entity_factory, AGridOverAComputedListAddsNothing) {

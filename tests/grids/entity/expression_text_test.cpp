@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "grids/entity/expression_text.h"
 
@@ -103,3 +104,25 @@ TEST(Expression_text, BrokenTextsStillGiveTheirParts) {
 }
 
 }  // namespace
+
+// A value expression put into a text keeps the text's drawing keyword and
+// its other parts as they were written.
+TEST(Expression_text, AValueExpressionReplacedKeepsTheKeywordAndTheOtherParts) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"self.Unit", "self.Rate", "self.Rate"},
+      {"COL| self.Color", "self.Shade", "COL| self.Shade"},
+      {"self.Account:self.Project.CostAccounts:Beep():Name", "self.Other", "self.Other:self.Project.CostAccounts:Beep():Name"},
+      {"self.Note & \":\":x", "self.Code", "self.Code:x"},
+      {"", "self.Name", "self.Name"},
+  };
+  for (const auto& [text, value, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(with_value_expression(text, value), expected);
+    const List_expression_text before = parse_list_expression_text(text);
+    const List_expression_text after = parse_list_expression_text(with_value_expression(text, value));
+    EXPECT_EQ(after.presentation_type, before.presentation_type);
+    EXPECT_EQ(after.collection, before.collection);
+    EXPECT_EQ(after.select_action, before.select_action);
+    EXPECT_EQ(after.main_column, before.main_column);
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "grids/entity/entity_item_factory.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/vudure/super_lines.h"
+#include "spreadsheet/paint/paint_rules.h"
 
 namespace {
 
@@ -201,8 +204,55 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_combo_context(parts.combo_context.value_or(column.ComboContext)),
       m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
 
+void CEntityListGridItem::draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
+  Vu_canvas* drawing = canvas.drawing_canvas();
+  if (!drawing) return;
+  const auto part = [](std::int64_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
+  CSuperLineInfo info;
+  const variant v = value();
+  if (m_presentation_type == presentation_type::super_line_parts) {
+    // an empty list is a plain line
+    const Super_line_parts parts = parse_super_line(v.IsEmpty() ? std::string() : cell_text(v));
+    info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+  } else {
+    // one part: the line's, or (the start's mode) the start's
+    const std::optional<long> n = drawn_value_number(v);
+    const std::size_t one = n ? part(*n) : SIZE_MAX;
+    if (m_presentation_type == presentation_type::super_line)
+      info.SetParts(superlines, SIZE_MAX, one, SIZE_MAX);
+    else
+      info.SetParts(superlines, one, SIZE_MAX, SIZE_MAX);
+  }
+  const int y = r.top + r.height() / 2;
+  drawing->push_clip(r);
+  info.DrawSuperLine(*drawing, {r.left, y}, {r.right - 1, y});
+  drawing->pop_clip();
+}
+
+void CEntityListGridItem::draw_picture(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
+  const Vu_rect inner{r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return;
+  // a number that names no picture fills the place in the text colour
+  const std::optional<long> n = drawn_value_number(value());
+  if (!n || !canvas.picture(inner, *n)) canvas.fill(inner, font_colour().value_or(vqgrd::grid_colour::text));
+}
+
 void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   using presentation_type::colour, presentation_type::pattern, presentation_type::line;
+  switch (m_presentation_type) {
+    case presentation_type::super_line:
+    case presentation_type::super_line_start:
+    case presentation_type::super_line_parts:
+      draw_super_line(canvas, r, focused);
+      return;
+    case presentation_type::picture:
+      draw_picture(canvas, r, focused);
+      return;
+    default:
+      break;
+  }
   if (m_presentation_type != colour && m_presentation_type != pattern && m_presentation_type != line) {
     CEntityGridCell::Draw(canvas, r, focused);
     return;
@@ -318,6 +368,30 @@ bool CEntityListGridItem::Choose(int index, std::string& error) {
   }
   InvalidateItem();
   return true;
+}
+
+namespace {
+CEntityItemFactory* entity_factory_of(const vqgrd::CVQGridItem& cell) {
+  return cell.GetGrid() ? dynamic_cast<CEntityItemFactory*>(cell.GetGrid()->GetFactory()) : nullptr;
+}
+}  // namespace
+
+std::optional<std::string> CEntityListGridItem::GetPresentationText() {
+  // only a data row's cell of a grid's column, as it may be edited
+  if (!IsEditable() || !entity_factory_of(*this) || row() < 0) return std::nullopt;
+  return m_value_expression;
+}
+
+bool CEntityListGridItem::CommitPresentation(std::string_view text, std::string& error) {
+  CEntityItemFactory* factory = entity_factory_of(*this);
+  if (!factory) {
+    error = "the cell has no presentation to edit";
+    return false;
+  }
+  // the grid makes its cells anew: nothing of this cell is used after the call
+  if (factory->SetColumnExpression(column(), text)) return true;
+  error = factory->last_error();
+  return false;
 }
 
 bool CEntityListGridItem::CommitText(std::string_view text, std::string& error) {
@@ -436,6 +510,7 @@ bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == 
 
 namespace {
 iSensor_id g_children{2};
+iSensor_id g_icon{3};
 }  // namespace
 
 Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon) {
@@ -451,10 +526,11 @@ Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flag
 }
 
 iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
-  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 1);
+  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 2);
   static const bool registered = [] {
     c.register_sensor(g_children, 0x488,
                       &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnChildrenSensor>);
+    c.register_sensor(g_icon, 0x248, &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
     return true;
   }();
   (void)registered;
@@ -491,6 +567,27 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, con
     const std::int32_t index = SensorIdToIdx(g_children.id);
     SensorSetExpression_Idx(index, factory.tree_children() + ".Count", true, true);
   }
+  // the column's icon, else the one the item's type gives itself
+  std::string icon = column.IconExpression;
+  if (icon.empty() && m_self && row_item) icon = row_item->GetType().GetIconExpression();
+  if (!icon.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_icon.id), std::move(icon), true);
+}
+
+std::optional<std::int64_t> CEntityTreeGridItem::icon_id() const {
+  const std::int32_t index = SensorIdToIdx(g_icon.id);
+  if (SensorGetExpression(g_icon.id).empty()) return std::nullopt;
+  const variant v = const_cast<CEntityTreeGridItem*>(this)->sensor_get_value(index);
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
+  return static_cast<std::int64_t>(cell_whole_number(v));
+}
+
+void CEntityTreeGridItem::OnIconSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
+
+Vu_rect CEntityTreeGridItem::icon_rect(const Vu_rect& cell) const {
+  if (!(m_flags & tree_flag::icon) || m_view.depth == 0) return {};
+  const int x = cell.left + layout().icon_left;
+  const int y = (cell.top + cell.bottom) / 2 - icon_size / 2;
+  return {x, y, x + icon_size, y + icon_size};
 }
 
 int CEntityTreeGridItem::children_count() {
@@ -514,7 +611,7 @@ std::string CEntityTreeGridItem::GetText() {
   return item ? item->GetDisplayText() : std::string();
 }
 
-Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const noexcept {
+Vu_rect CEntityTreeGridItem::box_rect(const Vu_rect& cell) const {
   if (m_view.state == node_state::leaf || !(m_flags & tree_flag::box) || m_view.depth == 0) return {};
   const int x = cell.left + layout().box_left + 7 - 4;
   const int y = (cell.top + cell.bottom) / 2 - 4;
@@ -534,14 +631,14 @@ void dotted(vqgrd::iGrid_canvas& canvas, Vu_point from, Vu_point to) {
 }  // namespace
 
 void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
-  canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+  canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
   const Tree_cell_layout l = layout();
   const int cy = (r.top + r.bottom) / 2;
   if (m_view.depth > 0 && (m_flags & tree_flag::lines)) {
     // the lines of the ancestors that have siblings still to come
     for (int level = 0; level < m_view.depth - 1 && level < 32; ++level)
       if (m_view.level_lines & (1U << static_cast<unsigned>(level))) {
-        const int x = r.left + step * level + 7;
+        const int x = r.left + m_indent + step * level + 7;
         dotted(canvas, {x, r.top}, {x, r.bottom});
       }
     const int bx = r.left + l.box_left + 7;
@@ -565,8 +662,15 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
     if (m_view.state == node_state::collapsed)
       canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
   }
-  canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(),
-              IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text, 0);
+  if (const std::optional<std::int64_t> icon = icon_id()) {
+    const Vu_rect i = icon_rect(r);
+    // only whole, inside the cell
+    if (i.right > i.left && i.right <= r.right) canvas.icon(i, *icon);
+  }
+  // the row's text colour, else the grid's
+  const std::uint32_t ink =
+      font_colour().value_or(IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text);
+  canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(), ink, 0);
 }
 
 bool CEntityTreeGridItem::toggle() {
@@ -610,7 +714,8 @@ bool CEntityTreeGridItem::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& 
                                            bool by_mouse) {
   if (!CVQGridItem::BuildContextMenu(menu, where, by_mouse)) return false;
   // the entries act on the focused row, as the grid's own do
-  const CEntityItemFactory::Row_entries entries = m_factory.RowEntries(GetGrid() ? GetGrid()->focus_row() : row());
+  const int focused = GetGrid() ? GetGrid()->focus_row() : row();
+  const CEntityItemFactory::Row_entries entries = m_factory.RowEntries(focused);
   const vqgrd::Grid_menu_entry own[] = {
       {tree_cell_menu::cut, "Cut\tCtrl+X", entries.cut},
       {tree_cell_menu::copy, "Copy\tCtrl+C", entries.copy},
@@ -625,6 +730,13 @@ bool CEntityTreeGridItem::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& 
     separated = true;
     menu.push_back(e);
   }
+  // a child of the row's item, and the row's branch opened or closed
+  const Entity_row_port::Row* r = m_factory.doc_port().row(focused);
+  const int state = r ? r->state : node_state::leaf;
+  if (!menu.empty() && menu.back().id != 0) menu.push_back({0, {}});
+  menu.push_back({tree_cell_menu::new_element, "&New element\tF3", m_factory.CanCreateChild(focused)});
+  menu.push_back({tree_cell_menu::expand, "Expand", state == node_state::collapsed});
+  menu.push_back({tree_cell_menu::collapse, "Collapse", state == node_state::expanded});
   return true;
 }
 

@@ -100,11 +100,19 @@ public:
   [[nodiscard]] std::int32_t combo_context() const noexcept { return m_combo_context; }
   [[nodiscard]] std::int32_t presentation_type() const noexcept { return m_presentation_type; }
   [[nodiscard]] const std::string& value_expression() const noexcept { return m_value_expression; }
+  // Shift+F2 on a data row's cell: its column's value expression, edited
+  // into the column (CEntityItemFactory::SetColumnExpression).
+  [[nodiscard]] std::optional<std::string> GetPresentationText() override;
+  bool CommitPresentation(std::string_view text, std::string& error) override;
 
 private:
   CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts, kernel::qItem* row_item,
                       bool read_only, Viz_sensor_controller& controller, bool choices);
   void load_choices();
+  // A super line of the document's parts the value names, and a picture of
+  // the project by its number.
+  void draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused);
+  void draw_picture(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused);
   bool m_choices_on;
   bool m_allow_none;
   std::string m_collection, m_select_action, m_main_column, m_new_data_action;
@@ -186,10 +194,12 @@ struct Tree_cell_layout {
 // branch lines of its ancestors and its own, a box that opens and closes
 // the row's branch (a click on it, a double click, "+", "-", and the arrows
 // the options allow, which also move the focus to the parent or the first
-// child), and the row item's text. A column of "self" shows the item's
-// display text and is edited only through a destination of its own. The
-// cell follows its item's children, so a child added or removed elsewhere
-// shows at once.
+// child), the row item's icon and its text. A column of "self" shows the
+// item's display text and is edited only through a destination of its own.
+// The icon is the number the column's icon expression gives, else (a column
+// of "self") the one of the item type's icon expression; it is followed like
+// the value. The cell follows its item's children, so a child added or
+// removed elsewhere shows at once.
 class CEntityTreeGridItem final : public CEntityGridCell {
 public:
   static constexpr int step = 19;  // indentation per level
@@ -210,14 +220,26 @@ public:
   bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
                         bool by_mouse) override;
   // The expand box in a cell's coordinates (empty for a leaf).
-  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const noexcept;
-  [[nodiscard]] Tree_cell_layout layout() const noexcept { return tree_cell_layout(m_view, m_flags, 0, false); }
+  [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const;
+  [[nodiscard]] Tree_cell_layout layout() const { return tree_cell_layout(m_view, m_flags, m_indent, has_icon()); }
+  // The whole tree drawing moved right by x pixels.
+  void SetIndent(int x) noexcept { m_indent = x; }
+  [[nodiscard]] int indent() const noexcept { return m_indent; }
   // The row's level (0 for the first).
   [[nodiscard]] int depth() const noexcept { return m_view.depth - 1; }
   [[nodiscard]] int state() const noexcept { return m_view.state; }
   [[nodiscard]] const Tree_view_info& view() const noexcept { return m_view; }
   [[nodiscard]] int arrow_options() const noexcept { return m_options; }
   void OnChildrenSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  void OnIconSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // The item's icon number; none without an icon expression or a value.
+  [[nodiscard]] std::optional<std::int64_t> icon_id() const;
+  [[nodiscard]] bool has_icon() const { return icon_id().has_value(); }
+  // Where the icon is drawn in a cell (empty without the icon flag).
+  [[nodiscard]] Vu_rect icon_rect(const Vu_rect& cell) const;
+  // The tree flags (bits of tree_flag) set or cleared.
+  void SetFlags(std::uint32_t bits, bool on) noexcept { m_flags = on ? m_flags | bits : m_flags & ~bits; }
+  [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
   // The number of the item's children as last read, -1 when unknown.
   [[nodiscard]] int children_count();
   void SetNodeState(int state) noexcept { m_view.state = state; }
@@ -231,6 +253,7 @@ private:
   Tree_view_info m_view;
   int m_options;
   std::uint32_t m_flags = tree_flag::initial;
+  int m_indent = 0;
   bool m_self;
 };
 

@@ -220,6 +220,36 @@ int CEntityItemFactory::AddElement(int mode, int focused_row) {
   return row_of(made.get());
 }
 
+bool CEntityItemFactory::CanCreateChild(int row) {
+  kernel::qItem* item = is_tree() && !IsReadOnly() ? m_port.item_at(row) : nullptr;
+  return item && takes_new_elements(collection_named(*this, m_children, item));
+}
+
+int CEntityItemFactory::AddChildElement(int row) {
+  m_error.clear();
+  const kernel::qItem_ptr parent(CanCreateChild(row) ? m_port.item_at(row) : nullptr);
+  if (!parent) {
+    m_error = "the row's item takes no new element";
+    return -1;
+  }
+  kernel::qItem_ptr made;
+  const bool ok = in_one_change([&] {
+    kernel::qCollection* c = collection_named(*this, m_children, parent.get());
+    kernel::qItem* item = c ? c->CreateNewElement() : nullptr;
+    if (!item) {
+      m_error = "the collection takes no new element";
+      return false;
+    }
+    made = kernel::qItem_ptr(item);
+    return true;
+  });
+  if (!ok) return -1;
+  ReloadRows();
+  // the branch opens (a leaf until now, or closed) so that the new row shows
+  if (const int at = row_of(parent.get()); at >= 0) (void)ExpandNode(at);
+  return row_of(made.get());
+}
+
 bool CEntityItemFactory::DeleteElement(int row) {
   m_error.clear();
   const kernel::qItem_ptr item(m_port.item_at(row));

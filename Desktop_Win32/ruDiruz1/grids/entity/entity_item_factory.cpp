@@ -792,6 +792,14 @@ int CEntityItemFactory::OnCommand(int id, std::intptr_t param) {
         apply_fixed_rows();
       }
       return 1;
+    case tree_cell_menu::expand:
+    case tree_cell_menu::collapse:
+      // the focused row's branch
+      if (GetGrid()) {
+        const int row = GetGrid()->focus_row();
+        (void)(id == tree_cell_menu::expand ? ExpandNode(row) : CollapseNode(row));
+      }
+      return 1;
     case entity_grid_menu::columns:
       // the kernel's definition read anew, then every row
       if (grid_type_def_usable()) {
@@ -1122,6 +1130,9 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
       m_port.set_state(row, state);
       tree->SetNodeState(state);
     }
+    // the row's margin, in pixels a window can show
+    if (const std::optional<long> x = row_long(m_left_margin, *item))
+      tree->SetIndent(static_cast<int>(std::clamp(*x, -10000L, 10000L)));
     cell = std::move(tree);
   } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;
@@ -1337,6 +1348,22 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateFixedCellItem(int 
   // evaluated on the grid's own item
   return std::make_unique<CEntityHeaderRowGridItem>(*this, col, fixed_row, m_columns.header_expression(col, fixed_row),
                                                     root(), sensor_controller());
+}
+
+bool CEntityItemFactory::SetColumnExpression(int col, std::string_view edited) {
+  m_error.clear();
+  CEntityFactoryColumn* c = m_columns.at(col);
+  const std::string value = value_expression_of(edited);
+  if (!c || value.find_first_not_of(" \t\r\n") == std::string::npos) {
+    m_error = c ? "the column needs an expression" : "no such column";
+    return false;
+  }
+  c->Expression = with_value_expression(c->Expression, value);
+  derive_type(*c);
+  // the rows' values of the old expression go
+  if (c->RowSensors) c->RowSensors->clear();
+  if (GetGrid()) GetGrid()->RefreshContents();
+  return true;
 }
 
 void CEntityItemFactory::SetCellExpression(int col, int row, const std::string& expression) {

@@ -127,6 +127,9 @@ inline constexpr int cut = 32829;          // "Cut\tCtrl+X"
 inline constexpr int copy = 32830;         // "Copy\tCtrl+C"
 inline constexpr int paste = 32831;        // "Paste\tCtrl+V"
 inline constexpr int delete_item = 32832;  // "Delete\tDel"
+inline constexpr int new_element = 32781;  // "&New element\tF3": a child of the row's item
+inline constexpr int expand = 32827;       // "Expand": the focused row opens
+inline constexpr int collapse = 32828;     // "Collapse": the focused row closes
 }  // namespace tree_cell_menu
 
 // A column a user sort can name: its name and its title.
@@ -312,6 +315,12 @@ public:
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateFixedCellItem(int col, int fixed_row) override;
   // The expression typed into the header or footer cell (col, row); an empty one removes it.
   void SetCellExpression(int col, int row, const std::string& expression);
+  // A column's value expression edited in its cell (Shift+F2): the edited
+  // text's value expression takes the place of the column's (its drawing
+  // keyword and other parts stay), the cell type is derived from it anew and
+  // every row shows it. False with last_error() for an empty expression or a
+  // column outside the table.
+  bool SetColumnExpression(int col, std::string_view edited);
   // Runs the row-select action on the newly focused row's item while the grid is active.
   void OnNewItemFocused(int row, int previous_row) override;
   // Statements run when the focus moves to another row: Choice and Element
@@ -323,6 +332,10 @@ public:
   // background colour (colour values); empty: the grid's colours.
   void SetTextColorExpression(std::string expression) { m_text_colour = std::move(expression); }
   void SetBkgColorExpression(std::string expression) { m_bkg_colour = std::move(expression); }
+  // An expression of every row's item giving the pixels a tree row's drawing
+  // moves right (empty: none).
+  void SetLeftMarginExpression(std::string expression) { m_left_margin = std::move(expression); }
+  [[nodiscard]] const std::string& GetLeftMarginExpression() const noexcept { return m_left_margin; }
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
 
@@ -362,6 +375,12 @@ public:
   // item in its collection (a tree's child row: among its siblings), one
   // undo step. The new element's row, or -1.
   int AddElement(int mode, int focused_row);
+  // A tree row's item takes a new child: the grid is not read-only and the
+  // children's collection of the row's item takes new items of its type.
+  [[nodiscard]] bool CanCreateChild(int row);
+  // A new element at the end of the row item's children, one undo step; the
+  // row opens to show it. The new element's row, or -1 with last_error().
+  int AddChildElement(int row);
   // Delete on a row: the delete action, else the row's item is deleted;
   // one undo step. False when nothing was deleted and no action ran.
   bool DeleteElement(int row);
@@ -540,6 +559,7 @@ private:
   std::unique_ptr<CEIFRemoteControl> m_remote;
   kernel::qItem_ptr m_root;
   std::string m_source;
+  std::string m_left_margin;
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;

@@ -144,3 +144,14 @@ std::string Tree_expression_text::full() const {
 }
 
 std::string value_expression_of(std::string_view text) { return parse_list_expression_text(text).value; }
+
+std::string with_value_expression(std::string_view text, std::string_view value) {
+  const std::string source = lexed_source(text);
+  const Keyword_cut cut = cut_keyword(source, false);
+  const std::vector<Separator> seps = separators(source, cut.value_begin, false);
+  const std::size_t end = seps.empty() ? source.size() : seps.front().begin;
+  // blanks before the old value stay with what comes before it
+  std::size_t begin = cut.value_begin;
+  while (begin < end && is_space(source[begin])) ++begin;
+  return source.substr(0, begin) + std::string(value) + source.substr(end);
+}

@@ -31,3 +31,6 @@ struct Tree_expression_text {
 [[nodiscard]] Tree_expression_text parse_tree_expression_text(std::string_view text);
 // The value expression of either kind of text (part 1, after a keyword).
 [[nodiscard]] std::string value_expression_of(std::string_view text);
+// The text with its value expression replaced; its keyword and its other
+// parts stay as written.
+[[nodiscard]] std::string with_value_expression(std::string_view text, std::string_view value);

@@ -11,10 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/vudure/draw_canvas.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "platform/zoZE010/vq_date.h"
 
@@ -40,6 +42,15 @@ public:
   virtual void styled_line(Vu_point from, Vu_point to, int pen_style, std::uint32_t colour) {
     if (pen_style != 5) line(from, to, colour);
   }
+  // The program's icon of that number in the rectangle; a canvas that knows
+  // no icons, or a number that names none, draws nothing.
+  virtual void icon(const Vu_rect& /*r*/, std::int64_t /*icon_id*/) {}
+  // The program's picture of that number in its own size from the
+  // rectangle's top left, cut at its edges; false when nothing was drawn.
+  virtual bool picture(const Vu_rect& /*r*/, std::int64_t /*picture_id*/) { return false; }
+  // The drawing canvas over the same surface, for figures the calls above do
+  // not draw (super lines); null when there is none.
+  virtual Vu_canvas* drawing_canvas() { return nullptr; }
 };
 
 namespace grid_colour {
@@ -99,9 +110,25 @@ public:
     m_uniform_colour = colour;
     m_has_uniform_colour = true;
   }
+  // The colours given, none when the grid's stand.
+  [[nodiscard]] std::optional<std::uint32_t> font_colour() const noexcept {
+    return m_has_font_colour ? std::optional<std::uint32_t>(m_font_colour) : std::nullopt;
+  }
+  [[nodiscard]] std::optional<std::uint32_t> uniform_colour() const noexcept {
+    return m_has_uniform_colour ? std::optional<std::uint32_t>(m_uniform_colour) : std::nullopt;
+  }
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
+    return false;
+  }
+  // Shift+F2 edits the cell's presentation in place (the expression its
+  // column shows) instead of its value: the text the editor starts with,
+  // none when the cell has no presentation to edit; and the edited text
+  // handed back (false with the error when refused).
+  [[nodiscard]] virtual std::optional<std::string> GetPresentationText() { return std::nullopt; }
+  virtual bool CommitPresentation(std::string_view /*text*/, std::string& error) {
+    error = "the cell has no presentation to edit";
     return false;
   }
   // A click inside the cell (cell-relative point); true when the cell took it.

@@ -27,6 +27,7 @@
 #include "support/held_keys.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -239,6 +240,42 @@ TEST_F(Entity_grid_window, ATypedEditIsOneUndoStepAndARefusedOneKeepsTheEditorAn
   key(VK_RIGHT);
   EXPECT_EQ(grid->grid().focus_row(), 2);
   EXPECT_EQ(grid->grid().focus_col(), 1);
+}
+
+// Shift+F2 edits the focused cell's column expression: the editor starts with
+// it, Enter makes every row show the new one and writes nothing into the
+// items; Escape leaves the column as it was.
+TEST_F(Entity_grid_window, ShiftF2EditsTheColumnsExpressionInItsCell) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  const std::size_t undo_before = thread->store_state->undo_count();
+  click(centre_of(2, 0));  // Unit of the first resource
+  const auto shift_f2 = [&] {
+    const kavra_test::Held_keys shift{VK_SHIFT};
+    key(VK_F2);
+  };
+  shift_f2();
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_TRUE(grid->IsPresentationEdit());
+  EXPECT_EQ(AfxGetWindowText(grid->editor()), "self.Unit");
+  key(VK_ESCAPE);
+  EXPECT_EQ(grid->editor(), nullptr);
+  EXPECT_FALSE(grid->IsPresentationEdit());
+  EXPECT_EQ(grid->factory().columns().at(2)->Expression, "self.Unit");
+
+  shift_f2();
+  ASSERT_NE(grid->editor(), nullptr);
+  ::SetWindowTextA(grid->editor(), "self.Name & \"/\" & self.Unit");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->editor(), nullptr);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(2, 1)->GetText(),
+            item("R_Crew2")->get_property_str("Name") + "/" + item("R_Crew2")->get_property_str("Unit"));
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before) << "the items are not written";
+  // a plain F2 edits the value again, not the expression
+  key(VK_F2);
+  ASSERT_NE(grid->editor(), nullptr);
+  EXPECT_FALSE(grid->IsPresentationEdit());
+  key(VK_ESCAPE);
 }
 
 // Text outside ASCII goes into the store as UTF-8 and comes back into the
@@ -932,6 +969,61 @@ TEST_F(Entity_grid_window, ATreeCellsMenuDeletesTheFocusedRow) {
   EXPECT_EQ(costs->GetItemsNo(), before - 1);
   EXPECT_TRUE(cost->is_deleted());
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("A11")) << "the activity stays";
+  thread->undo();
+  settle();
+  EXPECT_EQ(costs->GetItemsNo(), before);
+}
+
+// The tree column draws each activity's icon, the project's picture of its
+// kind, in the icon's place; "&New element" of the menu adds a cost to the
+// activity and shows it focused below, "Collapse" closes the row again.
+TEST_F(Entity_grid_window, ATreeRowShowsItsIconAndItsMenuAddsAChildAndCloses) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  click(centre_of(1, 1));
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(grid->grid().GetItem(0, 0));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->icon_id().has_value());
+  const Vu_rect cell = grid->grid().cell_rect(0, 0);
+  const Vu_rect icon = tree->icon_rect(cell);
+  ASSERT_GT(icon.width(), 0);
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(grid->m_hWnd);
+  const COLORREF back = ::GetPixel(dc, cell.right - 3, (cell.top + cell.bottom) / 2);
+  const int painted = pixel_test::count_where(dc, icon, [&](COLORREF p) { return p != back; });
+  ::ReleaseDC(grid->m_hWnd, dc);
+  EXPECT_GT(painted, 30) << "the activity's picture";
+
+  // the sample's "Symbol" column draws the same picture in its cell
+  int symbol = -1;
+  for (int c = 0; c < grid->factory().columns().size(); ++c)
+    if (grid->factory().columns().at(c)->Name == "Symbol") symbol = c;
+  ASSERT_GE(symbol, 0);
+  grid->grid().EnsureColumnVisible(symbol);
+  ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const Vu_rect symbol_cell = grid->grid().cell_rect(symbol, 0);
+  ASSERT_GT(symbol_cell.width(), 16);
+  dc = ::GetDC(grid->m_hWnd);
+  const Vu_rect shown{symbol_cell.left + 1, symbol_cell.top + 1, symbol_cell.left + 17, symbol_cell.top + 17};
+  const int symbol_painted = pixel_test::count_where(dc, shown, [&](COLORREF p) { return p != back; });
+  ::ReleaseDC(grid->m_hWnd, dc);
+  EXPECT_GT(symbol_painted, 30) << "the picture of the activity's kind";
+  grid->grid().ScrollHTo(0);
+
+  kernel::qCollection* costs = item("A11")->get_collection("Costs");
+  const int before = costs->GetItemsNo(), rows = grid->factory().GetRowNumber();
+  click(centre_of(1, 0));
+  ASSERT_EQ(grid->grid().focus_row(), 0);
+  ASSERT_NO_FATAL_FAILURE(menu_at(centre_of(0, 0), "&New element\tF3"));
+  pump();
+  ASSERT_EQ(costs->GetItemsNo(), before + 1);
+  const int made = grid->grid().focus_row();
+  EXPECT_EQ(grid->factory().doc_port().item_at(made), costs->GetItemAtPos(before));
+  EXPECT_EQ(grid->factory().doc_port().parent_of(made), 0);
+  click(centre_of(1, 0));
+  ASSERT_NO_FATAL_FAILURE(menu_at(centre_of(0, 0), "Collapse"));
+  pump();
+  EXPECT_EQ(grid->factory().doc_port().row(0)->state, node_state::collapsed);
+  EXPECT_EQ(grid->factory().GetRowNumber(), rows) << "the activities alone";
   thread->undo();
   settle();
   EXPECT_EQ(costs->GetItemsNo(), before);

@@ -14,10 +14,24 @@
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "spreadsheet/paint/win/sheet_painter.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
 CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_factory(std::move(factory)) {
   grid().SetFactory(m_factory.get());
+  // an icon number names a picture of the grid's project
+  SetIconPainter([this](HDC dc, const RECT& r, std::int64_t icon_id, bool own_size) {
+    kernel::qItem* root = m_factory->root();
+    const Cell_bitmap* picture = root ? m_pictures.find(root->store(), icon_id) : nullptr;
+    if (!picture) return false;
+    if (!own_size) return draw_cell_picture(dc, *picture, {r.left, r.top, r.right, r.bottom});
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    const bool drawn =
+        draw_cell_picture(dc, *picture, {r.left, r.top, r.left + picture->width, r.top + picture->height});
+    ::RestoreDC(dc, saved);
+    return drawn;
+  });
   // copied rows go onto the Windows clipboard
   kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
 }
@@ -147,6 +161,12 @@ bool CFitEntityGrid::AddElement(int mode) {
   }
   after_rows_changed(row);
   return row >= 0 || m_factory->last_error().empty() || refused();
+}
+
+bool CFitEntityGrid::AddChildElement() {
+  const int row = m_factory->AddChildElement(grid().focus_row());
+  after_rows_changed(row);
+  return row >= 0 || refused();
 }
 
 bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
@@ -437,6 +457,9 @@ LRESULT CFitEntityGrid::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
       case entity_grid_menu::add_element:
         AddElement(0);
+        return 0;
+      case tree_cell_menu::new_element:
+        AddChildElement();
         return 0;
       case entity_grid_menu::delete_element:
       case tree_cell_menu::delete_item:

@@ -11,6 +11,7 @@
 
 #include "grids/entity/entity_item_factory.h"
 #include "grids/entity/grid_key_rules.h"
+#include "spreadsheet/window/table_cell_source.h"
 
 class Calendar_ctrl;
 class CColorManager;
@@ -55,6 +56,8 @@ public:
   // change to the store is one undo step. False when nothing was done (the
   // reason in last_error()).
   bool AddElement(int mode);
+  // "&New element" of a tree row: a child of its item, focused.
+  bool AddChildElement();
   bool DeleteCurrentElement();
   // The focused row on the clipboard: the store's formats and the row as
   // tab-separated text, in one opening of the clipboard.
@@ -111,6 +114,7 @@ private:
   bool m_dragging = false;
 
   std::unique_ptr<CEntityItemFactory> m_factory;
+  Project_pictures m_pictures;  // the tree cells' icons
   std::string m_find_item_text;  // the text "Find Item..." looked for last
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;

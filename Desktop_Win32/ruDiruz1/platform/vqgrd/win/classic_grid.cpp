@@ -10,6 +10,7 @@
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vudure/win/gdi_canvas.h"
 #include "platform/vudure/win/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
 
@@ -35,7 +36,7 @@ COLORREF colour_of(std::uint32_t rgb) {
 
 class Gdi_grid_canvas final : public vqgrd::iGrid_canvas {
 public:
-  Gdi_grid_canvas(HDC dc, HFONT font) : m_dc(dc) {
+  Gdi_grid_canvas(HDC dc, HFONT font, const CVQClassicGrid::Icon_painter* icons) : m_dc(dc), m_icons(icons) {
     m_old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
   }
@@ -90,9 +91,22 @@ public:
                 h | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
 
+  void icon(const Vu_rect& r, std::int64_t icon_id) override {
+    if (m_icons && *m_icons) (void)(*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, icon_id, false);
+  }
+  bool picture(const Vu_rect& r, std::int64_t picture_id) override {
+    return m_icons && *m_icons && (*m_icons)(m_dc, RECT{r.left, r.top, r.right, r.bottom}, picture_id, true);
+  }
+  Vu_canvas* drawing_canvas() override {
+    if (!m_drawing) m_drawing = std::make_unique<Gdi_canvas>(m_dc);
+    return m_drawing.get();
+  }
+
 private:
   HDC m_dc;
   HGDIOBJ m_old;
+  std::unique_ptr<Gdi_canvas> m_drawing;
+  const CVQClassicGrid::Icon_painter* m_icons;
 };
 
 CVQClassicGrid* owner_of(HWND child) {
@@ -150,7 +164,7 @@ void CVQClassicGrid::paint(HDC dc) {
   Memory_dc back(std::max(1L, rc.right), std::max(1L, rc.bottom));
   if (!back.valid()) return;
   {
-    Gdi_grid_canvas canvas(back.dc(), m_font);
+    Gdi_grid_canvas canvas(back.dc(), m_font, &m_icon_painter);
     m_grid.Paint(canvas);
     if (m_list && m_search && !m_search->typed().empty()) {
       // the typed text, then its completion on the focus colour
@@ -198,16 +212,26 @@ bool CVQClassicGrid::EndEdit(bool commit) {
   if (commit) {
     const std::string text = AfxGetWindowText(m_editor);
     vqgrd::CVQGridItem* item = edited_item();
-    if (!item || !item->CommitText(text, m_error)) {
+    if (!item || !(m_presentation_edit ? item->CommitPresentation(text, m_error) : item->CommitText(text, m_error))) {
       ::MessageBeep(MB_ICONWARNING);
       return false;
     }
   }
   m_edit_fixed_row = 0;
+  m_presentation_edit = false;
   HWND editor = std::exchange(m_editor, nullptr);
   ::DestroyWindow(editor);
   ::SetFocus(m_hWnd);
   m_grid.InvalidateAll();
+  return true;
+}
+
+bool CVQClassicGrid::BeginPresentationEdit() {
+  if (m_editor || m_list || m_grid.focus_fixed_row() > 0) return false;
+  vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
+  const std::optional<std::string> text = item ? item->GetPresentationText() : std::nullopt;
+  if (!text || !BeginEdit(*text, true)) return false;
+  m_presentation_edit = true;
   return true;
 }
 
@@ -489,6 +513,7 @@ bool CVQClassicGrid::on_key(UINT key) {
       m_grid.SetFocusCell(m_grid.focus_col(), m_grid.GetRowNumber() - 1);
       return true;
     case VK_F2: {
+      if (shift) return BeginPresentationEdit();
       vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
       return item && BeginEdit(item->GetEditText(), true);
     }

@@ -10,8 +10,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/afx/afxwin.h"
 #include "platform/vqgrd/vq_grid.h"
@@ -35,6 +38,11 @@ public:
 
   CVQClassicGrid();
   ~CVQClassicGrid() override;
+  // What draws the cells' icons and pictures (by number): stretched into the
+  // rectangle, or in the picture's own size from its top left and cut at its
+  // edges; false when the number names none. Without one they draw none.
+  using Icon_painter = std::function<bool(HDC dc, const RECT& r, std::int64_t icon_id, bool own_size)>;
+  void SetIconPainter(Icon_painter painter) { m_icon_painter = std::move(painter); }
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   [[nodiscard]] vqgrd::CVQGrid& grid() noexcept { return m_grid; }
@@ -47,6 +55,10 @@ public:
 
   // In-place editing of the focused cell; false when it cannot be edited.
   bool BeginEdit(const std::string& start_text, bool select_all);
+  // Shift+F2: the focused cell's presentation edited in place; false when
+  // the cell cannot be edited or has none.
+  bool BeginPresentationEdit();
+  [[nodiscard]] bool IsPresentationEdit() const noexcept { return m_presentation_edit; }
   // In-place editing of a header or footer cell (fixed rows 1..).
   bool BeginFixedEdit(int col, int fixed_row);
   // Writes the editor's text; false (the editor stays, the error kept) when refused.
@@ -110,8 +122,10 @@ private:
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   vqgrd::CVQGrid m_grid;
+  Icon_painter m_icon_painter;
   HWND m_editor = nullptr;
   int m_edit_col = 0, m_edit_fixed_row = 0;
+  bool m_presentation_edit = false;  // the editor edits the cell's presentation
   HWND m_list = nullptr;
   WNDPROC m_editor_proc = nullptr;
   WNDPROC m_list_proc = nullptr;
