@@ -15,6 +15,7 @@
 #include "platform/kernel/tree_data/sample_project.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/tools.h"
 #include "support/recording_canvas.h"
 
 using kernel::qItem;
@@ -169,16 +170,21 @@ TEST_F(Kinds, AnEmptyLengthRangeIsOneUnit) {
 }
 
 // A figure dragged by (60, 40) logical units moves its start pins by that
-// move in its chart's units and is drawn where it was dropped.
-TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
+// move in its chart's units and is drawn where it was dropped; one of its
+// handles dragged by as much sizes it: the bottom-right one grows its sizes
+// by that much and keeps its pins, the top-left one moves its pins and
+// shrinks its sizes, and the other edges stay where they were drawn.
+TEST_F(Kinds, ADraggedFigureOrHandleMovesOrSizesItInItsChartsUnits) {
   ASSERT_TRUE(store);
-  manager.set_pin_writer([this](qItem& position, double x, double y) {
-    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
-           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  manager.set_position_writer([this](qItem& position, const std::vector<Figure_position_value>& values) {
+    for (const Figure_position_value& v : values)
+      if (!store->set_property(position, v.property, kernel::Property_value(v.value))) return false;
+    return true;
   });
   struct Case {
     const char *chart, *figure, *position;
-    // what 60 logical units across and 40 down are in each pin
+    // what 60 logical units across and 40 down are in the axis of each pin
+    // (the width runs along StartPinX, the height along StartPinY)
     double pin_x, pin_y;
     // the drop is kept to the chart's unit: as many logical units as one unit spans
     double slack;
@@ -191,29 +197,50 @@ TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
       {"CrossSection", "S_Culvert", "P_Culvert", 40 * 3600.0 / (inner_h * 10), 60 * 2000.0 / (inner_w * 10),
        1 + inner_w * 10 / 2000.0},
   };
+  struct Gesture {
+    const char* name;
+    int handle;  // 0: the body
+    // how the pins and sizes go, in pins of the case
+    int pins, sizes;
+  };
+  const Gesture gestures[] = {{"moved", 0, 1, 0},
+                              {"bottom-right handle", hit_code::handle_first + 4, 0, 1},
+                              {"top-left handle", hit_code::handle_first, 1, -1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.chart);
-    show(*store->GetQItem(c.chart));
-    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
-    CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
-    if (!shape) {
-      area.Draw();  // shapes are made for what is drawn
-      shape = tool()->find_shape(store->GetQItem(c.figure));
+    for (const Gesture& g : gestures) {
+      SCOPED_TRACE(std::string(c.chart) + ", " + g.name);
+      show(*store->GetQItem(c.chart));
+      ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
+      CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
+      if (!shape) {
+        area.Draw();  // shapes are made for what is drawn
+        shape = tool()->find_shape(store->GetQItem(c.figure));
+      }
+      ASSERT_NE(shape, nullptr);
+      auto* figure = dynamic_cast<CFigureShape*>(shape);
+      ASSERT_NE(figure, nullptr);
+      qItem* position = store->GetQItem(c.position);
+      const auto num = [position](const char* name) { return position->get_property_num(name); };
+      const double x0 = num("StartPinX"), y0 = num("StartPinY"), w0 = num("Width"), h0 = num("Height");
+      Vu_rect before;
+      ASSERT_TRUE(figure->chart_rect(area, before));
+      const Vu_rect wanted = g.handle ? CTracker::sized(before, g.handle, 60, 40)
+                                      : Vu_rect{before.left + 60, before.top + 40, before.right + 60, before.bottom + 40};
+      figure->ApplyTracking(area, wanted);
+      EXPECT_NEAR(num("StartPinX") - x0, g.pins * c.pin_x, 1.5);
+      EXPECT_NEAR(num("StartPinY") - y0, g.pins * c.pin_y, 1.5);
+      EXPECT_NEAR(num("Width") - w0, g.sizes * c.pin_x, 1.5);
+      EXPECT_NEAR(num("Height") - h0, g.sizes * c.pin_y, 1.5);
+      Vu_rect after;
+      ASSERT_TRUE(figure->chart_rect(area, after));
+      EXPECT_NEAR(after.left, wanted.left, c.slack);
+      EXPECT_NEAR(after.top, wanted.top, c.slack);
+      EXPECT_NEAR(after.right, wanted.right, c.slack);
+      EXPECT_NEAR(after.bottom, wanted.bottom, c.slack);
+      // back where it was for the next gesture
+      const std::pair<const char*, double> kept[] = {{"StartPinX", x0}, {"StartPinY", y0}, {"Width", w0}, {"Height", h0}};
+      for (const auto& [name, value] : kept) ASSERT_TRUE(store->set_property(*position, name, kernel::Property_value(value)));
     }
-    ASSERT_NE(shape, nullptr);
-    auto* figure = dynamic_cast<CFigureShape*>(shape);
-    ASSERT_NE(figure, nullptr);
-    qItem* position = store->GetQItem(c.position);
-    const double x0 = position->get_property_num("StartPinX"), y0 = position->get_property_num("StartPinY");
-    Vu_rect before;
-    ASSERT_TRUE(figure->chart_rect(area, before));
-    figure->ApplyTracking(area, {before.left + 60, before.top + 40, before.right + 60, before.bottom + 40});
-    EXPECT_NEAR(position->get_property_num("StartPinX") - x0, c.pin_x, 1.5);
-    EXPECT_NEAR(position->get_property_num("StartPinY") - y0, c.pin_y, 1.5);
-    Vu_rect after;
-    ASSERT_TRUE(figure->chart_rect(area, after));
-    EXPECT_NEAR(after.left - before.left, 60, c.slack);
-    EXPECT_NEAR(after.top - before.top, 40, c.slack);
   }
 }
 

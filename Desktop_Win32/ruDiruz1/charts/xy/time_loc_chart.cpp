@@ -184,31 +184,42 @@ int CFigureShape::HitTest(Vu_point p, const CDrawArea& area) const {
 void CFigureShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
   auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
   auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
-  const qItem* item = GetQItem();
+  qItem* item = GetQItem();
+  const Shape_gr_symbols* symbols = tool ? tool->elements().symbols() : nullptr;
   const qItem* figure = item && item->GetType().get_property_index("Figure") >= 0 ? item->get_property_item("Figure")
                                                                                  : nullptr;
   qItem* position = figure && figure->GetType().get_property_index("FigurePos") >= 0
                         ? figure->get_property_item("FigurePos")
                         : nullptr;
   Vu_rect old;
-  if (!manager || !tool || !position || !chart_rect(area, old)) return;
+  if (!manager || !tool || !symbols || !position || !chart_rect(area, old)) return;
   const Vu_rect moved = normalized(new_rect);
-  if (moved.left == old.left && moved.top == old.top) return;
-  Vu_point from, to;
+  if (moved == old) return;
+  const std::int32_t kind = shape_i32(item, symbols->shape_kind);
+  std::vector<Figure_position_value> values;
   try {
-    tool->converter().chart_point_to_quad(from, {old.left, old.top});
-    tool->converter().chart_point_to_quad(to, {moved.left, moved.top});
+    Vu_rect from;
+    if (shape_whole_extent(tool->converter(), from, *item, kind, *symbols, {}) == placement::nothing) return;
+    // each edge moves by what its move on screen is in quad units; a move of
+    // the whole keeps the figure's size
+    Vu_rect was, now;
+    tool->converter().chart_rect_to_quad(was, old);
+    tool->converter().chart_rect_to_quad(now, moved);
+    Vu_rect to = from;
+    if (moved.width() == old.width() && moved.height() == old.height()) {
+      const std::int32_t dx = now.left - was.left, dy = now.top - was.top;
+      to = {from.left + dx, from.top + dy, from.right + dx, from.bottom + dy};
+    } else {
+      to = {from.left + (now.left - was.left), from.top + (now.top - was.top), from.right + (now.right - was.right),
+            from.bottom + (now.bottom - was.bottom)};
+    }
+    if (!figure_position_for(tool->converter(), *item, kind, *symbols, {}, from, to, values)) return;
   } catch (const Quad_scale_error&) {
     return;
   }
-  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
-  // the pin along the quad x: StartPinX for the plan and time by location, StartPinY (a date or a length) else
-  const bool x_first = tool->kind() == Xy_chart_kind::length_length || tool->kind() == Xy_chart_kind::time_location;
-  double pin_x = position->get_property_num("StartPinX"), pin_y = position->get_property_num("StartPinY");
-  (x_first ? pin_x : pin_y) += dx;
-  (x_first ? pin_y : pin_x) += dy;
+  if (values.empty()) return;
   CShapeUpdateInfo update(this, true, false);
-  manager->write_pins(*position, pin_x, pin_y);
+  manager->write_position(*position, values);
   update.Update(false);
 }
 

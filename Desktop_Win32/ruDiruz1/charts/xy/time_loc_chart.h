@@ -63,8 +63,9 @@ class CTimeLocChartManager : public CTimeLocShapeManager {
 public:
   using Rows = std::function<std::vector<kernel::qItem*>()>;
   using Span_writer = std::function<bool(kernel::qItem& item, const Activity_span& span)>;
-  // Writes a moved figure's start pins into its position item.
-  using Pin_writer = std::function<bool(kernel::qItem& position, double pin_x, double pin_y)>;
+  // Writes a moved or sized figure's new values into its position item (one undo step).
+  using Position_writer =
+      std::function<bool(kernel::qItem& position, const std::vector<Figure_position_value>& values)>;
 
   CTimeLocChartManager();
   // The chart's rows (its "ActivityShape" items and other "Shape_gr" rows).
@@ -73,9 +74,9 @@ public:
   // Writes a moved activity's span (into the row's activity); false when the change was refused.
   void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
   bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
-  void set_pin_writer(Pin_writer writer) { m_pin_writer = std::move(writer); }
-  bool write_pins(kernel::qItem& position, double pin_x, double pin_y) const {
-    return m_pin_writer && m_pin_writer(position, pin_x, pin_y);
+  void set_position_writer(Position_writer writer) { m_position_writer = std::move(writer); }
+  bool write_position(kernel::qItem& position, const std::vector<Figure_position_value>& values) const {
+    return m_position_writer && m_position_writer(position, values);
   }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
@@ -97,7 +98,7 @@ public:
 private:
   Rows m_rows;
   Span_writer m_writer;
-  Pin_writer m_pin_writer;
+  Position_writer m_position_writer;
   kernel::qItem* m_chart = nullptr;
   iStore_document* m_document = nullptr;
   kernel::Store_server* m_server = nullptr;
@@ -137,7 +138,9 @@ public:
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   [[nodiscard]] std::string GetTip(const CDrawArea& area, Vu_point logical) const override;
   // A drag moves the figure's start pins by the move in its chart's units
-  // (the quad axis each pin runs along) and writes them through the manager.
+  // (the quad axis each pin runs along); a drag of a handle sizes it (its
+  // sizes, and the pins and offsets the moved edges carry). What changes is
+  // written through the manager.
   void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
   // The logical rectangle in an area's chart; false when the row gives none there.
   bool chart_rect(const CDrawArea& area, Vu_rect& out) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "common/controls/win/picture_drag_tool.h"
@@ -46,6 +47,22 @@ CGraphicsManager& chart_graphics() {
 }
 
 namespace {
+
+// The changes of one press committed as one undo step of the thread when it ends.
+class Press_undo_step {
+public:
+  explicit Press_undo_step(qThread* thread) noexcept : m_thread(thread), m_section(thread) {}
+  Press_undo_step(const Press_undo_step&) = delete;
+  Press_undo_step& operator=(const Press_undo_step&) = delete;
+  ~Press_undo_step() {
+    if (m_thread && m_thread->store_state && m_thread->store_state->has_open_transaction())
+      m_thread->commit_transaction(true, false);
+  }
+
+private:
+  qThread* m_thread;
+  kernel::Undo_section m_section;
+};
 
 bool register_drawing_control_class() {
   static const bool registered =
@@ -542,6 +559,9 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   LRESULT result = 0;
+  // what the tool changes in the store during a press (its whole gesture) is one undo step
+  std::optional<Press_undo_step> press;
+  if (message == WM_LBUTTONDOWN) press.emplace(kernel::current_calling_thread());
   if (m_pArea && m_pArea->GetWindowHandle() && m_pArea->handle_message(message, wParam, lParam, result)) {
     // the release of the right button still asks for the context menu
     if (message == WM_RBUTTONUP) return CWnd::WindowProc(message, wParam, lParam);
@@ -1463,10 +1483,11 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
            store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
            store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
   });
-  manager->set_pin_writer([store](qItem& position, double x, double y) {
+  manager->set_position_writer([store](qItem& position, const std::vector<Figure_position_value>& values) {
     kernel::Undo_section undo(kernel::current_calling_thread());
-    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
-           store->set_property(position, "StartPinY", kernel::Property_value(y));
+    for (const Figure_position_value& v : values)
+      if (!store->set_property(position, v.property, kernel::Property_value(v.value))) return false;
+    return true;
   });
   if (!m_pArea->SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*item)))) {
     m_strError = "no collection tool for the chart";
