@@ -12,6 +12,8 @@
 #include "charts/xy/xy_selector.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/presentation/presentation_codes.h"
+#include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/tree_data/sample_project.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
@@ -241,6 +243,82 @@ TEST_F(Kinds, ADraggedFigureOrHandleMovesOrSizesItInItsChartsUnits) {
       const std::pair<const char*, double> kept[] = {{"StartPinX", x0}, {"StartPinY", y0}, {"Width", w0}, {"Height", h0}};
       for (const auto& [name, value] : kept) ASSERT_TRUE(store->set_property(*position, name, kernel::Property_value(value)));
     }
+  }
+}
+
+// A chart that names its presentation draws the rows of that presentation's
+// active set that are its own: each of the sample's charts the same rows as
+// from the store, again after a refresh (a fresh contract). A presentation
+// that does not exist leaves the chart empty, with its name.
+TEST_F(Kinds, AChartsRowsComeThroughItsPresentation) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  for (const char* name : {"RoadChart", "SitePlan", "LayerDepths", "CrossSection"}) {
+    SCOPED_TRACE(name);
+    qItem* chart = store->GetQItem(name);
+    ASSERT_NE(chart, nullptr);
+    show(*chart);
+    std::vector<kernel::Item_id> own;
+    for (const qItem* row : manager.rows()) own.push_back(row->GetId());
+    ASSERT_FALSE(own.empty());
+    manager.set_row_filter(
+        [chart](const qItem& row) { return row.get_property_item("TimeLocationProject") == chart; });
+    manager.set_presentation_name(chart->get_property_str("Presentation"));
+    manager.set_chart_services({&library, store.get(), nullptr});
+    manager.set_rows({});  // nothing from the store
+    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*chart))));
+    for (int fill = 0; fill < 2; ++fill) {
+      EXPECT_EQ(tool()->last_error(), "");
+      EXPECT_EQ(tool()->elements().element_count(), own.size());
+      for (const kernel::Item_id& id : own) EXPECT_NE(tool()->elements().find_element(id), nullptr);
+      EXPECT_EQ(tool()->elements().check(), "");
+      tool()->reload();
+    }
+    EXPECT_TRUE(tool()->presentation().contract().get() != nullptr);
+  }
+  manager.set_presentation_name("No such presentation");
+  ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::time_location)));
+  EXPECT_EQ(tool()->elements().element_count(), 0u);
+  EXPECT_NE(tool()->last_error().find("\"No such presentation\""), std::string::npos) << tool()->last_error();
+}
+
+// The chart's knob: instructions the presentation stores are brought up to
+// date and kept as its "AUTO " component, found there the next time and then
+// taken as they are; a presentation without any gets them built once.
+TEST_F(Kinds, TheKnobKeepsTheChartsInstructionsAsAuto) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  kernel::Property_path_evaluator evaluator;
+  library.create_presentation(kernel::Presentation_signature_string("Bare shapes"));
+  struct Case {
+    const char* presentation;
+    int builds;
+  } const cases[] = {{"Chart shapes", 0}, {"Bare shapes", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presentation);
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = c.presentation;
+    contract->source_type = "Shape_gr";
+    const Xy_knob_context context{&library, store.get(), &evaluator, contract.get(), c.presentation};
+    Xy_knob knob(&context);
+    kernel::Presentation_header* header = library.get_presentation(kernel::Presentation_signature_string(c.presentation));
+    ASSERT_NE(header, nullptr);
+    const auto autos = [header] {
+      std::size_t n = 0;
+      for (const auto& component : header->stored())
+        n += component->kind == kernel::component_kind::auto_collector && component->entry_name == xy_auto_component_name;
+      return n;
+    };
+    for (int request = 0; request < 2; ++request) {
+      auto instructions = knob.get_auto_collector_instructions(variant(), 0, nullptr, nullptr);
+      ASSERT_NE(instructions, nullptr);
+      EXPECT_EQ(instructions->definition.row_type, "Shape_gr");
+      EXPECT_EQ(instructions->number, kernel::auto_code::final_number);
+      EXPECT_EQ(autos(), 1u) << "one copy, replaced, never added again";
+    }
+    EXPECT_EQ(knob.built(), c.builds);
   }
 }
 

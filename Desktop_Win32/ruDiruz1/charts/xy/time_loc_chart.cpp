@@ -272,7 +272,23 @@ int Time_loc_collection_tool::reload() {
     m_error = e.what();
     return -1;
   }
-  if (!m_elements.reload(m_manager->rows(), range, m_error)) return -1;
+  std::vector<qItem*> rows;
+  if (m_manager->rows_from_presentation()) {
+    const std::string& name = m_manager->get_presentation_name();
+    const std::string& pattern = m_manager->get_default_presentation_name();
+    m_presentation.set_services(m_manager->chart_services());
+    m_presentation.set_names(name, pattern.empty() ? name : pattern);
+    m_error.clear();
+    if (!m_presentation.collect(m_manager->chart_item(), m_refresh_mode ? m_refresh_mode : time_loc_update::reload_mode,
+                                this, m_manager->row_filter(), rows, m_error)) {
+      std::string unused;
+      m_elements.reload({}, range, unused);
+      return -1;
+    }
+  } else {
+    rows = m_manager->rows();
+  }
+  if (!m_elements.reload(rows, range, m_error)) return -1;
   m_area->set_quad_converter(m_converter.get());
   m_area->set_quad_index(&m_elements.index());
   m_area->invalidate_visible_area(true);

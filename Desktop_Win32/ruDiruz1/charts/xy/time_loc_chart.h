@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "charts/xy/xy_chart_elements.h"
+#include "charts/xy/xy_chart_presentation.h"
 #include "charts/xy/xy_selector.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/shape.h"
@@ -78,6 +79,16 @@ public:
   bool write_position(kernel::qItem& position, const std::vector<Figure_position_value>& values) const {
     return m_position_writer && m_position_writer(position, values);
   }
+  // Which items of the chart's presentation are its rows (all when none is set).
+  void set_row_filter(std::function<bool(const kernel::qItem&)> filter) { m_row_filter = std::move(filter); }
+  [[nodiscard]] const std::function<bool(const kernel::qItem&)>& row_filter() const noexcept { return m_row_filter; }
+  // With a presentation name and the document's presentations, the chart's
+  // rows are those of its presentation; else `rows`.
+  void set_chart_services(const Xy_chart_services& services) noexcept { m_services = services; }
+  [[nodiscard]] const Xy_chart_services& chart_services() const noexcept { return m_services; }
+  [[nodiscard]] bool rows_from_presentation() const noexcept {
+    return !get_presentation_name().empty() && m_services.library && m_services.store;
+  }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
@@ -97,6 +108,8 @@ public:
 
 private:
   Rows m_rows;
+  std::function<bool(const kernel::qItem&)> m_row_filter;
+  Xy_chart_services m_services;
   Span_writer m_writer;
   Position_writer m_position_writer;
   kernel::qItem* m_chart = nullptr;
@@ -189,8 +202,11 @@ public:
   [[nodiscard]] Xy_chart_container& container() noexcept { return m_container; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_manager ? m_manager->chart_item() : nullptr; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // The chart's presentation, when its rows come from one.
+  [[nodiscard]] const Xy_chart_presentation& presentation() const noexcept { return m_presentation; }
 
 private:
+  Xy_chart_presentation m_presentation;
   std::unique_ptr<Xy_quad_converter> m_converter;
   Xy_chart_elements m_elements{*m_converter};
   CTimeLocChartManager* m_manager = nullptr;

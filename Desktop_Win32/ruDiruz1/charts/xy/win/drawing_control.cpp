@@ -1475,6 +1475,16 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
       if (follower->is_chart_row(*row)) rows.push_back(row);
     return rows;
   });
+  // a chart that names a presentation draws its own rows of that presentation's
+  manager->set_row_filter([follower](const qItem& row) { return follower->is_chart_row(row); });
+  const std::string presentation = item->GetType().get_property_index("Presentation") >= 0
+                                       ? item->get_property_str("Presentation")
+                                       : std::string();
+  manager->set_presentation_name(presentation);
+  manager->set_default_presentation_name(presentation);
+  iStore_document* document = GetDocument();
+  manager->set_chart_services(
+      {document ? document->presentation_library() : nullptr, store, document ? document->basic_interpreter() : nullptr});
   manager->set_span_writer([store](qItem& activity, const Activity_span& s) {
     const auto day = [](const vq_date& d) { return kernel::Property_value(kernel::q_date{vq_date_to_serial(d)}); };
     // the gesture's writes are taken back by one undo
