@@ -18,6 +18,7 @@
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/tools.h"
+#include "spreadsheet/sheet/update_commands.h"
 #include "support/recording_canvas.h"
 
 using kernel::qItem;
@@ -319,6 +320,75 @@ TEST_F(Kinds, TheKnobKeepsTheChartsInstructionsAsAuto) {
       EXPECT_EQ(autos(), 1u) << "one copy, replaced, never added again";
     }
     EXPECT_EQ(knob.built(), c.builds);
+  }
+}
+
+// The presentation commands of a chart read through its presentation: the
+// successors' instructions copied in queue one reload, and none anywhere
+// queue nothing; the column editors queue one when they change the
+// collection, and the successors' columns never.
+TEST_F(Kinds, ThePresentationCommandsCopyInstructionsAndQueueAReload) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  qItem* chart = store->GetQItem("RoadChart");
+  show(*chart);
+  manager.set_row_filter([chart](const qItem& row) { return row.get_property_item("TimeLocationProject") == chart; });
+  manager.set_presentation_name("Chart shapes");
+  manager.set_chart_services({&library, store.get(), nullptr});
+  std::vector<int> outcomes;
+  int editors = 0;
+  manager.set_column_editor_runner([&](Column_editor&) {
+    ++editors;
+    const int outcome = outcomes.empty() ? 0 : outcomes.front();
+    if (!outcomes.empty()) outcomes.erase(outcomes.begin());
+    return outcome;
+  });
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id));
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const int before = tool()->queued_refreshes();
+  // no successors' presentation: nothing copied, nothing queued
+  tool()->refresh_collector_instructions();
+  EXPECT_EQ(queue.deliver_pending(), 0u);
+  // the successors' instructions for the chart's source
+  kernel::Presentation_header* own = library.get_presentation(kernel::Presentation_signature_string("Chart shapes"));
+  ASSERT_NE(own, nullptr);
+  const kernel::Auto_collector_instructions* stored = nullptr;
+  for (const auto& c : own->stored())
+    if (!stored) stored = dynamic_cast<const kernel::Auto_collector_instructions*>(c.get());
+  ASSERT_NE(stored, nullptr);
+  kernel::Auto_collector_instructions successors(*stored);
+  successors.default_expand_level = 3;
+  kernel::Presentation_header* header =
+      library.create_presentation(kernel::Presentation_signature_string(xy_successors_presentation));
+  ASSERT_NE(header, nullptr);
+  kernel::put_auto_collector_instructions(*header, successors);
+  tool()->refresh_collector_instructions();
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(tool()->queued_refreshes(), before + 1);
+  EXPECT_EQ(tool()->last_refresh_mode(), time_loc_update::reload_mode);
+  const int i = kernel::find_present_index(own->current_content(), kernel::component_kind::auto_collector, stored->key);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(dynamic_cast<const kernel::Auto_collector_instructions&>(*own->current_content()[static_cast<std::size_t>(i)])
+                .default_expand_level,
+            3);
+  EXPECT_EQ(tool()->elements().element_count(), manager.rows().size()) << "filled again";
+  // the editors: a changed collection reloads, changed columns alone do not
+  struct Command {
+    void (Time_loc_collection_tool::*run)();
+    int outcome;
+    std::size_t reloads;
+  } const commands[] = {{&Time_loc_collection_tool::open_column_editor, 2, 1},
+                        {&Time_loc_collection_tool::open_column_editor, 1, 0},
+                        {&Time_loc_collection_tool::open_simple_column_editor, 2, 1},
+                        {&Time_loc_collection_tool::edit_columns, 2, 0}};
+  for (const Command& c : commands) {
+    outcomes = {c.outcome};
+    const int ran = editors;
+    (tool()->*c.run)();
+    EXPECT_EQ(editors, ran + 1) << "the editor ran";
+    EXPECT_EQ(queue.deliver_pending(), c.reloads);
   }
 }
 

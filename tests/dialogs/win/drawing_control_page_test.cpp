@@ -191,39 +191,6 @@ TEST_F(Chart_page, TheSamplesRoadChartShowsALinePerActivityAndAPictureIsKept) {
   EXPECT_TRUE(png_test::save_png(pixels->dc(), pixels->width(), pixels->height(), file));
 }
 
-// With the document's presentations, each of the sample's charts takes its
-// rows from its presentation ("Chart shapes"): the same rows as from the
-// store, painted, and followed after a store change.
-TEST_F(Chart_page, TheSamplesChartsTakeTheirRowsFromTheirPresentation) {
-  document.library = &library;
-  struct Case {
-    const char* chart;
-    std::size_t rows;
-  } const cases[] = {{"RoadChart", road_rows()}, {"SitePlan", 3}, {"LayerDepths", 3}, {"CrossSection", 3}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.chart);
-    CKavraDrawingCtrl* chart = open_road_chart(c.chart);
-    ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->last_error(), "");
-    ASSERT_NE(chart->chart_tool(), nullptr);
-    EXPECT_TRUE(chart->chart_tool()->presentation().contract().get() != nullptr) << "rows of the presentation";
-    EXPECT_EQ(chart->chart_tool()->elements().element_count(), c.rows);
-    auto pixels = picture(*chart);
-    EXPECT_GT(pixel_test::count_where(*pixels, {0, 0, pixels->width(), pixels->height()},
-                                      [](COLORREF p) { return p == line_rgb || p == CFigureShape::fill_color; }),
-              300);
-  }
-  // the road's chart follows a moved activity without a reload
-  CKavraDrawingCtrl* chart = open_road_chart();
-  ASSERT_NE(chart, nullptr);
-  const std::size_t followed = chart->followed_changes();
-  edit([&] { store->set_property(*store->GetQItem("T_A11"), "StartLoc", Property_value(900.0)); });
-  settle();
-  EXPECT_GT(chart->followed_changes(), followed);
-  EXPECT_TRUE(line_near_middle(*chart, *picture(*chart), "S_A11"));
-  document.library = nullptr;
-}
-
 // The context menu's refresh waits for the thread's update queue: asked for
 // twice, the chart is filled once, with the rows added meanwhile.
 TEST_F(Chart_page, TheChartsRefreshIsQueuedAndFillsItOnce) {
@@ -1711,6 +1678,49 @@ namespace {
 HWND properties_asked_by = nullptr;
 void record_properties(HWND control) { properties_asked_by = control; }
 }  // namespace
+
+// With the document's presentations, each of the sample's charts takes its
+// rows from its presentation ("Chart shapes"): the same rows as from the
+// store, painted, and followed after a store change; its menu offers the
+// presentation's columns.
+TEST_F(Chart_page, TheSamplesChartsTakeTheirRowsFromTheirPresentation) {
+  document.library = &library;
+  struct Case {
+    const char* chart;
+    std::size_t rows;
+  } const cases[] = {{"RoadChart", road_rows()}, {"SitePlan", 3}, {"LayerDepths", 3}, {"CrossSection", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    CKavraDrawingCtrl* chart = open_road_chart(c.chart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->last_error(), "");
+    ASSERT_NE(chart->chart_tool(), nullptr);
+    EXPECT_TRUE(chart->chart_tool()->presentation().contract().get() != nullptr) << "rows of the presentation";
+    EXPECT_EQ(chart->chart_tool()->elements().element_count(), c.rows);
+    auto pixels = picture(*chart);
+    EXPECT_GT(pixel_test::count_where(*pixels, {0, 0, pixels->width(), pixels->height()},
+                                      [](COLORREF p) { return p == line_rgb || p == CFigureShape::fill_color; }),
+              300);
+  }
+  // the road's chart follows a moved activity without a reload
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const std::size_t followed = chart->followed_changes();
+  edit([&] { store->set_property(*store->GetQItem("T_A11"), "StartLoc", Property_value(900.0)); });
+  settle();
+  EXPECT_GT(chart->followed_changes(), followed);
+  EXPECT_TRUE(line_near_middle(*chart, *picture(*chart), "S_A11"));
+  // its menu offers the presentation's columns
+  Menu_reader::arm("(nothing)");
+  POINT at{4, 4};
+  ::ClientToScreen(chart->m_hWnd, &at);
+  ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
+  pump();
+  ASSERT_GE(Menu_reader::shown.size(), 2u);
+  EXPECT_EQ(Menu_reader::shown[0], "Refresh");
+  EXPECT_EQ(Menu_reader::shown[1], "Columns...");
+  document.library = nullptr;
+}
 
 // In panel mode the chart's menu ends with "Properties" after one separator,
 // and choosing it asks the shell for the property sheet; outside panel mode,

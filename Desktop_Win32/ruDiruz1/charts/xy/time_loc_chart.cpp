@@ -297,6 +297,25 @@ int Time_loc_collection_tool::reload() {
 
 void Time_loc_collection_tool::post_refresh() { post_update_command(this, time_loc_update::refresh); }
 
+void Time_loc_collection_tool::open_simple_column_editor() {
+  if (m_manager && m_presentation.edit_presentation(m_manager->column_editor_runner(), true))
+    post_update_command(this, time_loc_update::reload);
+}
+
+void Time_loc_collection_tool::open_column_editor() {
+  if (m_manager && m_presentation.edit_presentation(m_manager->column_editor_runner(), false))
+    post_update_command(this, time_loc_update::reload);
+}
+
+void Time_loc_collection_tool::edit_columns() {
+  if (m_manager) m_presentation.edit_successors_columns(m_manager->column_editor_runner());
+}
+
+void Time_loc_collection_tool::refresh_collector_instructions() {
+  if (m_presentation.copy_collector_instructions(xy_successors_presentation))
+    post_update_command(this, time_loc_update::reload);
+}
+
 void Time_loc_collection_tool::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
   std::uint32_t largest = 0;

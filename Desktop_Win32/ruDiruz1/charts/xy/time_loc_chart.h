@@ -89,6 +89,9 @@ public:
   [[nodiscard]] bool rows_from_presentation() const noexcept {
     return !get_presentation_name().empty() && m_services.library && m_services.store;
   }
+  // What runs the column editors of the chart's presentation commands; none: they do nothing.
+  void set_column_editor_runner(Chart_column_editor_run run) { m_editor_runner = std::move(run); }
+  [[nodiscard]] const Chart_column_editor_run& column_editor_runner() const noexcept { return m_editor_runner; }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
@@ -110,6 +113,7 @@ private:
   Rows m_rows;
   std::function<bool(const kernel::qItem&)> m_row_filter;
   Xy_chart_services m_services;
+  Chart_column_editor_run m_editor_runner;
   Span_writer m_writer;
   Position_writer m_position_writer;
   kernel::qItem* m_chart = nullptr;
@@ -175,6 +179,12 @@ public:
   ~Time_loc_collection_tool() override;
   int reload() override;
   void post_refresh() override;
+  // The presentation commands of a chart whose rows come from its presentation:
+  // each that changes the presentation queues a reload (20481).
+  void open_simple_column_editor() override;
+  void open_column_editor() override;
+  void edit_columns() override;
+  void refresh_collector_instructions() override;
   // A flushed batch: the largest code of its commands names the refresh.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
   // The refresh mode of the last flushed batch (0: none yet) and how many batches filled the chart.

@@ -5,6 +5,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_codes.h"
 #include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 
 void Xy_chart_presentation::set_names(std::string name, std::string default_name) {
@@ -87,4 +88,60 @@ bool Xy_chart_presentation::collect(kernel::qItem* chart, int mode, User_assista
   for (const kernel::qItem* item : items)
     if (item && (!belongs || belongs(*item))) rows.push_back(const_cast<kernel::qItem*>(item));
   return true;
+}
+
+bool Xy_chart_presentation::copy_collector_instructions(const std::string& from) {
+  if (!m_contract || !has_services()) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_services.library, *m_services.store, m_evaluator);
+  kernel::Presentation_header* own = resolver.get_header();
+  kernel::Presentation_header* source =
+      m_services.library->get_presentation(kernel::Presentation_signature_string(from));
+  if (!own || !source || resolver.get_source_kind() == Source_kind::unresolved) return false;
+  const kernel::Auto_collector_instructions* found =
+      kernel::find_or_clone_auto_collector_instructions(*source, *m_services.library, resolver.source_key());
+  // nothing found: nothing to copy, the chart stays as it is
+  if (!found) return false;
+  kernel::Auto_collector_instructions copy(*found);
+  copy.number = 0;
+  kernel::put_auto_collector_instructions(*own, copy);
+  return true;
+}
+
+bool Xy_chart_presentation::edit_presentation(const Chart_column_editor_run& run, bool simple) {
+  if (!run || !m_contract || !has_services()) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_services.library, *m_services.store, m_evaluator);
+  kernel::Presentation_header* own = resolver.get_header();
+  const Source_kind kind = resolver.get_source_kind();
+  if (!own || kind == Source_kind::unresolved) return false;
+  const std::string key = resolver.source_key();
+  if (simple) {
+    kernel::Presentation_header* edited =
+        m_services.library->get_presentation(kernel::Presentation_signature_string(m_name));
+    if (!edited) return false;
+    Simple_column_editor editor(edited, key, kind, *m_contract.get());
+    return run(editor) == column_editor_outcome::collection;
+  }
+  kernel::Presentation_header* pattern =
+      m_services.library->get_presentation(kernel::Presentation_signature_string(m_default_name));
+  if (!pattern) return false;
+  Column_editor editor(pattern, key, kind, *m_contract.get(), own);
+  if (run(editor) != column_editor_outcome::collection) return false;
+  copy_collector_instructions(m_default_name);
+  return true;
+}
+
+void Xy_chart_presentation::edit_successors_columns(const Chart_column_editor_run& run) {
+  if (!run || !m_contract || !has_services()) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_services.library, *m_services.store, m_evaluator);
+  const Source_kind kind = resolver.get_source_kind();
+  kernel::Presentation_header* successors =
+      m_services.library->get_presentation(kernel::Presentation_signature_string(xy_successors_presentation));
+  if (!successors || kind == Source_kind::unresolved) return;
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = xy_successors_presentation;
+  contract->source_type = m_contract->source_type;
+  contract->set_source_kind(kind);
+  if (const Tree_definition* definition = resolver.get_tree_definition_info()) contract->set_tree_definition(*definition);
+  Column_editor editor(successors, resolver.source_key(), kind, *contract.get(), nullptr);
+  (void)run(editor);
 }

@@ -18,6 +18,12 @@
 #include "spreadsheet/sheet/update_commands.h"
 
 class Viz_interpreter;
+class Column_editor;
+
+// The fixed presentation whose columns and instructions the charts' commands edit and copy.
+inline constexpr const char* xy_successors_presentation = "xy_presentation_4_successors";
+// Runs a column editor modally; answers its outcome (2: the collection changed).
+using Chart_column_editor_run = std::function<int(Column_editor& editor)>;
 
 // What a chart reads its presentation with.
 struct Xy_chart_services {
@@ -45,6 +51,19 @@ public:
   bool collect(kernel::qItem* chart, int mode, User_assistance_interface* host,
                const std::function<bool(const kernel::qItem&)>& belongs, std::vector<kernel::qItem*>& rows,
                std::string& error);
+
+  // --- the presentation commands (false: nothing to reload) ---
+  // The collection instructions of the chart's source, as a presentation
+  // holds them (or its base repositories' versions), copied into the chart's
+  // presentation; false when that presentation has none.
+  bool copy_collector_instructions(const std::string& from);
+  // The column editor on the chart's presentation (`simple`) or on its
+  // pattern with the chart's presentation as owner; true when it changed the
+  // collection (the pattern's instructions then copied into the chart's).
+  bool edit_presentation(const Chart_column_editor_run& run, bool simple);
+  // The column editor on the successors' presentation over the chart's
+  // source; nothing of the chart changes.
+  void edit_successors_columns(const Chart_column_editor_run& run);
 
   [[nodiscard]] const Contract_ptr& contract() const noexcept { return m_contract; }
   [[nodiscard]] const Xy_knob& knob() const noexcept { return m_knob; }

@@ -32,6 +32,7 @@
 #include "platform/vudure/win/menu_manager.h"
 #include "platform/vudure/win/operation_menu.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
+#include "spreadsheet/window/win/column_editor_dialog.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
 using kernel::qItem;
@@ -1483,8 +1484,18 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   manager->set_presentation_name(presentation);
   manager->set_default_presentation_name(presentation);
   iStore_document* document = GetDocument();
-  manager->set_chart_services(
-      {document ? document->presentation_library() : nullptr, store, document ? document->basic_interpreter() : nullptr});
+  kernel::Presentation_library* library = document ? document->presentation_library() : nullptr;
+  manager->set_chart_services({library, store, document ? document->basic_interpreter() : nullptr});
+  // the column editors of the chart's presentation run as dialogs of their own
+  manager->set_column_editor_runner([library, store](Column_editor& editor) {
+    editor.set_library(library);
+    editor.take_row_type_from(*store);
+    Column_editor_dialog_window window(nullptr);
+    editor.set_window(&window);
+    const int outcome = editor.run_modal();
+    editor.destroy();
+    return outcome;
+  });
   manager->set_span_writer([store](qItem& activity, const Activity_span& s) {
     const auto day = [](const vq_date& d) { return kernel::Property_value(kernel::q_date{vq_date_to_serial(d)}); };
     // the gesture's writes are taken back by one undo
@@ -1567,6 +1578,9 @@ bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
   // the selected line's entries first
   if (CEntityDrawingCtrl::FillContextMenu(menu)) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
+  // the columns of a chart whose rows come from its presentation
+  if (const Time_loc_collection_tool* tool = chart_tool(); tool && tool->presentation().contract().get())
+    ::AppendMenuA(menu, MF_STRING, columns_command, "Columns...");
   return true;
 }
 
@@ -1575,6 +1589,10 @@ LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_COMMAND && LOWORD(wParam) == refresh_command) {
     // the chart is filled again when the thread's update queue is flushed
     if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();
+    return 0;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == columns_command) {
+    if (Time_loc_collection_tool* tool = chart_tool()) tool->open_column_editor();
     return 0;
   }
   return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
