@@ -108,17 +108,28 @@ void CActivityLineShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect)
   const Vu_rect old = normalized({a.x, a.y, b.x, b.y});
   const Vu_rect moved = normalized(new_rect);
   const std::int32_t dx = moved.left - old.left, dy = moved.top - old.top;
-  if (dx == 0 && dy == 0) return;
-  // the move as a time and a distance, the same for both ends
-  const CTimeLocPoint here = manager->Draw2TimeLoc(a);
-  const CTimeLocPoint there = manager->Draw2TimeLoc({a.x + dx, a.y + dy});
-  const date_time_span by = there.GetTime() - here.GetTime();
-  const double along = there.GetLocation() - here.GetLocation();
+  if (moved == old) return;
+  // an end moves by the moves of the edges it lies on
+  const auto end_shift = [&](Vu_point p) {
+    const std::int32_t sx = p.x == old.left ? dx : moved.right - old.right;
+    const std::int32_t sy = p.y == old.top ? dy : moved.bottom - old.bottom;
+    return Vu_point{sx, sy};
+  };
+  const bool sized = moved.width() != old.width() || moved.height() != old.height();
+  // a whole move is the same time and distance for both ends
+  const Vu_point by_start = sized ? end_shift(a) : Vu_point{dx, dy};
+  const Vu_point by_end = sized ? end_shift(b) : Vu_point{dx, dy};
+  const auto shifted = [&](Vu_point from, Vu_point by, vq_date& date, double& location) {
+    const CTimeLocPoint here = manager->Draw2TimeLoc(from);
+    const CTimeLocPoint there = manager->Draw2TimeLoc({from.x + by.x, from.y + by.y});
+    date = date + (there.GetTime() - here.GetTime());
+    location += there.GetLocation() - here.GetLocation();
+  };
   Activity_span next = span;
-  next.start = span.start + by;
-  next.end = span.end + by;
-  next.start_location = span.start_location + along;
-  next.end_location = span.end_location + along;
+  shifted(a, by_start, next.start, next.start_location);
+  shifted(b, by_end, next.end, next.end_location);
+  // an end dragged past the other keeps the activity's start first
+  if (next.end < next.start) return;
   qItem* activity = activity_of_row(*item);
   if (!activity) return;
   CShapeUpdateInfo update(this, true, false);

@@ -6,8 +6,9 @@
 //
 // The line keeps no geometry of its own: it reads its activity's dates and
 // locations at every call, so a store change moves it without a reload. A
-// drag moves both ends by the same time and distance and writes the new
-// dates and locations through the manager in one step.
+// drag moves both ends by the same time and distance, a drag of a handle the
+// ends on the edges it moves; the new dates and locations are written
+// through the manager in one step.
 #pragma once
 
 #include <cstdint>
