@@ -277,11 +277,23 @@ TEST_F(Kinds, AChartsRowsComeThroughItsPresentation) {
       tool()->reload();
     }
     EXPECT_TRUE(tool()->presentation().contract().get() != nullptr);
+    // one of the thread's open presentations, answering with its contract
+    EXPECT_TRUE(thread_assistance_targets().is_active(tool()));
+    Presentation_info info;
+    ASSERT_EQ(tool()->get_presentation_contract(info), 1);
+    ASSERT_NE(info.contract, nullptr);
+    EXPECT_EQ(info.contract->presentation_name, "Chart shapes");
+    ASSERT_TRUE(info.resolver);
+    EXPECT_TRUE(info.resolver().has_value());
   }
   manager.set_presentation_name("No such presentation");
   ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::time_location)));
   EXPECT_EQ(tool()->elements().element_count(), 0u);
   EXPECT_NE(tool()->last_error().find("\"No such presentation\""), std::string::npos) << tool()->last_error();
+  // a chart gone is no open presentation
+  const User_assistance_interface* gone = tool();
+  ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::length_length)));
+  EXPECT_FALSE(thread_assistance_targets().is_active(gone));
 }
 
 // The chart's knob: instructions the presentation stores are brought up to

@@ -245,6 +245,7 @@ Time_loc_collection_tool::Time_loc_collection_tool(Xy_chart_kind kind) : m_conve
 
 Time_loc_collection_tool::~Time_loc_collection_tool() {
   thread_update_queue().forget_target(this);
+  unregister_open_presentation();
   if (m_area && m_area->get_quad_index() == &m_elements.index()) {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
@@ -296,6 +297,7 @@ int Time_loc_collection_tool::reload() {
       m_elements.reload({}, range, unused);
       return -1;
     }
+    register_open_presentation();
   } else {
     rows = m_manager->rows();
   }
@@ -320,6 +322,17 @@ void Time_loc_collection_tool::open_column_editor() {
 
 void Time_loc_collection_tool::edit_columns() {
   if (m_manager) m_presentation.edit_successors_columns(m_manager->column_editor_runner());
+}
+
+void Time_loc_collection_tool::register_open_presentation() {
+  Assistance_targets& targets = thread_assistance_targets();
+  if (!targets.is_active(this)) targets.push_front(this);
+}
+
+void Time_loc_collection_tool::unregister_open_presentation() { thread_assistance_targets().remove(this); }
+
+int Time_loc_collection_tool::get_presentation_contract(Presentation_info& out) {
+  return m_presentation.presentation_info(this, out) ? 1 : 0;
 }
 
 void Time_loc_collection_tool::refresh_collector_instructions() {

@@ -186,6 +186,11 @@ public:
   void open_column_editor() override;
   void edit_columns() override;
   void refresh_collector_instructions() override;
+  // A chart read through its presentation is one of the thread's open
+  // presentations (Basic's "GUI" finds it by its name) from its fill on.
+  void register_open_presentation() override;
+  void unregister_open_presentation() override;
+  int get_presentation_contract(Presentation_info& out) override;
   // A flushed batch: the largest code of its commands names the refresh.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
   // The refresh mode of the last flushed batch (0: none yet) and how many batches filled the chart.

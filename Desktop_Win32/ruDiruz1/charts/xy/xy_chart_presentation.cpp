@@ -21,14 +21,8 @@ void Xy_chart_presentation::run_tools(Presentation_resolver& resolver, kernel::q
   const basic_value root = tools.item_value(chart);
   kernel::Presentation_header* header = resolver.get_header();
   Presentation_info info;
-  info.contract = m_contract.get();
+  presentation_info(host, info);
   info.header = header;
-  kernel::Presentation_library* library = m_services.library;
-  kernel::qStore* store = m_services.store;
-  kernel::iRow_evaluator* evaluator = &m_evaluator;
-  info.resolver = [contract = m_contract, library, store, evaluator]() -> std::optional<Presentation_resolver> {
-    return Presentation_resolver(*contract.get(), *library, *store, *evaluator);
-  };
   auto object = std::make_shared<Presentation_script_object>(info, 0);
   if (host) object->add_host(host);
   const Presentation_refresh_hold hold(object.get());
@@ -144,4 +138,17 @@ void Xy_chart_presentation::edit_successors_columns(const Chart_column_editor_ru
   if (const Tree_definition* definition = resolver.get_tree_definition_info()) contract->set_tree_definition(*definition);
   Column_editor editor(successors, resolver.source_key(), kind, *contract.get(), nullptr);
   (void)run(editor);
+}
+
+bool Xy_chart_presentation::presentation_info(const User_assistance_interface* owner, Presentation_info& out) const {
+  if (!m_contract || !has_services()) return false;
+  out.contract = m_contract.get();
+  out.header = m_contract->header;
+  // a Presentation object may outlive the chart in Basic
+  out.resolver = [self = this, owner, contract = m_contract]() -> std::optional<Presentation_resolver> {
+    if ((owner && !assistance_interface_alive(owner)) || self->m_contract.get() != contract.get()) return std::nullopt;
+    return Presentation_resolver(*contract.get(), *self->m_services.library, *self->m_services.store,
+                                 self->m_evaluator);
+  };
+  return true;
 }

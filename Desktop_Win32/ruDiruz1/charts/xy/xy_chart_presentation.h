@@ -15,6 +15,7 @@
 #include "charts/xy/xy_knob.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/presentation/presentation_contract.h"
+#include "spreadsheet/presentation/presentation_script.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 class Viz_interpreter;
@@ -65,6 +66,10 @@ public:
   // source; nothing of the chart changes.
   void edit_successors_columns(const Chart_column_editor_run& run);
 
+  // What the chart answers about the presentation it shows (`owner` its
+  // window side, checked alive before a resolver is made); false before a fill.
+  bool presentation_info(const User_assistance_interface* owner, Presentation_info& out) const;
+
   [[nodiscard]] const Contract_ptr& contract() const noexcept { return m_contract; }
   [[nodiscard]] const Xy_knob& knob() const noexcept { return m_knob; }
   // How many fills the "kavraTools" methods 1 and 8 were run for.
@@ -75,7 +80,7 @@ private:
   void run_tools(Presentation_resolver& resolver, kernel::qItem* chart, User_assistance_interface* host);
 
   Xy_chart_services m_services;
-  kernel::Property_path_evaluator m_evaluator;
+  mutable kernel::Property_path_evaluator m_evaluator;  // reads only the store
   std::string m_name, m_default_name;
   Contract_ptr m_contract;
   Xy_knob_context m_knob_context;
