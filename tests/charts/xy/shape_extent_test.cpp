@@ -385,4 +385,88 @@ TEST_F(Extents, PointFiguresAndValuesOutsideQuadUnits) {
   EXPECT_EQ(r.level, -1);
 }
 
+// A figure's position written for a rectangle its edges were moved to is
+// drawn over that rectangle: a move changes its pins, a resize its sizes (and
+// its offsets where it is stretched); an axis the chart does not size it
+// along (a point figure's, a plan figure's unstretched one) only moves with
+// its low edge.
+TEST_F(Extents, APositionWrittenForMovedEdgesDrawsTheFigureThere) {
+  const double d = qx(monday);
+  struct Case {
+    const char* what;
+    K kind;
+    std::int32_t axis_mode;
+    std::int32_t shape_kind;
+    Values pos;
+    bool sizes_x, sizes_y;
+    // a whole size spans this many quad units: the drawn edge is as near as it gets
+    double slack = 1;
+  } const cases[] = {
+      {"time by location", K::time_location, 0, 1,
+       {{"StartPinX", num(d)}, {"StartPinY", num(50.9)}, {"Width", num(10)}, {"Height", num(600)}}, true, true},
+      {"time by location, mode 2", K::time_location, 2, 1,
+       {{"StartPinY", num(d)}, {"StartPinX", num(50.9)}, {"Width", num(10)}, {"Height", num(600)}}, true, true},
+      {"time by location, stretched in width", K::time_location, 0, 1,
+       {{"StartPinX", num(d)}, {"StartPinY", num(50)}, {"Width", num(7)}, {"Height", num(600)},
+        {"StretchWidth", i32(1)}}, true, true, 4},  // H / D x T: 8 a unit
+      {"time by location, stretched both ways with offsets", K::time_location, 0, 1,
+       {{"StartPinX", num(d)}, {"StartPinY", num(50)}, {"Width", num(10)}, {"Height", num(120)},
+        {"DeltaStartPinX", num(5)}, {"DeltaStartPinY", num(60)}, {"StretchWidth", i32(1)}, {"StretchHeight", i32(1)}},
+       true, true},
+      {"time by length", K::time_length, 0, 1,
+       {{"StartPinY", num(d)}, {"StartPinX", num(70)}, {"Width", num(20)}, {"Height", num(900)}}, true, true},
+      {"length by length", K::length_length, 0, 1,
+       {{"StartPinX", num(7)}, {"StartPinY", num(-9)}, {"Width", num(10)}, {"Height", num(30)}}, true, true},
+      {"length by length, stretched in width only", K::length_length, 0, 1,
+       {{"StartPinX", num(7)}, {"StartPinY", num(-9)}, {"Width", num(10)}, {"DeltaStartPinX", num(-20)},
+        {"StretchWidth", i32(1)}}, true, false},
+      {"location by length, mode 0", K::location_length, 0, 1,
+       {{"StartPinY", num(100)}, {"StartPinX", num(40.5)}, {"Width", num(10)}, {"Height", num(5)}}, true, true},
+      {"location by length, mode 2, a negative width", K::location_length, 0, 1,
+       {{"StartPinY", num(100)}, {"StartPinX", num(40)}, {"Width", num(-600)}, {"Height", num(5)},
+        {"StretchingModeKey", i32(2)}}, true, true},
+      {"location by length, mode 7", K::location_length, 0, 1,
+       {{"StartPinY", num(100)}, {"StartPinX", num(40.5)}, {"Width", num(10)}, {"Height", num(5)},
+        {"StretchingModeKey", i32(7)}}, false, false},
+      {"a point figure", K::length_length, 0, 17, {{"StartPinX", num(3)}, {"StartPinY", num(4)}}, false, false},
+  };
+  struct Gesture {
+    const char* what;
+    Vu_rect edges;  // what each edge moves by
+  } const gestures[] = {
+      {"moved", {30, 20, 30, 20}},
+      {"bottom-right handle", {0, 0, 40, 30}},
+      {"top-left handle", {-10, -6, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const Gesture& g : gestures) {
+      SCOPED_TRACE(std::string(c.what) + ", " + g.what);
+      qItem* item = figure(c.shape_kind, c.pos);
+      const auto mode = [&c](qItem&) { return c.axis_mode; };
+      Vu_rect from;
+      ASSERT_NE(shape_whole_extent(*converters[c.kind], from, *item, c.shape_kind, *symbols, mode), placement::nothing);
+      const Vu_rect to{from.left + g.edges.left, from.top + g.edges.top, from.right + g.edges.right,
+                       from.bottom + g.edges.bottom};
+      std::vector<Figure_position_value> values;
+      ASSERT_TRUE(figure_position_for(*converters[c.kind], *item, c.shape_kind, *symbols, mode, from, to, values));
+      qItem* pos = item->get_property_item("Figure")->get_property_item("FigurePos");
+      for (const Figure_position_value& v : values) ASSERT_TRUE(store.set_property(*pos, v.property, num(v.value)));
+      Vu_rect after;
+      ASSERT_NE(shape_whole_extent(*converters[c.kind], after, *item, c.shape_kind, *symbols, mode), placement::nothing);
+      // an axis not sized follows its low edge
+      const Vu_rect expected{to.left, to.top, c.sizes_x ? to.right : from.right + g.edges.left,
+                             c.sizes_y ? to.bottom : from.bottom + g.edges.top};
+      EXPECT_NEAR(after.left, expected.left, c.slack);
+      EXPECT_NEAR(after.top, expected.top, c.slack);
+      EXPECT_NEAR(after.right, expected.right, c.slack);
+      EXPECT_NEAR(after.bottom, expected.bottom, c.slack);
+    }
+  }
+  // a row that is no figure has no position to write
+  std::vector<Figure_position_value> values;
+  qItem* ruler = make("Shape_gr", {{"ShapeKind", i32(11)}});
+  EXPECT_FALSE(figure_position_for(*converters[K::time_location], *ruler, 11, *symbols, {}, {}, {1, 1, 2, 2}, values));
+  EXPECT_TRUE(values.empty());
+}
+
 }  // namespace

@@ -196,6 +196,43 @@ TEST_F(Chart, DraggingALineMovesTheActivityInTheStore) {
   EXPECT_EQ(tool().elements().check(), "");
 }
 
+// A handle of a line's rectangle dragged moves the ends on the edges it
+// moves: the bottom-right one the finish and its location, the top-left one
+// the start and its.
+TEST_F(Chart, AHandleDraggedMovesTheEndsOnItsEdges) {
+  qItem* line = activity(0, 2, 0, 600);
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();
+  area.Draw();
+  CShape* shape = tool().find_shape(line);
+  ASSERT_NE(shape, nullptr);
+  Activity_span before;
+  ASSERT_TRUE(read_activity_span(*line, before));
+  struct Case {
+    const char* what;
+    int handle;
+    std::int32_t dx, dy;  // logical units: 10 minutes and a metre each
+    long start_minutes, end_minutes;
+    double start_location, end_location;
+  } const cases[] = {
+      {"bottom-right", hit_code::handle_first + 4, 30, 40, 0, 300, 0, 40},
+      {"top-left", hit_code::handle_first, -12, -5, -120, 0, -5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vu_rect r = shape->GetRect(&area, true);
+    shape->ApplyTracking(area, CTracker::sized(r, c.handle, c.dx, c.dy));
+    Activity_span after;
+    ASSERT_TRUE(read_activity_span(*line, after));
+    EXPECT_EQ((after.start - before.start).GetTotalMinutes(), c.start_minutes);
+    EXPECT_EQ((after.end - before.end).GetTotalMinutes(), c.end_minutes);
+    EXPECT_DOUBLE_EQ(after.start_location - before.start_location, c.start_location);
+    EXPECT_DOUBLE_EQ(after.end_location - before.end_location, c.end_location);
+    // back for the next case
+    manager.write_span(*line, before);
+  }
+  EXPECT_EQ(tool().elements().check(), "");
+}
+
 TEST_F(Chart, ChangesMadeElsewhereMoveTheLine) {
   qItem* item = activity(0, 2, 0, 600);
   ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id)) << tool().last_error();

@@ -199,9 +199,10 @@ TEST_F(Sample_chart, ADraggedLineMovesItsActivity) {
 // one selects it through the kind's selector (its frame drawn selected).
 struct Kind_chart : Sample_project_chart {
   Kind_chart() {
-    manager.set_pin_writer([this](qItem& position, double x, double y) {
-      return store->set_property(position, "StartPinX", Property_value(x)) &&
-             store->set_property(position, "StartPinY", Property_value(y));
+    manager.set_position_writer([this](qItem& position, const std::vector<Figure_position_value>& values) {
+      for (const Figure_position_value& v : values)
+        if (!store->set_property(position, v.property, Property_value(v.value))) return false;
+      return true;
     });
     window.area.SetShapeManager(&manager);
   }

@@ -244,7 +244,8 @@ TEST_F(Followed_chart, ARowThatArrivesAgainInOneScanKeepsItsElementWhenItLeavesO
 
 // The sample's site plan (length by length) following a figure's new
 // position: the figure's row is placed anew, as a fresh fill places it, and
-// a figure of another chart changes nothing here.
+// a figure of another chart changes nothing here. A figure pointed at
+// another position item is drawn from that one and follows it.
 TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
   std::string error;
   std::unique_ptr<kernel::qStore> store = kernel_test::load_sample_project(error);
@@ -292,6 +293,27 @@ TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
   EXPECT_EQ(shown.tool().elements().check(), "");
   Plan fresh(*store, *plan);
   EXPECT_EQ(shown.placed(), fresh.placed());
+
+  // the depot's figure pointed at another position: it is drawn from that
+  // one, followed there, and the old position is its own no more
+  qItem* old_position = store->GetQItem("P_Depot");
+  qItem* other = store->create_item(*store->GetEntityType("FigurePos_gr"));
+  for (const auto& [name, value] : {std::pair{"StartPinX", 4000.0}, {"StartPinY", 16000.0}, {"Width", 3000.0},
+                                    {"Height", 2000.0}})
+    ASSERT_TRUE(store->set_property(*other, name, Property_value(value)));
+  shown.follower.apply(shown.tool(), *store);  // a new item is no row of the chart
+  ASSERT_TRUE(store->set_property(*store->GetQItem("F_Depot"), "FigurePos", Property_value(other->GetId())));
+  EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u);
+  // an unstretched plan figure is placed by its anchor, the position's pins
+  EXPECT_EQ(shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect, (Vu_rect{4000, 16000, 4000, 16000}));
+  ASSERT_TRUE(store->set_property(*other, "StartPinY", Property_value(17000.0)));
+  EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << "the new position is followed";
+  EXPECT_EQ(shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect.top, 17000);
+  ASSERT_TRUE(store->set_property(*old_position, "StartPinY", Property_value(100.0)));
+  EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 0u) << "the old one is not";
+  Plan again(*store, *plan);
+  EXPECT_EQ(shown.placed(), again.placed());
+  EXPECT_EQ(shown.tool().elements().check(), "");
   server.remove_change_listener(&shown.follower);
   server.attach(nullptr);
 }

@@ -12,9 +12,13 @@
 #include "charts/xy/xy_selector.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/presentation/presentation_codes.h"
+#include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/tree_data/sample_project.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/tools.h"
+#include "spreadsheet/sheet/update_commands.h"
 #include "support/recording_canvas.h"
 
 using kernel::qItem;
@@ -169,16 +173,21 @@ TEST_F(Kinds, AnEmptyLengthRangeIsOneUnit) {
 }
 
 // A figure dragged by (60, 40) logical units moves its start pins by that
-// move in its chart's units and is drawn where it was dropped.
-TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
+// move in its chart's units and is drawn where it was dropped; one of its
+// handles dragged by as much sizes it: the bottom-right one grows its sizes
+// by that much and keeps its pins, the top-left one moves its pins and
+// shrinks its sizes, and the other edges stay where they were drawn.
+TEST_F(Kinds, ADraggedFigureOrHandleMovesOrSizesItInItsChartsUnits) {
   ASSERT_TRUE(store);
-  manager.set_pin_writer([this](qItem& position, double x, double y) {
-    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
-           store->set_property(position, "StartPinY", kernel::Property_value(y));
+  manager.set_position_writer([this](qItem& position, const std::vector<Figure_position_value>& values) {
+    for (const Figure_position_value& v : values)
+      if (!store->set_property(position, v.property, kernel::Property_value(v.value))) return false;
+    return true;
   });
   struct Case {
     const char *chart, *figure, *position;
-    // what 60 logical units across and 40 down are in each pin
+    // what 60 logical units across and 40 down are in the axis of each pin
+    // (the width runs along StartPinX, the height along StartPinY)
     double pin_x, pin_y;
     // the drop is kept to the chart's unit: as many logical units as one unit spans
     double slack;
@@ -191,29 +200,207 @@ TEST_F(Kinds, ADraggedFigureMovesItsPinsInItsChartsUnits) {
       {"CrossSection", "S_Culvert", "P_Culvert", 40 * 3600.0 / (inner_h * 10), 60 * 2000.0 / (inner_w * 10),
        1 + inner_w * 10 / 2000.0},
   };
+  struct Gesture {
+    const char* name;
+    int handle;  // 0: the body
+    // how the pins and sizes go, in pins of the case
+    int pins, sizes;
+  };
+  const Gesture gestures[] = {{"moved", 0, 1, 0},
+                              {"bottom-right handle", hit_code::handle_first + 4, 0, 1},
+                              {"top-left handle", hit_code::handle_first, 1, -1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.chart);
-    show(*store->GetQItem(c.chart));
-    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
-    CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
-    if (!shape) {
-      area.Draw();  // shapes are made for what is drawn
-      shape = tool()->find_shape(store->GetQItem(c.figure));
+    for (const Gesture& g : gestures) {
+      SCOPED_TRACE(std::string(c.chart) + ", " + g.name);
+      show(*store->GetQItem(c.chart));
+      ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*store->GetQItem(c.chart)))));
+      CShape* shape = tool()->find_shape(store->GetQItem(c.figure));
+      if (!shape) {
+        area.Draw();  // shapes are made for what is drawn
+        shape = tool()->find_shape(store->GetQItem(c.figure));
+      }
+      ASSERT_NE(shape, nullptr);
+      auto* figure = dynamic_cast<CFigureShape*>(shape);
+      ASSERT_NE(figure, nullptr);
+      qItem* position = store->GetQItem(c.position);
+      const auto num = [position](const char* name) { return position->get_property_num(name); };
+      const double x0 = num("StartPinX"), y0 = num("StartPinY"), w0 = num("Width"), h0 = num("Height");
+      Vu_rect before;
+      ASSERT_TRUE(figure->chart_rect(area, before));
+      const Vu_rect wanted = g.handle ? CTracker::sized(before, g.handle, 60, 40)
+                                      : Vu_rect{before.left + 60, before.top + 40, before.right + 60, before.bottom + 40};
+      figure->ApplyTracking(area, wanted);
+      EXPECT_NEAR(num("StartPinX") - x0, g.pins * c.pin_x, 1.5);
+      EXPECT_NEAR(num("StartPinY") - y0, g.pins * c.pin_y, 1.5);
+      EXPECT_NEAR(num("Width") - w0, g.sizes * c.pin_x, 1.5);
+      EXPECT_NEAR(num("Height") - h0, g.sizes * c.pin_y, 1.5);
+      Vu_rect after;
+      ASSERT_TRUE(figure->chart_rect(area, after));
+      EXPECT_NEAR(after.left, wanted.left, c.slack);
+      EXPECT_NEAR(after.top, wanted.top, c.slack);
+      EXPECT_NEAR(after.right, wanted.right, c.slack);
+      EXPECT_NEAR(after.bottom, wanted.bottom, c.slack);
+      // back where it was for the next gesture
+      const std::pair<const char*, double> kept[] = {{"StartPinX", x0}, {"StartPinY", y0}, {"Width", w0}, {"Height", h0}};
+      for (const auto& [name, value] : kept) ASSERT_TRUE(store->set_property(*position, name, kernel::Property_value(value)));
     }
-    ASSERT_NE(shape, nullptr);
-    auto* figure = dynamic_cast<CFigureShape*>(shape);
-    ASSERT_NE(figure, nullptr);
-    qItem* position = store->GetQItem(c.position);
-    const double x0 = position->get_property_num("StartPinX"), y0 = position->get_property_num("StartPinY");
-    Vu_rect before;
-    ASSERT_TRUE(figure->chart_rect(area, before));
-    figure->ApplyTracking(area, {before.left + 60, before.top + 40, before.right + 60, before.bottom + 40});
-    EXPECT_NEAR(position->get_property_num("StartPinX") - x0, c.pin_x, 1.5);
-    EXPECT_NEAR(position->get_property_num("StartPinY") - y0, c.pin_y, 1.5);
-    Vu_rect after;
-    ASSERT_TRUE(figure->chart_rect(area, after));
-    EXPECT_NEAR(after.left - before.left, 60, c.slack);
-    EXPECT_NEAR(after.top - before.top, 40, c.slack);
+  }
+}
+
+// A chart that names its presentation draws the rows of that presentation's
+// active set that are its own: each of the sample's charts the same rows as
+// from the store, again after a refresh (a fresh contract). A presentation
+// that does not exist leaves the chart empty, with its name.
+TEST_F(Kinds, AChartsRowsComeThroughItsPresentation) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  for (const char* name : {"RoadChart", "SitePlan", "LayerDepths", "CrossSection"}) {
+    SCOPED_TRACE(name);
+    qItem* chart = store->GetQItem(name);
+    ASSERT_NE(chart, nullptr);
+    show(*chart);
+    std::vector<kernel::Item_id> own;
+    for (const qItem* row : manager.rows()) own.push_back(row->GetId());
+    ASSERT_FALSE(own.empty());
+    manager.set_row_filter(
+        [chart](const qItem& row) { return row.get_property_item("TimeLocationProject") == chart; });
+    manager.set_presentation_name(chart->get_property_str("Presentation"));
+    manager.set_chart_services({&library, store.get(), nullptr});
+    manager.set_rows({});  // nothing from the store
+    ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*chart))));
+    for (int fill = 0; fill < 2; ++fill) {
+      EXPECT_EQ(tool()->last_error(), "");
+      EXPECT_EQ(tool()->elements().element_count(), own.size());
+      for (const kernel::Item_id& id : own) EXPECT_NE(tool()->elements().find_element(id), nullptr);
+      EXPECT_EQ(tool()->elements().check(), "");
+      tool()->reload();
+    }
+    EXPECT_TRUE(tool()->presentation().contract().get() != nullptr);
+    // one of the thread's open presentations, answering with its contract
+    EXPECT_TRUE(thread_assistance_targets().is_active(tool()));
+    Presentation_info info;
+    ASSERT_EQ(tool()->get_presentation_contract(info), 1);
+    ASSERT_NE(info.contract, nullptr);
+    EXPECT_EQ(info.contract->presentation_name, "Chart shapes");
+    ASSERT_TRUE(info.resolver);
+    EXPECT_TRUE(info.resolver().has_value());
+  }
+  manager.set_presentation_name("No such presentation");
+  ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::time_location)));
+  EXPECT_EQ(tool()->elements().element_count(), 0u);
+  EXPECT_NE(tool()->last_error().find("\"No such presentation\""), std::string::npos) << tool()->last_error();
+  // a chart gone is no open presentation
+  const User_assistance_interface* gone = tool();
+  ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(Xy_chart_kind::length_length)));
+  EXPECT_FALSE(thread_assistance_targets().is_active(gone));
+}
+
+// The chart's knob: instructions the presentation stores are brought up to
+// date and kept as its "AUTO " component, found there the next time and then
+// taken as they are; a presentation without any gets them built once.
+TEST_F(Kinds, TheKnobKeepsTheChartsInstructionsAsAuto) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  kernel::Property_path_evaluator evaluator;
+  library.create_presentation(kernel::Presentation_signature_string("Bare shapes"));
+  struct Case {
+    const char* presentation;
+    int builds;
+  } const cases[] = {{"Chart shapes", 0}, {"Bare shapes", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presentation);
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = c.presentation;
+    contract->source_type = "Shape_gr";
+    const Xy_knob_context context{&library, store.get(), &evaluator, contract.get(), c.presentation};
+    Xy_knob knob(&context);
+    kernel::Presentation_header* header = library.get_presentation(kernel::Presentation_signature_string(c.presentation));
+    ASSERT_NE(header, nullptr);
+    const auto autos = [header] {
+      std::size_t n = 0;
+      for (const auto& component : header->stored())
+        n += component->kind == kernel::component_kind::auto_collector && component->entry_name == xy_auto_component_name;
+      return n;
+    };
+    for (int request = 0; request < 2; ++request) {
+      auto instructions = knob.get_auto_collector_instructions(variant(), 0, nullptr, nullptr);
+      ASSERT_NE(instructions, nullptr);
+      EXPECT_EQ(instructions->definition.row_type, "Shape_gr");
+      EXPECT_EQ(instructions->number, kernel::auto_code::final_number);
+      EXPECT_EQ(autos(), 1u) << "one copy, replaced, never added again";
+    }
+    EXPECT_EQ(knob.built(), c.builds);
+  }
+}
+
+// The presentation commands of a chart read through its presentation: the
+// successors' instructions copied in queue one reload, and none anywhere
+// queue nothing; the column editors queue one when they change the
+// collection, and the successors' columns never.
+TEST_F(Kinds, ThePresentationCommandsCopyInstructionsAndQueueAReload) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  qItem* chart = store->GetQItem("RoadChart");
+  show(*chart);
+  manager.set_row_filter([chart](const qItem& row) { return row.get_property_item("TimeLocationProject") == chart; });
+  manager.set_presentation_name("Chart shapes");
+  manager.set_chart_services({&library, store.get(), nullptr});
+  std::vector<int> outcomes;
+  int editors = 0;
+  manager.set_column_editor_runner([&](Column_editor&) {
+    ++editors;
+    const int outcome = outcomes.empty() ? 0 : outcomes.front();
+    if (!outcomes.empty()) outcomes.erase(outcomes.begin());
+    return outcome;
+  });
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id));
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const int before = tool()->queued_refreshes();
+  // no successors' presentation: nothing copied, nothing queued
+  tool()->refresh_collector_instructions();
+  EXPECT_EQ(queue.deliver_pending(), 0u);
+  // the successors' instructions for the chart's source
+  kernel::Presentation_header* own = library.get_presentation(kernel::Presentation_signature_string("Chart shapes"));
+  ASSERT_NE(own, nullptr);
+  const kernel::Auto_collector_instructions* stored = nullptr;
+  for (const auto& c : own->stored())
+    if (!stored) stored = dynamic_cast<const kernel::Auto_collector_instructions*>(c.get());
+  ASSERT_NE(stored, nullptr);
+  kernel::Auto_collector_instructions successors(*stored);
+  successors.default_expand_level = 3;
+  kernel::Presentation_header* header =
+      library.create_presentation(kernel::Presentation_signature_string(xy_successors_presentation));
+  ASSERT_NE(header, nullptr);
+  kernel::put_auto_collector_instructions(*header, successors);
+  tool()->refresh_collector_instructions();
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(tool()->queued_refreshes(), before + 1);
+  EXPECT_EQ(tool()->last_refresh_mode(), time_loc_update::reload_mode);
+  const int i = kernel::find_present_index(own->current_content(), kernel::component_kind::auto_collector, stored->key);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(dynamic_cast<const kernel::Auto_collector_instructions&>(*own->current_content()[static_cast<std::size_t>(i)])
+                .default_expand_level,
+            3);
+  EXPECT_EQ(tool()->elements().element_count(), manager.rows().size()) << "filled again";
+  // the editors: a changed collection reloads, changed columns alone do not
+  struct Command {
+    void (Time_loc_collection_tool::*run)();
+    int outcome;
+    std::size_t reloads;
+  } const commands[] = {{&Time_loc_collection_tool::open_column_editor, 2, 1},
+                        {&Time_loc_collection_tool::open_column_editor, 1, 0},
+                        {&Time_loc_collection_tool::open_simple_column_editor, 2, 1},
+                        {&Time_loc_collection_tool::edit_columns, 2, 0}};
+  for (const Command& c : commands) {
+    outcomes = {c.outcome};
+    const int ran = editors;
+    (tool()->*c.run)();
+    EXPECT_EQ(editors, ran + 1) << "the editor ran";
+    EXPECT_EQ(queue.deliver_pending(), c.reloads);
   }
 }
 

@@ -424,6 +424,52 @@ TEST_F(Chart_page, OneSelectedLineOffersItsItemsOperationsBeforeTheChartsOwn) {
   EXPECT_EQ(Menu_reader::shown, (std::vector<std::string>{"Refresh", "-", "Properties"}));
 }
 
+// The site plan's depot, selected with a click, sized with the mouse by its
+// bottom-right handle: its width and height grow by the plan's units of the
+// drag, its pins stay, it is painted over its new size, and one undo takes
+// the whole gesture back.
+TEST_F(Chart_page, AFiguresHandleDraggedWithTheMouseSizesItInOneUndoStep) {
+  CKavraDrawingCtrl* chart = open_road_chart("SitePlan");
+  ASSERT_NE(chart, nullptr);
+  const HWND window = chart->m_hWnd;
+  picture(*chart);
+  qItem* depot = store->GetQItem("P_Depot");
+  auto* shape = dynamic_cast<CFigureShape*>(chart->chart_tool()->find_shape(store->GetQItem("S_Depot")));
+  ASSERT_NE(shape, nullptr);
+  Vu_rect logical;
+  ASSERT_TRUE(shape->chart_rect(*chart->GetArea(), logical));
+  const Vu_rect drawn = chart->GetArea()->AreaLP2Medium(logical);
+  click(window, {(drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2});
+  ASSERT_EQ(chart->GetArea()->GetSelectionCount(), 1u);
+  const auto num = [depot](const char* name) { return depot->get_property_num(name); };
+  const double x0 = num("StartPinX"), y0 = num("StartPinY"), w0 = num("Width"), h0 = num("Height");
+  const std::size_t undo = thread->store_state->undo_count();
+  const POINT corner{drawn.right, drawn.bottom};
+  const POINT to{corner.x + 30, corner.y + 20};
+  ::PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(corner.x, corner.y));
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(corner.x, corner.y));
+  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(corner.x + 15, corner.y + 10));
+  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  settle();
+  // a pixel of the plan, in its units
+  const double unit = w0 / (drawn.right - drawn.left);
+  EXPECT_NEAR(num("Width") - w0, 30 * unit, 2 * unit);
+  EXPECT_NEAR(num("Height") - h0, 20 * unit, 2 * unit);
+  EXPECT_DOUBLE_EQ(num("StartPinX"), x0);
+  EXPECT_DOUBLE_EQ(num("StartPinY"), y0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo + 1) << "the gesture is one undo step";
+  auto pixels = picture(*chart);
+  EXPECT_EQ(pixels->pixel(to.x - 8, to.y - 8), CFigureShape::fill_color) << "painted over its new size";
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(num("Width"), w0);
+  EXPECT_DOUBLE_EQ(num("Height"), h0);
+  pixels = picture(*chart);
+  EXPECT_NE(pixels->pixel(to.x - 8, to.y - 8), CFigureShape::fill_color);
+}
+
 // The line clicked is published to Basic: "gSensoredSelectionItem" is set
 // through the VM from the second name; an emptied selection publishes none,
 // and hiding or activating the page publishes the selection again.
@@ -1632,6 +1678,49 @@ namespace {
 HWND properties_asked_by = nullptr;
 void record_properties(HWND control) { properties_asked_by = control; }
 }  // namespace
+
+// With the document's presentations, each of the sample's charts takes its
+// rows from its presentation ("Chart shapes"): the same rows as from the
+// store, painted, and followed after a store change; its menu offers the
+// presentation's columns.
+TEST_F(Chart_page, TheSamplesChartsTakeTheirRowsFromTheirPresentation) {
+  document.library = &library;
+  struct Case {
+    const char* chart;
+    std::size_t rows;
+  } const cases[] = {{"RoadChart", road_rows()}, {"SitePlan", 3}, {"LayerDepths", 3}, {"CrossSection", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    CKavraDrawingCtrl* chart = open_road_chart(c.chart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->last_error(), "");
+    ASSERT_NE(chart->chart_tool(), nullptr);
+    EXPECT_TRUE(chart->chart_tool()->presentation().contract().get() != nullptr) << "rows of the presentation";
+    EXPECT_EQ(chart->chart_tool()->elements().element_count(), c.rows);
+    auto pixels = picture(*chart);
+    EXPECT_GT(pixel_test::count_where(*pixels, {0, 0, pixels->width(), pixels->height()},
+                                      [](COLORREF p) { return p == line_rgb || p == CFigureShape::fill_color; }),
+              300);
+  }
+  // the road's chart follows a moved activity without a reload
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  const std::size_t followed = chart->followed_changes();
+  edit([&] { store->set_property(*store->GetQItem("T_A11"), "StartLoc", Property_value(900.0)); });
+  settle();
+  EXPECT_GT(chart->followed_changes(), followed);
+  EXPECT_TRUE(line_near_middle(*chart, *picture(*chart), "S_A11"));
+  // its menu offers the presentation's columns
+  Menu_reader::arm("(nothing)");
+  POINT at{4, 4};
+  ::ClientToScreen(chart->m_hWnd, &at);
+  ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
+  pump();
+  ASSERT_GE(Menu_reader::shown.size(), 2u);
+  EXPECT_EQ(Menu_reader::shown[0], "Refresh");
+  EXPECT_EQ(Menu_reader::shown[1], "Columns...");
+  document.library = nullptr;
+}
 
 // In panel mode the chart's menu ends with "Properties" after one separator,
 // and choosing it asks the shell for the property sheet; outside panel mode,

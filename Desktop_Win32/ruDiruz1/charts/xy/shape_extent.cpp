@@ -353,3 +353,195 @@ int shape_whole_extent(const Xy_quad_converter& converter, Vu_rect& rect, qItem&
     return placement::nothing;
   }
 }
+
+namespace {
+
+// One quad axis of a figure: the pin it starts at, the offset of its span
+// and its size, each with the quad units one of its units spans there. A
+// zero offset factor: the span starts at the pin; a zero size factor: the
+// chart does not size the figure along the axis.
+struct Figure_axis {
+  const char* pin_name = nullptr;
+  double pin = 0.0;
+  bool pin_whole = true;
+  const char* delta_name = nullptr;
+  double delta = 0.0;
+  double delta_factor = 0.0;
+  const char* size_name = nullptr;
+  double size = 0.0;
+  double size_factor = 0.0;
+  bool span_whole = true;  // offset and size are read as whole numbers
+  bool magnitude = false;  // the span takes the size's magnitude
+};
+
+struct Figure_axes {
+  Figure_axis x, y;
+};
+
+bool is_figure_kind(std::int32_t kind, K chart) {
+  switch (kind) {
+    case 1: case 2: case 3: case 4: case 34: case 35: case 40: case 200: case 17:
+      return true;
+    case 26:
+      return chart != K::length_length;
+    default:
+      return false;
+  }
+}
+
+// The axes of a figure row as the extents above place it.
+bool figure_axes(const Xy_quad_converter& converter, qItem& item, std::int32_t kind, const Shape_gr_symbols& s,
+                 const Axis_mode_reader& axis_mode, qItem*& pos, Figure_axes& out) {
+  const K k = converter.kind();
+  if (!is_figure_kind(kind, k)) return false;
+  pos = related(related(&item, s.figure, s.figure_type), s.figure_pos, s.figure_pos_type);
+  if (!pos) return false;
+  const auto pin = [&](Figure_axis& a, const char* name, std::int32_t number, bool whole) {
+    a.pin_name = name;
+    a.pin = whole ? shape_i32(pos, number) : shape_num(pos, number);
+    a.pin_whole = whole;
+  };
+  const auto span = [&](Figure_axis& a, const char* delta, std::int32_t delta_number, double delta_factor,
+                        const char* size, std::int32_t size_number, double size_factor, bool whole) {
+    a.delta_name = delta;
+    a.delta = whole ? shape_i32(pos, delta_number) : shape_num(pos, delta_number);
+    a.delta_factor = delta_factor;
+    a.size_name = size;
+    a.size = whole ? shape_i32(pos, size_number) : shape_num(pos, size_number);
+    a.size_factor = size_factor;
+    a.span_whole = whole;
+  };
+  const bool sw = shape_i32(pos, s.stretch_width) != 0;
+  const bool sh = shape_i32(pos, s.stretch_height) != 0;
+  const bool both = sw && sh;
+  if (kind == 17) {
+    // a point figure: its pins only, its size is nominal
+    switch (k) {
+      case K::time_location: {
+        const bool swapped = axis_mode && axis_mode(*pos) == 2;
+        pin(out.x, swapped ? "StartPinY" : "StartPinX", swapped ? s.start_pin_y : s.start_pin_x, true);
+        pin(out.y, swapped ? "StartPinX" : "StartPinY", swapped ? s.start_pin_x : s.start_pin_y, false);
+        return true;
+      }
+      case K::time_length:
+        pin(out.x, "StartPinY", s.start_pin_y, true);
+        pin(out.y, "StartPinX", s.start_pin_x, true);
+        return true;
+      case K::length_length:
+        pin(out.x, "StartPinX", s.start_pin_x, true);
+        pin(out.y, "StartPinY", s.start_pin_y, true);
+        return true;
+      case K::location_length: {
+        qItem* project = related(&item, s.time_location_project, s.project_type);
+        const bool dir = !project || shape_i32(project, s.project_direction_key) != 0;
+        pin(out.x, dir ? "StartPinY" : "StartPinX", dir ? s.start_pin_y : s.start_pin_x, true);
+        pin(out.y, dir ? "StartPinX" : "StartPinY", dir ? s.start_pin_x : s.start_pin_y, false);
+        return true;
+      }
+    }
+    return false;
+  }
+  switch (k) {
+    case K::time_location: {
+      const bool swapped = axis_mode && axis_mode(*pos) == 2;
+      pin(out.x, swapped ? "StartPinY" : "StartPinX", swapped ? s.start_pin_y : s.start_pin_x, true);
+      pin(out.y, swapped ? "StartPinX" : "StartPinY", swapped ? s.start_pin_x : s.start_pin_y, false);
+      const double t = converter.time_scale(), d = converter.density();
+      span(out.x, "DeltaStartPinY", s.delta_start_pin_y, both ? 1.0 : 0.0, "Height", s.height,
+           both ? 1.0 : sw ? t / d : t, true);
+      span(out.y, "DeltaStartPinX", s.delta_start_pin_x, both ? 1.0 : 0.0, "Width", s.width,
+           both || sw ? 1.0 : sh ? d / t : d, true);
+      return true;
+    }
+    case K::time_length: {
+      pin(out.x, "StartPinY", s.start_pin_y, true);
+      pin(out.y, "StartPinX", s.start_pin_x, true);
+      const bool horizontal = converter.horizontal_time();
+      const double fx = horizontal ? converter.sx() : converter.sy();
+      const double fy = horizontal ? converter.sy() : converter.sx();
+      span(out.x, "DeltaStartPinY", s.delta_start_pin_y, both ? 1.0 : 0.0, "Height", s.height,
+           both ? 1.0 : sw ? fx / fy : sh ? 1.0 : fx, true);
+      span(out.y, "DeltaStartPinX", s.delta_start_pin_x, both ? 1.0 : 0.0, "Width", s.width,
+           both || sw ? 1.0 : sh ? fy / fx : fy, true);
+      return true;
+    }
+    case K::length_length: {
+      pin(out.x, "StartPinX", s.start_pin_x, true);
+      pin(out.y, "StartPinY", s.start_pin_y, true);
+      const bool neither = !sw && !sh;
+      // stretched along an axis: a span from the pin's offset; unstretched
+      // while the other is: no extent along it
+      span(out.x, "DeltaStartPinX", s.delta_start_pin_x, sw ? 1.0 : 0.0, "Width", s.width,
+           sw ? 1.0 : neither ? converter.sx() : 0.0, true);
+      span(out.y, "DeltaStartPinY", s.delta_start_pin_y, sh ? 1.0 : 0.0, "Height", s.height,
+           sh ? 1.0 : neither ? converter.sy() : 0.0, true);
+      return true;
+    }
+    case K::location_length: {
+      pin(out.x, "StartPinY", s.start_pin_y, true);
+      pin(out.y, "StartPinX", s.start_pin_x, false);
+      const std::int32_t mode = shape_i32(pos, s.stretching_mode_key);
+      const bool reversed = converter.manager().ReversedCoordinates();
+      const double a = reversed ? converter.sx() : converter.sy();
+      const double b = reversed ? converter.sy() : converter.sx();
+      const bool known = mode >= 0 && mode <= 5;
+      const double dy_factor = !known ? 0.0 : mode == 1 || mode == 4 ? a / (b * 100) : 1.0;
+      const double h_factor = !known ? 0.0 : mode == 0 || mode == 4 ? a : mode == 1 ? a / (b * 100) : 1.0;
+      const double dx_factor = !known ? 0.0 : mode == 2 ? b / (a * 100) : 1.0;
+      const double w_factor = !known ? 0.0 : mode == 0 || mode == 4 ? b : mode == 2 ? b / (a * 100) : 1.0;
+      span(out.x, "DeltaStartPinY", s.delta_start_pin_y, dy_factor, "Height", s.height, h_factor, false);
+      span(out.y, "DeltaStartPinX", s.delta_start_pin_x, dx_factor, "Width", s.width, w_factor, false);
+      out.x.magnitude = out.y.magnitude = true;
+      // an unknown mode keeps the figure at its pin: its offsets stay
+      if (!known) out.x.delta_name = out.y.delta_name = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One axis of a figure over the edges moved by (low, high) quad units: the
+// figure's own span (its real values, before truncation) is mapped onto the
+// span its edges so moved give.
+void map_axis(const Figure_axis& a, double low, double high, std::vector<Figure_position_value>& out) {
+  const auto put = [&out](const char* name, double before, double after, bool whole) {
+    if (!name) return;
+    if (whole) after = std::round(after);
+    if (std::abs(after - before) > 1e-9) out.push_back({name, after});
+  };
+  if (a.size_factor == 0.0 || !std::isfinite(a.size_factor)) {
+    put(a.pin_name, a.pin, a.pin + low, a.pin_whole);
+    return;
+  }
+  const double start = a.pin + (a.delta_factor != 0.0 ? a.delta * a.delta_factor : 0.0);
+  const double end = start + (a.magnitude ? std::abs(a.size) : a.size) * a.size_factor;
+  const double lo = std::min({a.pin, start, end}), hi = std::max({a.pin, start, end});
+  const double lo2 = lo + low, hi2 = hi + high;
+  const auto map = [&](double v) { return hi > lo ? lo2 + (v - lo) * (hi2 - lo2) / (hi - lo) : v + low; };
+  const double pin2 = map(a.pin), start2 = map(start), end2 = hi > lo ? map(end) : end + high;
+  put(a.pin_name, a.pin, pin2, a.pin_whole);
+  if (a.delta_factor != 0.0 && std::isfinite(a.delta_factor))
+    put(a.delta_name, a.delta, (start2 - pin2) / a.delta_factor, a.span_whole);
+  double size2 = (end2 - start2) / a.size_factor;
+  if (a.magnitude) size2 = a.size < 0 ? -std::abs(size2) : std::abs(size2);
+  put(a.size_name, a.size, size2, a.span_whole);
+}
+
+}  // namespace
+
+bool figure_position_for(const Xy_quad_converter& converter, qItem& item, std::int32_t kind,
+                         const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode, const Vu_rect& from,
+                         const Vu_rect& to, std::vector<Figure_position_value>& out) {
+  out.clear();
+  qItem* pos = nullptr;
+  Figure_axes axes;
+  try {
+    if (!figure_axes(converter, item, kind, symbols, axis_mode, pos, axes)) return false;
+  } catch (const Quad_scale_error&) {
+    return false;
+  }
+  const Vu_rect f = normalized(from), t = normalized(to);
+  map_axis(axes.x, static_cast<double>(t.left) - f.left, static_cast<double>(t.right) - f.right, out);
+  map_axis(axes.y, static_cast<double>(t.top) - f.top, static_cast<double>(t.bottom) - f.bottom, out);
+  return true;
+}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "charts/xy/quad_converters.h"
 #include "charts/xy/shape_gr_symbols.h"
@@ -38,3 +40,23 @@ int shape_extent(const Xy_quad_converter& converter, Vu_rect& rect, std::int8_t&
 // shape_extent gives. The code as shape_extent's, without a level.
 int shape_whole_extent(const Xy_quad_converter& converter, Vu_rect& rect, kernel::qItem& item, std::int32_t kind,
                        const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode);
+
+// One value of a figure's position ("FigurePos") to be written.
+struct Figure_position_value {
+  const char* property;
+  double value;
+  friend bool operator==(const Figure_position_value& a, const Figure_position_value& b) noexcept {
+    return std::string_view(a.property) == b.property && a.value == b.value;
+  }
+};
+// The values of a figure row's position that draw it over `to` instead of
+// `from` (both quad units; `from` is what shape_whole_extent gives it now):
+// each quad axis's pin, span offset and size are mapped from the one
+// rectangle onto the other, so a move changes only pins and a resize also
+// the sizes (offsets too where the figure is stretched). Only the values that
+// change are listed. False for a row that is no figure of the chart's kind,
+// or has no position; a size the chart does not scale (a point figure's, an
+// unstretched axis of a plan figure stretched the other way) stays.
+bool figure_position_for(const Xy_quad_converter& converter, kernel::qItem& item, std::int32_t kind,
+                         const Shape_gr_symbols& symbols, const Axis_mode_reader& axis_mode, const Vu_rect& from,
+                         const Vu_rect& to, std::vector<Figure_position_value>& out);

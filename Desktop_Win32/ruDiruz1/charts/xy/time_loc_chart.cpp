@@ -108,17 +108,28 @@ void CActivityLineShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect)
   const Vu_rect old = normalized({a.x, a.y, b.x, b.y});
   const Vu_rect moved = normalized(new_rect);
   const std::int32_t dx = moved.left - old.left, dy = moved.top - old.top;
-  if (dx == 0 && dy == 0) return;
-  // the move as a time and a distance, the same for both ends
-  const CTimeLocPoint here = manager->Draw2TimeLoc(a);
-  const CTimeLocPoint there = manager->Draw2TimeLoc({a.x + dx, a.y + dy});
-  const date_time_span by = there.GetTime() - here.GetTime();
-  const double along = there.GetLocation() - here.GetLocation();
+  if (moved == old) return;
+  // an end moves by the moves of the edges it lies on
+  const auto end_shift = [&](Vu_point p) {
+    const std::int32_t sx = p.x == old.left ? dx : moved.right - old.right;
+    const std::int32_t sy = p.y == old.top ? dy : moved.bottom - old.bottom;
+    return Vu_point{sx, sy};
+  };
+  const bool sized = moved.width() != old.width() || moved.height() != old.height();
+  // a whole move is the same time and distance for both ends
+  const Vu_point by_start = sized ? end_shift(a) : Vu_point{dx, dy};
+  const Vu_point by_end = sized ? end_shift(b) : Vu_point{dx, dy};
+  const auto shifted = [&](Vu_point from, Vu_point by, vq_date& date, double& location) {
+    const CTimeLocPoint here = manager->Draw2TimeLoc(from);
+    const CTimeLocPoint there = manager->Draw2TimeLoc({from.x + by.x, from.y + by.y});
+    date = date + (there.GetTime() - here.GetTime());
+    location += there.GetLocation() - here.GetLocation();
+  };
   Activity_span next = span;
-  next.start = span.start + by;
-  next.end = span.end + by;
-  next.start_location = span.start_location + along;
-  next.end_location = span.end_location + along;
+  shifted(a, by_start, next.start, next.start_location);
+  shifted(b, by_end, next.end, next.end_location);
+  // an end dragged past the other keeps the activity's start first
+  if (next.end < next.start) return;
   qItem* activity = activity_of_row(*item);
   if (!activity) return;
   CShapeUpdateInfo update(this, true, false);
@@ -184,31 +195,42 @@ int CFigureShape::HitTest(Vu_point p, const CDrawArea& area) const {
 void CFigureShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
   auto* manager = dynamic_cast<CTimeLocChartManager*>(GetShapeManager());
   auto* tool = dynamic_cast<Time_loc_collection_tool*>(area.get_collection_tool());
-  const qItem* item = GetQItem();
+  qItem* item = GetQItem();
+  const Shape_gr_symbols* symbols = tool ? tool->elements().symbols() : nullptr;
   const qItem* figure = item && item->GetType().get_property_index("Figure") >= 0 ? item->get_property_item("Figure")
                                                                                  : nullptr;
   qItem* position = figure && figure->GetType().get_property_index("FigurePos") >= 0
                         ? figure->get_property_item("FigurePos")
                         : nullptr;
   Vu_rect old;
-  if (!manager || !tool || !position || !chart_rect(area, old)) return;
+  if (!manager || !tool || !symbols || !position || !chart_rect(area, old)) return;
   const Vu_rect moved = normalized(new_rect);
-  if (moved.left == old.left && moved.top == old.top) return;
-  Vu_point from, to;
+  if (moved == old) return;
+  const std::int32_t kind = shape_i32(item, symbols->shape_kind);
+  std::vector<Figure_position_value> values;
   try {
-    tool->converter().chart_point_to_quad(from, {old.left, old.top});
-    tool->converter().chart_point_to_quad(to, {moved.left, moved.top});
+    Vu_rect from;
+    if (shape_whole_extent(tool->converter(), from, *item, kind, *symbols, {}) == placement::nothing) return;
+    // each edge moves by what its move on screen is in quad units; a move of
+    // the whole keeps the figure's size
+    Vu_rect was, now;
+    tool->converter().chart_rect_to_quad(was, old);
+    tool->converter().chart_rect_to_quad(now, moved);
+    Vu_rect to = from;
+    if (moved.width() == old.width() && moved.height() == old.height()) {
+      const std::int32_t dx = now.left - was.left, dy = now.top - was.top;
+      to = {from.left + dx, from.top + dy, from.right + dx, from.bottom + dy};
+    } else {
+      to = {from.left + (now.left - was.left), from.top + (now.top - was.top), from.right + (now.right - was.right),
+            from.bottom + (now.bottom - was.bottom)};
+    }
+    if (!figure_position_for(tool->converter(), *item, kind, *symbols, {}, from, to, values)) return;
   } catch (const Quad_scale_error&) {
     return;
   }
-  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
-  // the pin along the quad x: StartPinX for the plan and time by location, StartPinY (a date or a length) else
-  const bool x_first = tool->kind() == Xy_chart_kind::length_length || tool->kind() == Xy_chart_kind::time_location;
-  double pin_x = position->get_property_num("StartPinX"), pin_y = position->get_property_num("StartPinY");
-  (x_first ? pin_x : pin_y) += dx;
-  (x_first ? pin_y : pin_x) += dy;
+  if (values.empty()) return;
   CShapeUpdateInfo update(this, true, false);
-  manager->write_pins(*position, pin_x, pin_y);
+  manager->write_position(*position, values);
   update.Update(false);
 }
 
@@ -223,6 +245,7 @@ Time_loc_collection_tool::Time_loc_collection_tool(Xy_chart_kind kind) : m_conve
 
 Time_loc_collection_tool::~Time_loc_collection_tool() {
   thread_update_queue().forget_target(this);
+  unregister_open_presentation();
   if (m_area && m_area->get_quad_index() == &m_elements.index()) {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
@@ -261,7 +284,24 @@ int Time_loc_collection_tool::reload() {
     m_error = e.what();
     return -1;
   }
-  if (!m_elements.reload(m_manager->rows(), range, m_error)) return -1;
+  std::vector<qItem*> rows;
+  if (m_manager->rows_from_presentation()) {
+    const std::string& name = m_manager->get_presentation_name();
+    const std::string& pattern = m_manager->get_default_presentation_name();
+    m_presentation.set_services(m_manager->chart_services());
+    m_presentation.set_names(name, pattern.empty() ? name : pattern);
+    m_error.clear();
+    if (!m_presentation.collect(m_manager->chart_item(), m_refresh_mode ? m_refresh_mode : time_loc_update::reload_mode,
+                                this, m_manager->row_filter(), rows, m_error)) {
+      std::string unused;
+      m_elements.reload({}, range, unused);
+      return -1;
+    }
+    register_open_presentation();
+  } else {
+    rows = m_manager->rows();
+  }
+  if (!m_elements.reload(rows, range, m_error)) return -1;
   m_area->set_quad_converter(m_converter.get());
   m_area->set_quad_index(&m_elements.index());
   m_area->invalidate_visible_area(true);
@@ -269,6 +309,36 @@ int Time_loc_collection_tool::reload() {
 }
 
 void Time_loc_collection_tool::post_refresh() { post_update_command(this, time_loc_update::refresh); }
+
+void Time_loc_collection_tool::open_simple_column_editor() {
+  if (m_manager && m_presentation.edit_presentation(m_manager->column_editor_runner(), true))
+    post_update_command(this, time_loc_update::reload);
+}
+
+void Time_loc_collection_tool::open_column_editor() {
+  if (m_manager && m_presentation.edit_presentation(m_manager->column_editor_runner(), false))
+    post_update_command(this, time_loc_update::reload);
+}
+
+void Time_loc_collection_tool::edit_columns() {
+  if (m_manager) m_presentation.edit_successors_columns(m_manager->column_editor_runner());
+}
+
+void Time_loc_collection_tool::register_open_presentation() {
+  Assistance_targets& targets = thread_assistance_targets();
+  if (!targets.is_active(this)) targets.push_front(this);
+}
+
+void Time_loc_collection_tool::unregister_open_presentation() { thread_assistance_targets().remove(this); }
+
+int Time_loc_collection_tool::get_presentation_contract(Presentation_info& out) {
+  return m_presentation.presentation_info(this, out) ? 1 : 0;
+}
+
+void Time_loc_collection_tool::refresh_collector_instructions() {
+  if (m_presentation.copy_collector_instructions(xy_successors_presentation))
+    post_update_command(this, time_loc_update::reload);
+}
 
 void Time_loc_collection_tool::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;

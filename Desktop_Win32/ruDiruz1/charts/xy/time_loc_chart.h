@@ -6,8 +6,9 @@
 //
 // The line keeps no geometry of its own: it reads its activity's dates and
 // locations at every call, so a store change moves it without a reload. A
-// drag moves both ends by the same time and distance and writes the new
-// dates and locations through the manager in one step.
+// drag moves both ends by the same time and distance, a drag of a handle the
+// ends on the edges it moves; the new dates and locations are written
+// through the manager in one step.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "charts/xy/xy_chart_elements.h"
+#include "charts/xy/xy_chart_presentation.h"
 #include "charts/xy/xy_selector.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/shape.h"
@@ -63,8 +65,9 @@ class CTimeLocChartManager : public CTimeLocShapeManager {
 public:
   using Rows = std::function<std::vector<kernel::qItem*>()>;
   using Span_writer = std::function<bool(kernel::qItem& item, const Activity_span& span)>;
-  // Writes a moved figure's start pins into its position item.
-  using Pin_writer = std::function<bool(kernel::qItem& position, double pin_x, double pin_y)>;
+  // Writes a moved or sized figure's new values into its position item (one undo step).
+  using Position_writer =
+      std::function<bool(kernel::qItem& position, const std::vector<Figure_position_value>& values)>;
 
   CTimeLocChartManager();
   // The chart's rows (its "ActivityShape" items and other "Shape_gr" rows).
@@ -73,10 +76,23 @@ public:
   // Writes a moved activity's span (into the row's activity); false when the change was refused.
   void set_span_writer(Span_writer writer) { m_writer = std::move(writer); }
   bool write_span(kernel::qItem& item, const Activity_span& span) const { return m_writer && m_writer(item, span); }
-  void set_pin_writer(Pin_writer writer) { m_pin_writer = std::move(writer); }
-  bool write_pins(kernel::qItem& position, double pin_x, double pin_y) const {
-    return m_pin_writer && m_pin_writer(position, pin_x, pin_y);
+  void set_position_writer(Position_writer writer) { m_position_writer = std::move(writer); }
+  bool write_position(kernel::qItem& position, const std::vector<Figure_position_value>& values) const {
+    return m_position_writer && m_position_writer(position, values);
   }
+  // Which items of the chart's presentation are its rows (all when none is set).
+  void set_row_filter(std::function<bool(const kernel::qItem&)> filter) { m_row_filter = std::move(filter); }
+  [[nodiscard]] const std::function<bool(const kernel::qItem&)>& row_filter() const noexcept { return m_row_filter; }
+  // With a presentation name and the document's presentations, the chart's
+  // rows are those of its presentation; else `rows`.
+  void set_chart_services(const Xy_chart_services& services) noexcept { m_services = services; }
+  [[nodiscard]] const Xy_chart_services& chart_services() const noexcept { return m_services; }
+  [[nodiscard]] bool rows_from_presentation() const noexcept {
+    return !get_presentation_name().empty() && m_services.library && m_services.store;
+  }
+  // What runs the column editors of the chart's presentation commands; none: they do nothing.
+  void set_column_editor_runner(Chart_column_editor_run run) { m_editor_runner = std::move(run); }
+  [[nodiscard]] const Chart_column_editor_run& column_editor_runner() const noexcept { return m_editor_runner; }
   // The chart's own item (a "tl_Project"); null for none.
   void set_chart_item(kernel::qItem* item) noexcept { m_chart = item; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_chart; }
@@ -96,8 +112,11 @@ public:
 
 private:
   Rows m_rows;
+  std::function<bool(const kernel::qItem&)> m_row_filter;
+  Xy_chart_services m_services;
+  Chart_column_editor_run m_editor_runner;
   Span_writer m_writer;
-  Pin_writer m_pin_writer;
+  Position_writer m_position_writer;
   kernel::qItem* m_chart = nullptr;
   iStore_document* m_document = nullptr;
   kernel::Store_server* m_server = nullptr;
@@ -137,7 +156,9 @@ public:
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   [[nodiscard]] std::string GetTip(const CDrawArea& area, Vu_point logical) const override;
   // A drag moves the figure's start pins by the move in its chart's units
-  // (the quad axis each pin runs along) and writes them through the manager.
+  // (the quad axis each pin runs along); a drag of a handle sizes it (its
+  // sizes, and the pins and offsets the moved edges carry). What changes is
+  // written through the manager.
   void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
   // The logical rectangle in an area's chart; false when the row gives none there.
   bool chart_rect(const CDrawArea& area, Vu_rect& out) const;
@@ -159,6 +180,17 @@ public:
   ~Time_loc_collection_tool() override;
   int reload() override;
   void post_refresh() override;
+  // The presentation commands of a chart whose rows come from its presentation:
+  // each that changes the presentation queues a reload (20481).
+  void open_simple_column_editor() override;
+  void open_column_editor() override;
+  void edit_columns() override;
+  void refresh_collector_instructions() override;
+  // A chart read through its presentation is one of the thread's open
+  // presentations (Basic's "GUI" finds it by its name) from its fill on.
+  void register_open_presentation() override;
+  void unregister_open_presentation() override;
+  int get_presentation_contract(Presentation_info& out) override;
   // A flushed batch: the largest code of its commands names the refresh.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
   // The refresh mode of the last flushed batch (0: none yet) and how many batches filled the chart.
@@ -186,8 +218,11 @@ public:
   [[nodiscard]] Xy_chart_container& container() noexcept { return m_container; }
   [[nodiscard]] kernel::qItem* chart_item() const noexcept { return m_manager ? m_manager->chart_item() : nullptr; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // The chart's presentation, when its rows come from one.
+  [[nodiscard]] const Xy_chart_presentation& presentation() const noexcept { return m_presentation; }
 
 private:
+  Xy_chart_presentation m_presentation;
   std::unique_ptr<Xy_quad_converter> m_converter;
   Xy_chart_elements m_elements{*m_converter};
   CTimeLocChartManager* m_manager = nullptr;

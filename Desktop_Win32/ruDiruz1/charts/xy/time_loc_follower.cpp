@@ -18,13 +18,33 @@ std::string_view property_name(const qItem& item, std::size_t property) {
   return property < type.property_count() ? std::string_view(type.property(property).name) : std::string_view();
 }
 
-// The item whose values place a row: its activity (not the row itself), else
-// its figure's position; null for none.
-const qItem* source_of(const qItem& row) {
-  if (const qItem* activity = activity_of_row(row)) return activity != &row ? activity : nullptr;
-  const qItem* figure = row.GetType().get_property_index("Figure") >= 0 ? row.get_property_item("Figure") : nullptr;
-  return figure && figure->GetType().get_property_index("FigurePos") >= 0 ? figure->get_property_item("FigurePos")
-                                                                          : nullptr;
+// A reference of an item, when its type has the property.
+const qItem* ref_of(const qItem* item, const char* name) {
+  return item && item->GetType().get_property_index(name) >= 0 ? item->get_property_item(name) : nullptr;
+}
+
+// The items whose values place a row: its activity (not the row itself); its
+// figure, the figure's position and link; its ruler; its multi-chart, and
+// its multi-chart line with that line's multi-chart.
+std::vector<const qItem*> sources_of(const qItem& row) {
+  std::vector<const qItem*> out;
+  const auto add = [&out](const qItem* item) {
+    if (item) out.push_back(item);
+  };
+  if (const qItem* activity = activity_of_row(row)) {
+    if (activity != &row) add(activity);
+    return out;
+  }
+  const qItem* figure = ref_of(&row, "Figure");
+  add(figure);
+  add(ref_of(figure, "FigurePos"));
+  add(ref_of(figure, "ActivityLink"));
+  add(ref_of(&row, "Ruller"));
+  add(ref_of(&row, "MultiChart"));
+  const qItem* line = ref_of(&row, "MultiChartLine");
+  add(line);
+  add(ref_of(line, "MultiChart"));
+  return out;
 }
 
 }  // namespace
@@ -51,27 +71,29 @@ bool Time_loc_change_follower::is_chart_row(const qItem& item) const {
   return chart && chart->GetId() == m_chart;
 }
 
-void Time_loc_change_follower::map_activity(Item_id row, const qItem* activity) {
-  if (auto old = m_activity_of.find(row); old != m_activity_of.end()) {
-    auto [from, to] = m_rows_of.equal_range(old->second);
-    for (auto it = from; it != to; ++it)
-      if (it->second == row) {
-        m_rows_of.erase(it);
+void Time_loc_change_follower::map_sources(Item_id row, const std::vector<const qItem*>& sources) {
+  auto [first, last] = m_sources_of.equal_range(row);
+  for (auto it = first; it != last; ++it) {
+    auto [from, to] = m_rows_of.equal_range(it->second);
+    for (auto r = from; r != to; ++r)
+      if (r->second == row) {
+        m_rows_of.erase(r);
         break;
       }
-    m_activity_of.erase(old);
   }
-  if (!activity) return;
-  m_activity_of.emplace(row, activity->GetId());
-  m_rows_of.emplace(activity->GetId(), row);
+  m_sources_of.erase(row);
+  for (const qItem* source : sources) {
+    m_sources_of.emplace(row, source->GetId());
+    m_rows_of.emplace(source->GetId(), row);
+  }
 }
 
 void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
   std::lock_guard lock(m_mutex);
   m_rows_of.clear();
-  m_activity_of.clear();
+  m_sources_of.clear();
   for (const qItem* row : rows)
-    if (const qItem* source = row ? source_of(*row) : nullptr) map_activity(row->GetId(), source);
+    if (row) map_sources(row->GetId(), sources_of(*row));
 }
 
 void Time_loc_change_follower::note(int code, Item_id row) {
@@ -103,7 +125,7 @@ void Time_loc_change_follower::on_item_deleted(qItem& item) {
     if (is_row_type(item) && refers_to_chart(item.raw_property(static_cast<std::size_t>(
                                  item.GetType().get_property_index(chart_property))))) {
       note(row_change::drop, id);
-      map_activity(id, nullptr);
+      map_sources(id, {});
     } else {
       // an activity going: its rows lose their activity (reported as changes of theirs)
       auto [from, to] = m_rows_of.equal_range(id);
@@ -130,16 +152,18 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
     } else if (is_row_type(item) && name == chart_property) {
       if (refers_to_chart(new_value)) {
         note(row_change::add, id);
-        map_activity(id, source_of(item));
+        map_sources(id, sources_of(item));
       } else if (refers_to_chart(old_value)) {
         note(row_change::drop, id);
-        map_activity(id, nullptr);
+        map_sources(id, {});
       }
     } else if (is_row_type(item) && is_chart_row(item)) {
       note(row_change::replace, id);
-      if (name == "Activity" || name == "ShapeKind" || name == "Figure") map_activity(id, source_of(item));
+      map_sources(id, sources_of(item));
     }
-    // the activity or figure position a row draws: its dates, locations or pins
+    // an item a row is drawn from (its activity, figure, figure position ...):
+    // the row is placed anew, and what it is drawn from found again when it is
+    // (a figure pointed at another position)
     auto [from, to] = m_rows_of.equal_range(id);
     for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
   }
@@ -176,8 +200,16 @@ std::size_t Time_loc_change_follower::apply(Time_loc_collection_tool& tool, kern
     qItem* row = store.find_item(c.row);
     const bool belongs = row && is_chart_row(*row);
     if (c.code == row_change::drop || !belongs) {
+      {
+        std::lock_guard lock(m_mutex);
+        map_sources(c.row, {});
+      }
       changed += tool.row_left(c.row, row) ? 1 : 0;
       continue;
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      map_sources(c.row, sources_of(*row));
     }
     // an add for a row the chart shows already places it anew, never twice
     if (c.code == row_change::add)

@@ -2,8 +2,9 @@
 // reports them (on whatever thread changes it) and applied to the chart's
 // elements later, on the chart's own thread: a row that joins the chart is
 // added, one that leaves it or is deleted is dropped, and a row whose own
-// values, whose activity's dates and locations or whose figure's position
-// changed is placed anew.
+// values, or those of an item it is drawn from (its activity, its figure and
+// the figure's position or link, its ruler or multi-chart), changed is placed
+// anew; a figure pointed at another position is followed to that one.
 // A row is listed once however often it changed; the last code wins over an
 // earlier one except that a drop followed by an add is an add.
 //
@@ -66,7 +67,7 @@ public:
 private:
   void note(int code, kernel::Item_id row);  // the mutex held
   void wake_if_waiting();
-  void map_activity(kernel::Item_id row, const kernel::qItem* activity);  // the mutex held
+  void map_sources(kernel::Item_id row, const std::vector<const kernel::qItem*>& sources);  // the mutex held
   [[nodiscard]] static bool is_row_type(const kernel::qItem& item);
   [[nodiscard]] bool refers_to_chart(const kernel::Property_value& value) const noexcept;
 
@@ -75,8 +76,8 @@ private:
   mutable std::mutex m_mutex;
   std::vector<Change> m_pending;
   std::map<kernel::Item_id, std::size_t> m_listed;           // row -> its place in m_pending
-  std::multimap<kernel::Item_id, kernel::Item_id> m_rows_of;  // activity -> rows
-  std::map<kernel::Item_id, kernel::Item_id> m_activity_of;   // row -> activity
+  std::multimap<kernel::Item_id, kernel::Item_id> m_rows_of;     // what rows are drawn from -> rows
+  std::multimap<kernel::Item_id, kernel::Item_id> m_sources_of;  // row -> what it is drawn from
   int m_run_depth = 0;
   bool m_woken = false;
   bool m_chart_changed = false;

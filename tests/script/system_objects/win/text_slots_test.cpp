@@ -116,4 +116,21 @@ TEST_F(Text_slots, SystemInfoListsTheSystemTheProgramAndItsModules) {
   }
 }
 
+// A locale setting is read from the user's or the system's locale, empty for
+// a type there is none of; the system locale's separators reach the number
+// formats, and the date slots are there.
+TEST_F(Text_slots, LocaleSettingsAreReadAndTheNumberFormatTakesThem) {
+  char user[1000]{}, system_locale[1000]{};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, user, sizeof user);
+  ::GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_SMONDECIMALSEP, system_locale, sizeof system_locale);
+  EXPECT_EQ(run("system.GetLocaleInfo(1, " + std::to_string(LOCALE_SDECIMAL) + ")").to_string(), user);
+  EXPECT_EQ(run("system.GetLocaleInfo(0, " + std::to_string(LOCALE_SMONDECIMALSEP) + ")").to_string(), system_locale);
+  EXPECT_EQ(run("system.GetLocaleInfo(1, 987654)").to_string(), "");
+  EXPECT_TRUE(run("system.ApplyLocaleNumberFormat()").is_empty());
+  EXPECT_EQ(run("system.GetVisibleLen(system.ParseDate(\"2024-03-04\", \"yyyy-mm-dd\"), "
+                "system.ParseDate(\"2024-03-08\", \"yyyy-mm-dd\"), 0)")
+                .to_int(),
+            4);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "common/controls/win/picture_drag_tool.h"
@@ -32,6 +33,7 @@
 #include "platform/vudure/win/menu_manager.h"
 #include "platform/vudure/win/operation_menu.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
+#include "spreadsheet/window/win/column_editor_dialog.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
 using kernel::qItem;
@@ -47,6 +49,22 @@ CGraphicsManager& chart_graphics() {
 }
 
 namespace {
+
+// The changes of one press committed as one undo step of the thread when it ends.
+class Press_undo_step {
+public:
+  explicit Press_undo_step(qThread* thread) noexcept : m_thread(thread), m_section(thread) {}
+  Press_undo_step(const Press_undo_step&) = delete;
+  Press_undo_step& operator=(const Press_undo_step&) = delete;
+  ~Press_undo_step() {
+    if (m_thread && m_thread->store_state && m_thread->store_state->has_open_transaction())
+      m_thread->commit_transaction(true, false);
+  }
+
+private:
+  qThread* m_thread;
+  kernel::Undo_section m_section;
+};
 
 bool register_drawing_control_class() {
   static const bool registered =
@@ -543,6 +561,9 @@ LRESULT CDrawingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   LRESULT result = 0;
+  // what the tool changes in the store during a press (its whole gesture) is one undo step
+  std::optional<Press_undo_step> press;
+  if (message == WM_LBUTTONDOWN) press.emplace(kernel::current_calling_thread());
   if (m_pArea && m_pArea->GetWindowHandle() && m_pArea->handle_message(message, wParam, lParam, result)) {
     // the release of the right button still asks for the context menu
     if (message == WM_RBUTTONUP) return CWnd::WindowProc(message, wParam, lParam);
@@ -1456,6 +1477,26 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
       if (follower->is_chart_row(*row)) rows.push_back(row);
     return rows;
   });
+  // a chart that names a presentation draws its own rows of that presentation's
+  manager->set_row_filter([follower](const qItem& row) { return follower->is_chart_row(row); });
+  const std::string presentation = item->GetType().get_property_index("Presentation") >= 0
+                                       ? item->get_property_str("Presentation")
+                                       : std::string();
+  manager->set_presentation_name(presentation);
+  manager->set_default_presentation_name(presentation);
+  iStore_document* document = GetDocument();
+  kernel::Presentation_library* library = document ? document->presentation_library() : nullptr;
+  manager->set_chart_services({library, store, document ? document->basic_interpreter() : nullptr});
+  // the column editors of the chart's presentation run as dialogs of their own
+  manager->set_column_editor_runner([library, store](Column_editor& editor) {
+    editor.set_library(library);
+    editor.take_row_type_from(*store);
+    Column_editor_dialog_window window(nullptr);
+    editor.set_window(&window);
+    const int outcome = editor.run_modal();
+    editor.destroy();
+    return outcome;
+  });
   manager->set_span_writer([store](qItem& activity, const Activity_span& s) {
     const auto day = [](const vq_date& d) { return kernel::Property_value(kernel::q_date{vq_date_to_serial(d)}); };
     // the gesture's writes are taken back by one undo
@@ -1464,10 +1505,11 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
            store->set_property(activity, "StartLoc", kernel::Property_value(s.start_location)) &&
            store->set_property(activity, "EndLoc", kernel::Property_value(s.end_location));
   });
-  manager->set_pin_writer([store](qItem& position, double x, double y) {
+  manager->set_position_writer([store](qItem& position, const std::vector<Figure_position_value>& values) {
     kernel::Undo_section undo(kernel::current_calling_thread());
-    return store->set_property(position, "StartPinX", kernel::Property_value(x)) &&
-           store->set_property(position, "StartPinY", kernel::Property_value(y));
+    for (const Figure_position_value& v : values)
+      if (!store->set_property(position, v.property, kernel::Property_value(v.value))) return false;
+    return true;
   });
   if (!m_pArea->SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*item)))) {
     m_strError = "no collection tool for the chart";
@@ -1558,6 +1600,9 @@ bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
   // the selected line's entries first
   if (CEntityDrawingCtrl::FillContextMenu(menu)) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
+  // the columns of a chart whose rows come from its presentation
+  if (const Time_loc_collection_tool* tool = chart_tool(); tool && tool->presentation().contract().get())
+    ::AppendMenuA(menu, MF_STRING, columns_command, "Columns...");
   return true;
 }
 
@@ -1566,6 +1611,10 @@ LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_COMMAND && LOWORD(wParam) == refresh_command) {
     // the chart is filled again when the thread's update queue is flushed
     if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();
+    return 0;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == columns_command) {
+    if (Time_loc_collection_tool* tool = chart_tool()) tool->open_column_editor();
     return 0;
   }
   return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);

@@ -446,6 +446,8 @@ public:
   [[nodiscard]] const std::vector<CShape*>& bands() const noexcept { return m_bands; }
   // The commands of the chart's context menu.
   static constexpr UINT refresh_command = 0x7D01;
+  // The column editor of the chart's presentation (when its rows come from one).
+  static constexpr UINT columns_command = 0x7D02;
 
 protected:
   std::unique_ptr<CShapeManager> CreateShapeManager() override;

@@ -12,7 +12,9 @@
 #include "editor/text/basic_proc_scanner.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/basic/store/system_object.h"
+#include "script/system_objects/date_slots.h"
 #include "script/system_objects/system_info.h"
+#include "platform/zoZE010/vq_number.h"
 
 using kernel::Slot_arguments;
 
@@ -221,6 +223,29 @@ void add_text_system_slots(kernel::iSystem_ext& system) {
     });
     return basic_value::from_string(installed ? face : default_face);
   });
+  // user flag (else the system's locale), the locale data's type
+  system.add_slot("GetLocaleInfo", [](Slot_arguments& a) {
+    char buffer[1000]{};
+    const LCID locale = a.number(0) != 0 ? LOCALE_USER_DEFAULT : LOCALE_SYSTEM_DEFAULT;
+    const int read = ::GetLocaleInfoA(locale, static_cast<LCTYPE>(a.number(1)), buffer, sizeof buffer);
+    return basic_value::from_string(read > 0 ? std::string(buffer) : std::string());
+  });
+  // numbers and currencies take the system locale's monetary separators and grouping
+  system.add_slot("ApplyLocaleNumberFormat", [](Slot_arguments&) {
+    const auto read = [](LCTYPE type) {
+      char buffer[40]{};
+      return ::GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, type, buffer, sizeof buffer) > 0 ? std::string(buffer)
+                                                                                     : std::string();
+    };
+    const std::string decimal = read(LOCALE_SMONDECIMALSEP), thousands = read(LOCALE_SMONTHOUSANDSEP);
+    const int grouping = locale_grouping(read(LOCALE_SMONGROUPING));
+    const char d = decimal.empty() ? '.' : decimal[0], t = thousands.empty() ? ',' : thousands[0];
+    vq_number::SetNumberFormatChars(t, d, grouping, 2);
+    vq_number::SetCurrencyFormatChars(t, d, grouping, 2);
+    vq_number::PrepareDefaultFormatStr();
+    return basic_value();
+  });
+  add_date_system_slots(system);
   system.add_slot("CompileKavraGanttColumns", [&system](Slot_arguments&) {
     system.message_box("system.CompileKavraGanttColumns\nis obsolete and unsupported.");
     return basic_value::from_int(0);

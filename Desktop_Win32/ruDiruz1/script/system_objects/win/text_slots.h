@@ -6,7 +6,10 @@
 // overlap), "IsWindow", "ScanBasicSource" (the procedure catalogue of a Basic
 // text, grouped), "GetProductInfo", "GetSystemInfo" (the system information
 // report), "GetAvailableFont" (the face itself when
-// installed, else the default face) and the retired "CompileKavraGanttColumns".
+// installed, else the default face), "GetLocaleInfo" (of the user's or the
+// system's locale), "ApplyLocaleNumberFormat" (the system locale's monetary
+// separators and grouping for numbers and currencies), the date slots of
+// `add_date_system_slots` and the retired "CompileKavraGanttColumns".
 
 #include <cstdint>
 #include <string_view>
