@@ -17,10 +17,12 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "editor/debugger/win/debugger_pages.h"
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
@@ -48,6 +50,29 @@ Function Outer(a)
   Outer = r
 End Function
 )";
+
+std::string cell_text(const kernel::iSpreadsheet& sheet, int x, int y) {
+  const variant v = sheet.GetCellValue(x, y);
+  if (const vq_string* t = v.GetString()) return std::string(t->view());
+  return v.GetTypeCode() == variant::vt_empty ? std::string() : std::string(v.to_string().c_str());
+}
+
+// The call stack page's rows as "procedure (module, line n)".
+std::vector<std::string> stack_rows(const Sheet_variable_page* page) {
+  std::vector<std::string> rows;
+  const kernel::iSpreadsheet* s = page ? page->sheet() : nullptr;
+  for (int y = 1; s && y <= s->GetMaxCellY(); ++y)
+    rows.push_back(cell_text(*s, 1, y) + " (" + cell_text(*s, 2, y) + ", line " + cell_text(*s, 3, y) + ")");
+  return rows;
+}
+
+// A names page's rows as "name = value".
+std::vector<std::string> name_rows(const Sheet_variable_page* page) {
+  std::vector<std::string> rows;
+  const kernel::iSpreadsheet* s = page ? page->sheet() : nullptr;
+  for (int y = 1; s && y <= s->GetMaxCellY(); ++y) rows.push_back(cell_text(*s, 1, y) + " = " + cell_text(*s, 2, y));
+  return rows;
+}
 
 std::string text_of(HWND w) {
   char buf[512] = {};
@@ -110,8 +135,8 @@ struct User {
         std::this_thread::sleep_for(60ms);
         locations.push_back(where);
         watches.push_back(watch_rows());
-        locals.push_back(rows_of(child(CDebuggerWnd::locals_id)));
-        stacks.push_back(rows_of(child(CDebuggerWnd::stack_id)));
+        locals.push_back(name_rows(wnd->watch_page(2)));
+        stacks.push_back(stack_rows(wnd->call_stack_page()));
         outputs.push_back(rows_of(child(CDebuggerWnd::output_id)));
         return true;
       }
@@ -433,6 +458,74 @@ TEST_F(DebuggerWnd, TheBreakpointsPaneSwitchesRemovesAndGoesToBreakpointsWhileSt
 // The window's menu at a stop: View > Call stack and View > Breakpoints,
 // chosen with the mouse, hide those bars and the source takes their room;
 // docked left the bars stand beside the source, docked below under it;
+// The "Watch" bar's three tabs and the hidden "Watch 2" bar show the sheets
+// of their variables; a click on the caller's row in the call stack chooses
+// its frame (its locals in "Context Watch", its line marked); a variable
+// given another sheet shows it at the next refresh.
+TEST_F(DebuggerWnd, TheWatchBarsShowTheirVariablesAndAClickInTheCallStackChoosesTheCaller) {
+  CDebuggerWnd wnd(vi);
+  wnd.module_source = [](const std::string& module) { return module == "Calc" ? std::string(source) : std::string(); };
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::string> tabs, caller_locals, caller_stack;
+  int watch2_pages = 0, marked = 0;
+  bool watch2_visible = true, watch_visible = false;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 5")) return;
+    CVQDlgTabCtrl& tab = wnd.watch_bar(1)->tabs();
+    for (int i = 0; i < static_cast<int>(::SendMessageA(tab.m_hWnd, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+      char text[64] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessageA(tab.m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      tabs.emplace_back(text);
+    }
+    watch_visible = ::IsWindowVisible(wnd.watch_bar(1)->m_hWnd) != FALSE;
+    watch2_visible = ::IsWindowVisible(wnd.watch_bar(2)->m_hWnd) != FALSE;
+    watch2_pages = static_cast<int>(wnd.watch_bar(2)->page_count());
+    CSpreadsheetGrid* grid = wnd.call_stack_page()->grid();
+    const sheet_grid::Rect r = sheet_grid::cell_rect(*grid->GetSpreadsheet(), grid->view(), 1, 2);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(grid->m_hWnd, &at);
+    click_screen(at);
+    for (int i = 0; i < 200 && wnd.session().selected_frame() != 1; ++i) std::this_thread::sleep_for(25ms);
+    std::this_thread::sleep_for(100ms);
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(wnd.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+    caller_locals = name_rows(wnd.watch_page(2));
+    caller_stack = stack_rows(wnd.call_stack_page());
+    marked = wnd.marked_line();
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  (void)vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Auto Watch", "Global Watch", "Context Watch"}));
+  EXPECT_TRUE(watch_visible);
+  EXPECT_FALSE(watch2_visible) << "the second watch bar starts hidden";
+  EXPECT_EQ(watch2_pages, 1);
+  EXPECT_EQ(user.locals[0], (std::vector<std::string>{"x = 5", "y = "}));
+  EXPECT_EQ(caller_locals, (std::vector<std::string>{"a = 5", "r = "}));
+  EXPECT_EQ(caller_stack.size(), 2u);
+  EXPECT_EQ(marked, 11) << "the caller's line is marked";
+  // each page over its own variable
+  const std::string_view variables[] = {kernel::debug_sheet_names::auto_watch, kernel::debug_sheet_names::global_watch,
+                                        kernel::debug_sheet_names::context_watch,
+                                        kernel::debug_sheet_names::second_watch};
+  for (int i = 0; i < CDebuggerWnd::watch_pages; ++i) EXPECT_EQ(wnd.watch_page(i)->variable(), variables[i]);
+  // the kernel puts another sheet into "_watch11": the page shows it without being bound again
+  vi.SetValue(kernel::debug_sheet_names::second_watch, vi.GetValue(kernel::debug_sheet_names::auto_watch));
+  wnd.RefreshAfterStop();
+  EXPECT_EQ(wnd.watch_page(3)->sheet(), &wnd.debug_sheets().watches(0));
+  vi.SetValue(kernel::debug_sheet_names::second_watch, basic_value::from_int(0));
+  wnd.RefreshAfterStop();
+  EXPECT_EQ(wnd.watch_page(3)->sheet(), nullptr) << "a number of no sheet shows an empty grid";
+}
+
 // Hide is refused while the run is held; with Keep visible, Pause stops the
 // run and the window stays on screen until it is hidden.
 TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWindow) {

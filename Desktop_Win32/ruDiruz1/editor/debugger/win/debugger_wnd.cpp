@@ -4,10 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "editor/debugger/win/debugger_pages.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
@@ -34,14 +36,6 @@ const char* const frame_class = "KavraBasicDebugger";
 // The system's caret-blink timer message.
 constexpr UINT system_timer_message = 0x0118;
 
-void set_list(HWND list, const std::vector<std::string>& rows) {
-  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const auto& r : rows) ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
-  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list, nullptr, TRUE);
-}
-
 std::string window_text(HWND wnd) {
   const int n = ::GetWindowTextLengthA(wnd);
   std::string s(static_cast<std::size_t>(n) + 1, '\0');
@@ -55,14 +49,21 @@ std::string window_text(HWND wnd) {
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
     : m_interpreter(interpreter),
       m_session(std::make_unique<Basic_debug_session>(interpreter, *this)),
-      m_watch_sheet(std::make_unique<kernel::Watch_sheet>(*m_session)) {
-  m_watch_sheet->on_changed = [this] { show_watches(); };
+      m_sheets(std::make_unique<kernel::Debug_sheets>(*m_session, interpreter.runtime())) {
+  // a watch edited, or a frame chosen in the call stack: its line shows
+  m_sheets->on_changed = [this] {
+    show_watches();
+    const auto& stack = m_session->call_stack();
+    const std::size_t chosen = m_session->selected_frame();
+    if (m_session->stopped() && chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+  };
 }
 
 CDebuggerWnd::~CDebuggerWnd() {
-  if (m_watch_grid && m_watch_grid->m_hWnd) m_watch_grid->DestroyWindow();
-  m_watch_grid.reset();
-  m_watch_sheet.reset();
+  m_watch2_bar.reset();
+  m_watch_bar.reset();
+  m_stack_bar.reset();
+  m_sheets.reset();
   m_session.reset();
   if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
   m_source.reset();
@@ -83,12 +84,6 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       return 0;
     case WM_COMMAND:
       if (self && HIWORD(wp) == 0 && lp == 0 && self->on_command(LOWORD(wp))) return 0;
-      if (self && LOWORD(wp) == stack_id && HIWORD(wp) == LBN_SELCHANGE) {
-        const LRESULT at = ::SendMessageA(self->m_stack, LB_GETCURSEL, 0, 0);
-        if (at != LB_ERR && self->m_session->select_frame(static_cast<std::size_t>(at)))
-          self->fill_locals_and_watches();
-        return 0;
-      }
       break;
     case WM_INITMENUPOPUP:
       if (self) self->update_menu();
@@ -141,13 +136,27 @@ void CDebuggerWnd::create_frame() {
   };
   const DWORD list = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
   m_location = child("EDIT", ES_READONLY | ES_AUTOHSCROLL, location_id);
-  m_stack = child("LISTBOX", list, stack_id);
-  m_locals = child("LISTBOX", list, locals_id);
-  m_watch_grid = std::make_unique<CSpreadsheetGrid>();
-  m_watch_grid->SetSpreadsheet(m_watch_sheet.get());
-  if (m_watch_grid->Create(WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 10, 10},
-                           CWnd::FromHandle(m_frame), watches_id))
-    m_watches = m_watch_grid->m_hWnd;
+  // the bars and their pages
+  {
+    namespace names = kernel::debug_sheet_names;
+    m_stack_bar = std::make_unique<Debugger_bar>("CallStack");
+    auto stack = std::make_unique<CCallStackPage>(m_interpreter);
+    m_stack_page = stack.get();
+    m_stack_bar->AddPage(std::move(stack), "CallStack");
+    m_stack_bar->Create(m_frame, stack_id);
+    const std::string_view variables[watch_pages] = {names::auto_watch, names::global_watch, names::context_watch,
+                                                     names::second_watch};
+    const char* const titles[watch_pages] = {"Auto Watch", "Global Watch", "Context Watch", "Auto Watch"};
+    m_watch_bar = std::make_unique<Debugger_bar>("Watch");
+    m_watch2_bar = std::make_unique<Debugger_bar>("Watch 2");
+    for (int i = 0; i < watch_pages; ++i) {
+      auto page = std::make_unique<CWatchPage>(std::string(variables[i]), m_interpreter);
+      m_watch_pages[i] = page.get();
+      (i < 3 ? *m_watch_bar : *m_watch2_bar).AddPage(std::move(page), titles[i]);
+    }
+    m_watch_bar->Create(m_frame, watches_id);
+    m_watch2_bar->Create(m_frame, watch2_id);
+  }
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
   m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
@@ -177,15 +186,15 @@ void CDebuggerWnd::create_frame() {
 }
 
 void CDebuggerWnd::layout() {
-  if (!m_frame || !m_stack) return;
+  if (!m_frame || !m_stack_bar) return;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
   const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
   ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
   const auto show = [](HWND pane, bool on) { ::ShowWindow(pane, on ? SW_SHOWNA : SW_HIDE); };
-  show(m_stack, m_bars.stack);
-  show(m_locals, m_bars.stack);
-  show(m_watches, m_bars.watches);
+  show(m_stack_bar ? m_stack_bar->m_hWnd : nullptr, m_bars.stack);
+  show(m_watch_bar ? m_watch_bar->m_hWnd : nullptr, m_bars.watches);
+  show(m_watch2_bar ? m_watch2_bar->m_hWnd : nullptr, m_bars.watches2);
   show(m_watch_edit, m_bars.watches);
   show(m_breakpoints, m_bars.breakpoints);
   show(m_output, m_bars.output);
@@ -195,12 +204,14 @@ void CDebuggerWnd::layout() {
     const int width = r.right - r.left, height = r.bottom - r.top;
     switch (bar) {
       case 's':
-        ::MoveWindow(m_stack, r.left, r.top, width, height / 2 - 2, TRUE);
-        ::MoveWindow(m_locals, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
+        ::MoveWindow(m_stack_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       case 'w':
-        ::MoveWindow(m_watches, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_watch_bar->m_hWnd, r.left, r.top, width, height - line - 4, TRUE);
         ::MoveWindow(m_watch_edit, r.left, r.bottom - line, width, line, TRUE);
+        break;
+      case '2':
+        ::MoveWindow(m_watch2_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       case 'b':
         ::MoveWindow(m_breakpoints, r.left, r.top, width, height, TRUE);
@@ -214,6 +225,7 @@ void CDebuggerWnd::layout() {
   std::string bars;
   if (m_bars.stack) bars += 's';
   if (m_bars.watches) bars += 'w';
+  if (m_bars.watches2) bars += '2';
   if (m_bars.breakpoints) bars += 'b';
   if (m_bars.output) bars += 'o';
   RECT source{2, top, w - 2, h - 2};
@@ -250,6 +262,7 @@ HMENU CDebuggerWnd::make_menu() {
   ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
   ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
   ::AppendMenuA(view, MF_STRING, Command::breakpoints, "&Breakpoints");
+  ::AppendMenuA(view, MF_STRING, Command::watches2, "Watches &2");
   ::AppendMenuA(view, MF_STRING | MF_GRAYED, Command::disassembly, "&Disasembly");
   ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(view, MF_STRING, Command::dock_left, "Dock bars left");
@@ -269,6 +282,7 @@ void CDebuggerWnd::update_menu() const {
   if (!bar) return;
   const auto check = [&](int id, bool on) { ::CheckMenuItem(bar, static_cast<UINT>(id), on ? MF_CHECKED : MF_UNCHECKED); };
   check(Command::watches, m_bars.watches);
+  check(Command::watches2, m_bars.watches2);
   check(Command::call_stack, m_bars.stack);
   check(Command::output, m_bars.output);
   check(Command::breakpoints, m_bars.breakpoints);
@@ -278,6 +292,7 @@ void CDebuggerWnd::update_menu() const {
 bool CDebuggerWnd::on_command(int id) {
   switch (id) {
     case Command::watches: m_bars.watches = !m_bars.watches; break;
+    case Command::watches2: m_bars.watches2 = !m_bars.watches2; break;
     case Command::call_stack: m_bars.stack = !m_bars.stack; break;
     case Command::output: m_bars.output = !m_bars.output; break;
     case Command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
@@ -298,27 +313,22 @@ bool CDebuggerWnd::on_command(int id) {
   return true;
 }
 
-void CDebuggerWnd::fill_stack() {
-  std::vector<std::string> rows;
-  for (const auto& e : m_session->call_stack())
-    rows.push_back(e.procedure + " (" + e.module + ", line " + std::to_string(e.line) + ")");
-  set_list(m_stack, rows);
-  ::SendMessageA(m_stack, LB_SETCURSEL, static_cast<WPARAM>(m_session->selected_frame()), 0);
+void CDebuggerWnd::refresh_pages() {
+  if (m_stack_page) m_stack_page->OnRefresh();
+  for (CWatchPage* page : m_watch_pages)
+    if (page) page->Refresh();
 }
 
 void CDebuggerWnd::fill_locals_and_watches() {
-  std::vector<std::string> rows;
-  for (const auto& [name, value] : m_session->locals()) rows.push_back(name + " = " + value);
-  set_list(m_locals, rows);
-  m_watch_sheet->fill();
+  m_sheets->fill();
   show_watches();
 }
 
-void CDebuggerWnd::show_watches() {
-  if (!m_watch_grid || !m_watch_grid->m_hWnd) return;
-  m_watch_grid->UpdateScrollBars();
-  ::InvalidateRect(m_watch_grid->m_hWnd, nullptr, FALSE);
-}
+void CDebuggerWnd::show_watches() { refresh_pages(); }
+
+const kernel::Watch_sheet& CDebuggerWnd::watch_sheet() const { return m_sheets->watches(0); }
+
+CSpreadsheetGrid* CDebuggerWnd::watch_grid() const { return m_watch_pages[0] ? m_watch_pages[0]->grid() : nullptr; }
 
 void CDebuggerWnd::append_output(const std::string& line) {
   ::SendMessageA(m_output, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -340,7 +350,6 @@ void CDebuggerWnd::RefreshAfterStop() {
   } else if (m_source) {
     m_source->editor().set_current_line(-1, false);
   }
-  fill_stack();
   fill_locals_and_watches();
   fill_breakpoints();
   const auto& out = m_session->output();

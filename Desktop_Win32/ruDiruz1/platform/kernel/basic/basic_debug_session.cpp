@@ -116,6 +116,22 @@ std::vector<std::pair<std::string, std::string>> Basic_debug_session::locals() c
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> Basic_debug_session::module_variables() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Basic_frame* f = chosen_frame();
+  if (!f || !f->module) return out;
+  const Basic_module& m = *f->module;
+  for (std::size_t i = 0; i < m.variable_names.size() && i < m.variables.size(); ++i)
+    if (!m.variable_names[i].empty()) out.emplace_back(m.variable_names[i], debug_value_text(m.variables[i]));
+  return out;
+}
+
+std::string Basic_debug_session::self_text() const {
+  const Basic_frame* f = chosen_frame();
+  if (!f || f->self().is_empty()) return {};
+  return debug_value_text(f->self());
+}
+
 std::string Basic_debug_session::value_text(std::string_view expression, bool& failed) {
   failed = false;
   const Basic_frame* f = chosen_frame();
@@ -143,16 +159,18 @@ std::string Basic_debug_session::data_tip(std::string_view expression) {
   return failed ? std::string() : text;
 }
 
-std::size_t Basic_debug_session::add_watch(std::string_view expression) {
-  m_watches.push_back({std::string(expression), {}, false});
-  Debug_watch& w = m_watches.back();
+std::size_t Basic_debug_session::add_watch(std::string_view expression, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  watches.push_back({std::string(expression), {}, false});
+  Debug_watch& w = watches.back();
   if (m_frame) w.value = value_text(w.expression, w.failed);
-  return m_watches.size() - 1;
+  return watches.size() - 1;
 }
 
-bool Basic_debug_session::edit_watch(std::size_t index, std::string_view expression) {
-  if (index >= m_watches.size()) return false;
-  Debug_watch& w = m_watches[index];
+bool Basic_debug_session::edit_watch(std::size_t index, std::string_view expression, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  if (index >= watches.size()) return false;
+  Debug_watch& w = watches[index];
   w.expression = std::string(expression);
   w.value.clear();
   w.failed = false;
@@ -160,21 +178,23 @@ bool Basic_debug_session::edit_watch(std::size_t index, std::string_view express
   return true;
 }
 
-bool Basic_debug_session::remove_watch(std::size_t index) {
-  if (index >= m_watches.size()) return false;
-  m_watches.erase(m_watches.begin() + static_cast<std::ptrdiff_t>(index));
+bool Basic_debug_session::remove_watch(std::size_t index, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  if (index >= watches.size()) return false;
+  watches.erase(watches.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
 
 void Basic_debug_session::refresh_watches() {
-  for (Debug_watch& w : m_watches) {
-    if (w.expression.empty()) {
-      w.value.clear();
-      w.failed = false;
-      continue;
+  for (auto& watches : m_watches)
+    for (Debug_watch& w : watches) {
+      if (w.expression.empty()) {
+        w.value.clear();
+        w.failed = false;
+        continue;
+      }
+      w.value = value_text(w.expression, w.failed);
     }
-    w.value = value_text(w.expression, w.failed);
-  }
 }
 
 void Basic_debug_session::write_output(std::string_view text) { m_output.emplace_back(text); }
