@@ -39,6 +39,24 @@ using namespace std::chrono_literals;
 constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308,
               call_stack_grid_id = 1202;
 
+// A window of the debugger by its id, in its bars and pages too.
+HWND descendant(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found = nullptr;
+  } search{id};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (::GetDlgCtrlID(w) != s->id) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 HWND visible_descendant(HWND parent, const char* class_name) {
   struct Search {
     const char* name;
@@ -239,7 +257,7 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   EXPECT_TRUE(::IsWindowVisible(stack));
   HWND page = ::GetWindow(stack, GW_CHILD);
   EXPECT_NE(page ? ::GetDlgItem(page, call_stack_grid_id) : nullptr, nullptr);
-  EXPECT_EQ(rows_of(::GetDlgItem(debugger, breakpoints_id), p.id()),
+  EXPECT_EQ(rows_of(descendant(debugger, breakpoints_id), p.id()),
             (std::vector<std::string>{"SampleTools|11|Yes|"}));
   HWND source = ::GetDlgItem(debugger, source_id);
   ASSERT_NE(source, nullptr);
@@ -306,7 +324,7 @@ TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClick
     debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
     return debugger != nullptr;
   }, 20s)) << trace_text();
-  HWND list = ::GetDlgItem(debugger, breakpoints_id);
+  HWND list = descendant(debugger, breakpoints_id);
   ASSERT_TRUE(wait_until([&] { return rows_of(list, p.id()) == std::vector<std::string>{"SampleTools|4|Yes|"}; }))
       << ::testing::PrintToString(rows_of(list, p.id()));
   // the first row's middle, below the header

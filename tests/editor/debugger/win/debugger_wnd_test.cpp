@@ -99,7 +99,22 @@ struct User {
   std::vector<std::vector<std::string>> watches, locals, stacks, outputs;
   std::atomic<bool> lost{false};
 
-  HWND child(int id) const { return ::GetDlgItem(wnd->frame(), id); }
+  // A window of the frame by its id, in its bars and pages too.
+  HWND child(int id) const {
+    if (HWND w = ::GetDlgItem(wnd->frame(), id)) return w;
+    struct Find {
+      int id;
+      HWND found = nullptr;
+      static BOOL CALLBACK each(HWND w, LPARAM data) {
+        auto* f = reinterpret_cast<Find*>(data);
+        if (::GetDlgCtrlID(w) != f->id) return TRUE;
+        f->found = w;
+        return FALSE;
+      }
+    } find{id};
+    ::EnumChildWindows(wnd->frame(), Find::each, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
   // The watches grid's rows as "expression = value" (" : " for a watch that
   // could not be valued, shown in red), the blank last row left out. Read
   // once the loop has answered a message, so no fill is under way.
@@ -524,6 +539,42 @@ TEST_F(DebuggerWnd, TheWatchBarsShowTheirVariablesAndAClickInTheCallStackChooses
   vi.SetValue(kernel::debug_sheet_names::second_watch, basic_value::from_int(0));
   wnd.RefreshAfterStop();
   EXPECT_EQ(wnd.watch_page(3)->sheet(), nullptr) << "a number of no sheet shows an empty grid";
+}
+
+// Breakpoints set, given a condition and removed elsewhere (a module
+// editor's margin) show in the breakpoints page at once, through its server.
+TEST_F(DebuggerWnd, TheBreakpointsPageFollowsBreakpointsSetElsewhere) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  HWND list = user.child(CDebuggerWnd::breakpoints_id);
+  ASSERT_NE(list, nullptr);
+  const auto cell = [&](int row, int column) {
+    char text[128] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  const auto count = [&] { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); };
+  EXPECT_EQ(count(), 0);
+  vi.runtime().set_breakpoint("Calc", 5);
+  vi.runtime().set_breakpoint("Calc", 11, false);
+  ASSERT_EQ(count(), 2);
+  EXPECT_EQ(cell(0, 0) + "|" + cell(0, 1) + "|" + cell(0, 2), "Calc|5|Yes");
+  EXPECT_EQ(cell(1, 2), "No");
+  vi.runtime().set_breakpoint_condition("Calc", 5, "x > 1");
+  EXPECT_EQ(cell(0, 3), "x > 1");
+  // lines inserted above move the breakpoints
+  vi.runtime().move_breakpoint_lines("Calc", 1, 0, 2);
+  EXPECT_EQ(cell(0, 1), "7");
+  vi.runtime().remove_breakpoint("Calc", 7);
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(cell(0, 1), "13");
+  wnd.HideDebugger();
 }
 
 // Hide is refused while the run is held; with Keep visible, Pause stops the

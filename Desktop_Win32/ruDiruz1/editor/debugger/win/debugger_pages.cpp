@@ -1,5 +1,8 @@
 #include "editor/debugger/win/debugger_pages.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "platform/kernel/basic/store_vm.h"
@@ -55,6 +58,119 @@ void Sheet_variable_page::Refresh() {
 
 CCallStackPage::CCallStackPage(Viz_interpreter& interpreter)
     : Sheet_variable_page(std::string(kernel::debug_sheet_names::call_stack), interpreter, grid_id, 198, 100) {}
+
+// ---- CBreakpointsPage
+
+namespace {
+
+constexpr int breakpoint_columns = 4;
+const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
+constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
+constexpr std::int32_t breakpoint_ids[breakpoint_columns] = {
+    CFitBasicModuleBreakpointsServer::module_id, CFitBasicModuleBreakpointsServer::line_id,
+    CFitBasicModuleBreakpointsServer::active_id, CFitBasicModuleBreakpointsServer::condition_id};
+
+std::string cell_text(const CFitBasicModuleBreakpointsServer& server, int row, int column) {
+  variant v;
+  if (!server.GetVData(row, breakpoint_ids[column], v)) return {};
+  if (column == 2) return v.to_long() != 0 ? "Yes" : "No";
+  if (const vq_string* s = v.GetString()) return std::string(s->view());
+  return std::string(v.to_string().c_str());
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBreakpointsPage, CVQPage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CBreakpointsPage::CBreakpointsPage(Viz_interpreter& interpreter, int list_id)
+    : CVQPage(0),
+      m_list_id(list_id),
+      m_template(std::make_unique<Dialog_template>("", 186, 94, WS_CHILD | DS_CONTROL, "MS Sans Serif", 8)) {
+  m_server.SetInterpreter(&interpreter);
+}
+
+CBreakpointsPage::~CBreakpointsPage() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CBreakpointsPage::CreatePage(CWnd* parent) { return CreateIndirect(m_template->get(), parent); }
+
+BOOL CBreakpointsPage::OnInitDialog() {
+  CVQPage::OnInitDialog();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  RECT rc;
+  GetClientRect(&rc);
+  m_list = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                             WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, 0,
+                             rc.right, rc.bottom, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_list_id)),
+                             ::GetModuleHandleA(nullptr), nullptr);
+  ::SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  ::SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (int c = 0; c < breakpoint_columns; ++c) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(breakpoint_titles[c]);
+    column.cx = breakpoint_widths[c];
+    column.iSubItem = c;
+    ::SendMessageA(m_list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  Fill();
+  return FALSE;
+}
+
+void CBreakpointsPage::OnSize(UINT, int cx, int cy) {
+  if (m_list) ::MoveWindow(m_list, 0, 0, cx, cy, TRUE);
+}
+
+BOOL CBreakpointsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->hwndFrom == m_list && on_notify) {
+    on_notify(*header);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CVQPage::OnNotify(wParam, lParam, pResult);
+}
+
+int CBreakpointsPage::focused_row() const {
+  if (!m_list) return -1;
+  return static_cast<int>(::SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void CBreakpointsPage::Fill() {
+  if (!m_list) return;
+  const int focused = focused_row();
+  const int rows = m_server.GetPropertiesCount();
+  ::SendMessageA(m_list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(m_list, LVM_DELETEALLITEMS, 0, 0);
+  for (int row = 0; row < rows; ++row) {
+    std::string cells[breakpoint_columns];
+    for (int c = 0; c < breakpoint_columns; ++c) cells[c] = cell_text(m_server, m_server.GetProperty(row), c);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = cells[0].data();
+    ::SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int c = 1; c < breakpoint_columns; ++c) {
+      item.iSubItem = c;
+      item.pszText = cells[c].data();
+      ::SendMessageA(m_list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  if (focused >= 0 && rows > 0) {
+    LVITEMA state{};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    ::SendMessageA(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(focused, rows - 1)),
+                   reinterpret_cast<LPARAM>(&state));
+  }
+  ::SendMessageA(m_list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(m_list, nullptr, TRUE);
+}
 
 // ---- Debugger_bar
 

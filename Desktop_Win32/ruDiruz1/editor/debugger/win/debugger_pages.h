@@ -6,10 +6,12 @@
 // again; a variable that numbers no sheet shows an empty grid.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/debugger/breakpoints_server.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 
 class Viz_interpreter;
@@ -59,6 +61,34 @@ public:
   explicit CCallStackPage(Viz_interpreter& interpreter);
   // Called after every stop.
   void OnRefresh() { Refresh(); }
+};
+
+// The breakpoints: a list of "Module", "Line", "Active" and "Condition"
+// (widths 150, 70, 30, 3000) over its data server, one row a breakpoint of
+// the interpreter. The list tells its notices to `on_notify`.
+class CBreakpointsPage final : public CVQPage {
+public:
+  CBreakpointsPage(Viz_interpreter& interpreter, int list_id);
+  ~CBreakpointsPage() override;
+  BOOL CreatePage(CWnd* parent) override;
+  [[nodiscard]] CFitBasicModuleBreakpointsServer& server() noexcept { return m_server; }
+  [[nodiscard]] HWND list() const noexcept { return m_list; }
+  // The rows again from the server; the focused row stays where it was.
+  void Fill();
+  [[nodiscard]] int focused_row() const;
+  std::function<void(const NMHDR&)> on_notify;
+
+protected:
+  BOOL OnInitDialog() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CFitBasicModuleBreakpointsServer m_server;
+  int m_list_id;
+  std::unique_ptr<Dialog_template> m_template;
+  HWND m_list = nullptr;
 };
 
 // A docking bar of the debugger window: a child of its frame holding its

@@ -28,9 +28,6 @@ public:
   }
 };
 
-constexpr int breakpoint_columns = 4;
-const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
-constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
 
 const char* const frame_class = "KavraBasicDebugger";
 // The system's caret-blink timer message.
@@ -57,9 +54,17 @@ CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
     const std::size_t chosen = m_session->selected_frame();
     if (m_session->stopped() && chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
   };
+  // breakpoints set, switched or moved elsewhere (a module editor's margin) show at once
+  interpreter.runtime().set_breakpoints_observer([this] {
+    if (!m_breakpoints_page) return;
+    m_breakpoints_page->server().OnKernelNotification(m_source_module, 0, 0, 0, 0);
+    m_breakpoints_page->Fill();
+    if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+  });
 }
 
 CDebuggerWnd::~CDebuggerWnd() {
+  m_interpreter.runtime().set_breakpoints_observer(nullptr);
   m_watch2_bar.reset();
   m_watch_bar.reset();
   m_stack_bar.reset();
@@ -89,10 +94,6 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       if (self) self->update_menu();
       break;
     case WM_NOTIFY:
-      if (self && lp && reinterpret_cast<const NMHDR*>(lp)->hwndFrom == self->m_breakpoints) {
-        self->on_breakpoints_notify(*reinterpret_cast<const NMHDR*>(lp));
-        return 0;
-      }
       break;
     case WM_CLOSE:
       // closing hides the window; a stopped run goes on waiting for a command
@@ -160,19 +161,21 @@ void CDebuggerWnd::create_frame() {
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
   m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  m_breakpoints = child(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, breakpoints_id);
-  ::SendMessageA(m_breakpoints, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (int c = 0; c < breakpoint_columns; ++c) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(breakpoint_titles[c]);
-    column.cx = breakpoint_widths[c];
-    column.iSubItem = c;
-    ::SendMessageA(m_breakpoints, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  m_breakpoints_bar = std::make_unique<Debugger_bar>("Breakpoints");
+  {
+    auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
+    m_breakpoints_page = page.get();
+    page->on_notify = [this](const NMHDR& header) { on_breakpoints_notify(header); };
+    page->server().go_to = [this](const std::string& module, int line) {
+      show_source(module, line, false);
+      // the program's editors are left alone while a run is held: their text
+      // would be written back and compiled under it
+      if (!m_session->stopped() && open_source) open_source(module, line);
+    };
+    m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
   }
+  m_breakpoints_bar->Create(m_frame, breakpoints_bar_id);
+  m_breakpoints = m_breakpoints_page->list();
   auto editor = std::make_unique<Source_pane_editor>();
   editor->set_editor_kind(1);
   editor->set_interpreter(&m_interpreter);
@@ -196,7 +199,7 @@ void CDebuggerWnd::layout() {
   show(m_watch_bar ? m_watch_bar->m_hWnd : nullptr, m_bars.watches);
   show(m_watch2_bar ? m_watch2_bar->m_hWnd : nullptr, m_bars.watches2);
   show(m_watch_edit, m_bars.watches);
-  show(m_breakpoints, m_bars.breakpoints);
+  show(m_breakpoints_bar ? m_breakpoints_bar->m_hWnd : nullptr, m_bars.breakpoints);
   show(m_output, m_bars.output);
   show(m_immediate, m_bars.output);
   // a bar in its rectangle: a list above its entry box, where it has one
@@ -214,7 +217,7 @@ void CDebuggerWnd::layout() {
         ::MoveWindow(m_watch2_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       case 'b':
-        ::MoveWindow(m_breakpoints, r.left, r.top, width, height, TRUE);
+        ::MoveWindow(m_breakpoints_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       default:
         ::MoveWindow(m_output, r.left, r.top, width, height - line - 4, TRUE);
@@ -391,69 +394,33 @@ int CDebuggerWnd::marked_line() const {
 }
 
 void CDebuggerWnd::fill_breakpoints() {
-  if (!m_breakpoints) return;
-  const auto& all = m_interpreter.runtime().breakpoints();
-  const int focused = focused_breakpoint();
-  ::SendMessageA(m_breakpoints, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageA(m_breakpoints, LVM_DELETEALLITEMS, 0, 0);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    const Basic_breakpoint& b = all[i];
-    const std::string cells[breakpoint_columns] = {b.module, std::to_string(b.line), b.active ? "Yes" : "No",
-                                                   b.condition};
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(i);
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    ::SendMessageA(m_breakpoints, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int c = 1; c < breakpoint_columns; ++c) {
-      item.iSubItem = c;
-      item.pszText = const_cast<char*>(cells[c].c_str());
-      ::SendMessageA(m_breakpoints, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-    }
-  }
-  if (focused >= 0 && !all.empty()) {
-    LVITEMA state{};
-    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-    state.state = LVIS_FOCUSED | LVIS_SELECTED;
-    const auto row = std::min<std::size_t>(static_cast<std::size_t>(focused), all.size() - 1);
-    ::SendMessageA(m_breakpoints, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-  }
-  ::SendMessageA(m_breakpoints, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_breakpoints, nullptr, TRUE);
+  if (!m_breakpoints_page) return;
+  m_breakpoints_page->server().MarkChanged();
+  m_breakpoints_page->Fill();
   if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
 }
 
-int CDebuggerWnd::focused_breakpoint() const {
-  if (!m_breakpoints) return -1;
-  return static_cast<int>(::SendMessageA(m_breakpoints, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
+int CDebuggerWnd::focused_breakpoint() const { return m_breakpoints_page ? m_breakpoints_page->focused_row() : -1; }
 
 bool CDebuggerWnd::go_to_breakpoint(std::size_t row) {
-  const auto& all = m_interpreter.runtime().breakpoints();
-  if (row >= all.size()) return false;
-  const std::string module = all[row].module;
-  const int line = all[row].line;
-  show_source(module, line, false);
-  // the program's editors are left alone while a run is held: their text
-  // would be written back and compiled under it
-  if (!m_session->stopped() && open_source) open_source(module, line);
-  return true;
+  return m_breakpoints_page && m_breakpoints_page->server().GoToBreakpoint(static_cast<int>(row));
 }
 
 bool CDebuggerWnd::switch_breakpoint(std::size_t row) {
-  Basic_runtime& runtime = m_interpreter.runtime();
-  if (row >= runtime.breakpoints().size()) return false;
-  const Basic_breakpoint b = runtime.breakpoints()[row];
-  runtime.set_breakpoint(b.module, b.line, !b.active);
+  if (!m_breakpoints_page) return false;
+  CFitBasicModuleBreakpointsServer& server = m_breakpoints_page->server();
+  variant active;
+  if (!server.GetVData(static_cast<int>(row), CFitBasicModuleBreakpointsServer::active_id, active)) return false;
+  std::string error;
+  const bool done = server.SetVData(static_cast<int>(row), CFitBasicModuleBreakpointsServer::active_id,
+                                    variant(static_cast<std::int32_t>(active.to_long() != 0 ? 0 : 1)), error);
   fill_breakpoints();
-  return true;
+  repaint_module_editors();
+  return done;
 }
 
 bool CDebuggerWnd::remove_breakpoint(std::size_t row) {
-  Basic_runtime& runtime = m_interpreter.runtime();
-  if (row >= runtime.breakpoints().size()) return false;
-  const Basic_breakpoint b = runtime.breakpoints()[row];
-  runtime.remove_breakpoint(b.module, b.line);
+  if (!m_breakpoints_page || !m_breakpoints_page->server().RemoveBreakpoint(static_cast<int>(row))) return false;
   fill_breakpoints();
   repaint_module_editors();
   return true;

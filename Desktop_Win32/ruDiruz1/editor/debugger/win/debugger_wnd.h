@@ -18,8 +18,8 @@
 // expression typed into its blank last row adds a watch, typed over one
 // changes it, and emptying it or Delete removes it.
 //
-// The breakpoints pane lists the interpreter's breakpoints (module, line,
-// active, condition): a double click or Enter shows the breakpoint's line,
+// The "Breakpoints" bar's page lists the interpreter's breakpoints (module,
+// line, active, condition) through its data server (breakpoints_server.h): a double click or Enter shows the breakpoint's line,
 // Space or a click on "Active" switches it on or off, Delete removes it.
 #pragma once
 
@@ -40,6 +40,7 @@ class CSpreadsheetGrid;
 class Debugger_bar;
 class CWatchPage;
 class CCallStackPage;
+class CBreakpointsPage;
 namespace kernel {
 class Watch_sheet;
 class Debug_sheets;
@@ -51,7 +52,7 @@ public:
   // The bars: stack_id "CallStack", watches_id "Watch", watch2_id "Watch 2".
   static constexpr int location_id = 33172, stack_id = 33301, watches_id = 33303, output_id = 33304,
                        watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307, source_id = 33308,
-                       watch2_id = 33310;
+                       watch2_id = 33310, breakpoints_bar_id = 33311;
   // The watch pages: 0-2 the "Watch" bar's, 3 the "Watch 2" bar's.
   static constexpr int watch_pages = 4;
   // Commands of the window's menu.
@@ -113,6 +114,7 @@ public:
     return i >= 0 && i < watch_pages ? m_watch_pages[i] : nullptr;
   }
   [[nodiscard]] CCallStackPage* call_stack_page() const noexcept { return m_stack_page; }
+  [[nodiscard]] CBreakpointsPage* breakpoints_page() const noexcept { return m_breakpoints_page; }
   [[nodiscard]] Debugger_bar* watch_bar(int which) const noexcept {
     return which == 2 ? m_watch2_bar.get() : m_watch_bar.get();
   }
@@ -146,7 +148,8 @@ private:
   HWND m_breakpoints = nullptr;
   std::unique_ptr<Edit_text_window> m_source;
   std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
-  std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar;
+  std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar;
+  CBreakpointsPage* m_breakpoints_page = nullptr;
   CCallStackPage* m_stack_page = nullptr;
   CWatchPage* m_watch_pages[watch_pages] = {};
   std::string m_source_module;
