@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -539,6 +540,54 @@ TEST_F(DebuggerWnd, TheWatchBarsShowTheirVariablesAndAClickInTheCallStackChooses
   vi.SetValue(kernel::debug_sheet_names::second_watch, basic_value::from_int(0));
   wnd.RefreshAfterStop();
   EXPECT_EQ(wnd.watch_page(3)->sheet(), nullptr) << "a number of no sheet shows an empty grid";
+}
+
+// A breakpoint's condition and line are typed into its row: F2 edits the
+// condition, a click on the focused row's line edits it; a line that is no
+// number is refused (the box stays, the reason in the output) and Escape
+// drops it. The condition then holds the next run.
+TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::string> edited;
+  bool box_after_refusal = false, box_after_escape = true;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    HWND list = user.child(CDebuggerWnd::breakpoints_id);
+    click_screen(cell_centre(list, 1, 0));
+    std::this_thread::sleep_for(200ms);
+    user.key({VK_F2});
+    type_characters(L"x > 100");
+    user.key({VK_RETURN});
+    // the line of the focused row
+    click_screen(cell_centre(list, 1, 1));
+    std::this_thread::sleep_for(300ms);
+    user.key({'A'});
+    user.key({VK_RETURN});
+    box_after_refusal = wnd.breakpoints_page()->edit_box() != nullptr;
+    user.key({VK_ESCAPE});
+    box_after_escape = wnd.breakpoints_page()->edit_box() != nullptr;
+    click_screen(cell_centre(list, 1, 1));
+    std::this_thread::sleep_for(300ms);
+    user.key({VK_END});
+    user.key({VK_BACK});
+    type_characters(L"4");
+    user.key({VK_RETURN});
+    edited = breakpoint_rows(list);
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  (void)vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_TRUE(box_after_refusal);
+  EXPECT_FALSE(box_after_escape);
+  EXPECT_EQ(edited, (std::vector<std::string>{"Calc|11|Yes|", "Calc|4|Yes|x > 100"}));
+  const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
+  EXPECT_NE(std::find(out.begin(), out.end(), "Breakpoint: A line number from 1 is expected."), out.end());
 }
 
 // Breakpoints set, given a condition and removed elsewhere (a module

@@ -92,7 +92,95 @@ CBreakpointsPage::CBreakpointsPage(Viz_interpreter& interpreter, int list_id)
 }
 
 CBreakpointsPage::~CBreakpointsPage() {
+  if (m_edit) {
+    ::RemoveWindowSubclass(m_edit, edit_proc, 1);
+    ::DestroyWindow(m_edit);
+    m_edit = nullptr;
+  }
   if (m_hWnd) DestroyWindow();
+}
+
+bool CBreakpointsPage::BeginEdit(int row, int column) {
+  if (!m_list || m_edit || (column != 1 && column != 3) || row < 0 || row >= m_server.GetPropertiesCount())
+    return false;
+  RECT cell{};
+  cell.top = column;
+  cell.left = LVIR_LABEL;
+  if (!::SendMessageA(m_list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+    return false;
+  RECT client;
+  ::GetClientRect(m_list, &client);
+  cell.right = std::min(cell.right, client.right);
+  const std::string text = cell_text(m_server, row, column);
+  m_edit = ::CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
+                             cell.top, cell.right - cell.left, cell.bottom - cell.top, m_list, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+  if (!m_edit) return false;
+  m_edit_row = row;
+  m_edit_column = column;
+  ::SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  ::SetWindowSubclass(m_edit, edit_proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  ::SendMessageA(m_edit, EM_SETSEL, 0, -1);
+  ::SetFocus(m_edit);
+  return true;
+}
+
+bool CBreakpointsPage::EndEdit(bool write) { return end_edit(write, false); }
+
+bool CBreakpointsPage::end_edit(bool write, bool keep_refused) {
+  if (!m_edit || m_ending) return true;
+  if (write) {
+    const int n = ::GetWindowTextLengthA(m_edit);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    ::GetWindowTextA(m_edit, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(n));
+    std::string error;
+    if (!m_server.SetVData(m_edit_row, breakpoint_ids[m_edit_column], variant(text.c_str()), error)) {
+      if (on_refused) on_refused(error);
+      if (keep_refused) {
+        ::SendMessageA(m_edit, EM_SETSEL, 0, -1);
+        return false;
+      }
+    }
+  }
+  m_ending = true;
+  HWND edit = m_edit;
+  m_edit = nullptr;
+  ::RemoveWindowSubclass(edit, edit_proc, 1);
+  ::DestroyWindow(edit);
+  m_ending = false;
+  Fill();
+  if (m_list && ::GetFocus() != m_list) ::SetFocus(m_list);
+  return true;
+}
+
+LRESULT CALLBACK CBreakpointsPage::edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* page = reinterpret_cast<CBreakpointsPage*>(data);
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | ::DefSubclassProc(wnd, msg, wp, lp);
+    case WM_KEYDOWN:
+      if (wp == VK_ESCAPE) {
+        page->end_edit(false, false);
+        return 0;
+      }
+      if (wp == VK_RETURN) {
+        page->end_edit(true, true);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wp == '\r' || wp == 27) return 0;
+      break;
+    case WM_KILLFOCUS:
+      if (page->m_ending) break;
+      ::DefSubclassProc(wnd, msg, wp, lp);
+      page->end_edit(true, false);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(wnd, msg, wp, lp);
 }
 
 BOOL CBreakpointsPage::CreatePage(CWnd* parent) { return CreateIndirect(m_template->get(), parent); }

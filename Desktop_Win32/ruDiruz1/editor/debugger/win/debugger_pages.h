@@ -65,7 +65,12 @@ public:
 
 // The breakpoints: a list of "Module", "Line", "Active" and "Condition"
 // (widths 150, 70, 30, 3000) over its data server, one row a breakpoint of
-// the interpreter. The list tells its notices to `on_notify`.
+// the interpreter. The list tells its notices to `on_notify`. A "Line" or
+// "Condition" cell is edited in place (F2 edits the focused row's condition,
+// a click on such a cell of the focused row edits it): Enter or leaving the
+// box writes the text through the server, Escape drops it; a value the
+// server refuses keeps the box open after Enter, and its reason goes to
+// `on_refused`.
 class CBreakpointsPage final : public CVQPage {
 public:
   CBreakpointsPage(Viz_interpreter& interpreter, int list_id);
@@ -77,6 +82,12 @@ public:
   void Fill();
   [[nodiscard]] int focused_row() const;
   std::function<void(const NMHDR&)> on_notify;
+  std::function<void(const std::string&)> on_refused;
+  // The columns that take a value typed in place: 1 "Line", 3 "Condition".
+  bool BeginEdit(int row, int column);
+  // Writes (or drops) the box's text; true when nothing was refused.
+  bool EndEdit(bool write);
+  [[nodiscard]] HWND edit_box() const noexcept { return m_edit; }
 
 protected:
   BOOL OnInitDialog() override;
@@ -89,6 +100,11 @@ private:
   int m_list_id;
   std::unique_ptr<Dialog_template> m_template;
   HWND m_list = nullptr;
+  HWND m_edit = nullptr;
+  int m_edit_row = -1, m_edit_column = -1;
+  bool m_ending = false;
+  bool end_edit(bool write, bool keep_refused);
+  static LRESULT CALLBACK edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
 };
 
 // A docking bar of the debugger window: a child of its frame holding its

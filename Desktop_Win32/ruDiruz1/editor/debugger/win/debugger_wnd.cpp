@@ -166,6 +166,11 @@ void CDebuggerWnd::create_frame() {
     auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
     m_breakpoints_page = page.get();
     page->on_notify = [this](const NMHDR& header) { on_breakpoints_notify(header); };
+    page->on_refused = [this](const std::string& why) {
+      m_session->write_output("Breakpoint: " + why);
+      const auto& out = m_session->output();
+      for (; m_output_shown < out.size(); ++m_output_shown) append_output(out[m_output_shown]);
+    };
     page->server().go_to = [this](const std::string& module, int line) {
       show_source(module, line, false);
       // the program's editors are left alone while a run is held: their text
@@ -432,7 +437,8 @@ void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
       const int row = focused_breakpoint();
       if (row < 0) return;
       const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
-      if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
+      if (key == VK_F2) m_breakpoints_page->BeginEdit(row, 3);
+      else if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
       else if (key == VK_SPACE) switch_breakpoint(static_cast<std::size_t>(row));
       else if (key == VK_RETURN) go_to_breakpoint(static_cast<std::size_t>(row));
       return;
@@ -447,6 +453,10 @@ void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
       const auto row = static_cast<std::size_t>(hit.iItem);
       if (header.code == NM_DBLCLK) go_to_breakpoint(row);
       else if (hit.iSubItem == 2) switch_breakpoint(row);
+      // a click on the line or condition of the focused row edits it
+      else if ((hit.iSubItem == 1 || hit.iSubItem == 3) && hit.iItem == m_breakpoints_clicked)
+        m_breakpoints_page->BeginEdit(hit.iItem, hit.iSubItem);
+      m_breakpoints_clicked = hit.iItem;
       return;
     }
     default:

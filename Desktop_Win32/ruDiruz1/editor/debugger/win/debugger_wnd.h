@@ -161,4 +161,5 @@ private:
     bool left = false;  // docked left of the source, else below it
   } m_bars;
   std::size_t m_output_shown = 0;
+  int m_breakpoints_clicked = -1;  // the row of the last click in the breakpoints list
 };
