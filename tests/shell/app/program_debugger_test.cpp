@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 
 // Ids of the debugger window's panes.
 constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308,
-              call_stack_grid_id = 1202;
+              call_stack_grid_id = 1202, output_id = 33304, immediate_id = 33306;
 
 // A window of the debugger by its id, in its bars and pages too.
 HWND descendant(HWND parent, int id) {
@@ -295,6 +295,25 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   std::printf("step to its repaint: %.1f ms\n", ms);
   RecordProperty("step_to_repaint_ms", std::to_string(ms));
   settle();
+
+  // a command line of the immediate pane runs in the stopped frame
+  click_screen(centre(descendant(debugger, immediate_id)));
+  keys({VK_CONTROL, VK_END});
+  type_characters(L"2 * 21");
+  keys({VK_RETURN});
+  HWND output = descendant(debugger, output_id);
+  const auto last_output = [&] {
+    const LRESULT n = ::SendMessageW(output, LB_GETCOUNT, 0, 0);
+    wchar_t text[256] = {};
+    if (n > 0) ::SendMessageW(output, LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  EXPECT_TRUE(wait_until([&] { return last_output() == L">42"; }, 10s))
+      << "the immediate line's answer: " << ::SendMessageW(output, LB_GETCOUNT, 0, 0) << " rows, the last "
+      << [&] {
+           const std::wstring w = last_output();
+           return std::string(w.begin(), w.end());
+         }();
 
   // F5 runs on: nothing is stopped, the activity is complete, its button goes
   keys({VK_F5});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <memory>
 
@@ -52,8 +53,52 @@ bool CBasicEditor::on_double_click_word() {
 
 bool CBasicEditor::colouring() const { return get_viewer() && get_viewer()->IsSyntaxColouring(); }
 
+std::uint32_t CBasicEditor::immediate_ticks() {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+Immediate_result CBasicEditor::evaluate_immediate(Viz_interpreter& interpreter, const Immediate_line& line) {
+  Immediate_result result;
+  result.start = result.commit = result.end = immediate_ticks();
+  for (int i = 0; i < line.count; ++i) {
+    try {
+      Basic_loop_bound bound(interpreter.runtime(), Basic_debug_session::evaluation_turns);
+      result.value = debug_value_text(interpreter.Evaluate(line.statement));
+    } catch (const std::exception& e) {
+      result.value = e.what();
+      break;
+    }
+  }
+  result.end = immediate_ticks();
+  return result;
+}
+
+bool CBasicEditor::ExecuteImmediateLine() {
+  int column = 0;
+  const SEditTextPart* part = get_text_buffer().find(get_caret().offset(), &column);
+  if (!part) return false;
+  const std::string line(part->text, static_cast<std::size_t>(std::max(part->length, 0)));
+  const Immediate_line parsed = parse_immediate_line(line);
+  if (!parsed.command) return false;
+  const bool last = get_caret().row() + 1 >= get_text_buffer().line_count();
+  Immediate_result result;
+  if (run_immediate_line) result = run_immediate_line(parsed);
+  else if (m_interpreter) result = evaluate_immediate(*m_interpreter, parsed);
+  std::string out = immediate_output(result);
+  // the output under the line: the caret at the line's end, and a new command line when it was the last
+  line_end(0);
+  if (last) out += "\n?";
+  insert_at_caret_step(out);
+  if (!get_caret().keeps_anchor()) get_caret().set_anchor(-1);
+  line_end(0);
+  return true;
+}
+
 bool CBasicEditor::new_line(int mask) {
   (void)mask;
+  if (is_immediate_mode() && ExecuteImmediateLine()) return true;
   if (is_single_line()) return true;
   if (is_incremental_search()) {
     set_incremental_search(false, true, false, true);

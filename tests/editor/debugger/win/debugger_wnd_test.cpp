@@ -181,6 +181,7 @@ protected:
 
 TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   CDebuggerWnd wnd(vi);
+  std::string command_text;
   vi.runtime().set_breakpoint("Calc", 11);
   User user;
   user.wnd = &wnd;
@@ -188,8 +189,10 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
     if (!user.wait_for("Calc, line 11")) return;
     // an immediate line in the stopped frame
     user.click(CDebuggerWnd::immediate_id);
+    user.key({VK_CONTROL, VK_END});
     type_characters(L"a * 3");
     user.key({VK_RETURN});
+    command_text = wnd.immediate_pane()->editor().get_text_bytes();
     // a watch typed into its box
     user.click(CDebuggerWnd::watch_edit_id);
     type_characters(L"y");
@@ -225,6 +228,8 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[out.size() - 2], "a * 3");
   EXPECT_EQ(out.back(), ">15");
+  // the command window: the answer under the line, a new command line after it
+  EXPECT_EQ(command_text, "?a * 3\n>15\n?");
   // after the run: not stopped, the interpreter free again
   EXPECT_FALSE(wnd.stopped());
   EXPECT_FALSE(vi.IsDebugModeLocked());
@@ -588,6 +593,43 @@ TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
   EXPECT_EQ(edited, (std::vector<std::string>{"Calc|11|Yes|", "Calc|4|Yes|x > 100"}));
   const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
   EXPECT_NE(std::find(out.begin(), out.end(), "Breakpoint: A line number from 1 is expected."), out.end());
+}
+
+// Without a stop the immediate pane's command lines run through the
+// window's command runner (the document's), or in the interpreter.
+TEST_F(DebuggerWnd, WithoutAStopTheImmediatePaneRunsItsCommandLines) {
+  CDebuggerWnd wnd(vi);
+  std::vector<std::string> ran;
+  wnd.run_command = [&](const Immediate_line& line) {
+    ran.push_back(line.statement);
+    return Immediate_result{"ran " + line.statement, 0, 0, 0};
+  };
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    std::this_thread::sleep_for(300ms);
+    user.click(CDebuggerWnd::immediate_id);
+    type_characters(L"?2 * 21");
+    user.key({VK_RETURN});
+    done = true;
+  });
+  MSG msg;
+  for (int i = 0; i < 400 && !done; ++i) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  t.join();
+  for (int i = 0; i < 20 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) ::DispatchMessageA(&msg);
+  EXPECT_EQ(ran, (std::vector<std::string>{"2 * 21"}));
+  const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.back(), ">ran 2 * 21");
+  wnd.HideDebugger();
 }
 
 // Breakpoints set, given a condition and removed elsewhere (a module

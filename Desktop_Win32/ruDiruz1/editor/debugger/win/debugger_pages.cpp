@@ -279,7 +279,7 @@ BOOL Debugger_bar::Create(HWND frame, UINT id) {
                       frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
     return FALSE;
   if (m_pages.size() > 1) {
-    m_tabs.Create(this, RECT{0, 0, 10, 10}, id + 1);
+    m_tabs.Create(this, RECT{0, 0, 10, 10}, tabs_id);
     m_tabs.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     m_tabs.CreatePages(this);
   } else if (!m_pages.empty() && m_pages.front()->CreatePage(this)) {

@@ -111,6 +111,8 @@ private:
 // pages, one at a time under tabs when it has several.
 class Debugger_bar final : public CWnd {
 public:
+  // The tab control's id (a child of the bar).
+  static constexpr UINT tabs_id = 0x3021;
   explicit Debugger_bar(std::string title) : m_title(std::move(title)) {}
   ~Debugger_bar() override;
   BOOL Create(HWND frame, UINT id);

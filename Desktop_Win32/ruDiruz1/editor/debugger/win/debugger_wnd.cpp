@@ -72,6 +72,8 @@ CDebuggerWnd::~CDebuggerWnd() {
   m_session.reset();
   if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
   m_source.reset();
+  if (m_immediate_pane && m_immediate_pane->m_hWnd) m_immediate_pane->DestroyWindow();
+  m_immediate_pane.reset();
   if (m_frame && ::IsWindow(m_frame)) ::DestroyWindow(m_frame);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -160,7 +162,22 @@ void CDebuggerWnd::create_frame() {
   }
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
-  m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
+  // the immediate pane: a command window (Enter runs a "?", "!" or "@" line)
+  {
+    auto command = std::make_unique<CBasicEditor>();
+    command->set_editor_kind(2);
+    command->set_interpreter(&m_interpreter);
+    command->set_immediate_mode(true);
+    command->run_immediate_line = [this](const Immediate_line& line) { return run_command_line(line); };
+    m_immediate_pane = std::make_unique<Edit_text_window>(std::move(command));
+    m_immediate_pane->on_status = [](const std::string&) {};
+    m_immediate_pane->on_message = [](const std::string&) {};
+    if (m_immediate_pane->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
+                                 CWnd::FromHandle(m_frame), immediate_id, "")) {
+      m_immediate = m_immediate_pane->m_hWnd;
+      m_immediate_pane->load_text("?");
+    }
+  }
   m_breakpoints_bar = std::make_unique<Debugger_bar>("Breakpoints");
   {
     auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
@@ -225,8 +242,8 @@ void CDebuggerWnd::layout() {
         ::MoveWindow(m_breakpoints_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       default:
-        ::MoveWindow(m_output, r.left, r.top, width, height - line - 4, TRUE);
-        ::MoveWindow(m_immediate, r.left, r.bottom - line, width, line, TRUE);
+        ::MoveWindow(m_output, r.left, r.top, width, height / 2 - 2, TRUE);
+        ::MoveWindow(m_immediate, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
         break;
     }
   };
@@ -484,19 +501,26 @@ void CDebuggerWnd::repaint_module_editors() const {
 
 void CDebuggerWnd::enter_in(HWND box) {
   const std::string text = window_text(box);
-  if (box == m_watch_edit) {
-    if (text.empty()) return;
-    m_session->add_watch(text);
-    ::SetWindowTextA(box, "");
-    fill_locals_and_watches();
-    return;
-  }
-  // an immediate line; a plain expression is taken as "?" and the expression
-  const std::string line = text.empty() || (text[0] != '?' && text[0] != '!' && text[0] != '@') ? "?" + text : text;
-  append_output(text);
-  m_session->run_immediate(line);
-  RefreshAfterStop();
+  if (box != m_watch_edit || text.empty()) return;
+  m_session->add_watch(text);
   ::SetWindowTextA(box, "");
+  fill_locals_and_watches();
+}
+
+Immediate_result CDebuggerWnd::run_command_line(const Immediate_line& line) {
+  m_session->write_output(line.statement);
+  Immediate_result result;
+  if (m_session->stopped()) {
+    // in the chosen frame; the session writes the answer to the output
+    result.start = CBasicEditor::immediate_ticks();
+    result.value = m_session->run_immediate(line);
+    result.commit = result.end = CBasicEditor::immediate_ticks();
+  } else {
+    result = run_command ? run_command(line) : CBasicEditor::evaluate_immediate(m_interpreter, line);
+    m_session->write_output(">" + result.value);
+  }
+  RefreshAfterStop();
+  return result;
 }
 
 debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
@@ -553,7 +577,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
         continue;
       case WM_KEYDOWN: {
         const int key = static_cast<int>(msg.wParam);
-        if (key == VK_RETURN && (msg.hwnd == m_immediate || msg.hwnd == m_watch_edit)) {
+        if (key == VK_RETURN && msg.hwnd == m_watch_edit) {
           enter_in(msg.hwnd);
           continue;
         }

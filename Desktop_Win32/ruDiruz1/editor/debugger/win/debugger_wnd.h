@@ -2,7 +2,8 @@
 // stops, the window shows where (location box, and the module's source with
 // the execution line marked), the call stack, the chosen frame's locals, the
 // watches, the breakpoints and the output, and runs a message loop nested
-// in the interpreter's call until the user gives a command: F5 go, F10 step
+// in the interpreter's call until the user gives a command (the immediate
+// pane is a command window whose "?" lines run in the chosen frame): F5 go, F10 step
 // over, F11 step into, Shift+F11 step out, Pause stop. Meanwhile every window
 // still paints, but only the debugger window takes input; other windows'
 // posted messages and a quit are held until the stop ends. The program's
@@ -78,6 +79,10 @@ public:
   // Opens a module's source in the program at a line (1-based); asked when
   // a breakpoint is gone to while no run is stopped.
   std::function<bool(const std::string& module, int line)> open_source;
+  // Runs a command line of the immediate pane while no run is stopped (the
+  // document: over its focused item, an open transaction committed); without
+  // one the interpreter evaluates it in its global context.
+  std::function<Immediate_result(const Immediate_line& line)> run_command;
 
   debug_command wait_for_command(Basic_debug_session& session) override;
 
@@ -105,6 +110,8 @@ public:
   [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
   [[nodiscard]] int marked_line() const;
   [[nodiscard]] Edit_text_window* source_pane() const noexcept { return m_source.get(); }
+  // The immediate pane, a command window.
+  [[nodiscard]] Edit_text_window* immediate_pane() const noexcept { return m_immediate_pane.get(); }
   // The first watch list ("Auto Watch" of the "Watch" bar), and its grid.
   [[nodiscard]] const kernel::Watch_sheet& watch_sheet() const;
   [[nodiscard]] CSpreadsheetGrid* watch_grid() const;
@@ -129,8 +136,10 @@ private:
   void refresh_pages();
   void fill_locals_and_watches();
   void append_output(const std::string& line);
-  // Enter in the watch or immediate box.
+  // Enter in the watch box.
   void enter_in(HWND box);
+  // A command line of the immediate pane: at a stop in the chosen frame.
+  Immediate_result run_command_line(const Immediate_line& line);
   // The watches pane shows the list as it now is.
   void show_watches();
   // Loads the module into the source pane (when another one shows) and
@@ -147,6 +156,7 @@ private:
   HWND m_location = nullptr, m_output = nullptr, m_watch_edit = nullptr, m_immediate = nullptr;
   HWND m_breakpoints = nullptr;
   std::unique_ptr<Edit_text_window> m_source;
+  std::unique_ptr<Edit_text_window> m_immediate_pane;
   std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
   std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar;
   CBreakpointsPage* m_breakpoints_page = nullptr;

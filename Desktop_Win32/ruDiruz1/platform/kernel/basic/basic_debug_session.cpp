@@ -8,6 +8,7 @@
 
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_immediate.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store_vm.h"
 
@@ -200,31 +201,19 @@ void Basic_debug_session::refresh_watches() {
 void Basic_debug_session::write_output(std::string_view text) { m_output.emplace_back(text); }
 
 std::string Basic_debug_session::run_immediate(std::string_view line) {
-  if (line.empty() || (line[0] != '?' && line[0] != '!' && line[0] != '@')) return {};
-  std::size_t at = 0;
-  int count = 1;
-  if (line.find('@') < line.find_first_not_of("?!@")) {
-    while (at < line.size() && (line[at] == '?' || line[at] == '!' || line[at] == '@')) ++at;
-    std::size_t digits = at;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    if (digits > at) {
-      // at most nine digits: the count stays an int
-      const std::string number(line.substr(at, std::min<std::size_t>(digits - at, 9)));
-      count = std::atoi(number.c_str());
-    }
-    at = digits;
-  } else {
-    while (at < line.size() && (line[at] == '?' || line[at] == '!')) ++at;
-  }
-  const std::string_view statement = line.substr(at);
+  const Immediate_line parsed = parse_immediate_line(line);
+  if (!parsed.command) return {};
+  return "\n>" + run_immediate(parsed) + "\n";
+}
+
+std::string Basic_debug_session::run_immediate(const Immediate_line& line) {
   std::string result;
   bool failed = false;
-  const bool blank = statement.find_first_not_of(" \t") == std::string_view::npos;
-  for (int i = 0; i < count && !blank; ++i) {
-    result = value_text(statement, failed);
+  const bool blank = line.statement.find_first_not_of(" \t") == std::string::npos;
+  for (int i = 0; i < line.count && !blank; ++i) {
+    result = value_text(line.statement, failed);
     if (failed) break;
   }
-  std::string out = "\n>" + result + "\n";
-  write_output(out.substr(1, out.size() - 2));
-  return out;
+  write_output(">" + result);
+  return result;
 }

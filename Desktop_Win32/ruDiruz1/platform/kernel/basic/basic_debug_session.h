@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/basic/basic_immediate.h"
 #include "platform/kernel/basic/basic_runtime.h"
 
 class Viz_interpreter;
@@ -92,6 +93,9 @@ public:
   // "\n>" and the value, or the error's text. Lines without such a start give
   // "" and run nothing.
   std::string run_immediate(std::string_view line);
+  // A parsed command line in the chosen frame: the value of its last run (or
+  // why it failed), also written to the output as ">" and the value.
+  std::string run_immediate(const Immediate_line& line);
 
   // An expression's value in the chosen frame as the panes show it; empty
   // when not stopped or when it has no value (an error, too long a run).
