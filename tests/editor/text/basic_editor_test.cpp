@@ -723,3 +723,42 @@ TEST_F(Basic, ACommandLinesRunnerGivesTheValueAndTheTimesShownUnderIt) {
   key(editor_key::enter);
   EXPECT_EQ(ran.size(), 1u) << "outside immediate mode Enter runs nothing";
 }
+
+// The name at the caret, and its replacement as one undo step (the names
+// list writes a chosen name so, over the whole name the caret stands in).
+TEST_F(Basic, TheTokenAtTheCaretIsTheWholeNameAndCompletingReplacesItInOneStep) {
+  struct Case {
+    const char* text;
+    int caret, start, end;
+    const char* rest;
+  } const cases[] = {
+      {"x = Total", 9, 4, 9, "Total"},          // right after a name: its start, the caret
+      {"x = Total + 1", 6, 4, 9, "Total + 1"},  // inside: to the name's end
+      {"x = ", 4, 4, 4, ""},                    // after a blank: nothing
+      {"a.b_c2(", 3, 2, 6, "b_c2("},            // after a dot, digits and underscores
+      {"line1\nAbc", 8, 6, 9, "Abc"},           // on a later line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    caret(c.caret);
+    int start = -1, at = -1, end = -1;
+    std::string rest;
+    EXPECT_TRUE(editor.GetTokenAtCaret(start, at, end, rest));
+    EXPECT_EQ(at, c.caret);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(rest, c.rest);
+  }
+  load("x = Tot + 1");
+  caret(6);
+  EXPECT_TRUE(editor.CompleteToken(4, 7, "Total"));
+  EXPECT_EQ(text(), "x = Total + 1");
+  EXPECT_EQ(editor.get_caret().offset(), 9);
+  key('Z', caret_mask::ctrl);
+  EXPECT_EQ(text(), "x = Tot + 1") << "one undo step";
+  EXPECT_TRUE(editor.CompleteToken(3, 3, "(")) << "from = to inserts";
+  EXPECT_EQ(text(), "x =( Tot + 1");
+  EXPECT_TRUE(editor.CompleteToken(3, 4, "")) << "an empty text only deletes";
+  EXPECT_EQ(text(), "x = Tot + 1");
+}

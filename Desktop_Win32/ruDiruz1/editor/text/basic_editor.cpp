@@ -510,17 +510,50 @@ void CBasicEditor::choose_name(std::size_t row) {
   if (current) write_name(name, word);
 }
 
+namespace {
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+}  // namespace
+
+bool CBasicEditor::GetTokenAtCaret(int& start, int& caret, int& end, std::string& text) const {
+  caret = start = end = get_caret().offset();
+  text.clear();
+  int column = 0;
+  const SEditTextPart* line = const_cast<CBasicEditor*>(this)->get_text_buffer().find(caret, &column);
+  if (!line) return true;
+  column = std::clamp(column, 0, line->length);
+  int first = column, last = column;
+  while (first > 0 && name_char(line->text[first - 1])) --first;
+  while (last < line->length && name_char(line->text[last])) ++last;
+  start = caret - (column - first);
+  end = caret + (last - column);
+  text.assign(line->text + first, static_cast<std::size_t>(line->length - first));
+  return true;
+}
+
+bool CBasicEditor::CompleteToken(int from, int to, std::string_view text) {
+  if (!is_in_user_input() && !may_modify()) return false;
+  from = std::clamp(from, 0, std::max(get_text_buffer().size() - 1, 0));
+  to = std::clamp(to, from, std::max(get_text_buffer().size() - 1, 0));
+  Edit_text_buffer& buffer = get_text_buffer();
+  buffer.close_undo_step();
+  const bool was_group = buffer.set_group_undo(true);
+  set_caret_offset(to);
+  get_caret().set_anchor(to > from ? from : -1);
+  if (text.empty() && to > from) delete_char(0, true);
+  for (std::size_t i = 0; i < text.size(); ++i) type_char(text[i], 0, i + 1 == text.size());
+  buffer.set_group_undo(was_group);
+  buffer.close_undo_step();
+  return true;
+}
+
 void CBasicEditor::write_name(const std::string& name, const std::string& word) {
   if (name.empty() || (!is_in_user_input() && !may_modify())) return;
-  Edit_text_buffer& text = get_text_buffer();
-  text.close_undo_step();
-  const bool was_group = text.set_group_undo(true);
-  // the word typed so far is replaced by the name
-  get_caret().set_anchor(get_caret().offset() - static_cast<int>(word.size()));
-  if (word.empty()) get_caret().set_anchor(-1);
-  for (std::size_t i = 0; i < name.size(); ++i) type_char(name[i], 0, i + 1 == name.size());
-  text.set_group_undo(was_group);
-  text.close_undo_step();
+  (void)word;
+  // the whole name at the caret is replaced by the chosen one
+  int start = 0, caret = 0, end = 0;
+  std::string rest;
+  GetTokenAtCaret(start, caret, end, rest);
+  CompleteToken(start, end, name);
   begin_user_input();
 }
 

@@ -52,6 +52,13 @@ public:
   [[nodiscard]] static Immediate_result evaluate_immediate(Viz_interpreter& interpreter, const Immediate_line& line);
   // Milliseconds of a steady clock, for a command's moments.
   [[nodiscard]] static std::uint32_t immediate_ticks();
+  // The name at the caret: its start, the caret and its end (offsets; start
+  // and end are the caret's own outside a name), and the line's text from
+  // the start. Always true.
+  bool GetTokenAtCaret(int& start, int& caret, int& end, std::string& text) const;
+  // Replaces the characters from..to by a text as one undo step, the caret
+  // after it; an empty text only deletes. False when the text may not change.
+  bool CompleteToken(int from, int to, std::string_view text);
   void insert_tab(int mask) override;
   void quote_key(int mask) override;
   bool on_key_down(int key, int repeat, int mask) override;
