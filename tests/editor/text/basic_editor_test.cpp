@@ -660,3 +660,105 @@ TEST_F(DataTip, AtAStopTheTipIsTheValueInTheChosenFrame) {
 }
 
 }  // namespace
+
+// A command window: Enter on a "?", "!" or "@" line runs it and writes the
+// output under it; the last line gets a new "?" line, a line after it keeps
+// its text; other lines break as usual.
+TEST_F(Basic, InImmediateModeEnterRunsACommandLineAndWritesItsOutputUnderIt) {
+  Viz_interpreter vi;
+  vi.runtime().load_module("Calc", "Dim Count\nFunction Bump()\n  Count = Count + 1\n  Bump = Count\nEnd Function\n");
+  editor.set_interpreter(&vi);
+  editor.set_immediate_mode(true);
+  struct Case {
+    const char* text;
+    int caret;
+    const char* expected;
+  } const cases[] = {
+      {"?1+1", 4, "?1+1\n>2\n?"},
+      {"?1+1", 0, "?1+1\n>2\n?"},
+      {"?1+1\nkept", 2, "?1+1\n>2\nkept"},
+      {"@3 Bump()", 3, "@3 Bump()\n>3\n?"},
+      {"?Nope(", 6, nullptr},
+      {" ?1", 3, " ?1\n"},
+      {"x", 1, "x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    caret(c.caret);
+    key(editor_key::enter);
+    if (!c.expected) {
+      EXPECT_EQ(text().rfind("?Nope(\n>", 0), 0u) << text();
+      EXPECT_GT(text().size(), std::string("?Nope(\n>\n?").size()) << "the error's text is written";
+      continue;
+    }
+    EXPECT_EQ(text(), c.expected);
+  }
+  // the caret ends after the new "?", one undo takes the output back
+  load("?2*3");
+  caret(4);
+  key(editor_key::enter);
+  EXPECT_EQ(editor.get_caret().offset(), static_cast<int>(text().size()));
+  key('Z', caret_mask::ctrl);
+  EXPECT_EQ(text(), "?2*3");
+}
+
+TEST_F(Basic, ACommandLinesRunnerGivesTheValueAndTheTimesShownUnderIt) {
+  editor.set_immediate_mode(true);
+  std::vector<Immediate_line> ran;
+  editor.run_immediate_line = [&](const Immediate_line& line) {
+    ran.push_back(line);
+    return Immediate_result{"done", 1000, 1010, 1040};
+  };
+  load("!?^^");
+  caret(2);
+  key(editor_key::enter);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_TRUE(ran[0].debug);
+  EXPECT_EQ(ran[0].statement, "^^");
+  EXPECT_EQ(text(), "!?^^\n>done\n" + std::string(24, ' ') + "time: 40ms commit time: 30ms\n?");
+  editor.set_immediate_mode(false);
+  load("?1");
+  caret(2);
+  key(editor_key::enter);
+  EXPECT_EQ(ran.size(), 1u) << "outside immediate mode Enter runs nothing";
+}
+
+// The name at the caret, and its replacement as one undo step (the names
+// list writes a chosen name so, over the whole name the caret stands in).
+TEST_F(Basic, TheTokenAtTheCaretIsTheWholeNameAndCompletingReplacesItInOneStep) {
+  struct Case {
+    const char* text;
+    int caret, start, end;
+    const char* rest;
+  } const cases[] = {
+      {"x = Total", 9, 4, 9, "Total"},          // right after a name: its start, the caret
+      {"x = Total + 1", 6, 4, 9, "Total + 1"},  // inside: to the name's end
+      {"x = ", 4, 4, 4, ""},                    // after a blank: nothing
+      {"a.b_c2(", 3, 2, 6, "b_c2("},            // after a dot, digits and underscores
+      {"line1\nAbc", 8, 6, 9, "Abc"},           // on a later line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    load(c.text);
+    caret(c.caret);
+    int start = -1, at = -1, end = -1;
+    std::string rest;
+    EXPECT_TRUE(editor.GetTokenAtCaret(start, at, end, rest));
+    EXPECT_EQ(at, c.caret);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(rest, c.rest);
+  }
+  load("x = Tot + 1");
+  caret(6);
+  EXPECT_TRUE(editor.CompleteToken(4, 7, "Total"));
+  EXPECT_EQ(text(), "x = Total + 1");
+  EXPECT_EQ(editor.get_caret().offset(), 9);
+  key('Z', caret_mask::ctrl);
+  EXPECT_EQ(text(), "x = Tot + 1") << "one undo step";
+  EXPECT_TRUE(editor.CompleteToken(3, 3, "(")) << "from = to inserts";
+  EXPECT_EQ(text(), "x =( Tot + 1");
+  EXPECT_TRUE(editor.CompleteToken(3, 4, "")) << "an empty text only deletes";
+  EXPECT_EQ(text(), "x = Tot + 1");
+}

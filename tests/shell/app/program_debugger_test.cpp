@@ -36,7 +36,26 @@ using namespace kavra_test;
 using namespace std::chrono_literals;
 
 // Ids of the debugger window's panes.
-constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308;
+constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308,
+              call_stack_grid_id = 1202, output_id = 33304, immediate_id = 33306;
+
+// A window of the debugger by its id, in its bars and pages too.
+HWND descendant(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found = nullptr;
+  } search{id};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (::GetDlgCtrlID(w) != s->id) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 HWND visible_descendant(HWND parent, const char* class_name) {
   struct Search {
@@ -231,11 +250,14 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
     return debugger && text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 11";
   }, 20s)) << "no stop: " << (debugger ? text_of(::GetDlgItem(debugger, location_id)) : "no window") << "\n"
            << trace_text();
+  // the "CallStack" bar holds the call-stack page's grid (its rows are the kernel's sheet, read in-process
+  // by the debugger window's own tests)
   HWND stack = ::GetDlgItem(debugger, stack_id);
-  wchar_t top[256] = {};
-  ::SendMessageW(stack, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(top));
-  EXPECT_EQ(std::wstring(top), L"CompleteActivity (SampleTools, line 11)");
-  EXPECT_EQ(rows_of(::GetDlgItem(debugger, breakpoints_id), p.id()),
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(stack));
+  HWND page = ::GetWindow(stack, GW_CHILD);
+  EXPECT_NE(page ? ::GetDlgItem(page, call_stack_grid_id) : nullptr, nullptr);
+  EXPECT_EQ(rows_of(descendant(debugger, breakpoints_id), p.id()),
             (std::vector<std::string>{"SampleTools|11|Yes|"}));
   HWND source = ::GetDlgItem(debugger, source_id);
   ASSERT_NE(source, nullptr);
@@ -274,6 +296,25 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   RecordProperty("step_to_repaint_ms", std::to_string(ms));
   settle();
 
+  // a command line of the immediate pane runs in the stopped frame
+  click_screen(centre(descendant(debugger, immediate_id)));
+  keys({VK_CONTROL, VK_END});
+  type_characters(L"2 * 21");
+  keys({VK_RETURN});
+  HWND output = descendant(debugger, output_id);
+  const auto last_output = [&] {
+    const LRESULT n = ::SendMessageW(output, LB_GETCOUNT, 0, 0);
+    wchar_t text[256] = {};
+    if (n > 0) ::SendMessageW(output, LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  EXPECT_TRUE(wait_until([&] { return last_output() == L">42"; }, 10s))
+      << "the immediate line's answer: " << ::SendMessageW(output, LB_GETCOUNT, 0, 0) << " rows, the last "
+      << [&] {
+           const std::wstring w = last_output();
+           return std::string(w.begin(), w.end());
+         }();
+
   // F5 runs on: nothing is stopped, the activity is complete, its button goes
   keys({VK_F5});
   EXPECT_TRUE(wait_until([&] { return text_of(::GetDlgItem(debugger, location_id)).empty(); }, 10s))
@@ -302,7 +343,7 @@ TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClick
     debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
     return debugger != nullptr;
   }, 20s)) << trace_text();
-  HWND list = ::GetDlgItem(debugger, breakpoints_id);
+  HWND list = descendant(debugger, breakpoints_id);
   ASSERT_TRUE(wait_until([&] { return rows_of(list, p.id()) == std::vector<std::string>{"SampleTools|4|Yes|"}; }))
       << ::testing::PrintToString(rows_of(list, p.id()));
   // the first row's middle, below the header

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <memory>
 
@@ -52,8 +53,52 @@ bool CBasicEditor::on_double_click_word() {
 
 bool CBasicEditor::colouring() const { return get_viewer() && get_viewer()->IsSyntaxColouring(); }
 
+std::uint32_t CBasicEditor::immediate_ticks() {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+Immediate_result CBasicEditor::evaluate_immediate(Viz_interpreter& interpreter, const Immediate_line& line) {
+  Immediate_result result;
+  result.start = result.commit = result.end = immediate_ticks();
+  for (int i = 0; i < line.count; ++i) {
+    try {
+      Basic_loop_bound bound(interpreter.runtime(), Basic_debug_session::evaluation_turns);
+      result.value = debug_value_text(interpreter.Evaluate(line.statement));
+    } catch (const std::exception& e) {
+      result.value = e.what();
+      break;
+    }
+  }
+  result.end = immediate_ticks();
+  return result;
+}
+
+bool CBasicEditor::ExecuteImmediateLine() {
+  int column = 0;
+  const SEditTextPart* part = get_text_buffer().find(get_caret().offset(), &column);
+  if (!part) return false;
+  const std::string line(part->text, static_cast<std::size_t>(std::max(part->length, 0)));
+  const Immediate_line parsed = parse_immediate_line(line);
+  if (!parsed.command) return false;
+  const bool last = get_caret().row() + 1 >= get_text_buffer().line_count();
+  Immediate_result result;
+  if (run_immediate_line) result = run_immediate_line(parsed);
+  else if (m_interpreter) result = evaluate_immediate(*m_interpreter, parsed);
+  std::string out = immediate_output(result);
+  // the output under the line: the caret at the line's end, and a new command line when it was the last
+  line_end(0);
+  if (last) out += "\n?";
+  insert_at_caret_step(out);
+  if (!get_caret().keeps_anchor()) get_caret().set_anchor(-1);
+  line_end(0);
+  return true;
+}
+
 bool CBasicEditor::new_line(int mask) {
   (void)mask;
+  if (is_immediate_mode() && ExecuteImmediateLine()) return true;
   if (is_single_line()) return true;
   if (is_incremental_search()) {
     set_incremental_search(false, true, false, true);
@@ -465,17 +510,50 @@ void CBasicEditor::choose_name(std::size_t row) {
   if (current) write_name(name, word);
 }
 
+namespace {
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+}  // namespace
+
+bool CBasicEditor::GetTokenAtCaret(int& start, int& caret, int& end, std::string& text) const {
+  caret = start = end = get_caret().offset();
+  text.clear();
+  int column = 0;
+  const SEditTextPart* line = const_cast<CBasicEditor*>(this)->get_text_buffer().find(caret, &column);
+  if (!line) return true;
+  column = std::clamp(column, 0, line->length);
+  int first = column, last = column;
+  while (first > 0 && name_char(line->text[first - 1])) --first;
+  while (last < line->length && name_char(line->text[last])) ++last;
+  start = caret - (column - first);
+  end = caret + (last - column);
+  text.assign(line->text + first, static_cast<std::size_t>(line->length - first));
+  return true;
+}
+
+bool CBasicEditor::CompleteToken(int from, int to, std::string_view text) {
+  if (!is_in_user_input() && !may_modify()) return false;
+  from = std::clamp(from, 0, std::max(get_text_buffer().size() - 1, 0));
+  to = std::clamp(to, from, std::max(get_text_buffer().size() - 1, 0));
+  Edit_text_buffer& buffer = get_text_buffer();
+  buffer.close_undo_step();
+  const bool was_group = buffer.set_group_undo(true);
+  set_caret_offset(to);
+  get_caret().set_anchor(to > from ? from : -1);
+  if (text.empty() && to > from) delete_char(0, true);
+  for (std::size_t i = 0; i < text.size(); ++i) type_char(text[i], 0, i + 1 == text.size());
+  buffer.set_group_undo(was_group);
+  buffer.close_undo_step();
+  return true;
+}
+
 void CBasicEditor::write_name(const std::string& name, const std::string& word) {
   if (name.empty() || (!is_in_user_input() && !may_modify())) return;
-  Edit_text_buffer& text = get_text_buffer();
-  text.close_undo_step();
-  const bool was_group = text.set_group_undo(true);
-  // the word typed so far is replaced by the name
-  get_caret().set_anchor(get_caret().offset() - static_cast<int>(word.size()));
-  if (word.empty()) get_caret().set_anchor(-1);
-  for (std::size_t i = 0; i < name.size(); ++i) type_char(name[i], 0, i + 1 == name.size());
-  text.set_group_undo(was_group);
-  text.close_undo_step();
+  (void)word;
+  // the whole name at the caret is replaced by the chosen one
+  int start = 0, caret = 0, end = 0;
+  std::string rest;
+  GetTokenAtCaret(start, caret, end, rest);
+  CompleteToken(start, end, name);
   begin_user_input();
 }
 

@@ -4,6 +4,7 @@
 // and F2 walks the bookmarks of the text's workspace entry.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "editor/text/browse_names_job.h"
 #include "editor/text/expression_type_resolver.h"
 #include "platform/kernel/basic/basic_browse.h"
+#include "platform/kernel/basic/basic_immediate.h"
 
 class Viz_interpreter;
 
@@ -35,6 +37,28 @@ public:
   [[nodiscard]] const vq_string& get_tokens_info_path() const noexcept { return m_tokens_info_path; }
 
   bool new_line(int mask) override;
+  // In immediate mode (a command window), Enter on a line beginning with
+  // "?", "!" or "@" runs it (basic_immediate.h) through `run_immediate_line`
+  // and writes the output under it: on the last line the output and a new
+  // "?" line follow it; before another line the output goes between the two,
+  // the next line's text kept. False for any other line (Enter then breaks
+  // the line as usual).
+  bool ExecuteImmediateLine();
+  // Runs a command line and gives its value and moments; without one the
+  // interpreter evaluates the expression in its global context.
+  std::function<Immediate_result(const Immediate_line& line)> run_immediate_line;
+  // That evaluation: each run bounded as the debugger's watches are, an
+  // error's text for the value.
+  [[nodiscard]] static Immediate_result evaluate_immediate(Viz_interpreter& interpreter, const Immediate_line& line);
+  // Milliseconds of a steady clock, for a command's moments.
+  [[nodiscard]] static std::uint32_t immediate_ticks();
+  // The name at the caret: its start, the caret and its end (offsets; start
+  // and end are the caret's own outside a name), and the line's text from
+  // the start. Always true.
+  bool GetTokenAtCaret(int& start, int& caret, int& end, std::string& text) const;
+  // Replaces the characters from..to by a text as one undo step, the caret
+  // after it; an empty text only deletes. False when the text may not change.
+  bool CompleteToken(int from, int to, std::string_view text);
   void insert_tab(int mask) override;
   void quote_key(int mask) override;
   bool on_key_down(int key, int repeat, int mask) override;

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "editor/debugger/win/debugger_pages.h"
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
@@ -49,6 +52,29 @@ Function Outer(a)
 End Function
 )";
 
+std::string cell_text(const kernel::iSpreadsheet& sheet, int x, int y) {
+  const variant v = sheet.GetCellValue(x, y);
+  if (const vq_string* t = v.GetString()) return std::string(t->view());
+  return v.GetTypeCode() == variant::vt_empty ? std::string() : std::string(v.to_string().c_str());
+}
+
+// The call stack page's rows as "procedure (module, line n)".
+std::vector<std::string> stack_rows(const Sheet_variable_page* page) {
+  std::vector<std::string> rows;
+  const kernel::iSpreadsheet* s = page ? page->sheet() : nullptr;
+  for (int y = 1; s && y <= s->GetMaxCellY(); ++y)
+    rows.push_back(cell_text(*s, 1, y) + " (" + cell_text(*s, 2, y) + ", line " + cell_text(*s, 3, y) + ")");
+  return rows;
+}
+
+// A names page's rows as "name = value".
+std::vector<std::string> name_rows(const Sheet_variable_page* page) {
+  std::vector<std::string> rows;
+  const kernel::iSpreadsheet* s = page ? page->sheet() : nullptr;
+  for (int y = 1; s && y <= s->GetMaxCellY(); ++y) rows.push_back(cell_text(*s, 1, y) + " = " + cell_text(*s, 2, y));
+  return rows;
+}
+
 std::string text_of(HWND w) {
   char buf[512] = {};
   ::GetWindowTextA(w, buf, sizeof buf);
@@ -74,7 +100,22 @@ struct User {
   std::vector<std::vector<std::string>> watches, locals, stacks, outputs;
   std::atomic<bool> lost{false};
 
-  HWND child(int id) const { return ::GetDlgItem(wnd->frame(), id); }
+  // A window of the frame by its id, in its bars and pages too.
+  HWND child(int id) const {
+    if (HWND w = ::GetDlgItem(wnd->frame(), id)) return w;
+    struct Find {
+      int id;
+      HWND found = nullptr;
+      static BOOL CALLBACK each(HWND w, LPARAM data) {
+        auto* f = reinterpret_cast<Find*>(data);
+        if (::GetDlgCtrlID(w) != f->id) return TRUE;
+        f->found = w;
+        return FALSE;
+      }
+    } find{id};
+    ::EnumChildWindows(wnd->frame(), Find::each, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
   // The watches grid's rows as "expression = value" (" : " for a watch that
   // could not be valued, shown in red), the blank last row left out. Read
   // once the loop has answered a message, so no fill is under way.
@@ -110,8 +151,8 @@ struct User {
         std::this_thread::sleep_for(60ms);
         locations.push_back(where);
         watches.push_back(watch_rows());
-        locals.push_back(rows_of(child(CDebuggerWnd::locals_id)));
-        stacks.push_back(rows_of(child(CDebuggerWnd::stack_id)));
+        locals.push_back(name_rows(wnd->watch_page(2)));
+        stacks.push_back(stack_rows(wnd->call_stack_page()));
         outputs.push_back(rows_of(child(CDebuggerWnd::output_id)));
         return true;
       }
@@ -140,6 +181,7 @@ protected:
 
 TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   CDebuggerWnd wnd(vi);
+  std::string command_text;
   vi.runtime().set_breakpoint("Calc", 11);
   User user;
   user.wnd = &wnd;
@@ -147,8 +189,10 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
     if (!user.wait_for("Calc, line 11")) return;
     // an immediate line in the stopped frame
     user.click(CDebuggerWnd::immediate_id);
+    user.key({VK_CONTROL, VK_END});
     type_characters(L"a * 3");
     user.key({VK_RETURN});
+    command_text = wnd.immediate_pane()->editor().get_text_bytes();
     // a watch typed into its box
     user.click(CDebuggerWnd::watch_edit_id);
     type_characters(L"y");
@@ -184,6 +228,8 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[out.size() - 2], "a * 3");
   EXPECT_EQ(out.back(), ">15");
+  // the command window: the answer under the line, a new command line after it
+  EXPECT_EQ(command_text, "?a * 3\n>15\n?");
   // after the run: not stopped, the interpreter free again
   EXPECT_FALSE(wnd.stopped());
   EXPECT_FALSE(vi.IsDebugModeLocked());
@@ -433,6 +479,195 @@ TEST_F(DebuggerWnd, TheBreakpointsPaneSwitchesRemovesAndGoesToBreakpointsWhileSt
 // The window's menu at a stop: View > Call stack and View > Breakpoints,
 // chosen with the mouse, hide those bars and the source takes their room;
 // docked left the bars stand beside the source, docked below under it;
+// The "Watch" bar's three tabs and the hidden "Watch 2" bar show the sheets
+// of their variables; a click on the caller's row in the call stack chooses
+// its frame (its locals in "Context Watch", its line marked); a variable
+// given another sheet shows it at the next refresh.
+TEST_F(DebuggerWnd, TheWatchBarsShowTheirVariablesAndAClickInTheCallStackChoosesTheCaller) {
+  CDebuggerWnd wnd(vi);
+  wnd.module_source = [](const std::string& module) { return module == "Calc" ? std::string(source) : std::string(); };
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::string> tabs, caller_locals, caller_stack;
+  int watch2_pages = 0, marked = 0;
+  bool watch2_visible = true, watch_visible = false;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 5")) return;
+    CVQDlgTabCtrl& tab = wnd.watch_bar(1)->tabs();
+    for (int i = 0; i < static_cast<int>(::SendMessageA(tab.m_hWnd, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+      char text[64] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessageA(tab.m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      tabs.emplace_back(text);
+    }
+    watch_visible = ::IsWindowVisible(wnd.watch_bar(1)->m_hWnd) != FALSE;
+    watch2_visible = ::IsWindowVisible(wnd.watch_bar(2)->m_hWnd) != FALSE;
+    watch2_pages = static_cast<int>(wnd.watch_bar(2)->page_count());
+    CSpreadsheetGrid* grid = wnd.call_stack_page()->grid();
+    const sheet_grid::Rect r = sheet_grid::cell_rect(*grid->GetSpreadsheet(), grid->view(), 1, 2);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(grid->m_hWnd, &at);
+    click_screen(at);
+    for (int i = 0; i < 200 && wnd.session().selected_frame() != 1; ++i) std::this_thread::sleep_for(25ms);
+    std::this_thread::sleep_for(100ms);
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(wnd.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+    caller_locals = name_rows(wnd.watch_page(2));
+    caller_stack = stack_rows(wnd.call_stack_page());
+    marked = wnd.marked_line();
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  (void)vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Auto Watch", "Global Watch", "Context Watch"}));
+  EXPECT_TRUE(watch_visible);
+  EXPECT_FALSE(watch2_visible) << "the second watch bar starts hidden";
+  EXPECT_EQ(watch2_pages, 1);
+  EXPECT_EQ(user.locals[0], (std::vector<std::string>{"x = 5", "y = "}));
+  EXPECT_EQ(caller_locals, (std::vector<std::string>{"a = 5", "r = "}));
+  EXPECT_EQ(caller_stack.size(), 2u);
+  EXPECT_EQ(marked, 11) << "the caller's line is marked";
+  // each page over its own variable
+  const std::string_view variables[] = {kernel::debug_sheet_names::auto_watch, kernel::debug_sheet_names::global_watch,
+                                        kernel::debug_sheet_names::context_watch,
+                                        kernel::debug_sheet_names::second_watch};
+  for (int i = 0; i < CDebuggerWnd::watch_pages; ++i) EXPECT_EQ(wnd.watch_page(i)->variable(), variables[i]);
+  // the kernel puts another sheet into "_watch11": the page shows it without being bound again
+  vi.SetValue(kernel::debug_sheet_names::second_watch, vi.GetValue(kernel::debug_sheet_names::auto_watch));
+  wnd.RefreshAfterStop();
+  EXPECT_EQ(wnd.watch_page(3)->sheet(), &wnd.debug_sheets().watches(0));
+  vi.SetValue(kernel::debug_sheet_names::second_watch, basic_value::from_int(0));
+  wnd.RefreshAfterStop();
+  EXPECT_EQ(wnd.watch_page(3)->sheet(), nullptr) << "a number of no sheet shows an empty grid";
+}
+
+// A breakpoint's condition and line are typed into its row: F2 edits the
+// condition, a click on the focused row's line edits it; a line that is no
+// number is refused (the box stays, the reason in the output) and Escape
+// drops it. The condition then holds the next run.
+TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  std::vector<std::string> edited;
+  bool box_after_refusal = false, box_after_escape = true;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    HWND list = user.child(CDebuggerWnd::breakpoints_id);
+    click_screen(cell_centre(list, 1, 0));
+    std::this_thread::sleep_for(200ms);
+    user.key({VK_F2});
+    type_characters(L"x > 100");
+    user.key({VK_RETURN});
+    // the line of the focused row
+    click_screen(cell_centre(list, 1, 1));
+    std::this_thread::sleep_for(300ms);
+    user.key({'A'});
+    user.key({VK_RETURN});
+    box_after_refusal = wnd.breakpoints_page()->edit_box() != nullptr;
+    user.key({VK_ESCAPE});
+    box_after_escape = wnd.breakpoints_page()->edit_box() != nullptr;
+    click_screen(cell_centre(list, 1, 1));
+    std::this_thread::sleep_for(300ms);
+    user.key({VK_END});
+    user.key({VK_BACK});
+    type_characters(L"4");
+    user.key({VK_RETURN});
+    edited = breakpoint_rows(list);
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  (void)vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_TRUE(box_after_refusal);
+  EXPECT_FALSE(box_after_escape);
+  EXPECT_EQ(edited, (std::vector<std::string>{"Calc|11|Yes|", "Calc|4|Yes|x > 100"}));
+  const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
+  EXPECT_NE(std::find(out.begin(), out.end(), "Breakpoint: A line number from 1 is expected."), out.end());
+}
+
+// Without a stop the immediate pane's command lines run through the
+// window's command runner (the document's), or in the interpreter.
+TEST_F(DebuggerWnd, WithoutAStopTheImmediatePaneRunsItsCommandLines) {
+  CDebuggerWnd wnd(vi);
+  std::vector<std::string> ran;
+  wnd.run_command = [&](const Immediate_line& line) {
+    ran.push_back(line.statement);
+    return Immediate_result{"ran " + line.statement, 0, 0, 0};
+  };
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    std::this_thread::sleep_for(300ms);
+    user.click(CDebuggerWnd::immediate_id);
+    type_characters(L"?2 * 21");
+    user.key({VK_RETURN});
+    done = true;
+  });
+  MSG msg;
+  for (int i = 0; i < 400 && !done; ++i) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  t.join();
+  for (int i = 0; i < 20 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) ::DispatchMessageA(&msg);
+  EXPECT_EQ(ran, (std::vector<std::string>{"2 * 21"}));
+  const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.back(), ">ran 2 * 21");
+  wnd.HideDebugger();
+}
+
+// Breakpoints set, given a condition and removed elsewhere (a module
+// editor's margin) show in the breakpoints page at once, through its server.
+TEST_F(DebuggerWnd, TheBreakpointsPageFollowsBreakpointsSetElsewhere) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  HWND list = user.child(CDebuggerWnd::breakpoints_id);
+  ASSERT_NE(list, nullptr);
+  const auto cell = [&](int row, int column) {
+    char text[128] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  const auto count = [&] { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); };
+  EXPECT_EQ(count(), 0);
+  vi.runtime().set_breakpoint("Calc", 5);
+  vi.runtime().set_breakpoint("Calc", 11, false);
+  ASSERT_EQ(count(), 2);
+  EXPECT_EQ(cell(0, 0) + "|" + cell(0, 1) + "|" + cell(0, 2), "Calc|5|Yes");
+  EXPECT_EQ(cell(1, 2), "No");
+  vi.runtime().set_breakpoint_condition("Calc", 5, "x > 1");
+  EXPECT_EQ(cell(0, 3), "x > 1");
+  // lines inserted above move the breakpoints
+  vi.runtime().move_breakpoint_lines("Calc", 1, 0, 2);
+  EXPECT_EQ(cell(0, 1), "7");
+  vi.runtime().remove_breakpoint("Calc", 7);
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(cell(0, 1), "13");
+  wnd.HideDebugger();
+}
+
 // Hide is refused while the run is held; with Keep visible, Pause stops the
 // run and the window stays on screen until it is hidden.
 TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWindow) {

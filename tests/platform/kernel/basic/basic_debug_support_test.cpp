@@ -157,6 +157,15 @@ TEST_F(Vmi_fixture, StatesMoveStoreAndReset) {
   }
 }
 
+TEST(File_tracer, AssigningAnotherTracerKeepsItsOwnFile) {
+  CFileTracer mine("trace-a.txt");
+  const CFileTracer other("trace-b.txt");
+  CFileTracer& result = (mine = other);
+  EXPECT_EQ(&result, &mine);
+  EXPECT_EQ(mine.file(), "trace-a.txt");
+  EXPECT_EQ(other.file(), "trace-b.txt");
+}
+
 TEST_F(Vmi_fixture, LiteralSourceText) {
   static const char text[] = "\"abc\"";
   for (std::uint8_t source : {0, 1, 2, 3, 4, 5}) {

@@ -4,10 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "editor/debugger/win/debugger_pages.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
@@ -26,21 +28,10 @@ public:
   }
 };
 
-constexpr int breakpoint_columns = 4;
-const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
-constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
 
 const char* const frame_class = "KavraBasicDebugger";
 // The system's caret-blink timer message.
 constexpr UINT system_timer_message = 0x0118;
-
-void set_list(HWND list, const std::vector<std::string>& rows) {
-  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const auto& r : rows) ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
-  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list, nullptr, TRUE);
-}
 
 std::string window_text(HWND wnd) {
   const int n = ::GetWindowTextLengthA(wnd);
@@ -55,17 +46,34 @@ std::string window_text(HWND wnd) {
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
     : m_interpreter(interpreter),
       m_session(std::make_unique<Basic_debug_session>(interpreter, *this)),
-      m_watch_sheet(std::make_unique<kernel::Watch_sheet>(*m_session)) {
-  m_watch_sheet->on_changed = [this] { show_watches(); };
+      m_sheets(std::make_unique<kernel::Debug_sheets>(*m_session, interpreter.runtime())) {
+  // a watch edited, or a frame chosen in the call stack: its line shows
+  m_sheets->on_changed = [this] {
+    show_watches();
+    const auto& stack = m_session->call_stack();
+    const std::size_t chosen = m_session->selected_frame();
+    if (m_session->stopped() && chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+  };
+  // breakpoints set, switched or moved elsewhere (a module editor's margin) show at once
+  interpreter.runtime().set_breakpoints_observer([this] {
+    if (!m_breakpoints_page) return;
+    m_breakpoints_page->server().OnKernelNotification(m_source_module, 0, 0, 0, 0);
+    m_breakpoints_page->Fill();
+    if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+  });
 }
 
 CDebuggerWnd::~CDebuggerWnd() {
-  if (m_watch_grid && m_watch_grid->m_hWnd) m_watch_grid->DestroyWindow();
-  m_watch_grid.reset();
-  m_watch_sheet.reset();
+  m_interpreter.runtime().set_breakpoints_observer(nullptr);
+  m_watch2_bar.reset();
+  m_watch_bar.reset();
+  m_stack_bar.reset();
+  m_sheets.reset();
   m_session.reset();
   if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
   m_source.reset();
+  if (m_immediate_pane && m_immediate_pane->m_hWnd) m_immediate_pane->DestroyWindow();
+  m_immediate_pane.reset();
   if (m_frame && ::IsWindow(m_frame)) ::DestroyWindow(m_frame);
   if (m_font) ::DeleteObject(m_font);
 }
@@ -83,21 +91,11 @@ LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
       return 0;
     case WM_COMMAND:
       if (self && HIWORD(wp) == 0 && lp == 0 && self->on_command(LOWORD(wp))) return 0;
-      if (self && LOWORD(wp) == stack_id && HIWORD(wp) == LBN_SELCHANGE) {
-        const LRESULT at = ::SendMessageA(self->m_stack, LB_GETCURSEL, 0, 0);
-        if (at != LB_ERR && self->m_session->select_frame(static_cast<std::size_t>(at)))
-          self->fill_locals_and_watches();
-        return 0;
-      }
       break;
     case WM_INITMENUPOPUP:
       if (self) self->update_menu();
       break;
     case WM_NOTIFY:
-      if (self && lp && reinterpret_cast<const NMHDR*>(lp)->hwndFrom == self->m_breakpoints) {
-        self->on_breakpoints_notify(*reinterpret_cast<const NMHDR*>(lp));
-        return 0;
-      }
       break;
     case WM_CLOSE:
       // closing hides the window; a stopped run goes on waiting for a command
@@ -141,29 +139,65 @@ void CDebuggerWnd::create_frame() {
   };
   const DWORD list = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
   m_location = child("EDIT", ES_READONLY | ES_AUTOHSCROLL, location_id);
-  m_stack = child("LISTBOX", list, stack_id);
-  m_locals = child("LISTBOX", list, locals_id);
-  m_watch_grid = std::make_unique<CSpreadsheetGrid>();
-  m_watch_grid->SetSpreadsheet(m_watch_sheet.get());
-  if (m_watch_grid->Create(WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 10, 10},
-                           CWnd::FromHandle(m_frame), watches_id))
-    m_watches = m_watch_grid->m_hWnd;
+  // the bars and their pages
+  {
+    namespace names = kernel::debug_sheet_names;
+    m_stack_bar = std::make_unique<Debugger_bar>("CallStack");
+    auto stack = std::make_unique<CCallStackPage>(m_interpreter);
+    m_stack_page = stack.get();
+    m_stack_bar->AddPage(std::move(stack), "CallStack");
+    m_stack_bar->Create(m_frame, stack_id);
+    const std::string_view variables[watch_pages] = {names::auto_watch, names::global_watch, names::context_watch,
+                                                     names::second_watch};
+    const char* const titles[watch_pages] = {"Auto Watch", "Global Watch", "Context Watch", "Auto Watch"};
+    m_watch_bar = std::make_unique<Debugger_bar>("Watch");
+    m_watch2_bar = std::make_unique<Debugger_bar>("Watch 2");
+    for (int i = 0; i < watch_pages; ++i) {
+      auto page = std::make_unique<CWatchPage>(std::string(variables[i]), m_interpreter);
+      m_watch_pages[i] = page.get();
+      (i < 3 ? *m_watch_bar : *m_watch2_bar).AddPage(std::move(page), titles[i]);
+    }
+    m_watch_bar->Create(m_frame, watches_id);
+    m_watch2_bar->Create(m_frame, watch2_id);
+  }
   m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
   m_output = child("LISTBOX", list, output_id);
-  m_immediate = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, immediate_id);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
-  m_breakpoints = child(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, breakpoints_id);
-  ::SendMessageA(m_breakpoints, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (int c = 0; c < breakpoint_columns; ++c) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(breakpoint_titles[c]);
-    column.cx = breakpoint_widths[c];
-    column.iSubItem = c;
-    ::SendMessageA(m_breakpoints, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  // the immediate pane: a command window (Enter runs a "?", "!" or "@" line)
+  {
+    auto command = std::make_unique<CBasicEditor>();
+    command->set_editor_kind(2);
+    command->set_interpreter(&m_interpreter);
+    command->set_immediate_mode(true);
+    command->run_immediate_line = [this](const Immediate_line& line) { return run_command_line(line); };
+    m_immediate_pane = std::make_unique<Edit_text_window>(std::move(command));
+    m_immediate_pane->on_status = [](const std::string&) {};
+    m_immediate_pane->on_message = [](const std::string&) {};
+    if (m_immediate_pane->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
+                                 CWnd::FromHandle(m_frame), immediate_id, "")) {
+      m_immediate = m_immediate_pane->m_hWnd;
+      m_immediate_pane->load_text("?");
+    }
   }
+  m_breakpoints_bar = std::make_unique<Debugger_bar>("Breakpoints");
+  {
+    auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
+    m_breakpoints_page = page.get();
+    page->on_notify = [this](const NMHDR& header) { on_breakpoints_notify(header); };
+    page->on_refused = [this](const std::string& why) {
+      m_session->write_output("Breakpoint: " + why);
+      const auto& out = m_session->output();
+      for (; m_output_shown < out.size(); ++m_output_shown) append_output(out[m_output_shown]);
+    };
+    page->server().go_to = [this](const std::string& module, int line) {
+      show_source(module, line, false);
+      // the program's editors are left alone while a run is held: their text
+      // would be written back and compiled under it
+      if (!m_session->stopped() && open_source) open_source(module, line);
+    };
+    m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
+  }
+  m_breakpoints_bar->Create(m_frame, breakpoints_bar_id);
+  m_breakpoints = m_breakpoints_page->list();
   auto editor = std::make_unique<Source_pane_editor>();
   editor->set_editor_kind(1);
   editor->set_interpreter(&m_interpreter);
@@ -177,17 +211,17 @@ void CDebuggerWnd::create_frame() {
 }
 
 void CDebuggerWnd::layout() {
-  if (!m_frame || !m_stack) return;
+  if (!m_frame || !m_stack_bar) return;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
   const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
   ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
   const auto show = [](HWND pane, bool on) { ::ShowWindow(pane, on ? SW_SHOWNA : SW_HIDE); };
-  show(m_stack, m_bars.stack);
-  show(m_locals, m_bars.stack);
-  show(m_watches, m_bars.watches);
+  show(m_stack_bar ? m_stack_bar->m_hWnd : nullptr, m_bars.stack);
+  show(m_watch_bar ? m_watch_bar->m_hWnd : nullptr, m_bars.watches);
+  show(m_watch2_bar ? m_watch2_bar->m_hWnd : nullptr, m_bars.watches2);
   show(m_watch_edit, m_bars.watches);
-  show(m_breakpoints, m_bars.breakpoints);
+  show(m_breakpoints_bar ? m_breakpoints_bar->m_hWnd : nullptr, m_bars.breakpoints);
   show(m_output, m_bars.output);
   show(m_immediate, m_bars.output);
   // a bar in its rectangle: a list above its entry box, where it has one
@@ -195,25 +229,28 @@ void CDebuggerWnd::layout() {
     const int width = r.right - r.left, height = r.bottom - r.top;
     switch (bar) {
       case 's':
-        ::MoveWindow(m_stack, r.left, r.top, width, height / 2 - 2, TRUE);
-        ::MoveWindow(m_locals, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
+        ::MoveWindow(m_stack_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       case 'w':
-        ::MoveWindow(m_watches, r.left, r.top, width, height - line - 4, TRUE);
+        ::MoveWindow(m_watch_bar->m_hWnd, r.left, r.top, width, height - line - 4, TRUE);
         ::MoveWindow(m_watch_edit, r.left, r.bottom - line, width, line, TRUE);
         break;
+      case '2':
+        ::MoveWindow(m_watch2_bar->m_hWnd, r.left, r.top, width, height, TRUE);
+        break;
       case 'b':
-        ::MoveWindow(m_breakpoints, r.left, r.top, width, height, TRUE);
+        ::MoveWindow(m_breakpoints_bar->m_hWnd, r.left, r.top, width, height, TRUE);
         break;
       default:
-        ::MoveWindow(m_output, r.left, r.top, width, height - line - 4, TRUE);
-        ::MoveWindow(m_immediate, r.left, r.bottom - line, width, line, TRUE);
+        ::MoveWindow(m_output, r.left, r.top, width, height / 2 - 2, TRUE);
+        ::MoveWindow(m_immediate, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
         break;
     }
   };
   std::string bars;
   if (m_bars.stack) bars += 's';
   if (m_bars.watches) bars += 'w';
+  if (m_bars.watches2) bars += '2';
   if (m_bars.breakpoints) bars += 'b';
   if (m_bars.output) bars += 'o';
   RECT source{2, top, w - 2, h - 2};
@@ -250,6 +287,7 @@ HMENU CDebuggerWnd::make_menu() {
   ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
   ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
   ::AppendMenuA(view, MF_STRING, Command::breakpoints, "&Breakpoints");
+  ::AppendMenuA(view, MF_STRING, Command::watches2, "Watches &2");
   ::AppendMenuA(view, MF_STRING | MF_GRAYED, Command::disassembly, "&Disasembly");
   ::AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(view, MF_STRING, Command::dock_left, "Dock bars left");
@@ -269,6 +307,7 @@ void CDebuggerWnd::update_menu() const {
   if (!bar) return;
   const auto check = [&](int id, bool on) { ::CheckMenuItem(bar, static_cast<UINT>(id), on ? MF_CHECKED : MF_UNCHECKED); };
   check(Command::watches, m_bars.watches);
+  check(Command::watches2, m_bars.watches2);
   check(Command::call_stack, m_bars.stack);
   check(Command::output, m_bars.output);
   check(Command::breakpoints, m_bars.breakpoints);
@@ -278,6 +317,7 @@ void CDebuggerWnd::update_menu() const {
 bool CDebuggerWnd::on_command(int id) {
   switch (id) {
     case Command::watches: m_bars.watches = !m_bars.watches; break;
+    case Command::watches2: m_bars.watches2 = !m_bars.watches2; break;
     case Command::call_stack: m_bars.stack = !m_bars.stack; break;
     case Command::output: m_bars.output = !m_bars.output; break;
     case Command::breakpoints: m_bars.breakpoints = !m_bars.breakpoints; break;
@@ -298,27 +338,22 @@ bool CDebuggerWnd::on_command(int id) {
   return true;
 }
 
-void CDebuggerWnd::fill_stack() {
-  std::vector<std::string> rows;
-  for (const auto& e : m_session->call_stack())
-    rows.push_back(e.procedure + " (" + e.module + ", line " + std::to_string(e.line) + ")");
-  set_list(m_stack, rows);
-  ::SendMessageA(m_stack, LB_SETCURSEL, static_cast<WPARAM>(m_session->selected_frame()), 0);
+void CDebuggerWnd::refresh_pages() {
+  if (m_stack_page) m_stack_page->OnRefresh();
+  for (CWatchPage* page : m_watch_pages)
+    if (page) page->Refresh();
 }
 
 void CDebuggerWnd::fill_locals_and_watches() {
-  std::vector<std::string> rows;
-  for (const auto& [name, value] : m_session->locals()) rows.push_back(name + " = " + value);
-  set_list(m_locals, rows);
-  m_watch_sheet->fill();
+  m_sheets->fill();
   show_watches();
 }
 
-void CDebuggerWnd::show_watches() {
-  if (!m_watch_grid || !m_watch_grid->m_hWnd) return;
-  m_watch_grid->UpdateScrollBars();
-  ::InvalidateRect(m_watch_grid->m_hWnd, nullptr, FALSE);
-}
+void CDebuggerWnd::show_watches() { refresh_pages(); }
+
+const kernel::Watch_sheet& CDebuggerWnd::watch_sheet() const { return m_sheets->watches(0); }
+
+CSpreadsheetGrid* CDebuggerWnd::watch_grid() const { return m_watch_pages[0] ? m_watch_pages[0]->grid() : nullptr; }
 
 void CDebuggerWnd::append_output(const std::string& line) {
   ::SendMessageA(m_output, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -340,7 +375,6 @@ void CDebuggerWnd::RefreshAfterStop() {
   } else if (m_source) {
     m_source->editor().set_current_line(-1, false);
   }
-  fill_stack();
   fill_locals_and_watches();
   fill_breakpoints();
   const auto& out = m_session->output();
@@ -382,69 +416,33 @@ int CDebuggerWnd::marked_line() const {
 }
 
 void CDebuggerWnd::fill_breakpoints() {
-  if (!m_breakpoints) return;
-  const auto& all = m_interpreter.runtime().breakpoints();
-  const int focused = focused_breakpoint();
-  ::SendMessageA(m_breakpoints, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageA(m_breakpoints, LVM_DELETEALLITEMS, 0, 0);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    const Basic_breakpoint& b = all[i];
-    const std::string cells[breakpoint_columns] = {b.module, std::to_string(b.line), b.active ? "Yes" : "No",
-                                                   b.condition};
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(i);
-    item.pszText = const_cast<char*>(cells[0].c_str());
-    ::SendMessageA(m_breakpoints, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int c = 1; c < breakpoint_columns; ++c) {
-      item.iSubItem = c;
-      item.pszText = const_cast<char*>(cells[c].c_str());
-      ::SendMessageA(m_breakpoints, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-    }
-  }
-  if (focused >= 0 && !all.empty()) {
-    LVITEMA state{};
-    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-    state.state = LVIS_FOCUSED | LVIS_SELECTED;
-    const auto row = std::min<std::size_t>(static_cast<std::size_t>(focused), all.size() - 1);
-    ::SendMessageA(m_breakpoints, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-  }
-  ::SendMessageA(m_breakpoints, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_breakpoints, nullptr, TRUE);
+  if (!m_breakpoints_page) return;
+  m_breakpoints_page->server().MarkChanged();
+  m_breakpoints_page->Fill();
   if (m_source && m_source->m_hWnd) ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
 }
 
-int CDebuggerWnd::focused_breakpoint() const {
-  if (!m_breakpoints) return -1;
-  return static_cast<int>(::SendMessageA(m_breakpoints, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
+int CDebuggerWnd::focused_breakpoint() const { return m_breakpoints_page ? m_breakpoints_page->focused_row() : -1; }
 
 bool CDebuggerWnd::go_to_breakpoint(std::size_t row) {
-  const auto& all = m_interpreter.runtime().breakpoints();
-  if (row >= all.size()) return false;
-  const std::string module = all[row].module;
-  const int line = all[row].line;
-  show_source(module, line, false);
-  // the program's editors are left alone while a run is held: their text
-  // would be written back and compiled under it
-  if (!m_session->stopped() && open_source) open_source(module, line);
-  return true;
+  return m_breakpoints_page && m_breakpoints_page->server().GoToBreakpoint(static_cast<int>(row));
 }
 
 bool CDebuggerWnd::switch_breakpoint(std::size_t row) {
-  Basic_runtime& runtime = m_interpreter.runtime();
-  if (row >= runtime.breakpoints().size()) return false;
-  const Basic_breakpoint b = runtime.breakpoints()[row];
-  runtime.set_breakpoint(b.module, b.line, !b.active);
+  if (!m_breakpoints_page) return false;
+  CFitBasicModuleBreakpointsServer& server = m_breakpoints_page->server();
+  variant active;
+  if (!server.GetVData(static_cast<int>(row), CFitBasicModuleBreakpointsServer::active_id, active)) return false;
+  std::string error;
+  const bool done = server.SetVData(static_cast<int>(row), CFitBasicModuleBreakpointsServer::active_id,
+                                    variant(static_cast<std::int32_t>(active.to_long() != 0 ? 0 : 1)), error);
   fill_breakpoints();
-  return true;
+  repaint_module_editors();
+  return done;
 }
 
 bool CDebuggerWnd::remove_breakpoint(std::size_t row) {
-  Basic_runtime& runtime = m_interpreter.runtime();
-  if (row >= runtime.breakpoints().size()) return false;
-  const Basic_breakpoint b = runtime.breakpoints()[row];
-  runtime.remove_breakpoint(b.module, b.line);
+  if (!m_breakpoints_page || !m_breakpoints_page->server().RemoveBreakpoint(static_cast<int>(row))) return false;
   fill_breakpoints();
   repaint_module_editors();
   return true;
@@ -456,7 +454,8 @@ void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
       const int row = focused_breakpoint();
       if (row < 0) return;
       const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
-      if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
+      if (key == VK_F2) m_breakpoints_page->BeginEdit(row, 3);
+      else if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
       else if (key == VK_SPACE) switch_breakpoint(static_cast<std::size_t>(row));
       else if (key == VK_RETURN) go_to_breakpoint(static_cast<std::size_t>(row));
       return;
@@ -471,6 +470,10 @@ void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
       const auto row = static_cast<std::size_t>(hit.iItem);
       if (header.code == NM_DBLCLK) go_to_breakpoint(row);
       else if (hit.iSubItem == 2) switch_breakpoint(row);
+      // a click on the line or condition of the focused row edits it
+      else if ((hit.iSubItem == 1 || hit.iSubItem == 3) && hit.iItem == m_breakpoints_clicked)
+        m_breakpoints_page->BeginEdit(hit.iItem, hit.iSubItem);
+      m_breakpoints_clicked = hit.iItem;
       return;
     }
     default:
@@ -498,19 +501,26 @@ void CDebuggerWnd::repaint_module_editors() const {
 
 void CDebuggerWnd::enter_in(HWND box) {
   const std::string text = window_text(box);
-  if (box == m_watch_edit) {
-    if (text.empty()) return;
-    m_session->add_watch(text);
-    ::SetWindowTextA(box, "");
-    fill_locals_and_watches();
-    return;
-  }
-  // an immediate line; a plain expression is taken as "?" and the expression
-  const std::string line = text.empty() || (text[0] != '?' && text[0] != '!' && text[0] != '@') ? "?" + text : text;
-  append_output(text);
-  m_session->run_immediate(line);
-  RefreshAfterStop();
+  if (box != m_watch_edit || text.empty()) return;
+  m_session->add_watch(text);
   ::SetWindowTextA(box, "");
+  fill_locals_and_watches();
+}
+
+Immediate_result CDebuggerWnd::run_command_line(const Immediate_line& line) {
+  m_session->write_output(line.statement);
+  Immediate_result result;
+  if (m_session->stopped()) {
+    // in the chosen frame; the session writes the answer to the output
+    result.start = CBasicEditor::immediate_ticks();
+    result.value = m_session->run_immediate(line);
+    result.commit = result.end = CBasicEditor::immediate_ticks();
+  } else {
+    result = run_command ? run_command(line) : CBasicEditor::evaluate_immediate(m_interpreter, line);
+    m_session->write_output(">" + result.value);
+  }
+  RefreshAfterStop();
+  return result;
 }
 
 debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
@@ -567,7 +577,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
         continue;
       case WM_KEYDOWN: {
         const int key = static_cast<int>(msg.wParam);
-        if (key == VK_RETURN && (msg.hwnd == m_immediate || msg.hwnd == m_watch_edit)) {
+        if (key == VK_RETURN && msg.hwnd == m_watch_edit) {
           enter_in(msg.hwnd);
           continue;
         }

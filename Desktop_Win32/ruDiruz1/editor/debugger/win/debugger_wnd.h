@@ -2,19 +2,25 @@
 // stops, the window shows where (location box, and the module's source with
 // the execution line marked), the call stack, the chosen frame's locals, the
 // watches, the breakpoints and the output, and runs a message loop nested
-// in the interpreter's call until the user gives a command: F5 go, F10 step
+// in the interpreter's call until the user gives a command (the immediate
+// pane is a command window whose "?" lines run in the chosen frame): F5 go, F10 step
 // over, F11 step into, Shift+F11 step out, Pause stop. Meanwhile every window
 // still paints, but only the debugger window takes input; other windows'
 // posted messages and a quit are held until the stop ends. The program's
 // module editors mark the execution line too: they are repainted at each
 // stop and when it ends.
 //
-// The watches pane is a kernel sheet grid over the session's watch list: an
+// The "CallStack" bar's page shows the call stack (moving the focus to a
+// row chooses that frame); the "Watch" bar's pages "Auto Watch", "Global
+// Watch" and "Context Watch" the first watch list, the chosen frame's module
+// variables and its self, parameters and locals; the "Watch 2" bar (hidden
+// at first) the second watch list. Each is a kernel sheet grid over a
+// variable of the virtual machine (debugger_pages.h). In a watch list an
 // expression typed into its blank last row adds a watch, typed over one
 // changes it, and emptying it or Delete removes it.
 //
-// The breakpoints pane lists the interpreter's breakpoints (module, line,
-// active, condition): a double click or Enter shows the breakpoint's line,
+// The "Breakpoints" bar's page lists the interpreter's breakpoints (module,
+// line, active, condition) through its data server (breakpoints_server.h): a double click or Enter shows the breakpoint's line,
 // Space or a click on "Active" switches it on or off, Delete removes it.
 #pragma once
 
@@ -32,19 +38,27 @@
 class Viz_interpreter;
 class Edit_text_window;
 class CSpreadsheetGrid;
+class Debugger_bar;
+class CWatchPage;
+class CCallStackPage;
+class CBreakpointsPage;
 namespace kernel {
 class Watch_sheet;
+class Debug_sheets;
 }
 
 class CDebuggerWnd final : public Basic_break_loop {
 public:
   // Control ids of the panes.
-  static constexpr int location_id = 33172, stack_id = 33301, locals_id = 33302, watches_id = 33303,
-                       output_id = 33304, watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307,
-                       source_id = 33308;
+  // The bars: stack_id "CallStack", watches_id "Watch", watch2_id "Watch 2".
+  static constexpr int location_id = 33172, stack_id = 33301, watches_id = 33303, output_id = 33304,
+                       watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307, source_id = 33308,
+                       watch2_id = 33310, breakpoints_bar_id = 33311;
+  // The watch pages: 0-2 the "Watch" bar's, 3 the "Watch 2" bar's.
+  static constexpr int watch_pages = 4;
   // Commands of the window's menu.
   struct Command {
-    static constexpr int watches = 33098, call_stack = 33099, output = 33094, breakpoints = 33186,
+    static constexpr int watches = 33098, watches2 = 33187, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
                          hide = 33101;
   };
@@ -65,6 +79,10 @@ public:
   // Opens a module's source in the program at a line (1-based); asked when
   // a breakpoint is gone to while no run is stopped.
   std::function<bool(const std::string& module, int line)> open_source;
+  // Runs a command line of the immediate pane while no run is stopped (the
+  // document: over its focused item, an open transaction committed); without
+  // one the interpreter evaluates it in its global context.
+  std::function<Immediate_result(const Immediate_line& line)> run_command;
 
   debug_command wait_for_command(Basic_debug_session& session) override;
 
@@ -92,9 +110,21 @@ public:
   [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
   [[nodiscard]] int marked_line() const;
   [[nodiscard]] Edit_text_window* source_pane() const noexcept { return m_source.get(); }
-  // The watch list the watches pane shows, and its grid.
-  [[nodiscard]] const kernel::Watch_sheet& watch_sheet() const noexcept { return *m_watch_sheet; }
-  [[nodiscard]] CSpreadsheetGrid* watch_grid() const noexcept { return m_watch_grid.get(); }
+  // The immediate pane, a command window.
+  [[nodiscard]] Edit_text_window* immediate_pane() const noexcept { return m_immediate_pane.get(); }
+  // The first watch list ("Auto Watch" of the "Watch" bar), and its grid.
+  [[nodiscard]] const kernel::Watch_sheet& watch_sheet() const;
+  [[nodiscard]] CSpreadsheetGrid* watch_grid() const;
+  // The lists the pages show, in their variables.
+  [[nodiscard]] kernel::Debug_sheets& debug_sheets() const noexcept { return *m_sheets; }
+  [[nodiscard]] CWatchPage* watch_page(int i) const noexcept {
+    return i >= 0 && i < watch_pages ? m_watch_pages[i] : nullptr;
+  }
+  [[nodiscard]] CCallStackPage* call_stack_page() const noexcept { return m_stack_page; }
+  [[nodiscard]] CBreakpointsPage* breakpoints_page() const noexcept { return m_breakpoints_page; }
+  [[nodiscard]] Debugger_bar* watch_bar(int which) const noexcept {
+    return which == 2 ? m_watch2_bar.get() : m_watch_bar.get();
+  }
 
 private:
   static LRESULT CALLBACK frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -102,11 +132,14 @@ private:
   void layout();
   static HMENU make_menu();
   void update_menu() const;
-  void fill_stack();
+  // The pages show their variables' sheets again.
+  void refresh_pages();
   void fill_locals_and_watches();
   void append_output(const std::string& line);
-  // Enter in the watch or immediate box.
+  // Enter in the watch box.
   void enter_in(HWND box);
+  // A command line of the immediate pane: at a stop in the chosen frame.
+  Immediate_result run_command_line(const Immediate_line& line);
   // The watches pane shows the list as it now is.
   void show_watches();
   // Loads the module into the source pane (when another one shows) and
@@ -120,19 +153,23 @@ private:
   Viz_interpreter& m_interpreter;
   std::unique_ptr<Basic_debug_session> m_session;
   HWND m_frame = nullptr;
-  HWND m_location = nullptr, m_stack = nullptr, m_locals = nullptr, m_watches = nullptr, m_output = nullptr,
-       m_watch_edit = nullptr, m_immediate = nullptr;
+  HWND m_location = nullptr, m_output = nullptr, m_watch_edit = nullptr, m_immediate = nullptr;
   HWND m_breakpoints = nullptr;
   std::unique_ptr<Edit_text_window> m_source;
-  std::unique_ptr<kernel::Watch_sheet> m_watch_sheet;  // over the session; outlives its grid
-  std::unique_ptr<CSpreadsheetGrid> m_watch_grid;
+  std::unique_ptr<Edit_text_window> m_immediate_pane;
+  std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
+  std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar;
+  CBreakpointsPage* m_breakpoints_page = nullptr;
+  CCallStackPage* m_stack_page = nullptr;
+  CWatchPage* m_watch_pages[watch_pages] = {};
   std::string m_source_module;
   HFONT m_font = nullptr;
   bool m_stopped = false;
   bool m_keep_visible = false;
   struct Bars {
-    bool stack = true, watches = true, breakpoints = true, output = true;
+    bool stack = true, watches = true, watches2 = false, breakpoints = true, output = true;
     bool left = false;  // docked left of the source, else below it
   } m_bars;
   std::size_t m_output_shown = 0;
+  int m_breakpoints_clicked = -1;  // the row of the last click in the breakpoints list
 };

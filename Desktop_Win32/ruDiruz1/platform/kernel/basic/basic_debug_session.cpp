@@ -8,6 +8,7 @@
 
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_immediate.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store_vm.h"
 
@@ -116,6 +117,22 @@ std::vector<std::pair<std::string, std::string>> Basic_debug_session::locals() c
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> Basic_debug_session::module_variables() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Basic_frame* f = chosen_frame();
+  if (!f || !f->module) return out;
+  const Basic_module& m = *f->module;
+  for (std::size_t i = 0; i < m.variable_names.size() && i < m.variables.size(); ++i)
+    if (!m.variable_names[i].empty()) out.emplace_back(m.variable_names[i], debug_value_text(m.variables[i]));
+  return out;
+}
+
+std::string Basic_debug_session::self_text() const {
+  const Basic_frame* f = chosen_frame();
+  if (!f || f->self().is_empty()) return {};
+  return debug_value_text(f->self());
+}
+
 std::string Basic_debug_session::value_text(std::string_view expression, bool& failed) {
   failed = false;
   const Basic_frame* f = chosen_frame();
@@ -143,16 +160,18 @@ std::string Basic_debug_session::data_tip(std::string_view expression) {
   return failed ? std::string() : text;
 }
 
-std::size_t Basic_debug_session::add_watch(std::string_view expression) {
-  m_watches.push_back({std::string(expression), {}, false});
-  Debug_watch& w = m_watches.back();
+std::size_t Basic_debug_session::add_watch(std::string_view expression, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  watches.push_back({std::string(expression), {}, false});
+  Debug_watch& w = watches.back();
   if (m_frame) w.value = value_text(w.expression, w.failed);
-  return m_watches.size() - 1;
+  return watches.size() - 1;
 }
 
-bool Basic_debug_session::edit_watch(std::size_t index, std::string_view expression) {
-  if (index >= m_watches.size()) return false;
-  Debug_watch& w = m_watches[index];
+bool Basic_debug_session::edit_watch(std::size_t index, std::string_view expression, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  if (index >= watches.size()) return false;
+  Debug_watch& w = watches[index];
   w.expression = std::string(expression);
   w.value.clear();
   w.failed = false;
@@ -160,51 +179,41 @@ bool Basic_debug_session::edit_watch(std::size_t index, std::string_view express
   return true;
 }
 
-bool Basic_debug_session::remove_watch(std::size_t index) {
-  if (index >= m_watches.size()) return false;
-  m_watches.erase(m_watches.begin() + static_cast<std::ptrdiff_t>(index));
+bool Basic_debug_session::remove_watch(std::size_t index, std::size_t list) {
+  std::vector<Debug_watch>& watches = watch_list(list);
+  if (index >= watches.size()) return false;
+  watches.erase(watches.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
 
 void Basic_debug_session::refresh_watches() {
-  for (Debug_watch& w : m_watches) {
-    if (w.expression.empty()) {
-      w.value.clear();
-      w.failed = false;
-      continue;
+  for (auto& watches : m_watches)
+    for (Debug_watch& w : watches) {
+      if (w.expression.empty()) {
+        w.value.clear();
+        w.failed = false;
+        continue;
+      }
+      w.value = value_text(w.expression, w.failed);
     }
-    w.value = value_text(w.expression, w.failed);
-  }
 }
 
 void Basic_debug_session::write_output(std::string_view text) { m_output.emplace_back(text); }
 
 std::string Basic_debug_session::run_immediate(std::string_view line) {
-  if (line.empty() || (line[0] != '?' && line[0] != '!' && line[0] != '@')) return {};
-  std::size_t at = 0;
-  int count = 1;
-  if (line.find('@') < line.find_first_not_of("?!@")) {
-    while (at < line.size() && (line[at] == '?' || line[at] == '!' || line[at] == '@')) ++at;
-    std::size_t digits = at;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    if (digits > at) {
-      // at most nine digits: the count stays an int
-      const std::string number(line.substr(at, std::min<std::size_t>(digits - at, 9)));
-      count = std::atoi(number.c_str());
-    }
-    at = digits;
-  } else {
-    while (at < line.size() && (line[at] == '?' || line[at] == '!')) ++at;
-  }
-  const std::string_view statement = line.substr(at);
+  const Immediate_line parsed = parse_immediate_line(line);
+  if (!parsed.command) return {};
+  return "\n>" + run_immediate(parsed) + "\n";
+}
+
+std::string Basic_debug_session::run_immediate(const Immediate_line& line) {
   std::string result;
   bool failed = false;
-  const bool blank = statement.find_first_not_of(" \t") == std::string_view::npos;
-  for (int i = 0; i < count && !blank; ++i) {
-    result = value_text(statement, failed);
+  const bool blank = line.statement.find_first_not_of(" \t") == std::string::npos;
+  for (int i = 0; i < line.count && !blank; ++i) {
+    result = value_text(line.statement, failed);
     if (failed) break;
   }
-  std::string out = "\n>" + result + "\n";
-  write_output(out.substr(1, out.size() - 2));
-  return out;
+  write_output(">" + result);
+  return result;
 }

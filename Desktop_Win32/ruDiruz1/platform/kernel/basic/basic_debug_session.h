@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/basic/basic_immediate.h"
 #include "platform/kernel/basic/basic_runtime.h"
 
 class Viz_interpreter;
@@ -65,12 +66,21 @@ public:
   [[nodiscard]] std::size_t selected_frame() const noexcept { return m_selected; }
   // The chosen frame's parameters and locals, values as text.
   [[nodiscard]] std::vector<std::pair<std::string, std::string>> locals() const;
+  // The variables of the chosen frame's module, in their order.
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> module_variables() const;
+  // The chosen frame's self ("" when it has none).
+  [[nodiscard]] std::string self_text() const;
 
-  // ---- watches (kept between stops; valued at each stop)
-  std::size_t add_watch(std::string_view expression);
-  bool edit_watch(std::size_t index, std::string_view expression);
-  bool remove_watch(std::size_t index);
-  [[nodiscard]] const std::vector<Debug_watch>& watches() const noexcept { return m_watches; }
+  // ---- watches (kept between stops; valued at each stop): two lists, the
+  // window's "Watch" bar shows the first, its "Watch 2" bar the second. A
+  // list out of range is the first.
+  static constexpr std::size_t watch_lists = 2;
+  std::size_t add_watch(std::string_view expression, std::size_t list = 0);
+  bool edit_watch(std::size_t index, std::string_view expression, std::size_t list = 0);
+  bool remove_watch(std::size_t index, std::size_t list = 0);
+  [[nodiscard]] const std::vector<Debug_watch>& watches(std::size_t list = 0) const noexcept {
+    return m_watches[list < watch_lists ? list : 0];
+  }
   void refresh_watches();
 
   // ---- output
@@ -83,6 +93,9 @@ public:
   // "\n>" and the value, or the error's text. Lines without such a start give
   // "" and run nothing.
   std::string run_immediate(std::string_view line);
+  // A parsed command line in the chosen frame: the value of its last run (or
+  // why it failed), also written to the output as ">" and the value.
+  std::string run_immediate(const Immediate_line& line);
 
   // An expression's value in the chosen frame as the panes show it; empty
   // when not stopped or when it has no value (an error, too long a run).
@@ -103,7 +116,8 @@ private:
   int m_line = 0;
   std::vector<Debug_stack_entry> m_stack;
   std::size_t m_selected = 0;
-  std::vector<Debug_watch> m_watches;
+  std::vector<Debug_watch>& watch_list(std::size_t list) noexcept { return m_watches[list < watch_lists ? list : 0]; }
+  std::vector<Debug_watch> m_watches[watch_lists];
   std::vector<std::string> m_output;
   std::size_t m_stops = 0;
 };

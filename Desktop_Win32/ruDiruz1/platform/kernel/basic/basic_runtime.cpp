@@ -152,11 +152,13 @@ void Basic_runtime::set_breakpoint(std::string_view module, int line, bool activ
       b.active = active;
       index_break_lines();
       update_debug_flag();
+      breakpoints_changed();
       return;
     }
   m_breakpoints.push_back({std::string(module), line, active, {}, nullptr});
   index_break_lines();
   update_debug_flag();
+  breakpoints_changed();
 }
 
 bool Basic_runtime::remove_breakpoint(std::string_view module, int line) {
@@ -167,6 +169,7 @@ bool Basic_runtime::remove_breakpoint(std::string_view module, int line) {
   m_breakpoints.erase(it);
   index_break_lines();
   update_debug_flag();
+  breakpoints_changed();
   return true;
 }
 
@@ -195,6 +198,7 @@ void Basic_runtime::move_breakpoint_lines(std::string_view module, int line, int
   }
   index_break_lines();
   if (m_breakpoints.size() != before) update_debug_flag();
+  breakpoints_changed();
 }
 
 bool Basic_runtime::has_breakpoint(std::string_view module, int line) const {
@@ -207,6 +211,7 @@ bool Basic_runtime::set_breakpoint_condition(std::string_view module, int line, 
     if (b.line == line && basic_names_equal(b.module, module)) {
       b.compiled_condition = condition.empty() ? nullptr : compile_basic_expression(condition, "<condition>");
       b.condition = std::string(condition);
+      breakpoints_changed();
       return true;
     }
   return false;
@@ -255,6 +260,7 @@ void Basic_runtime::clear_breakpoints() {
   m_breakpoints.clear();
   index_break_lines();
   update_debug_flag();
+  breakpoints_changed();
 }
 
 void Basic_runtime::request_break() noexcept {

@@ -239,6 +239,9 @@ public:
   void move_breakpoint_lines(std::string_view module, int line, int dropped, int delta);
   [[nodiscard]] bool has_breakpoint(std::string_view module, int line) const;
   [[nodiscard]] const std::vector<Basic_breakpoint>& breakpoints() const noexcept { return m_breakpoints; }
+  // Told after the breakpoints were set, removed, switched, moved or given a
+  // condition (one observer: the debugger window's breakpoints page).
+  void set_breakpoints_observer(std::function<void()> observer) { m_breakpoints_observer = std::move(observer); }
   // Stop at the next line that runs (the Break command).
   void request_break() noexcept;
   // True while execution is held at a stop (the debugger's commands apply).
@@ -307,6 +310,10 @@ private:
 
   Basic_break_handler* m_break_handler = nullptr;
   std::vector<Basic_breakpoint> m_breakpoints;
+  std::function<void()> m_breakpoints_observer;
+  void breakpoints_changed() const {
+    if (m_breakpoints_observer) m_breakpoints_observer();
+  }
   std::unordered_map<const Basic_module*, Break_lines> m_break_lines;
   std::uint64_t m_break_stamp = 0;
   step_state m_step;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 struct Symbol_info;
@@ -77,4 +79,17 @@ private:
 
   std::uint32_t* m_last = nullptr;
   std::vector<reg> m_registers;
+};
+
+// A trace bound to its own file: assigning another tracer keeps this one's
+// file and what it wrote (nothing is copied).
+class CFileTracer {
+public:
+  explicit CFileTracer(std::string file = {}) : m_file(std::move(file)) {}
+  CFileTracer(const CFileTracer&) = delete;
+  CFileTracer& operator=(const CFileTracer&) noexcept { return *this; }
+  [[nodiscard]] const std::string& file() const noexcept { return m_file; }
+
+private:
+  std::string m_file;
 };

@@ -26,7 +26,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-Watch_sheet::Watch_sheet(Basic_debug_session& session) : m_session(session) {
+Watch_sheet::Watch_sheet(Basic_debug_session& session, std::size_t list) : m_session(session), m_list(list) {
   add_column("Expression", "Expression", 4000, sheet_kind_text, 0);
   add_column("Value", "Value", 9000, sheet_kind_text, 0);
   GetColumnAttribs(value_column, true)->SetReadOnly(true);
@@ -34,7 +34,7 @@ Watch_sheet::Watch_sheet(Basic_debug_session& session) : m_session(session) {
 }
 
 void Watch_sheet::fill() {
-  const auto& watches = m_session.watches();
+  const auto& watches = m_session.watches(m_list);
   clear_rows();
   insert_rows(0, static_cast<int>(watches.size()) + 1);
   for (std::size_t i = 0; i < watches.size(); ++i) {
@@ -55,16 +55,16 @@ int Watch_sheet::OnStopEdit(int x, int y, const variant& value) {
   if (x != expression_column || y < 1 || y > row_count()) return 0;
   const std::string expression = trimmed(text_of(value));
   const auto index = static_cast<std::size_t>(y - 1);
-  if (index >= m_session.watches().size()) {
+  if (index >= m_session.watches(m_list).size()) {
     if (expression.empty()) {
       fill();  // nothing typed into the blank row
       return 1;
     }
-    m_session.add_watch(expression);
+    m_session.add_watch(expression, m_list);
   } else if (expression.empty()) {
-    m_session.remove_watch(index);
+    m_session.remove_watch(index, m_list);
   } else {
-    m_session.edit_watch(index, expression);
+    m_session.edit_watch(index, expression, m_list);
   }
   changed();
   return 1;
@@ -72,7 +72,7 @@ int Watch_sheet::OnStopEdit(int x, int y, const variant& value) {
 
 int Watch_sheet::OnKeyDown(int, int y, int key, int mods) {
   if (key != delete_key || mods != 0 || y < 1) return 0;
-  if (!m_session.remove_watch(static_cast<std::size_t>(y - 1))) return 0;
+  if (!m_session.remove_watch(static_cast<std::size_t>(y - 1), m_list)) return 0;
   changed();
   return 1;
 }

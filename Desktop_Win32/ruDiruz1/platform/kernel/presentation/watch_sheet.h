@@ -6,6 +6,7 @@
 // again at once. The value column is read only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -19,7 +20,8 @@ public:
   enum : int { expression_column = 1, value_column = 2 };
   static constexpr std::uint32_t failed_colour = 0x0000C0;
 
-  explicit Watch_sheet(Basic_debug_session& session);
+  // Over one of the session's watch lists.
+  explicit Watch_sheet(Basic_debug_session& session, std::size_t list = 0);
 
   // The rows again from the session's watches.
   void fill();
@@ -32,6 +34,7 @@ public:
 private:
   void changed();
   Basic_debug_session& m_session;
+  std::size_t m_list;
 };
 
 }  // namespace kernel

@@ -1,4 +1,7 @@
 #include "shell/document/win/zerivid_doc.h"
+
+#include <optional>
+
 #include "controls/views/win/info_bar.h"
 #include "common/controls/win/file_dialogs.h"
 #include "charts/histogram/histogram_frame.h"
@@ -8,6 +11,11 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/basic/basic_debug_session.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "editor/text/basic_editor.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -535,4 +543,52 @@ void CZeriVidDoc::attach_debugger(Viz_interpreter& basic) {
     return item->get_property_str("Source");
   };
   m_debugger->open_source = [this](const std::string& module, int line) { return OpenModuleSource(module, line); };
+  // a command line of the debugger's immediate pane without a stop: over the
+  // focused item, what it changes committed at once (a later "?^" undoes it)
+  m_debugger->run_command = [this](const Immediate_line& line) {
+    Immediate_result result;
+    result.start = result.commit = result.end = CBasicEditor::immediate_ticks();
+    try {
+      run_command_line(line, result);
+    } catch (const std::exception& e) {
+      result.value = e.what();
+    }
+    result.end = CBasicEditor::immediate_ticks();
+    return result;
+  };
+}
+
+void CZeriVidDoc::run_command_line(const Immediate_line& line, Immediate_result& result) {
+  Viz_interpreter* interpreter = basic_interpreter();
+  if (!interpreter) return;
+  Viz_interpreter& basic = *interpreter;
+  {
+    Basic_object_binder* binder = basic.object_binder();
+    kernel::qItem* focused = kernel::focus_activator.current_item();
+    const basic_object_ref self = focused && binder ? binder->bind(*focused) : nullptr;
+    qThread* thread = m_services.store.main_thread();
+    const bool own_store = thread && m_services.store.bound_store() == &m_services.archive.store();
+    for (int i = 0; i < line.count; ++i) {
+      Store_vm vm(basic);
+      Store_vm_commander commander(vm);
+      basic_value value;
+      bool done = false;
+      {
+        std::optional<kernel::Store_write_scope> scope;
+        if (own_store) scope.emplace(*thread);
+        Basic_loop_bound bound(basic.runtime(), Basic_debug_session::evaluation_turns);
+        done = commander.evaluate_ui(value, line.statement, self, 0);
+      }
+      if (own_store && thread->open_change_count() > 0) {
+        result.commit = CBasicEditor::immediate_ticks();
+        thread->commit_transaction(true, false);
+      }
+      result.value = done ? debug_value_text(value) : commander.last_error();
+      if (!done) break;
+    }
+    if (own_store) {
+      for (int i = 0; i < line.undo; ++i) thread->undo();
+      for (int i = 0; i < line.redo; ++i) thread->redo();
+    }
+  }
 }

@@ -634,6 +634,8 @@ private:
   // editors stop there. Goes before the interpreter does.
   std::unique_ptr<CDebuggerWnd> m_debugger;
   void attach_debugger(Viz_interpreter& basic);
+  // A command line of the debugger's immediate pane without a stop.
+  void run_command_line(const Immediate_line& line, Immediate_result& result);
   Project_presentations m_presentations;
   CHistogramManager m_histograms;
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
