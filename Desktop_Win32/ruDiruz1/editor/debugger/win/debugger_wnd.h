@@ -58,7 +58,7 @@ public:
   static constexpr int watch_pages = 4;
   // Commands of the window's menu.
   struct Command {
-    static constexpr int watches = 33098, watches2 = 33187, call_stack = 33099, output = 33094, breakpoints = 33186,
+    static constexpr int watches = 33098, watches2 = 33169, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
                          hide = 33101;
   };
