@@ -165,6 +165,19 @@ TEST_F(Page_wizard, LabelsAndEditorsFillAColumnThenTheNext) {
   EXPECT_EQ(first->get_property_i32("PId"), 77);
 }
 
+// A row whose top equals the page's height stays in its column; only a greater one wraps.
+TEST_F(Page_wizard, ARowAtThePagesHeightStaysInItsColumn) {
+  host.area = {0, 0, 400, 207};
+  for (int i = 1; i <= 12; ++i) add("P" + std::to_string(i), Property_kind::i32);
+  generate_page_controls(host, doc, *shown, 77);
+  const std::vector<Element> made = elements();
+  ASSERT_EQ(made.size(), 24u);
+  EXPECT_EQ(made[20].x, 7);
+  EXPECT_EQ(made[20].y, 207);
+  EXPECT_EQ(made[22].x, 271);
+  EXPECT_EQ(made[22].y, 7);
+}
+
 TEST_F(Page_wizard, EachKindOfPropertyGetsItsEditor) {
   add("Items", Property_kind::collection, flag::on_pages, "PageControl");
   add("Owner", Property_kind::item_ref, flag::on_pages, "Owner");
