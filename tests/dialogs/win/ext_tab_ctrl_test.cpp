@@ -146,10 +146,12 @@ TEST_F(Ext_tab, WithoutStatisticsOrPersonalisationEveryPageShowsWithoutMarks) {
   EXPECT_FALSE(tabs().HasExtraTab());
   EXPECT_TRUE(no_close_button());
   // page commands do nothing, and the context menu offers none, only the setup
+  // (and the definition of the activity's page)
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  ASSERT_EQ(::GetMenuItemCount(menu), 1);
-  EXPECT_EQ(::GetMenuItemID(menu, 0), CVQPropertySheet::setup_command);
+  ASSERT_EQ(::GetMenuItemCount(menu), 2);
+  EXPECT_EQ(::GetMenuItemID(menu, 0), CEntityPropertySheet::edit_page_type_command);
+  EXPECT_EQ(::GetMenuItemID(menu, 1), CVQPropertySheet::setup_command) << "the setup stays last";
   ::DestroyMenu(menu);
   ASSERT_TRUE(tabs().IsPageCommand(9001));
   tabs().TogglePageByCommand(9001);
@@ -258,9 +260,10 @@ TEST_F(Ext_tab, ThePageMenuListsThePagesCheckedWhenShownAndItsCommandsToggleThem
   pump();
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  // the pages, a separator and the setup
-  ASSERT_EQ(::GetMenuItemCount(menu), 5);
-  EXPECT_EQ(::GetMenuItemID(menu, 4), CVQPropertySheet::setup_command);
+  // the pages, a separator, the definition of the activity's page and the setup
+  ASSERT_EQ(::GetMenuItemCount(menu), 6);
+  EXPECT_EQ(::GetMenuItemID(menu, 4), CEntityPropertySheet::edit_page_type_command);
+  EXPECT_EQ(::GetMenuItemID(menu, 5), CVQPropertySheet::setup_command);
   const struct {
     UINT id;
     const char* caption;

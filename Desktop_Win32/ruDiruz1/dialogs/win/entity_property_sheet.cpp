@@ -268,8 +268,10 @@ void CEntityPropertySheet::DoContextMenu(HMENU menu) {
   // the definition of the page shown, when the store has an item for it
   auto* page = dynamic_cast<CDynPropertyPage*>(m_tab.GetPage(m_tab.GetActiveIndex()));
   kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  // before the setup, which stays last
   if (page && store && find_page_type_item(*store, page->GetDefinitionId()))
-    ::AppendMenuA(menu, MF_STRING, edit_page_type_command, "Edit Page Type");
+    ::InsertMenuA(menu, CVQPropertySheet::setup_command, MF_BYCOMMAND | MF_STRING, edit_page_type_command,
+                  "Edit Page Type");
 }
 
 void CEntityPropertySheet::AddSetupPages(CModalSheet* sheet) {
