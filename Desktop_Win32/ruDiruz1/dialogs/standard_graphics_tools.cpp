@@ -1,5 +1,12 @@
 #include "dialogs/standard_graphics_tools.h"
 
+#include "dialogs/page_wizard.h"
+#include "dialogs/type_folders.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/graphics_manager.h"
 
 namespace {
@@ -49,4 +56,37 @@ int create_standard_graphics_tools(CGraphicsManager& manager) {
     manager.AddTool(new CMultiSelLargerTool(standard_tool::multi_larger));
   }
   return manager.SelectTool(standard_tool::pointer);
+}
+
+int CPageWizardTool::OnLButtonDown(std::int32_t /*x*/, std::int32_t /*y*/, bool /*physical*/) {
+  Page_wizard_host* host = find_page_wizard_host(GetArea());
+  if (!host) return 1;
+  Page_wizard_cell cell;
+  host->GetLongData(page_wizard_data::document, cell);
+  m_document = cell.document;
+  iType_folder_prompts* prompts = type_folder_prompts();
+  if (!m_document || !prompts) return 1;
+  const std::int32_t type_id = prompts->select_type(*m_document);
+  if (type_id < 0) return 1;
+  kernel::qStore* store = m_document->document_store();
+  const kernel::qType* type = store ? store->resources().find_type(type_id) : nullptr;
+  cell = Page_wizard_cell{};
+  if (!type || !host->GetLongData(page_wizard_data::page_id, cell)) return 1;
+  host->WaitCursor(true);
+  qThread* thread = kernel::current_calling_thread();
+  {
+    // the page's new elements are one undo step
+    kernel::Undo_section undo(thread);
+    try {
+      generate_page_controls(*host, *m_document, *type, cell.number);
+    } catch (const basic_exeption& e) {
+      // what was made stays; the designer still shows it
+      prompts->message(e.what());
+    }
+    if (thread && thread->store_state) thread->commit_transaction(true, false);
+  }
+  host->Run(page_wizard_data::designer_changed);
+  host->RefreshArea();
+  host->WaitCursor(false);
+  return 1;
 }

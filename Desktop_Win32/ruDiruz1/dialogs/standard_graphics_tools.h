@@ -13,10 +13,22 @@ class CGraphicsManager;
 
 inline constexpr std::int32_t page_wizard_tool_id = 61290;
 
-// The page designer's wizard: it places a page of controls in one step.
+class iStore_document;
+
+// The page designer's wizard: a click asks for a type and places a label and
+// an editor for each of its properties marked for pages (page_wizard.h).
 class CPageWizardTool : public CTool {
 public:
-  CPageWizardTool() : CTool(page_wizard_tool_id) {}
+  static constexpr std::uint32_t wizard_options = 253;
+  CPageWizardTool() : CTool(page_wizard_tool_id) { SetToolFlags(wizard_options); }
+  void OnSelect() override {}
+  // Always 1; the point is not used.
+  int OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
+  // The document of the last click; null before the first.
+  [[nodiscard]] iStore_document* document() const noexcept { return m_document; }
+
+private:
+  iStore_document* m_document = nullptr;
 };
 
 // Adds the set unless the manager holds it, then selects the pointer 60000;

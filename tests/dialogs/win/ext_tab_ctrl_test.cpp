@@ -34,6 +34,11 @@ using win_test::pump;
 class Bar_document : public dialog_test::Test_document {
 public:
   std::vector<Toolbar_record> table;
+  std::vector<std::string> shown;  // the items the document was asked to show
+  bool ShowItem(kernel::qItem& item) override {
+    shown.push_back(item.GetName());
+    return true;
+  }
   bool find_toolbar_record(Toolbar_record& record) const override {
     for (const Toolbar_record& r : table)
       if (r.id == record.id) {
@@ -141,10 +146,12 @@ TEST_F(Ext_tab, WithoutStatisticsOrPersonalisationEveryPageShowsWithoutMarks) {
   EXPECT_FALSE(tabs().HasExtraTab());
   EXPECT_TRUE(no_close_button());
   // page commands do nothing, and the context menu offers none, only the setup
+  // (and the definition of the activity's page)
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  ASSERT_EQ(::GetMenuItemCount(menu), 1);
-  EXPECT_EQ(::GetMenuItemID(menu, 0), CVQPropertySheet::setup_command);
+  ASSERT_EQ(::GetMenuItemCount(menu), 2);
+  EXPECT_EQ(::GetMenuItemID(menu, 0), CEntityPropertySheet::edit_page_type_command);
+  EXPECT_EQ(::GetMenuItemID(menu, 1), CVQPropertySheet::setup_command) << "the setup stays last";
   ::DestroyMenu(menu);
   ASSERT_TRUE(tabs().IsPageCommand(9001));
   tabs().TogglePageByCommand(9001);
@@ -181,6 +188,34 @@ TEST_F(Ext_tab, PagesWithoutARecordHideButTheFirstShowsWhenNoneWould) {
   pump();
   EXPECT_FALSE(tabs().HasHiddenPages());
   EXPECT_EQ(tab_count(), 3);
+}
+
+// The page shown has a definition item: the bar's menu offers it, and its
+// command has the document show that item; a page of no definition offers nothing.
+TEST_F(Ext_tab, EditPageTypeShowsTheDefinitionItemOfThePageShown) {
+  put_three();
+  auto* page = sheet->GetPage(tabs().GetActiveIndex());
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->GetDefinitionId(), 0) << "an activity's page has a definition";
+  HMENU menu = ::CreatePopupMenu();
+  sheet->DoContextMenu(menu);
+  char text[64]{};
+  EXPECT_GT(::GetMenuStringA(menu, CEntityPropertySheet::edit_page_type_command, text, sizeof text, MF_BYCOMMAND), 0);
+  EXPECT_STREQ(text, "Edit Page Type");
+  ::DestroyMenu(menu);
+  sheet->SendMessage(WM_COMMAND, CEntityPropertySheet::edit_page_type_command, 0);
+  EXPECT_EQ(document.shown, (std::vector<std::string>{"ActivityPageType"}));
+
+  // the road has no page of its own: nothing to offer
+  kernel::focus_activator.activated_item = road->GetId();
+  sheet->RefreshDynamicPages();
+  pump();
+  menu = ::CreatePopupMenu();
+  sheet->DoContextMenu(menu);
+  EXPECT_EQ(::GetMenuStringA(menu, CEntityPropertySheet::edit_page_type_command, text, sizeof text, MF_BYCOMMAND), 0);
+  ::DestroyMenu(menu);
+  sheet->SendMessage(WM_COMMAND, CEntityPropertySheet::edit_page_type_command, 0);
+  EXPECT_EQ(document.shown.size(), 1u);
 }
 
 TEST_F(Ext_tab, TheCloseButtonOfTheThirdTabHidesItsPageAndTheSecondBecomesActive) {
@@ -225,9 +260,10 @@ TEST_F(Ext_tab, ThePageMenuListsThePagesCheckedWhenShownAndItsCommandsToggleThem
   pump();
   HMENU menu = ::CreatePopupMenu();
   sheet->DoContextMenu(menu);
-  // the pages, a separator and the setup
-  ASSERT_EQ(::GetMenuItemCount(menu), 5);
-  EXPECT_EQ(::GetMenuItemID(menu, 4), CVQPropertySheet::setup_command);
+  // the pages, a separator, the definition of the activity's page and the setup
+  ASSERT_EQ(::GetMenuItemCount(menu), 6);
+  EXPECT_EQ(::GetMenuItemID(menu, 4), CEntityPropertySheet::edit_page_type_command);
+  EXPECT_EQ(::GetMenuItemID(menu, 5), CVQPropertySheet::setup_command);
   const struct {
     UINT id;
     const char* caption;
@@ -941,6 +977,29 @@ TEST_F(Tab_drag, ATabDraggedOntoAnotherBarMovesItsPageThereOnce) {
   drag(tab_centre(*sheet, 0), past_last_tab(*other));
   EXPECT_EQ(titles(*other), (std::vector<std::string>{"Dates", "General"})) << "no second copy";
   EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Notes"}));
+}
+
+// The tab control tells the bar a tab moved (message 0x11AC with its index):
+// its page follows the page of the tab before it, the first goes to the front.
+TEST_F(Tab_drag, ATabMovedFollowsThePageOfTheTabBeforeIt) {
+  // "Dates" hidden: the tabs show General and Notes
+  stats.SetPageInfo(static_cast<std::int32_t>(pages[0].number), 0, SPageStat{SPageStat::always_visible, 0, 0});
+  stats.SetPageInfo(static_cast<std::int32_t>(pages[2].number), 0, SPageStat{SPageStat::always_visible, 0, 0});
+  sheet->SetStatistics(&stats);
+  pump();
+  ASSERT_EQ(sheet->PageOfTab(1), pages[2]);
+  EXPECT_EQ(::SendMessageA(sheet->m_hWnd, CEntityPropertySheet::tab_moved_message, 1, 0), 0);
+  pump();
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes", "Dates"})) << "right after General";
+  ::SendMessageA(sheet->m_hWnd, CEntityPropertySheet::tab_moved_message, 0, 0);
+  pump();
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes", "Dates"})) << "the first stays first";
+  ::SendMessageA(sheet->m_hWnd, CEntityPropertySheet::tab_moved_message, 1, 0);
+  pump();
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes", "Dates"}));
+  ::SendMessageA(sheet->m_hWnd, CEntityPropertySheet::tab_moved_message, 7, 0);
+  pump();
+  EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes", "Dates"})) << "no such tab";
 }
 
 }  // namespace

@@ -385,4 +385,28 @@ TEST(Type_folder_dialogs, WithoutTypesOrSelectionOkAnswersNone) {
   EXPECT_EQ(dialog.GetSelectedTypeId(), -1);
 }
 
+// The upgrade's progress window: modeless, titled, its bar over the steps set
+// before it was made, one step at a time; deleting it takes the window away.
+TEST(Upgrade_progress, TheBarRunsOverTheStepsAndTheWindowGoesWithTheObject) {
+  auto progress = std::make_unique<CUpgradeRepProgress>();
+  progress->m_nSteps = 3;
+  ASSERT_TRUE(progress->CreateModeless());
+  const HWND window = progress->m_hWnd;
+  char title[64]{};
+  ::GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Upgrading Repositories");
+  const HWND bar = ::GetDlgItem(window, IDC_UPGRADE_PROGRESS);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(::SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 3);
+  EXPECT_EQ(progress->position(), 0);
+  progress->Step();
+  progress->Step();
+  EXPECT_EQ(progress->position(), 2);
+  progress->Step();
+  progress->Step();
+  EXPECT_EQ(progress->position(), 3) << "not past its end";
+  progress.reset();
+  EXPECT_FALSE(::IsWindow(window));
+}
+
 }  // namespace

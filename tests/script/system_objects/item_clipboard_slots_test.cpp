@@ -110,4 +110,52 @@ TEST_F(Item_clipboard_slots, SelectAllSelectsEveryShapeOfTheFocusedAreaOnly) {
   EXPECT_EQ(focused.GetSelectionCount(), 3u) << "a shape is selected once";
 }
 
+// A contract stub from Basic: appended after the type item's invariants, never
+// before them; a type item without invariants, an unknown type and a type item
+// of a repository (its edit right not held, nor given) change nothing.
+TEST(Invariant_stub, AppendedToTheTypeItemsInvariantsWhenItMayBeEdited) {
+  kernel::qStore store;
+  kernel::Store_layer base;
+  base.name = "base.vsr";
+  const std::uint32_t repository = store.add_layer(base);
+  auto& r = store.resources();
+  kernel::qType* types = r.add_type(3, "sysEntityType", "", 0);
+  types->add_property({"TypeName", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
+  types->add_property({"Invariants", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
+  kernel::qType* bare = r.add_type(4, "sysBareType", "", 0);
+  bare->add_property({"TypeName", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
+  std::int32_t id = 10;
+  for (const char* name : {"Task", "Crew", "Plain"}) ASSERT_NE(r.add_type(id++, name, "", 0), nullptr);
+  kernel::qItem* task = store.create_item(*types, "TaskType");
+  store.set_property(*task, "TypeName", kernel::Property_value(std::string("Task")));
+  store.set_property(*task, "Invariants", kernel::Property_value(std::string("inv: self.Duration >= 0")));
+  kernel::qItem* crew = store.create_item(*types, "CrewType", repository);
+  ASSERT_NE(crew, nullptr);
+  store.set_property(*crew, "TypeName", kernel::Property_value(std::string("Crew")));
+  store.layer(repository).read_only = true;
+  kernel::Store_server server;
+  kernel_test::serve_on_this_thread(server, store);
+  Basic_sensor_evaluator basic(store);
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  add_item_clipboard_system_slots(*system);
+  install_system_object(system);
+  set_thread_interpreter(&basic.interpreter());
+
+  EXPECT_TRUE(ensure_item_editable(*task));
+  EXPECT_FALSE(ensure_item_editable(*crew)) << "a repository's item";
+  (void)basic.interpreter().Evaluate("system.AddInvariantStub(\"Task\", \"Start\")");
+  EXPECT_EQ(task->get_property_str("Invariants"),
+            "inv: self.Duration >= 0\n\ncontext Task::Start()\npre:  'TO DO: type precondition here\n"
+            "post: 'TO DO: type postcondition here\n\n");
+  (void)basic.interpreter().Evaluate("system.AddInvariantStub(\"Crew\", \"Start\")");
+  EXPECT_EQ(crew->get_property_str("Invariants"), "");
+  (void)basic.interpreter().Evaluate("system.AddInvariantStub(\"Plain\", \"Start\")");
+  (void)basic.interpreter().Evaluate("system.AddInvariantStub(\"Nothing\", \"Start\")");
+  (void)basic.interpreter().Evaluate("system.TouchAccountType(5)");
+
+  set_thread_interpreter(nullptr);
+  install_system_object(nullptr);
+  kernel_test::stop_serving(server);
+}
+
 }  // namespace

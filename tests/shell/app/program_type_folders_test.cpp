@@ -220,4 +220,71 @@ TEST_F(KavraTypeFolders, AddTypeFromTheFoldersMenuAddsTheTypeClickedInTheList) {
   EXPECT_EQ(stored[0].second, (std::vector<std::int32_t>{100, 210}));
 }
 
+// The sample's Ctrl+Shift+G opens the page designer of its resource page; a
+// click on the page asks for a type, and "Resource" chosen places a label and
+// an editor for each of its six paged properties, which the save keeps.
+TEST_F(KavraTypeFolders, ThePageDesignerPlacesTheTypeChosenAfterAClick) {
+  const std::string project = sample_copy("designed.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  HWND tree = frame ? find_descendant(frame, "SysTreeView32") : nullptr;
+  ASSERT_NE(tree, nullptr);
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  ASSERT_TRUE(wait_trace("idle:"));
+  RECT box{};
+  ::GetWindowRect(tree, &box);
+  click_screen({box.left + 10, box.bottom - 10});
+  press({VK_CONTROL, VK_SHIFT, 'G'});
+  HWND designer = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    designer = p.find_window("KavraPageDesigner");
+    return designer && ::IsWindowVisible(designer);
+  })) << trace_text();
+  char caption[64]{};
+  ::GetWindowTextA(designer, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Page Designer - Resource page");
+
+  ::SetForegroundWindow(designer);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == designer; }));
+  RECT page{};
+  ::GetWindowRect(designer, &page);
+  click_screen({(page.left + page.right) / 2, (page.top + page.bottom) / 2});
+  HWND dialog = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    dialog = p.find_window("#32770");
+    return dialog && ::IsWindowVisible(dialog);
+  })) << "no type list";
+  HWND list = ::GetDlgItem(dialog, 1002);
+  ASSERT_NE(list, nullptr);
+  const LRESULT resource =
+      ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Resource"));
+  ASSERT_NE(resource, LB_ERR);
+  ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(resource), 0);
+  RECT row{};
+  ASSERT_NE(::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(resource), reinterpret_cast<LPARAM>(&row)),
+            LB_ERR);
+  ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&row), 2);
+  ::SetForegroundWindow(dialog);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == dialog; }));
+  click_screen({row.left + 10, (row.top + row.bottom) / 2});
+  ASSERT_TRUE(wait_until([&] { return ::SendMessageA(list, LB_GETCURSEL, 0, 0) == resource; }));
+  press({VK_RETURN});
+  ASSERT_TRUE(wait_until([&] { return !::IsWindow(dialog); }));
+
+  ::SendMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  close_and_wait(p);
+  kernel::Store_archive archive;
+  ASSERT_EQ(archive.open(project, bin_folder(), 0), kernel::open_loaded);
+  const kernel::qItem* designed = archive.store().GetQItem("ResourcePageDesign");
+  ASSERT_NE(designed, nullptr);
+  const kernel::qCollection* controls = designed->get_collection("Controls");
+  ASSERT_NE(controls, nullptr);
+  ASSERT_EQ(controls->GetItemsNo(), 12);
+  EXPECT_EQ(controls->GetItemAtPos(0)->get_property_str("ControlName"), "Name");
+  EXPECT_EQ(controls->GetItemAtPos(11)->get_property_str("SourceData"), "self.Calendar.Name");
+}
+
 }  // namespace

@@ -79,6 +79,15 @@ public:
   void destroy_window() override { log.push_back("destroy"); }
 };
 
+// Under the desktop list a project window loses its caption and its boxes, and keeps the rest.
+TEST(Child_frame_style, TheDesktopListTakesTheCaptionAndItsBoxes) {
+  const unsigned long overlapped = 0x00CF0000ul | 0x40000000ul | 0x10000000ul;  // WS_OVERLAPPEDWINDOW | WS_CHILD | WS_VISIBLE
+  EXPECT_EQ(child_frame_style(overlapped, false), overlapped);
+  EXPECT_EQ(child_frame_style(overlapped, true), 0x000C0000ul | 0x40000000ul | 0x10000000ul)
+      << "the sizing frame and the system menu stay";
+  EXPECT_EQ(child_frame_style(0, true), 0ul);
+}
+
 TEST(FrameClose, Sequences) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/page_auto_hide.h"
 
 #include "platform/kernel/binding/store_document.h"
@@ -13,6 +14,8 @@ IMPLEMENT_DYNAMIC(CEntityPropertySheet, CVQPropertySheet)
 BEGIN_MESSAGE_MAP(CEntityPropertySheet, CVQPropertySheet)
 ON_WM_CONTEXTMENU()
 ON_COMMAND(8100, OnHideCommonPage)
+ON_COMMAND(CEntityPropertySheet::edit_page_type_command, OnEditPageType)
+ON_MESSAGE(CEntityPropertySheet::tab_moved_message, OnTabMovedMessage)
 ON_COMMAND(CVQPropertySheet::setup_command, OnSetup)
 END_MESSAGE_MAP()
 
@@ -88,17 +91,43 @@ int CEntityPropertySheet::RemoveUserPage(kernel::Item_id page) {
   return index;
 }
 
+kernel::Item_id CEntityPropertySheet::PageOfTab(int tab) const {
+  // the page of a tab, as the store item its record names
+  const std::int32_t number = m_extTab.PageIdOf(m_tab.Tab2Page(tab));
+  if (number <= 0) return {};
+  for (const kernel::Item_id& id : GetUserPages())
+    if (static_cast<std::int32_t>(id.number) == number) return id;
+  return {};
+}
+
+void CEntityPropertySheet::OnTabMoved(int tab) {
+  const kernel::Item_id moved = PageOfTab(tab);
+  if (moved.is_null()) return;
+  std::vector<kernel::Item_id> pages = GetUserPages();
+  std::erase(pages, moved);
+  const kernel::Item_id before = tab > 0 ? PageOfTab(tab - 1) : kernel::Item_id{};
+  auto at = before.is_null() ? pages.end() : std::find(pages.begin(), pages.end(), before);
+  pages.insert(at == pages.end() ? pages.begin() : at + 1, moved);
+  StoreUserPages(pages);
+  RebuildPages();
+}
+
+LRESULT CEntityPropertySheet::OnTabMovedMessage(WPARAM wParam, LPARAM) {
+  OnTabMoved(static_cast<int>(wParam));
+  return 0;
+}
+
+void CEntityPropertySheet::OnEditPageType() {
+  auto* page = dynamic_cast<CDynPropertyPage*>(m_tab.GetPage(m_tab.GetActiveIndex()));
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  if (!page || !store) return;
+  if (kernel::qItem* item = find_page_type_item(*store, page->GetDefinitionId())) m_pDocument->ShowItem(*item);
+}
+
 void CEntityPropertySheet::OnPageDropped(const Tab_drop& drop) {
   auto* source = drop.source ? DYNAMIC_DOWNCAST(CEntityPropertySheet, drop.source->GetParent()) : nullptr;
   if (!source || drop.target != &m_extTab) return;
-  // the page of a tab, as the store item its record names
-  const auto page_of_tab = [](CEntityPropertySheet& sheet, int tab) -> kernel::Item_id {
-    const std::int32_t number = sheet.m_extTab.PageIdOf(sheet.m_tab.Tab2Page(tab));
-    if (number <= 0) return {};
-    for (const kernel::Item_id& id : sheet.GetUserPages())
-      if (static_cast<std::int32_t>(id.number) == number) return id;
-    return {};
-  };
+  const auto page_of_tab = [](CEntityPropertySheet& sheet, int tab) { return sheet.PageOfTab(tab); };
   const kernel::Item_id dragged = page_of_tab(*source, drop.source_tab);
   if (dragged.is_null()) return;
   const kernel::Item_id before = page_of_tab(*this, drop.target_tab);
@@ -234,7 +263,16 @@ BOOL CEntityPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHA
   return CVQPropertySheet::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CEntityPropertySheet::DoContextMenu(HMENU menu) { CVQPropertySheet::DoContextMenu(menu); }
+void CEntityPropertySheet::DoContextMenu(HMENU menu) {
+  CVQPropertySheet::DoContextMenu(menu);
+  // the definition of the page shown, when the store has an item for it
+  auto* page = dynamic_cast<CDynPropertyPage*>(m_tab.GetPage(m_tab.GetActiveIndex()));
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  // before the setup, which stays last
+  if (page && store && find_page_type_item(*store, page->GetDefinitionId()))
+    ::InsertMenuA(menu, CVQPropertySheet::setup_command, MF_BYCOMMAND | MF_STRING, edit_page_type_command,
+                  "Edit Page Type");
+}
 
 void CEntityPropertySheet::AddSetupPages(CModalSheet* sheet) {
   m_setupPages.clear();

@@ -86,7 +86,8 @@ public:
 
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnCloseMark() override;
-  // The items of the sheet's context menu: its tab control's pages and the setup.
+  // The items of the sheet's context menu: its tab control's pages, the setup and, when the
+  // page shown has a definition item, "Edit Page Type" (8101).
   void DoContextMenu(HMENU menu) override;
   // The number that selects the sheet's page statistics; 100 gives its
   // setup the "Auto hide" page.
@@ -116,6 +117,15 @@ public:
   // tabs (its tab count: at the end): the page moves there; from another
   // sheet it is added here unless this sheet has it, and leaves that sheet.
   void OnPageDropped(const Tab_drop& drop);
+  // The tab control moved a tab to an index: its page follows the page of the
+  // tab before it (the first goes to the front), in the record too.
+  static constexpr UINT tab_moved_message = WM_USER + 3500;
+  void OnTabMoved(int tab);
+  // The active page's definition item ("PageType") shown by the document.
+  static constexpr UINT edit_page_type_command = 8101;
+  void OnEditPageType();
+  // The page item that a tab of the sheet shows; null when none.
+  [[nodiscard]] kernel::Item_id PageOfTab(int tab) const;
 
   Toolbar_record m_record;
 
@@ -123,6 +133,7 @@ protected:
   afx_msg void OnContextMenu(CWnd* window, CPoint point);
   afx_msg void OnHideCommonPage();
   afx_msg void OnSetup();
+  afx_msg LRESULT OnTabMovedMessage(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:

@@ -30,6 +30,36 @@ void CAddModifyDlg::OnOK() {
   CDialog::OnOK();
 }
 
+// --- CUpgradeRepProgress ---
+
+CUpgradeRepProgress::~CUpgradeRepProgress() {
+  if (m_progress.m_hWnd) m_progress.UnsubclassWindow();
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CUpgradeRepProgress::CreateModeless() {
+  m_template = std::make_unique<Dialog_template>("Upgrading Repositories", 200, 50,
+                                                 DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  m_template->add("STATIC", "Copying velorWORK...", 0xFFFF, 7, 7, 186, 8, SS_LEFT);
+  m_template->add("msctls_progress32", "", IDC_UPGRADE_PROGRESS, 7, 20, 186, 12, WS_BORDER);
+  return CreateIndirect(m_template->get(), m_pParentWnd);
+}
+
+BOOL CUpgradeRepProgress::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CenterWindow();
+  m_progress.SubclassWindow(::GetDlgItem(m_hWnd, IDC_UPGRADE_PROGRESS));
+  m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nSteps));
+  m_progress.SetPos(0);
+  return TRUE;
+}
+
+void CUpgradeRepProgress::Step() {
+  if (m_progress.m_hWnd) m_progress.SetPos(m_progress.GetPos() + 1);
+}
+
+int CUpgradeRepProgress::position() const { return m_progress.m_hWnd ? m_progress.GetPos() : 0; }
+
 // --- CTypeSelectingDlg ---
 
 BEGIN_MESSAGE_MAP(CTypeSelectingDlg, CVQDialog)

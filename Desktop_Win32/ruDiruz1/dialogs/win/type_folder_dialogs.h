@@ -60,5 +60,29 @@ private:
   std::unique_ptr<Dialog_template> m_template;
 };
 
+inline constexpr UINT upgrade_progress_template = 101;
+inline constexpr int IDC_UPGRADE_PROGRESS = 1000;
+
+// The modeless window shown while the repositories of a project are written
+// again: the caller sets the step count, makes it (CreateModeless), steps it
+// after each finished step and deletes it at the end.
+class CUpgradeRepProgress : public CDialog {
+public:
+  explicit CUpgradeRepProgress(CWnd* parent = nullptr) : CDialog(upgrade_progress_template, parent) {}
+  ~CUpgradeRepProgress() override;
+  BOOL CreateModeless();
+  // The bar moves on by one.
+  void Step();
+  [[nodiscard]] int position() const;
+  std::uint16_t m_nSteps = 0;
+
+protected:
+  BOOL OnInitDialog() override;
+
+private:
+  CProgressCtrl m_progress;
+  std::unique_ptr<Dialog_template> m_template;
+};
+
 // The folders' prompts through these dialogs and the message box.
 [[nodiscard]] iType_folder_prompts& type_folder_dialog_prompts();

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 
 namespace {
 CEntityDocItem::Menu_filler g_menu_filler = nullptr;
@@ -70,6 +71,14 @@ std::shared_ptr<Doc_item> CEntityDocItem::CreateItemCommunicator(kernel::qItem* 
 }
 
 void CEntityDocItem::SetMenuFiller(Menu_filler filler) noexcept { g_menu_filler = filler; }
+
+bool CEntityDocItem::OnLongData(std::int32_t id, Fit_long_data& out) {
+  if (id != fit_code::edit_right_held) return false;
+  const kernel::qItem* item = GetQItem();
+  if (!item) return false;
+  out.number = item->store().layer(item->GetId().origin).read_only ? 0 : 1;
+  return true;
+}
 
 bool CEntityDocItem::OnServerCall(Fit_call& call) {
   if (call.code != fit_code::call_build_menu || call.a != 1 || !call.menu || !g_menu_filler) return false;

@@ -41,6 +41,9 @@ public:
 
 protected:
   bool OnServerCall(Fit_call& call) override;
+  // The edit right is held (fit_code::edit_right_held) for an item of a
+  // layer that may be written; an item of a repository's does not hold it.
+  bool OnLongData(std::int32_t id, Fit_long_data& out) override;
 
 private:
   kernel::qStore* m_store;  // compared, never used once the item is gone

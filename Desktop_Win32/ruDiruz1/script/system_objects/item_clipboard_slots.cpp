@@ -7,8 +7,12 @@
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/object_model/type_item.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/entity_clipboard.h"
 
 namespace {
@@ -35,7 +39,37 @@ void raise_unless(bool ok, const std::string& error) {
   if (!ok) throw_basic_exeption(error);
 }
 
+kernel::qStore* current_store() {
+  Viz_interpreter* basic = thread_interpreter();
+  auto* host = basic ? dynamic_cast<kernel::Basic_store*>(basic->object_binder()) : nullptr;
+  return host ? &host->store() : nullptr;
+}
+
 }  // namespace
+
+std::string invariant_stub(std::string_view type, std::string_view operation) {
+  return "\n\ncontext " + std::string(type) + "::" + std::string(operation) +
+         "()\npre:  'TO DO: type precondition here\npost: 'TO DO: type postcondition here\n\n";
+}
+
+bool ensure_item_editable(kernel::qItem& item) {
+  counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(item.store(), item);
+  CFitClient asking;
+  asking.link(communicator.get(), 0, 0);
+  Fit_long_data held;
+  bool editable = false;
+  if (asking.GetLongData(fit_code::edit_right_held, held)) {
+    if (held.number != 0) {
+      editable = true;
+    } else {
+      Fit_call call;
+      call.code = fit_code::call_edit_right;
+      editable = asking.CallServer(call) && call.result == 0;
+    }
+  }
+  asking.link(nullptr, 0, 0);
+  return editable;
+}
 
 void add_item_clipboard_system_slots(kernel::iSystem_ext& system) {
   system.add_slot("CopyItem", [](Slot_arguments& a) {
@@ -66,6 +100,21 @@ void add_item_clipboard_system_slots(kernel::iSystem_ext& system) {
     Viz_interpreter* basic = thread_interpreter();
     if (pasted.size() != 1 || !basic || !basic->object_binder()) return basic_value::nothing();
     return basic_value::from_object(basic->object_binder()->bind(*pasted.front()));
+  });
+  system.add_slot("AddInvariantStub", [](Slot_arguments& a) {
+    kernel::qStore* store = current_store();
+    const std::string type_name = a.text(0);
+    const kernel::qType* type = store ? store->GetEntityType(type_name) : nullptr;
+    kernel::qItem* type_item = type ? kernel::find_type_item(*store, *type) : nullptr;
+    if (!type_item || type_item->GetType().get_property_index("Invariants") < 0) return basic_value();
+    const std::string text = type_item->get_property_str("Invariants") + invariant_stub(type->GetName(), a.text(1));
+    if (ensure_item_editable(*type_item)) store->set_property(*type_item, "Invariants", kernel::Property_value(text));
+    return basic_value();
+  });
+  system.add_slot("TouchAccountType", [](Slot_arguments& a) {
+    if (kernel::qItem* item = item_of(object_arg(a, 0)); item && item->GetType().get_property_index("AccountTypeKey") >= 0)
+      (void)item->get_property_i32("AccountTypeKey");
+    return basic_value();
   });
   system.add_slot("SelectAllInFocusedArea", [](Slot_arguments&) {
     if (CDrawArea* area = GetFocusedArea()) area->SelectAll(true);

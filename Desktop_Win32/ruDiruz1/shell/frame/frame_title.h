@@ -30,3 +30,10 @@ struct Frame_title_input {
 // character's start), then " - " and the explorer's caption when the caption
 // holds more than blanks.
 [[nodiscard]] std::string child_title_text(std::string title, const std::string& caption);
+
+// A project window's style: under the desktop list it has no caption, no
+// minimize and no maximize box (it is one entry of the list).
+inline constexpr unsigned long desktop_list_removed_styles = 0x00C30000ul;
+[[nodiscard]] constexpr unsigned long child_frame_style(unsigned long style, bool desktop_list) noexcept {
+  return desktop_list ? style & ~desktop_list_removed_styles : style;
+}

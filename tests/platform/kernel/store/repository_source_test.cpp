@@ -66,6 +66,33 @@ TEST(RepositorySource, CompilesTypesItemsModulesAndForwardReferences) {
   EXPECT_EQ(store.GetQItem("Nav")->get_property_str("Source"), "Sub sys_OnGotoItem(item)\nEnd Sub\n");
 }
 
+// "paged" marks a property for generated pages, after its kind, type or default.
+TEST(RepositorySource, PagedPropertiesAreMarkedForGeneratedPages) {
+  const char* text = R"(store repository "paged.vsr"
+type Crew 7
+  property Name string paged
+  property Size i32 = 4 paged
+  property Lead ref Crew paged
+  property Note string
+end
+)";
+  qStore store;
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, text, "paged.kvs", error)) << error;
+  const qType* crew = store.GetEntityType("Crew");
+  ASSERT_NE(crew, nullptr);
+  for (const char* name : {"Name", "Size", "Lead"})
+    EXPECT_NE(crew->property(static_cast<std::size_t>(crew->get_property_index(name))).flags & property_flag::on_pages,
+              0u)
+        << name;
+  EXPECT_EQ(crew->property(static_cast<std::size_t>(crew->get_property_index("Note"))).flags, 0u);
+  EXPECT_EQ(crew->property(static_cast<std::size_t>(crew->get_property_index("Size"))).default_value,
+            Property_value(std::int32_t{4}));
+  qStore bad;
+  EXPECT_FALSE(compile_source(bad, 0, "store repository \"x.vsr\"\ntype T 9\n  property A string paged more\nend\n",
+                              "x.kvs", error));
+}
+
 TEST(RepositorySource, DatesMatchTheOleDayCount) {
   double d;
   ASSERT_TRUE(civil_to_days(1899, 12, 30, 0, 0, d));

@@ -34,6 +34,7 @@ struct Property_def {
 
 // Flags of a property definition.
 namespace property_flag {
+inline constexpr std::uint32_t on_pages = 0x01;      // given a label and an editor on generated pages
 inline constexpr std::uint32_t none_allowed = 0x10;  // a reference that may refer to no item
 }  // namespace property_flag
 

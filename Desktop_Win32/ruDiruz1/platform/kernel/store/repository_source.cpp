@@ -268,6 +268,8 @@ public:
           if (!parse_value(l, def.kind, n, def.default_value, refs)) return false;
           if (!refs.empty() && !(refs.size() == 1 && refs[0].empty())) return fail(n, "a default cannot name items");
         }
+        // "paged": the property gets a label and an editor on generated pages
+        if (l.accept_word("paged")) def.flags |= property_flag::on_pages;
         if (!l.at_end()) return fail(n, "text after the property");
         std::string pname = def.name;
         if (!type->add_property(std::move(def))) return fail(n, "property \"" + pname + "\" is defined twice");

@@ -10,6 +10,7 @@
 #include "assistance/process_monitor.h"
 #include "common/controls/win/file_dialogs.h"
 #include "dialogs/win/property_explorer.h"
+#include "dialogs/win/type_folder_dialogs.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/app/app_rules.h"
@@ -104,11 +105,17 @@ CDocument* CZeriVidApp::OpenWithRepositoryUpgrade(LPCSTR lpszFileName) {
     // Every repository of the project is written again in this program's format.
     const auto repositories = Services().archive.store().layer_count();
     status_progress_start(" ", 0, static_cast<int>(repositories) * 3, 1);
+    // a step of the upgrade window for each repository
+    auto progress = std::make_unique<CUpgradeRepProgress>(m_pMainWnd);
+    progress->m_nSteps = static_cast<std::uint16_t>(repositories > 1 ? repositories - 1 : 0);
+    if (!progress->CreateModeless()) progress.reset();
     for (std::uint32_t layer = 1; layer < repositories; ++layer) {
       status_progress_step(-1, "");
       status_progress_step(-1, "");
       status_progress_step(-1, "");
+      if (progress) progress->Step();
     }
+    progress.reset();
     status_progress_end();
   }
   m_bUpgrade = FALSE;

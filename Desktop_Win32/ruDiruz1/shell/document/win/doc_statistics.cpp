@@ -7,6 +7,7 @@
 
 #include "assistance/user_informer.h"
 #include "controls/views/win/info_bar.h"
+#include "dialogs/win/page_designer.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -306,4 +307,5 @@ void add_document_system_slots(kernel::iSystem_ext& system) {
     return doc ? doc->RunDeveloperDialog(name, caption, item, resizable, maximized, options) : 0;
   };
   add_dialog_system_slots(system, std::move(dialogs));
+  add_page_designer_system_slots(system, []() -> iStore_document* { return current_thread_document(); });
 }

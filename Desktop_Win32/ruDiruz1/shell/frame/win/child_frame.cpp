@@ -6,6 +6,7 @@
 #include "shell/frame/frame_title.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/win/main_frame.h"
+#include "shell/resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidChildFrame, CMDIChildWnd)
 
@@ -19,7 +20,43 @@ CZeriVidChildFrame::~CZeriVidChildFrame() = default;
 
 BEGIN_MESSAGE_MAP(CZeriVidChildFrame, CMDIChildWnd)
 ON_WM_CLOSE()
+ON_MESSAGE(WM_PAINT, OnPaintMessage)
+ON_MESSAGE(WM_NCPAINT, OnNcPaintMessage)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMessage)
 END_MESSAGE_MAP()
+
+BOOL CZeriVidChildFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+  const BOOL result = CMDIChildWnd::PreCreateWindow(cs);
+  cs.style = static_cast<LONG>(child_frame_style(static_cast<unsigned long>(cs.style), desktop_manager.IsEnabled()));
+  return result;
+}
+
+LRESULT CZeriVidChildFrame::OnPaintMessage(WPARAM wParam, LPARAM lParam) {
+  if (!m_bSuppressPaint) return Default();
+  // validated, so that the paint does not come back at once
+  ::ValidateRect(m_hWnd, nullptr);
+  return 0;
+}
+
+LRESULT CZeriVidChildFrame::OnNcPaintMessage(WPARAM wParam, LPARAM lParam) {
+  return m_bSuppressPaint ? 0 : Default();
+}
+
+LRESULT CZeriVidChildFrame::OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam) {
+  auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+  HWND client = ::GetParent(m_hWnd);
+  if (desktop_manager.IsEnabled() && position && client && !(position->flags & SWP_NOSIZE) &&
+      (GetStyle() & WS_MAXIMIZE)) {
+    RECT r{};
+    ::GetClientRect(client, &r);
+    ::AdjustWindowRectEx(&r, GetStyle(), FALSE, GetExStyle());
+    position->x = r.left;
+    position->y = r.top;
+    position->cx = r.right - r.left;
+    position->cy = r.bottom - r.top;
+  }
+  return Default();
+}
 
 void CZeriVidChildFrame::OnClose() {
   // the desktop list closes its current entry; the frame stays
@@ -66,6 +103,14 @@ void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     SetCaptionText("");
   else if (pDoc)
     SetCaptionText(document_caption(std::string(pDoc->GetTitle()), pDoc->IsModified() != FALSE).c_str());
+  // the document's icon, else the program's for a window without one
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc);
+  HICON icon = doc && doc->GetAppIcon() ? doc->GetAppIcon()
+                                        : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_NO_DOCUMENT));
+  if (icon && m_hWnd) {
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  }
   if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
 }
 

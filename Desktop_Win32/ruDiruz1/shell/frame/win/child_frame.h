@@ -20,6 +20,11 @@ public:
   [[nodiscard]] bool IsActivationDeferred() const override { return m_bDeferActivation; }
   void ApplyDeferredActivation() override { CMDIChildWnd::ActivateFrame(m_nDeferredShow); }
   void RestorePlacement() {}
+  // While set the frame paints nothing (its window and frame are left as they are).
+  void SetSuppressPaint(bool suppress) noexcept { m_bSuppressPaint = suppress; }
+  [[nodiscard]] bool IsPaintSuppressed() const noexcept { return m_bSuppressPaint; }
+  // Under the desktop list the frame has no caption bar nor its boxes.
+  BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
   void BeginUpdate() {}
   void EndUpdate() {}
   // The active document's title (or the frame's) with the explorer's caption.
@@ -35,6 +40,10 @@ protected:
   void FitIntoClient();
   // Closing the window of a project document closes the project with it.
   afx_msg void OnClose();
+  afx_msg LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
+  // Maximized under the desktop list it keeps the MDI client's size.
+  afx_msg LRESULT OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 public:
@@ -44,6 +53,7 @@ public:
 private:
   std::unique_ptr<CVQPropertyExplorer> m_explorer;
   bool m_bDeferActivation = false;
+  bool m_bSuppressPaint = false;
   int m_nDeferredShow = -1;
 };
 
