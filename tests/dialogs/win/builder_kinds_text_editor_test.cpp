@@ -43,6 +43,12 @@ public:
   std::int64_t answer = 0;
 
 protected:
+  // the right is not held here: each change is asked for
+  bool OnLongData(std::int32_t id, Fit_long_data& out) override {
+    if (id != CVQEditTextCtrl::edit_right_held_query) return false;
+    out.number = 0;
+    return true;
+  }
   bool OnServerCall(Fit_call& call) override {
     if (call.code != CVQEditTextCtrl::edit_right_call) return false;
     ++asked;

@@ -998,11 +998,12 @@ TEST_F(Document_edit, TheBuildOutputShowsOnAVisibleUserBarsPageInPlace) {
 // marked by the developer flag shows it even so.
 TEST_F(Document_edit, TestsMenuItemsWithNothingBehindThemAreDisabled) {
   for (UINT id : {UINT{ID_OPEN_DATABASE}, UINT{ID_DEVELOPER_UNUSED}, UINT{ID_DEBUG_MODE}, UINT{ID_LOG_SETTINGS},
-                  UINT{ID_DEVELOPER_FLAG_CLEAR}, UINT{ID_BREAK_ON_READ_ACCESS_DENIED}, UINT{ID_SHOW_LINKING_ERRORS},
-                  UINT{ID_DEVELOPER_FLAG_MARK}}) {
+                  UINT{ID_DEVELOPER_FLAG_CLEAR}, UINT{ID_BREAK_ON_READ_ACCESS_DENIED}, UINT{ID_DEVELOPER_FLAG_MARK}}) {
     EXPECT_FALSE(menu_state(id).enabled) << id;
     EXPECT_FALSE(command(id)) << id;
   }
+  // the linking errors have a handler, but nothing to report in the sample
+  EXPECT_FALSE(menu_state(ID_SHOW_LINKING_ERRORS).enabled);
   EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 0);
   doc.SetDeveloperState(CZeriVidDoc::developer_flag_mark, true);
   EXPECT_EQ(menu_state(ID_DEVELOPER_FLAG_MARK).checked, 1);
