@@ -422,6 +422,11 @@ std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructi
       load_named_copy(header, library, component_kind::auto_collector, key.tree_key, name));
 }
 
+void refresh_named_auto_collector_instructions(Presentation_header& header, const Auto_collector_instructions& current,
+                                               const std::string& name) {
+  store_named_copy(header, current, name, is_initial_name(name));
+}
+
 Preset_key Preset_key::from_text(const std::string& text) {
   const std::size_t slash = text.find('/');
   Preset_key key;

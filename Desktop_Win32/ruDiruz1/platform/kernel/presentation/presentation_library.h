@@ -570,6 +570,11 @@ bool store_named_copy(Presentation_header& header, const Presentation_component&
 [[nodiscard]] std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructions(
     Presentation_header& header, const Presentation_library* library, const Collector_key& key,
     const std::string& name);
+// Replaces the instructions saved under the name with a copy of `current`
+// (the base version too for "Initial"), as a preset switch does when the saved
+// ones are of another form than the current one.
+void refresh_named_auto_collector_instructions(Presentation_header& header, const Auto_collector_instructions& current,
+                                               const std::string& name);
 
 // A named preset: the columns, and with them the tree's collection
 // instructions and the general settings (each when given), saved under one
