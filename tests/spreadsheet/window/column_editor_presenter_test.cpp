@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -256,5 +257,70 @@ TEST_F(Editor_cells, TheSettingsTargetWritesTheGeneralSettings) {
     // a picked name shows the setting's value
     ASSERT_TRUE(p.apply_choice(0, row, "Options item source", settings));
     EXPECT_EQ(text(t, row, 1), "self.Options");
+  });
+}
+
+// Which drop-down a list cell opens, and what it offers.
+TEST_F(Editor_cells, ACellDropsTheTypesTheNamesOrTheValuesItsPropertyTakes) {
+  constexpr int settings = Column_editor_presenter::settings_target;
+  struct Case {
+    const char* what;
+    List list;
+    const char* cell;  // the property list's name cell, or the column list's column
+    int column;        // the property list's cell
+    int target;
+    const char* list_drops;  // "types", "choices" or none
+    const char* offered;     // a row the list offers
+  };
+  const Case cases[] = {
+      {"a type cell", List::columns, "col_type", 0, 1, "types", "DATE"},
+      {"a caption cell", List::columns, "col_caption", 0, 1, nullptr, nullptr},
+      {"a column's names", List::properties, "Width", 0, 1, "choices", "Caption"},
+      {"the settings' names", List::properties, "Width", 0, settings, "choices", "Options item source"},
+      {"a named value", List::properties, "Type", 1, 1, "choices", "CHECKBOX"},
+      {"a value without a list", List::properties, "Width", 1, 1, nullptr, nullptr},
+      {"a template", List::templates, nullptr, 0, 1, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    run([&](Column_editor& e) {
+      Property_spreadsheet_knob knob;
+      Column_spreadsheet_knob columns(e);
+      iTable_spreadsheet* t = &knob.table();
+      int row = 0, column = c.column;
+      if (c.list == List::properties) {
+        knob.fill_column_rows(*t, e.listed_column(1), -1);
+        t->insert_rows(0, 1);
+        (void)t->set_cell(0, 0, variant(c.cell));
+      } else if (c.list == List::columns) {
+        t = &columns.table();
+        columns.fill_rows(*t, e.working_preset(), 0);
+        row = 1;
+        column = t->find_column(c.cell);
+      } else {
+        t->add_column("c", "C", 100, 1, 0);
+        t->insert_rows(0, 1);
+      }
+      iTable_spreadsheet types, choices;
+      Column_editor_presenter p(e, *t, c.list);
+      iTable_spreadsheet* dropped = p.prepare_dropdown(column, row, c.target, -1, types, choices);
+      const iTable_spreadsheet* expected = !c.list_drops                         ? nullptr
+                                           : std::string(c.list_drops) == "types" ? &types
+                                                                                  : &choices;
+      EXPECT_EQ(dropped, expected) << c.what;
+      if (!dropped || !c.offered) return;
+      const std::vector<std::string> rows = list_texts(*dropped);
+      EXPECT_NE(std::find(rows.begin(), rows.end(), c.offered), rows.end()) << c.what;
+      // a taken row is one the list holds
+      EXPECT_TRUE(Column_editor_presenter::row_kind(*dropped, 0)) << c.what;
+      EXPECT_FALSE(Column_editor_presenter::row_kind(*dropped, -1)) << c.what;
+      EXPECT_FALSE(Column_editor_presenter::row_kind(*dropped, dropped->row_count())) << c.what;
+    });
+  }
+  // no cell there, no list
+  run([&](Column_editor& e) {
+    Property_spreadsheet_knob knob;
+    iTable_spreadsheet types, choices;
+    Column_editor_presenter p(e, knob.table(), List::properties);
+    EXPECT_EQ(p.prepare_dropdown(0, 3, 1, -1, types, choices), nullptr);
   });
 }

@@ -316,6 +316,51 @@ TEST_F(Tree_levels, ANamedPresetSwitchesTheColumnsTheTreeAndTheSettingsTogether)
   for (const auto& c : header.stored()) EXPECT_NE(c->entry_name, "typed") << c->kind;
 }
 
+TEST_F(Tree_levels, APresetWhoseTreeIsOfAnotherFormSwitchesItsColumnsAndKeepsTheWorkingTree) {
+  run([](Column_editor& e) {
+    EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_TRUE(e.add_tree_level(0));
+    e.value_to_expression_set("Group by", variant("Type"), 1);
+    EXPECT_TRUE(e.set_visible(2, false));
+    std::string error;
+    EXPECT_TRUE(e.save_preset("old", error)) << error;
+    return true;
+  });
+  // the tree saved under the name comes from an older form
+  const auto saved_tree = [&]() -> Auto_collector_instructions* {
+    for (const auto& c : header.stored_content())
+      if (c->kind == component_kind::auto_collector && c->entry_name == "old")
+        return static_cast<Auto_collector_instructions*>(c.get());
+    return nullptr;
+  };
+  ASSERT_NE(saved_tree(), nullptr);
+  saved_tree()->format = 1009;
+  const std::vector<std::string> working = instructions.definition.group_by;
+
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "applied" : "cancelled");
+    std::size_t levels_before = 0, levels_after = 0;
+    std::vector<std::string> columns_after;
+    run([&](Column_editor& e) {
+      levels_before = e.tree_levels().size();
+      EXPECT_TRUE(e.load_preset("old"));
+      levels_after = e.tree_levels().size();
+      columns_after = shown(e);
+      return apply;
+    });
+    EXPECT_EQ(levels_after, levels_before);
+    EXPECT_EQ(columns_after, (std::vector<std::string>{"Name", "Start"}));
+    ASSERT_NE(saved_tree(), nullptr);
+    if (apply) {
+      // the name now keeps the working tree, in the current form
+      EXPECT_EQ(saved_tree()->format, auto_code::current_format);
+      EXPECT_EQ(saved_tree()->definition.group_by, working);
+    } else {
+      EXPECT_EQ(saved_tree()->format, 1009);
+    }
+  }
+}
+
 namespace {
 
 // Activities of a road, at a location (named) and of a crew (not named).

@@ -626,35 +626,22 @@ bool Column_editor_window::open_cell_list(int list, int column, int row, const s
   if (!table.cell(row - 1, column - 1)) return false;
   table.select_cell(column - 1, row - 1);
   on_focus_moved(list, column - 1, row - 1);
-  kernel::iTable_spreadsheet* choices = nullptr;
-  if (list == ep::column_list && table.cell_type(column - 1) == combo_column) {
-    fill_type_list(m_type_table);
-    choices = &m_type_table;
-  } else if (list == ep::property_list && column <= 2) {
-    // the names the selection takes: a column's on the expression set its
-    // chosen cell shows, its own six without one; a level's; the settings
-    const bool levels = m_editor.list_mode() == column_list_mode::tree_levels;
-    const kernel::iTable_spreadsheet& columns = m_column_knob->table();
-    const int target = selected_column();
-    int set = -1;
-    if (levels) {
-      set = target;
-    } else if (const kernel::Column_preset_definition* preset = m_editor.working_preset()) {
-      const int e = columns.selected_column() - 1;
-      if (e >= 0 && e < preset->level_count) set = e;
-    }
-    const std::string name = text_of(table.cell(row - 1, 0));
-    if (column == 2 && Column_editor::value_choices(name).empty()) return false;
-    fill_choice_list(m_editor, m_choice_table, column - 1, settings_shown(), levels ? -1 : target, set, name);
-    choices = &m_choice_table;
+  // the expression set the column list's chosen cell shows
+  int set = -1;
+  if (const kernel::Column_preset_definition* preset = m_editor.working_preset();
+      preset && m_editor.list_mode() == column_list_mode::columns) {
+    const int e = m_column_knob->table().selected_column() - 1;
+    if (e >= 0 && e < preset->level_count) set = e;
   }
+  kernel::iTable_spreadsheet* choices =
+      presenter(list).prepare_dropdown(column - 1, row - 1, property_target(), set, m_type_table, m_choice_table);
   if (!choices) return false;
   const sheet_grid::Rect cell = sheet_grid::cell_rect(table, grid(list).view(), column, row);
   RECT anchor{cell.left, cell.top, cell.right, cell.bottom};
   ::MapWindowPoints(grid(list).m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
   Editor_drop_down drop_down(*choices);
   const int chosen = drop_down.run(m_hWnd, anchor, text_of(table.cell(row - 1, column - 1)), search);
-  if (chosen < 0) return false;
+  if (!Column_editor_presenter::row_kind(*choices, chosen)) return false;
   const std::string picked = text_of(choices->cell(chosen, 0));
   table.select_cell(column - 1, row - 1);
   if (!presenter(list).apply_choice(column - 1, row - 1, picked, property_target())) {

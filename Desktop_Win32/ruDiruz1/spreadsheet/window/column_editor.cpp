@@ -605,8 +605,14 @@ bool Column_editor::load_preset(const std::string& name) {
   if (m_instructions)
     if (auto named = kernel::load_named_auto_collector_instructions(*m_presentation, m_library,
                                                                      {m_instructions->key}, name)) {
-      named->flags = m_instructions->flags;
-      m_instructions = std::move(*named);
+      if (named->format == kernel::auto_code::current_format) {
+        named->flags = m_instructions->flags;
+        m_instructions = std::move(*named);
+      } else {
+        // saved in another form: the working tree stays, and is what the name keeps
+        kernel::refresh_named_auto_collector_instructions(*m_presentation, *m_instructions, name);
+        m_presets_changed = true;
+      }
       kernel::Tree_preview_builder().build_tree_preview(*m_instructions, m_levels);
       // its levels, the opening ones' numbering gone, are what apply stores
       m_levels_changed = true;

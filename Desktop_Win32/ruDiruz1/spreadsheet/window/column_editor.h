@@ -211,8 +211,10 @@ public:
   // The saved presets, by name: the presentation's, then those of its base repositories.
   [[nodiscard]] std::vector<std::string> preset_names() const;
   // Makes the saved preset of that name the edited one, with the tree levels
-  // and general settings saved with it (each when saved); false, with
-  // nothing changed, when no preset has the name.
+  // and general settings saved with it (each when saved); a tree saved in
+  // another form than the current one is not taken: the levels go back to the
+  // working tree, which the name then keeps. False, with nothing changed,
+  // when no preset has the name.
   bool load_preset(const std::string& name);
   // Saves the edited columns, the tree levels as compiled now and the general
   // settings under a name at once (put back when the editor is cancelled);

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "spreadsheet/window/column_editor_lists.h"
 #include "spreadsheet/window/column_editor_properties.h"
 
 namespace {
 
 std::string text_of(const variant* v) { return v && !v->IsEmpty() ? std::string(v->to_string().c_str()) : std::string(); }
+
+// The knobs' cell type of a combo column.
+constexpr int combo_column = 2;
 
 // A yes/no value is typed as it shows.
 variant as_written(int kind, const variant& value) {
@@ -80,6 +84,30 @@ bool Column_editor_presenter::apply_choice(int column, int row, const std::strin
     taken = m_owner.list_mode() == column_list_mode::columns && store_row(row);
   if (!taken) (void)m_table.set_cell(row, column, old);
   return taken;
+}
+
+kernel::iTable_spreadsheet* Column_editor_presenter::prepare_dropdown(int column, int row, int target, int set,
+                                                                     kernel::iTable_spreadsheet& types,
+                                                                     kernel::iTable_spreadsheet& choices) {
+  if (!m_table.cell(row, column)) return nullptr;
+  if (m_list == List::columns) {
+    if (m_table.cell_type(column) != combo_column) return nullptr;
+    fill_type_list(types);
+    return &types;
+  }
+  if (m_list != List::properties || column > 1) return nullptr;
+  const std::string name = text_of(m_table.cell(row, 0));
+  if (column == 1 && Column_editor::value_choices(name).empty()) return nullptr;
+  const bool levels = m_owner.list_mode() == column_list_mode::tree_levels;
+  const bool settings = target == settings_target;
+  // a level's names are its set's own
+  fill_choice_list(m_owner, choices, column, settings, levels || settings ? -1 : target,
+                   levels ? (settings ? -1 : target) : set, name);
+  return &choices;
+}
+
+bool Column_editor_presenter::row_kind(const kernel::iTable_spreadsheet& list, int row) noexcept {
+  return row >= 0 && row < list.row_count() && list.cell(row, 0) != nullptr;
 }
 
 bool Column_editor_presenter::apply_cell_value(int column, int row, const variant& value, int target) {

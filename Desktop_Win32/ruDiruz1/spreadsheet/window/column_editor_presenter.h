@@ -34,6 +34,16 @@ public:
   // A row's text picked from the drop-down of cell (column, row); false
   // when nothing took it (the cell is left as it was).
   bool apply_choice(int column, int row, const std::string& chosen, int target);
+  // Fills the drop-down that cell (column, row) opens and answers it: the
+  // column list's type cells drop the cell types (`types`); the property
+  // list's name cell the names its target takes, its value cell the values
+  // of its property (`choices`; `set` is the expression set the column
+  // list's chosen cell shows, -1 for none). Null where no list drops: other
+  // cells, the template list, a value whose property has no value list.
+  kernel::iTable_spreadsheet* prepare_dropdown(int column, int row, int target, int set, kernel::iTable_spreadsheet& types,
+                                               kernel::iTable_spreadsheet& choices);
+  // Whether a row of a dropped list can be taken: one the list holds.
+  [[nodiscard]] static bool row_kind(const kernel::iTable_spreadsheet& list, int row) noexcept;
   // F3: an empty property row below the selected one, its place answered
   // (-1 elsewhere; the column list adds a column through the editor).
   int insert_row();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/presentation/tree_preview.h"
+#include "platform/zoZE010/vq_string.h"
 
 using namespace kernel;
 
@@ -292,4 +294,56 @@ TEST(Tree_preview, BuiltLevelsCompileBackToTheInstructionsAndTheCompareSeesEvery
   EXPECT_FALSE(Tree_preview_compiler::compare_tree_definitions(items, moved));
   moved.pop_back();
   EXPECT_TRUE(Tree_preview_compiler::compare_tree_definitions(items, moved));
+}
+
+namespace {
+
+// A collation that finds no difference of case, as the platform's may.
+int collate_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return *a ? 1 : (*b ? -1 : 0);
+}
+
+struct Collation_ignoring_case {
+  string_collate_function before = set_string_collate_fun(&collate_ignoring_case);
+  ~Collation_ignoring_case() { (void)set_string_collate_fun(before); }
+  Collation_ignoring_case() = default;
+  Collation_ignoring_case(const Collation_ignoring_case&) = delete;
+  Collation_ignoring_case& operator=(const Collation_ignoring_case&) = delete;
+};
+
+}  // namespace
+
+TEST(Name_key_equals, OneLengthAndThePlatformCollation) {
+  const Collation_ignoring_case collation;
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"Typed", "typed", true}, {"typed", "typed ", false}, {"", "", true}, {"", "a", false}, {"AUTO 1 2", "auto 1 2", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_key_equals(c.a, c.b), c.equal) << c.a << "/" << c.b;
+}
+
+TEST_F(Presets, SavedPresetsAreFoundByTheirKeyAndNameAsThePlatformCollates) {
+  const Collation_ignoring_case collation;
+  std::string error;
+  ASSERT_TRUE(save_named_column_preset(*header, preset_of({"A"}), "Short", error));
+  auto loaded = load_named_column_preset(*header, nullptr, key, "short");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(names_of(*loaded), std::vector<std::string>{"A"});
+  EXPECT_EQ(load_named_column_preset(*header, nullptr, key, "short "), nullptr);
+  // saving under the other spelling replaces it; "INITIAL" makes the base
+  ASSERT_TRUE(save_named_column_preset(*header, preset_of({"B"}), "SHORT", error));
+  EXPECT_EQ(saved_column_preset_names(*header, nullptr, key).size(), 1u);
+  ASSERT_TRUE(save_named_column_preset(*header, preset_of({"C"}), "INITIAL", error));
+  bool base = false;
+  for (const auto& c : header->stored())
+    if (c->entry_name == "INITIAL") base = (c->flags & component_flags::base) != 0;
+  EXPECT_TRUE(base);
+  EXPECT_TRUE(delete_saved_column_preset(*header, key, "short"));
 }

@@ -9,6 +9,10 @@
 
 namespace kernel {
 
+bool name_key_equals(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (a.empty() || string_collate_fun(a.c_str(), b.c_str()) == 0);
+}
+
 namespace {
 
 int find_flagged_index(const Component_array& array, std::uint16_t flag, std::int16_t kind, const std::string& key) {
@@ -27,7 +31,7 @@ std::unique_ptr<Presentation_component> cloned_present(const Presentation_compon
 }
 
 bool is_absent_match(const Presentation_component& c, std::int16_t kind, const std::string& key) {
-  return !c.is_present() && c.kind == kind && c.key == key;
+  return !c.is_present() && c.same_key(kind, key);
 }
 
 // The newest saved (not present) component of the kind and key with that entry name; -1 when none.
@@ -35,7 +39,7 @@ int find_saved_by_name(const Component_array& array, std::int16_t kind, const st
                        const std::string& name) {
   for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
     const Presentation_component& c = *array[static_cast<std::size_t>(i)];
-    if (!c.is_present() && c.same_key(kind, key) && c.entry_name == name) return i;
+    if (!c.is_present() && c.same_key(kind, key) && name_key_equals(c.entry_name, name)) return i;
   }
   return -1;
 }
@@ -326,7 +330,7 @@ bool delete_named_auto_collector_instructions(Presentation_header& header, std::
   Component_array& stored = header.stored_content();
   for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
     const Presentation_component& c = *stored[static_cast<std::size_t>(i)];
-    if (c.kind == kind && c.key == key && c.entry_name == name) {
+    if (c.same_key(kind, key) && name_key_equals(c.entry_name, name)) {
       auto taken = std::move(stored[static_cast<std::size_t>(i)]);
       stored.erase(stored.begin() + i);
       header.retire(std::move(taken));
@@ -351,7 +355,7 @@ bool delete_saved_by_name(Presentation_header& header, std::int16_t kind, const 
 
 bool is_initial_name(const std::string& name) {
   constexpr std::string_view initial = "Initial";
-  return name.size() == initial.size() && string_collate_fun(name.c_str(), initial.data()) == 0;
+  return name_key_equals(name, std::string(initial));
 }
 
 }  // namespace
@@ -420,6 +424,11 @@ std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructi
                                                                                    const std::string& name) {
   return named_copy_as<Auto_collector_instructions>(
       load_named_copy(header, library, component_kind::auto_collector, key.tree_key, name));
+}
+
+void refresh_named_auto_collector_instructions(Presentation_header& header, const Auto_collector_instructions& current,
+                                               const std::string& name) {
+  store_named_copy(header, current, name, is_initial_name(name));
 }
 
 Preset_key Preset_key::from_text(const std::string& text) {

@@ -45,6 +45,10 @@ inline Presentation_signature Presentation_signature_id(std::int32_t id) {
   return {Presentation_signature::by_id, id, {}};
 }
 
+// Keys and entry names are equal when they have the same length and the
+// platform collation finds no difference between them.
+[[nodiscard]] bool name_key_equals(const std::string& a, const std::string& b);
+
 struct Presentation_component {
   std::int16_t kind = 0;
   std::uint16_t flags = 0;
@@ -60,7 +64,7 @@ struct Presentation_component {
   // Versions of one thing share kind and key; the entry names of absent
   // versions (a preset's named variants) tell those apart.
   [[nodiscard]] bool same_key(std::int16_t k, const std::string& other_key) const {
-    return kind == k && key == other_key;
+    return kind == k && name_key_equals(key, other_key);
   }
   [[nodiscard]] bool same_key(const Presentation_component& o) const { return same_key(o.kind, o.key); }
 };
@@ -570,6 +574,11 @@ bool store_named_copy(Presentation_header& header, const Presentation_component&
 [[nodiscard]] std::unique_ptr<Auto_collector_instructions> load_named_auto_collector_instructions(
     Presentation_header& header, const Presentation_library* library, const Collector_key& key,
     const std::string& name);
+// Replaces the instructions saved under the name with a copy of `current`
+// (the base version too for "Initial"), as a preset switch does when the saved
+// ones are of another form than the current one.
+void refresh_named_auto_collector_instructions(Presentation_header& header, const Auto_collector_instructions& current,
+                                               const std::string& name);
 
 // A named preset: the columns, and with them the tree's collection
 // instructions and the general settings (each when given), saved under one
