@@ -296,8 +296,8 @@ void CVQEdtTextEdit::OnKillFocus(CWnd* next) {
   Editor_message_scope scope;
   CEditBoxFace* owner = m_pElement->GetOwner();
   // the focus leaves the box: the box is where it came from
-  if (auto* box = dynamic_cast<CWnd*>(owner); box && next && next->m_hWnd && next->m_hWnd != box->m_hWnd)
-    remember_focus_window(box->m_hWnd);
+  CWnd* box = owner ? owner->GetOwnerControl() : nullptr;
+  if (box && box->m_hWnd && next && next->m_hWnd && next->m_hWnd != box->m_hWnd) remember_focus_window(box->m_hWnd);
   Default();
   if (owner && !(m_pElement->GetFlags() & CVQEdtTextObject::no_focus_notices)) owner->OnEditorKillFocus();
 }
