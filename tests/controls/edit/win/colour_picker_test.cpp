@@ -15,8 +15,10 @@
 
 #include "common/controls/colour_picker_rules.h"
 #include "common/controls/custom_colours.h"
+#include "common/controls/win/focus_window.h"
 #include "common/controls/win/popup_pickers.h"
 #include "controls/edit/win/edit_box_sensorless.h"
+#include "support/message_pump.h"
 #include "support/screen_input.h"
 #include "platform/kernel/basic/store_vm.h"
 
@@ -312,6 +314,40 @@ TEST_F(Colour_picker, TheComponentBoxesAreEditWindowsThatTakeTheUsersMouseAndKey
   EXPECT_TRUE(chosen);
   EXPECT_EQ(picker.colour(), RGB(0x12, 200, 0x56));
   EXPECT_EQ(active_text_editor(), nullptr) << "no editor stays open after the picker";
+}
+
+// A box's editor that loses the focus to another window leaves the box
+// remembered as the window the focus came from; the focus going back to
+// the box itself leaves no record.
+TEST_F(Colour_picker, ABoxsEditorLosingTheFocusToAnotherWindowLeavesItsBoxRemembered) {
+  Edit_box_ctrl_sensorless box;
+  CWnd parent;
+  parent.Attach(owner);
+  ASSERT_TRUE(box.Create(0, RECT{10, 10, 110, 32}, &parent, 300));
+  parent.Detach();
+  HWND other = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 50, 100, 22, owner, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* name;
+    bool to_other;
+  };
+  for (const Case c : {Case{"to another window", true}, Case{"back to the box", false}}) {
+    SCOPED_TRACE(c.name);
+    remember_focus_window(nullptr);
+    box.OpenEditor(nullptr);
+    win_test::pump();
+    CVQEdtTextEdit* editor = active_text_editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(::GetFocus(), editor->m_hWnd);
+    ::SetFocus(c.to_other ? other : box.m_hWnd);
+    win_test::pump();
+    EXPECT_EQ(remembered_focus_window(), c.to_other ? box.m_hWnd : nullptr);
+    if (box.IsEditing()) box.EndEdit();
+  }
+  remember_focus_window(nullptr);
+  ::DestroyWindow(other);
+  box.DestroyWindow();
 }
 
 // In user mode the grid holds the custom colours, growing to nine columns of

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/win/focus_window.h"
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/vqprp/win/user_dialog.h"
@@ -1302,6 +1304,60 @@ TEST_F(Entity_grid_window, TheFocusedRowsItemBecomesTheItemTheProgramWorksOn) {
   key(VK_UP);
   EXPECT_EQ(kernel::focus_activator.selected_item, third->GetId());
   kernel::CursorItem::OnExitModalDialog();
+  kernel::focus_activator.reset();
+}
+
+// A grid host hands the focus it takes on to its grid: the grid sees the
+// window the focus came from before the host, and the host's record of it
+// ends with the hand-over. A grid that does not track its rows' items takes
+// the window a text box remembered on losing the focus, and forgets it.
+TEST_F(Entity_grid_window, AGridInAHostSeesTheWindowTheFocusCameFromNotTheHost) {
+  auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetGridTypeItem(store->GetQItem("ResourceGrid"));
+  factory->SetDataSourceText("self.Resources");
+  factory->SetRootItem(store->GetQItem("Road"));
+  auto control = std::make_unique<CEntityGridControl>(std::move(factory));
+  ASSERT_TRUE(control->Create("grid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 400, 300}, &host, 200));
+  ASSERT_EQ(control->CreateGridWindow(), 1);
+  CFitEntityGrid& hosted = control->GetEntityGrid();
+  hosted.Open();
+  HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 420, 0, 120, 22, host.m_hWnd,
+                                nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  HWND box = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 420, 40, 120, 22, host.m_hWnd,
+                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(edit && box);
+  for (const bool tracking : {true, false}) {
+    SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+    hosted.SetFocusTracking(tracking);
+    ::SetFocus(edit);
+    pump();
+    ::SetFocus(control->m_hWnd);
+    pump();
+    EXPECT_EQ(::GetFocus(), hosted.m_hWnd);
+    EXPECT_EQ(hosted.focus_came_from(), edit);
+    EXPECT_EQ(remembered_focus_window(), nullptr);
+    // straight from the window to the grid
+    ::SetFocus(box);
+    pump();
+    ::SetFocus(hosted.m_hWnd);
+    pump();
+    EXPECT_EQ(hosted.focus_came_from(), box);
+  }
+  // the box remembered, the focus moved on from elsewhere
+  ::SetFocus(edit);
+  pump();
+  remember_focus_window(box);
+  ::SetFocus(hosted.m_hWnd);
+  pump();
+  EXPECT_EQ(hosted.focus_came_from(), box);
+  EXPECT_EQ(remembered_focus_window(), nullptr) << "taken by the grid's page focus";
+  // a window gone is no window to come from
+  remember_focus_window(box);
+  ::DestroyWindow(box);
+  EXPECT_EQ(remembered_focus_window(), nullptr);
+  remember_focus_window(nullptr);
+  ::DestroyWindow(edit);
+  ::DestroyWindow(control->m_hWnd);
   kernel::focus_activator.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/edit/win/control_window_class.h"
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "common/controls/win/focus_window.h"
 #include "controls/edit/text_control_rules.h"
 #include "platform/viz_os/file_names.h"
 
@@ -293,8 +294,11 @@ LRESULT CVQEdtTextEdit::OnChangingMessage(WPARAM, LPARAM) {
 
 void CVQEdtTextEdit::OnKillFocus(CWnd* next) {
   Editor_message_scope scope;
-  Default();
   CEditBoxFace* owner = m_pElement->GetOwner();
+  // the focus leaves the box: the box is where it came from
+  CWnd* box = owner ? owner->GetOwnerControl() : nullptr;
+  if (box && box->m_hWnd && next && next->m_hWnd && next->m_hWnd != box->m_hWnd) remember_focus_window(box->m_hWnd);
+  Default();
   if (owner && !(m_pElement->GetFlags() & CVQEdtTextObject::no_focus_notices)) owner->OnEditorKillFocus();
 }
 

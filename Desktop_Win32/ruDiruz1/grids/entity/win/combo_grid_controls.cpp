@@ -5,7 +5,9 @@
 #include <commctrl.h>
 
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "common/controls/win/focus_window.h"
 #include "common/controls/win/popup_pickers.h"
+#include "grids/entity/win/grid_focus.h"
 #include "grids/entity/cell_rules.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/binding/store_document.h"
@@ -166,6 +168,12 @@ LRESULT CGrid4EntityCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       grid().UpdateLayout();
       return result;
     }
+    case WM_SETFOCUS: {
+      const LRESULT result = CVQClassicGrid::WindowProc(message, wParam, lParam);
+      HWND control = ::GetParent(m_hWnd);
+      track_page_control_focus(control, control ? ::GetParent(control) : nullptr, reinterpret_cast<HWND>(wParam));
+      return result;
+    }
     case WM_KILLFOCUS: {
       const LRESULT result = CVQClassicGrid::WindowProc(message, wParam, lParam);
       // the main view's focus is kept for the control
@@ -286,7 +294,12 @@ LRESULT CVQGridControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-      if (m_pGrid && m_pGrid->m_hWnd) ::SetFocus(m_pGrid->m_hWnd);
+      // the grid sees the window the focus came from, not the host
+      if (m_pGrid && m_pGrid->m_hWnd) {
+        remember_focus_window(reinterpret_cast<HWND>(wParam));
+        ::SetFocus(m_pGrid->m_hWnd);
+        remember_focus_window(nullptr);
+      }
       return result;
     }
     case WM_KILLFOCUS: {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "common/controls/win/focus_window.h"
+#include "grids/entity/win/grid_focus.h"
 #include "common/controls/win/popup_pickers.h"
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/grid_key_rules.h"
@@ -387,8 +389,14 @@ void CFitEntityGrid::drop_at(POINT client) {
 LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETFOCUS: {
+      // handed on by a grid host: the window the host took the focus from
+      HWND remembered = remembered_focus_window();
+      m_hFocusFrom = remembered ? remembered : reinterpret_cast<HWND>(wParam);
       const LRESULT result = dispatch(message, wParam, lParam);
-      track_focus(true);
+      if (m_bTrackFocus)
+        track_focus(true);
+      else
+        track_page_control_focus(m_hWnd, ::GetParent(::GetParent(m_hWnd)), m_hFocusFrom);
       return result;
     }
     case WM_KILLFOCUS: {

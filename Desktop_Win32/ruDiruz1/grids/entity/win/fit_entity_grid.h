@@ -79,6 +79,9 @@ public:
   // the pages of that item, which would leave the grid's page.
   void SetFocusTracking(bool on) noexcept { m_bTrackFocus = on; }
   [[nodiscard]] bool GetFocusTracking() const noexcept { return m_bTrackFocus; }
+  // The window that had the focus before the grid took it last (through a
+  // grid host: the window before the host); null when none.
+  [[nodiscard]] HWND focus_came_from() const noexcept { return m_hFocusFrom; }
   // Ctrl+Up and Ctrl+Down: the focus on the first row of the header, data
   // or footer zone, in the focused column; false when the grid has no such
   // zone to jump to.
@@ -103,6 +106,7 @@ private:
   // activator's); told on focus gain and on each move to another item.
   void track_focus(bool gained);
   kernel::Item_id m_tracked_item;
+  HWND m_hFocusFrom = nullptr;
   bool m_bTrackFocus = true;
   bool refused();
   // The dragged row let go at a point of this window: dropped on the grid under it.
