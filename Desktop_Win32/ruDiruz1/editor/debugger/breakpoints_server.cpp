@@ -13,14 +13,7 @@ const Basic_breakpoint* breakpoint_at(Viz_interpreter* vi, int row) {
   return static_cast<std::size_t>(row) < all.size() ? &all[static_cast<std::size_t>(row)] : nullptr;
 }
 
-std::string text_of(const variant& value) {
-  if (const vq_string* s = value.GetString()) return std::string(s->view());
-  try {
-    return std::string(value.to_string().c_str());
-  } catch (const std::exception&) {
-    return {};
-  }
-}
+std::string text_of(const variant& value) { return std::string(Var2String(value).view()); }
 
 bool number_of(const variant& value, long& out) {
   try {

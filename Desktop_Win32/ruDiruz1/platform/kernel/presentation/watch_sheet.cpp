@@ -8,14 +8,7 @@ namespace {
 
 constexpr int delete_key = 0x2E;
 
-std::string text_of(const variant& value) {
-  if (const vq_string* s = value.GetString()) return std::string(s->view());
-  try {
-    return std::string(value.to_string().c_str());
-  } catch (const std::exception&) {
-    return {};
-  }
-}
+std::string text_of(const variant& value) { return std::string(Var2String(value).view()); }
 
 // Blanks around an expression mean nothing.
 std::string trimmed(const std::string& text) {
