@@ -100,6 +100,16 @@ case "${1:-}" in
     dir=$(sed -n 's/^KAVRA_PG_DIR=//p' <<<"$env_lines")
     trap 'stop "$dir"' EXIT INT TERM
     while IFS= read -r line; do export "${line?}"; done <<<"$env_lines"
+    # The driver's own trace (CommLog in the system's driver list) leaves a log per connection
+    # in /tmp: the run reads a copy of the list with tracing off.
+    drivers=$(odbcinst -j 2>/dev/null | sed -n 's/^DRIVERS[. ]*: *//p')
+    if [ -n "$drivers" ] && [ -f "$drivers" ]; then
+      mkdir -p "$dir/odbc"
+      sed -E 's/^[[:space:]]*(CommLog|Debug)[[:space:]]*=.*/\1=0/' "$drivers" >"$dir/odbc/odbcinst.ini"
+      sysdsn=$(odbcinst -j 2>/dev/null | sed -n 's/^SYSTEM DATA SOURCES[. ]*: *//p')
+      if [ -n "$sysdsn" ] && [ -f "$sysdsn" ]; then cp "$sysdsn" "$dir/odbc/odbc.ini"; fi
+      export ODBCSYSINI=$dir/odbc
+    fi
     set +e
     "$@"
     rc=$?
