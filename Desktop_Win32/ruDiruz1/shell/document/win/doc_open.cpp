@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/page_design.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -140,6 +141,8 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 
     m_pColorManager->SetSensorController(&m_services.store.controller());
     LoadTypeFolders();
+    // the pages designed in the project become pages of their types again
+    build_designed_pages(store);
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }
