@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/page_design.h"
 #include "dialogs/page_wizard.h"
@@ -204,19 +205,27 @@ TEST_F(Designed_page, ADesignThatCannotBeAPageIsRefusedWithWhy) {
   struct Case {
     std::int32_t page_id;
     const char* name;
+    std::int32_t type;
     const char* why;  // empty: built
   } const cases[] = {
-      {0, "Shown page", "The page design \"Shown page\" has no page id."},
-      {0, "", "The page design \"Design\" has no page id."},
-      {7001, "", ""},  // the item's own name stands in
+      {0, "Shown page", 303, "The page design \"Shown page\" has no page id."},
+      {0, "", 303, "The page design \"Design\" has no page id."},
+      {7001, "Shown page", 0, "The page design \"Shown page\" shows no type yet."},
+      {7001, "Shown page", 999, "The page design \"Shown page\" shows no type yet."},
+      {7001, "", 303, ""},  // the item's own name stands in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     store.set_property(*design, "PId", Property_value(c.page_id));
     store.set_property(*design, "Name", Property_value(std::string(c.name)));
+    store.set_property(*design, "EntityType", Property_value(c.type));
+    const bool stored_before = stored() != nullptr;
     std::string why;
     EXPECT_EQ(build_designed_page(store, *design, &why), *c.why == 0);
     EXPECT_EQ(why, c.why);
+    if (*c.why != 0) {
+      EXPECT_EQ(stored() != nullptr, stored_before) << "nothing is stored";
+    }
   }
   ASSERT_NE(stored(), nullptr);
   EXPECT_EQ(stored()->name, "Design");
@@ -231,7 +240,9 @@ TEST_F(Designed_page, ADesignThatCannotBeAPageIsRefusedWithWhy) {
   EXPECT_FALSE(build_designed_page(store, *design, &why));
   EXPECT_NE(why.find("taken"), std::string::npos) << why;
   EXPECT_EQ(store.ui_storage().GetDialogDef("Taken")->id, 7002);
-  EXPECT_EQ(build_designed_pages(store), 0);
+  EXPECT_TRUE(build_designed_pages(store).empty());
+  store.set_property(*design, "Name", Property_value(std::string("Free")));
+  EXPECT_EQ(build_designed_pages(store), (std::vector<std::int32_t>{7001}));
 }
 
 }  // namespace

@@ -128,6 +128,13 @@ bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std
     if (why) *why = reason;
     return false;
   }
+  const std::int32_t type_id = design.get_property_i32("EntityType");
+  kernel::qType* type = type_id > 0 ? store.resources().find_type(type_id) : nullptr;
+  if (!type) {
+    // no item would show it: nothing is stored
+    if (why) *why = "The page design \"" + page->name + "\" shows no type yet.";
+    return false;
+  }
   kernel::CUIStorage& storage = store.ui_storage();
   const kernel::CDialogDef* stored = nullptr;
   for (const kernel::CDialogDef* d : storage.of_layer(page->origin))
@@ -138,9 +145,7 @@ bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std
   if (!stored || !(*stored == *page)) {
     if (!storage.put(std::move(*page), why ? why : &reason)) return false;
   }
-  const std::int32_t type_id = design.get_property_i32("EntityType");
-  kernel::qType* type = type_id > 0 ? store.resources().find_type(type_id) : nullptr;
-  if (type && !type->GetPageInfo(id)) {
+  if (!type->GetPageInfo(id)) {
     kernel::SUserPageInfo info;
     info.page_id = id;
     info.name = name;
@@ -153,12 +158,12 @@ bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std
   return true;
 }
 
-int build_designed_pages(kernel::qStore& store) {
+std::vector<std::int32_t> build_designed_pages(kernel::qStore& store) {
   const kernel::qType* type = store.resources().find_type("PageDesign");
   const kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
-  int built = 0;
+  std::vector<std::int32_t> built;
   for (std::int32_t i = 0; all && i < all->GetItemsNo(); ++i)
     if (const kernel::qItem* design = all->GetItemAtPos(i); design && !design->is_deleted())
-      built += build_designed_page(store, *design) ? 1 : 0;
+      if (build_designed_page(store, *design)) built.push_back(design->get_property_i32("PId"));
   return built;
 }

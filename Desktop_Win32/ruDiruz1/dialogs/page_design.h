@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vudure/vudure_geometry.h"
@@ -55,8 +56,9 @@ inline constexpr std::int32_t design_min_size = 4;
 
 // Puts the design's page into the UI storage (unchanged when it is the same)
 // and gives the type it was filled for that page when the type has none of
-// its id. False, with why, when no definition can be made or stored.
+// its id. False, with why, when no definition can be made or stored, or the
+// design is for no type yet (nothing is stored then).
 bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std::string* why = nullptr);
 
-// Every design of the store built; answers how many were.
-int build_designed_pages(kernel::qStore& store);
+// Every design of the store built; answers the page ids built.
+std::vector<std::int32_t> build_designed_pages(kernel::qStore& store);

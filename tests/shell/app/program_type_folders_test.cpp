@@ -224,7 +224,7 @@ TEST_F(KavraTypeFolders, AddTypeFromTheFoldersMenuAddsTheTypeClickedInTheList) {
 // The sample's Ctrl+Shift+G opens the page designer of its resource page; a
 // click on the page asks for a type, and "Resource" chosen places a label and
 // an editor for each of its six paged properties, which the save keeps with
-// the page built from them.
+// the page built from them; opened again, the project builds that page again.
 TEST_F(KavraTypeFolders, ThePageDesignerPlacesTheTypeChosenAfterAClick) {
   const std::string project = sample_copy("designed.vsp");
   Kavra_process p(exe, "\"" + project + "\"", trace);
@@ -293,6 +293,12 @@ TEST_F(KavraTypeFolders, ThePageDesignerPlacesTheTypeChosenAfterAClick) {
   EXPECT_EQ(built->name, "Resource page");
   EXPECT_EQ(built->controls.size(), 12u);
   EXPECT_EQ(designed->get_property_i32("EntityType"), 110);
+
+  // opened again, the project makes the page its type's again
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + project + "\"", trace);
+  EXPECT_TRUE(wait_trace("designed page built: Resource page, 12 controls")) << trace_text();
+  close_and_wait(again);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/binding/templates_container.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
@@ -142,7 +143,11 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     m_pColorManager->SetSensorController(&m_services.store.controller());
     LoadTypeFolders();
     // the pages designed in the project become pages of their types again
-    build_designed_pages(store);
+    for (const std::int32_t page : build_designed_pages(store)) {
+      const kernel::CDialogDef* built = store.ui_storage().GetDialogDef(page);
+      trace_line("designed page built: " + (built ? built->name : std::string()) + ", " +
+                 std::to_string(built ? built->controls.size() : 0) + " controls");
+    }
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }
