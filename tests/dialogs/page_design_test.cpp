@@ -147,7 +147,9 @@ TEST_F(Designed_page, TheWizardsElementsBuildAPageOfTheTypeTheyWereMadeFor) {
   store.set_property(*first, "TabOrder", Property_value(std::int32_t{9}));
 
   std::string why;
-  ASSERT_TRUE(build_designed_page(store, *design, &why)) << why;
+  bool changed = false;
+  ASSERT_TRUE(build_designed_page(store, *design, &why, &changed)) << why;
+  EXPECT_TRUE(changed);
   const kernel::CDialogDef* page = stored();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->name, "Shown page");
@@ -188,13 +190,16 @@ TEST_F(Designed_page, TheWizardsElementsBuildAPageOfTheTypeTheyWereMadeFor) {
 
   // built again unchanged: the definition open pages read is left as it is
   const kernel::CControlDef* control = page->controls.data();
-  ASSERT_TRUE(build_designed_page(store, *design, &why)) << why;
+  changed = true;
+  ASSERT_TRUE(build_designed_page(store, *design, &why, &changed)) << why;
   EXPECT_EQ(stored()->controls.data(), control);
+  EXPECT_FALSE(changed) << "nothing new to show";
   EXPECT_EQ(shown->GetPagesCount(), 1) << "the type is given the page once";
 
   // a second run of the wizard: its editors keep no names Basic would find twice
   generate_page_controls(host, doc, *shown, 7001);
-  ASSERT_TRUE(build_designed_page(store, *design, &why)) << why;
+  ASSERT_TRUE(build_designed_page(store, *design, &why, &changed)) << why;
+  EXPECT_TRUE(changed);
   int titled = 0;
   for (const kernel::CControlDef& c : stored()->controls) titled += c.name == "Title" ? 1 : 0;
   EXPECT_EQ(stored()->controls.size(), 8u);

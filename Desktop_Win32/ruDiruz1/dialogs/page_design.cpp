@@ -121,7 +121,8 @@ std::optional<kernel::CDialogDef> designed_page_definition(const kernel::qItem& 
   return page;
 }
 
-bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std::string* why) {
+bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std::string* why, bool* changed) {
+  if (changed) *changed = false;
   std::string reason;
   std::optional<kernel::CDialogDef> page = designed_page_definition(design, reason);
   if (!page) {
@@ -144,6 +145,7 @@ bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std
   // an unchanged page keeps its definition, which open pages read
   if (!stored || !(*stored == *page)) {
     if (!storage.put(std::move(*page), why ? why : &reason)) return false;
+    if (changed) *changed = true;
   }
   if (!type->GetPageInfo(id)) {
     kernel::SUserPageInfo info;
@@ -153,7 +155,7 @@ bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std
     info.sheet = true;
     info.explorer = true;
     info.order = designed_page_order;
-    type->add_page(std::move(info));
+    if (type->add_page(std::move(info)) && changed) *changed = true;
   }
   return true;
 }

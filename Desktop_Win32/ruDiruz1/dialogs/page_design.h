@@ -57,8 +57,10 @@ inline constexpr std::int32_t design_min_size = 4;
 // Puts the design's page into the UI storage (unchanged when it is the same)
 // and gives the type it was filled for that page when the type has none of
 // its id. False, with why, when no definition can be made or stored, or the
-// design is for no type yet (nothing is stored then).
-bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std::string* why = nullptr);
+// design is for no type yet (nothing is stored then). `changed` tells
+// whether the storage or the type took anything new.
+bool build_designed_page(kernel::qStore& store, const kernel::qItem& design, std::string* why = nullptr,
+                         bool* changed = nullptr);
 
 // Every design of the store built; answers the page ids built.
 std::vector<std::int32_t> build_designed_pages(kernel::qStore& store);

@@ -5,6 +5,7 @@
 
 #include "dialogs/page_design.h"
 #include "dialogs/standard_graphics_tools.h"
+#include "dialogs/win/dialog_entry_points.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -230,7 +231,10 @@ void CPageDesignerWnd::follow_changes() {
   if (changes == m_seen_changes) return;
   m_seen_changes = changes;
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
-  if (build_designed_page(*m_store, *item, &m_build_problem)) m_build_problem.clear();
+  bool changed = false;
+  if (build_designed_page(*m_store, *item, &m_build_problem, &changed)) m_build_problem.clear();
+  // the bars and explorers showing the page build it again
+  if (changed) refresh_entity_property_sheets(m_document);
 }
 
 kernel::qItem* CPageDesignerWnd::page() const {
