@@ -129,6 +129,8 @@ void generate_page_controls(Page_wizard_host& host, iStore_document& document, c
   kernel::qCollection* collection = cell.item ? cell.item->get_collection("Controls") : nullptr;
   Viz_interpreter* basic = document.basic_interpreter();
   if (!collection || !basic) return;
+  // the design remembers the type its page is for
+  if (cell.item->GetType().get_property_index("EntityType") >= 0) set_int(*cell.item, "EntityType", type.GetId());
   std::int32_t x = margin, y = margin;
   for (std::size_t p = 0; p < type.property_count(); ++p) {
     if (y > area.height()) {

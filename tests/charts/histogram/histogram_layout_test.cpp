@@ -2,9 +2,12 @@
 // summary rows and the lane pitch of resource histograms.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 #include <string>
 
+#include "charts/histogram/histogram_frame.h"
 #include "charts/histogram/histogram_layout.h"
 #include "charts/histogram/histogram_painter.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
@@ -217,6 +220,19 @@ TEST(HistogramLayout, LegendWidthsAndFonts) {
   EXPECT_EQ(legend_width_pixels(2540, 0, 1.0), 0);
   // no holder, no draw area: the zoom is 1
   EXPECT_EQ(histogram_holder_zoom(nullptr), 1.0);
+  // a holder's own text zoom (a band's, its chart's) wins; one not above 0 or not finite is none
+  struct Zoomed : Histogram_holder {
+    double zoom = 0;
+    double get_text_zoom() override { return zoom; }
+  } holder;
+  const struct {
+    double own, used;
+  } zooms[] = {{0, 1.0}, {2.5, 2.5}, {0.5, 0.5}, {-1, 1.0}, {std::numeric_limits<double>::infinity(), 1.0},
+               {std::numeric_limits<double>::quiet_NaN(), 1.0}};
+  for (const auto& z : zooms) {
+    holder.zoom = z.own;
+    EXPECT_EQ(histogram_holder_zoom(&holder), z.used) << z.own;
+  }
   const CLogFont f = histogram_font("Arial", 8, 1, 0, 1, 1.0, true);
   EXPECT_EQ(f.height, -11);
   EXPECT_EQ(f.weight, 700);

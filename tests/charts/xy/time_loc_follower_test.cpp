@@ -4,6 +4,7 @@
 // the chart a full reload gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -196,6 +197,51 @@ TEST_F(Followed_chart, AChangeOfTheChartsOwnAxesAsksForANewLayout) {
   EXPECT_FALSE(road->follower->take_chart_changed()) << "asked once";
   EXPECT_EQ(road->follower->apply(road->tool(), *store), 0u) << "no row changed";
   EXPECT_EQ(road->placed(), reloaded());
+}
+
+// What the chart's band is drawn on (its multi-chart, that one's shape row,
+// its line): a change to one, a row put on or taken off one, or one's
+// deletion asks for a new layout; other changes of such items do not.
+TEST_F(Followed_chart, ChangesToWhatTheBandsAreDrawnOnAskForANewLayout) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  qItem* multi = store->GetQItem("RoadChartParts");
+  qItem* multi_row = store->GetQItem("S_RoadChartParts");
+  qItem* line = store->GetQItem("RoadChartCrewLine");
+  qItem* line_row = store->GetQItem("S_RoadChartCrewLine");
+  ASSERT_TRUE(multi && multi_row && line && line_row);
+  // before the chart has bands, nothing of theirs is followed
+  store->set_property(*line_row, "MultiChartLine", Property_value(kernel::Item_id{}));
+  EXPECT_FALSE(road->follower->take_chart_changed());
+  store->set_property(*line_row, "MultiChartLine", Property_value(line->GetId()));
+  EXPECT_FALSE(road->follower->take_chart_changed());
+  road->follower->set_band_parts({multi->GetId(), multi_row->GetId(), line->GetId()});
+
+  qItem* other = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool laid_out;
+  } cases[] = {
+      {"a line's shape row taken off it", [&] { store->set_property(*line_row, "MultiChartLine", Property_value(kernel::Item_id{})); }, true},
+      {"put on it again", [&] { store->set_property(*line_row, "MultiChartLine", Property_value(line->GetId())); }, true},
+      {"the shape row's kind", [&] { store->set_property(*line_row, "ShapeKind", Property_value(std::int32_t{12})); }, false},
+      {"the line moved to no multi-chart", [&] { store->set_property(*line, "MultiChart", Property_value(kernel::Item_id{})); }, true},
+      {"the multi-chart's dates", [&] { store->set_property(*multi, "StartDate", day(2024, 3, 4)); }, true},
+      {"the multi-chart's shape row", [&] { store->set_property(*multi_row, "ShapeKind", Property_value(std::int32_t{29})); }, true},
+      {"a new row on the line", [&] {
+         other = store->create_item(*store->GetEntityType("Shape_gr"), "S_SecondCrewLine");
+         store->set_property(*other, "MultiChartLine", Property_value(line->GetId()));
+       }, true},
+      {"that row deleted", [&] { store->delete_item(*other); }, true},
+      {"a row of no band", [&] { store->set_property(*store->GetQItem("S_A11"), "ShapeKind", Property_value(std::int32_t{10})); }, false},
+      {"the line deleted", [&] { store->delete_item(*line); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(road->follower->take_chart_changed(), c.laid_out);
+  }
 }
 
 TEST_F(Followed_chart, ADeletedActivityTakesItsLineAway) {

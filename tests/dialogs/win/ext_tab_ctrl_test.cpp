@@ -130,6 +130,7 @@ protected:
 
   Bar_document document;
   Multi_tab_ctrl_info info;
+  Multi_tab_ctrl_info info_of_bar;
   kernel::SToolbarStatistics stats;
   CFrameWnd* frame = nullptr;
   CEntityPropertySheet* sheet = nullptr;
@@ -1000,6 +1001,129 @@ TEST_F(Tab_drag, ATabMovedFollowsThePageOfTheTabBeforeIt) {
   ::SendMessageA(sheet->m_hWnd, CEntityPropertySheet::tab_moved_message, 7, 0);
   pump();
   EXPECT_EQ(stored_titles(0), (std::vector<std::string>{"General", "Notes", "Dates"})) << "no such tab";
+}
+
+// The pages a bar could show besides its own: the store's page items it lacks, by title.
+TEST_F(Tab_drag, TheAvailablePagesAreTheStoresPagesABarLacksByTitle) {
+  const auto titles_of = [this](const std::vector<kernel::Item_id>& ids) {
+    std::vector<std::string> out;
+    for (const kernel::Item_id& id : ids) out.push_back(store->find_item(id)->get_property_str("Title"));
+    return out;
+  };
+  EXPECT_EQ(titles_of(sheet->GetAvailablePages()), (std::vector<std::string>{"Activity"}));
+  EXPECT_EQ(titles_of(other->GetAvailablePages()), (std::vector<std::string>{"Activity", "Dates", "Notes"}));
+  ASSERT_TRUE(store->delete_item(*store->find_item(pages[2])));
+  EXPECT_EQ(titles_of(other->GetAvailablePages()), (std::vector<std::string>{"Activity", "Dates"}))
+      << "a deleted page is none";
+}
+
+// A bar laid out from its "s_Toolbar" item: title, key and pages in the
+// item's order, its side and sizes from its settings; without settings it is
+// hidden at 300 by 200; deleted for good, the item goes with it.
+TEST_F(Tab_drag, TheBarsStoreItemLaysItOutAndADeletionForGoodDeletesTheItem) {
+  kernel::qItem* settings = store->create_item(*store->GetEntityType("s_ToolbarSettings"));
+  kernel::qItem* bar = store->create_item(*store->GetEntityType("s_Toolbar"));
+  ASSERT_TRUE(settings && bar);
+  const std::pair<const char*, std::int32_t> words[] = {{"DockSide", 2}, {"Width", 333}, {"Height", 222}};
+  for (const auto& [name, value] : words) ASSERT_TRUE(store->set_property(*settings, name, kernel::Property_value(value)));
+  ASSERT_TRUE(store->set_property(*bar, "Title", kernel::Property_value(std::string("Item bar"))));
+  ASSERT_TRUE(store->set_property(*bar, "Key", kernel::Property_value(std::int32_t{7})));
+  kernel::qCollection* bar_pages = bar->get_collection("s_PageInstance");
+  ASSERT_TRUE(bar_pages->append(*store->find_item(pages[2])) && bar_pages->append(*store->find_item(pages[0])));
+
+  // no item for the bar's record: nothing changes
+  EXPECT_EQ(sheet->GetToolbarItem(), nullptr);
+  EXPECT_FALSE(sheet->ApplyItemDockingInfo(nullptr));
+  EXPECT_EQ(sheet->GetTitle(), "Bar 1");
+
+  sheet->m_record.id = bar->GetId();
+  ASSERT_EQ(sheet->GetToolbarItem(), bar);
+  ASSERT_TRUE(store->set_property(*bar, "Settings", kernel::Property_value(settings->GetId())));
+  EXPECT_TRUE(sheet->ApplyItemDockingInfo(nullptr));
+  EXPECT_EQ(sheet->GetTitle(), "Item bar");
+  EXPECT_EQ(sheet->GetToolbarKey(), 7);
+  EXPECT_EQ(sheet->GetDockingStyle(), static_cast<DWORD>(CBRS_ALIGN_RIGHT));
+  EXPECT_EQ(sheet->GetDockedSize(false).cx, 333);
+  EXPECT_EQ(sheet->GetDockedSize(true).cy, 222);
+  EXPECT_EQ(sheet->m_record.visible, 1);
+  ASSERT_EQ(sheet->m_record.pages.size(), 2u);
+  EXPECT_EQ(sheet->m_record.pages[0].page, pages[2]) << "the item's order";
+  EXPECT_EQ(sheet->m_record.pages[1].page, pages[0]);
+  EXPECT_EQ(document.table[0].title, "Bar 1") << "the table is not written";
+
+  ASSERT_TRUE(store->delete_item(*settings));
+  EXPECT_TRUE(sheet->ApplyItemDockingInfo(nullptr));
+  EXPECT_EQ(sheet->m_record.visible, 0) << "no settings: hidden";
+  EXPECT_EQ(sheet->GetDockedSize(false).cx, 300);
+  EXPECT_EQ(sheet->GetDockedSize(false).cy, 200);
+  EXPECT_EQ(sheet->GetDockedSize(true).cx, 300);
+  EXPECT_EQ(sheet->GetDockedSize(true).cy, 200);
+
+  // deleted by the frame, not for good: the item stays; for good: it goes
+  sheet->DeleteBar(false);
+  EXPECT_FALSE(bar->is_deleted());
+  sheet->DeleteBar(true);
+  EXPECT_TRUE(bar->is_deleted());
+  EXPECT_EQ(sheet->GetToolbarItem(), nullptr);
+  sheet->DeleteBar(true);  // nothing left to delete
+}
+
+// The caption button: beside the close mark, its tip "Dock properties
+// toolbar", a pin on a docked bar; a floating bar's button shows its side and
+// a real click on it docks the bar there.
+TEST_F(Ext_tab, TheCaptionButtonsTipAndPictureAndAClickDocksAFloatingBar) {
+  const RECT button = sheet->GetCaptionButtonRect();
+  RECT client{};
+  sheet->GetClientRect(&client);
+  EXPECT_EQ(button.right, client.right - CVQMultiDlgBar::caption_height);
+  EXPECT_LT(button.top, CVQMultiDlgBar::caption_height);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  EXPECT_EQ(sheet->OnToolHitTest(CPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2), &info), 1);
+  EXPECT_STREQ(info.lpszText, "Dock properties toolbar");
+  EXPECT_EQ(info.hwnd, sheet->m_hWnd);
+  EXPECT_EQ(sheet->OnToolHitTest(CPoint(client.right / 2, client.bottom / 2), nullptr), -1);
+  int first = 0, second = 0;
+  sheet->get_button_icon_ids(first, second);
+  EXPECT_EQ(first, 385) << "docked: the pin";
+
+  // a bar floating in a frame of docking panels
+  auto* docking = new CVQMDIFrame;
+  ASSERT_TRUE(docking->Create(nullptr, "docking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 840, 640}));
+  docking->EnableDocking(CBRS_ALIGN_ANY);
+  auto* bar = new CEntityPropertySheet(info_of_bar, &document, 0xE905);
+  ASSERT_TRUE(bar->Create(docking, 0xE905, "Floating"));
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  bar->SetDockingStyle(CBRS_ALIGN_RIGHT);
+  bar->SetPinned(false);
+  docking->PanelFloat(bar, 4);
+  docking->ShowControlBar(bar, TRUE, FALSE);
+  ::SetWindowPos(docking->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  pump();
+  bar->get_button_icon_ids(first, second);
+  EXPECT_EQ(first, 404) << "a panel of its own";
+  bar->SetBarStyleEx(0);
+  bar->get_button_icon_ids(first, second);
+  EXPECT_EQ(first, bar->IsFloating() ? 393 : 385) << "floating: the side it docks on";
+  bar->SetBarStyleEx(0x1000);
+  ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  const RECT face = bar->GetCaptionButtonRect();
+  POINT at{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
+  ::ClientToScreen(bar->m_hWnd, &at);
+  kavra_test::click_screen(at);
+  for (int i = 0; i < 50 && (bar->GetBarStyleEx() & 0x1000); ++i) {
+    pump();
+    ::Sleep(10);
+  }
+  EXPECT_EQ(bar->GetBarStyleEx() & 0x1000, 0u) << "docked by the click";
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_TRUE(bar->IsPinned());
+  EXPECT_FALSE(bar->IsCaptionButtonPressed());
+  bar->get_button_icon_ids(first, second);
+  EXPECT_EQ(first, 385);
+  EXPECT_EQ(bar->GetDockingStyle(), static_cast<DWORD>(CBRS_ALIGN_RIGHT));
+  docking->DestroyWindow();
 }
 
 }  // namespace

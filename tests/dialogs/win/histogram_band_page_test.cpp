@@ -146,9 +146,12 @@ TEST_F(Chart_band, TheCrewsBarsLieUnderTheChartsDatesAlsoZoomedAndScrolled) {
   const Vu_rect strip = chart->GetArea()->AreaLP2Medium(band->GetLegendRect(chart->GetArea(), false));
   ASSERT_FALSE(strip.is_empty());
   EXPECT_EQ(strip.top, device.top);
-  EXPECT_GT(pixel_test::count_where(*pixels, {strip.left, strip.top, strip.left + 60, strip.bottom},
-                                    [](COLORREF c) { return c == RGB(0x20, 0x20, 0x20); }),
-            10);
+  const auto ink = [](const Memory_dc& p, const Vu_rect& r) {
+    return pixel_test::count_where(p, r, [](COLORREF c) { return c == RGB(0x20, 0x20, 0x20); });
+  };
+  const int label_ink = ink(*pixels, {strip.left, strip.top, strip.left + 120, strip.bottom});
+  EXPECT_GT(label_ink, 10);
+  EXPECT_EQ(strip.height(), multi_chart::label_pixels);
   const std::int32_t middle = (strip.bottom + device.bottom) / 2;
   const Vu_rect first_days{first.start_pos + 1, middle - 5, first.start_pos + 5, middle + 5};
   EXPECT_EQ(pixel_test::count_where(*pixels, first_days, [&](COLORREF c) { return c == first.color; }),
@@ -167,6 +170,14 @@ TEST_F(Chart_band, TheCrewsBarsLieUnderTheChartsDatesAlsoZoomedAndScrolled) {
   pixels = picture(*chart);
   EXPECT_GT(band->computations(), before);
   ASSERT_NO_FATAL_FAILURE(expect_bars_under_their_dates(*chart, *band));
+  // the label and its strip zoom with the chart
+  const Vu_rect zoomed = chart->GetArea()->AreaLP2Medium(band->GetLegendRect(chart->GetArea(), false));
+  EXPECT_EQ(zoomed.height(), 2 * multi_chart::label_pixels);
+  chart->ScrollTo({drawing.left, drawing.bottom});
+  pixels = picture(*chart);
+  const Vu_rect seen = chart->GetArea()->AreaLP2Medium(band->GetLegendRect(chart->GetArea(), false));
+  EXPECT_GT(ink(*pixels, {seen.left, seen.top, seen.left + 240, seen.bottom}), label_ink * 3 / 2)
+      << "the label's text is drawn larger";
 }
 
 TEST_F(Chart_band, AStoreChangeAndTheRefreshButtonComputeTheBandAgain) {
@@ -287,6 +298,30 @@ TEST_F(Chart_band, ABandOfNoChartLineIsNotDrawn) {
   EXPECT_FALSE(band->CanBeDrawn(*chart->GetArea()));
   (void)picture(*chart);
   EXPECT_EQ(band->computations(), 0);
+}
+
+// The row a band's line is drawn by taken off the line lays the chart out
+// anew without the band; put back, the band is drawn on the line again.
+TEST_F(Chart_band, TheLinesShapeRowTakenOffAndPutBackLaysTheChartOutAnew) {
+  CKavraDrawingCtrl* chart = open_road_chart();
+  ASSERT_NE(chart, nullptr);
+  Histogram_shape* band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(band->attached_line(), nullptr);
+  kernel::qItem* line_row = store->GetQItem("S_RoadChartCrewLine");
+  const kernel::Item_id line = store->GetQItem("RoadChartCrewLine")->GetId();
+  edit([&] { store->set_property(*line_row, "MultiChartLine", Property_value(kernel::Item_id{})); });
+  settle();
+  band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->attached_line(), nullptr) << "a line without its shape row holds no band";
+  edit([&] { store->set_property(*line_row, "MultiChartLine", Property_value(line)); });
+  settle();
+  band = band_of(*chart);
+  ASSERT_NE(band, nullptr);
+  EXPECT_NE(band->attached_line(), nullptr);
+  (void)picture(*chart);
+  EXPECT_GE(band->computations(), 1);
 }
 
 TEST_F(Chart_band, AHiddenBandLeavesTheChartItsWholeHeight) {

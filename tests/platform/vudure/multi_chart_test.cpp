@@ -3,6 +3,8 @@
 // double click that runs the histogram tool's setup on a part.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
@@ -65,6 +67,15 @@ TEST_F(Multi_chart_fixture, LinesShareTheHeightByWeightUnderTheirLabelStrips) {
   // without an area the strip is ten units a pixel
   EXPECT_EQ(c.label_rect(b, nullptr), (Vu_rect{0, 100, 1000, 100 + 10 * multi_chart::label_pixels}));
   EXPECT_EQ(c.data_rect(b, nullptr), (Vu_rect{100, 100 + 10 * multi_chart::label_pixels, 900, 300}));
+  // on an area the strip is its pixels at 100 % and zooms with the area
+  CDrawArea area;
+  area.SetDensity(254);
+  area.SetPhysicalRect({0, 0, 640, 400});
+  for (const auto& [zoom, pixels] : {std::pair{10000, 16}, std::pair{20000, 32}, std::pair{5000, 8}, std::pair{15000, 24}}) {
+    area.SetZoom(zoom);
+    const Vu_rect strip = c.label_rect(b, &area);
+    EXPECT_EQ(area.logical_to_pixels(strip.height()), pixels) << zoom;
+  }
   // a hidden line gives its height to the others
   a.set_visible(false);
   EXPECT_TRUE(c.line_rect(a, nullptr).is_empty());

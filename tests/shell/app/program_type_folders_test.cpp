@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/store/store_archive.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
@@ -222,7 +223,8 @@ TEST_F(KavraTypeFolders, AddTypeFromTheFoldersMenuAddsTheTypeClickedInTheList) {
 
 // The sample's Ctrl+Shift+G opens the page designer of its resource page; a
 // click on the page asks for a type, and "Resource" chosen places a label and
-// an editor for each of its six paged properties, which the save keeps.
+// an editor for each of its six paged properties, which the save keeps with
+// the page built from them; opened again, the project builds that page again.
 TEST_F(KavraTypeFolders, ThePageDesignerPlacesTheTypeChosenAfterAClick) {
   const std::string project = sample_copy("designed.vsp");
   Kavra_process p(exe, "\"" + project + "\"", trace);
@@ -285,6 +287,18 @@ TEST_F(KavraTypeFolders, ThePageDesignerPlacesTheTypeChosenAfterAClick) {
   ASSERT_EQ(controls->GetItemsNo(), 12);
   EXPECT_EQ(controls->GetItemAtPos(0)->get_property_str("ControlName"), "Name");
   EXPECT_EQ(controls->GetItemAtPos(11)->get_property_str("SourceData"), "self.Calendar.Name");
+  // the page built from them is saved with the project
+  const kernel::CDialogDef* built = archive.store().ui_storage().GetDialogDef(7001);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->name, "Resource page");
+  EXPECT_EQ(built->controls.size(), 12u);
+  EXPECT_EQ(designed->get_property_i32("EntityType"), 110);
+
+  // opened again, the project makes the page its type's again
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + project + "\"", trace);
+  EXPECT_TRUE(wait_trace("designed page built: Resource page, 12 controls")) << trace_text();
+  close_and_wait(again);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ public:
   using Axis_source = std::function<bool(CMultiLayerCalcManager& axis, std::int32_t mode)>;
   void set_axis_source(Axis_source source) { m_axis_source = std::move(source); }
   [[nodiscard]] const Vu_rect& rect() const noexcept { return m_rect; }
+  // The zoom its texts are drawn at (a band: its chart's); 0 or less: their own size.
+  void set_text_zoom(double zoom) noexcept { m_text_zoom = zoom; }
   void set_redraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
 
   // Computes the values and the picture; `measure` measures the texts (null:
@@ -94,6 +96,7 @@ public:
   [[nodiscard]] Vu_rect get_band_rect() override { return m_rect; }
   [[nodiscard]] Vu_rect get_area_rect() override { return m_area.is_empty() ? m_rect : m_area; }
   [[nodiscard]] bool legend_outside() override { return m_legend_outside; }
+  [[nodiscard]] double get_text_zoom() override { return m_text_zoom; }
 
 private:
   // Spreads the accumulator's periods over the grid area of the layout.
@@ -105,6 +108,7 @@ private:
   Vu_rect m_rect;
   Vu_rect m_area;
   bool m_legend_outside = false;
+  double m_text_zoom = 0;
   std::function<void()> m_redraw;
   Axis_source m_axis_source;
   CMultiLayerCalcManager m_axis;

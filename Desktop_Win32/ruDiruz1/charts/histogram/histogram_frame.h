@@ -45,6 +45,8 @@ public:
   [[nodiscard]] virtual Vu_rect get_legend_rect() { return {}; }
   [[nodiscard]] virtual Vu_rect get_second_legend_rect() { return {}; }
   [[nodiscard]] virtual CDrawArea* get_draw_area() { return nullptr; }
+  // The zoom the texts are drawn at; 0: the draw area's (1 without one).
+  [[nodiscard]] virtual double get_text_zoom() { return 0; }
   [[nodiscard]] virtual int get_saved_dc() { return 0; }
   [[nodiscard]] virtual bool can_draw() { return true; }
   // The host has a place for the legends outside the histogram's area (a

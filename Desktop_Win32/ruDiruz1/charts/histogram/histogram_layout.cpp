@@ -121,9 +121,14 @@ std::int32_t legend_width_pixels(std::int32_t himetric, std::int32_t ratio, doub
 }
 
 double histogram_holder_zoom(Histogram_holder* holder) noexcept {
-  // a grid cell has no draw area: its texts keep their size
-  CDrawArea* area = holder ? holder->get_draw_area() : nullptr;
-  const double z = area ? area->GetZoom() : 1.0;
+  if (!holder) return 1.0;
+  // a band under a chart draws its texts at the chart's zoom; a grid cell has
+  // no draw area: its texts keep their size
+  double z = holder->get_text_zoom();
+  if (!(z > 0)) {
+    CDrawArea* area = holder->get_draw_area();
+    z = area ? area->GetZoom() : 1.0;
+  }
   return z > 0 && std::isfinite(z) ? z : 1.0;
 }
 

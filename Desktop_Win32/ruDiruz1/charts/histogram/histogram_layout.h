@@ -46,7 +46,8 @@ void set_value_start(const Histogram_layout& l, Vu_rect& r, std::int32_t v) noex
 
 // A legend width in HIMETRIC as pixels at a pixels-to-HIMETRIC ratio and a zoom.
 [[nodiscard]] std::int32_t legend_width_pixels(std::int32_t himetric, std::int32_t ratio, double zoom) noexcept;
-// The zoom of the holder's draw area; 1 without a holder or an area.
+// The zoom the holder draws texts at (its own, else its draw area's); 1
+// without a holder, without either, or for one not finite and above 0.
 [[nodiscard]] double histogram_holder_zoom(Histogram_holder* holder) noexcept;
 
 struct Histogram_layout_input {

@@ -1,5 +1,7 @@
 #include "charts/xy/time_loc_follower.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "charts/xy/time_loc_chart.h"
@@ -12,6 +14,8 @@ using kernel::qItem;
 namespace {
 
 constexpr std::string_view chart_property = "TimeLocationProject";
+// What puts a row on a multi-chart or one of its lines.
+constexpr const char* band_part_properties[] = {"MultiChart", "MultiChartLine"};
 
 std::string_view property_name(const qItem& item, std::size_t property) {
   const kernel::qType& type = item.GetType();
@@ -88,6 +92,31 @@ void Time_loc_change_follower::map_sources(Item_id row, const std::vector<const 
   }
 }
 
+void Time_loc_change_follower::set_band_parts(std::vector<Item_id> parts) {
+  std::lock_guard lock(m_mutex);
+  m_band_parts = std::move(parts);
+}
+
+bool Time_loc_change_follower::is_band_part(Item_id id) const noexcept {
+  return std::find(m_band_parts.begin(), m_band_parts.end(), id) != m_band_parts.end();
+}
+
+bool Time_loc_change_follower::on_band_part(const qItem& item) const {
+  for (const char* name : band_part_properties) {
+    const int index = item.GetType().get_property_index(name);
+    if (index < 0) continue;
+    const Item_id* id = item.raw_property(static_cast<std::size_t>(index)).as_item_ref();
+    if (id && is_band_part(*id)) return true;
+  }
+  return false;
+}
+
+void Time_loc_change_follower::band_layout_changed() {
+  m_chart_changed = true;
+  // waiting like a row's change, so the chart's thread is told
+  note(row_change::replace, m_chart);
+}
+
 void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
   std::lock_guard lock(m_mutex);
   m_rows_of.clear();
@@ -122,8 +151,11 @@ void Time_loc_change_follower::on_item_deleted(qItem& item) {
   {
     std::lock_guard lock(m_mutex);
     const Item_id id = item.GetId();
-    if (is_row_type(item) && refers_to_chart(item.raw_property(static_cast<std::size_t>(
-                                 item.GetType().get_property_index(chart_property))))) {
+    if (is_band_part(id) || (is_row_type(item) && on_band_part(item))) {
+      // a band's multi-chart, its shape row or line, or a line's shape row going
+      band_layout_changed();
+    } else if (is_row_type(item) && refers_to_chart(item.raw_property(static_cast<std::size_t>(
+                                        item.GetType().get_property_index(chart_property))))) {
       note(row_change::drop, id);
       map_sources(id, {});
     } else {
@@ -147,8 +179,20 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
       note(row_change::replace, id);
     } else if (item.GetType().GetName() == "HistogramBand") {
       // a band shown, hidden, sized or moved to another chart: the chart is laid out anew
-      m_chart_changed = true;
-      note(row_change::replace, m_chart);
+      band_layout_changed();
+    } else if (is_band_part(id)) {
+      // a band's multi-chart (its shape row, its span) or line changed
+      band_layout_changed();
+    } else if (is_row_type(item) &&
+               std::find(std::begin(band_part_properties), std::end(band_part_properties), name) !=
+                   std::end(band_part_properties) &&
+               [&] {
+                 const Item_id* was = old_value.as_item_ref();
+                 const Item_id* now = new_value.as_item_ref();
+                 return (was && is_band_part(*was)) || (now && is_band_part(*now));
+               }()) {
+      // a row put on a band's multi-chart or line, or taken off it (a line's shape row)
+      band_layout_changed();
     } else if (is_row_type(item) && name == chart_property) {
       if (refers_to_chart(new_value)) {
         note(row_change::add, id);

@@ -57,6 +57,11 @@ public:
   // Whether the chart's own item changed (its axes) since last asked: the
   // chart is then laid out and filled anew.
   [[nodiscard]] bool take_chart_changed();
+  // The items the chart's histogram bands are drawn on: their multi-charts,
+  // the multi-charts' "Shape" rows and the bands' lines. A change to one, its
+  // deletion, or a row pointed at or away from one ("MultiChart",
+  // "MultiChartLine") lays the chart out anew.
+  void set_band_parts(std::vector<kernel::Item_id> parts);
 
   // --- iStore_change_listener ---
   void on_item_deleted(kernel::qItem& item) override;
@@ -70,6 +75,10 @@ private:
   void map_sources(kernel::Item_id row, const std::vector<const kernel::qItem*>& sources);  // the mutex held
   [[nodiscard]] static bool is_row_type(const kernel::qItem& item);
   [[nodiscard]] bool refers_to_chart(const kernel::Property_value& value) const noexcept;
+  [[nodiscard]] bool is_band_part(kernel::Item_id id) const noexcept;  // the mutex held
+  // Whether the item, a row of the chart's kind, lies on a band part by its "MultiChart" or "MultiChartLine".
+  [[nodiscard]] bool on_band_part(const kernel::qItem& item) const;  // the mutex held
+  void band_layout_changed();  // the mutex held
 
   kernel::Item_id m_chart;
   std::function<void()> m_wake;
@@ -81,4 +90,5 @@ private:
   int m_run_depth = 0;
   bool m_woken = false;
   bool m_chart_changed = false;
+  std::vector<kernel::Item_id> m_band_parts;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "dialogs/sheet_caption_button.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/page_auto_hide.h"
 
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
 
 IMPLEMENT_DYNAMIC(CEntityPropertySheet, CVQPropertySheet)
@@ -17,6 +19,11 @@ ON_COMMAND(8100, OnHideCommonPage)
 ON_COMMAND(CEntityPropertySheet::edit_page_type_command, OnEditPageType)
 ON_MESSAGE(CEntityPropertySheet::tab_moved_message, OnTabMovedMessage)
 ON_COMMAND(CVQPropertySheet::setup_command, OnSetup)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -64,6 +71,71 @@ void CEntityPropertySheet::StoreUserPages(const std::vector<kernel::Item_id>& pa
   for (std::size_t i = 0; i < pages.size(); ++i)
     record.pages.push_back({pages[i], static_cast<std::int32_t>(i + 1)});
   if (m_pDocument->update_toolbar_record(record)) m_record = std::move(record);
+}
+
+std::vector<kernel::Item_id> CEntityPropertySheet::GetAvailablePages() const {
+  std::vector<kernel::Item_id> available;
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  const kernel::qType* type = store ? store->GetEntityType("s_PageInstance") : nullptr;
+  const kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all) return available;
+  const std::vector<kernel::Item_id> own = GetUserPages();
+  std::vector<std::pair<std::string, kernel::Item_id>> named;
+  for (std::int32_t i = 0; i < all->GetItemsNo(); ++i) {
+    const kernel::qItem* page = all->GetItemAtPos(i);
+    if (!page || page->is_deleted() || std::find(own.begin(), own.end(), page->GetId()) != own.end()) continue;
+    named.emplace_back(page->get_property_str("Title"), page->GetId());
+  }
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [title, id] : named) available.push_back(id);
+  return available;
+}
+
+kernel::qItem* CEntityPropertySheet::GetToolbarItem() const {
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  kernel::qItem* item = store && !m_record.id.is_null() ? store->find_item(m_record.id) : nullptr;
+  return item && !item->is_deleted() && item->GetType().GetName() == "s_Toolbar" ? item : nullptr;
+}
+
+bool CEntityPropertySheet::ApplyItemDockingInfo(void* docking_info) {
+  using R = Toolbar_record;
+  const kernel::qItem* item = GetToolbarItem();
+  if (!item) return false;
+  Toolbar_record record = m_record;
+  record.title = item->get_property_str("Title");
+  record.key = item->get_property_i32("Key");
+  record.pages.clear();
+  if (const kernel::qCollection* pages = item->get_collection("s_PageInstance")) {
+    for (std::int32_t i = 0; i < pages->GetItemsNo(); ++i)
+      if (const kernel::qItem* page = pages->GetItemAtPos(i); page && !page->is_deleted())
+        record.pages.push_back({page->GetId(), static_cast<std::int32_t>(record.pages.size() + 1)});
+  }
+  const kernel::qItem* settings = item->get_property_item("Settings");
+  if (!settings || settings->is_deleted()) {
+    // nothing stored: hidden, at the default sizes
+    record.visible = 0;
+    for (std::size_t w : {R::vertical_width, R::horizontal_width, R::floating_width}) record.second[w] = 300;
+    for (std::size_t h : {R::vertical_height, R::horizontal_height, R::floating_height}) record.second[h] = 200;
+  } else {
+    record.visible = settings->GetType().get_property_index("visible") >= 0 && settings->get_property_i32("visible") == 0
+                         ? 0
+                         : 1;
+    record.second[R::dock_style] = settings->get_property_i32("DockSide");
+    record.second[R::floating] = settings->get_property_i32("Floating") != 0 ? 1 : 0;
+    record.second[R::floating_x] = settings->get_property_i32("Left");
+    record.second[R::floating_y] = settings->get_property_i32("Top");
+    record.second[R::vertical_width] = settings->get_property_i32("Width");
+    record.second[R::horizontal_height] = settings->get_property_i32("Height");
+  }
+  ApplyDockingInfo(record, docking_info, false);
+  return true;
+}
+
+void CEntityPropertySheet::DeleteBar(bool remove) {
+  if (remove) {
+    if (kernel::qItem* item = GetToolbarItem()) item->store().delete_item(*item);
+  }
+  CVQPropertySheet::DeleteBar(remove);
 }
 
 void CEntityPropertySheet::RebuildPages() {
@@ -144,9 +216,10 @@ void CEntityPropertySheet::OnPageDropped(const Tab_drop& drop) {
     RebuildPages();
     return;
   }
-  // to another sheet: added there unless it shows the page already
+  // to another sheet: added there when it is one this sheet could show
   std::vector<kernel::Item_id> pages = GetUserPages();
-  if (std::find(pages.begin(), pages.end(), dragged) == pages.end()) {
+  const std::vector<kernel::Item_id> available = GetAvailablePages();
+  if (std::find(available.begin(), available.end(), dragged) != available.end()) {
     insert(pages);
     StoreUserPages(pages);
     RebuildPages();
@@ -393,4 +466,138 @@ void CEntityPropertySheet::OnCloseMark() {
     frame->PanelHide(this);
   else
     CVQPropertySheet::OnCloseMark();
+}
+
+// --- the caption button ---
+
+RECT CEntityPropertySheet::GetCaptionButtonRect() const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const Vu_rect r = caption_button_rect({client.left, client.top, client.right, client.bottom}, caption_height);
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void CEntityPropertySheet::get_button_icon_ids(int& first, int& second) const {
+  const bool floating = (GetBarStyleEx() & sheet_caption_button::floating_style) != 0 || IsFloating();
+  const Caption_button_icons icons = caption_button_icons(floating, IsPinned(), GetBarStyleEx(), GetDockingStyle());
+  first = icons.normal;
+  second = icons.pressed;
+}
+
+void CEntityPropertySheet::DrawCaptionButton(HDC dc) const {
+  RECT r = GetCaptionButtonRect();
+  if (::IsRectEmpty(&r)) return;
+  int first = 0, second = 0;
+  get_button_icon_ids(first, second);
+  const Caption_picture picture = caption_picture(m_bButtonPressed ? second : first);
+  ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::DrawEdge(dc, &r, m_bButtonPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // the picture: a window with the side it docks on filled, or a pin
+  const int shift = m_bButtonPressed ? 1 : 0;
+  RECT inner{r.left + 4 + shift, r.top + 4 + shift, r.right - 4 + shift, r.bottom - 4 + shift};
+  HBRUSH ink = ::GetSysColorBrush(COLOR_BTNTEXT);
+  RECT band = inner;
+  switch (picture) {
+    case Caption_picture::left:
+      band.right = band.left + 3;
+      break;
+    case Caption_picture::right:
+      band.left = band.right - 3;
+      break;
+    case Caption_picture::top:
+      band.bottom = band.top + 3;
+      break;
+    case Caption_picture::bottom:
+      band.top = band.bottom - 3;
+      break;
+    case Caption_picture::own_panel:
+      band = {inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2};
+      break;
+    case Caption_picture::pin: {
+      // a head across the top and its point down the middle
+      const int middle = (inner.left + inner.right) / 2;
+      RECT head{inner.left + 1, inner.top, inner.right - 1, inner.top + 3};
+      RECT point{middle - 1, inner.top + 3, middle + 1, inner.bottom};
+      ::FillRect(dc, &head, ink);
+      ::FillRect(dc, &point, ink);
+      return;
+    }
+  }
+  ::FrameRect(dc, &inner, ink);
+  ::FillRect(dc, &band, ink);
+}
+
+void CEntityPropertySheet::OnPaint() {
+  CVQMultiDlgBar::OnPaint();
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    DrawCaptionButton(dc);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+}
+
+void CEntityPropertySheet::OnLButtonDown(UINT nFlags, CPoint point) {
+  const RECT button = GetCaptionButtonRect();
+  if (!::PtInRect(&button, point)) {
+    CVQMultiDlgBar::OnLButtonDown(nFlags, point);
+    return;
+  }
+  m_bButtonPressed = true;
+  ::SetCapture(m_hWnd);
+  InvalidateRect(&button, FALSE);
+}
+
+void CEntityPropertySheet::OnLButtonUp(UINT, CPoint point) {
+  if (!m_bButtonPressed) return;
+  m_bButtonPressed = false;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  const RECT button = GetCaptionButtonRect();
+  InvalidateRect(&button, FALSE);
+  // released over the button: the bar docks
+  if (::PtInRect(&button, point)) OnCaptionButton();
+}
+
+LRESULT CEntityPropertySheet::OnCaptureChanged(WPARAM, LPARAM lParam) {
+  if (m_bButtonPressed && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+    m_bButtonPressed = false;
+    const RECT button = GetCaptionButtonRect();
+    InvalidateRect(&button, FALSE);
+  }
+  return 0;
+}
+
+void CEntityPropertySheet::OnMouseMove(UINT nFlags, CPoint point) {
+  m_tips.enable(m_hWnd);
+  m_tips.filter(*this, WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+INT_PTR CEntityPropertySheet::OnToolHitTest(CPoint point, TOOLINFOA* info) const {
+  const RECT button = GetCaptionButtonRect();
+  if (!::PtInRect(&button, point)) return -1;
+  if (info) {
+    static const std::string text = "Dock properties toolbar";
+    info->hwnd = m_hWnd;
+    info->uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    info->uFlags |= TTF_IDISHWND;
+    info->hinst = AfxGetInstanceHandle();
+    info->rect = button;
+    info->lpszText = keep_tip_text(text);
+  }
+  return 1;
+}
+
+void CEntityPropertySheet::OnCaptionButton() {
+  int first = 0, second = 0;
+  get_button_icon_ids(first, second);
+  const Caption_picture picture = caption_picture(first);
+  if (picture == Caption_picture::pin) return;  // docked already
+  auto* frame = DYNAMIC_DOWNCAST(CVQMDIFrame, GetDockingFrameWnd());
+  if (!frame) return;
+  DWORD side = GetDockingStyle();
+  if (!(side & CBRS_ALIGN_ANY)) side = CBRS_ALIGN_LEFT;
+  SetBarStyleEx(GetBarStyleEx() & ~sheet_caption_button::floating_style);
+  SetPinned(true);
+  frame->PanelDock(this, side, m_nDockArea > 0 ? m_nDockArea : 1);
+  frame->ShowControlBar(this, TRUE, FALSE);
+  frame->RecalcLayout(TRUE);
+  Invalidate();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/win/hit_test_tips.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/ext_tab_ctrl.h"
 #include "platform/kernel/object_model/q_value.h"
@@ -61,6 +62,18 @@ public:
   // Server type, title, docking style and area, sizes and visibility of a
   // record (its docking words: Toolbar_record's second group).
   void ApplyDockingInfo(const Toolbar_record& record, void* docking_info, bool flag);
+  // The layout stored in the bar's "s_Toolbar" item applied (the item is only
+  // read): its title, key and pages in collection order, and from its
+  // "Settings" the side, floating place and sizes; without "Settings" the bar
+  // is hidden with sizes of 300 by 200. False, changing nothing, without a
+  // document or such an item.
+  bool ApplyItemDockingInfo(void* docking_info);
+  // The bar's "s_Toolbar" item (the item of its record); null without a
+  // document or when the store has none.
+  [[nodiscard]] kernel::qItem* GetToolbarItem() const;
+  // The frame deletes the bar; `remove`: for good, so its "s_Toolbar" item is
+  // deleted from the store as well.
+  void DeleteBar(bool remove) override;
   // The id of the bar's record in its document's toolbar table.
   [[nodiscard]] kernel::Item_id GetRecordId() const noexcept { return m_record.id; }
   // How the last restore reached the bar: 1 taken by id or made, 0 found by key.
@@ -107,6 +120,9 @@ public:
   // The page items of the bar's record in the document's table, in order
   // (empty when the table has no record of the bar).
   [[nodiscard]] std::vector<kernel::Item_id> GetUserPages() const;
+  // The pages the bar could show besides its own: every page item of the
+  // store not in the bar's record, by title.
+  [[nodiscard]] std::vector<kernel::Item_id> GetAvailablePages() const;
   // The list becomes the record's pages, numbered from 1 in its order.
   void StoreUserPages(const std::vector<kernel::Item_id>& pages);
   // The pages put again from the record, the active one kept.
@@ -127,6 +143,15 @@ public:
   // The page item that a tab of the sheet shows; null when none.
   [[nodiscard]] kernel::Item_id PageOfTab(int tab) const;
 
+  // The caption button (sheet_caption_button.h): its square in the caption,
+  // the pictures it shows now, and its tip "Dock properties toolbar". A
+  // click on it docks a floating bar on its side.
+  [[nodiscard]] RECT GetCaptionButtonRect() const;
+  void get_button_icon_ids(int& first, int& second) const;
+  [[nodiscard]] bool IsCaptionButtonPressed() const noexcept { return m_bButtonPressed; }
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
+  [[nodiscard]] HWND tip_window() const noexcept { return m_tips.window(); }
+
   Toolbar_record m_record;
 
 protected:
@@ -134,11 +159,18 @@ protected:
   afx_msg void OnHideCommonPage();
   afx_msg void OnSetup();
   afx_msg LRESULT OnTabMovedMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:
   [[nodiscard]] kernel::qItem* target_item() const;
   void ActivateLeftPage();
+  void DrawCaptionButton(HDC dc) const;
+  void OnCaptionButton();
 
   CExtTabCtrl m_extTab;
   iStore_document* m_pDocument;
@@ -148,4 +180,6 @@ private:
   std::vector<std::unique_ptr<CVQPage>> m_setupPages;  // of the setup sheet open
   kernel::Item_id m_shown;
   std::string m_strLastError;
+  mutable Hit_test_tips m_tips;
+  bool m_bButtonPressed = false;
 };

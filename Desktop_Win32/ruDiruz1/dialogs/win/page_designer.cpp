@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/page_design.h"
 #include "dialogs/standard_graphics_tools.h"
+#include "dialogs/win/dialog_entry_points.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vudure/win/gdi_canvas.h"
 
@@ -42,6 +46,24 @@ bool register_class() {
 
 constexpr int page_margin = 8;  // the page's offset in the window
 constexpr std::int32_t default_width = 400, default_height = 300;
+constexpr UINT_PTR follow_timer = 1;
+constexpr UINT follow_interval = 150;  // ms
+constexpr int handle_size = 5;
+
+LPCWSTR cursor_of(int grip) {
+  using namespace design_grip;
+  if (grip == move) return MAKEINTRESOURCEW(32646);  // all ways
+  const bool across = (grip & (left | right)) != 0, down = (grip & (top | bottom)) != 0;
+  if (across && down) {
+    const bool falling = ((grip & left) && (grip & top)) || ((grip & right) && (grip & bottom));
+    return MAKEINTRESOURCEW(falling ? 32642 : 32643);
+  }
+  return MAKEINTRESOURCEW(across ? 32644 : 32645);
+}
+
+RECT on_window(const Vu_rect& r) {
+  return {page_margin + r.left, page_margin + r.top, page_margin + r.right, page_margin + r.bottom};
+}
 
 std::int32_t size_of(const kernel::qItem& page, const char* name, std::int32_t fallback) {
   const std::int32_t v = page.GetType().get_property_index(name) >= 0 ? page.get_property_i32(name) : 0;
@@ -54,6 +76,7 @@ CPageDesignerWnd::CPageDesignerWnd(iStore_document& document, kernel::qItem& pag
     : m_document(&document), m_store(&page.store()), m_page(page.GetId()), m_current(std::move(current)) {}
 
 CPageDesignerWnd::~CPageDesignerWnd() {
+  if (m_hWnd) ::KillTimer(m_hWnd, follow_timer);
   auto& open = designers();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
@@ -94,8 +117,124 @@ CPageDesignerWnd* CPageDesignerWnd::Open(iStore_document& document, kernel::qIte
   RECT client{};
   ::GetClientRect(window, &client);
   designer->m_area->SetPhysicalRect({client.left, client.top, client.right, client.bottom});
+  designer->m_seen_changes = page.store().change_count();
+  // a design read from a file is a page at once
+  if (build_designed_page(page.store(), page, &designer->m_build_problem)) designer->m_build_problem.clear();
+  ::SetTimer(window, follow_timer, follow_interval, nullptr);
   ::ShowWindow(window, SW_SHOWNORMAL);
   return designer;
+}
+
+kernel::qItem* CPageDesignerWnd::selected() const {
+  if (m_selected.is_null() || !page()) return nullptr;
+  kernel::qItem* e = m_store->find_item(m_selected);
+  return e && !e->is_deleted() ? e : nullptr;
+}
+
+kernel::qItem* CPageDesignerWnd::element_at(POINT at, int& grip) const {
+  grip = design_grip::none;
+  const kernel::qItem* item = page();
+  const kernel::qCollection* controls = item ? item->get_collection("Controls") : nullptr;
+  if (!controls) return nullptr;
+  const Vu_point p{at.x - page_margin, at.y - page_margin};
+  // the selected element first, as it is drawn over the others; then the last drawn
+  if (kernel::qItem* s = selected()) {
+    if (const int g = design_grip_at(element_rect(*s), p); g != design_grip::none) {
+      grip = g;
+      return s;
+    }
+  }
+  for (std::int32_t i = controls->GetItemsNo() - 1; i >= 0; --i) {
+    kernel::qItem* e = controls->GetItemAtPos(i);
+    if (!e || e->is_deleted()) continue;
+    const Vu_rect r = element_rect(*e);
+    // an element not selected is taken whole unless its edge is gripped from inside
+    const int g = design_grip_at(r, p);
+    if (g != design_grip::none && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+      grip = g;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+bool CPageDesignerWnd::press(POINT at) {
+  int grip = design_grip::none;
+  kernel::qItem* e = element_at(at, grip);
+  if (!e) {
+    if (!m_selected.is_null()) {
+      m_selected = {};
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return false;
+  }
+  m_selected = e->GetId();
+  const Vu_rect r = element_rect(*e);
+  m_drag = Drag{e->GetId(), grip, at, r, r};
+  ::SetFocus(m_hWnd);
+  ::SetCapture(m_hWnd);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+void CPageDesignerWnd::drag_to(POINT at) {
+  const kernel::qItem* item = page();
+  if (!m_drag || !item) return;
+  const Vu_rect sheet{0, 0, size_of(*item, "Width", default_width), size_of(*item, "Height", default_height)};
+  const Vu_rect now = dragged_element(m_drag->start, m_drag->grip, at.x - m_drag->from.x, at.y - m_drag->from.y, sheet);
+  if (now == m_drag->now) return;
+  m_drag->now = now;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CPageDesignerWnd::release() {
+  if (!m_drag) return;
+  const Drag drag = *m_drag;
+  m_drag.reset();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  kernel::qItem* e = page() ? m_store->find_item(drag.element) : nullptr;
+  if (e && !e->is_deleted() && !(drag.now == drag.start)) {
+    qThread* thread = kernel::current_calling_thread();
+    {
+      // the new place and size are one undo step
+      kernel::Undo_section undo(thread);
+      const std::pair<const char*, std::int32_t> values[] = {
+          {"x", drag.now.left}, {"y", drag.now.top}, {"cx", drag.now.width()}, {"cy", drag.now.height()}};
+      for (const auto& [name, value] : values)
+        if (e->get_property_i32(name) != value) m_store->set_property(*e, name, kernel::Property_value(value));
+      if (thread && thread->store_state) thread->commit_transaction(true, false);
+    }
+    follow_changes();
+  }
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CPageDesignerWnd::cancel_drag() {
+  if (!m_drag) return;
+  m_drag.reset();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CPageDesignerWnd::follow_changes() {
+  // the store is read only while its document is the current one
+  kernel::qItem* item = page();
+  if (!item) {
+    if (m_drag) cancel_drag();
+    if (!m_selected.is_null()) {
+      m_selected = {};
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return;
+  }
+  const std::uint64_t changes = m_store->change_count();
+  if (changes == m_seen_changes) return;
+  m_seen_changes = changes;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  bool changed = false;
+  if (build_designed_page(*m_store, *item, &m_build_problem, &changed)) m_build_problem.clear();
+  // the bars and explorers showing the page build it again
+  if (changed) refresh_entity_property_sheets(m_document);
 }
 
 kernel::qItem* CPageDesignerWnd::page() const {
@@ -134,7 +273,9 @@ bool CPageDesignerWnd::GetLongData(std::int32_t key, Page_wizard_cell& cell) {
 }
 
 void CPageDesignerWnd::Run(std::uint32_t command) {
-  if (command == page_wizard_data::designer_changed) ::SetWindowTextW(m_hWnd, viz_os::wide_text(title()).c_str());
+  if (command != page_wizard_data::designer_changed) return;
+  ::SetWindowTextW(m_hWnd, viz_os::wide_text(title()).c_str());
+  follow_changes();
 }
 
 void CPageDesignerWnd::RefreshArea() { ::InvalidateRect(m_hWnd, nullptr, TRUE); }
@@ -157,11 +298,17 @@ void CPageDesignerWnd::paint(HDC dc) const {
   if (!controls) return;
   HGDIOBJ font = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetBkMode(dc, TRANSPARENT);
+  RECT chosen{};
+  bool has_chosen = false;
   for (std::int32_t i = 0; i < controls->GetItemsNo(); ++i) {
     const kernel::qItem* e = controls->GetItemAtPos(i);
-    if (!e) continue;
-    const int x = page_margin + e->get_property_i32("x"), y = page_margin + e->get_property_i32("y");
-    RECT r{x, y, x + e->get_property_i32("cx"), y + e->get_property_i32("cy")};
+    if (!e || e->is_deleted()) continue;
+    const bool dragged = m_drag && m_drag->element == e->GetId();
+    RECT r = on_window(dragged ? m_drag->now : element_rect(*e));
+    if (e->GetId() == m_selected) {
+      chosen = r;
+      has_chosen = true;
+    }
     const bool label = e->get_property_i32("Kind") == 0;
     if (!label) ::DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
     const std::wstring text = viz_os::wide_text(label ? e->get_property_str("ControlName") : e->get_property_str("SourceData"));
@@ -169,6 +316,18 @@ void CPageDesignerWnd::paint(HDC dc) const {
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inner, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
   ::SelectObject(dc, font);
+  if (!has_chosen) return;
+  // the selected element's frame with a handle at each corner and edge
+  RECT frame{chosen.left - 1, chosen.top - 1, chosen.right + 1, chosen.bottom + 1};
+  ::FrameRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  const int xs[] = {chosen.left, (chosen.left + chosen.right) / 2, chosen.right};
+  const int ys[] = {chosen.top, (chosen.top + chosen.bottom) / 2, chosen.bottom};
+  for (int hx = 0; hx < 3; ++hx)
+    for (int hy = 0; hy < 3; ++hy) {
+      if (hx == 1 && hy == 1) continue;
+      RECT h{xs[hx] - handle_size / 2, ys[hy] - handle_size / 2, xs[hx] + handle_size / 2 + 1, ys[hy] + handle_size / 2 + 1};
+      ::FillRect(dc, &h, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
 }
 
 LRESULT CALLBACK CPageDesignerWnd::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -195,12 +354,50 @@ LRESULT CPageDesignerWnd::on_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SIZE:
       m_area->SetPhysicalRect({0, 0, LOWORD(lparam), HIWORD(lparam)});
       return 0;
+    case WM_TIMER:
+      if (wparam == follow_timer) {
+        follow_changes();
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT && !m_drag) {
+        POINT at{};
+        ::GetCursorPos(&at);
+        ::ScreenToClient(m_hWnd, &at);
+        int grip = design_grip::none;
+        if (element_at(at, grip)) {
+          ::SetCursor(::LoadCursorW(nullptr, cursor_of(grip)));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wparam == VK_ESCAPE && m_drag) {
+        cancel_drag();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      // the capture taken away puts the element back
+      if (m_drag && reinterpret_cast<HWND>(lparam) != m_hWnd) cancel_drag();
+      break;
     case WM_LBUTTONDOWN:
       // a page of another document, or one deleted, takes no clicks
       if (!page()) return 0;
+      if (press({static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))})) return 0;
       [[fallthrough]];
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE: {
+      if (m_drag) {
+        const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        if (message == WM_MOUSEMOVE) drag_to(at);
+        if (message == WM_LBUTTONUP) {
+          drag_to(at);
+          release();
+        }
+        return 0;
+      }
       LRESULT result = 0;
       if (m_area->handle_message(message, wparam, lparam, result)) return result;
       break;

@@ -1,13 +1,19 @@
 // The page designer: a window over a page item ("PId", "Width", "Height" and
-// the "Controls" of its elements) that draws the page and its elements, and
-// whose draw area takes clicks with the page wizard tool (page_wizard.h). Basic
-// opens it with system.OpenPageDesigner(item).
+// the "Controls" of its elements) that draws the page and its elements. A
+// press on an element selects it and drags it, or sizes it by the edge or
+// corner gripped; the new place is written at the release as one undo step
+// (Escape or a lost capture puts it back). A press beside the elements goes to
+// the draw area's tool, the page wizard (page_wizard.h). The designer follows
+// the store's changes (an undo, a change from Basic) and builds the page from
+// the elements after each (page_design.h). Basic opens it with
+// system.OpenPageDesigner(item).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialogs/page_wizard.h"
@@ -40,6 +46,11 @@ public:
   // "Page Designer - " and the page's name.
   [[nodiscard]] std::string title() const;
 
+  // The element selected; null when none.
+  [[nodiscard]] kernel::qItem* selected() const;
+  // Why the page could not be built the last time; empty when it was.
+  [[nodiscard]] const std::string& build_problem() const noexcept { return m_build_problem; }
+
   bool GetLongData(std::int32_t key, Page_wizard_cell& cell) override;
   void Run(std::uint32_t command) override;
   void RefreshArea() override;
@@ -50,6 +61,21 @@ private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
   void paint(HDC dc) const;
+  // The topmost element under a point of the window, with what the press grips.
+  [[nodiscard]] kernel::qItem* element_at(POINT at, int& grip) const;
+  bool press(POINT at);
+  void drag_to(POINT at);
+  void release();
+  void cancel_drag();
+  // Repaints and builds the page when the store changed since last seen.
+  void follow_changes();
+
+  struct Drag {
+    kernel::Item_id element;
+    int grip = 0;
+    POINT from{};
+    Vu_rect start, now;
+  };
 
   HWND m_hWnd = nullptr;
   iStore_document* m_document;
@@ -58,6 +84,10 @@ private:
   Document_source m_current;
   std::unique_ptr<CWinArea> m_area;
   HCURSOR m_waiting = nullptr;
+  kernel::Item_id m_selected;
+  std::optional<Drag> m_drag;
+  std::uint64_t m_seen_changes = 0;
+  std::string m_build_problem;
 };
 
 // system.OpenPageDesigner(item): answers True when a designer shows the item.

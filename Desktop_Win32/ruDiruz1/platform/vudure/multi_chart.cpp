@@ -1,6 +1,7 @@
 #include "platform/vudure/multi_chart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -41,7 +42,11 @@ CTLMultiChartLine* CTLMultiChartDo::line(std::int32_t number) const noexcept {
 }
 
 std::int32_t CTLMultiChartDo::label_height(const CDrawArea* area) const noexcept {
-  return area ? area->pixels_to_logical(multi_chart::label_pixels) : multi_chart::label_pixels * 10;
+  if (!area) return multi_chart::label_pixels * 10;
+  // the strip grows and shrinks with the chart, as its text does
+  const double zoom = area->GetZoom();
+  const double pixels = std::max(1.0, std::round(multi_chart::label_pixels * (zoom > 0 ? zoom : 1.0)));
+  return area->pixels_to_logical(static_cast<std::int32_t>(std::min(pixels, 1.0e6)));
 }
 
 Vu_rect CTLMultiChartDo::line_rect(const CTLMultiChartLine& line, const CDrawArea*) const {

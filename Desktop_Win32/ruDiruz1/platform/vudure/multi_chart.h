@@ -85,7 +85,8 @@ public:
   // A visible line's rectangle, label strip included; empty for a line
   // hidden or not the chart's. Lines share the height by their weights.
   [[nodiscard]] Vu_rect line_rect(const CTLMultiChartLine& line, const CDrawArea* area) const;
-  // The line's label strip across its top, `multi_chart::label_pixels` high on the area.
+  // The line's label strip across its top, `multi_chart::label_pixels` high
+  // on the area at 100 % and as much more or less as the area is zoomed.
   [[nodiscard]] Vu_rect label_rect(const CTLMultiChartLine& line, const CDrawArea* area) const;
   // Under the strip, across the data span only.
   [[nodiscard]] Vu_rect data_rect(const CTLMultiChartLine& line, const CDrawArea* area) const;

@@ -318,6 +318,16 @@ TEST(UiDefinitions, TheDocumentsDefinitionWinsOverItsRepositoriesAndNamesAreOneP
   ASSERT_TRUE(storage.put(changed));  // the same id in the same layer is replaced
   EXPECT_EQ(storage.GetDialogDef(1)->width, 99);
   EXPECT_EQ(storage.of_layer(0).size(), 1u);
+  // replaced under a name another definition of the layer has: refused, both stay
+  ASSERT_TRUE(storage.put(def(4, "Other", 0)));
+  EXPECT_FALSE(storage.put(def(1, "other", 0), &why));
+  EXPECT_NE(why.find("taken by definition 4"), std::string::npos) << why;
+  EXPECT_EQ(storage.GetDialogDef("Page")->id, 1);
+  EXPECT_EQ(storage.GetDialogDef("Other")->id, 4);
+  EXPECT_EQ(storage.GetDialogDef(1)->width, 99);
+  ASSERT_TRUE(storage.put(def(1, "Renamed", 0))) << "a free name is taken";
+  EXPECT_EQ(storage.GetDialogDef("Renamed")->id, 1);
+  EXPECT_EQ(storage.of_layer(0).size(), 2u);
   storage.clear_layer(0);
   EXPECT_EQ(storage.GetDialogDef(1)->origin, 2u);
   EXPECT_EQ(storage.GetDialogDef(0), nullptr);

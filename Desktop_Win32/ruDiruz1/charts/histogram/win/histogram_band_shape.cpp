@@ -1,5 +1,6 @@
 #include "charts/histogram/win/histogram_band_shape.h"
 
+#include "charts/histogram/histogram_layout.h"
 #include "charts/histogram/histogram_tool_ext.h"
 #include "charts/histogram/win/histogram_xy_cell.h"
 #include "charts/xy/time_loc_chart.h"
@@ -153,6 +154,9 @@ void Histogram_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
     const Vu_rect line = area.AreaLP2Medium(GetRect(&area, false));
     const Vu_rect device{line.left, data.top, line.right, line.bottom};
     const Vu_point ends = axis_ends(area, *m);
+    // the texts grow and shrink with the chart
+    const double zoom = area.GetZoom();
+    m_host->set_text_zoom(zoom);
     m_host->set_rect(device);
     m_host->set_area(data, true);
     // the periods where the chart draws their dates now
@@ -172,16 +176,17 @@ void Histogram_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
     } else if (m_host->stale()) {
       m_host->update(&canvas);
       ++m_computations;
-    } else if (!(device == m_laid_out) || !(ends == m_axis_ends) || m_computations == 0) {
+    } else if (!(device == m_laid_out) || !(ends == m_axis_ends) || zoom != m_laid_zoom || m_computations == 0) {
       m_host->compute(&canvas);
       ++m_computations;
     }
     m_host->set_axis_source(nullptr);
     m_laid_out = device;
     m_axis_ends = ends;
+    m_laid_zoom = zoom;
     m_host->draw(canvas);
     if (const std::string text = label(); !text.empty() && !strip.is_empty()) {
-      CLogFont font;
+      CLogFont font = histogram_font("Arial", 8, 0, 0, 0, zoom, false);
       font.text_color = 0x202020;
       canvas.push_clip(strip);
       canvas.text({strip.left + 4, strip.top, strip.right, strip.bottom}, text, font,

@@ -8,8 +8,8 @@
 // line, it takes the line's rectangle: its label (the histogram's lane or
 // series names) in the line's label strip, its periods under the line's data
 // area, where the chart draws their dates (read again at every drawing, so
-// zoom and scroll keep it in step). A band without its multi-chart or line
-// is detached and not drawn. A store change makes the next drawing compute
+// zoom and scroll keep it in step; its texts take the chart's zoom). A band
+// without its multi-chart or line is detached and not drawn. A store change makes the next drawing compute
 // it again. Selected, its tracker shows the band's corners and a "Refresh"
 // button, whose tool (60241) computes the band anew; a double click opens the
 // column editor of its presentation; the tip is the value under the mouse.
@@ -78,6 +78,7 @@ private:
   // What the last computation was laid out for: the band's device rectangle and the axis's ends.
   Vu_rect m_laid_out;
   Vu_point m_axis_ends;
+  double m_laid_zoom = 0;
   bool m_refresh = false;
   int m_computations = 0;
 };

@@ -1517,6 +1517,18 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
     m_strError = tool->last_error();
   }
   follower->reset(manager->rows());
+  // what the bands are drawn on: a change to it lays the chart out anew
+  std::vector<kernel::Item_id> parts;
+  for (const qItem* band : m_band_items) {
+    for (const char* name : {"MultiChart", "Line"}) {
+      const qItem* part = band->GetType().get_property_index(name) >= 0 ? band->get_property_item(name) : nullptr;
+      if (!part) continue;
+      parts.push_back(part->GetId());
+      if (const qItem* shape = part->GetType().get_property_index("Shape") >= 0 ? part->get_property_item("Shape") : nullptr)
+        parts.push_back(shape->GetId());
+    }
+  }
+  follower->set_band_parts(std::move(parts));
   // the store's changes come on whatever thread makes them; the window's own applies them
   const HWND window = m_hWnd;
   follower->set_wake([window] { ::PostMessageA(window, wm_follow_changes, 0, 0); });

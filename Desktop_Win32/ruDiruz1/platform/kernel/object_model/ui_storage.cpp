@@ -48,16 +48,20 @@ bool CUIStorage::put(CDialogDef definition, std::string* why) {
   };
   if (definition.id == 0) return fail("a dialog definition has no id");
   if (definition.name.empty()) return fail("dialog definition " + std::to_string(definition.id) + " has no name");
+  // the name is checked against every other definition of the layer, also
+  // when one of the same id is replaced
+  CDialogDef* same_id = nullptr;
   for (auto& d : m_dialogs) {
     if (d->origin != definition.origin) continue;
-    if (d->id == definition.id) {
-      *d = std::move(definition);
-      return true;
-    }
-    if (same_name(d->name, definition.name))
+    if (d->id == definition.id)
+      same_id = d.get();
+    else if (same_name(d->name, definition.name))
       return fail("the dialog name \"" + definition.name + "\" is taken by definition " + std::to_string(d->id));
   }
-  m_dialogs.push_back(std::make_unique<CDialogDef>(std::move(definition)));
+  if (same_id)
+    *same_id = std::move(definition);
+  else
+    m_dialogs.push_back(std::make_unique<CDialogDef>(std::move(definition)));
   return true;
 }
 

@@ -129,8 +129,9 @@ void CVQMDIFrame::DockControlBar(DWORD dwStyle, CControlBar* pBar, int, int bSec
   if (id > 0) CFrameWnd::DockControlBar(pBar, static_cast<UINT>(id));
 }
 
-void CVQMDIFrame::DeleteUserBar(CVQBar* pBar, int) {
+void CVQMDIFrame::DeleteUserBar(CVQBar* pBar, int nFlags) {
   if (!pBar) return;
+  pBar->DeleteBar(nFlags != 0);
   for (auto it = m_userBars.begin(); it != m_userBars.end();) {
     if (it->second == pBar)
       it = m_userBars.erase(it);

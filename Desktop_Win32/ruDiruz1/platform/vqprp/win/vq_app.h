@@ -146,6 +146,8 @@ public:
   virtual void OnHotKeyActivation();
   virtual void ActualizeBar() {}
   virtual void Restore() {}
+  // Told by the frame before it destroys the bar; `remove`: the bar goes for good.
+  virtual void DeleteBar(bool remove) {}
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {}

@@ -91,7 +91,9 @@ Panel_slot_host program_panels() {
   host.hide = [](int id) {
     if (CMainFrame* frame = get_main_frame()) frame->PanelHide(id);
   };
-  // out of the frame's user bars and destroyed; the document's saved bars stay
+  // out of the frame's user bars and destroyed for good: a property-sheet bar's
+  // store item goes with it; the document's table keeps its record until the
+  // bars are loaded again
   host.delete_panel = [](int id) {
     CMainFrame* frame = get_main_frame();
     if (CEntityPropertySheet* sheet = panel(id); frame && sheet) frame->CVQMDIFrame::DeleteUserBar(sheet, 1);

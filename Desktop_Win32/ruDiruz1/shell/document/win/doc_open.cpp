@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/page_design.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/binding/templates_container.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
@@ -140,6 +142,12 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 
     m_pColorManager->SetSensorController(&m_services.store.controller());
     LoadTypeFolders();
+    // the pages designed in the project become pages of their types again
+    for (const std::int32_t page : build_designed_pages(store)) {
+      const kernel::CDialogDef* built = store.ui_storage().GetDialogDef(page);
+      trace_line("designed page built: " + (built ? built->name : std::string()) + ", " +
+                 std::to_string(built ? built->controls.size() : 0) + " controls");
+    }
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }

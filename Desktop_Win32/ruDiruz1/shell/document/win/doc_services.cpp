@@ -230,9 +230,12 @@ CEntityPropertySheet* CZeriVidDoc::CreateToolbarBar(CVQMDIFrame& frame, const To
 namespace {
 
 // A bar taken by id or made is placed as its record says; one found by key keeps its place.
-void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& record,
-                  const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats) {
-  sheet.ApplyDockingInfo(record, nullptr, true);
+// A bar the user's layout did not know yet is laid out as its store item says.
+void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& given,
+                  const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats, bool from_item) {
+  sheet.m_record = given;
+  if (!from_item || !sheet.ApplyItemDockingInfo(nullptr)) sheet.ApplyDockingInfo(given, nullptr, true);
+  const Toolbar_record record = sheet.m_record;
   sheet.SetStatistics(stats);
   const std::int32_t vertical = record.second[Toolbar_record::vertical_width];
   const std::int32_t horizontal = record.second[Toolbar_record::horizontal_height];
@@ -255,12 +258,16 @@ void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar
 
 void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   kernel::qStore& store = m_services.archive.store();
+  std::vector<kernel::Item_id> known;  // the records the user's layout had
+  bool loaded_now = false;
   if (!m_bToolbarsLoaded) {
     // the user's layout first, then the bars the store has now
     m_bToolbarsLoaded = true;
     if (kernel::Presentation_library* library = PresentationLibrary())
       User_layout_presets::load(*library, screen_dpi());
+    for (const Toolbar_record& r : GetToolbarTable()) known.push_back(r.id);
     LoadToolbars();
+    loaded_now = true;
     for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
       auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
       if (IsDocumentUserBar(bar)) static_cast<CEntityPropertySheet*>(bar)->SetStatistics(nullptr);
@@ -275,9 +282,10 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   const std::vector<Toolbar_record> table = GetToolbarTable();
   int found_by_key = 0, taken = 0;
   for (const Toolbar_record& record : table) {
+    const bool from_item = loaded_now && std::find(known.begin(), known.end(), record.id) == known.end();
     if (CEntityPropertySheet* found = sheet_with_key(frame, record.key)) {
       apply_record(frame, *found, record, store, false,
-                   GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true));
+                   GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item);
       found->m_byRestoredById = 0;
       ++found_by_key;
       continue;
@@ -287,7 +295,7 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     if (!sheet) sheet = CreateToolbarBar(frame, record, m_nNextBarId);
     if (!sheet) continue;
     apply_record(frame, *sheet, record, store, true,
-                 GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true));
+                 GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item);
     ++m_nNextBarId;
     sheet->m_byRestoredById = 1;
     ++taken;
