@@ -850,6 +850,7 @@ TEST_F(KavraDocument, ScriptsReachTheUserSettingsPresentationAndTheDesktop) {
       "r = system.ShowUserDBSettings() : r = system.SetMessageBarButton(1, 0, \\\"Crews\\\", 0, 80) : "
       "r = system.CloseDesktopEntry(A11) : r = system.InitDesktop(\\\"\\\", \\\"\\\", -1, \\\"\\\") : "
       "r = system.RefreshAssistanceInterfaces() : r = system.ShowCursorItemMenu() : "
+      "r = system.EditPresentationColumns(\\\"Activities by location\\\") : "
       "Set s = system.GetUserSettingsPresentation() : If s.Name <> \\\"#UserSettings\\\" Or "
       "s.GetSignatureString() <> \\\"#UserSettings\\\" Then x = Unexpected.Name";
   {
@@ -860,6 +861,8 @@ TEST_F(KavraDocument, ScriptsReachTheUserSettingsPresentationAndTheDesktop) {
     EXPECT_NE(text.find("message bar button: Crews"), std::string::npos) << text;
     EXPECT_NE(text.find("desktop initialised: off"), std::string::npos) << text;
     EXPECT_NE(text.find("presentation windows refreshed: "), std::string::npos) << text;
+    // the sample's presentation names no root item: no editor is built
+    EXPECT_NE(text.find("presentation columns: list mode -1"), std::string::npos) << text;
   }
   // the posted statement runs later, on the main thread's idle work
   const std::string post = "r = system.PostAssistanceStatement(\\\"x = PostedMarker.Name\\\", A11, 0, 0, 0)";

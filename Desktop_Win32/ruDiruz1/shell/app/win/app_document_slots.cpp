@@ -21,6 +21,7 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/presentation/settings_root_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/win/operation_menu.h"
@@ -30,6 +31,7 @@
 #include "shell/frame/win/main_frame.h"
 #include "shell/loop/trace_log.h"
 #include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace {
@@ -92,6 +94,33 @@ int refresh_assistance_interfaces() {
     ++refreshed;
   }
   return refreshed;
+}
+
+// The list mode a column editor over the named presentation starts in, its
+// source the root item the presentation's settings name; -1 without one.
+int presentation_columns_list_mode(const std::string& name) {
+  CZeriVidDoc* doc = current_thread_document();
+  kernel::Presentation_library* library = doc ? doc->PresentationLibrary() : nullptr;
+  kernel::qStore* store = doc ? doc->document_store() : nullptr;
+  if (!library || !store || name.empty()) return -1;
+  Presentation_resolver resolver(name, *library, *store, settings_evaluator());
+  const kernel::General_spreadsheet_presentation_settings* settings = resolver.get_settings();
+  if (!settings || !kernel::has_root_item(*settings)) return -1;
+  const std::int32_t id = kernel::get_root_item_id(*settings);
+  std::uint32_t type = static_cast<std::uint32_t>(kernel::get_root_item_type_id(*settings));
+  // a type id with kind bits keeps its number only for the one kind that names a type
+  if (type & 0x3C0000u) type = (type & 0x3C0000u) == 0x80000u ? type & ~(0x3E0000u | 0x80000000u) : 0;
+  kernel::qItem* root = id > 0 ? store->find_item(kernel::Item_id{0, static_cast<std::uint32_t>(id)}) : nullptr;
+  if (type == 0 || !root || root->is_deleted() || static_cast<std::uint32_t>(root->GetType().GetId()) != type)
+    return -1;
+  Presentation_contract& contract = resolver.contract();
+  contract.set_source(root);
+  kernel::Presentation_header* header = resolver.get_presentation_header();
+  if (!header) return -1;
+  const Source_kind kind = resolver.get_source_kind();
+  Column_editor editor(header, resolver.source_key(), kind, contract, nullptr);
+  editor.set_library(library);
+  return editor.list_mode();
 }
 
 }  // namespace
@@ -194,6 +223,12 @@ void add_desktop_system_slots(kernel::iSystem_ext& system) {
     message->delay_ms = a.number(3) > 0 ? a.number(3) : 0;
     const bool posted = User_assistance::assistance_center().post_to_main(std::move(message));
     if (!posted) trace_line("posted statement dropped: nobody receives it");
+    return basic_value();
+  });
+  // A column editor over the named presentation is built, asked its list
+  // mode and dropped; no window shows.
+  system.add_slot("EditPresentationColumns", [](Slot_arguments& a) {
+    trace_line("presentation columns: list mode " + std::to_string(presentation_columns_list_mode(a.text(0))));
     return basic_value();
   });
   system.add_slot("RefreshAssistanceInterfaces", [](Slot_arguments&) {
