@@ -817,6 +817,62 @@ TEST_F(KavraDocument, AScriptNamesTheDocumentInTheProjectFolder) {
   EXPECT_NE(trace_text().find("about box: not shown in a batch"), std::string::npos) << trace_text();
 }
 
+// A template's on-open program names the statement a new project runs: the
+// "new" switch runs it on the untitled project; opened as itself it does not.
+TEST_F(KavraDocument, ANewProjectRunsTheStatementItsOpenProgramSet) {
+  const std::string project =
+      with_program("new_statement.vsp", 1, "r = system.SetNewProjectStatement(\"A11.Name = \"\"Fresh\"\"\")");
+  ASSERT_FALSE(project.empty());
+  struct Case {
+    const char* switches;
+    const char* check;
+  };
+  const Case cases[] = {
+      {" /new", "If A11.Name <> \\\"Fresh\\\" Then x = Unexpected.Name"},
+      {"", "If A11.Name = \\\"Fresh\\\" Then x = Unexpected.Name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    const std::size_t from = trace_text().size();  // the trace of this run only
+    Kavra_process p(exe, "\"" + project + "\"" + c.switches + " /e \"" + c.check + "\" /q", trace, errors);
+    EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+    const std::string run = trace_text().substr(from);
+    EXPECT_EQ(run.find("new-project statement ran") != std::string::npos, *c.switches != 0) << run;
+  }
+}
+
+// The document's and the desktop's slots in a batch: the user-settings
+// presentation has a Basic face, the user database options show nothing
+// nobody could answer, the message bar's button takes its caption, and a
+// statement posted for the main thread is dropped or run, never lost silently.
+TEST_F(KavraDocument, ScriptsReachTheUserSettingsPresentationAndTheDesktop) {
+  const std::string code =
+      "r = system.ShowUserDBSettings() : r = system.SetMessageBarButton(1, 0, \\\"Crews\\\", 0, 80) : "
+      "r = system.CloseDesktopEntry(A11) : r = system.InitDesktop(\\\"\\\", \\\"\\\", -1, \\\"\\\") : "
+      "r = system.RefreshAssistanceInterfaces() : r = system.ShowCursorItemMenu() : "
+      "r = system.EditPresentationColumns(\\\"Activities by location\\\") : "
+      "Set s = system.GetUserSettingsPresentation() : If s.Name <> \\\"#UserSettings\\\" Or "
+      "s.GetSignatureString() <> \\\"#UserSettings\\\" Then x = Unexpected.Name";
+  {
+    Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+    ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+    const std::string text = trace_text();
+    EXPECT_NE(text.find("user database options: not shown in a batch"), std::string::npos) << text;
+    EXPECT_NE(text.find("message bar button: Crews"), std::string::npos) << text;
+    EXPECT_NE(text.find("desktop initialised: off"), std::string::npos) << text;
+    EXPECT_NE(text.find("presentation windows refreshed: "), std::string::npos) << text;
+    // the sample's presentation names no root item: no editor is built
+    EXPECT_NE(text.find("presentation columns: list mode -1"), std::string::npos) << text;
+  }
+  // the posted statement runs later, on the main thread's idle work
+  const std::string post = "r = system.PostAssistanceStatement(\\\"x = PostedMarker.Name\\\", A11, 0, 0, 0)";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + post + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("posted statement failed: ")) << trace_text() << error_text();
+  const std::string text = trace_text();
+  EXPECT_NE(text.find("PostedMarker", text.find("posted statement failed: ")), std::string::npos) << text;
+  close_unsaved(p);
+}
+
 // A script walks the explorer's history: the last entry is an item, and an
 // index past the end stops the code with its message.
 TEST_F(KavraDocument, AScriptReadsTheExplorerHistory) {

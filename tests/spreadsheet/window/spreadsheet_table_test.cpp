@@ -590,6 +590,37 @@ TEST_F(Tool_table, ColumnToolsRunOnceAtTheEndOfTheInteractionAndSeeTheViewWidth)
   EXPECT_EQ(tools->notes.size(), 2u);
 }
 
+// A tools type that names its handlers as "GuiTool" does has them run by
+// their callback numbers, whatever the order it declares them in.
+TEST_F(Tool_table, HandlersNamedAsTheGuiToolsRunByTheirCallbackNumbers) {
+  install("Named", R"(
+Method Named::OnStartingPresentation(root, p, owner)
+  self.Note("8", p.Name)
+End Method
+Method Named::OnAfterColumnReorder(owner, p)
+  self.Note("7", p.ViewWidth)
+End Method
+Method Named::OnStartingNewPresentation(root, p, owner, id)
+  self.Note("1", id, p.Name)
+End Method
+Method Named::OnAfterColumnWidthChanged(owner, p)
+  self.Note("5", p.ViewWidth)
+End Method
+)");
+  ASSERT_GT(open(), 1);
+  std::vector<std::string> expected;
+  if (!stored_settings()) expected.push_back("1|Activities by location|Activities by location");
+  expected.push_back("8|Activities by location");
+  EXPECT_EQ(tools->notes, expected);
+  tools->notes.clear();
+  table.request_tool_after_click(true, true);
+  table.finish_left_button_interaction();
+  EXPECT_EQ(tools->notes, (std::vector<std::string>{"5|12345", "7|12345"}));
+  EXPECT_EQ(script_tool::handler_name(6), "OnSetupGroupsAttributesHandler");
+  EXPECT_TRUE(script_tool::handler_name(0).empty());
+  EXPECT_TRUE(script_tool::handler_name(10).empty());
+}
+
 // The Presentation object exports its rows as text while the table lives; a
 // script that keeps it gets "" afterwards.
 TEST_F(Tool_table, ThePresentationExportsItsRowsAsTextWhileTheTableShowsThem) {

@@ -1,12 +1,16 @@
 // Script tools: a repository hooks into spreadsheets through the Basic global
 // "kavraTools". Its value is an object whose type defines Basic methods; at
-// fixed moments the table runs one of them by its position in the type's
-// method table, handing it a Presentation object of the spreadsheet.
+// fixed moments the table runs one of them by its callback number, handing it
+// a Presentation object of the spreadsheet. The type's method named as the
+// "GuiTool" handler of that number is run ("OnStartingNewPresentation" for 1,
+// "OnStartingPresentation" for 8, ...); a type without it has the method at
+// that position of its method table run.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +28,8 @@ inline constexpr int grouping = 6;               // attach, Gantt grouping crite
 inline constexpr int columns_moved = 7;          // after columns were moved with the mouse
 inline constexpr int presentation_attached = 8;  // every attach
 inline constexpr std::string_view variable = "kavraTools";
+// The "GuiTool" handler of a callback number (1 to 9); empty for another number.
+[[nodiscard]] std::string_view handler_name(int callback) noexcept;
 inline constexpr std::uint32_t lookup_flags = 0x130000;
 }  // namespace script_tool
 
@@ -59,5 +65,7 @@ public:
 
 private:
   [[nodiscard]] basic_value tools_object() const;
+  // The operation a callback number runs on the tools object; null for none.
+  [[nodiscard]] std::optional<Script_tool_operation> operation(const basic_value& tools, int callback) const;
   Viz_interpreter* m_interpreter;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/presentation/toolbars_preset.h"
 #include "platform/kernel/presentation/tree_preview.h"
 #include "platform/zoZE010/vq_string.h"
 
@@ -346,4 +347,31 @@ TEST_F(Presets, SavedPresetsAreFoundByTheirKeyAndNameAsThePlatformCollates) {
     if (c->entry_name == "INITIAL") base = (c->flags & component_flags::base) != 0;
   EXPECT_TRUE(base);
   EXPECT_TRUE(delete_saved_column_preset(*header, key, "short"));
+}
+
+// The saved names of a key are listed once though a base repository spells a
+// name otherwise, and a toolbar layout stored under another spelling of a
+// name replaces the one kept, as the platform collates names.
+TEST_F(Presets, NamesSpelledOtherwiseAreOnePresetInTheListAndInTheToolbarLayouts) {
+  const Collation_ignoring_case collation;
+  std::string error;
+  ASSERT_TRUE(save_named_column_preset(*header, preset_of({"A"}), "Short", error));
+  ASSERT_TRUE(save_named_column_preset(*base, preset_of({"B"}), "SHORT", error));
+  ASSERT_TRUE(save_named_column_preset(*base, preset_of({"C"}), "Long", error));
+  EXPECT_EQ(saved_column_preset_names(*header, &library, key), (std::vector<std::string>{"Short", "Long"}));
+
+  Presentation_header& layouts = *library.create_presentation(Presentation_signature_string("#layouts"));
+  Toolbars_preset first;
+  first.words = {1, 0};
+  EXPECT_FALSE(store_preset_as_base(layouts, first, "Desk"));
+  Toolbars_preset second;
+  second.words = {2, 0};
+  EXPECT_TRUE(store_preset_as_base(layouts, second, "DESK"));
+  int kept = 0;
+  for (const auto& c : layouts.stored())
+    if (c->kind == component_kind::toolbars_preset) {
+      ++kept;
+      EXPECT_EQ(static_cast<const Toolbars_preset&>(*c).words[0], 2);
+    }
+  EXPECT_EQ(kept, 1);
 }

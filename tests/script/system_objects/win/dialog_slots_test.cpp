@@ -1119,6 +1119,57 @@ TEST_F(User_dialogs, TheDifferencesPanelShowsTwoTextsAndMarksTheirDifferingLines
   EXPECT_EQ(type->GetQAllItemCollection()->GetItemsNo(), 0);
 }
 
+// The panel's steps move the caret of its focused side (the left one while
+// neither has the focus) to the next and the previous block of differing
+// lines, giving it the focus; with nowhere to go the caret stays.
+TEST_F(User_dialogs, TheDifferencesPanelStepsBetweenItsBlocksOfDifferingLines) {
+  const kernel::qType* type = store->GetEntityType("ShowDiffPanelData");
+  ASSERT_NE(type, nullptr);
+  vm().SetValue("LeftText", basic_value::from_string("a\nb\nc\nd\ne\nf\n"));
+  vm().SetValue("RightText", basic_value::from_string("a\nB\nc\nd\nE\nf\n"));
+  vm().Evaluate("system.ShowDiffPanel(0, LeftText, RightText, 1, 2)");
+  ASSERT_FALSE(CUserDialog::modeless_dialogs().empty());
+  CUserDialog* shown = CUserDialog::modeless_dialogs().back();
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  auto* left_side = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(shown->m_hWnd, 3101)));
+  auto* right_side = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(shown->m_hWnd, 3102)));
+  ASSERT_NE(left_side, nullptr);
+  ASSERT_NE(right_side, nullptr);
+  kernel::qItem* panel = type->GetQAllItemCollection()->GetItemAtPos(0);
+  ASSERT_NE(panel, nullptr);
+  vm().SetValue("Panel", basic_value::from_object(vm().object_binder()->bind(*panel)));
+  ::SetFocus(nullptr);
+  struct Step {
+    const char* code;
+    CVQEditTextCtrl* side;
+    int line;
+  };
+  const Step steps[] = {
+      {"system.DiffNextDifference(Panel)", left_side, 1},
+      {"system.DiffNextDifference(Panel)", left_side, 4},
+      {"system.DiffNextDifference(Panel)", left_side, 4},
+      {"system.DiffPreviousDifference(Panel)", left_side, 1},
+      {"system.DiffPreviousDifference(Panel)", left_side, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    vm().Evaluate(step.code);
+    EXPECT_EQ(step.side->DiffCurrentLine(), step.line);
+    EXPECT_EQ(::GetFocus(), step.side->m_hWnd);
+  }
+  // the focused right side steps on its own caret
+  ::SetFocus(right_side->m_hWnd);
+  vm().Evaluate("system.DiffNextDifference(Panel)");
+  EXPECT_EQ(right_side->DiffCurrentLine(), 1);
+  EXPECT_EQ(left_side->DiffCurrentLine(), 1);
+  // an item no panel shows moves nothing
+  vm().Evaluate("system.DiffNextDifference(A11)");
+  EXPECT_EQ(right_side->DiffCurrentLine(), 1);
+  shown->DestroyWindow();
+  win_test::pump();
+}
+
 // Runs steps on timer ticks while a dialog's loop runs: a step answers true
 // when it is done, and the next one runs at a later tick.
 using win_test::Steps;

@@ -415,6 +415,21 @@ void CVQEditTextCtrl::UpdateDiffMarks() {
   right.viewer().on_first_row_changed = [&left](int row) { left.viewer().scroll_to_row(row); };
 }
 
+std::vector<std::int32_t> CVQEditTextCtrl::DiffLineKinds() {
+  CVQEditTextCtrl* other = DiffPartner();
+  if (!other) return {};
+  const bool left = m_nDiffSide == 1;
+  const DeltaDiff diff(left ? editor().get_text_bytes() : other->editor().get_text_bytes(),
+                       left ? other->editor().get_text_bytes() : editor().get_text_bytes());
+  const std::vector<int>& kinds = left ? diff.old_statuses() : diff.new_statuses();
+  return {kinds.begin(), kinds.end()};
+}
+
+int CVQEditTextCtrl::DiffCurrentLine() {
+  if (!DiffPartner()) return -1;
+  return editor().line_of_position(editor().get_caret().offset());
+}
+
 bool CVQEditTextCtrl::RunKeyHook(int key) {
   if (key >= VK_SHIFT && key <= VK_MENU) return false;
   if (m_sWantKey.empty() || m_sOnKeyDown.empty()) return false;
@@ -723,6 +738,13 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
       ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
   } else if (command == go_to_line_command) {
     if (tracks_workspace()) GoToLine(channel, data == 1);
+    return true;
+  } else if (command == diff_go_to_line_command) {
+    if (m_nDiffSide && window_exists()) {
+      ::SetFocus(m_hWnd);
+      move_to_line(channel + 1);
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
     return true;
   } else if (command == 0x2000) {
     if (window_exists()) ::SetFocus(m_hWnd);

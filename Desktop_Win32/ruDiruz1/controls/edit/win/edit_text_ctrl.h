@@ -7,9 +7,11 @@
 // commit statement with UserInput set to the text, in one undoable
 // transaction, when the user leaves it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/controls/fit_dlg_control.h"
 #include "editor/text/basic_editor.h"
@@ -82,6 +84,13 @@ public:
   [[nodiscard]] CVQEditTextCtrl* DiffPartner() const;
   // Compares the two sides' texts and marks both.
   void UpdateDiffMarks();
+  // On a paired side: the kind of each of its lines against the other side
+  // (0 equal) and the caret's line (from 0); empty and -1 when not paired.
+  [[nodiscard]] std::vector<std::int32_t> DiffLineKinds();
+  [[nodiscard]] int DiffCurrentLine();
+  // The command that puts the caret of a paired side on a line (its value,
+  // from 0) and gives it the focus.
+  static constexpr std::uint32_t diff_go_to_line_command = 0x10000014;
   // The token list of F8: the collection of items, the statement that
   // leaves the chosen item's token in "g_sTokenString", and the filter.
   void SetTokenList(std::string collection, std::string action, std::string filter) {

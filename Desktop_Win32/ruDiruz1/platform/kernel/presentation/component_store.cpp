@@ -545,7 +545,9 @@ std::vector<std::string> saved_column_preset_names(Presentation_header& header, 
     for (int i = find_next_absent_index(array, -1, component_kind::columns_preset, key); i >= 0;
          i = find_next_absent_index(array, i, component_kind::columns_preset, key)) {
       const std::string& name = array[static_cast<std::size_t>(i)]->entry_name;
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      // a base repository's spelling of a name listed already is the same preset
+      if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return name_key_equals(n, name); }))
+        names.push_back(name);
     }
   };
   add(header.stored_content());

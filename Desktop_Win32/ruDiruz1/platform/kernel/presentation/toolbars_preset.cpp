@@ -47,7 +47,7 @@ bool store_preset_as_base(Presentation_header& header, const Presentation_compon
     }
   bool removed = false;
   for (auto it = stored.begin(); it != stored.end();) {
-    if (!(*it)->is_present() && (*it)->same_key(component) && (*it)->entry_name == name) {
+    if (!(*it)->is_present() && (*it)->same_key(component) && name_key_equals((*it)->entry_name, name)) {
       (*it)->flags &= static_cast<std::uint16_t>(~component_flags::held);
       header.retire(std::move(*it));
       it = stored.erase(it);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/controls/win/file_dialogs.h"
+#include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
@@ -23,6 +24,7 @@
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
 #include "platform/zoZE010/delta_diff.h"
+#include "script/system_objects/diff_navigation.h"
 
 namespace {
 
@@ -99,6 +101,44 @@ counted_ptr<CEntityDocItem> item_server(Slot_arguments& a, std::size_t i, iStore
 // Runs the dialog's Basic in its document; null when it has none.
 Viz_interpreter* interpreter_of(iStore_document* document) {
   return document ? document->basic_interpreter() : nullptr;
+}
+
+// The side of the calling thread's difference panel over the item that the
+// steps move: the focused side, else the left one; null without a panel.
+CVQEditTextCtrl* diff_panel_side(const kernel::qItem* item) {
+  struct Search {
+    const kernel::qItem* item;
+    CVQEditTextCtrl* left = nullptr;
+    CVQEditTextCtrl* focused = nullptr;
+  } search{item};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND top, LPARAM lp) -> BOOL {
+        const auto visit = [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          auto* text = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(window));
+          if (!text || !text->GetDiffSide() || text->GetDocItem() != s->item || !text->DiffPartner()) return TRUE;
+          if (::GetFocus() == window) s->focused = text;
+          if (text->GetDiffSide() == 1 && !s->left) s->left = text;
+          return TRUE;
+        };
+        ::EnumChildWindows(top, visit, lp);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.focused ? search.focused : search.left;
+}
+
+// Moves the panel's caret to the next or the previous block of differing lines.
+void step_difference(const Slot_arguments& a, bool next) {
+  const basic_object_ref object = a.item(0);
+  const auto* stored = dynamic_cast<const kernel::Basic_store_item*>(object.get());
+  CVQEditTextCtrl* side = stored && !stored->item().is_deleted() ? diff_panel_side(&stored->item()) : nullptr;
+  if (!side) return;
+  const std::vector<std::int32_t> kinds = side->DiffLineKinds();
+  const int current = side->DiffCurrentLine();
+  const int line = next ? next_difference_line(kinds, current) : previous_difference_line(kinds, current);
+  side->Run(CVQEditTextCtrl::diff_go_to_line_command, line, 0, nullptr);
 }
 
 }  // namespace
@@ -312,6 +352,15 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     } catch (const basic_exeption&) {
       // the half-made dialog goes, and its item with it
     }
+    return basic_value();
+  });
+  // The difference panel over an item steps to the next or previous block.
+  system.add_slot("DiffNextDifference", [](Slot_arguments& a) {
+    step_difference(a, true);
+    return basic_value();
+  });
+  system.add_slot("DiffPreviousDifference", [](Slot_arguments& a) {
+    step_difference(a, false);
     return basic_value();
   });
   system.add_slot("CloseWindow", [](Slot_arguments& a) {

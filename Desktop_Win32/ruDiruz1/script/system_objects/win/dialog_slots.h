@@ -9,7 +9,9 @@
 // "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
 // undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
 // interpreter's data item; "ShowDiffPanel", two texts side by side with their differing lines
-// marked ("Two versions are identical." when none differ); "SetCurrentDocumentMode", a deferred refresh of the pages or the user
+// marked ("Two versions are identical." when none differ); "DiffNextDifference" and
+// "DiffPreviousDifference", the caret of the panel over an item to the next or previous block of
+// differing lines; "SetCurrentDocumentMode", a deferred refresh of the pages or the user
 // interface).
 
 #include <functional>

@@ -89,6 +89,11 @@ void CZeriVidApp::MakeUntitledProject(CDocument* pDoc) {
   if (!doc) return;
   doc->SetPathName("", FALSE);
   doc->SetTitle("Untitled");
+  // what the project asked to be run on it as a new project
+  if (const std::string statement = doc->GetNewProjectStatement(); !statement.empty()) {
+    const Basic_run_result run = doc->RunBasicCode(statement);
+    trace_line(run.ok ? std::string("new-project statement ran") : "new-project statement failed: " + run.error);
+  }
   GUID guid{};
   ::CoCreateGuid(&guid);
   trace_line("new project from a template");

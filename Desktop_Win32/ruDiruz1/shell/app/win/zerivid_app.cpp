@@ -215,6 +215,8 @@ int CZeriVidApp::ExitInstance() {
 
 // The main frame's panels for the system object (app_panel_slots.cpp).
 Panel_slot_host program_panels();
+// The document's and the desktop's slots (app_document_slots.cpp).
+void add_desktop_system_slots(kernel::iSystem_ext& system);
 
 namespace {
 
@@ -328,6 +330,7 @@ bool create_desktop_system_object() {
   add_panel_system_slots(*system, program_panels());
   add_ole_item_system_slots(*system);
   add_history_system_slots(*system);
+  add_desktop_system_slots(*system);
   add_folder_picker_system_slot(*system, [] {
     const CZeriVidApp* app = program_app();
     return app ? app->GetExeDirectory() : std::string();

@@ -60,8 +60,9 @@ void commit_main_transaction(Store_service& service, bool notify, bool checkpoin
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
   Process_point_region section(document_section);
-  // The variables of an earlier project do not carry over.
+  // The variables of an earlier project do not carry over, nor its new-project statement.
   m_basic.reset();
+  m_strNewProjectStatement.clear();
   SetFlag(flag_reading, true);
   const bool opened = [&] {
     const Work_progress progress(*this, opening_progress_title, lpszPathName ? lpszPathName : "");

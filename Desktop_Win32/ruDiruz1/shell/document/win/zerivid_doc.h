@@ -341,6 +341,9 @@ public:
   void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
   // A second help text Basic keeps with the document; nothing reads it.
   void SetDocumentHelpText(std::string text) { m_strDocumentHelpText = std::move(text); }
+  // The Basic statement run on the document when its file is opened as a new project.
+  void SetNewProjectStatement(std::string statement) { m_strNewProjectStatement = std::move(statement); }
+  [[nodiscard]] const std::string& GetNewProjectStatement() const noexcept { return m_strNewProjectStatement; }
   // Basic's name for the document: its title, and its path in the default project folder.
   void SetDocumentName(const std::string& name);
   void ExecuteMenuAction(UINT id);
@@ -658,6 +661,7 @@ private:
   bool m_bInitialisingViews = false;
   std::string m_strHelpFile;
   std::string m_strDocumentHelpText;
+  std::string m_strNewProjectStatement;
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
   Database_project m_database;

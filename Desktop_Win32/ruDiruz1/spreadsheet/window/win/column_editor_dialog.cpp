@@ -6,6 +6,7 @@
 
 #include "platform/afx/afx_app.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
+#include "spreadsheet/window/column_editor_presenter.h"
 #include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/win/preset_name_dialog.h"
 #include "spreadsheet/window/win/update_queue_window.h"
@@ -146,15 +147,27 @@ void Column_editor_dialog::fill_property_names(const std::string& chosen) {
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   const int column = selected_column();
   if (m_settings_shown || column >= 0) {
-    const bool levels = !m_settings_shown && m_editor.list_mode() == column_list_mode::tree_levels;
     // a tree level's names, or a column's on the first set
-    fill_choice_list(m_editor, m_choice_list, 0, m_settings_shown, levels ? -1 : column, levels ? column : 0, {});
-    for (const std::string& name : list_texts(m_choice_list)) AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
+    for (const std::string& name : offered(0, {})) AfxSendTextMessage(combo, CB_ADDSTRING, 0, name);
   }
   const auto at = chosen.empty() ? CB_ERR
                                  : static_cast<int>(::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                                    reinterpret_cast<LPARAM>(chosen.c_str())));
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+std::vector<std::string> Column_editor_dialog::offered(int cell, const std::string& name) {
+  kernel::iTable_spreadsheet row;
+  row.add_column("col_property", "Property", 3000, 1, 0);
+  row.add_column("col_value", "Value", 3000, 1, 0);
+  row.insert_rows(0, 1);
+  (void)row.set_cell(0, 0, variant(name.c_str()));
+  (void)row.set_cell(0, 1, variant(""));
+  Column_editor_presenter presenter(m_editor, row, Column_editor_presenter::List::properties);
+  const int target = m_settings_shown ? Column_editor_presenter::settings_target : selected_column();
+  kernel::iTable_spreadsheet types;
+  const kernel::iTable_spreadsheet* list = presenter.prepare_dropdown(cell, 0, target, 0, types, m_choice_list);
+  return list ? list_texts(*list) : std::vector<std::string>{};
 }
 
 void Column_editor_dialog::insert_property_row() {
@@ -245,11 +258,8 @@ void Column_editor_dialog::OnPropertyChosen() {
   HWND value = ::GetDlgItem(m_hWnd, IDC_PROPERTY_VALUE);
   ::SendMessageA(value, CB_RESETCONTENT, 0, 0);
   const std::string name = text.substr(0, tab);
-  if ((m_editor.list_mode() == column_list_mode::columns || m_settings_shown) &&
-      !Column_editor::value_choices(name).empty()) {
-    fill_choice_list(m_editor, m_choice_list, 1, m_settings_shown, selected_column(), 0, name);
-    for (const std::string& choice : list_texts(m_choice_list)) AfxSendTextMessage(value, CB_ADDSTRING, 0, choice);
-  }
+  if (m_editor.list_mode() == column_list_mode::columns || m_settings_shown)
+    for (const std::string& choice : offered(1, name)) AfxSendTextMessage(value, CB_ADDSTRING, 0, choice);
   AfxSetWindowText(value, tab == std::string::npos ? "" : text.c_str() + tab + 1);
   fill_property_names(text.substr(0, tab));
 }

@@ -117,6 +117,10 @@ private:
   void fill_properties(int row);
   [[nodiscard]] std::string chosen_property() const;
   void fill_property_names(const std::string& chosen);
+  // What the name box (cell 0) or the value box (cell 1) offers for a
+  // property row, picked as the editor's property list drops its lists;
+  // empty where that list drops none.
+  [[nodiscard]] std::vector<std::string> offered(int cell, const std::string& name);
   // An empty row below the chosen property row (at the end without one).
   void insert_property_row();
   Column_editor& m_editor;
