@@ -1918,7 +1918,9 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   }
   auto* grid = static_cast<CSpreadsheetGrid*>(::GetPropA(hwnd, "sheet_grid"));
   if (!grid || grid != g_editor_grid) return ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
-  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  // arrows, Tab, every key and character, and no default button of its own
+  if (message == WM_GETDLGCODE)
+    return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_UNDEFPUSHBUTTON | DLGC_WANTCHARS | 0x1000000;
   // the wheel over the editor scrolls the grid
   if (message == WM_MOUSEWHEEL) {
     grid->HandleMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), GET_X_LPARAM(lParam),
