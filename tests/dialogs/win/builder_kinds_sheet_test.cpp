@@ -432,11 +432,12 @@ TEST_F(Sheet_page, TheActivityDataGridShowsFormatsChecksAndListsOfItsPresentatio
   ASSERT_NE(where, nullptr);
   const kernel::qCollection* locations = where->get_property_item("Project")->get_collection("Locations");
   ASSERT_NE(locations, nullptr);
-  // the second location, taken with the keys
-  kernel::qItem* second = locations->GetItemAtPos(1);
-  ASSERT_NE(where, second);
+  // the list starts at the row's location: the one after it is taken
+  const std::int32_t at = locations->GetItemPos(*where);
+  ASSERT_LT(at, locations->GetItemsNo() - 1);
+  kernel::qItem* next = locations->GetItemAtPos(at + 1);
   g_grid_window = grid->m_hWnd;
-  g_list_keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+  g_list_keys = {VK_DOWN, VK_RETURN};
   g_list_seen = false;
   g_ticks_open = 0;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
@@ -448,7 +449,7 @@ TEST_F(Sheet_page, TheActivityDataGridShowsFormatsChecksAndListsOfItsPresentatio
   EXPECT_TRUE(g_list_seen);
   EXPECT_LE(g_ticks_open, 30) << "the list did not take the choice";
   EXPECT_TRUE(grid->refusal().empty()) << grid->refusal();
-  EXPECT_EQ(first->get_property_item("Location"), second)
+  EXPECT_EQ(first->get_property_item("Location"), next)
       << first->get_property_item("Location")->GetDisplayText() << " was " << where->GetDisplayText() << ", of "
       << locations->GetItemsNo();
 }

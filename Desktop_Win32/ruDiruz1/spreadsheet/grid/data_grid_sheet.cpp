@@ -189,6 +189,15 @@ void Data_grid_sheet::show_rows(int first, int count) {
   m_first = from;
 }
 
+kernel::qItem* Data_grid_sheet::cell_item(int x, int y) const {
+  if (!data_cell(x, y)) return nullptr;
+  const int row = y - 1, column = x - 1;
+  if (row < m_first || row >= m_first + static_cast<int>(m_shown.size())) return nullptr;
+  const variant value = m_shown[static_cast<std::size_t>(row - m_first)][static_cast<std::size_t>(column)]->value();
+  if (value.GetTypeCode() != variant::vt_item || value.IsFlagOn(variant::null_flag)) return nullptr;
+  return dynamic_cast<kernel::qItem*>(value.GetItem());
+}
+
 variant Data_grid_sheet::GetCellValue(int x, int y) const {
   if (!data_cell(x, y)) return iSpreadsheet::GetCellValue(x, y);
   const int row = y - 1, column = x - 1;

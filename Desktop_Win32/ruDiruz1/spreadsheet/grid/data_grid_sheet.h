@@ -72,6 +72,9 @@ public:
   // evaluated once; outside the data the stored value.
   [[nodiscard]] variant GetCellValue(int x, int y) const override;
   [[nodiscard]] std::string GetColumnName(int x) const override;
+  // The item a data cell's value is (its cell shows the item's text); null
+  // for any other value.
+  [[nodiscard]] kernel::qItem* cell_item(int x, int y) const;
   // Runs the column's statement on the row's item with the value as
   // UserInput; a refusal raises its message (the grid keeps the editor).
   int OnStopEdit(int x, int y, const variant& value) override;
