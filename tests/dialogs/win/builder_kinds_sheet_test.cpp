@@ -19,6 +19,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/zoZE010/vq_number.h"
 #include "spreadsheet/grid/win/data_grid.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 #include "support/message_pump.h"
@@ -380,6 +381,77 @@ TEST_F(Sheet_page, TheSamplesDataGridListsTheResourcesAndWritesATypedRate) {
   EXPECT_TRUE(grid->refusal().empty()) << grid->refusal();
   EXPECT_EQ(first->get_property_item("Calendar"), calendar);
   EXPECT_EQ(grid->GetCellText(5, 1), calendar->GetDisplayText());
+}
+
+// The sample's activity data grid, whose columns carry presentation code:
+// the duration in its format, a milestone check that Space toggles through
+// its destination in one undoable step, and a location list of the row's
+// project from which the choice is written.
+TEST_F(Sheet_page, TheActivityDataGridShowsFormatsChecksAndListsOfItsPresentation) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ActivityDataGrid");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Activities", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 600, 380);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road());
+  settle();
+  auto* grid = dynamic_cast<Data_grid*>(page->GetControlsBuilder().FindControlByName("ActivityDataGrid"));
+  ASSERT_NE(grid, nullptr) << page->last_error();
+  sheet_grid::Data_grid_sheet* sheet = grid->bound_sheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_GE(sheet->row_count(), 2) << grid->rows_error();
+  ASSERT_EQ(grid->columns().size(), 4u);
+  EXPECT_EQ(grid->columns()[1].control_format, "0.00");
+  EXPECT_EQ(grid->columns()[3].value_kind, sheet_grid::column_kind::check);
+  ::UpdateWindow(grid->m_hWnd);
+  kernel::qItem* first = sheet->row_item(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(grid->GetCellText(2, 1), vq_number(first->get_property_num("Duration")).GetFormattedNumber("0.00").str());
+
+  // the check: a click moves there and toggles it, Space toggles it back,
+  // each through the column's destination in one undoable step
+  ASSERT_EQ(sheet->GetColumnAttribs(4, false)->GetCellKind(), kernel::sheet_kind_check);
+  const std::int32_t kind = first->get_property_i32("Kind");
+  const std::size_t undo_before = undo_count();
+  click(*grid, 4, 1);
+  EXPECT_TRUE(grid->refusal().empty()) << grid->refusal();
+  EXPECT_EQ(first->get_property_i32("Kind"), kind == 1 ? 0 : 1);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(sheet->GetCellValue(4, 1).to_long() != 0, kind != 1);
+  key(VK_SPACE);
+  EXPECT_EQ(first->get_property_i32("Kind"), kind);
+  EXPECT_EQ(undo_count(), undo_before + 2);
+
+  // the location: the list of the row's project's locations
+  ASSERT_EQ(sheet->GetColumnAttribs(3, false)->GetCellKind(), kernel::sheet_kind_list);
+  kernel::qItem* where = first->get_property_item("Location");
+  ASSERT_NE(where, nullptr);
+  const kernel::qCollection* locations = where->get_property_item("Project")->get_collection("Locations");
+  ASSERT_NE(locations, nullptr);
+  // the list starts at the row's location: the one after it is taken
+  const std::int32_t at = locations->GetItemPos(*where);
+  ASSERT_LT(at, locations->GetItemsNo() - 1);
+  kernel::qItem* next = locations->GetItemAtPos(at + 1);
+  g_grid_window = grid->m_hWnd;
+  g_list_keys = {VK_DOWN, VK_RETURN};
+  g_list_seen = false;
+  g_ticks_open = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_list);
+  ASSERT_NE(timer, 0u);
+  click(*grid, 3, 1);
+  if (!g_list_seen) ::SendMessageA(grid->m_hWnd, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);  // Alt+Down
+  ::KillTimer(nullptr, timer);
+  settle();
+  EXPECT_TRUE(g_list_seen);
+  EXPECT_LE(g_ticks_open, 30) << "the list did not take the choice";
+  EXPECT_TRUE(grid->refusal().empty()) << grid->refusal();
+  EXPECT_EQ(first->get_property_item("Location"), next)
+      << first->get_property_item("Location")->GetDisplayText() << " was " << where->GetDisplayText() << ", of "
+      << locations->GetItemsNo();
 }
 
 }  // namespace

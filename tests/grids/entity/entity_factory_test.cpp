@@ -2055,6 +2055,51 @@ TEST_F(Entity_factory, ATreeCellDrawsItsItemsIconBeforeItsTextAndFollowsItsNumbe
   EXPECT_EQ(cost.icon_rect(r).width(), 0);
 }
 
+// A tree cell's icon in the row's size class, and an icon pattern: the main
+// icon in the pattern's class with the icons over it at their places; an
+// icon value that is no pattern gives way to the item's own icon.
+TEST_F(Entity_factory, ATreeCellsIconTakesItsSizeClassAndItsPattern) {
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  const Vu_rect r{0, 0, 300, 40};
+  auto& tree = dynamic_cast<CEntityTreeGridItem&>(cell(0, 0));
+  const int text_left = tree.layout().text_left;
+  tree.SetIconSizeClass(2);
+  EXPECT_EQ(tree.icon_rect(r).width(), 32);
+  EXPECT_EQ(tree.layout().text_left, text_left + 16) << "the text makes room";
+  tree.SetIconSizeClass(0);
+
+  const CEntityFactoryColumn* column = f.columns().at(0);
+  ASSERT_NE(column, nullptr);
+  struct Case {
+    const char* icon_expression;
+    std::vector<std::pair<int, std::int64_t>> drawn;  // side, number
+  };
+  const std::int64_t own = *tree.icon_id();
+  const Case cases[] = {
+      {"\"4;9:0@8,8\"", {{32, 4}, {16, 9}}},
+      {"\"4:1\"", {{24, 4}}},
+      {"\"no pattern\"", {{32, own}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon_expression);
+    CEntityFactoryColumn patterned = *column;
+    patterned.IconExpression = c.icon_expression;
+    CEntityTreeGridItem t(patterned, a11, false, controller, f, f.doc_port().view_info(0), 0);
+    t.SetIconSizeClass(2);
+    Icon_canvas canvas;
+    t.Draw(canvas, r, false);
+    std::vector<std::pair<int, std::int64_t>> drawn;
+    for (const auto& [where, id] : canvas.icons) drawn.emplace_back(where.width(), id);
+    EXPECT_EQ(drawn, c.drawn);
+    if (canvas.icons.size() == 2) {
+      EXPECT_EQ(canvas.icons[1].first.left, canvas.icons[0].first.left + 8);
+      EXPECT_EQ(canvas.icons[1].first.top, canvas.icons[0].first.top + 8);
+    }
+  }
+}
+
 // A tree row takes the row's text colour and margin, each evaluated on its
 // item: the text is drawn in the colour, and box, icon and text move right by
 // the margin.

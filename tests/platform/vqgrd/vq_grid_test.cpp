@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -170,4 +172,47 @@ TEST(Vq_grid, TheTypedSearchFindsTheFirstRowFromTheFocusWhoseTextBeginsWithIt) {
                        Case{3, "br", 2}, Case{0, "bx", -1}, Case{0, "", -1}, Case{0, "alphabet", -1}, Case{9, "be", 1}})
     EXPECT_EQ(f.FindTypedRow(0, c.from, c.text), c.row) << c.from << " \"" << c.text << "\"";
   EXPECT_EQ(f.FindTypedRow(1, 0, "a"), -1) << "no such column";
+}
+
+// Icon patterns: the main icon with its size class, then the icons drawn
+// over it at their places; a text that is no pattern takes nothing.
+TEST(Vq_grid, AnIconPatternGivesTheMainIconItsClassAndTheIconsOverIt) {
+  struct Case {
+    const char* text;
+    bool parsed;
+    std::int64_t icon;
+    int size_class;
+    std::vector<std::tuple<std::int64_t, int, int, int>> over;  // id, class, x, y
+  };
+  const Case cases[] = {
+      {"7", true, 7, 2, {}},
+      {" 12 : 1", true, 12, 1, {}},
+      {"3;5@8,8", true, 3, 2, {{5, 2, 8, 8}}},
+      {"3:0;5:3@-2,4;6", true, 3, 0, {{5, 3, -2, 4}, {6, 0, 0, 0}}},
+      {"", false, 0, 0, {}},
+      {"icon", false, 0, 0, {}},
+      {"3;", true, 3, 2, {}},
+      {"3;;5", false, 0, 0, {}},
+      {"3@8", false, 0, 0, {}},
+      {"3:999", false, 0, 0, {}},
+      {"3;5@9999,0", false, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    vqgrd::Icon_pattern p;
+    p.icon_id = -1;
+    ASSERT_EQ(vqgrd::PrepareIcons(c.text, 2, p), c.parsed);
+    if (!c.parsed) {
+      EXPECT_EQ(p.icon_id, -1) << "nothing taken";
+      continue;
+    }
+    EXPECT_EQ(p.icon_id, c.icon);
+    EXPECT_EQ(p.size_class, c.size_class);
+    std::vector<std::tuple<std::int64_t, int, int, int>> over;
+    for (const vqgrd::SIconDescr& d : p.list) over.emplace_back(d.icon_id, d.size_class, d.x, d.y);
+    EXPECT_EQ(over, c.over);
+  }
+  EXPECT_EQ(vqgrd::GetIconDimension(0), 16);
+  EXPECT_EQ(vqgrd::GetIconDimension(2), 32);
+  EXPECT_EQ(vqgrd::GetIconDimension(77), 16);
 }

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/object_model/grid_type_def.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "spreadsheet/grid/data_grid_column.h"
 #include "spreadsheet/grid/data_grid_sensor.h"
 #include "spreadsheet/grid/data_grid_sheet.h"
 #include "support/sample_fixtures.h"
@@ -173,6 +177,105 @@ TEST(Data_grid_sheet_columns, AStatementIsTheDestinationOrTheSimpleSourcesAssign
   EXPECT_EQ(sheet_grid::writable_statement({"", "self.Duration * 2", "", 0}), "");
   EXPECT_EQ(sheet_grid::writable_statement({"", "Count(self)", "", 0}), "");
   EXPECT_EQ(sheet_grid::writable_statement({"", "self.", "", 0}), "");
+}
+
+// A column's kind, cell kind, format and list: check, list and date columns
+// of a stored definition, its presentation code read back, a list cell's
+// items from its expression on the row's item.
+TEST_F(Data_grid_sheet_test, ColumnsOfADefinitionShowChecksListsAndFormatsFromTheirPresentation) {
+  const kernel::qType& activity = rows[0]->GetType();
+  {
+    // the source form: the attribute a simple source names gives the kind
+    struct Case {
+      const char* source;
+      const char* attribute;
+      int kind;
+    };
+    const Case cases[] = {
+        {"self.Start", "Start", sheet_grid::column_kind::date},
+        {"self.Location", "Location", sheet_grid::column_kind::list},
+        {"self.Name", "Name", sheet_grid::column_kind::text},
+        {"self.Duration * 2", "Unknown", sheet_grid::column_kind::text},
+        {"self.NoSuchThing", "NoSuchThing", sheet_grid::column_kind::text},
+        {"", "Unknown", sheet_grid::column_kind::text},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.source);
+      const sheet_grid::Data_grid_column column = sheet_grid::make_data_grid_column(&activity, "name", c.source);
+      EXPECT_EQ(column.attribute, c.attribute);
+      EXPECT_EQ(column.value_kind, c.kind);
+      EXPECT_EQ(column.caption, "name");
+      EXPECT_EQ(column.width, 200);
+    }
+  }
+  Viz_interpreter& vm = basic->interpreter();
+  auto definition = [](const char* name, const char* source, const char* destination, const char* presentation,
+                       std::int32_t stored_type) {
+    kernel::CGridColumnDef d;
+    d.name = name;
+    d.source = source;
+    d.destination = destination;
+    d.presentation = presentation;
+    d.stored.emplace().type = stored_type;
+    return d;
+  };
+  // a Basic error in the presentation is dropped and what ran before it is read
+  const sheet_grid::Data_grid_column duration = sheet_grid::make_data_grid_column(
+      &activity, definition("Days", "self.Duration", "", "_ppCtrlFormat = \"0.00\" : Error \"no more\"", 0), &vm);
+  EXPECT_EQ(duration.control_format, "0.00");
+  EXPECT_EQ(duration.value_kind, sheet_grid::column_kind::text);
+  const sheet_grid::Data_grid_column where = sheet_grid::make_data_grid_column(
+      &activity,
+      definition("Where", "self.Location", "", "_ppCollection = \"self.Location.Project.Locations\" : _ppComboWidth = 240", 0),
+      &vm);
+  EXPECT_EQ(where.collection, "self.Location.Project.Locations");
+  EXPECT_EQ(where.combo_width, 240);
+  EXPECT_EQ(where.value_kind, sheet_grid::column_kind::list);
+  // an expression naming no attribute takes the stored column's type: a check
+  const sheet_grid::Data_grid_column milestone = sheet_grid::make_data_grid_column(
+      &activity, definition("Milestone", "self.Kind = 1", "If UserInput Then self.Kind = 1 Else self.Kind = 0", "", 7), &vm);
+  EXPECT_EQ(milestone.attribute, "Unknown");
+  EXPECT_EQ(milestone.value_kind, sheet_grid::column_kind::check);
+
+  Data_grid_sheet sheet;
+  sheet.set_elements_source([this](const std::string& expression, kernel::qItem& self,
+                                   std::vector<kernel::qItem_ptr>& items, std::string& error) {
+    Sensor_evaluation what;
+    what.expression = expression;
+    what.data_item = &self;
+    std::vector<variant> elements;
+    if (!basic->evaluate_elements(what, elements, error)) return false;
+    for (const variant& e : elements)
+      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) items.emplace_back(item);
+    return true;
+  });
+  sheet_grid::Data_grid_source_column broken = where.source_column();
+  broken.caption = "Broken";
+  broken.list = "self.NoSuchList";
+  sheet.set_columns({duration.source_column(), where.source_column(), milestone.source_column(), broken});
+  sheet.set_rows(rows);
+  EXPECT_EQ(sheet.GetColumnAttribs(1, false)->GetCellFormat(), "0.00");
+  EXPECT_EQ(sheet.GetColumnAttribs(2, false)->GetCellKind(), kernel::sheet_kind_list);
+  EXPECT_EQ(sheet.GetColumnAttribs(3, false)->GetCellKind(), kernel::sheet_kind_check);
+  EXPECT_FALSE(sheet.GetColumnAttribs(3, false)->IsReadOnly());
+  // the list offers the locations of the row's project, and the one chosen is written
+  kernel::qSet* choices = nullptr;
+  ASSERT_EQ(sheet.OnComboCollection(2, 1, choices), 1);
+  ASSERT_NE(choices, nullptr);
+  const kernel::qCollection* locations = rows[0]->get_property_item("Location")->get_property_item("Project")->get_collection("Locations");
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(choices->GetItemsNo(), locations->GetItemsNo());
+  kernel::qItem* other = choices->GetItemAtPos(choices->GetItemsNo() - 1);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(sheet.OnStopEdit(2, 1, variant::item(other)), 1);
+  EXPECT_EQ(rows[0]->get_property_item("Location"), other);
+  // a list that gives nothing says so
+  EXPECT_THROW(sheet.OnComboCollection(4, 1, choices), std::runtime_error);
+  // the check writes through its destination
+  const std::int32_t kind = rows[1]->get_property_i32("Kind");
+  EXPECT_EQ(sheet.OnStopEdit(3, 2, variant(kind == 1 ? 0 : 1)), 1);
+  EXPECT_EQ(rows[1]->get_property_i32("Kind"), kind == 1 ? 0 : 1);
+  EXPECT_EQ(sheet.GetCellValue(3, 2).to_long() != 0, kind != 1);
 }
 
 }  // namespace

@@ -14,11 +14,12 @@
 
 namespace {
 
-// The shown columns of a stored grid definition, as source columns; none
-// without a definition.
-std::vector<sheet_grid::Data_grid_source_column> definition_columns(const Control_definition& d,
-                                                                    Dialog_controls_builder& builder) {
-  std::vector<sheet_grid::Data_grid_source_column> columns;
+// The columns of a stored grid definition as the grid's column records, each
+// with its presentation code run; none without a definition.
+std::vector<sheet_grid::Data_grid_column> definition_columns(const Control_definition& d,
+                                                             Dialog_controls_builder& builder,
+                                                             const kernel::qType* row_type) {
+  std::vector<sheet_grid::Data_grid_column> columns;
   iStore_document* document = builder.GetDocument();
   kernel::qStore* store = document ? document->document_store() : nullptr;
   kernel::qItem* grid_type = store ? find_grid_type_item(*store, d.grid_type_item) : nullptr;
@@ -26,8 +27,8 @@ std::vector<sheet_grid::Data_grid_source_column> definition_columns(const Contro
   const kernel::CGridTypeDef& definition = store->ui_storage().grid_type_def_for(*grid_type);
   for (int pos = 0; pos < definition.column_count(); ++pos) {
     const kernel::CGridColumnDef* c = definition._getColumnInfoByPos(pos);
-    if (!c || c->pos < 0 || !c->visible || c->source.empty()) continue;
-    columns.push_back({c->caption.empty() ? c->name : c->caption, c->source, c->destination, c->width});
+    if (!c || c->pos < 0 || c->source.empty()) continue;
+    columns.push_back(sheet_grid::make_data_grid_column(row_type, *c, document->basic_interpreter()));
   }
   return columns;
 }
@@ -43,11 +44,15 @@ CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, 
   if (!grid->Create(style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
   grid->set_collection_expression(d.value_expression);
   grid->SetDocument(builder.GetDocument());
-  std::vector<sheet_grid::Data_grid_source_column> columns = definition_columns(d, builder);
+  grid->set_option_word(d.flags);
+  // a definition that lets the selection hold several rows
+  grid->set_multi_selection((d.flags & 0x200) != 0);
+  std::vector<sheet_grid::Data_grid_column> columns = definition_columns(d, builder, grid->row_type());
   const bool bound = !columns.empty() && !d.value_expression.empty();
-  if (bound)
-    grid->set_source_columns(std::move(columns));
-  else
+  if (bound) {
+    for (sheet_grid::Data_grid_column& c : columns) grid->add_column(std::move(c));
+    grid->bind_columns();
+  } else
     grid->SetTargetExpression(d.target_expression);
   Data_grid* made = grid.get();
   builder.File(std::move(grid), made, d.id);

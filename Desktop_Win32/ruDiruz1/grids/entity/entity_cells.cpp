@@ -511,26 +511,30 @@ bool shows_self(const std::string& e) { return e.empty() || e == "self" || e == 
 namespace {
 iSensor_id g_children{2};
 iSensor_id g_icon{3};
+iSensor_id g_type_icon{4};
 }  // namespace
 
-Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon) {
+Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon,
+                                  int icon_width) {
   Tree_cell_layout l;
   const int steps = (flags & tree_flag::flat ? 0 : std::max(0, view.depth - 1)) + (flags & tree_flag::box ? 1 : 0);
   const int x0 = CEntityTreeGridItem::step * steps;
   l.box_left = indent + CEntityTreeGridItem::step * std::max(0, view.depth - 1);
   l.icon_left = x0 + indent;
   int room = 0;
-  if (flags & tree_flag::icon) room = has_icon || !(flags & tree_flag::no_icon_room) ? CEntityTreeGridItem::icon_size : 0;
+  if (flags & tree_flag::icon) room = has_icon || !(flags & tree_flag::no_icon_room) ? icon_width : 0;
   l.text_left = std::max(0, x0 + indent + room + 3);
   return l;
 }
 
 iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
-  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 2);
+  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 3);
   static const bool registered = [] {
     c.register_sensor(g_children, 0x488,
                       &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnChildrenSensor>);
     c.register_sensor(g_icon, 0x248, &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
+    c.register_sensor(g_type_icon, 0x248,
+                      &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
     return true;
   }();
   (void)registered;
@@ -569,16 +573,48 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, con
   }
   // the column's icon, else the one the item's type gives itself
   std::string icon = column.IconExpression;
-  if (icon.empty() && m_self && row_item) icon = row_item->GetType().GetIconExpression();
+  std::string own = row_item ? row_item->GetType().GetIconExpression() : std::string();
+  if (icon.empty() && m_self) icon = std::exchange(own, {});
   if (!icon.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_icon.id), std::move(icon), true);
+  // the item's own icon stands in where the column's gives none
+  if (!own.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_type_icon.id), std::move(own), true);
+}
+
+namespace {
+// An icon value read: a text is an icon pattern, a number the icon (the
+// project's pictures count from 0); none for no value or a text that is no
+// pattern.
+std::optional<vqgrd::Icon_pattern> icon_of(const variant& v, int size_class) {
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
+  vqgrd::Icon_pattern p;
+  p.size_class = size_class;
+  if (v.GetTypeCode() == variant::vt_string) {
+    if (!vqgrd::PrepareIcons(v.to_string().str(), size_class, p)) return std::nullopt;
+  } else {
+    p.icon_id = static_cast<std::int64_t>(cell_whole_number(v));
+  }
+  return p;
+}
+}  // namespace
+
+std::optional<vqgrd::Icon_pattern> CEntityTreeGridItem::icon_pattern() const {
+  auto* self = const_cast<CEntityTreeGridItem*>(this);
+  if (!SensorGetExpression(g_icon.id).empty())
+    if (auto p = icon_of(self->sensor_get_value(SensorIdToIdx(g_icon.id)), m_size_class)) return p;
+  if (!SensorGetExpression(g_type_icon.id).empty())
+    return icon_of(self->sensor_get_value(SensorIdToIdx(g_type_icon.id)), m_size_class);
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> CEntityTreeGridItem::icon_id() const {
-  const std::int32_t index = SensorIdToIdx(g_icon.id);
-  if (SensorGetExpression(g_icon.id).empty()) return std::nullopt;
-  const variant v = const_cast<CEntityTreeGridItem*>(this)->sensor_get_value(index);
-  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
-  return static_cast<std::int64_t>(cell_whole_number(v));
+  const std::optional<vqgrd::Icon_pattern> p = icon_pattern();
+  if (!p) return std::nullopt;
+  return p->icon_id;
+}
+
+int CEntityTreeGridItem::icon_side() const {
+  const std::optional<vqgrd::Icon_pattern> p = icon_pattern();
+  return vqgrd::GetIconDimension(p ? p->size_class : m_size_class);
 }
 
 void CEntityTreeGridItem::OnIconSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
@@ -586,8 +622,9 @@ void CEntityTreeGridItem::OnIconSensor(std::int32_t, std::int32_t, std::uint32_t
 Vu_rect CEntityTreeGridItem::icon_rect(const Vu_rect& cell) const {
   if (!(m_flags & tree_flag::icon) || m_view.depth == 0) return {};
   const int x = cell.left + layout().icon_left;
-  const int y = (cell.top + cell.bottom) / 2 - icon_size / 2;
-  return {x, y, x + icon_size, y + icon_size};
+  const int side = icon_side();
+  const int y = (cell.top + cell.bottom) / 2 - side / 2;
+  return {x, y, x + side, y + side};
 }
 
 int CEntityTreeGridItem::children_count() {
@@ -662,15 +699,30 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
     if (m_view.state == node_state::collapsed)
       canvas.line({cx, b.top + 2}, {cx, b.bottom - 2}, vqgrd::grid_colour::text);
   }
-  if (const std::optional<std::int64_t> icon = icon_id()) {
+  if (const std::optional<vqgrd::Icon_pattern> icons = icon_pattern()) {
     const Vu_rect i = icon_rect(r);
     // only whole, inside the cell
-    if (i.right > i.left && i.right <= r.right) canvas.icon(i, *icon);
+    if (i.right > i.left && i.right <= r.right) {
+      canvas.icon(i, icons->icon_id);
+      // the pattern's further icons over it, each in its own size
+      for (const vqgrd::SIconDescr& d : icons->list) {
+        const int side = vqgrd::GetIconDimension(d.size_class);
+        const Vu_rect over{i.left + d.x, i.top + d.y, i.left + d.x + side, i.top + d.y + side};
+        if (over.left >= r.left && over.right <= r.right) canvas.icon(over, d.icon_id);
+      }
+    }
   }
   // the row's text colour, else the grid's
   const std::uint32_t ink =
       font_colour().value_or(IsEditable() || m_self ? vqgrd::grid_colour::text : vqgrd::grid_colour::disabled_text);
   canvas.text({r.left + l.text_left, r.top, r.right - 3, r.bottom}, GetText(), ink, 0);
+}
+
+bool CEntityTreeGridItem::GetHelperText(int cell_width, const Text_measure& measure, std::string& text) {
+  std::string shown = GetText();
+  if (shown.empty() || !measure || cell_width >= GetNeededXSize(measure(shown))) return false;
+  text = std::move(shown);
+  return true;
 }
 
 bool CEntityTreeGridItem::toggle() {

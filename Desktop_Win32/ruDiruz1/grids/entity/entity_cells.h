@@ -188,7 +188,7 @@ struct Tree_cell_layout {
   int text_left = 0;
 };
 [[nodiscard]] Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent,
-                                                bool has_icon);
+                                                bool has_icon, int icon_width = 16);
 
 // The tree column of a tree grid: the row's depth as indentation, the
 // branch lines of its ancestors and its own, a box that opens and closes
@@ -196,9 +196,12 @@ struct Tree_cell_layout {
 // the options allow, which also move the focus to the parent or the first
 // child), the row item's icon and its text. A column of "self" shows the
 // item's display text and is edited only through a destination of its own.
-// The icon is the number the column's icon expression gives, else (a column
-// of "self") the one of the item type's icon expression; it is followed like
-// the value. The cell follows its item's children, so a child added or
+// The icon is what the column's icon expression gives, else (a column of
+// "self", or a column's icon that gives none) the one of the item
+// type's icon expression; it is followed like the value. A number is the
+// icon; a text is an icon pattern: the main icon, its size class and the
+// icons drawn over it (vqgrd::PrepareIcons). The row's size class sets the
+// icon's size (vqgrd::GetIconDimension) where the pattern gives none. The cell follows its item's children, so a child added or
 // removed elsewhere shows at once.
 class CEntityTreeGridItem final : public CEntityGridCell {
 public:
@@ -215,13 +218,20 @@ public:
   bool OnDoubleClick(Vu_point p, const Vu_rect& cell) override;
   bool OnKey(int key) override;
   bool OnArrowKey(int key, bool shift) override;
+  // The width the cell needs: its text's, the row's indentation and room
+  // for the box, the icon and the margins.
+  [[nodiscard]] int GetNeededXSize(int text_width) const noexcept { return text_width + step * m_view.depth + 23; }
+  // A cell narrower than it needs tips its whole text.
+  bool GetHelperText(int cell_width, const Text_measure& measure, std::string& text) override;
   // The grid's menu and then the row's clipboard entries it lacks: "Cut",
   // "Copy", "Paste" and "Delete", each enabled as the row's item allows.
   bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
                         bool by_mouse) override;
   // The expand box in a cell's coordinates (empty for a leaf).
   [[nodiscard]] Vu_rect box_rect(const Vu_rect& cell) const;
-  [[nodiscard]] Tree_cell_layout layout() const { return tree_cell_layout(m_view, m_flags, m_indent, has_icon()); }
+  [[nodiscard]] Tree_cell_layout layout() const {
+    return tree_cell_layout(m_view, m_flags, m_indent, has_icon(), icon_side());
+  }
   // The whole tree drawing moved right by x pixels.
   void SetIndent(int x) noexcept { m_indent = x; }
   [[nodiscard]] int indent() const noexcept { return m_indent; }
@@ -232,9 +242,16 @@ public:
   [[nodiscard]] int arrow_options() const noexcept { return m_options; }
   void OnChildrenSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void OnIconSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  // The item's icons; none without an icon expression or a value.
+  [[nodiscard]] std::optional<vqgrd::Icon_pattern> icon_pattern() const;
   // The item's icon number; none without an icon expression or a value.
   [[nodiscard]] std::optional<std::int64_t> icon_id() const;
   [[nodiscard]] bool has_icon() const { return icon_id().has_value(); }
+  // The size class of the item's icon where its pattern gives none.
+  void SetIconSizeClass(int size_class) noexcept { m_size_class = size_class; }
+  [[nodiscard]] int icon_size_class() const noexcept { return m_size_class; }
+  // The side of the item's icon in pixels.
+  [[nodiscard]] int icon_side() const;
   // Where the icon is drawn in a cell (empty without the icon flag).
   [[nodiscard]] Vu_rect icon_rect(const Vu_rect& cell) const;
   // The tree flags (bits of tree_flag) set or cleared.
@@ -254,6 +271,7 @@ private:
   int m_options;
   std::uint32_t m_flags = tree_flag::initial;
   int m_indent = 0;
+  int m_size_class = 0;
   bool m_self;
 };
 

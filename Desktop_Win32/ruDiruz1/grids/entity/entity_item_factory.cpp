@@ -1133,6 +1133,8 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
     // the row's margin, in pixels a window can show
     if (const std::optional<long> x = row_long(m_left_margin, *item))
       tree->SetIndent(static_cast<int>(std::clamp(*x, -10000L, 10000L)));
+    if (const std::optional<long> size = row_long(m_icon_size, *item))
+      tree->SetIconSizeClass(static_cast<int>(std::clamp(*size, 0L, 255L)));
     cell = std::move(tree);
   } else if (c->FldId != 0 && c->FldId != item->GetType().GetId()) {
     const kernel::qType* wanted = nullptr;

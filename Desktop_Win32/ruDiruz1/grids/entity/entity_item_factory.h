@@ -336,6 +336,10 @@ public:
   // moves right (empty: none).
   void SetLeftMarginExpression(std::string expression) { m_left_margin = std::move(expression); }
   [[nodiscard]] const std::string& GetLeftMarginExpression() const noexcept { return m_left_margin; }
+  // An expression of every row's item giving the size class of a tree row's
+  // icon (empty: class 0).
+  void SetIconSizeExpression(std::string expression) { m_icon_size = std::move(expression); }
+  [[nodiscard]] const std::string& GetIconSizeExpression() const noexcept { return m_icon_size; }
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
 
@@ -560,6 +564,7 @@ private:
   kernel::qItem_ptr m_root;
   std::string m_source;
   std::string m_left_margin;
+  std::string m_icon_size;
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;

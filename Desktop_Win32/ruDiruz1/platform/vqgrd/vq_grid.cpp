@@ -2,8 +2,68 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <system_error>
 
 namespace vqgrd {
+
+int GetIconDimension(int size_class) noexcept {
+  switch (size_class) {
+    case 1: return 24;
+    case 2: return 32;
+    case 3: return 48;
+    default: return 16;
+  }
+}
+
+namespace {
+// A whole number of the text, all of it; false for anything else.
+template <class T>
+bool whole(std::string_view text, T& out) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+bool PrepareIcons(std::string_view text, int size_class, Icon_pattern& out) {
+  Icon_pattern made;
+  made.size_class = size_class;
+  bool first = true;
+  while (!text.empty() || first) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    std::string_view entry = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    SIconDescr d;
+    d.size_class = made.size_class;
+    const std::size_t at = entry.find('@');
+    if (at != std::string_view::npos) {
+      const std::string_view place = entry.substr(at + 1);
+      const std::size_t comma = place.find(',');
+      if (comma == std::string_view::npos || !whole(place.substr(0, comma), d.x) ||
+          !whole(place.substr(comma + 1), d.y) || std::abs(d.x) > 1000 || std::abs(d.y) > 1000)
+        return false;
+      entry = entry.substr(0, at);
+    }
+    const std::size_t colon = entry.find(':');
+    if (colon != std::string_view::npos) {
+      if (!whole(entry.substr(colon + 1), d.size_class) || d.size_class < 0 || d.size_class > 255) return false;
+      entry = entry.substr(0, colon);
+    }
+    if (!whole(entry, d.icon_id)) return false;
+    if (first) {
+      made.icon_id = d.icon_id;
+      made.size_class = d.size_class;
+      first = false;
+    } else {
+      made.list.push_back(d);
+    }
+  }
+  out = std::move(made);
+  return true;
+}
 
 namespace {
 constexpr int button_width = 19;

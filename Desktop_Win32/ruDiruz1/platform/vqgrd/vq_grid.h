@@ -53,6 +53,30 @@ public:
   virtual Vu_canvas* drawing_canvas() { return nullptr; }
 };
 
+// The side in pixels of the icons of a size class: 0 16, 1 24, 2 32, 3 48;
+// any other class 16.
+[[nodiscard]] int GetIconDimension(int size_class) noexcept;
+
+// One icon of an icon list: its number, size class and place from the main
+// icon's top left.
+struct SIconDescr {
+  std::int64_t icon_id = 0;
+  int size_class = 0;
+  int x = 0, y = 0;
+};
+// What an icon pattern gives: the main icon, its size class, and the icons
+// drawn over it.
+struct Icon_pattern {
+  std::int64_t icon_id = 0;
+  int size_class = 0;
+  std::vector<SIconDescr> list;
+};
+// Parses an icon pattern: entries separated by ';', each "number",
+// "number:class" or "number:class@x,y"; the first is the main icon, the
+// others are drawn over it at their places (the main icon's class when they
+// give none). False, and nothing taken, for a text that is no pattern.
+[[nodiscard]] bool PrepareIcons(std::string_view text, int size_class, Icon_pattern& out);
+
 namespace grid_colour {
 inline constexpr std::uint32_t window = 0xFFFFFF;
 inline constexpr std::uint32_t header = 0xE0E0E0;
@@ -129,6 +153,12 @@ public:
   [[nodiscard]] virtual std::optional<std::string> GetPresentationText() { return std::nullopt; }
   virtual bool CommitPresentation(std::string_view /*text*/, std::string& error) {
     error = "the cell has no presentation to edit";
+    return false;
+  }
+  // The tip over a cell too narrow for what it shows: true with the text.
+  // `measure` gives a text's width in the grid's font. None by default.
+  using Text_measure = std::function<int(std::string_view)>;
+  virtual bool GetHelperText(int /*cell_width*/, const Text_measure& /*measure*/, std::string& /*text*/) {
     return false;
   }
   // A click inside the cell (cell-relative point); true when the cell took it.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "spreadsheet/grid/data_grid_cells.h"
+#include "spreadsheet/grid/data_grid_column.h"
 #include "spreadsheet/grid/data_grid_sensor.h"
 #include "platform/kernel/object_model/q_type.h"
 
@@ -38,6 +39,24 @@ const iSensor_class& cell_sensor_class() {
   (void)registered;
   return c;
 }
+
+// The items of a list expression, in its order.
+class Item_list final : public kernel::qSet {
+public:
+  explicit Item_list(std::vector<kernel::qItem_ptr> items) : m_items(std::move(items)) {}
+  std::int32_t GetItemsNo() const override { return static_cast<std::int32_t>(m_items.size()); }
+  kernel::qItem* GetItemAtPos(std::int32_t pos) const override {
+    return pos >= 0 && pos < GetItemsNo() ? m_items[static_cast<std::size_t>(pos)].get() : nullptr;
+  }
+  std::int32_t GetItemPos(const kernel::qItem& item) const override {
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+      if (m_items[i].get() == &item) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+
+private:
+  std::vector<kernel::qItem_ptr> m_items;
+};
 
 }  // namespace
 
@@ -88,23 +107,47 @@ void Data_grid_sheet::set_rows(std::vector<kernel::qItem_ptr> items) {
   const kernel::qItem* first = row_item(1);
   m_choices.clear();
   m_choices.resize(m_columns.size());
-  for (int x = 1; first && x <= column_count(); ++x) {
+  for (int x = 1; x <= column_count(); ++x) {
     const Data_grid_source_column& c = m_columns[static_cast<std::size_t>(x - 1)];
+    kernel::iSpreadsheet_attr_data* a = GetColumnAttribs(x, true);
+    const bool writable = !writable_statement(c).empty();
+    if (!c.format.empty()) a->SetCellFormat(c.format);
+    if (c.kind != 0 || !c.list.empty()) {
+      // the column's own kind; a list expression makes a list
+      const int kind = !c.list.empty() ? column_kind::list : c.kind;
+      a->SetCellKind(kind == column_kind::check  ? kernel::sheet_kind_check
+                     : kind == column_kind::date ? kernel::sheet_kind_date
+                     : kind == column_kind::list ? kernel::sheet_kind_list
+                                                 : kernel::sheet_kind_text);
+      const kernel::Property_def* p = nullptr;
+      if (first && kind == column_kind::list && c.list.empty()) {
+        const std::string attribute = simple_source_attribute(c.source);
+        p = attribute == "Unknown" ? nullptr : first->GetType().Lookup(attribute);
+      }
+      const kernel::qType* listed = p && p->kind == kernel::Property_kind::item_ref && !p->target_type.empty()
+                                        ? first->store().GetEntityType(p->target_type)
+                                        : nullptr;
+      if (listed) m_choices[static_cast<std::size_t>(x - 1)] = std::make_unique<kernel::qCollection>(first->store(), *listed);
+      // a list with nothing to offer takes no typing either
+      if (kind == column_kind::list && c.list.empty() && !listed) a->SetCellKind(kernel::sheet_kind_text);
+      a->SetReadOnly(!writable || (kind == column_kind::list && c.list.empty() && !listed && c.destination.empty()));
+      continue;
+    }
+    if (!first) continue;
     const std::string attribute = simple_source_attribute(c.source);
     const kernel::Property_def* p = attribute == "Unknown" ? nullptr : first->GetType().Lookup(attribute);
-    const bool date = p && p->kind == kernel::Property_kind::date && !writable_statement(c).empty();
-    kernel::iSpreadsheet_attr_data* a = GetColumnAttribs(x, true);
+    const bool date = p && p->kind == kernel::Property_kind::date && writable;
     a->SetCellKind(date ? kernel::sheet_kind_date : kernel::sheet_kind_text);
     // a reference shows its item's text, which typing cannot give back
     const bool reference = p && (p->kind == kernel::Property_kind::item_ref || p->kind == kernel::Property_kind::collection);
     const kernel::qType* listed = p && p->kind == kernel::Property_kind::item_ref && !p->target_type.empty()
                                       ? first->store().GetEntityType(p->target_type)
                                       : nullptr;
-    if (listed && !writable_statement(c).empty()) {
+    if (listed && writable) {
       m_choices[static_cast<std::size_t>(x - 1)] = std::make_unique<kernel::qCollection>(first->store(), *listed);
       a->SetCellKind(kernel::sheet_kind_list);
     }
-    a->SetReadOnly(writable_statement(c).empty() || (reference && !listed && c.destination.empty()));
+    a->SetReadOnly(!writable || (reference && !listed && c.destination.empty()));
   }
 }
 
@@ -146,6 +189,15 @@ void Data_grid_sheet::show_rows(int first, int count) {
   m_first = from;
 }
 
+kernel::qItem* Data_grid_sheet::cell_item(int x, int y) const {
+  if (!data_cell(x, y)) return nullptr;
+  const int row = y - 1, column = x - 1;
+  if (row < m_first || row >= m_first + static_cast<int>(m_shown.size())) return nullptr;
+  const variant value = m_shown[static_cast<std::size_t>(row - m_first)][static_cast<std::size_t>(column)]->value();
+  if (value.GetTypeCode() != variant::vt_item || value.IsFlagOn(variant::null_flag)) return nullptr;
+  return dynamic_cast<kernel::qItem*>(value.GetItem());
+}
+
 variant Data_grid_sheet::GetCellValue(int x, int y) const {
   if (!data_cell(x, y)) return iSpreadsheet::GetCellValue(x, y);
   const int row = y - 1, column = x - 1;
@@ -169,7 +221,19 @@ std::string Data_grid_sheet::GetColumnName(int x) const {
   return iSpreadsheet::GetColumnName(x);
 }
 
-int Data_grid_sheet::OnComboCollection(int x, int /*y*/, kernel::qSet*& choices) {
+int Data_grid_sheet::OnComboCollection(int x, int y, kernel::qSet*& choices) {
+  if (data_cell(x, y) && !m_columns[static_cast<std::size_t>(x - 1)].list.empty()) {
+    // the items the column's list gives on the row's item
+    std::vector<kernel::qItem_ptr> items;
+    std::string error = "no evaluator";
+    kernel::qItem* self = row_item(y);
+    if (!m_elements || !self || !m_elements(m_columns[static_cast<std::size_t>(x - 1)].list, *self, items, error))
+      throw std::runtime_error("The list of " + m_columns[static_cast<std::size_t>(x - 1)].caption +
+                               " cannot be had: " + error);
+    m_listed = std::make_unique<Item_list>(std::move(items));
+    choices = m_listed.get();
+    return 1;
+  }
   choices = x >= 1 && x <= static_cast<int>(m_choices.size()) ? m_choices[static_cast<std::size_t>(x - 1)].get() : nullptr;
   return choices ? 1 : 0;
 }

@@ -26,6 +26,9 @@ struct Data_grid_source_column {
   std::string source;       // evaluated with self the row's item
   std::string destination;  // the statement a typed value runs (UserInput); empty: see writable_statement
   int width = 0;            // pixels; 0 keeps the sheet's default
+  int kind = 0;             // a column kind (check 2, list 3, date 6, text 1); 0: from the first row's type
+  std::string format = {};  // the cells' format; empty: the value's own text
+  std::string list = {};    // the items a list cell offers, evaluated on the row's item
 };
 
 // What a typed value of the column runs: its destination, else "<source> =
@@ -37,6 +40,10 @@ class Data_grid_sheet final : public kernel::iSpreadsheet {
 public:
   // Column and row (1-based sheet cells) whose watched value changed.
   using Change_handler = std::function<void(int x, int y)>;
+  // The items an expression gives on an item (false with the error when it
+  // gives no collection).
+  using Elements_source = std::function<bool(const std::string& expression, kernel::qItem& self,
+                                             std::vector<kernel::qItem_ptr>& items, std::string& error)>;
 
   Data_grid_sheet();
   ~Data_grid_sheet() override;
@@ -51,6 +58,7 @@ public:
   // sensors, every other row's go back. Out-of-range parts are cut.
   void show_rows(int first, int count);
   void set_change_handler(Change_handler handler) { m_on_change = std::move(handler); }
+  void set_elements_source(Elements_source source) { m_elements = std::move(source); }
 
   [[nodiscard]] int column_count() const noexcept { return static_cast<int>(m_columns.size()); }
   [[nodiscard]] int row_count() const noexcept { return static_cast<int>(m_items.size()); }
@@ -64,11 +72,16 @@ public:
   // evaluated once; outside the data the stored value.
   [[nodiscard]] variant GetCellValue(int x, int y) const override;
   [[nodiscard]] std::string GetColumnName(int x) const override;
+  // The item a data cell's value is (its cell shows the item's text); null
+  // for any other value.
+  [[nodiscard]] kernel::qItem* cell_item(int x, int y) const;
   // Runs the column's statement on the row's item with the value as
   // UserInput; a refusal raises its message (the grid keeps the editor).
   int OnStopEdit(int x, int y, const variant& value) override;
-  // A reference column's list: the items of the type it refers to; the
-  // item chosen is written as the column's UserInput.
+  // A list column's choices: the items its list expression gives on the
+  // row's item, else (a reference) the items of the type it refers to; the
+  // item chosen is written as the column's UserInput. A list expression that
+  // fails raises its message.
   int OnComboCollection(int x, int y, kernel::qSet*& choices) override;
 
   // Called by the value sensors' handler.
@@ -85,6 +98,8 @@ private:
   std::vector<Data_grid_source_column> m_columns;
   std::vector<kernel::qItem_ptr> m_items;
   std::vector<std::unique_ptr<kernel::qCollection>> m_choices;  // a list column's items, by column
+  std::unique_ptr<kernel::qSet> m_listed;                        // the last list expression's items
+  Elements_source m_elements;
   int m_first = 0;                                       // the first row in view, 0-based
   std::deque<std::vector<Data_grid_sensor*>> m_shown;    // their sensors, one per column
   Change_handler m_on_change;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -952,6 +953,48 @@ TEST_F(Entity_grid_window, ATreeRowOpensByItsBoxKeysAndADoubleClickAndShowsANewC
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(f.GetRowNumber(), activities + 2);
   EXPECT_EQ(f.doc_port().item_at(2), added);
+}
+
+// A tree cell narrower than its text, indentation and room for box and icon
+// needs tips its whole text while the mouse is over it; a wide one, or
+// another column's cell, tips nothing.
+TEST_F(Entity_grid_window, ANarrowTreeCellTipsItsWholeTextUnderTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  auto* tree = dynamic_cast<CEntityTreeGridItem*>(grid->grid().GetItem(0, 0));
+  ASSERT_NE(tree, nullptr);
+  const std::string text = tree->GetText();
+  ASSERT_FALSE(text.empty());
+  // the room a row needs: 19 a level and 23 more beside the text
+  EXPECT_EQ(tree->GetNeededXSize(100), 100 + 19 + 23);
+  const auto move_to = [&](Vu_point p) {
+    ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    pump();
+  };
+  const auto tool_text = [&]() -> std::string {
+    HWND tip = grid->tip_window();
+    if (!tip || ::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0) != 1) return "(no tool)";
+    char buffer[256]{};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = grid->m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = buffer;
+    ::SendMessageA(tip, TTM_GETTEXTA, sizeof buffer, reinterpret_cast<LPARAM>(&tool));
+    return buffer;
+  };
+  grid->grid().ResizeColumn(0, 40, true);
+  pump();
+  move_to(centre_of(0, 0));
+  EXPECT_EQ(grid->helper_text(), text);
+  EXPECT_EQ(tool_text(), text);
+  // another column's cell has no tip of its own
+  move_to(centre_of(1, 0));
+  EXPECT_EQ(grid->helper_text(), "");
+  EXPECT_TRUE(!grid->tip_window() || ::SendMessageA(grid->tip_window(), TTM_GETTOOLCOUNT, 0, 0) == 0);
+  grid->grid().ResizeColumn(0, 600, true);
+  pump();
+  move_to(centre_of(0, 0));
+  EXPECT_EQ(grid->helper_text(), "") << "a wide cell shows its text itself";
 }
 
 // The menu of a tree cell, opened on the focused cost row, has the tree

@@ -1067,6 +1067,90 @@ TEST_F(Sheet_grid_window, MenuCommandsTabInADialogAndTheDataEntryRequest) {
   EXPECT_FALSE(grid->GetLongData(fit_code::data_125071, out));
 }
 
+// The cell editor in a dialog: it asks for arrows, Tab, every key and
+// character, so the dialog's keys pass it by: Tab and Enter reach the editor
+// (Enter ends the edit, no button is pressed); once it has closed, Enter in
+// another control presses the dialog's default button, which kept its look,
+// and Tab moves among the controls.
+TEST_F(Sheet_grid_window, InADialogTheEditorTakesEnterAndTabAndTheDefaultButtonStays) {
+  grid.reset();
+  struct Template {
+    DLGTEMPLATE t;
+    WORD menu, window_class, title;
+  } blank{};
+  blank.t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+  blank.t.cx = 300;
+  blank.t.cy = 220;
+  static std::vector<WORD> commands;
+  commands.clear();
+  const DLGPROC proc = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) commands.push_back(LOWORD(wParam));
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+  };
+  HWND dialog = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), &blank.t, host.m_hWnd, proc, 0);
+  ASSERT_TRUE(dialog);
+  constexpr int default_id = 1234;  // not IDOK, so that a lost default shows
+  HWND box = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 4, 4, 120, 20, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(10)), nullptr, nullptr);
+  HWND button = ::CreateWindowExA(0, "BUTTON", "Go", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 130, 4, 60,
+                                  22, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(default_id)), nullptr,
+                                  nullptr);
+  ::SendMessageA(dialog, DM_SETDEFID, default_id, 0);
+  CWnd parent;
+  parent.Attach(dialog);
+  grid = std::make_unique<CSpreadsheetGrid>();
+  ASSERT_TRUE(grid->Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, RECT{4, 40, 400, 300}, &parent, 100));
+  grid->SetSpreadsheet(&sheet);
+  paint();
+  // keys as the dialog's loop takes them
+  auto dialog_key = [dialog](WORD vk) {
+    HWND to = ::GetFocus();
+    ::PostMessageA(to, WM_KEYDOWN, vk, 1);
+    if (vk != VK_RETURN && vk != VK_TAB) ::PostMessageA(to, WM_KEYUP, vk, 0xC0000001);
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!::IsDialogMessageA(dialog, &m)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageA(&m);
+      }
+  };
+  auto is_default = [button] { return (::GetWindowLongA(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON; };
+
+  ::SetFocus(grid->m_hWnd);
+  grid->SetFocusCell(2, 3);
+  grid->BeginTextEdit(2, 3, "4", false);
+  ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  ASSERT_EQ(::GetFocus(), grid->editor());
+  const LRESULT code = ::SendMessageA(grid->editor(), WM_GETDLGCODE, 0, 0);
+  EXPECT_EQ(code & 0xFF, 0xA7);
+  EXPECT_NE(code & 0x1000000, 0);
+  dialog_key(VK_TAB);
+  EXPECT_TRUE(::GetFocus() == grid->editor() || ::GetFocus() == grid->m_hWnd) << "Tab went to the dialog";
+  EXPECT_NE(::GetFocus(), box);
+  if (grid->edit_state() != CSpreadsheetGrid::edit_text) {
+    grid->BeginTextEdit(2, 3, "4", false);
+    ASSERT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_text);
+  }
+  type("2");
+  dialog_key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(sheet.GetCellValue(2, 3).to_string(), "42");
+  EXPECT_TRUE(commands.empty()) << "Enter in the editor pressed button " << commands.front();
+  EXPECT_TRUE(is_default());
+
+  // the edit over, the dialog's keys are its own again
+  ::SetFocus(box);
+  dialog_key(VK_RETURN);
+  EXPECT_EQ(commands, std::vector<WORD>{default_id});
+  EXPECT_TRUE(is_default());
+  dialog_key(VK_TAB);
+  EXPECT_EQ(::GetFocus(), button);
+
+  grid.reset();
+  parent.Detach();
+  ::DestroyWindow(dialog);
+}
+
 // --- an edit carried to its neighbours ---
 
 class Carried_edit : public Sheet_grid_window {

@@ -1,6 +1,7 @@
 #include "platform/vqgrd/win/classic_grid.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -144,6 +145,47 @@ BOOL CVQClassicGrid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
   m_grid.SetClientSize(rc.right, rc.bottom);
   update_scroll_bar();
   return TRUE;
+}
+
+void CVQClassicGrid::update_tip(Vu_point at) {
+  const vqgrd::Grid_hit hit = m_grid.HitTest(at);
+  vqgrd::CVQGridItem* item = hit.part == vqgrd::Grid_part::cell ? m_grid.GetItem(hit.col, hit.row) : nullptr;
+  std::string text;
+  if (item) {
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
+    const auto measure = [dc](std::string_view t) {
+      SIZE size{};
+      ::GetTextExtentPoint32A(dc, t.data(), static_cast<int>(t.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    if (!item->GetHelperText(hit.cell.right - hit.cell.left, measure, text)) text.clear();
+    if (old) ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  if (text == m_tip_text && (text.empty() || (hit.col == m_tip_col && hit.row == m_tip_row))) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = m_hWnd;
+  tool.uId = 1;
+  if (m_tip && !m_tip_text.empty()) ::SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  m_tip_text = std::move(text);
+  m_tip_col = hit.col;
+  m_tip_row = hit.row;
+  if (m_tip_text.empty()) return;
+  if (!m_tip) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                              AfxGetInstanceHandle(), nullptr);
+    if (!m_tip) return;
+  }
+  // the tool is the cell: the tip shows while the mouse rests on it
+  tool.uFlags = TTF_SUBCLASS;
+  tool.rect = RECT{hit.cell.left, hit.cell.top, hit.cell.right, hit.cell.bottom};
+  tool.lpszText = m_tip_text.data();
+  ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CVQClassicGrid::update_scroll_bar() {
@@ -801,6 +843,7 @@ LRESULT CVQClassicGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return 0;
       }
+      update_tip({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       break;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:

@@ -84,6 +84,10 @@ public:
   // shortens the text; Escape, any other key, a click or the focus leaving
   // end the search.
   [[nodiscard]] const std::string& row_search() const noexcept { return m_row_search; }
+  // The tip of the cell under the mouse that is too narrow for its text
+  // (empty while none shows), and the tip window (null until first needed).
+  [[nodiscard]] const std::string& helper_text() const noexcept { return m_tip_text; }
+  [[nodiscard]] HWND tip_window() const noexcept { return m_tip; }
   // The context menu at a screen point (-1, -1: opened by the keys, at the
   // focused cell) with the factory's entries; the chosen command goes to the
   // factory. False when the factory gives no menu.
@@ -120,6 +124,8 @@ private:
   // The cell the editor edits: a fixed row's, else the focused one.
   [[nodiscard]] vqgrd::CVQGridItem* edited_item();
   static LRESULT CALLBACK child_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The tip of the cell under the mouse at a client point.
+  void update_tip(Vu_point at);
 
   vqgrd::CVQGrid m_grid;
   Icon_painter m_icon_painter;
@@ -136,6 +142,9 @@ private:
   std::string m_row_search;
   bool m_bBare = false;
   long m_nExtraDlgCode = 0;
+  HWND m_tip = nullptr;
+  std::string m_tip_text;
+  int m_tip_col = -1, m_tip_row = -1;
   // A column edge the user drags in the title row (-1: none).
   int m_resize_col = -1;
   int m_resize_from_x = 0, m_resize_start_width = 0;

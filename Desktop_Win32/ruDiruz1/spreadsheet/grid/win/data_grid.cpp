@@ -49,11 +49,36 @@ void Data_grid::recreate_sheet() {
   m_bound = nullptr;
 }
 
+void Data_grid::bind_columns() {
+  std::vector<sheet_grid::Data_grid_source_column> shown;
+  for (const sheet_grid::Data_grid_column& c : m_columns)
+    if (c.visible && !c.source.empty()) shown.push_back(c.source_column());
+  set_source_columns(std::move(shown));
+}
+
 void Data_grid::set_source_columns(std::vector<sheet_grid::Data_grid_source_column> columns) {
   auto bound = std::make_unique<sheet_grid::Data_grid_sheet>();
   bound->set_columns(std::move(columns));
   // a watched value that changed repaints its cell
   bound->set_change_handler([this](int x, int y) { RepaintCells({x, y, x + 1, y + 1}); });
+  // a list column's items, from its expression on the row's item
+  bound->set_elements_source([this](const std::string& expression, kernel::qItem& self,
+                                    std::vector<kernel::qItem_ptr>& items, std::string& error) {
+    auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+    if (!basic) {
+      error = "no evaluator";
+      return false;
+    }
+    Sensor_evaluation what;
+    what.client = this;
+    what.expression = expression;
+    what.data_item = &self;
+    std::vector<variant> elements;
+    if (!basic->evaluate_elements(what, elements, error)) return false;
+    for (const variant& e : elements)
+      if (auto* item = dynamic_cast<kernel::qItem*>(e.GetItem())) items.emplace_back(item);
+    return true;
+  });
   m_bound = bound.get();
   SetSpreadsheet(bound.get());
   m_sheet = std::move(bound);
@@ -81,6 +106,17 @@ void Data_grid::reload_rows() {
     }
   } else if (!m_collection.empty()) {
     m_rows_error = "no evaluator";
+  }
+  // without a row type of their own the columns take their kinds from the rows'
+  const kernel::qType* rows_type = rows.empty() ? nullptr : &rows.front()->GetType();
+  if (!m_row_type && rows_type && rows_type != m_rows_type && !m_columns.empty()) {
+    m_rows_type = rows_type;
+    std::vector<sheet_grid::Data_grid_source_column> shown;
+    for (sheet_grid::Data_grid_column& c : m_columns) {
+      sheet_grid::apply_row_type(c, rows_type);
+      if (c.visible && !c.source.empty()) shown.push_back(c.source_column());
+    }
+    m_bound->set_columns(std::move(shown));
   }
   m_bound->set_rows(std::move(rows));
   m_cells.set_size(m_bound->column_count(), m_bound->row_count());
@@ -117,11 +153,12 @@ LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       IsEditingCell(column, row);
       EndCellEdit(false);
       if (column > 0 && row > 0) m_cells.set_current_cell(column - 1, row - 1, false);
+      const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
       switch (key) {
-        case VK_LEFT: m_cells.move_previous(); break;
-        case VK_UP: m_cells.move_up(); break;
-        case VK_DOWN: m_cells.move_down(); break;
-        default: m_cells.move_next(); break;
+        case VK_LEFT: m_cells.move_previous(ctrl); break;
+        case VK_UP: m_cells.move_up(ctrl); break;
+        case VK_DOWN: m_cells.move_down(ctrl); break;
+        default: m_cells.move_next(ctrl); break;
       }
     }
     return 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "spreadsheet/grid/data_grid_cells.h"
+#include "spreadsheet/grid/data_grid_column.h"
 #include "spreadsheet/grid/data_grid_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
@@ -33,6 +34,20 @@ public:
   [[nodiscard]] kernel::iSpreadsheet* sheet() const noexcept { return m_sheet.get(); }
   [[nodiscard]] sheet_grid::Data_grid_cells& cells() noexcept { return m_cells; }
 
+  // The store type of the rows; unset, the first row's type once rows are read.
+  void set_row_type(const kernel::qType* type) noexcept { m_row_type = type; }
+  [[nodiscard]] const kernel::qType* row_type() const noexcept { return m_row_type ? m_row_type : m_rows_type; }
+  // Set by the builder from the control definition; the grid does not read it.
+  void set_option_word(std::uint32_t word) noexcept { m_options = word; }
+  [[nodiscard]] std::uint32_t option_word() const noexcept { return m_options; }
+  // With it, Ctrl with a move toggles rows in the selection.
+  void set_multi_selection(bool on) noexcept { m_cells.set_multi_selection(on); }
+
+  // The column records; `bind_columns` makes the sheet of the visible ones.
+  void clear_columns() { m_columns.clear(); }
+  void add_column(sheet_grid::Data_grid_column column) { m_columns.push_back(std::move(column)); }
+  [[nodiscard]] const std::vector<sheet_grid::Data_grid_column>& columns() const noexcept { return m_columns; }
+  void bind_columns();
   // Binds the grid: a sheet of these columns over the collection's rows.
   void set_source_columns(std::vector<sheet_grid::Data_grid_source_column> columns);
   // The bound sheet; null for a grid of its own cells.
@@ -55,5 +70,9 @@ private:
   sheet_grid::Data_grid_sheet* m_bound = nullptr;  // m_sheet when bound
   std::string m_collection;
   std::string m_rows_error;
+  std::vector<sheet_grid::Data_grid_column> m_columns;
+  const kernel::qType* m_row_type = nullptr;
+  const kernel::qType* m_rows_type = nullptr;  // the first row's, the kinds were last taken from
+  std::uint32_t m_options = 0;
   sheet_grid::Data_grid_cells m_cells;
 };

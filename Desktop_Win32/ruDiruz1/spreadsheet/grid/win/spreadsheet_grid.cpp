@@ -1,5 +1,6 @@
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
+#include "spreadsheet/grid/data_grid_sheet.h"
 #include "spreadsheet/grid/list_placement.h"
 
 #include <windowsx.h>
@@ -1378,7 +1379,11 @@ std::unique_ptr<CSheetListBox> CSpreadsheetGrid::OpenDropDown(int column, int ro
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
   list->SetAnchorRect(anchor);
   list->SetListSize(0, 0);
+  // the list starts at the cell's item (a bound data grid's cell shows its text)
+  const auto* bound = dynamic_cast<const sheet_grid::Data_grid_sheet*>(s);
   if (text) list->SetSearchText(text);
+  else if (kernel::qItem* item = bound ? bound->cell_item(column, row) : nullptr)
+    list->SetFocusItem(item);
   else if (const variant v = value_of(column, row); v.GetItem())
     list->SetFocusItem(dynamic_cast<const kernel::qItem*>(v.GetItem()));
   return list;
@@ -1918,7 +1923,9 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
   }
   auto* grid = static_cast<CSpreadsheetGrid*>(::GetPropA(hwnd, "sheet_grid"));
   if (!grid || grid != g_editor_grid) return ::CallWindowProcA(g_editor_base, hwnd, message, wParam, lParam);
-  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  // arrows, Tab, every key and character, and no default button of its own
+  if (message == WM_GETDLGCODE)
+    return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_UNDEFPUSHBUTTON | DLGC_WANTCHARS | 0x1000000;
   // the wheel over the editor scrolls the grid
   if (message == WM_MOUSEWHEEL) {
     grid->HandleMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), GET_X_LPARAM(lParam),
