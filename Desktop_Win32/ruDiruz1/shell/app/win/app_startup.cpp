@@ -57,6 +57,7 @@
 #include "shell/frame/win/child_frame.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/win/main_frame.h"
+#include "shell/frame/win/page_layout_filler.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "shell/frame/win/zerivid_view.h"
 #include "spreadsheet/knobs/gui_script_type.h"
@@ -310,6 +311,7 @@ public:
         viz_service().register_plugin("Printer commander", install_printer_commander);
         viz_service().register_plugin("Report preview", register_report_preview_kind);
         viz_service().register_plugin("Report layout editor", register_report_editor_kind);
+        viz_service().register_plugin("Page grids", install_page_layout_filler);
         const int activated = viz_service().activate_plugins(0);
         trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;
