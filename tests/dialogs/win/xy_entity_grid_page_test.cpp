@@ -239,8 +239,10 @@ TEST_F(Xy_entity_grid_page, TheWheelZoomsAndScrollsThePanesTogether) {
   EXPECT_EQ(control->PaneOrigin(0, 0).y, 8);
   EXPECT_EQ(control->PaneOrigin(1, 0).y, 8);
   EXPECT_EQ(control->PaneOrigin(0, 0).x, 0);
-  control->UpdateAllPanes();
+  // the page's first such grid back to the top-left (Basic's gui.ResetSplitGridScrollbars)
+  EXPECT_TRUE(reset_page_split_grid(page->m_hWnd));
   EXPECT_EQ(control->PaneOrigin(1, 0).y, 0);
+  EXPECT_FALSE(reset_page_split_grid(host.m_hWnd));
 }
 
 // The page's grid prints into the preview: the layout's pages recorded,

@@ -981,3 +981,13 @@ bool print_page_xy_grid(HWND active_page, long argument) {
   }
   return false;
 }
+
+bool reset_page_split_grid(HWND page) {
+  if (!page || !::IsWindow(page)) return false;
+  for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (auto* control = dynamic_cast<CVQXYEntityGridControl*>(CWnd::FromHandlePermanent(child))) {
+      control->UpdateAllPanes();
+      return true;
+    }
+  return false;
+}

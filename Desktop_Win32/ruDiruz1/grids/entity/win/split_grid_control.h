@@ -253,3 +253,6 @@ private:
 // through the factory of its pane (0, 0). False when the explorer, page,
 // control, pane or factory is missing.
 bool print_page_xy_grid(HWND active_page, long argument);
+// The first time-location grid among a page's child windows brings every
+// pane back to its grid's top-left; false when the page has none.
+bool reset_page_split_grid(HWND page);

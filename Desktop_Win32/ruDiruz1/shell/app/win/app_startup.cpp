@@ -704,6 +704,7 @@ BOOL CZeriVidApp::InitInstance() {
   set_application_data_server(&GetApplicationServer());
   // Basic's "gui" measures the active explorer page
   set_main_page_measure(&measure_active_explorer_page);
+  set_split_grid_reset(&reset_active_page_split_grid);
   // Repository dialogs nest in the main window, take its shortcut keys and its help.
   User_dialog_frame_services dialog_services;
   dialog_services.enter_nesting = [] {
