@@ -171,8 +171,13 @@ TEST_F(Xy_entity_grid_page, SplitBoxesOpenPanesAndBarsCloseThem) {
   CVQXYEntityGridControl* control = open();
   ASSERT_NE(control, nullptr);
   const RECT c = client_of(*control);
+  // no pane or scroll bar covers the split boxes: a click there reaches the control
+  EXPECT_EQ(::ChildWindowFromPointEx(control->m_hWnd, POINT{c.right - 8, 2}, CWP_SKIPINVISIBLE), control->m_hWnd);
+  EXPECT_EQ(::ChildWindowFromPointEx(control->m_hWnd, POINT{2, c.bottom - 8}, CWP_SKIPINVISIBLE), control->m_hWnd);
   drag(*control, {c.right - 8, 2}, {c.right / 2, 150});
   ASSERT_EQ(control->GetRowCount(), 2);
+  // the bar between the rows is the control's too
+  EXPECT_EQ(::ChildWindowFromPointEx(control->m_hWnd, POINT{c.right / 2, 150}, CWP_SKIPINVISIBLE), control->m_hWnd);
   ASSERT_NE(control->FindPane(0, 0), nullptr);
   ASSERT_NE(control->FindPane(0, 1), nullptr);
   EXPECT_NE(control->FindPane(0, 0), control->FindPane(0, 1));
