@@ -154,4 +154,19 @@ TEST_F(Gui_selection, NoGraphicColumnNoGraphicsWidth) {
   EXPECT_EQ(interpreter.Evaluate("p.GetLogicalGaphicsWidth()").to_long(), 0);
 }
 
+// "ResetSplitGridScrollbars" runs what the shell installs for the active
+// page's time-location grid, once a call; with nothing installed it does nothing.
+int g_resets = 0;
+TEST_F(Gui_selection, ResetSplitGridScrollbarsRunsTheInstalledReset) {
+  open("Activities by location");
+  set_split_grid_reset(nullptr);
+  interpreter.Evaluate("gui.ResetSplitGridScrollbars()");
+  g_resets = 0;
+  set_split_grid_reset([] { ++g_resets; });
+  interpreter.Evaluate("gui.ResetSplitGridScrollbars()");
+  interpreter.Evaluate("gui.ResetSplitGridScrollbars()");
+  EXPECT_EQ(g_resets, 2);
+  set_split_grid_reset(nullptr);
+}
+
 }  // namespace

@@ -60,6 +60,7 @@ CFitDlgControl* build_sheet_grid_kind(const Control_definition&, CWnd&, Dialog_c
 CFitDlgControl* build_icon_set_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_web_view_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_ole_control_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_xy_entity_grid_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_nothing_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
@@ -93,6 +94,7 @@ CFitDlgControl* build_nothing_kind(const Control_definition&, CWnd&, Dialog_cont
   X(51, build_drawing_control_kind)     \
   X(60, build_drawing_control_kind)     \
   X(42, build_mouse_zoomer_kind)        \
+  X(8, build_xy_entity_grid_kind)       \
   /* the views of items */             \
   X(45, build_icon_set_kind)            \
   X(11, build_web_view_kind)            \

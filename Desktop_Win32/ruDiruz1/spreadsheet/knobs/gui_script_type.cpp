@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t timed_update_code = 8177;
 std::atomic<Main_page_measure> g_main_page_measure{nullptr};
+std::atomic<Active_page_action> g_split_grid_reset{nullptr};
 
 Gantt_selector* gantt_selector() {
   return dynamic_cast<Gantt_selector*>(
@@ -204,6 +205,7 @@ void setup_color_palette(Viz_interpreter* basic) {
 }  // namespace
 
 void set_main_page_measure(Main_page_measure measure) noexcept { g_main_page_measure.store(measure); }
+void set_split_grid_reset(Active_page_action reset) noexcept { g_split_grid_reset.store(reset); }
 
 CDrawArea* draw_area_showing(const kernel::qItem* item) {
   if (!item) return nullptr;
@@ -252,6 +254,10 @@ bool Gui_script_object::call_method(std::string_view name, std::span<basic_value
       {"FindActivePresentation", 1, 1, [](Self&, Args a, basic_value& r) { r = find_active_presentation(a[0]); }},
       {"GetMainPageWidth", 0, 0, [](Self&, Args, basic_value& r) { r = page_measure(true); }},
       {"GetMainPageHeight", 0, 0, [](Self&, Args, basic_value& r) { r = page_measure(false); }},
+      {"ResetSplitGridScrollbars", 0, 0,
+       [](Self&, Args, basic_value&) {
+         if (const Active_page_action reset = g_split_grid_reset.load()) reset();
+       }},
       {"CopyCollectorCodeFromPattern", 0, any, [](Self&, Args a, basic_value&) { copy_collector_code_from_pattern(a); }},
       {"GetTreeDefinition", 0, any, [](Self&, Args a, basic_value& r) { r = get_tree_definition(a); }},
       {"SetTreeDefinition", 0, any, [](Self&, Args a, basic_value&) { set_tree_definition(a); }},

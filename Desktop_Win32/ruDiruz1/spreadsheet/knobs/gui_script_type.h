@@ -14,7 +14,8 @@
 // (locked: the window's presenter takes a collector made from them at once,
 // `take_collector_from_current_code`; else its windows refresh); "GetMainPageWidth" and
 // "GetMainPageHeight" measure the active explorer page through the measure the shell installs
-// (`set_main_page_measure`, `measure_active_explorer_page`); "StoreSelection", "RestoreSelection"
+// (`set_main_page_measure`, `measure_active_explorer_page`), and "ResetSplitGridScrollbars" lays
+// out the panes of its time-location grid again (`set_split_grid_reset`); "StoreSelection", "RestoreSelection"
 // and "RequestRestoreSelectionAfterRefresh" (dac) find the drawing area showing the item
 // (`draw_area_showing` over the platform's list of draw areas and their owners) and have the Gantt
 // selector keep or restore its selection, or mark it to be restored after the next refresh
@@ -66,6 +67,10 @@ private:
 // when there is no view or no active page. The shell installs it.
 using Main_page_measure = bool (*)(std::int32_t& width, std::int32_t& height);
 void set_main_page_measure(Main_page_measure measure) noexcept;
+// "ResetSplitGridScrollbars": the first time-location grid on that active
+// page brings every pane back to its grid's top-left. The shell installs it.
+using Active_page_action = void (*)();
+void set_split_grid_reset(Active_page_action reset) noexcept;
 
 // The drawing area that shows the item: the areas in the order they were
 // made, empty entries and areas without owner passed over; an owner that is

@@ -18,6 +18,7 @@
 #include "common/controls/win/focus_window.h"
 #include "common/controls/win/popup_pickers.h"
 #include "controls/edit/win/edit_box_sensorless.h"
+#include "platform/vqprp/win/vq_dialogs.h"
 #include "support/message_pump.h"
 #include "support/screen_input.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -317,8 +318,9 @@ TEST_F(Colour_picker, TheComponentBoxesAreEditWindowsThatTakeTheUsersMouseAndKey
 }
 
 // A box's editor that loses the focus to another window leaves the box
-// remembered as the window the focus came from; the focus going back to
-// the box itself leaves no record.
+// remembered as the window the focus came from, and as the window the main
+// view gives the focus back to; the focus going back to the box itself
+// leaves no record.
 TEST_F(Colour_picker, ABoxsEditorLosingTheFocusToAnotherWindowLeavesItsBoxRemembered) {
   Edit_box_ctrl_sensorless box;
   CWnd parent;
@@ -343,6 +345,12 @@ TEST_F(Colour_picker, ABoxsEditorLosingTheFocusToAnotherWindowLeavesItsBoxRememb
     ::SetFocus(c.to_other ? other : box.m_hWnd);
     win_test::pump();
     EXPECT_EQ(remembered_focus_window(), c.to_other ? box.m_hWnd : nullptr);
+    if (c.to_other) {
+      RestoreMainViewFocusState();
+      win_test::pump();
+      const HWND focus = ::GetFocus();
+      EXPECT_TRUE(focus && (focus == box.m_hWnd || ::IsChild(box.m_hWnd, focus))) << "the focus went elsewhere";
+    }
     if (box.IsEditing()) box.EndEdit();
   }
   remember_focus_window(nullptr);

@@ -1,5 +1,7 @@
 #include "common/controls/win/focus_window.h"
 
+#include "platform/vqprp/win/vq_dialogs.h"
+
 namespace {
 HWND g_lost_focus = nullptr;
 }  // namespace
@@ -14,4 +16,8 @@ HWND take_remembered_focus_window() noexcept {
   HWND window = remembered_focus_window();
   g_lost_focus = nullptr;
   return window;
+}
+
+void save_main_view_focus_state(HWND window, HWND) noexcept {
+  if (window) StoreMainViewFocusState(window);
 }

@@ -12,3 +12,7 @@ void remember_focus_window(HWND window) noexcept;
 [[nodiscard]] HWND remembered_focus_window() noexcept;
 // The remembered window, forgotten from now on.
 [[nodiscard]] HWND take_remembered_focus_window() noexcept;
+
+// A window of a main view loses the focus to `new_focus`: it is the one the
+// framework gives the focus back to when the main view is active again.
+void save_main_view_focus_state(HWND window, HWND new_focus) noexcept;

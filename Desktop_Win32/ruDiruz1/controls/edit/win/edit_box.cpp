@@ -298,6 +298,8 @@ void CVQEdtTextEdit::OnKillFocus(CWnd* next) {
   // the focus leaves the box: the box is where it came from
   CWnd* box = owner ? owner->GetOwnerControl() : nullptr;
   if (box && box->m_hWnd && next && next->m_hWnd && next->m_hWnd != box->m_hWnd) remember_focus_window(box->m_hWnd);
+  // the main view gives the focus back to the box (the editor may be gone by then)
+  save_main_view_focus_state(box && box->m_hWnd ? box->m_hWnd : m_hWnd, next ? next->m_hWnd : nullptr);
   Default();
   if (owner && !(m_pElement->GetFlags() & CVQEdtTextObject::no_focus_notices)) owner->OnEditorKillFocus();
 }

@@ -167,8 +167,14 @@ bool CVQXYGridView::create(HWND parent, const RECT& rect, UINT id) {
 
 void CVQXYGridView::invalidate(const Vu_rect& r) {
   if (!m_hwnd) return;
-  const RECT rc{r.left, r.top, r.right, r.bottom};
+  const RECT rc{r.left - m_origin.x, r.top - m_origin.y, r.right - m_origin.x, r.bottom - m_origin.y};
   ::InvalidateRect(m_hwnd, &rc, FALSE);
+}
+
+void CVQXYGridView::set_origin(Vu_point origin) {
+  if (origin.x == m_origin.x && origin.y == m_origin.y) return;
+  m_origin = origin;
+  if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 LRESULT CALLBACK CVQXYGridView::window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -197,15 +203,19 @@ void CVQXYGridView::on_paint() {
   HDC target = m_buffer ? m_buffer->dc() : dc;
   ::SetBkColor(target, ::GetSysColor(COLOR_APPWORKSPACE));
   ::ExtTextOutA(target, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-  m_grid->factory().SetVisibleClientRect({client.left, client.top, client.right, client.bottom});
+  m_grid->factory().SetVisibleClientRect(
+      {client.left + m_origin.x, client.top + m_origin.y, client.right + m_origin.x, client.bottom + m_origin.y});
+  POINT before{};
+  ::SetViewportOrgEx(target, -m_origin.x, -m_origin.y, &before);
   m_grid->paint(target);
+  ::SetViewportOrgEx(target, before.x, before.y, nullptr);
   if (m_buffer) ::BitBlt(dc, 0, 0, width, height, target, 0, 0, SRCCOPY);
   ++m_paints;
   ::EndPaint(m_hwnd, &ps);
 }
 
 LRESULT CVQXYGridView::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
-  const Vu_point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const Vu_point at{GET_X_LPARAM(lParam) + m_origin.x, GET_Y_LPARAM(lParam) + m_origin.y};
   const auto keys = static_cast<UINT>(wParam);
   switch (message) {
     case WM_PAINT:
@@ -259,7 +269,7 @@ LRESULT CVQXYGridView::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
         POINT pt{};
         ::GetCursorPos(&pt);
         ::ScreenToClient(m_hwnd, &pt);
-        CGridItemFace* item = m_grid->item_at({pt.x, pt.y});
+        CGridItemFace* item = m_grid->item_at({pt.x + m_origin.x, pt.y + m_origin.y});
         if (item && item->OnUpdateCursor()) return TRUE;
       }
       break;

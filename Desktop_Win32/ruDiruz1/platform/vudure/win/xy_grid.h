@@ -216,8 +216,13 @@ public:
   // The item a context menu was opened for; its commands go to it.
   void set_context_item(CGridItemFace* item) noexcept { m_context = item; }
   [[nodiscard]] CGridItemFace* context_item() const noexcept { return m_context; }
+  // Grid pixels: a rectangle of the grid repaints where it shows.
   void invalidate(const Vu_rect& r);
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // The grid point shown at the window's top-left (0, 0 unless scrolled);
+  // the mouse reaches the items in grid pixels.
+  void set_origin(Vu_point origin);
+  [[nodiscard]] Vu_point origin() const noexcept { return m_origin; }
 
 private:
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -232,6 +237,7 @@ private:
   viz_os::Utf16_joiner m_typed_units;  // WM_CHAR of a wide window: UTF-16 units
   CGridItemFace* m_context = nullptr;
   int m_paints = 0;
+  Vu_point m_origin{0, 0};
 };
 
 namespace xdraw {

@@ -11,6 +11,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/entity_modal_sheet.h"
+#include "dialogs/win/page_grid_print.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
@@ -232,6 +233,15 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     // listed: it deletes itself when it closes
     CUserDialog* made = dialog.release();
     return basic_value::from_int(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(made->m_hWnd)));
+  });
+
+  // item, print argument (0 the printer, 1 the preview) -> whether the item's page grid printed
+  system.add_slot("PrintActivePageChart", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    const basic_object_ref object = a.item(0);
+    auto* item = dynamic_cast<kernel::Basic_store_item*>(object.get());
+    if (!doc || !item) return basic_value::from_bool(false);
+    return basic_value::from_bool(print_item_page_grid(doc, item->item(), a.number(1)));
   });
 
   system.add_slot("CloseModalDialog", [](Slot_arguments& a) {

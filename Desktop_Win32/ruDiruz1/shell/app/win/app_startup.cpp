@@ -57,6 +57,7 @@
 #include "shell/frame/win/child_frame.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/win/main_frame.h"
+#include "shell/frame/win/page_layout_filler.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "shell/frame/win/zerivid_view.h"
 #include "spreadsheet/knobs/gui_script_type.h"
@@ -310,6 +311,7 @@ public:
         viz_service().register_plugin("Printer commander", install_printer_commander);
         viz_service().register_plugin("Report preview", register_report_preview_kind);
         viz_service().register_plugin("Report layout editor", register_report_editor_kind);
+        viz_service().register_plugin("Page grids", install_page_layout_filler);
         const int activated = viz_service().activate_plugins(0);
         trace_line("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;
@@ -702,6 +704,7 @@ BOOL CZeriVidApp::InitInstance() {
   set_application_data_server(&GetApplicationServer());
   // Basic's "gui" measures the active explorer page
   set_main_page_measure(&measure_active_explorer_page);
+  set_split_grid_reset(&reset_active_page_split_grid);
   // Repository dialogs nest in the main window, take its shortcut keys and its help.
   User_dialog_frame_services dialog_services;
   dialog_services.enter_nesting = [] {

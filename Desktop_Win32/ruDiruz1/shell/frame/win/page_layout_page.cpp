@@ -4,10 +4,12 @@
 #include <string>
 
 #include "charts/histogram/win/histogram_xy_cell.h"
+#include "grids/entity/win/split_grid_control.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/win/main_frame.h"
 #include "shell/frame/page_layout_rules.h"
+#include "shell/frame/win/page_layout_filler.h"
 #include "shell/loop/trace_log.h"
 #include "spreadsheet/window/win/spreadsheet_xy_cell.h"
 
@@ -57,25 +59,23 @@ Page_layout_page* Page_layout_page::create_for(CZeriVidDoc* doc, kernel::qItem& 
   return page.release();
 }
 
-bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
+bool fill_page_layout_grid(CZeriVidDoc& doc, kernel::qItem& page, CVQGrid& grid,
+                           kernel::Property_path_evaluator& evaluator, std::string& error) {
   std::vector<int> widths = parse_page_sizes(page.get_property_str("ColumnWidths"));
   std::vector<int> heights = parse_page_sizes(page.get_property_str("RowHeights"));
   if (widths.empty() || heights.empty()) {
-    const std::string error =
-        "The page layout \"" + page.GetDisplayText() + "\" has no readable column widths or row heights.";
-    trace_line("page layout not opened: " + error);
-    if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
+    error = "The page layout \"" + page.GetDisplayText() + "\" has no readable column widths or row heights.";
     return false;
   }
-  Shell_services& services = m_doc->Services();
+  Shell_services& services = doc.Services();
   kernel::qStore& store = services.archive.store();
   grid.set_columns(std::move(widths));
   grid.set_rows(std::move(heights));
   Xy_cell_source source;
-  source.library = m_doc->PresentationLibrary();
+  source.library = doc.PresentationLibrary();
   source.store = &store;
   source.root = page.get_property_item("Project");
-  source.interpreter = &m_doc->ProjectBasic().interpreter_for(store);
+  source.interpreter = &doc.ProjectBasic().interpreter_for(store);
   if (services.store.bound_store() == &store) {
     source.server = &services.store.server();
     source.controller = &services.store.controller();
@@ -88,9 +88,9 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
       const int column_span = std::max(1, item->get_property_i32("ColumnSpan", 1));
       const int row_span = std::max(1, item->get_property_i32("RowSpan", 1));
       // a histogram cell draws its presentation's histogram
-      if (item->GetType().GetName() == histogram_cell_type) {
-        const Histogram_services services{source.library, &store, &m_evaluator, {}, source.interpreter};
-        auto histogram = std::make_unique<Histogram_xy_cell>(services, item->get_property_str("Presentation"),
+      if (item->GetType().GetName() == Page_layout_page::histogram_cell_type) {
+        const Histogram_services histogram_services{source.library, &store, &evaluator, {}, source.interpreter};
+        auto histogram = std::make_unique<Histogram_xy_cell>(histogram_services, item->get_property_str("Presentation"),
                                                              source.root, source.server, item);
         if (!grid.add_item(std::move(histogram), column, row, column_span, row_span))
           trace_line("page cell left out: " + item->GetDisplayText());
@@ -107,6 +107,30 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
         trace_line("page cell left out: " + item->GetDisplayText());
     }
   return true;
+}
+
+void install_page_layout_filler() {
+  set_xy_template_filler([](iStore_document* document, kernel::qItem& layout, CVQGrid& grid,
+                            std::shared_ptr<void>& keep, std::string& error) {
+    auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+    if (!doc) {
+      error = "The page layout \"" + layout.GetDisplayText() + "\" is not in a project document.";
+      return false;
+    }
+    // the histogram cells' rows: kept as long as the cells
+    auto evaluator = std::make_shared<kernel::Property_path_evaluator>();
+    if (!fill_page_layout_grid(*doc, layout, grid, *evaluator, error)) return false;
+    keep = evaluator;
+    return true;
+  });
+}
+
+bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
+  std::string error;
+  if (fill_page_layout_grid(*m_doc, page, grid, m_evaluator, error)) return true;
+  trace_line("page layout not opened: " + error);
+  if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
+  return false;
 }
 
 bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {

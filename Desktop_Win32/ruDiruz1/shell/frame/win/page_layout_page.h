@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/win/xy_grid.h"
@@ -16,6 +17,12 @@ class Spreadsheet_xy_cell;
 // The spreadsheet cell of a grid item: the item itself when it is one, else a
 // new cell (null when it could not be made).
 [[nodiscard]] std::unique_ptr<CGridItemFace> make_spreadsheet_cell(std::unique_ptr<CGridItemFace> item);
+
+// Fills a grid with a page layout's cells for the document (the histogram
+// cells' rows through the evaluator, which outlives them); false, with the
+// reason, when its column widths or row heights are unreadable.
+bool fill_page_layout_grid(CZeriVidDoc& doc, kernel::qItem& page, CVQGrid& grid,
+                           kernel::Property_path_evaluator& evaluator, std::string& error);
 
 class Page_layout_page : public CWnd {
 public:

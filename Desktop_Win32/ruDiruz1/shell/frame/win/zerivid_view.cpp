@@ -8,6 +8,7 @@
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/property_explorer.h"
+#include "grids/entity/win/split_grid_control.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/fit_codes.h"
@@ -296,13 +297,27 @@ CVQPropertyExplorer* CZeriVidView::GetExplorer() const {
   return frame && frame->GetExplorerServer() ? &frame->explorer() : nullptr;
 }
 
-bool measure_active_explorer_page(std::int32_t& width, std::int32_t& height) {
+namespace {
+
+// The active page of the explorer of the current view; null when none.
+CWnd* active_explorer_page() {
   auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
   CFrameWnd* active = main ? main->GetActiveFrame() : nullptr;
   auto* view = active ? dynamic_cast<CZeriVidView*>(active->GetActiveView()) : nullptr;
   CVQPropertyExplorer* explorer = view ? view->GetExplorer() : nullptr;
   CWnd* page = explorer ? explorer->GetActivePage() : nullptr;
-  if (!page || !page->GetSafeHwnd()) return false;
+  return page && page->GetSafeHwnd() ? page : nullptr;
+}
+
+}  // namespace
+
+void reset_active_page_split_grid() {
+  if (CWnd* page = active_explorer_page()) (void)reset_page_split_grid(page->m_hWnd);
+}
+
+bool measure_active_explorer_page(std::int32_t& width, std::int32_t& height) {
+  CWnd* page = active_explorer_page();
+  if (!page) return false;
   RECT client{}, window{};
   page->GetClientRect(&client);
   page->GetWindowRect(&window);

@@ -128,3 +128,5 @@ void install_explorer_pages();
 // The active explorer page of the main frame's active view: its client
 // width and window height in pixels; false without a view or page.
 bool measure_active_explorer_page(std::int32_t& width, std::int32_t& height);
+// The panes of the first time-location grid on that page back to their top-left.
+void reset_active_page_split_grid();
