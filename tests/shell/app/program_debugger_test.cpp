@@ -412,8 +412,8 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
 }
 
 // Ctrl+Space after "fr" typed in SectionLength: its parameter fromKm is
-// offered (no procedure or variable of the project starts so) in a list that
-// leaves the keys to the editor and follows the typing; Down gives it the
+// offered (no procedure or variable of the project starts so) in a list of
+// the animator thread that leaves the keys to the editor and follows the typing; Down gives it the
 // keys and Enter there writes the name over the word; after an operator
 // nothing is offered; after "system." the system object's members are.
 TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
@@ -427,6 +427,8 @@ TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   const auto names_list = [&] { return shown_browse_level(p.id()); };
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no names list\n" << trace_text();
+  EXPECT_NE(::GetWindowThreadProcessId(list, nullptr), ::GetWindowThreadProcessId(main, nullptr))
+      << "the list is the animator thread's";
   // the keys stay the editor's: a letter typed goes into the word, the list follows in place
   EXPECT_EQ(::GetFocus(), editor);
   RECT shown_at{};
