@@ -250,13 +250,14 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
     return debugger && text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 11";
   }, 20s)) << "no stop: " << (debugger ? text_of(::GetDlgItem(debugger, location_id)) : "no window") << "\n"
            << trace_text();
-  // the "CallStack" bar holds the call-stack page's grid (its rows are the kernel's sheet, read in-process
-  // by the debugger window's own tests)
-  HWND stack = ::GetDlgItem(debugger, stack_id);
+  // the "CallStack" bar is docked on a side of the frame and holds the call-stack page's grid (its rows
+  // are the kernel's sheet, read in-process by the debugger window's own tests)
+  HWND stack = descendant(debugger, stack_id);
   ASSERT_NE(stack, nullptr);
   EXPECT_TRUE(::IsWindowVisible(stack));
-  HWND page = ::GetWindow(stack, GW_CHILD);
-  EXPECT_NE(page ? ::GetDlgItem(page, call_stack_grid_id) : nullptr, nullptr);
+  const int side = ::GetDlgCtrlID(::GetParent(stack));
+  EXPECT_TRUE(side >= 59419 && side <= 59422) << "in a dock bar of the frame, not " << side;
+  EXPECT_NE(descendant(stack, call_stack_grid_id), nullptr);
   EXPECT_EQ(rows_of(descendant(debugger, breakpoints_id), p.id()),
             (std::vector<std::string>{"SampleTools|11|Yes|"}));
   HWND source = ::GetDlgItem(debugger, source_id);

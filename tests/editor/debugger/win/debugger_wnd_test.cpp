@@ -744,3 +744,74 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
 }
 
 }  // namespace
+
+namespace {
+
+// The bars are panels docked on the frame's sides, the source takes what
+// they leave, and a bar's close mark hides it as its menu entry does.
+TEST_F(DebuggerWnd, TheBarsAreDockedPanelsAroundTheSourceAndTheirCloseMarkHidesThem) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const auto rect_of = [&](HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+  };
+  const HWND source = ::GetDlgItem(wnd.frame(), CDebuggerWnd::source_id);
+  ASSERT_NE(source, nullptr);
+  const struct {
+    int id;
+    const char* title;
+    bool shown;
+  } bars[] = {{CDebuggerWnd::stack_id, "CallStack", true},
+              {CDebuggerWnd::watches_id, "Watch", true},
+              {CDebuggerWnd::watch2_id, "Watch 2", false},
+              {CDebuggerWnd::breakpoints_bar_id, "Breakpoints", true},
+              {CDebuggerWnd::output_bar_id, "Diagnostic output", true}};
+  for (const auto& b : bars) {
+    const HWND bar = user.child(b.id);
+    ASSERT_NE(bar, nullptr) << b.title;
+    EXPECT_EQ(text_of(bar), b.title);
+    const int side = ::GetDlgCtrlID(::GetParent(bar));
+    EXPECT_TRUE(side >= AFX_IDW_DOCKBAR_TOP && side <= AFX_IDW_DOCKBAR_BOTTOM) << b.title << " docked in " << side;
+    EXPECT_EQ(::IsWindowVisible(bar) != FALSE, b.shown) << b.title;
+    RECT overlap{};
+    const RECT s = rect_of(source), r = rect_of(bar);
+    if (b.shown) {
+      EXPECT_FALSE(::IntersectRect(&overlap, &s, &r)) << b.title << " covers the source";
+    }
+  }
+  // the close mark in the breakpoints bar's caption
+  const HWND breakpoints = user.child(CDebuggerWnd::breakpoints_bar_id);
+  const RECT before = rect_of(source);
+  RECT client{};
+  ::GetClientRect(breakpoints, &client);
+  POINT mark{client.right - CVQMultiDlgBar::caption_height / 2, CVQMultiDlgBar::caption_height / 2};
+  ::ClientToScreen(breakpoints, &mark);
+  click_screen(mark);
+  const auto pump = [] {
+    MSG msg;
+    for (int i = 0; i < 30; ++i) {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  pump();
+  EXPECT_FALSE(::IsWindowVisible(breakpoints));
+  ::SendMessageA(wnd.frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(wnd.frame()), 0)), 0);
+  EXPECT_EQ(::GetMenuState(::GetMenu(wnd.frame()), CDebuggerWnd::Command::breakpoints, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  const RECT after = rect_of(source);
+  EXPECT_GE(after.bottom - after.top, before.bottom - before.top) << "the source keeps at least its room";
+  // the menu shows it again
+  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+  pump();
+  EXPECT_TRUE(::IsWindowVisible(breakpoints));
+  wnd.HideDebugger();
+}
+
+}  // namespace
