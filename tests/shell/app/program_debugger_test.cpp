@@ -247,8 +247,8 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   HWND debugger = nullptr;
   ASSERT_TRUE(wait_until([&] {
     debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
-    return debugger && text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 11";
-  }, 20s)) << "no stop: " << (debugger ? text_of(::GetDlgItem(debugger, location_id)) : "no window") << "\n"
+    return debugger && text_of(descendant(debugger, location_id)) == "SampleTools, line 11";
+  }, 20s)) << "no stop: " << (debugger ? text_of(descendant(debugger, location_id)) : "no window") << "\n"
            << trace_text();
   // the "CallStack" bar is docked on a side of the frame and holds the call-stack page's grid (its rows
   // are the kernel's sheet, read in-process by the debugger window's own tests)
@@ -289,9 +289,9 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   press({VK_F10});
   ASSERT_TRUE(wait_until([&] {
     RECT dirty{};
-    return text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 12" &&
+    return text_of(descendant(debugger, location_id)) == "SampleTools, line 12" &&
            !::GetUpdateRect(source, &dirty, FALSE);
-  }, 10s)) << text_of(::GetDlgItem(debugger, location_id));
+  }, 10s)) << text_of(descendant(debugger, location_id));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   std::printf("step to its repaint: %.1f ms\n", ms);
   RecordProperty("step_to_repaint_ms", std::to_string(ms));
@@ -318,8 +318,8 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
 
   // F5 runs on: nothing is stopped, the activity is complete, its button goes
   keys({VK_F5});
-  EXPECT_TRUE(wait_until([&] { return text_of(::GetDlgItem(debugger, location_id)).empty(); }, 10s))
-      << text_of(::GetDlgItem(debugger, location_id));
+  EXPECT_TRUE(wait_until([&] { return text_of(descendant(debugger, location_id)).empty(); }, 10s))
+      << text_of(descendant(debugger, location_id));
   EXPECT_TRUE(wait_until([&] { return visible_button(toolbar, "Mark as complete") == nullptr; }, 20s))
       << "buttons: " << visible_captions(toolbar).size() << "\n" << trace_text();
   input.reset();

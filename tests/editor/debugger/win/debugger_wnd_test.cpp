@@ -21,6 +21,7 @@
 #include "editor/debugger/win/debugger_pages.h"
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
+#include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/debug_sheets.h"
@@ -210,7 +211,7 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   std::vector<basic_value> args{basic_value::from_int(5)};
   const basic_value result = vi.runtime().call("Outer", args);
   t.join();
-  ASSERT_FALSE(user.lost) << "stopped at " << text_of(::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id));
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
   EXPECT_EQ(result.to_int(), 11);
   ASSERT_EQ(user.locations.size(), 5u);
   // the call stack at the first stop, and inside Inner
@@ -812,6 +813,60 @@ TEST_F(DebuggerWnd, TheBarsAreDockedPanelsAroundTheSourceAndTheirCloseMarkHidesT
   pump();
   EXPECT_TRUE(::IsWindowVisible(breakpoints));
   wnd.HideDebugger();
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar's buttons, clicked with the mouse, step and go on like their
+// keys; they are enabled only while a run is stopped. The location box is a
+// read-only box in the toolbar.
+TEST_F(DebuggerWnd, TheToolbarsButtonsStepIntoOverAndGoWhileStopped) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  bool enabled_at_stop = false, location_read_only = false, location_in_toolbar = false;
+  const auto button = [&](int id) {
+    const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+    RECT r{};
+    ::SendMessageA(bar, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(bar, &at);
+    click_screen(at);
+    std::this_thread::sleep_for(150ms);
+  };
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    const HWND location = user.child(CDebuggerWnd::location_id);
+    const HWND bar = ::GetParent(location);
+    char name[64] = {};
+    ::GetClassNameA(bar, name, sizeof name);
+    location_in_toolbar = std::string(name) == TOOLBARCLASSNAMEA;
+    location_read_only = (::GetWindowLongA(location, GWL_STYLE) & ES_READONLY) != 0;
+    enabled_at_stop = ::SendMessageA(bar, TB_ISBUTTONENABLED, debug_command_id::step_into, 0) != 0;
+    button(debug_command_id::step_into);
+    if (!user.wait_for("Calc, line 4")) return;
+    button(debug_command_id::step_over);
+    if (!user.wait_for("Calc, line 5")) return;
+    button(debug_command_id::go);
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
+  EXPECT_EQ(result.to_int(), 11);
+  EXPECT_EQ(user.locations, (std::vector<std::string>{"Calc, line 11", "Calc, line 4", "Calc, line 5"}));
+  EXPECT_TRUE(location_in_toolbar);
+  EXPECT_TRUE(location_read_only);
+  EXPECT_TRUE(enabled_at_stop);
+  // the run over, the commands are off
+  const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+  for (int id : {debug_command_id::go, debug_command_id::step_over, debug_command_id::step_into,
+                 debug_command_id::step_out, debug_command_id::stop})
+    EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0), 0) << id;
+  EXPECT_FALSE(vi.IsDebugModeLocked());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "editor/debugger/win/debugger_pages.h"
 #include "editor/text/basic_editor.h"
@@ -63,6 +65,11 @@ protected:
     switch (msg) {
       case WM_COMMAND:
         if (HIWORD(wp) == 0 && lp == 0 && m_owner.on_command(LOWORD(wp))) return 0;
+        // a toolbar button: the command the break loop returns once the click is over
+        if (lp != 0 && debug_command_for_id(LOWORD(wp)) != debug_command::none) {
+          m_owner.on_toolbar_command(LOWORD(wp));
+          return 0;
+        }
         break;
       case WM_INITMENUPOPUP:
         m_owner.update_menu();
@@ -111,6 +118,8 @@ CDebuggerWnd::~CDebuggerWnd() {
   if (m_immediate_pane && m_immediate_pane->m_hWnd) m_immediate_pane->DestroyWindow();
   m_immediate_pane.reset();
   m_output_bar.reset();
+  if (m_toolbar && m_toolbar->m_hWnd) m_toolbar->DestroyWindow();
+  m_toolbar.reset();
   m_breakpoints_bar.reset();
   m_watch2_bar.reset();
   m_watch_bar.reset();
@@ -154,7 +163,7 @@ void CDebuggerWnd::create_frame() {
     return w;
   };
   m_frame_wnd->EnableDocking(CBRS_ALIGN_ANY);
-  m_location = child(m_frame, "EDIT", ES_READONLY | ES_AUTOHSCROLL, location_id);
+  create_toolbar();
   // the bars and their pages; each bar's close mark hides it as the menu does
   const auto make_bar = [&](std::unique_ptr<Debugger_bar>& bar, const char* title, int command) {
     bar = std::make_unique<Debugger_bar>(title);
@@ -242,6 +251,69 @@ void CDebuggerWnd::create_frame() {
   layout();
 }
 
+void CDebuggerWnd::create_toolbar() {
+  m_toolbar = std::make_unique<CVQToolBar>();
+  if (!m_toolbar->CreateEx(m_frame_wnd.get(), TBSTYLE_FLAT | TBSTYLE_LIST,
+                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, CRect(0, 0, 0, 0),
+                           AFX_IDW_TOOLBAR)) {
+    m_toolbar.reset();
+    return;
+  }
+  const UINT ids[] = {debug_command_id::go,       debug_command_id::step_over, debug_command_id::step_into,
+                      debug_command_id::step_out, debug_command_id::stop,      ID_SEPARATOR,
+                      location_id};
+  m_toolbar->SetButtons(ids, static_cast<int>(std::size(ids)));
+  const HWND bar = m_toolbar->m_hWnd;
+  // no pictures: each button says what it does
+  m_toolbar->SetSizes(CSize(23, 24), CSize(0, 0));
+  const struct {
+    int id;
+    const char* text;
+  } labels[] = {{debug_command_id::go, "Go"},
+                {debug_command_id::step_over, "Step over"},
+                {debug_command_id::step_into, "Step into"},
+                {debug_command_id::step_out, "Step out"},
+                {debug_command_id::stop, "Break"}};
+  for (const auto& l : labels) {
+    TBBUTTONINFOA info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_TEXT | TBIF_STYLE;
+    info.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
+    info.pszText = const_cast<char*>(l.text);
+    ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(l.id), reinterpret_cast<LPARAM>(&info));
+  }
+  // the location button becomes a separator 400 pixels wide that the read-only location box stands in
+  TBBUTTONINFOA place{};
+  place.cbSize = sizeof place;
+  place.dwMask = TBIF_STYLE | TBIF_SIZE;
+  place.fsStyle = BTNS_SEP;
+  place.cx = 400;
+  ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(location_id), reinterpret_cast<LPARAM>(&place));
+  ::SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+  RECT at{};
+  m_toolbar->GetItemRect(m_toolbar->CommandToIndex(location_id), &at);
+  m_location = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+                                 at.left, 3, 400, std::max<int>(at.bottom - 3 - 2, 18), bar,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(location_id)),
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  if (m_font && m_location) ::SendMessageA(m_location, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+  m_toolbar->EnableDocking(CBRS_ALIGN_ANY);
+  m_frame_wnd->DockControlBar(m_toolbar.get(), AFX_IDW_DOCKBAR_TOP);
+  enable_commands(false);
+}
+
+void CDebuggerWnd::enable_commands(bool stopped) {
+  if (!m_toolbar || !m_toolbar->m_hWnd) return;
+  for (int id : {debug_command_id::go, debug_command_id::step_over, debug_command_id::step_into,
+                 debug_command_id::step_out, debug_command_id::stop})
+    ::SendMessageA(m_toolbar->m_hWnd, TB_ENABLEBUTTON, static_cast<WPARAM>(id), MAKELONG(stopped ? TRUE : FALSE, 0));
+}
+
+void CDebuggerWnd::on_toolbar_command(int id) {
+  const debug_command c = debug_command_for_id(id);
+  if (c != debug_command::none && m_stopped) m_chosen = c;
+}
+
 void CDebuggerWnd::layout() {
   if (!m_frame_wnd || !m_frame || !m_stack_bar) return;
   Debugger_frame& frame = *m_frame_wnd;
@@ -297,9 +369,7 @@ void CDebuggerWnd::place_source() {
   if (!m_frame_wnd || !m_frame) return;
   RECT free{};
   m_frame_wnd->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &free, nullptr, TRUE);
-  const int line = 24;
-  if (m_location) ::MoveWindow(m_location, free.left + 2, free.top + 2, std::max<int>(free.right - free.left - 4, 0), line, TRUE);
-  const int top = free.top + line + 4;
+  const int top = free.top + 2;
   if (m_source && m_source->m_hWnd)
     ::SetWindowPos(m_source->m_hWnd, nullptr, free.left + 2, top, std::max<int>(free.right - free.left - 4, 0),
                    std::max<int>(free.bottom - top - 2, 0), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -551,6 +621,8 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   create_frame();
   if (!m_frame) return debug_command::none;
   m_stopped = true;
+  m_chosen = debug_command::none;
+  enable_commands(true);
   ::ShowWindow(m_frame, SW_SHOWNORMAL);
   ::SetForegroundWindow(m_frame);
   RefreshAfterStop();
@@ -561,6 +633,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   struct Unmark {
     CDebuggerWnd& wnd;
     ~Unmark() {
+      wnd.enable_commands(false);
       if (wnd.m_source && wnd.m_source->m_hWnd) wnd.m_source->editor().set_current_line(-1, false);
       if (wnd.m_location) ::SetWindowTextA(wnd.m_location, "");
       wnd.repaint_module_editors();
@@ -640,6 +713,11 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
+    if (const debug_command c = std::exchange(m_chosen, debug_command::none); c != debug_command::none && m_frame) {
+      if (c == debug_command::stop) HideDebugger();
+      m_stopped = false;
+      return c;
+    }
   }
   m_stopped = false;
   return debug_command::none;

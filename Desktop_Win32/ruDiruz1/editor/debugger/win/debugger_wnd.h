@@ -46,6 +46,7 @@ class Edit_text_window;
 class CSpreadsheetGrid;
 class Debugger_bar;
 class Debugger_frame;
+class CVQToolBar;
 class Output_page;
 class CWatchPage;
 class CCallStackPage;
@@ -142,6 +143,12 @@ private:
   void layout();
   // The source pane in the part of the frame that no bar covers.
   void place_source();
+  // The toolbar: Go, Step over, Step into, Step out and Break, enabled while
+  // a run is stopped, and the read-only location box.
+  void create_toolbar();
+  void enable_commands(bool stopped);
+  // A toolbar button clicked while stopped: the break loop returns its command.
+  void on_toolbar_command(int id);
   static HMENU make_menu();
   void update_menu() const;
   // The pages show their variables' sheets again.
@@ -171,6 +178,8 @@ private:
   std::unique_ptr<Edit_text_window> m_immediate_pane;
   std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
   std::unique_ptr<Debugger_frame> m_frame_wnd;
+  std::unique_ptr<CVQToolBar> m_toolbar;
+  debug_command m_chosen = debug_command::none;
   std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar, m_output_bar;
   Output_page* m_output_page = nullptr;
   CBreakpointsPage* m_breakpoints_page = nullptr;
