@@ -696,8 +696,8 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
       click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
       std::this_thread::sleep_for(300ms);
     };
-    choose(1);  // Call stack
-    choose(3);  // Breakpoints
+    choose(2);  // Call stack
+    choose(4);  // Breakpoints
     stack_shown = ::IsWindowVisible(user.child(CDebuggerWnd::stack_id)) != FALSE;
     breakpoints_shown = ::IsWindowVisible(user.child(CDebuggerWnd::breakpoints_id)) != FALSE;
     source_full = rect_of(CDebuggerWnd::source_id);
@@ -867,6 +867,62 @@ TEST_F(DebuggerWnd, TheToolbarsButtonsStepIntoOverAndGoWhileStopped) {
                  debug_command_id::step_out, debug_command_id::stop})
     EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0), 0) << id;
   EXPECT_FALSE(vi.IsDebugModeLocked());
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar's view buttons, pressed, hide and show their bars as the menu
+// does, and stay pressed while their bar shows; Set breakpoint has no command.
+TEST_F(DebuggerWnd, TheToolbarsViewButtonsHideAndShowTheirBars) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+  ASSERT_NE(bar, nullptr);
+  const auto pump = [] {
+    MSG msg;
+    for (int i = 0; i < 20; ++i) {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  // (the view buttons may stand past the window's edge: the presses go to the bar itself)
+  const auto click = [&](int id) {
+    RECT r{};
+    ::SendMessageA(bar, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(bar, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(bar, WM_LBUTTONUP, 0, at);
+    pump();
+  };
+  const struct {
+    int button, bar;
+    bool shown;
+  } cases[] = {{CDebuggerWnd::Command::call_stack, CDebuggerWnd::stack_id, true},
+               {CDebuggerWnd::Command::watches, CDebuggerWnd::watches_id, true},
+               {CDebuggerWnd::Command::watches2, CDebuggerWnd::watch2_id, false},
+               {CDebuggerWnd::Command::breakpoints, CDebuggerWnd::breakpoints_bar_id, true},
+               {CDebuggerWnd::Command::output, CDebuggerWnd::output_bar_id, true}};
+  pump();
+  for (const auto& c : cases) {
+    const HWND panel = user.child(c.bar);
+    const auto pressed = [&] { return ::SendMessageA(bar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(c.button), 0) != 0; };
+    EXPECT_EQ(pressed(), c.shown) << c.button;
+    click(c.button);
+    EXPECT_EQ(::IsWindowVisible(panel) != FALSE, !c.shown) << c.button;
+    EXPECT_EQ(pressed(), !c.shown) << c.button;
+    click(c.button);
+    EXPECT_EQ(::IsWindowVisible(panel) != FALSE, c.shown) << c.button;
+  }
+  EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, CDebuggerWnd::Command::set_breakpoint, 0), 0);
+  wnd.HideDebugger();
 }
 
 }  // namespace

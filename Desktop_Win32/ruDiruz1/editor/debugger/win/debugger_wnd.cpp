@@ -64,7 +64,8 @@ protected:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
       case WM_COMMAND:
-        if (HIWORD(wp) == 0 && lp == 0 && m_owner.on_command(LOWORD(wp))) return 0;
+        // the menu's commands, and the toolbar's buttons of the same commands
+        if (HIWORD(wp) == 0 && m_owner.on_command(LOWORD(wp))) return 0;
         // a toolbar button: the command the break loop returns once the click is over
         if (lp != 0 && debug_command_for_id(LOWORD(wp)) != debug_command::none) {
           m_owner.on_toolbar_command(LOWORD(wp));
@@ -249,6 +250,7 @@ void CDebuggerWnd::create_frame() {
                    CWnd::FromHandle(m_frame), source_id, "");
   m_docked_left = !m_bars.left;  // the first layout docks them
   layout();
+  update_menu();
 }
 
 void CDebuggerWnd::create_toolbar() {
@@ -259,9 +261,29 @@ void CDebuggerWnd::create_toolbar() {
     m_toolbar.reset();
     return;
   }
-  const UINT ids[] = {debug_command_id::go,       debug_command_id::step_over, debug_command_id::step_into,
-                      debug_command_id::step_out, debug_command_id::stop,      ID_SEPARATOR,
-                      location_id};
+  // the run's commands and where it stands first: with words for pictures the
+  // bar is wide, and what shows at the window's first width matters most
+  const UINT ids[] = {debug_command_id::go,
+                      debug_command_id::step_over,
+                      debug_command_id::step_into,
+                      debug_command_id::step_out,
+                      ID_SEPARATOR,
+                      debug_command_id::stop,
+                      ID_SEPARATOR,
+                      location_id,
+                      ID_SEPARATOR,
+                      Command::keep_visible,
+                      ID_SEPARATOR,
+                      Command::set_breakpoint,
+                      ID_SEPARATOR,
+                      Command::watches,
+                      Command::watches2,
+                      Command::call_stack,
+                      Command::output,
+                      Command::breakpoints,
+                      ID_SEPARATOR,
+                      Command::dock_left,
+                      Command::dock_bottom};
   m_toolbar->SetButtons(ids, static_cast<int>(std::size(ids)));
   const HWND bar = m_toolbar->m_hWnd;
   // no pictures: each button says what it does
@@ -269,7 +291,16 @@ void CDebuggerWnd::create_toolbar() {
   const struct {
     int id;
     const char* text;
-  } labels[] = {{debug_command_id::go, "Go"},
+  } labels[] = {{Command::watches, "Watches"},
+                {Command::watches2, "Watches 2"},
+                {Command::call_stack, "Call stack"},
+                {Command::output, "Output"},
+                {Command::breakpoints, "Breakpoints"},
+                {Command::dock_left, "Left"},
+                {Command::dock_bottom, "Bottom"},
+                {Command::set_breakpoint, "Set breakpoint"},
+                {Command::keep_visible, "Keep visible"},
+                {debug_command_id::go, "Go"},
                 {debug_command_id::step_over, "Step over"},
                 {debug_command_id::step_into, "Step into"},
                 {debug_command_id::step_out, "Step out"},
@@ -278,7 +309,9 @@ void CDebuggerWnd::create_toolbar() {
     TBBUTTONINFOA info{};
     info.cbSize = sizeof info;
     info.dwMask = TBIF_TEXT | TBIF_STYLE;
-    info.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
+    const bool toggle = l.id == Command::watches || l.id == Command::watches2 || l.id == Command::call_stack ||
+                        l.id == Command::output || l.id == Command::breakpoints || l.id == Command::keep_visible;
+    info.fsStyle = static_cast<BYTE>((toggle ? BTNS_CHECK : BTNS_BUTTON) | BTNS_AUTOSIZE);
     info.pszText = const_cast<char*>(l.text);
     ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(l.id), reinterpret_cast<LPARAM>(&info));
   }
@@ -297,6 +330,8 @@ void CDebuggerWnd::create_toolbar() {
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(location_id)),
                                  ::GetModuleHandleA(nullptr), nullptr);
   if (m_font && m_location) ::SendMessageA(m_location, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+  // setting a breakpoint is the source pane's F9: the button has no command
+  ::SendMessageA(bar, TB_ENABLEBUTTON, static_cast<WPARAM>(Command::set_breakpoint), MAKELONG(FALSE, 0));
   m_toolbar->EnableDocking(CBRS_ALIGN_ANY);
   m_frame_wnd->DockControlBar(m_toolbar.get(), AFX_IDW_DOCKBAR_TOP);
   enable_commands(false);
@@ -377,6 +412,7 @@ void CDebuggerWnd::place_source() {
 
 HMENU CDebuggerWnd::make_menu() {
   HMENU view = ::CreatePopupMenu();
+  ::AppendMenuA(view, MF_STRING, Command::toolbar, "&Toolbar");
   ::AppendMenuA(view, MF_STRING, Command::watches, "&Watches");
   ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
   ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
@@ -406,6 +442,18 @@ void CDebuggerWnd::update_menu() const {
   check(Command::output, m_bars.output);
   check(Command::breakpoints, m_bars.breakpoints);
   check(Command::keep_visible, m_keep_visible);
+  check(Command::toolbar, m_toolbar && m_toolbar->IsVisible());
+  // the toolbar's buttons of the same commands
+  if (!m_toolbar || !m_toolbar->m_hWnd) return;
+  const auto press = [&](int id, bool on) {
+    ::SendMessageA(m_toolbar->m_hWnd, TB_CHECKBUTTON, static_cast<WPARAM>(id), MAKELONG(on ? TRUE : FALSE, 0));
+  };
+  press(Command::watches, m_bars.watches);
+  press(Command::watches2, m_bars.watches2);
+  press(Command::call_stack, m_bars.stack);
+  press(Command::output, m_bars.output);
+  press(Command::breakpoints, m_bars.breakpoints);
+  press(Command::keep_visible, m_keep_visible);
 }
 
 bool CDebuggerWnd::on_command(int id) {
@@ -418,6 +466,9 @@ bool CDebuggerWnd::on_command(int id) {
     case Command::dock_left: m_bars.left = true; break;
     case Command::dock_bottom: m_bars.left = false; break;
     case Command::keep_visible: m_keep_visible = !m_keep_visible; break;
+    case Command::toolbar:
+      if (m_toolbar && m_frame_wnd) m_frame_wnd->ShowControlBar(m_toolbar.get(), !m_toolbar->IsVisible(), FALSE);
+      break;
     case Command::hide:
       // refused while a run is held (the window would hide the stop)
       if (m_interpreter.IsDebugModeLocked()) return true;

@@ -70,7 +70,7 @@ public:
   struct Command {
     static constexpr int watches = 33098, watches2 = 33169, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
-                         hide = 33101;
+                         hide = 33101, toolbar = 59392, set_breakpoint = 33111;
   };
   // Class names of the program's module editors, repainted at stops.
   static constexpr const char* module_editor_class = "VQEditTextCtrl";
