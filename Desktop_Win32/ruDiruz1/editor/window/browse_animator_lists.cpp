@@ -23,10 +23,6 @@ public:
           show(windows, *m);
           return true;
         }
-        if (auto* m = dynamic_cast<Asr_browse_levels_message*>(&request)) {
-          run_levels(windows, *m);
-          return true;
-        }
         return false;
       case asr_code::browse_close:
         hide(windows);
@@ -52,22 +48,6 @@ private:
     if (!m_names->show(m.names, m.at, nullptr, m.text)) return;
     g_list.store(m_names->window().m_hWnd, std::memory_order_release);
     (void)windows.open_window(m_names->window());
-  }
-
-  // The levels until they close, the names list hidden meanwhile; the keys
-  // then go back to the text and the editor is told.
-  void run_levels(Animator_windows& windows, Asr_browse_levels_message& m) {
-    if (!m.list || !m.job || m.job->is_closed()) return;
-    hide(windows);
-    attach_input(m.text);
-    {
-      // its own loop runs the thread's windows meanwhile; requests wait
-      Browse_info_popup popup;
-      popup.run(*m.list, m.at, nullptr);
-    }
-    if (m.text && ::IsWindow(m.text)) ::SetFocus(m.text);
-    detach_input();
-    if (m.on_closed) main_thread_updates().post(m.job, [call = m.on_closed](Animation_job&) { call(); });
   }
 
   // The list's end, from its keys or its focus: hidden here, told to the editor.
@@ -130,11 +110,6 @@ void install_browse_lists_on_animator() {
 bool browse_lists_on_animator() { return g_installed.load(std::memory_order_acquire); }
 
 bool post_browse_names(std::unique_ptr<Asr_browse_names_message> message) {
-  if (!browse_lists_on_animator() || !message) return false;
-  return User_assistance::assistance_center().post_to_running_animator(std::move(message));
-}
-
-bool post_browse_levels(std::unique_ptr<Asr_browse_levels_message> message) {
   if (!browse_lists_on_animator() || !message) return false;
   return User_assistance::assistance_center().post_to_running_animator(std::move(message));
 }

@@ -1,4 +1,4 @@
-// The Basic editor's names list and browse levels in the animator thread: the editor posts the
+// The Basic editor's names list in the animator thread: the editor posts the
 // names with its browse job (code 37), asks for the list to close (38) or to
 // take the keys (39); the list's choice or its closing comes back to the
 // main thread as an update of the job, so nothing of the editor is touched
@@ -32,21 +32,6 @@ public:
   std::function<void(std::uint32_t serial, int row)> on_result;
 };
 
-class Browse_list;
-
-// The levels of a browse list to show (code 37 too), run in the animator
-// thread until they close; then `on_closed` runs in the main thread unless
-// the job was closed first.
-class Asr_browse_levels_message : public Asr_animation_job_message {
-public:
-  explicit Asr_browse_levels_message(Animation_job_ref job)
-      : Asr_animation_job_message(asr_code::browse_info, std::move(job)) {}
-  std::shared_ptr<Browse_list> list;
-  POINT at{};
-  HWND text = nullptr;
-  std::function<void()> on_closed;
-};
-
 // Installs the list in the program's animator thread; from then on the
 // editors show their names there while they hold an open browse job.
 void install_browse_lists_on_animator();
@@ -54,7 +39,6 @@ void install_browse_lists_on_animator();
 // Main thread: the requests; false when the animator does not run (the
 // caller then shows the list itself).
 bool post_browse_names(std::unique_ptr<Asr_browse_names_message> message);
-bool post_browse_levels(std::unique_ptr<Asr_browse_levels_message> message);
 void post_browse_close();
 void post_browse_show();
 // The list's window while it shows, else null (any thread).

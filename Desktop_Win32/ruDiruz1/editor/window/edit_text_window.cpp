@@ -577,26 +577,6 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
   ::SetFocus(m_window.m_hWnd);
 }
 
-bool Gdi_edit_viewer::PostBrowseList(std::shared_ptr<Browse_list> list, const std::shared_ptr<Animation_job>& job,
-                                     int x, int y, std::function<void()> closed) {
-  if (!m_window.m_hWnd || !list || list->depth() == 0 || !job || !browse_lists_on_animator()) return false;
-  auto message = std::make_unique<Asr_browse_levels_message>(job);
-  message->list = std::move(list);
-  message->at = POINT{x + GetLeftMargin(), y + GetTopMargin()};
-  ::ClientToScreen(m_window.m_hWnd, &message->at);
-  message->text = m_window.m_hWnd;
-  // the focus the levels take stays the editor's until they close
-  Edit_text_window* window = &m_window;
-  message->on_closed = [window, closed = std::move(closed)] {
-    window->m_browsing = false;
-    if (closed) closed();
-  };
-  m_window.m_browsing = true;
-  if (post_browse_levels(std::move(message))) return true;
-  m_window.m_browsing = false;
-  return false;
-}
-
 bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {
   return m_window.host_evaluation_context(context);
 }
