@@ -247,16 +247,17 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   HWND debugger = nullptr;
   ASSERT_TRUE(wait_until([&] {
     debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
-    return debugger && text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 11";
-  }, 20s)) << "no stop: " << (debugger ? text_of(::GetDlgItem(debugger, location_id)) : "no window") << "\n"
+    return debugger && text_of(descendant(debugger, location_id)) == "SampleTools, line 11";
+  }, 20s)) << "no stop: " << (debugger ? text_of(descendant(debugger, location_id)) : "no window") << "\n"
            << trace_text();
-  // the "CallStack" bar holds the call-stack page's grid (its rows are the kernel's sheet, read in-process
-  // by the debugger window's own tests)
-  HWND stack = ::GetDlgItem(debugger, stack_id);
+  // the "CallStack" bar is docked on a side of the frame and holds the call-stack page's grid (its rows
+  // are the kernel's sheet, read in-process by the debugger window's own tests)
+  HWND stack = descendant(debugger, stack_id);
   ASSERT_NE(stack, nullptr);
   EXPECT_TRUE(::IsWindowVisible(stack));
-  HWND page = ::GetWindow(stack, GW_CHILD);
-  EXPECT_NE(page ? ::GetDlgItem(page, call_stack_grid_id) : nullptr, nullptr);
+  const int side = ::GetDlgCtrlID(::GetParent(stack));
+  EXPECT_TRUE(side >= 59419 && side <= 59422) << "in a dock bar of the frame, not " << side;
+  EXPECT_NE(descendant(stack, call_stack_grid_id), nullptr);
   EXPECT_EQ(rows_of(descendant(debugger, breakpoints_id), p.id()),
             (std::vector<std::string>{"SampleTools|11|Yes|"}));
   HWND source = ::GetDlgItem(debugger, source_id);
@@ -288,9 +289,9 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   press({VK_F10});
   ASSERT_TRUE(wait_until([&] {
     RECT dirty{};
-    return text_of(::GetDlgItem(debugger, location_id)) == "SampleTools, line 12" &&
+    return text_of(descendant(debugger, location_id)) == "SampleTools, line 12" &&
            !::GetUpdateRect(source, &dirty, FALSE);
-  }, 10s)) << text_of(::GetDlgItem(debugger, location_id));
+  }, 10s)) << text_of(descendant(debugger, location_id));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   std::printf("step to its repaint: %.1f ms\n", ms);
   RecordProperty("step_to_repaint_ms", std::to_string(ms));
@@ -317,8 +318,8 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
 
   // F5 runs on: nothing is stopped, the activity is complete, its button goes
   keys({VK_F5});
-  EXPECT_TRUE(wait_until([&] { return text_of(::GetDlgItem(debugger, location_id)).empty(); }, 10s))
-      << text_of(::GetDlgItem(debugger, location_id));
+  EXPECT_TRUE(wait_until([&] { return text_of(descendant(debugger, location_id)).empty(); }, 10s))
+      << text_of(descendant(debugger, location_id));
   EXPECT_TRUE(wait_until([&] { return visible_button(toolbar, "Mark as complete") == nullptr; }, 20s))
       << "buttons: " << visible_captions(toolbar).size() << "\n" << trace_text();
   input.reset();
@@ -412,8 +413,8 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
 }
 
 // Ctrl+Space after "fr" typed in SectionLength: its parameter fromKm is
-// offered (no procedure or variable of the project starts so) in a list that
-// leaves the keys to the editor and follows the typing; Down gives it the
+// offered (no procedure or variable of the project starts so) in a list of
+// the animator thread that leaves the keys to the editor and follows the typing; Down gives it the
 // keys and Enter there writes the name over the word; after an operator
 // nothing is offered; after "system." the system object's members are.
 TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
@@ -427,6 +428,8 @@ TEST_F(KavraDebugger, CtrlSpaceInTheSampleModuleOffersTheProceduresParameters) {
   const auto names_list = [&] { return shown_browse_level(p.id()); };
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] { return (list = names_list()) != nullptr; })) << "no names list\n" << trace_text();
+  EXPECT_NE(::GetWindowThreadProcessId(list, nullptr), ::GetWindowThreadProcessId(main, nullptr))
+      << "the list is the animator thread's";
   // the keys stay the editor's: a letter typed goes into the word, the list follows in place
   EXPECT_EQ(::GetFocus(), editor);
   RECT shown_at{};

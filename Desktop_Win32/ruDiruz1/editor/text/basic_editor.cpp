@@ -482,6 +482,7 @@ void CBasicEditor::names_answered(const Browse_names_result& result) {
   m_names_word = std::move(word);
   m_names_caret = result.caret;
   m_names_open = true;
+  ++m_names_serial;
   if (!get_viewer()) return;
   const Edit_caret& caret = get_caret();
   get_viewer()->ShowNameList(m_names, caret.x(), caret.y() + get_row_height());
@@ -508,6 +509,12 @@ void CBasicEditor::choose_name(std::size_t row) {
   const std::string word = m_names_word;
   close_names();
   if (current) write_name(name, word);
+}
+
+void CBasicEditor::names_result(std::uint32_t serial, int row) {
+  if (!m_names_open || serial != m_names_serial) return;
+  if (row >= 0) choose_name(static_cast<std::size_t>(row));
+  else close_names();
 }
 
 namespace {

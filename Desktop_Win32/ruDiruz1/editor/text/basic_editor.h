@@ -4,6 +4,7 @@
 // and F2 walks the bookmarks of the text's workspace entry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,6 +165,10 @@ public:
   // moved since), and the list closes.
   void choose_name(std::size_t row);
   void close_names();
+  // Each list shown gets a number; a choice made in a list shown elsewhere
+  // (row, or -1 when it closed unchosen) counts only for the list shown last.
+  [[nodiscard]] std::uint32_t names_serial() const noexcept { return m_names_serial; }
+  void names_result(std::uint32_t serial, int row);
   bool pre_key_down(int key, int repeat, int mask) override;
   void before_char(int ch) override;
   void after_char(int ch) override;
@@ -196,6 +201,7 @@ private:
   std::vector<std::string> m_names;
   std::string m_names_word;  // the word the names complete
   int m_names_caret = -1;    // where the caret stood when they were listed
+  std::uint32_t m_names_serial = 0;
   Browse_target m_browse_target;
   std::shared_ptr<Browse_names_job> m_job;
   // the names source and the modules and module it was taken of

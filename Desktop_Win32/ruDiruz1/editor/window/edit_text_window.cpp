@@ -7,6 +7,7 @@
 
 #include "common/controls/win/isearch_edit.h"
 #include "editor/text/basic_browse_levels.h"
+#include "editor/window/browse_animator_lists.h"
 #include "editor/window/browse_info_window.h"
 #include "editor/text/basic_editor.h"
 #include "editor/text/line_iterator.h"
@@ -593,8 +594,27 @@ bool Gdi_edit_viewer::RunTokenList(Token_combo_box_presenter& presenter, Combo_p
 
 void Gdi_edit_viewer::ShowNameList(const std::vector<std::string>& names, int x, int y) {
   if (!m_window.m_hWnd || names.empty()) return;
+  auto* basic = dynamic_cast<CBasicEditor*>(&m_window.editor());
+  if (basic && basic->names_job() && !basic->names_job()->is_closed() && browse_lists_on_animator()) {
+    // the job's thread shows them; its answer is an update of the job, dropped once the editor ends it
+    auto message = std::make_unique<Asr_browse_names_message>(basic->names_job());
+    message->names = names;
+    message->at = POINT{x + GetLeftMargin(), y + GetTopMargin()};
+    ::ClientToScreen(m_window.m_hWnd, &message->at);
+    message->text = m_window.m_hWnd;
+    message->serial = basic->names_serial();
+    message->on_result = [basic](std::uint32_t serial, int row) { basic->names_result(serial, row); };
+    if (post_browse_names(std::move(message))) {
+      if (m_names) m_names->hide();
+      m_names_on_animator = true;
+      return;
+    }
+  }
+  if (m_names_on_animator) {
+    m_names_on_animator = false;
+    post_browse_close();
+  }
   if (!m_names) {
-    auto* basic = dynamic_cast<CBasicEditor*>(&m_window.editor());
     // the list goes away inside these calls: nothing of it is touched after them
     m_names = std::make_unique<Browse_names_window>(
         [this, basic](std::size_t row) {
@@ -612,16 +632,24 @@ void Gdi_edit_viewer::ShowNameList(const std::vector<std::string>& names, int x,
 }
 
 void Gdi_edit_viewer::CloseNameList() {
+  if (m_names_on_animator) {
+    m_names_on_animator = false;
+    post_browse_close();
+    m_window.names_list_closed();
+    return;
+  }
   if (!m_names || !m_names->shown()) return;
   m_names->hide();
   m_window.names_list_closed();
 }
 
 void Gdi_edit_viewer::FocusNameList() {
-  if (m_names) m_names->focus();
+  if (m_names_on_animator) post_browse_show();
+  else if (m_names) m_names->focus();
 }
 
 HWND Gdi_edit_viewer::names_list() const noexcept {
+  if (m_names_on_animator) return animator_names_list();
   return m_names && m_names->shown() ? m_names->window().m_hWnd : nullptr;
 }
 

@@ -58,7 +58,8 @@ public:
   // The find box of the main frame's status bar.
   bool OpenFindBox(CISearchController* controller, const char* text) override;
   [[nodiscard]] bool IsShiftDown() const override { return ::GetKeyState(VK_SHIFT) < 0; }
-  // The names list (`Browse_names_window`) under the caret: it does not
+  // The names list (`Browse_names_window`) under the caret, in the animator
+  // thread while the editor's browse job runs there: it does not
   // take the keys until Down gives them to it.
   void ShowNameList(const std::vector<std::string>& names, int x, int y) override;
   void CloseNameList() override;
@@ -112,6 +113,7 @@ public:
 private:
   Edit_text_window& m_window;
   std::unique_ptr<Browse_names_window> m_names;
+  bool m_names_on_animator = false;  // the names list shows in the animator thread
   HFONT m_font = nullptr;
   HDC m_measure_dc = nullptr;
   int m_char_height = 16;

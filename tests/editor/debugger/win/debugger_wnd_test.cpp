@@ -21,6 +21,7 @@
 #include "editor/debugger/win/debugger_pages.h"
 #include "editor/debugger/win/debugger_wnd.h"
 #include "editor/window/edit_text_window.h"
+#include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/debug_sheets.h"
@@ -210,7 +211,7 @@ TEST_F(DebuggerWnd, RealKeysStepIntoOverOutAndContinueWithAWatch) {
   std::vector<basic_value> args{basic_value::from_int(5)};
   const basic_value result = vi.runtime().call("Outer", args);
   t.join();
-  ASSERT_FALSE(user.lost) << "stopped at " << text_of(::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id));
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
   EXPECT_EQ(result.to_int(), 11);
   ASSERT_EQ(user.locations.size(), 5u);
   // the call stack at the first stop, and inside Inner
@@ -695,8 +696,8 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
       click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
       std::this_thread::sleep_for(300ms);
     };
-    choose(1);  // Call stack
-    choose(3);  // Breakpoints
+    choose(2);  // Call stack
+    choose(4);  // Breakpoints
     stack_shown = ::IsWindowVisible(user.child(CDebuggerWnd::stack_id)) != FALSE;
     breakpoints_shown = ::IsWindowVisible(user.child(CDebuggerWnd::breakpoints_id)) != FALSE;
     source_full = rect_of(CDebuggerWnd::source_id);
@@ -741,6 +742,187 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
   EXPECT_FALSE(wnd.keeps_visible());
   EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
   EXPECT_FALSE(wnd.on_command(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The bars are panels docked on the frame's sides, the source takes what
+// they leave, and a bar's close mark hides it as its menu entry does.
+TEST_F(DebuggerWnd, TheBarsAreDockedPanelsAroundTheSourceAndTheirCloseMarkHidesThem) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const auto rect_of = [&](HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+  };
+  const HWND source = ::GetDlgItem(wnd.frame(), CDebuggerWnd::source_id);
+  ASSERT_NE(source, nullptr);
+  const struct {
+    int id;
+    const char* title;
+    bool shown;
+  } bars[] = {{CDebuggerWnd::stack_id, "CallStack", true},
+              {CDebuggerWnd::watches_id, "Watch", true},
+              {CDebuggerWnd::watch2_id, "Watch 2", false},
+              {CDebuggerWnd::breakpoints_bar_id, "Breakpoints", true},
+              {CDebuggerWnd::output_bar_id, "Diagnostic output", true}};
+  for (const auto& b : bars) {
+    const HWND bar = user.child(b.id);
+    ASSERT_NE(bar, nullptr) << b.title;
+    EXPECT_EQ(text_of(bar), b.title);
+    const int side = ::GetDlgCtrlID(::GetParent(bar));
+    EXPECT_TRUE(side >= AFX_IDW_DOCKBAR_TOP && side <= AFX_IDW_DOCKBAR_BOTTOM) << b.title << " docked in " << side;
+    EXPECT_EQ(::IsWindowVisible(bar) != FALSE, b.shown) << b.title;
+    RECT overlap{};
+    const RECT s = rect_of(source), r = rect_of(bar);
+    if (b.shown) {
+      EXPECT_FALSE(::IntersectRect(&overlap, &s, &r)) << b.title << " covers the source";
+    }
+  }
+  // the close mark in the breakpoints bar's caption
+  const HWND breakpoints = user.child(CDebuggerWnd::breakpoints_bar_id);
+  const RECT before = rect_of(source);
+  RECT client{};
+  ::GetClientRect(breakpoints, &client);
+  POINT mark{client.right - CVQMultiDlgBar::caption_height / 2, CVQMultiDlgBar::caption_height / 2};
+  ::ClientToScreen(breakpoints, &mark);
+  click_screen(mark);
+  const auto pump = [] {
+    MSG msg;
+    for (int i = 0; i < 30; ++i) {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  pump();
+  EXPECT_FALSE(::IsWindowVisible(breakpoints));
+  ::SendMessageA(wnd.frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(wnd.frame()), 0)), 0);
+  EXPECT_EQ(::GetMenuState(::GetMenu(wnd.frame()), CDebuggerWnd::Command::breakpoints, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  const RECT after = rect_of(source);
+  EXPECT_GE(after.bottom - after.top, before.bottom - before.top) << "the source keeps at least its room";
+  // the menu shows it again
+  EXPECT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+  pump();
+  EXPECT_TRUE(::IsWindowVisible(breakpoints));
+  wnd.HideDebugger();
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar's buttons, clicked with the mouse, step and go on like their
+// keys; they are enabled only while a run is stopped. The location box is a
+// read-only box in the toolbar.
+TEST_F(DebuggerWnd, TheToolbarsButtonsStepIntoOverAndGoWhileStopped) {
+  CDebuggerWnd wnd(vi);
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  bool enabled_at_stop = false, location_read_only = false, location_in_toolbar = false;
+  const auto button = [&](int id) {
+    const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+    RECT r{};
+    ::SendMessageA(bar, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(bar, &at);
+    click_screen(at);
+    std::this_thread::sleep_for(150ms);
+  };
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    const HWND location = user.child(CDebuggerWnd::location_id);
+    const HWND bar = ::GetParent(location);
+    char name[64] = {};
+    ::GetClassNameA(bar, name, sizeof name);
+    location_in_toolbar = std::string(name) == TOOLBARCLASSNAMEA;
+    location_read_only = (::GetWindowLongA(location, GWL_STYLE) & ES_READONLY) != 0;
+    enabled_at_stop = ::SendMessageA(bar, TB_ISBUTTONENABLED, debug_command_id::step_into, 0) != 0;
+    button(debug_command_id::step_into);
+    if (!user.wait_for("Calc, line 4")) return;
+    button(debug_command_id::step_over);
+    if (!user.wait_for("Calc, line 5")) return;
+    button(debug_command_id::go);
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
+  EXPECT_EQ(result.to_int(), 11);
+  EXPECT_EQ(user.locations, (std::vector<std::string>{"Calc, line 11", "Calc, line 4", "Calc, line 5"}));
+  EXPECT_TRUE(location_in_toolbar);
+  EXPECT_TRUE(location_read_only);
+  EXPECT_TRUE(enabled_at_stop);
+  // the run over, the commands are off
+  const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+  for (int id : {debug_command_id::go, debug_command_id::step_over, debug_command_id::step_into,
+                 debug_command_id::step_out, debug_command_id::stop})
+    EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0), 0) << id;
+  EXPECT_FALSE(vi.IsDebugModeLocked());
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar's view buttons, pressed, hide and show their bars as the menu
+// does, and stay pressed while their bar shows; Set breakpoint has no command.
+TEST_F(DebuggerWnd, TheToolbarsViewButtonsHideAndShowTheirBars) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+  ASSERT_NE(bar, nullptr);
+  const auto pump = [] {
+    MSG msg;
+    for (int i = 0; i < 20; ++i) {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  // (the view buttons may stand past the window's edge: the presses go to the bar itself)
+  const auto click = [&](int id) {
+    RECT r{};
+    ::SendMessageA(bar, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(bar, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(bar, WM_LBUTTONUP, 0, at);
+    pump();
+  };
+  const struct {
+    int button, bar;
+    bool shown;
+  } cases[] = {{CDebuggerWnd::Command::call_stack, CDebuggerWnd::stack_id, true},
+               {CDebuggerWnd::Command::watches, CDebuggerWnd::watches_id, true},
+               {CDebuggerWnd::Command::watches2, CDebuggerWnd::watch2_id, false},
+               {CDebuggerWnd::Command::breakpoints, CDebuggerWnd::breakpoints_bar_id, true},
+               {CDebuggerWnd::Command::output, CDebuggerWnd::output_bar_id, true}};
+  pump();
+  for (const auto& c : cases) {
+    const HWND panel = user.child(c.bar);
+    const auto pressed = [&] { return ::SendMessageA(bar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(c.button), 0) != 0; };
+    EXPECT_EQ(pressed(), c.shown) << c.button;
+    click(c.button);
+    EXPECT_EQ(::IsWindowVisible(panel) != FALSE, !c.shown) << c.button;
+    EXPECT_EQ(pressed(), !c.shown) << c.button;
+    click(c.button);
+    EXPECT_EQ(::IsWindowVisible(panel) != FALSE, c.shown) << c.button;
+  }
+  EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, CDebuggerWnd::Command::set_breakpoint, 0), 0);
+  wnd.HideDebugger();
 }
 
 }  // namespace

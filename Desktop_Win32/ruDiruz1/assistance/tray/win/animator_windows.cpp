@@ -2,7 +2,9 @@
 
 #include "assistance/tray/win/animator_windows.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "assistance/asr_assistance_messages.h"
 #include "assistance/asr_tray_message.h"
@@ -15,13 +17,25 @@ constexpr UINT wm_kick_idle = 0x036A;
 constexpr std::chrono::milliseconds idle_wait{1000};
 constexpr std::chrono::milliseconds job_step{30};
 
+std::mutex g_extension_mutex;
+Animator_extension_factory& extension_factory() {
+  static Animator_extension_factory factory;
+  return factory;
+}
+
 }  // namespace
+
+void set_animator_extension(Animator_extension_factory factory) {
+  const std::lock_guard<std::mutex> lock(g_extension_mutex);
+  extension_factory() = std::move(factory);
+}
 
 Animator_windows::Animator_windows(User_assistance::Asr_mailbox& queue, std::function<void(void*)> set_wake_window)
     : m_queue(queue), m_set_wake_window(std::move(set_wake_window)) {}
 
 Animator_windows::~Animator_windows() {
   end_jobs();
+  m_extension.reset();
   m_top = -1;
   main_window_changed();
   m_tray_notifier.reset();
@@ -89,8 +103,10 @@ void Animator_windows::carry_out(Asr_message& request) {
       auto* m = dynamic_cast<Asr_animation_job_message*>(&request);
       if (!m || !m->job) return;
       if (auto* hint = dynamic_cast<Lesson_hint_frame_job*>(m->job.get())) hint->attach(&get_hint_frame());
-      m_jobs.push_back(m->job);
-      return;
+      if (std::find(m_jobs.begin(), m_jobs.end(), m->job) == m_jobs.end()) m_jobs.push_back(m->job);
+      // a browse request may carry a list to show as well
+      if (request.code == asr_code::start_job) return;
+      break;
     }
     case asr_code::show_hint:
     case asr_code::show_hint_again: {
@@ -125,8 +141,18 @@ void Animator_windows::carry_out(Asr_message& request) {
       if (m_progress_frame) m_progress_frame->finish();
       return;
     default:
-      return;
+      break;
   }
+  if (!m_extension_made) {
+    m_extension_made = true;
+    Animator_extension_factory factory;
+    {
+      const std::lock_guard<std::mutex> lock(g_extension_mutex);
+      factory = extension_factory();
+    }
+    if (factory) m_extension = factory();
+  }
+  if (m_extension) (void)m_extension->carry_out(*this, request);
 }
 
 Lesson_hint_frame& Animator_windows::get_hint_frame() {

@@ -28,6 +28,21 @@ class System_tray_notifier;
 class Lesson_hint_frame;
 class Progress_bar_frame;
 
+class Animator_windows;
+
+// Requests of the layers above carried out by the animator thread's windows
+// (the editor's browse lists). Made in the thread on the first request no
+// window here takes, and deleted there before the thread's own windows.
+class Animator_extension {
+public:
+  virtual ~Animator_extension() = default;
+  // True when the request was this extension's.
+  virtual bool carry_out(Animator_windows& windows, Asr_message& request) = 0;
+};
+using Animator_extension_factory = std::function<std::unique_ptr<Animator_extension>()>;
+// The program's extension, for the animator runs that start after this call.
+void set_animator_extension(Animator_extension_factory factory);
+
 class Animator_windows : public User_assistance::Animator_work {
 public:
   static constexpr int stack_size = 16;
@@ -74,6 +89,8 @@ private:
   std::unique_ptr<Lesson_hint_frame> m_hint_frame;
   std::unique_ptr<Progress_bar_frame> m_progress_frame;
   std::list<Animation_job_ref> m_jobs;
+  std::unique_ptr<Animator_extension> m_extension;
+  bool m_extension_made = false;
 };
 
 // The factory the program gives the assistance centre.

@@ -260,38 +260,74 @@ void CBreakpointsPage::Fill() {
   ::InvalidateRect(m_list, nullptr, TRUE);
 }
 
+// ---- Output_page
+
+BEGIN_MESSAGE_MAP(Output_page, CVQPage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+Output_page::Output_page()
+    : CVQPage(0), m_template(std::make_unique<Dialog_template>("", 325, 130, WS_CHILD | DS_CONTROL, "MS Sans Serif", 8)) {}
+
+Output_page::~Output_page() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL Output_page::CreatePage(CWnd* parent) { return CreateIndirect(m_template->get(), parent); }
+
+void Output_page::SetPanes(HWND output, HWND immediate) {
+  m_output = output;
+  m_immediate = immediate;
+  layout();
+}
+
+void Output_page::OnSize(UINT, int, int) { layout(); }
+
+void Output_page::layout() {
+  if (!m_hWnd) return;
+  RECT rc;
+  GetClientRect(&rc);
+  const int half = rc.bottom / 2;
+  if (m_output) ::MoveWindow(m_output, 0, 0, rc.right, std::max<int>(half - 2, 0), TRUE);
+  if (m_immediate) ::MoveWindow(m_immediate, 0, half + 2, rc.right, std::max<int>(rc.bottom - half - 2, 0), TRUE);
+}
+
 // ---- Debugger_bar
 
-BEGIN_MESSAGE_MAP(Debugger_bar, CWnd)
+BEGIN_MESSAGE_MAP(Debugger_bar, CVQMultiDlgBar)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 Debugger_bar::~Debugger_bar() {
-  m_tabs.RemoveAllPages();
+  GetTabCtrl().RemoveAllPages();
   m_pages.clear();
-  if (m_tabs.m_hWnd) m_tabs.DestroyWindow();
+  if (GetTabCtrl().m_hWnd) GetTabCtrl().DestroyWindow();
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL Debugger_bar::Create(HWND frame, UINT id) {
-  AfxEnsureWndClasses();
-  if (!CWnd::CreateEx(0, AFX_WND_CLASS, m_title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
-                      frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-    return FALSE;
-  if (m_pages.size() > 1) {
-    m_tabs.Create(this, RECT{0, 0, 10, 10}, tabs_id);
-    m_tabs.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    m_tabs.CreatePages(this);
-  } else if (!m_pages.empty() && m_pages.front()->CreatePage(this)) {
-    m_pages.front()->ShowWindow(SW_SHOW);
-  }
+BOOL Debugger_bar::Create(CFrameWnd* frame, UINT id) {
+  if (!CVQMultiDlgBar::Create(frame, id, m_title)) return FALSE;
+  SetBarStyle(GetBarStyle() | CBRS_SIZE_DYNAMIC);
+  EnableDocking(CBRS_ALIGN_ANY);
+  GetTabCtrl().CreatePages(this);
   layout();
   return TRUE;
 }
 
 void Debugger_bar::AddPage(std::unique_ptr<CVQPage> page, const std::string& title) {
-  m_tabs.AddPage(title, static_cast<int>(m_pages.size()), 0, page.get(), 0, 0);
+  GetTabCtrl().AddPage(title, static_cast<int>(m_pages.size()), 0, page.get(), 0, 0);
   m_pages.push_back(std::move(page));
+}
+
+void Debugger_bar::SetEntry(HWND entry, int height) {
+  m_entry = entry;
+  m_entry_height = entry ? height : 0;
+  layout();
+}
+
+void Debugger_bar::OnCloseMark() {
+  if (on_close_mark) on_close_mark();
+  else CVQMultiDlgBar::OnCloseMark();
 }
 
 void Debugger_bar::OnSize(UINT, int, int) { layout(); }
@@ -300,10 +336,11 @@ void Debugger_bar::layout() {
   if (!m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
-  if (m_tabs.m_hWnd) {
-    ::MoveWindow(m_tabs.m_hWnd, 0, 0, rc.right, rc.bottom, TRUE);
-    m_tabs.LayoutPages();
-  } else if (!m_pages.empty() && m_pages.front()->m_hWnd) {
-    ::MoveWindow(m_pages.front()->m_hWnd, 0, 0, rc.right, rc.bottom, TRUE);
-  }
+  const int top = caption_height + 2, width = std::max<int>(rc.right - 4, 0);
+  const int below = m_entry ? m_entry_height + 2 : 0;
+  if (GetTabCtrl().m_hWnd)
+    ::MoveWindow(GetTabCtrl().m_hWnd, 2, top, width, std::max<int>(rc.bottom - top - 2 - below, 0), TRUE);
+  if (m_entry) ::MoveWindow(m_entry, 2, std::max<int>(rc.bottom - 2 - m_entry_height, top), width, m_entry_height, TRUE);
+  GetTabCtrl().LayoutPages();
+  Invalidate(FALSE);
 }

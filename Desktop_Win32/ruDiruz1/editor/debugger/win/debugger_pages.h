@@ -13,6 +13,7 @@
 
 #include "editor/debugger/breakpoints_server.h"
 #include "platform/vqprp/win/vq_dialogs.h"
+#include "platform/vqprp/win/vq_sheets.h"
 
 class Viz_interpreter;
 class CSpreadsheetGrid;
@@ -107,23 +108,48 @@ private:
   static LRESULT CALLBACK edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
 };
 
-// A docking bar of the debugger window: a child of its frame holding its
-// pages, one at a time under tabs when it has several.
-class Debugger_bar final : public CWnd {
+// The "Diagnostic output" page: the output lines above the immediate pane,
+// windows its owner makes as children of the page and hands over.
+class Output_page final : public CVQPage {
+public:
+  Output_page();
+  ~Output_page() override;
+  BOOL CreatePage(CWnd* parent) override;
+  void SetPanes(HWND output, HWND immediate);
+
+protected:
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void layout();
+  std::unique_ptr<Dialog_template> m_template;
+  HWND m_output = nullptr, m_immediate = nullptr;
+};
+
+// A docking bar of the debugger window: a panel of its frame with a caption
+// strip and its pages under tabs, one shown at a time; a bar may hold an
+// entry box under its pages (the watches' entry). The caption's close mark
+// tells `on_close_mark`, which hides the bar through the window's menu state.
+class Debugger_bar final : public CVQMultiDlgBar {
 public:
   // The tab control's id (a child of the bar).
   static constexpr UINT tabs_id = 0x3021;
   explicit Debugger_bar(std::string title) : m_title(std::move(title)) {}
   ~Debugger_bar() override;
-  BOOL Create(HWND frame, UINT id);
+  BOOL Create(CFrameWnd* frame, UINT id);
   // The bar owns the page; the first page shows first.
   void AddPage(std::unique_ptr<CVQPage> page, const std::string& title);
+  // A child window of the bar kept under the pages, `height` pixels high.
+  void SetEntry(HWND entry, int height);
   [[nodiscard]] const std::string& title() const noexcept { return m_title; }
-  [[nodiscard]] CVQDlgTabCtrl& tabs() noexcept { return m_tabs; }
+  [[nodiscard]] CVQDlgTabCtrl& tabs() noexcept { return GetTabCtrl(); }
   [[nodiscard]] CVQPage* page(std::size_t i) const noexcept {
     return i < m_pages.size() ? m_pages[i].get() : nullptr;
   }
   [[nodiscard]] std::size_t page_count() const noexcept { return m_pages.size(); }
+  std::function<void()> on_close_mark;
+  void OnCloseMark() override;
 
 protected:
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -132,6 +158,7 @@ protected:
 private:
   void layout();
   std::string m_title;
-  CVQDlgTabCtrl m_tabs;
   std::vector<std::unique_ptr<CVQPage>> m_pages;
+  HWND m_entry = nullptr;
+  int m_entry_height = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "editor/debugger/win/debugger_pages.h"
 #include "editor/text/basic_editor.h"
@@ -11,6 +13,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
+#include "platform/vqprp/win/vq_app.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 namespace {
@@ -43,6 +46,52 @@ std::string window_text(HWND wnd) {
 
 }  // namespace
 
+// The debugger's frame: a docking frame without an MDI client; its menu
+// commands, its closing and its layout go to the debugger window.
+class Debugger_frame final : public CVQMDIFrame {
+public:
+  // The menu's commands are the window's own: none is disabled for want of a handler.
+  explicit Debugger_frame(CDebuggerWnd& owner) : m_owner(owner) { m_bAutoMenuEnable = FALSE; }
+  void RecalcLayout(BOOL notify = TRUE) override {
+    CVQMDIFrame::RecalcLayout(notify);
+    m_owner.place_source();
+  }
+  // The debugger window owns the object.
+  void PostNcDestroy() override {}
+
+protected:
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext*) override { return TRUE; }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_COMMAND:
+        // the menu's commands, and the toolbar's buttons of the same commands
+        if (HIWORD(wp) == 0 && m_owner.on_command(LOWORD(wp))) return 0;
+        // a toolbar button: the command the break loop returns once the click is over
+        if (lp != 0 && debug_command_for_id(LOWORD(wp)) != debug_command::none) {
+          m_owner.on_toolbar_command(LOWORD(wp));
+          return 0;
+        }
+        break;
+      case WM_INITMENUPOPUP:
+        m_owner.update_menu();
+        break;
+      case WM_CLOSE:
+        // closing hides the window; a stopped run goes on waiting for a command
+        m_owner.on_command(CDebuggerWnd::Command::hide);
+        return 0;
+      case WM_DESTROY:
+        m_owner.m_frame = nullptr;
+        break;
+      default:
+        break;
+    }
+    return CVQMDIFrame::WindowProc(msg, wp, lp);
+  }
+
+private:
+  CDebuggerWnd& m_owner;
+};
+
 CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
     : m_interpreter(interpreter),
       m_session(std::make_unique<Basic_debug_session>(interpreter, *this)),
@@ -65,50 +114,22 @@ CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
 
 CDebuggerWnd::~CDebuggerWnd() {
   m_interpreter.runtime().set_breakpoints_observer(nullptr);
+  if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
+  m_source.reset();
+  if (m_immediate_pane && m_immediate_pane->m_hWnd) m_immediate_pane->DestroyWindow();
+  m_immediate_pane.reset();
+  m_output_bar.reset();
+  if (m_toolbar && m_toolbar->m_hWnd) m_toolbar->DestroyWindow();
+  m_toolbar.reset();
+  m_breakpoints_bar.reset();
   m_watch2_bar.reset();
   m_watch_bar.reset();
   m_stack_bar.reset();
   m_sheets.reset();
   m_session.reset();
-  if (m_source && m_source->m_hWnd) m_source->DestroyWindow();
-  m_source.reset();
-  if (m_immediate_pane && m_immediate_pane->m_hWnd) m_immediate_pane->DestroyWindow();
-  m_immediate_pane.reset();
-  if (m_frame && ::IsWindow(m_frame)) ::DestroyWindow(m_frame);
+  if (m_frame_wnd && m_frame_wnd->m_hWnd) m_frame_wnd->DestroyWindow();
+  m_frame_wnd.reset();
   if (m_font) ::DeleteObject(m_font);
-}
-
-LRESULT CALLBACK CDebuggerWnd::frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<CDebuggerWnd*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
-  switch (msg) {
-    case WM_NCCREATE: {
-      const auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-      ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-      break;
-    }
-    case WM_SIZE:
-      if (self) self->layout();
-      return 0;
-    case WM_COMMAND:
-      if (self && HIWORD(wp) == 0 && lp == 0 && self->on_command(LOWORD(wp))) return 0;
-      break;
-    case WM_INITMENUPOPUP:
-      if (self) self->update_menu();
-      break;
-    case WM_NOTIFY:
-      break;
-    case WM_CLOSE:
-      // closing hides the window; a stopped run goes on waiting for a command
-      if (self) self->on_command(Command::hide);
-      else ::ShowWindow(wnd, SW_HIDE);
-      return 0;
-    case WM_DESTROY:
-      if (self) self->m_frame = nullptr;
-      break;
-    default:
-      break;
-  }
-  return ::DefWindowProcA(wnd, msg, wp, lp);
 }
 
 void CDebuggerWnd::create_frame() {
@@ -116,69 +137,63 @@ void CDebuggerWnd::create_frame() {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   WNDCLASSA wc{};
   if (!::GetClassInfoA(instance, frame_class, &wc)) {
-    wc.lpfnWndProc = frame_proc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = frame_class;
     ::RegisterClassA(&wc);
   }
-  m_frame = ::CreateWindowExA(WS_EX_TOOLWINDOW, frame_class, "Debugger window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 760, 520, nullptr, nullptr, instance, this);
-  if (!m_frame) return;
+  m_frame_wnd = std::make_unique<Debugger_frame>(*this);
+  if (!m_frame_wnd->CreateEx(WS_EX_TOOLWINDOW, frame_class, "Debugger window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 760, 520, nullptr, nullptr)) {
+    m_frame_wnd.reset();
+    return;
+  }
+  m_frame = m_frame_wnd->m_hWnd;
   ::SetMenu(m_frame, make_menu());
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof metrics;
   if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
     m_font = ::CreateFontIndirectA(&metrics.lfMessageFont);
-  const auto child = [&](const char* cls, DWORD style, int id) {
-    HWND w = ::CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_frame,
+  const auto child = [&](HWND parent, const char* cls, DWORD style, int id) {
+    HWND w = ::CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (m_font) ::SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     return w;
   };
-  const DWORD list = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
-  m_location = child("EDIT", ES_READONLY | ES_AUTOHSCROLL, location_id);
-  // the bars and their pages
+  m_frame_wnd->EnableDocking(CBRS_ALIGN_ANY);
+  create_toolbar();
+  // the bars and their pages; each bar's close mark hides it as the menu does
+  const auto make_bar = [&](std::unique_ptr<Debugger_bar>& bar, const char* title, int command) {
+    bar = std::make_unique<Debugger_bar>(title);
+    bar->on_close_mark = [this, command] { on_command(command); };
+  };
   {
     namespace names = kernel::debug_sheet_names;
-    m_stack_bar = std::make_unique<Debugger_bar>("CallStack");
+    make_bar(m_stack_bar, "CallStack", Command::call_stack);
     auto stack = std::make_unique<CCallStackPage>(m_interpreter);
     m_stack_page = stack.get();
     m_stack_bar->AddPage(std::move(stack), "CallStack");
-    m_stack_bar->Create(m_frame, stack_id);
+    m_stack_bar->Create(m_frame_wnd.get(), stack_id);
     const std::string_view variables[watch_pages] = {names::auto_watch, names::global_watch, names::context_watch,
                                                      names::second_watch};
     const char* const titles[watch_pages] = {"Auto Watch", "Global Watch", "Context Watch", "Auto Watch"};
-    m_watch_bar = std::make_unique<Debugger_bar>("Watch");
-    m_watch2_bar = std::make_unique<Debugger_bar>("Watch 2");
+    make_bar(m_watch_bar, "Watch", Command::watches);
+    make_bar(m_watch2_bar, "Watch 2", Command::watches2);
     for (int i = 0; i < watch_pages; ++i) {
       auto page = std::make_unique<CWatchPage>(std::string(variables[i]), m_interpreter);
       m_watch_pages[i] = page.get();
       (i < 3 ? *m_watch_bar : *m_watch2_bar).AddPage(std::move(page), titles[i]);
     }
-    m_watch_bar->Create(m_frame, watches_id);
-    m_watch2_bar->Create(m_frame, watch2_id);
+    m_watch_bar->Create(m_frame_wnd.get(), watches_id);
+    m_watch2_bar->Create(m_frame_wnd.get(), watch2_id);
+    // an expression typed under the watch lists adds a watch
+    m_watch_edit = child(m_watch_bar->m_hWnd, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
+    m_watch_bar->SetEntry(m_watch_edit, 22);
   }
-  m_watch_edit = child("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, watch_edit_id);
-  m_output = child("LISTBOX", list, output_id);
-  // the immediate pane: a command window (Enter runs a "?", "!" or "@" line)
-  {
-    auto command = std::make_unique<CBasicEditor>();
-    command->set_editor_kind(2);
-    command->set_interpreter(&m_interpreter);
-    command->set_immediate_mode(true);
-    command->run_immediate_line = [this](const Immediate_line& line) { return run_command_line(line); };
-    m_immediate_pane = std::make_unique<Edit_text_window>(std::move(command));
-    m_immediate_pane->on_status = [](const std::string&) {};
-    m_immediate_pane->on_message = [](const std::string&) {};
-    if (m_immediate_pane->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
-                                 CWnd::FromHandle(m_frame), immediate_id, "")) {
-      m_immediate = m_immediate_pane->m_hWnd;
-      m_immediate_pane->load_text("?");
-    }
-  }
-  m_breakpoints_bar = std::make_unique<Debugger_bar>("Breakpoints");
+  make_bar(m_breakpoints_bar, "Breakpoints", Command::breakpoints);
   {
     auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
     m_breakpoints_page = page.get();
@@ -196,8 +211,34 @@ void CDebuggerWnd::create_frame() {
     };
     m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
   }
-  m_breakpoints_bar->Create(m_frame, breakpoints_bar_id);
+  m_breakpoints_bar->Create(m_frame_wnd.get(), breakpoints_bar_id);
   m_breakpoints = m_breakpoints_page->list();
+  // the output lines and the immediate pane, a command window (Enter runs a "?", "!" or "@" line)
+  make_bar(m_output_bar, "Diagnostic output", Command::output);
+  {
+    auto page = std::make_unique<Output_page>();
+    m_output_page = page.get();
+    m_output_bar->AddPage(std::move(page), "Output");
+  }
+  m_output_bar->Create(m_frame_wnd.get(), output_bar_id);
+  if (m_output_page->m_hWnd) {
+    const DWORD list = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
+    m_output = child(m_output_page->m_hWnd, "LISTBOX", list, output_id);
+    auto command = std::make_unique<CBasicEditor>();
+    command->set_editor_kind(2);
+    command->set_interpreter(&m_interpreter);
+    command->set_immediate_mode(true);
+    command->run_immediate_line = [this](const Immediate_line& line) { return run_command_line(line); };
+    m_immediate_pane = std::make_unique<Edit_text_window>(std::move(command));
+    m_immediate_pane->on_status = [](const std::string&) {};
+    m_immediate_pane->on_message = [](const std::string&) {};
+    if (m_immediate_pane->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
+                                 CWnd::FromHandle(m_output_page->m_hWnd), immediate_id, "")) {
+      m_immediate = m_immediate_pane->m_hWnd;
+      m_immediate_pane->load_text("?");
+    }
+    m_output_page->SetPanes(m_output, m_immediate);
+  }
   auto editor = std::make_unique<Source_pane_editor>();
   editor->set_editor_kind(1);
   editor->set_interpreter(&m_interpreter);
@@ -207,82 +248,171 @@ void CDebuggerWnd::create_frame() {
   m_source->on_message = [](const std::string&) {};
   m_source->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, RECT{0, 0, 10, 10},
                    CWnd::FromHandle(m_frame), source_id, "");
+  m_docked_left = !m_bars.left;  // the first layout docks them
   layout();
+  update_menu();
+}
+
+void CDebuggerWnd::create_toolbar() {
+  m_toolbar = std::make_unique<CVQToolBar>();
+  if (!m_toolbar->CreateEx(m_frame_wnd.get(), TBSTYLE_FLAT | TBSTYLE_LIST,
+                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, CRect(0, 0, 0, 0),
+                           AFX_IDW_TOOLBAR)) {
+    m_toolbar.reset();
+    return;
+  }
+  // the run's commands and where it stands first: with words for pictures the
+  // bar is wide, and what shows at the window's first width matters most
+  const UINT ids[] = {debug_command_id::go,
+                      debug_command_id::step_over,
+                      debug_command_id::step_into,
+                      debug_command_id::step_out,
+                      ID_SEPARATOR,
+                      debug_command_id::stop,
+                      ID_SEPARATOR,
+                      location_id,
+                      ID_SEPARATOR,
+                      Command::keep_visible,
+                      ID_SEPARATOR,
+                      Command::set_breakpoint,
+                      ID_SEPARATOR,
+                      Command::watches,
+                      Command::watches2,
+                      Command::call_stack,
+                      Command::output,
+                      Command::breakpoints,
+                      ID_SEPARATOR,
+                      Command::dock_left,
+                      Command::dock_bottom};
+  m_toolbar->SetButtons(ids, static_cast<int>(std::size(ids)));
+  const HWND bar = m_toolbar->m_hWnd;
+  // no pictures: each button says what it does
+  m_toolbar->SetSizes(CSize(23, 24), CSize(0, 0));
+  const struct {
+    int id;
+    const char* text;
+  } labels[] = {{Command::watches, "Watches"},
+                {Command::watches2, "Watches 2"},
+                {Command::call_stack, "Call stack"},
+                {Command::output, "Output"},
+                {Command::breakpoints, "Breakpoints"},
+                {Command::dock_left, "Left"},
+                {Command::dock_bottom, "Bottom"},
+                {Command::set_breakpoint, "Set breakpoint"},
+                {Command::keep_visible, "Keep visible"},
+                {debug_command_id::go, "Go"},
+                {debug_command_id::step_over, "Step over"},
+                {debug_command_id::step_into, "Step into"},
+                {debug_command_id::step_out, "Step out"},
+                {debug_command_id::stop, "Break"}};
+  for (const auto& l : labels) {
+    TBBUTTONINFOA info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_TEXT | TBIF_STYLE;
+    const bool toggle = l.id == Command::watches || l.id == Command::watches2 || l.id == Command::call_stack ||
+                        l.id == Command::output || l.id == Command::breakpoints || l.id == Command::keep_visible;
+    info.fsStyle = static_cast<BYTE>((toggle ? BTNS_CHECK : BTNS_BUTTON) | BTNS_AUTOSIZE);
+    info.pszText = const_cast<char*>(l.text);
+    ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(l.id), reinterpret_cast<LPARAM>(&info));
+  }
+  // the location button becomes a separator 400 pixels wide that the read-only location box stands in
+  TBBUTTONINFOA place{};
+  place.cbSize = sizeof place;
+  place.dwMask = TBIF_STYLE | TBIF_SIZE;
+  place.fsStyle = BTNS_SEP;
+  place.cx = 400;
+  ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(location_id), reinterpret_cast<LPARAM>(&place));
+  ::SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+  RECT at{};
+  m_toolbar->GetItemRect(m_toolbar->CommandToIndex(location_id), &at);
+  m_location = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+                                 at.left, 3, 400, std::max<int>(at.bottom - 3 - 2, 18), bar,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(location_id)),
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  if (m_font && m_location) ::SendMessageA(m_location, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+  // setting a breakpoint is the source pane's F9: the button has no command
+  ::SendMessageA(bar, TB_ENABLEBUTTON, static_cast<WPARAM>(Command::set_breakpoint), MAKELONG(FALSE, 0));
+  m_toolbar->EnableDocking(CBRS_ALIGN_ANY);
+  m_frame_wnd->DockControlBar(m_toolbar.get(), AFX_IDW_DOCKBAR_TOP);
+  enable_commands(false);
+}
+
+void CDebuggerWnd::enable_commands(bool stopped) {
+  if (!m_toolbar || !m_toolbar->m_hWnd) return;
+  for (int id : {debug_command_id::go, debug_command_id::step_over, debug_command_id::step_into,
+                 debug_command_id::step_out, debug_command_id::stop})
+    ::SendMessageA(m_toolbar->m_hWnd, TB_ENABLEBUTTON, static_cast<WPARAM>(id), MAKELONG(stopped ? TRUE : FALSE, 0));
+}
+
+void CDebuggerWnd::on_toolbar_command(int id) {
+  const debug_command c = debug_command_for_id(id);
+  if (c != debug_command::none && m_stopped) m_chosen = c;
 }
 
 void CDebuggerWnd::layout() {
-  if (!m_frame || !m_stack_bar) return;
+  if (!m_frame_wnd || !m_frame || !m_stack_bar) return;
+  Debugger_frame& frame = *m_frame_wnd;
   RECT rc;
   ::GetClientRect(m_frame, &rc);
-  const int w = rc.right, h = rc.bottom, line = 24, top = line + 4;
-  ::MoveWindow(m_location, 2, 2, w - 4, line, TRUE);
-  const auto show = [](HWND pane, bool on) { ::ShowWindow(pane, on ? SW_SHOWNA : SW_HIDE); };
-  show(m_stack_bar ? m_stack_bar->m_hWnd : nullptr, m_bars.stack);
-  show(m_watch_bar ? m_watch_bar->m_hWnd : nullptr, m_bars.watches);
-  show(m_watch2_bar ? m_watch2_bar->m_hWnd : nullptr, m_bars.watches2);
-  show(m_watch_edit, m_bars.watches);
-  show(m_breakpoints_bar ? m_breakpoints_bar->m_hWnd : nullptr, m_bars.breakpoints);
-  show(m_output, m_bars.output);
-  show(m_immediate, m_bars.output);
-  // a bar in its rectangle: a list above its entry box, where it has one
-  const auto place = [&](const char bar, RECT r) {
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    switch (bar) {
-      case 's':
-        ::MoveWindow(m_stack_bar->m_hWnd, r.left, r.top, width, height, TRUE);
-        break;
-      case 'w':
-        ::MoveWindow(m_watch_bar->m_hWnd, r.left, r.top, width, height - line - 4, TRUE);
-        ::MoveWindow(m_watch_edit, r.left, r.bottom - line, width, line, TRUE);
-        break;
-      case '2':
-        ::MoveWindow(m_watch2_bar->m_hWnd, r.left, r.top, width, height, TRUE);
-        break;
-      case 'b':
-        ::MoveWindow(m_breakpoints_bar->m_hWnd, r.left, r.top, width, height, TRUE);
-        break;
-      default:
-        ::MoveWindow(m_output, r.left, r.top, width, height / 2 - 2, TRUE);
-        ::MoveWindow(m_immediate, r.left, r.top + height / 2 + 2, width, height - height / 2 - 2, TRUE);
-        break;
+  const int w = rc.right;
+  // docked left: the call stack above the watches in a column beside the
+  // source, the breakpoints beside the output under them; docked below: the
+  // call stack right of the source, the watches beside the breakpoints and
+  // the output in rows under it
+  if (m_docked_left != m_bars.left) {
+    m_docked_left = m_bars.left;
+    frame.LockRecalcBarsLayout(true);
+    const auto dock = [&](Debugger_bar& bar, DWORD side, int area, CSize size) {
+      bar.SetDockedSize(false, size, CSize());
+      bar.SetDockedSize(true, size, CSize());
+      bar.SetDockingStyle(side);
+      if (area > 0) {
+        frame.CVQMDIFrame::DockControlBar(side, &bar, 0, area == 2);
+      } else {
+        bar.SetDockArea(0);
+        frame.CVQMDIFrame::DockControlBar(&bar, static_cast<UINT>(frame.GetDockBarID(side)));
+      }
+    };
+    const int column = std::max(w * 2 / 5, 200);
+    if (m_bars.left) {
+      dock(*m_stack_bar, CBRS_ALIGN_LEFT, 1, CSize(column, 150));
+      dock(*m_watch_bar, CBRS_ALIGN_LEFT, 2, CSize(column, 150));
+      dock(*m_watch2_bar, CBRS_ALIGN_LEFT, 0, CSize(column / 2, 150));
+      dock(*m_breakpoints_bar, CBRS_ALIGN_BOTTOM, 1, CSize(w / 2, 150));
+      dock(*m_output_bar, CBRS_ALIGN_BOTTOM, 2, CSize(w / 2, 150));
+    } else {
+      dock(*m_stack_bar, CBRS_ALIGN_RIGHT, 1, CSize(w * 2 / 5, 150));
+      dock(*m_watch_bar, CBRS_ALIGN_BOTTOM, 1, CSize(w / 2, 170));
+      dock(*m_breakpoints_bar, CBRS_ALIGN_BOTTOM, 2, CSize(w / 2, 170));
+      dock(*m_watch2_bar, CBRS_ALIGN_BOTTOM, 0, CSize(w, 110));
+      dock(*m_output_bar, CBRS_ALIGN_BOTTOM, 0, CSize(w, 120));
     }
-  };
-  std::string bars;
-  if (m_bars.stack) bars += 's';
-  if (m_bars.watches) bars += 'w';
-  if (m_bars.watches2) bars += '2';
-  if (m_bars.breakpoints) bars += 'b';
-  if (m_bars.output) bars += 'o';
-  RECT source{2, top, w - 2, h - 2};
-  if (m_bars.left && !bars.empty()) {
-    // docked left: the bars one above the other, the source beside them
-    const int column = w * 2 / 5, n = static_cast<int>(bars.size()), each = (h - top) / n;
-    for (int i = 0; i < n; ++i)
-      place(bars[static_cast<std::size_t>(i)], RECT{2, top + i * each, column - 2, top + (i + 1) * each - 4});
-    source.left = column + 2;
-  } else if (!bars.empty()) {
-    // docked below: the call stack beside the source, the others under them
-    std::string below = bars;
-    if (m_bars.stack) below.erase(0, 1);
-    const int upper = below.empty() ? h - top : (h - top) * 11 / 20;
-    source.bottom = top + upper;
-    if (m_bars.stack) {
-      const int source_w = w * 3 / 5;
-      place('s', RECT{source_w, top, w - 2, top + upper});
-      source.right = source_w - 4;
-    }
-    const int n = static_cast<int>(below.size());
-    for (int i = 0; n > 0 && i < n; ++i)
-      place(below[static_cast<std::size_t>(i)],
-            RECT{2 + i * (w - 4) / n, top + upper + 4, 2 + (i + 1) * (w - 4) / n - 4, h - 2});
+    frame.LockRecalcBarsLayout(false);
   }
+  const auto show = [&](Debugger_bar* bar, bool on) {
+    if (bar && bar->m_hWnd && bar->IsVisible() != (on ? TRUE : FALSE)) frame.ShowControlBar(bar, on, TRUE);
+  };
+  show(m_stack_bar.get(), m_bars.stack);
+  show(m_watch_bar.get(), m_bars.watches);
+  show(m_watch2_bar.get(), m_bars.watches2);
+  show(m_breakpoints_bar.get(), m_bars.breakpoints);
+  show(m_output_bar.get(), m_bars.output);
+  frame.RecalcLayout();
+}
+
+void CDebuggerWnd::place_source() {
+  if (!m_frame_wnd || !m_frame) return;
+  RECT free{};
+  m_frame_wnd->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &free, nullptr, TRUE);
+  const int top = free.top + 2;
   if (m_source && m_source->m_hWnd)
-    ::MoveWindow(m_source->m_hWnd, source.left, source.top, source.right - source.left, source.bottom - source.top,
-                 TRUE);
+    ::SetWindowPos(m_source->m_hWnd, nullptr, free.left + 2, top, std::max<int>(free.right - free.left - 4, 0),
+                   std::max<int>(free.bottom - top - 2, 0), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HMENU CDebuggerWnd::make_menu() {
   HMENU view = ::CreatePopupMenu();
+  ::AppendMenuA(view, MF_STRING, Command::toolbar, "&Toolbar");
   ::AppendMenuA(view, MF_STRING, Command::watches, "&Watches");
   ::AppendMenuA(view, MF_STRING, Command::call_stack, "&Call stack");
   ::AppendMenuA(view, MF_STRING, Command::output, "&Output");
@@ -312,6 +442,18 @@ void CDebuggerWnd::update_menu() const {
   check(Command::output, m_bars.output);
   check(Command::breakpoints, m_bars.breakpoints);
   check(Command::keep_visible, m_keep_visible);
+  check(Command::toolbar, m_toolbar && m_toolbar->IsVisible());
+  // the toolbar's buttons of the same commands
+  if (!m_toolbar || !m_toolbar->m_hWnd) return;
+  const auto press = [&](int id, bool on) {
+    ::SendMessageA(m_toolbar->m_hWnd, TB_CHECKBUTTON, static_cast<WPARAM>(id), MAKELONG(on ? TRUE : FALSE, 0));
+  };
+  press(Command::watches, m_bars.watches);
+  press(Command::watches2, m_bars.watches2);
+  press(Command::call_stack, m_bars.stack);
+  press(Command::output, m_bars.output);
+  press(Command::breakpoints, m_bars.breakpoints);
+  press(Command::keep_visible, m_keep_visible);
 }
 
 bool CDebuggerWnd::on_command(int id) {
@@ -324,6 +466,9 @@ bool CDebuggerWnd::on_command(int id) {
     case Command::dock_left: m_bars.left = true; break;
     case Command::dock_bottom: m_bars.left = false; break;
     case Command::keep_visible: m_keep_visible = !m_keep_visible; break;
+    case Command::toolbar:
+      if (m_toolbar && m_frame_wnd) m_frame_wnd->ShowControlBar(m_toolbar.get(), !m_toolbar->IsVisible(), FALSE);
+      break;
     case Command::hide:
       // refused while a run is held (the window would hide the stop)
       if (m_interpreter.IsDebugModeLocked()) return true;
@@ -527,6 +672,8 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   create_frame();
   if (!m_frame) return debug_command::none;
   m_stopped = true;
+  m_chosen = debug_command::none;
+  enable_commands(true);
   ::ShowWindow(m_frame, SW_SHOWNORMAL);
   ::SetForegroundWindow(m_frame);
   RefreshAfterStop();
@@ -537,6 +684,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   struct Unmark {
     CDebuggerWnd& wnd;
     ~Unmark() {
+      wnd.enable_commands(false);
       if (wnd.m_source && wnd.m_source->m_hWnd) wnd.m_source->editor().set_current_line(-1, false);
       if (wnd.m_location) ::SetWindowTextA(wnd.m_location, "");
       wnd.repaint_module_editors();
@@ -616,6 +764,11 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
+    if (const debug_command c = std::exchange(m_chosen, debug_command::none); c != debug_command::none && m_frame) {
+      if (c == debug_command::stop) HideDebugger();
+      m_stopped = false;
+      return c;
+    }
   }
   m_stopped = false;
   return debug_command::none;

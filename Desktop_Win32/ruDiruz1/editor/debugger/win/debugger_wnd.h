@@ -19,6 +19,12 @@
 // expression typed into its blank last row adds a watch, typed over one
 // changes it, and emptying it or Delete removes it.
 //
+// The frame is a docking frame without an MDI client: the bars are panels
+// with a caption and a close mark, docked on its sides (the View menu docks
+// them left of the source or below it), and the source pane takes the part
+// of the client that no bar covers. The "Diagnostic output" bar holds the
+// output lines above the immediate pane.
+//
 // The "Breakpoints" bar's page lists the interpreter's breakpoints (module,
 // line, active, condition) through its data server (breakpoints_server.h): a double click or Enter shows the breakpoint's line,
 // Space or a click on "Active" switches it on or off, Delete removes it.
@@ -39,6 +45,9 @@ class Viz_interpreter;
 class Edit_text_window;
 class CSpreadsheetGrid;
 class Debugger_bar;
+class Debugger_frame;
+class CVQToolBar;
+class Output_page;
 class CWatchPage;
 class CCallStackPage;
 class CBreakpointsPage;
@@ -50,17 +59,18 @@ class Debug_sheets;
 class CDebuggerWnd final : public Basic_break_loop {
 public:
   // Control ids of the panes.
-  // The bars: stack_id "CallStack", watches_id "Watch", watch2_id "Watch 2".
+  // The bars: stack_id "CallStack", watches_id "Watch", watch2_id "Watch 2",
+  // breakpoints_bar_id "Breakpoints", output_bar_id "Diagnostic output".
   static constexpr int location_id = 33172, stack_id = 33301, watches_id = 33303, output_id = 33304,
                        watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307, source_id = 33308,
-                       watch2_id = 33310, breakpoints_bar_id = 33311;
+                       watch2_id = 33310, breakpoints_bar_id = 33311, output_bar_id = 7600;
   // The watch pages: 0-2 the "Watch" bar's, 3 the "Watch 2" bar's.
   static constexpr int watch_pages = 4;
   // Commands of the window's menu.
   struct Command {
     static constexpr int watches = 33098, watches2 = 33169, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
-                         hide = 33101;
+                         hide = 33101, toolbar = 59392, set_breakpoint = 33111;
   };
   // Class names of the program's module editors, repainted at stops.
   static constexpr const char* module_editor_class = "VQEditTextCtrl";
@@ -127,9 +137,18 @@ public:
   }
 
 private:
-  static LRESULT CALLBACK frame_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend class Debugger_frame;
   void create_frame();
+  // The bars shown, hidden and docked as the menu's state says.
   void layout();
+  // The source pane in the part of the frame that no bar covers.
+  void place_source();
+  // The toolbar: Go, Step over, Step into, Step out and Break, enabled while
+  // a run is stopped, and the read-only location box.
+  void create_toolbar();
+  void enable_commands(bool stopped);
+  // A toolbar button clicked while stopped: the break loop returns its command.
+  void on_toolbar_command(int id);
   static HMENU make_menu();
   void update_menu() const;
   // The pages show their variables' sheets again.
@@ -158,7 +177,11 @@ private:
   std::unique_ptr<Edit_text_window> m_source;
   std::unique_ptr<Edit_text_window> m_immediate_pane;
   std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
-  std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar;
+  std::unique_ptr<Debugger_frame> m_frame_wnd;
+  std::unique_ptr<CVQToolBar> m_toolbar;
+  debug_command m_chosen = debug_command::none;
+  std::unique_ptr<Debugger_bar> m_stack_bar, m_watch_bar, m_watch2_bar, m_breakpoints_bar, m_output_bar;
+  Output_page* m_output_page = nullptr;
   CBreakpointsPage* m_breakpoints_page = nullptr;
   CCallStackPage* m_stack_page = nullptr;
   CWatchPage* m_watch_pages[watch_pages] = {};
@@ -170,6 +193,7 @@ private:
     bool stack = true, watches = true, watches2 = false, breakpoints = true, output = true;
     bool left = false;  // docked left of the source, else below it
   } m_bars;
+  bool m_docked_left = true;  // where the bars were last docked
   std::size_t m_output_shown = 0;
   int m_breakpoints_clicked = -1;  // the row of the last click in the breakpoints list
 };

@@ -66,6 +66,7 @@
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 #include "editor/text/browse_names_job.h"
+#include "editor/window/browse_animator_lists.h"
 #include "editor/window/sheet_cell_edit.h"
 #include "controls/edit/win/edit_box_sensorless.h"
 #include "controls/pickers/win/sheet_date_edit.h"
@@ -375,7 +376,8 @@ public:
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
         // the animator thread owns the informer's tray balloon, the hint balloon and the progress popup
         centre.set_animator_work(make_animator_windows);
-        // the Basic editor's names are asked of the animator thread
+        // the Basic editor's names are asked of the animator thread, and their list shows there
+        install_browse_lists_on_animator();
         set_browse_job_starter([](const Animation_job_ref& job) {
           return User_assistance::assistance_center().post_to_animator(
               make_asr_message<Asr_animation_job_message>(asr_code::browse_info, job), "OnBrowse FAILED");
