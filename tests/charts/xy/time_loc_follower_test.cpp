@@ -409,6 +409,34 @@ TEST_F(Followed_chart, AChartReadThroughItsPresentationFollowsItsDataSet) {
   EXPECT_EQ(tool.elements().element_count(), now);
 }
 
+// A row the set brings back (a deleted row restored, which no property
+// change announces) is drawn again by the scan, and the follower is told what
+// it is drawn from: its activity's change then moves it.
+TEST_F(Followed_chart, ARowTheSetBringsBackFollowsItsActivityAgain) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  road->read_through(library, server);
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  Time_loc_collection_tool& tool = road->tool();
+  tool.set_row_arrival([this](qItem& row) { road->follower->track_row(row); });
+  const std::size_t count = tool.elements().element_count();
+  const kernel::qItem_ptr row(store->GetQItem("S_A12"));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(store->delete_item(*row));
+  (void)road->follower->apply(tool, *store);
+  EXPECT_EQ(tool.elements().element_count(), count - 1);
+  ASSERT_TRUE(store->restore_item(row));
+  EXPECT_NE(tool.elements().find_element(*row), nullptr) << "brought back by the scan";
+  EXPECT_EQ(tool.elements().element_count(), count);
+  qItem* activity = row->get_property_item("Activity");
+  ASSERT_NE(activity, nullptr);
+  ASSERT_TRUE(store->set_property(*activity, "EndLoc", Property_value(2500.0)));
+  EXPECT_EQ(road->follower->apply(tool, *store), 1u);
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
 // Which entries of a set's index a chart draws: those with a live item,
 // group entries only where the index takes them for positions.
 TEST_F(Followed_chart, GroupEntriesAreLeftOutWhereTheIndexTakesThemForNoPositions) {

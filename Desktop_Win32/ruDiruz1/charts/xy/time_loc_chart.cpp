@@ -349,7 +349,9 @@ protected:
         shown.insert(item);
         return;
       }
-      if (elements.add_row(*item)) ++m_changed;
+      if (!elements.add_row(*item)) return;
+      ++m_changed;
+      if (m_tool.m_row_arrival) m_tool.m_row_arrival(*item);
     } else if (code == kernel::index_change::removed) {
       if (!shown.empty() && shown.find(*item) == kernel::index_equal) {
         shown.erase_key(*item);

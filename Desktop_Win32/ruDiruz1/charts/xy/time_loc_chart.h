@@ -222,6 +222,10 @@ public:
   bool row_left(kernel::Item_id row, const kernel::qItem* item);
   // The store's changes reach the chart no more (its window lets go of the store).
   void stop_following_store();
+  // Told of each row a scan of the set's changes gave an element (a row
+  // deleted and brought back: whoever follows what rows are drawn from
+  // learns of it here); none: no one is told.
+  void set_row_arrival(std::function<void(kernel::qItem&)> told) { m_row_arrival = std::move(told); }
   // The data set the chart follows (null: it follows none).
   [[nodiscard]] const kernel::iData_set* followed_set() const noexcept { return m_set.get(); }
   // How many scans of the set's changes ran, and how many fills they needed.
@@ -248,6 +252,7 @@ private:
 
   Xy_chart_presentation m_presentation;
   std::shared_ptr<kernel::iData_set> m_set;
+  std::function<void(kernel::qItem&)> m_row_arrival;
   kernel::Store_server* m_set_server = nullptr;
   const kernel::Index_set* m_set_index = nullptr;  // the active index at the last fill
   std::uint32_t m_set_generation = 0;

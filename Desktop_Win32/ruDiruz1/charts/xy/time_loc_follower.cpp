@@ -96,6 +96,11 @@ void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
     if (row) map_sources(row->GetId(), sources_of(*row));
 }
 
+void Time_loc_change_follower::track_row(const qItem& row) {
+  std::lock_guard lock(m_mutex);
+  map_sources(row.GetId(), sources_of(row));
+}
+
 void Time_loc_change_follower::note(int code, Item_id row) {
   if (auto listed = m_listed.find(row); listed != m_listed.end()) {
     int& was = m_pending[listed->second].code;

@@ -53,6 +53,8 @@ public:
   void set_row_set(std::function<bool(const kernel::qItem&)> in_set) { m_in_set = std::move(in_set); }
   // The rows the chart was filled from: which activity or figure position each row draws.
   void reset(const std::vector<kernel::qItem*>& rows);
+  // A row the chart shows now (brought in by its data set): what it is drawn from is followed.
+  void track_row(const kernel::qItem& row);
   // Whether a row belongs to the chart.
   [[nodiscard]] bool is_chart_row(const kernel::qItem& item) const;
 

@@ -1358,7 +1358,10 @@ std::unique_ptr<CShapeManager> CKavraDrawingCtrl::CreateShapeManager() {
 
 void CKavraDrawingCtrl::stop_following() {
   if (m_pServer && m_pFollower) m_pServer->remove_change_listener(m_pFollower.get());
-  if (Time_loc_collection_tool* tool = chart_tool()) tool->stop_following_store();
+  if (Time_loc_collection_tool* tool = chart_tool()) {
+    tool->stop_following_store();
+    tool->set_row_arrival(nullptr);
+  }
   m_pServer = nullptr;
   m_pStore = nullptr;
   m_pFollower.reset();
@@ -1528,6 +1531,7 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
     for (const Quad_element_info* e : tool->elements().elements())
       if (e->info.item) rows.push_back(e->info.item);
     follower->reset(rows);
+    tool->set_row_arrival([follower](qItem& row) { follower->track_row(row); });
   } else {
     follower->reset(manager->rows());
   }
