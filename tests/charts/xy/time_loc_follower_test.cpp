@@ -15,6 +15,7 @@
 #include "charts/xy/time_loc_follower.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/tree_data/sample_project.h"
 #include "platform/vudure/draw_area.h"
@@ -52,6 +53,18 @@ struct Road_chart {
     if (!area.SetCollectionTool(time_loc_collection_tool_id)) return false;
     follower->reset(manager.rows());
     return tool().last_error().empty();
+  }
+  // The chart's rows read through its presentation, its data set following the store through the server.
+  void read_through(kernel::Presentation_library& library, kernel::Store_server& server) {
+    manager.set_rows({});
+    manager.set_row_filter([this](const qItem& row) { return follower->is_chart_row(row); });
+    manager.set_presentation_name(chart->get_property_str("Presentation"));
+    manager.set_chart_services({&library, &store, nullptr});
+    manager.set_document(nullptr, &server);
+    follower->set_row_set([this](const qItem& row) {
+      const kernel::iData_set* set = tool().followed_set();
+      return !set || set->contains(row);
+    });
   }
   Time_loc_collection_tool& tool() { return *static_cast<Time_loc_collection_tool*>(area.get_collection_tool()); }
   // Every element's item and quad rectangle.
@@ -362,6 +375,140 @@ TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
   EXPECT_EQ(shown.tool().elements().check(), "");
   server.remove_change_listener(&shown.follower);
   server.attach(nullptr);
+}
+
+// A chart read through its presentation follows the presentation's data
+// set: rows that join or leave the set are added and dropped by the scan of
+// the set's changes as the change is made, before the follower runs, which
+// then only brings the rows it heard of in step (a row moved to no chart
+// stays in the set and leaves the chart there). After each step the chart is
+// the chart a full reload gives; an index built anew fills it from the set.
+TEST_F(Followed_chart, AChartReadThroughItsPresentationFollowsItsDataSet) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  road->read_through(library, server);
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  Time_loc_collection_tool& tool = road->tool();
+  ASSERT_NE(tool.followed_set(), nullptr);
+  const std::size_t count = tool.elements().element_count();
+  ASSERT_GT(count, 2u);
+  EXPECT_EQ(road->placed(), reloaded());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::ptrdiff_t elements;  // against the fill
+    const char* row;
+    bool drawn;       // the row's element after the change, before the follower ran
+    bool after;       // and after it
+    bool scanned;     // the set's rows changed
+  };
+  qItem* other_chart = store->create_item(*store->GetEntityType("tl_Project"), "OtherChart");
+  const Step steps[] = {
+      {"a row made for the chart in one run",
+       [&] {
+         server.open_change_run();
+         new_row("S_New", road->chart);
+         server.close_change_run();
+       },
+       1, "S_New", true, true, true},
+      {"a row made for another chart", [&] { new_row("S_Elsewhere", other_chart); }, 1, "S_Elsewhere", false, false,
+       true},
+      {"a row deleted", [&] { ASSERT_TRUE(store->delete_item(*store->GetQItem("S_A12"))); }, 0, "S_A12", false, false,
+       true},
+      {"a row given to no chart",
+       [&] {
+         store->set_property(*store->GetQItem("S_A13"), "TimeLocationProject", Property_value(kernel::Item_id{}));
+       },
+       -1, "S_A13", true, false, false},
+      {"a row given back to the chart",
+       [&] { store->set_property(*store->GetQItem("S_A13"), "TimeLocationProject", Property_value(road->chart->GetId())); },
+       0, "S_A13", false, true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int scans = tool.change_scans();
+    step.change();
+    const qItem* row = store->GetQItem(step.row);
+    EXPECT_EQ(row && tool.elements().find_element(*row) != nullptr, step.drawn) << "before the follower";
+    (void)road->follower->apply(tool, *store);
+    EXPECT_EQ(row && tool.elements().find_element(*row) != nullptr, step.after) << "after it";
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(tool.elements().element_count()), static_cast<std::ptrdiff_t>(count) + step.elements);
+    EXPECT_EQ(tool.elements().check(), "");
+    EXPECT_EQ(road->placed(), reloaded());
+    if (step.scanned) {
+      EXPECT_GT(tool.change_scans(), scans) << "the set's change was scanned";
+    }
+  }
+  EXPECT_EQ(tool.set_refills(), 0);
+  // the set's rows in an index built anew: the chart reads them all again
+  const_cast<kernel::iData_set*>(tool.followed_set())->apply_collapse_state();
+  EXPECT_EQ(tool.set_refills(), 1);
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+  // let go of the store: changes no longer reach the chart's set
+  tool.stop_following_store();
+  EXPECT_EQ(tool.followed_set(), nullptr);
+  const std::size_t now = tool.elements().element_count();
+  new_row("S_Late", road->chart);
+  EXPECT_EQ(tool.elements().element_count(), now);
+}
+
+// A row the set brings back (a deleted row restored, which no property
+// change announces) is drawn again by the scan, and the follower is told what
+// it is drawn from: its activity's change then moves it.
+TEST_F(Followed_chart, ARowTheSetBringsBackFollowsItsActivityAgain) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  road->read_through(library, server);
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  Time_loc_collection_tool& tool = road->tool();
+  tool.set_row_arrival([this](qItem& row) { road->follower->track_row(row); });
+  const std::size_t count = tool.elements().element_count();
+  const kernel::qItem_ptr row(store->GetQItem("S_A12"));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(store->delete_item(*row));
+  (void)road->follower->apply(tool, *store);
+  EXPECT_EQ(tool.elements().element_count(), count - 1);
+  ASSERT_TRUE(store->restore_item(row));
+  EXPECT_NE(tool.elements().find_element(*row), nullptr) << "brought back by the scan";
+  EXPECT_EQ(tool.elements().element_count(), count);
+  qItem* activity = row->get_property_item("Activity");
+  ASSERT_NE(activity, nullptr);
+  ASSERT_TRUE(store->set_property(*activity, "EndLoc", Property_value(2500.0)));
+  EXPECT_EQ(road->follower->apply(tool, *store), 1u);
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+}
+
+// Which entries of a set's index a chart draws: those with a live item,
+// group entries only where the index takes them for positions.
+TEST_F(Followed_chart, GroupEntriesAreLeftOutWhereTheIndexTakesThemForNoPositions) {
+  ASSERT_TRUE(store);
+  qItem* item = store->GetQItem("S_A11");
+  struct Case {
+    std::uint32_t index_flags;
+    std::uint16_t entry_flags;
+    qItem* item;
+    bool drawn;
+  } const cases[] = {
+      {0, 0, item, true},
+      {0, kernel::tree_flags::group_entry, item, true},
+      {kernel::Index_set::groups_invalid, kernel::tree_flags::group_entry, item, false},
+      {kernel::Index_set::groups_invalid, 0, item, true},
+      {0, kernel::tree_flags::removed, item, false},
+      {0, 0, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    kernel::Index_set index;
+    index.set_flags(c.index_flags);
+    kernel::Tree_data_item entry;
+    entry.flags = c.entry_flags;
+    entry.item = c.item;
+    EXPECT_EQ(Xy_chart_presentation::is_chart_entry(index, entry), c.drawn)
+        << "index flags " << c.index_flags << ", entry flags " << c.entry_flags;
+  }
 }
 
 }  // namespace

@@ -308,7 +308,8 @@ TEST_F(Kinds, TheKnobKeepsTheChartsInstructionsAsAuto) {
   struct Case {
     const char* presentation;
     int builds;
-  } const cases[] = {{"Chart shapes", 0}, {"Bare shapes", 1}};
+    int rewrites;  // the stored instructions brought up to date by the kernel's rewriter, once
+  } const cases[] = {{"Chart shapes", 0, 1}, {"Bare shapes", 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.presentation);
     Contract_ptr contract(new Presentation_contract);
@@ -332,6 +333,7 @@ TEST_F(Kinds, TheKnobKeepsTheChartsInstructionsAsAuto) {
       EXPECT_EQ(autos(), 1u) << "one copy, replaced, never added again";
     }
     EXPECT_EQ(knob.built(), c.builds);
+    EXPECT_EQ(knob.rewritten(), c.rewrites);
   }
 }
 
@@ -402,6 +404,65 @@ TEST_F(Kinds, ThePresentationCommandsCopyInstructionsAndQueueAReload) {
     EXPECT_EQ(editors, ran + 1) << "the editor ran";
     EXPECT_EQ(queue.deliver_pending(), c.reloads);
   }
+}
+
+// Every fill lets the chart's manager add elements of its own to the quad
+// index beside the rows' (the area finds them there); the drawing is told
+// whether the presentation's id filter names items, and then draws only those.
+struct Own_elements_manager : CTimeLocChartManager {
+  void create_additional_shape_infos(Quad_structure& index) override {
+    ++calls;
+    own = Quad_element_info{};
+    own.rect = {1, 1, 50, 50};
+    own.info.main_info = &own;
+    placed = index.place_element(own) >= 0;
+  }
+  int calls = 0;
+  bool placed = false;
+  Quad_element_info own;
+};
+
+TEST_F(Kinds, AFillAddsTheManagersOwnElementsAndTellsTheAreaOfTheIdFilter) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  qItem* chart = store->GetQItem("RoadChart");
+  ASSERT_NE(chart, nullptr);
+  Own_elements_manager own;
+  area.SetShapeManager(&own);
+  own.set_chart_item(chart);
+  fit_time_loc_chart(area, own, *chart, width, height, margin);
+  own.set_row_filter([chart](const qItem& row) { return row.get_property_item("TimeLocationProject") == chart; });
+  own.set_presentation_name(chart->get_property_str("Presentation"));
+  own.set_chart_services({&library, store.get(), nullptr});
+  ASSERT_TRUE(area.SetCollectionTool(time_loc_collection_tool_id));
+  const std::size_t all = tool()->elements().element_count();
+  ASSERT_GT(all, 1u);
+  const auto found = [&] {
+    std::vector<Quad_element_info*> hits;
+    area.get_quad_index()->collect_in_rect({0, 0, 60, 60}, hits);
+    return std::find(hits.begin(), hits.end(), &own.own) != hits.end();
+  };
+  EXPECT_EQ(own.calls, 1);
+  EXPECT_TRUE(own.placed);
+  EXPECT_TRUE(found());
+  EXPECT_FALSE(area.has_id_filter_enabled());
+  // an id filter naming one row: only it is drawn, and the area knows
+  kernel::Presentation_header* header = library.get_presentation(kernel::Presentation_signature_string("Chart shapes"));
+  ASSERT_NE(header, nullptr);
+  const qItem* kept = tool()->elements().elements().front()->info.item;
+  const int at = kernel::find_present_index(header->current_content(), kernel::component_kind::id_filter,
+                                            kernel::Id_presentation_filter{}.key);
+  ASSERT_GE(at, 0) << "the fill looked for the filter";
+  auto& filter = dynamic_cast<kernel::Id_presentation_filter&>(*header->current_content()[static_cast<std::size_t>(at)]);
+  filter.ids = {kept->GetId()};
+  tool()->reload();
+  EXPECT_EQ(own.calls, 2) << "again at every fill";
+  EXPECT_TRUE(found());
+  EXPECT_TRUE(area.has_id_filter_enabled());
+  ASSERT_EQ(tool()->elements().element_count(), 1u);
+  EXPECT_EQ(tool()->elements().elements().front()->info.item, kept);
+  area.SetShapeManager(&manager);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/presentation/presentation_codes.h"
+#include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
@@ -1716,9 +1718,41 @@ TEST_F(Chart_page, TheSamplesChartsTakeTheirRowsFromTheirPresentation) {
   ::ClientToScreen(chart->m_hWnd, &at);
   ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
   pump();
-  ASSERT_GE(Menu_reader::shown.size(), 2u);
-  EXPECT_EQ(Menu_reader::shown[0], "Refresh");
-  EXPECT_EQ(Menu_reader::shown[1], "Columns...");
+  ASSERT_GE(Menu_reader::shown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(Menu_reader::shown.begin(), Menu_reader::shown.begin() + 5),
+            (std::vector<std::string>{"Refresh", "Columns...", "Simple columns...", "Successor columns...",
+                                      "Take successor instructions"}));
+  // the successors' instructions chosen from the menu: copied into the
+  // chart's presentation, the chart reloaded once the queue is flushed
+  kernel::Presentation_header* own = library.get_presentation(kernel::Presentation_signature_string("Chart shapes"));
+  ASSERT_NE(own, nullptr);
+  const kernel::Auto_collector_instructions* stored = nullptr;
+  for (const auto& c : own->stored())
+    if (!stored) stored = dynamic_cast<const kernel::Auto_collector_instructions*>(c.get());
+  ASSERT_NE(stored, nullptr);
+  kernel::Auto_collector_instructions successors(*stored);
+  successors.number = 0;
+  kernel::Presentation_header* header =
+      library.create_presentation(kernel::Presentation_signature_string(xy_successors_presentation));
+  ASSERT_NE(header, nullptr);
+  kernel::put_auto_collector_instructions(*header, successors);
+  Thread_update_queue& queue = thread_update_queue();
+  (void)queue.deliver_pending();
+  const int refreshes = chart->chart_tool()->queued_refreshes();
+  Menu_reader::arm("Take successor instructions");
+  ::SendMessageA(chart->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(chart->m_hWnd), MAKELPARAM(at.x, at.y));
+  pump();
+  ASSERT_EQ(queue.pending().size(), 1u) << "the chosen command queued the reload";
+  EXPECT_EQ(queue.deliver_pending(), 1u);
+  EXPECT_EQ(chart->chart_tool()->queued_refreshes(), refreshes + 1);
+  EXPECT_EQ(chart->chart_tool()->last_refresh_mode(), time_loc_update::reload_mode);
+  EXPECT_EQ(chart->chart_tool()->elements().element_count(), road_rows());
+  // the copied instructions were rewritten for the chart when it read them
+  const int i = kernel::find_present_index(own->current_content(), kernel::component_kind::auto_collector, stored->key);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(dynamic_cast<const kernel::Auto_collector_instructions&>(*own->current_content()[static_cast<std::size_t>(i)])
+                .number,
+            kernel::auto_code::final_number);
   document.library = nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/kernel/tree_data/data_set_manipulator.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
@@ -244,6 +246,7 @@ std::string CFigureShape::GetTip(const CDrawArea&, Vu_point) const {
 Time_loc_collection_tool::Time_loc_collection_tool(Xy_chart_kind kind) : m_converter(make_xy_quad_converter(kind)) {}
 
 Time_loc_collection_tool::~Time_loc_collection_tool() {
+  stop_following_set();
   thread_update_queue().forget_target(this);
   unregister_open_presentation();
   if (m_area && m_area->get_quad_index() == &m_elements.index()) {
@@ -269,6 +272,8 @@ void Time_loc_collection_tool::set_draw_area(CDrawArea* area) {
 }
 
 int Time_loc_collection_tool::reload() {
+  // the former contract's set is followed no more: a fill makes a fresh one
+  stop_following_set();
   if (m_area) {
     m_area->set_quad_index(nullptr);
     m_area->set_quad_converter(nullptr);
@@ -284,8 +289,10 @@ int Time_loc_collection_tool::reload() {
     m_error = e.what();
     return -1;
   }
+  m_range = range;
   std::vector<qItem*> rows;
-  if (m_manager->rows_from_presentation()) {
+  const bool from_presentation = m_manager->rows_from_presentation();
+  if (from_presentation) {
     const std::string& name = m_manager->get_presentation_name();
     const std::string& pattern = m_manager->get_default_presentation_name();
     m_presentation.set_services(m_manager->chart_services());
@@ -301,11 +308,120 @@ int Time_loc_collection_tool::reload() {
   } else {
     rows = m_manager->rows();
   }
-  if (!m_elements.reload(rows, range, m_error)) return -1;
+  if (!install_rows(rows)) return -1;
+  m_area->set_has_id_filter_enabled(from_presentation && m_presentation.id_filtered());
+  if (from_presentation) follow_set();
+  return 0;
+}
+
+bool Time_loc_collection_tool::install_rows(const std::vector<qItem*>& rows) {
+  if (!m_elements.reload(rows, m_range, m_error)) return false;
+  // the manager's own elements beside the rows'
+  m_manager->create_additional_shape_infos(m_elements.index());
   m_area->set_quad_converter(m_converter.get());
   m_area->set_quad_index(&m_elements.index());
   m_area->invalidate_visible_area(true);
-  return 0;
+  return true;
+}
+
+// --- following the presentation's data set ---
+
+// One scan of the set's changes: rows that came in get elements (an item
+// that has one already is remembered as shown once more), rows on their way
+// out lose theirs (or, shown more than once, only that memory).
+class Time_loc_collection_tool::Set_scan final : public kernel::Data_set_manipulator {
+public:
+  Set_scan(kernel::iData_set& set, Time_loc_collection_tool& tool)
+      : Data_set_manipulator(set, 10), m_tool(tool), m_index(set.get_active_set()) {}
+  [[nodiscard]] std::size_t changed() const noexcept { return m_changed; }
+
+protected:
+  void on_index_change(const kernel::Tree_data_item& entry, int code) override {
+    qItem* item = entry.item;
+    if (!item) return;
+    if ((m_index.flags() & kernel::Index_set::groups_invalid) && (entry.flags & kernel::tree_flags::group_entry)) return;
+    Xy_chart_elements& elements = m_tool.m_elements;
+    Shape_item_set& shown = m_tool.m_item_set;
+    if (code == kernel::index_change::added) {
+      const auto& belongs = m_tool.m_manager ? m_tool.m_manager->row_filter() : nullptr;
+      if (item->is_deleted() || (belongs && !belongs(*item))) return;
+      if (elements.find_element(*item)) {
+        shown.insert(item);
+        return;
+      }
+      if (!elements.add_row(*item)) return;
+      ++m_changed;
+      if (m_tool.m_row_arrival) m_tool.m_row_arrival(*item);
+    } else if (code == kernel::index_change::removed) {
+      if (!shown.empty() && shown.find(*item) == kernel::index_equal) {
+        shown.erase_key(*item);
+        return;
+      }
+      if (elements.drop_row(item->GetId())) ++m_changed;
+    }
+  }
+
+private:
+  Time_loc_collection_tool& m_tool;
+  const kernel::Index_set& m_index;
+  std::size_t m_changed = 0;
+};
+
+void Time_loc_collection_tool::follow_set() {
+  m_set = m_presentation.data_set();
+  if (!m_set) return;
+  m_set->add_observer(this);
+  m_set_server = m_manager ? m_manager->store_server() : nullptr;
+  if (m_set_server) m_set_server->add_change_listener(&m_set->change_listener());
+  m_set_index = &m_set->get_active_set();
+  m_set_generation = m_set_index->generation();
+}
+
+void Time_loc_collection_tool::stop_following_set() {
+  if (!m_set) return;
+  m_set->remove_observer(this);
+  if (m_set_server) m_set_server->remove_change_listener(&m_set->change_listener());
+  m_set.reset();
+  m_set_server = nullptr;
+  m_set_index = nullptr;
+}
+
+void Time_loc_collection_tool::stop_following_store() { stop_following_set(); }
+
+void Time_loc_collection_tool::refill_from_set() {
+  ++m_refills;
+  std::vector<qItem*> rows;
+  {
+    kernel::Index_set& index = m_set->get_active_set();
+    kernel::Data_set_manipulator(*m_set).clear_new_marks();
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+    const auto& belongs = m_manager ? m_manager->row_filter() : nullptr;
+    kernel::Index_cursor c;
+    for (bool more = index.first(c); more; more = c.step_next(c)) {
+      const kernel::Tree_data_item& t = *c.item();
+      if (Xy_chart_presentation::is_chart_entry(index, t) && (!belongs || belongs(*t.item))) rows.push_back(t.item);
+    }
+    m_set_index = &index;
+    m_set_generation = index.generation();
+  }
+  if (!m_manager || !m_area) return;
+  m_area->set_quad_index(nullptr);
+  (void)install_rows(rows);
+}
+
+void Time_loc_collection_tool::on_index_changed(kernel::iData_set& set, bool structure) {
+  if (&set != m_set.get() || !structure) return;
+  const kernel::Index_set& index = set.get_active_set();
+  if (&index != m_set_index || index.generation() != m_set_generation) {
+    // the set's rows were put in another index: read them all again
+    refill_from_set();
+    return;
+  }
+  ++m_scans;
+  begin_change_scan();
+  Set_scan scan(set, *this);
+  (void)scan.scan_entry_changes();
+  if (scan.changed() && m_area) m_area->invalidate_visible_area(true);
 }
 
 void Time_loc_collection_tool::post_refresh() { post_update_command(this, time_loc_update::refresh); }

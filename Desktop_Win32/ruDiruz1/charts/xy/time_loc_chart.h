@@ -172,7 +172,15 @@ public:
 // (time by location unless told). Its refresh is queued on the thread's
 // update queue, so that refreshes asked for before the queue is flushed fill
 // the chart once.
-class Time_loc_collection_tool : public Shapes_collection_tool, public User_assistance_interface {
+//
+// A chart read through its presentation follows that presentation's data
+// set: the set follows the store (told by the manager's store server), and
+// each change of its rows is scanned, entry by entry, for the rows that came
+// in and those on their way out, which add and drop the chart's elements;
+// a set whose index was built anew fills the chart from its rows again.
+class Time_loc_collection_tool : public Shapes_collection_tool,
+                                 public User_assistance_interface,
+                                 private kernel::iIndex_observer {
 public:
   explicit Time_loc_collection_tool(Xy_chart_kind kind = Xy_chart_kind::time_location);
   [[nodiscard]] Xy_chart_kind kind() const noexcept { return m_converter->kind(); }
@@ -212,6 +220,17 @@ public:
   void row_arrived(kernel::qItem& item);
   // False when no element went.
   bool row_left(kernel::Item_id row, const kernel::qItem* item);
+  // The store's changes reach the chart no more (its window lets go of the store).
+  void stop_following_store();
+  // Told of each row a scan of the set's changes gave an element (a row
+  // deleted and brought back: whoever follows what rows are drawn from
+  // learns of it here); none: no one is told.
+  void set_row_arrival(std::function<void(kernel::qItem&)> told) { m_row_arrival = std::move(told); }
+  // The data set the chart follows (null: it follows none).
+  [[nodiscard]] const kernel::iData_set* followed_set() const noexcept { return m_set.get(); }
+  // How many scans of the set's changes ran, and how many fills they needed.
+  [[nodiscard]] int change_scans() const noexcept { return m_scans; }
+  [[nodiscard]] int set_refills() const noexcept { return m_refills; }
   [[nodiscard]] Shape_item_set& item_set() noexcept { return m_item_set; }
   [[nodiscard]] Xy_chart_elements& elements() noexcept { return m_elements; }
   // The container the chart's selection is made in.
@@ -222,7 +241,24 @@ public:
   [[nodiscard]] const Xy_chart_presentation& presentation() const noexcept { return m_presentation; }
 
 private:
+  class Set_scan;
+  void follow_set();
+  void stop_following_set();
+  // From the set's rows (the set's active index read anew).
+  void refill_from_set();
+  // The rows' elements in a new quad index handed to the area, with the manager's own.
+  bool install_rows(const std::vector<kernel::qItem*>& rows);
+  void on_index_changed(kernel::iData_set& set, bool structure) override;
+
   Xy_chart_presentation m_presentation;
+  std::shared_ptr<kernel::iData_set> m_set;
+  std::function<void(kernel::qItem&)> m_row_arrival;
+  kernel::Store_server* m_set_server = nullptr;
+  const kernel::Index_set* m_set_index = nullptr;  // the active index at the last fill
+  std::uint32_t m_set_generation = 0;
+  Vu_rect m_range;
+  int m_scans = 0;
+  int m_refills = 0;
   std::unique_ptr<Xy_quad_converter> m_converter;
   Xy_chart_elements m_elements{*m_converter};
   CTimeLocChartManager* m_manager = nullptr;

@@ -125,6 +125,11 @@ void Time_loc_change_follower::reset(const std::vector<qItem*>& rows) {
     if (row) map_sources(row->GetId(), sources_of(*row));
 }
 
+void Time_loc_change_follower::track_row(const qItem& row) {
+  std::lock_guard lock(m_mutex);
+  map_sources(row.GetId(), sources_of(row));
+}
+
 void Time_loc_change_follower::note(int code, Item_id row) {
   if (auto listed = m_listed.find(row); listed != m_listed.end()) {
     int& was = m_pending[listed->second].code;
@@ -243,6 +248,20 @@ std::size_t Time_loc_change_follower::apply(Time_loc_collection_tool& tool, kern
     if (c.row == m_chart) continue;  // the chart's own item: laid out anew by its window
     qItem* row = store.find_item(c.row);
     const bool belongs = row && is_chart_row(*row);
+    if (m_in_set) {
+      // the set brings rows and takes them: here a row is only made what it is now
+      const bool shown = belongs && m_in_set(*row);
+      {
+        std::lock_guard lock(m_mutex);
+        map_sources(c.row, shown ? sources_of(*row) : std::vector<const qItem*>{});
+      }
+      if (shown)
+        tool.row_changed(*row);
+      else if (!tool.drop_row(c.row))
+        continue;
+      ++changed;
+      continue;
+    }
     if (c.code == row_change::drop || !belongs) {
       {
         std::lock_guard lock(m_mutex);

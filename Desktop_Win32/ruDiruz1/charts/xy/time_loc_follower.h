@@ -45,8 +45,16 @@ public:
   // Told, on the changing thread, when changes start waiting (once until the
   // next apply); a run of changes tells it at its close.
   void set_wake(std::function<void()> wake);
+  // The chart follows a data set of its rows: rows join and leave it through
+  // the set's scans, and a row listed here is only brought in step with what
+  // it is now (dropped when it left the chart or the set, placed anew, or
+  // added when it joined the chart while already in the set). None given:
+  // every row is followed here.
+  void set_row_set(std::function<bool(const kernel::qItem&)> in_set) { m_in_set = std::move(in_set); }
   // The rows the chart was filled from: which activity or figure position each row draws.
   void reset(const std::vector<kernel::qItem*>& rows);
+  // A row the chart shows now (brought in by its data set): what it is drawn from is followed.
+  void track_row(const kernel::qItem& row);
   // Whether a row belongs to the chart.
   [[nodiscard]] bool is_chart_row(const kernel::qItem& item) const;
 
@@ -82,6 +90,7 @@ private:
 
   kernel::Item_id m_chart;
   std::function<void()> m_wake;
+  std::function<bool(const kernel::qItem&)> m_in_set;
   mutable std::mutex m_mutex;
   std::vector<Change> m_pending;
   std::map<kernel::Item_id, std::size_t> m_listed;           // row -> its place in m_pending

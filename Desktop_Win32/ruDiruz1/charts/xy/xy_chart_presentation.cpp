@@ -4,6 +4,7 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_codes.h"
+#include "platform/kernel/tree_data/data_set_manipulator.h"
 #include "spreadsheet/presentation/presentation_script.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/window/sheet_script_tools.h"
@@ -77,11 +78,26 @@ bool Xy_chart_presentation::collect(kernel::qItem* chart, int mode, User_assista
     return false;
   }
   if (!set->is_collecting()) set->collect_data();
-  std::vector<const kernel::qItem*> items;
-  set->item_rows(items);
-  for (const kernel::qItem* item : items)
-    if (item && (!belongs || belongs(*item))) rows.push_back(const_cast<kernel::qItem*>(item));
+  // an id filter that names items: the drawing is told it is filtered
+  const kernel::Id_presentation_filter* filter = resolver.get_id_filter();
+  m_id_filtered = filter && !filter->ids.empty();
+  // the rows shown, first to last; the rows read now are no news to the
+  // next scan of the set's changes
+  kernel::Data_set_manipulator(*set).clear_new_marks();
+  kernel::Index_set& index = set->get_active_set();
+  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+  kernel::Index_cursor at;
+  for (bool more = index.first(at); more; more = at.step_next(at)) {
+    const kernel::Tree_data_item& t = *at.item();
+    if (is_chart_entry(index, t) && (!belongs || belongs(*t.item))) rows.push_back(t.item);
+  }
   return true;
+}
+
+bool Xy_chart_presentation::is_chart_entry(const kernel::Index_set& index, const kernel::Tree_data_item& entry) noexcept {
+  if (!entry.item || (entry.flags & kernel::tree_flags::removed)) return false;
+  // an index whose group entries are no positions draws none of them
+  return !((index.flags() & kernel::Index_set::groups_invalid) && (entry.flags & kernel::tree_flags::group_entry));
 }
 
 bool Xy_chart_presentation::copy_collector_instructions(const std::string& from) {

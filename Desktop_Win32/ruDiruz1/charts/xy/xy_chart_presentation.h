@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ public:
                const std::function<bool(const kernel::qItem&)>& belongs, std::vector<kernel::qItem*>& rows,
                std::string& error);
 
+  // The data set the last fill read (null before one succeeded); its
+  // presentation's id filter names items.
+  [[nodiscard]] std::shared_ptr<kernel::iData_set> data_set() const {
+    return m_contract ? m_contract->data_set : nullptr;
+  }
+  [[nodiscard]] bool id_filtered() const noexcept { return m_id_filtered; }
+  // Whether an entry of the set's index is drawn: one with a live item,
+  // unless the index takes group entries for no positions and it is one.
+  [[nodiscard]] static bool is_chart_entry(const kernel::Index_set& index, const kernel::Tree_data_item& entry) noexcept;
+
   // --- the presentation commands (false: nothing to reload) ---
   // The collection instructions of the chart's source, as a presentation
   // holds them (or its base repositories' versions), copied into the chart's
@@ -85,6 +96,7 @@ private:
   Contract_ptr m_contract;
   Xy_knob_context m_knob_context;
   Xy_knob m_knob;
+  bool m_id_filtered = false;
   int m_created_calls = 0;
   int m_attached_calls = 0;
 };

@@ -1,5 +1,6 @@
 #include "charts/xy/xy_knob.h"
 
+#include "platform/kernel/presentation/auto_code_rewriter.h"
 #include "platform/kernel/presentation/presentation_codes.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "spreadsheet/presentation/presentation_contract.h"
@@ -58,16 +59,20 @@ std::unique_ptr<Auto_collector_instructions> Xy_knob::get_auto_collector_instruc
     kernel::put_in_array(*header, current, present_copy(*found));
     r = instructions_at(current, kernel::find_present_index(current, ck::auto_collector, key));
   }
-  if (r && r->number == kernel::auto_code::final_number && r->format == kernel::auto_code::current_format)
-    return present_copy(*r);  // taken over as it is, nothing kept
+  if (r && kernel::Auto_code_rewriter::is_final(*r)) return present_copy(*r);  // taken over as it is, nothing kept
   std::unique_ptr<Auto_collector_instructions> result;
-  if (!r || r->format != kernel::auto_code::current_format) {
+  if (r) {
+    // brought up to date for this chart (its options source); another format is not rewritten
+    const kernel::Auto_code_rewriter::Parameters parameters{resolver.auto_code_options_source()};
+    result = kernel::Auto_code_rewriter().rewrite(*r, &parameters);
+    if (result) {
+      result->flags = static_cast<std::uint16_t>((result->flags | cf::present) & ~(cf::base | cf::held));
+      ++m_rewritten;
+    }
+  }
+  if (!result) {
     result = resolver.build_auto_code();
     ++m_built;
-  } else {
-    // brought up to date: the instructions of the current format need no rewriting after this
-    result = present_copy(*r);
-    result->number = kernel::auto_code::final_number;
   }
   if (!result) return nullptr;
   kernel::store_named_copy(*header, *result, xy_auto_component_name, true);

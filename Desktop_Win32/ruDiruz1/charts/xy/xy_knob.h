@@ -2,8 +2,9 @@
 // default knob, the instructions the chart's rows are collected by. They are
 // looked for in the presentation of the chart's default presentation name
 // and in the same presentation of the base repositories, built when there
-// are none (or they are of an older code format), and a copy of what is
-// built or taken over is kept in the presentation as its "AUTO " component.
+// are none (or they are of an older code format), rewritten for the chart
+// (the kernel's rewriter) when they are not final, and a copy of what is
+// built or rewritten is kept in the presentation as its "AUTO " component.
 #pragma once
 
 #include <memory>
@@ -39,10 +40,12 @@ public:
   // then builds the instructions of the source itself).
   std::unique_ptr<kernel::Auto_collector_instructions> get_auto_collector_instructions(
       const variant& source, int kind, const Tree_definition_summary* summary, kernel::qItem* owner) override;
-  // How many times instructions were built since the knob was made.
+  // How many times instructions were built, and rewritten, since the knob was made.
   [[nodiscard]] int built() const noexcept { return m_built; }
+  [[nodiscard]] int rewritten() const noexcept { return m_rewritten; }
 
 private:
   const Xy_knob_context* m_context;
   int m_built = 0;
+  int m_rewritten = 0;
 };

@@ -541,6 +541,9 @@ public:
 
   // --- options item source ---
   const std::string& get_options_source();
+  // What collection instructions are rewritten for: the options source, with
+  // a combo host's texts.
+  [[nodiscard]] std::string auto_code_options_source();
   std::string get_source_text();
   kernel::qItem* get_options_item();
   static bool parse_options_source(const std::string& text, std::string& value_expression, std::string& type_name);

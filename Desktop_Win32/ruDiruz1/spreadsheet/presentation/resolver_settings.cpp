@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/presentation/auto_code_rewriter.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
@@ -84,13 +85,17 @@ void keep_other_format(Presentation_header& h, const Auto_collector_instructions
 // The rewriter: code of the current format becomes final, carrying the
 // options item source (and the combo host's texts in mode 3).
 Auto_collector_instructions* Presentation_resolver::rewrite_and_put(const Auto_collector_instructions& code) {
+  const Auto_code_rewriter::Parameters parameters{auto_code_options_source()};
+  const std::unique_ptr<Auto_collector_instructions> rewritten = Auto_code_rewriter().rewrite(code, &parameters);
+  if (!rewritten) return nullptr;
+  return static_cast<Auto_collector_instructions*>(header_put(*get_header(), *rewritten));
+}
+
+std::string Presentation_resolver::auto_code_options_source() {
   Presentation_contract& c = contract();
-  Auto_collector_instructions rewritten(code);
-  rewritten.number = auto_code::final_number;
-  rewritten.options_source = get_options_source();
-  if (option(contract_option::combo_host))
-    rewritten.options_source += "\n" + c.collector_text + "\n" + c.collector_text2;
-  return static_cast<Auto_collector_instructions*>(header_put(*get_header(), rewritten));
+  std::string source = get_options_source();
+  if (option(contract_option::combo_host)) source += "\n" + c.collector_text + "\n" + c.collector_text2;
+  return source;
 }
 
 Auto_collector_instructions* Presentation_resolver::find_auto_code() {

@@ -1358,6 +1358,10 @@ std::unique_ptr<CShapeManager> CKavraDrawingCtrl::CreateShapeManager() {
 
 void CKavraDrawingCtrl::stop_following() {
   if (m_pServer && m_pFollower) m_pServer->remove_change_listener(m_pFollower.get());
+  if (Time_loc_collection_tool* tool = chart_tool()) {
+    tool->stop_following_store();
+    tool->set_row_arrival(nullptr);
+  }
   m_pServer = nullptr;
   m_pStore = nullptr;
   m_pFollower.reset();
@@ -1516,7 +1520,21 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   } else if (Time_loc_collection_tool* tool = chart_tool(); tool && !tool->last_error().empty()) {
     m_strError = tool->last_error();
   }
-  follower->reset(manager->rows());
+  if (Time_loc_collection_tool* tool = chart_tool(); tool && tool->followed_set()) {
+    // rows come and go through the presentation's data set; the follower places anew what they are drawn from
+    follower->set_row_set([this](const qItem& row) {
+      const Time_loc_collection_tool* now = chart_tool();
+      const kernel::iData_set* set = now ? now->followed_set() : nullptr;
+      return !set || set->contains(row);
+    });
+    std::vector<qItem*> rows;
+    for (const Quad_element_info* e : tool->elements().elements())
+      if (e->info.item) rows.push_back(e->info.item);
+    follower->reset(rows);
+    tool->set_row_arrival([follower](qItem& row) { follower->track_row(row); });
+  } else {
+    follower->reset(manager->rows());
+  }
   // what the bands are drawn on: a change to it lays the chart out anew
   std::vector<kernel::Item_id> parts;
   for (const qItem* band : m_band_items) {
@@ -1613,8 +1631,12 @@ bool CKavraDrawingCtrl::FillContextMenu(HMENU menu) {
   if (CEntityDrawingCtrl::FillContextMenu(menu)) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING | (chart_tool() ? 0 : MF_GRAYED), refresh_command, "Refresh");
   // the columns of a chart whose rows come from its presentation
-  if (const Time_loc_collection_tool* tool = chart_tool(); tool && tool->presentation().contract().get())
+  if (const Time_loc_collection_tool* tool = chart_tool(); tool && tool->presentation().contract().get()) {
     ::AppendMenuA(menu, MF_STRING, columns_command, "Columns...");
+    ::AppendMenuA(menu, MF_STRING, simple_columns_command, "Simple columns...");
+    ::AppendMenuA(menu, MF_STRING, successor_columns_command, "Successor columns...");
+    ::AppendMenuA(menu, MF_STRING, successor_instructions_command, "Take successor instructions");
+  }
   return true;
 }
 
@@ -1625,9 +1647,20 @@ LRESULT CKavraDrawingCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     if (Time_loc_collection_tool* tool = chart_tool()) tool->post_refresh();
     return 0;
   }
-  if (message == WM_COMMAND && LOWORD(wParam) == columns_command) {
-    if (Time_loc_collection_tool* tool = chart_tool()) tool->open_column_editor();
-    return 0;
+  if (message == WM_COMMAND) {
+    // each that changes the presentation queues the chart's reload
+    void (Time_loc_collection_tool::*command)() = nullptr;
+    switch (LOWORD(wParam)) {
+      case columns_command: command = &Time_loc_collection_tool::open_column_editor; break;
+      case simple_columns_command: command = &Time_loc_collection_tool::open_simple_column_editor; break;
+      case successor_columns_command: command = &Time_loc_collection_tool::edit_columns; break;
+      case successor_instructions_command: command = &Time_loc_collection_tool::refresh_collector_instructions; break;
+      default: break;
+    }
+    if (command) {
+      if (Time_loc_collection_tool* tool = chart_tool()) (tool->*command)();
+      return 0;
+    }
   }
   return CEntityDrawingCtrl::WindowProc(message, wParam, lParam);
 }

@@ -446,8 +446,14 @@ public:
   [[nodiscard]] const std::vector<CShape*>& bands() const noexcept { return m_bands; }
   // The commands of the chart's context menu.
   static constexpr UINT refresh_command = 0x7D01;
-  // The column editor of the chart's presentation (when its rows come from one).
+  // The presentation's commands (when the chart's rows come from one): the
+  // column editor on its pattern, the simple one on the presentation itself,
+  // the successors' presentation's columns, and the successors' instructions
+  // taken into the chart's presentation.
   static constexpr UINT columns_command = 0x7D02;
+  static constexpr UINT simple_columns_command = 0x7D03;
+  static constexpr UINT successor_columns_command = 0x7D04;
+  static constexpr UINT successor_instructions_command = 0x7D05;
 
 protected:
   std::unique_ptr<CShapeManager> CreateShapeManager() override;

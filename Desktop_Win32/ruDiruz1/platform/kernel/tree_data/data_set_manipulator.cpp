@@ -247,6 +247,34 @@ std::uint32_t Data_set_manipulator::scan_index_changes() {
   return m_result;
 }
 
+std::size_t Data_set_manipulator::scan_entry_changes() {
+  std::vector<std::pair<Tree_data_item, int>> changes;
+  {
+    Index_set& index = m_set->get_active_set();
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    Index_cursor c;
+    for (bool more = index.first(c); more; more = c.step_next(c)) {
+      Tree_data_item& t = *c.item();
+      if (t.flags & tree_flags::removed) {
+        changes.emplace_back(t, index_change::removed);
+      } else if (t.flags & tree_flags::is_new) {
+        t.flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
+        changes.emplace_back(t, index_change::added);
+      }
+    }
+  }
+  for (const auto& [entry, code] : changes) on_index_change(entry, code);
+  return changes.size();
+}
+
+void Data_set_manipulator::clear_new_marks() {
+  Index_set& index = m_set->get_active_set();
+  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+  Index_cursor c;
+  for (bool more = index.first(c); more; more = c.step_next(c))
+    c.item()->flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
+}
+
 const Paste_specification* Containers_stack::find_level(std::uint32_t request) const {
   for (const Container_level& level : levels) {
     if (level.kind != 1 || level.specifications.empty()) continue;

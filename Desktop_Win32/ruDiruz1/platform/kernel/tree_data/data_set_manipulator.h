@@ -43,6 +43,12 @@ public:
   virtual bool run(const std::string& statements, qItem* self) = 0;
 };
 
+// What a scan of a set's index reports of an entry.
+namespace index_change {
+inline constexpr int added = 1;    // the entry came in since the last scan (its new mark)
+inline constexpr int removed = 2;  // the entry is on its way out (its removed mark)
+}  // namespace index_change
+
 class Data_set_manipulator {
 public:
   // The option of Gantt spreadsheets (their extension class "KavraGantt").
@@ -52,6 +58,9 @@ public:
 
   explicit Data_set_manipulator(iData_set& set, std::uint32_t options = 0, iManipulator_script* script = nullptr)
       : m_set(&set), m_options(options), m_script(script) {}
+  virtual ~Data_set_manipulator() = default;
+  Data_set_manipulator(const Data_set_manipulator&) = delete;
+  Data_set_manipulator& operator=(const Data_set_manipulator&) = delete;
 
   [[nodiscard]] std::uint32_t options() const noexcept { return m_options; }
 
@@ -93,6 +102,24 @@ public:
   [[nodiscard]] std::uint32_t result() const noexcept { return m_result; }
   [[nodiscard]] const Index_cursor& entry_to_make_current() const noexcept { return m_current; }
   [[nodiscard]] qItem* last_created() const noexcept { return m_created; }
+
+  // After a change of the set's rows, for a view that keeps its own record of
+  // them: every entry of the active set with the new mark (which the scan
+  // clears, so that the next scan reports it no more) or the removed mark, in
+  // row order, each told to `on_index_change` with a copy of the entry. The
+  // marks are read and cleared under the index's exclusive lock; the calls
+  // come after it is released. Answers how many entries were told.
+  std::size_t scan_entry_changes();
+  // The new marks of every entry cleared (a view that has just read all the
+  // rows); the removed ones stay.
+  void clear_new_marks();
+
+protected:
+  // One entry of a scan; nothing here.
+  virtual void on_index_change(const Tree_data_item& entry, int code) {
+    (void)entry;
+    (void)code;
+  }
 
 private:
   // The new item joins the anchor's group: each group level given by a
