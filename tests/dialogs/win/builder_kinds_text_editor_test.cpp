@@ -860,6 +860,26 @@ TEST_F(Text_editor_control, ATypesInvariantsModuleIsTrackedUnderTheTypesName) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->GetWorkspaceKey(), "#INV_Activity");
   EXPECT_EQ(line_of(*second), 2);
+
+  // an edit left there is committed and counted on the module, one undo step
+  // taking back both
+  const std::string source = invariants->get_property_str("Source");
+  const std::int32_t count = invariants->get_property_i32("CursorLineNo", -1);
+  ASSERT_GE(count, 0);
+  const std::size_t undo_before = undo_count();
+  ::SetFocus(second->m_hWnd);
+  pump();
+  key(VK_HOME);
+  type("'");
+  ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
+  pump();
+  EXPECT_NE(invariants->get_property_str("Source"), source);
+  EXPECT_EQ(invariants->get_property_i32("CursorLineNo", -1), count + 1);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(invariants->get_property_str("Source"), source);
+  EXPECT_EQ(invariants->get_property_i32("CursorLineNo", -1), count);
   builders.clear();
 }
 
