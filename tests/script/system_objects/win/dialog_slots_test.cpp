@@ -232,7 +232,15 @@ TEST_F(User_dialogs, TheOpenModalDialogsControlsAreFoundByNameAndResolveOverThei
   name.name = "CalendarName";
   name.value_expression = "self.Name";
   name.target_expression = "self.Name";
-  put_dialog("Named", {box, name});
+  // a static over the record itself: it has no text to draw (the dialog draws
+  // its statics: the value's failure must stay in that static)
+  kernel::CControlDef record = box;
+  record.id = 7103;
+  record.y = 70;
+  record.name = "Record";
+  record.value_expression = "self";
+  record.target_expression = "self";
+  put_dialog("Named", {record, box, name});
   add_type_system_slots(*system, [this] { return store.get(); });
   const int calendar = store->GetEntityType("Calendar")->GetId();
   const int activity = store->GetEntityType("Activity")->GetId();
@@ -251,6 +259,8 @@ TEST_F(User_dialogs, TheOpenModalDialogsControlsAreFoundByNameAndResolveOverThei
       {resolve("CalendarName", "1, " + std::to_string(activity)), -3},  // self.Name: a member
       {resolve("CalendarName", "2, " + std::to_string(activity)), -3},  // self.Name: a member
       {resolve("CalendarName", "3, -1"), -1},                           // no state text
+      {resolve("Record", "1, " + std::to_string(activity)), activity},  // self: the record
+      {resolve("Record", "2, " + std::to_string(activity)), activity},
       {dialog + ".GetControl(\"CalendarName\").Id", name.id},
       {"IIf(" + dialog + ".Name = \"Named\", 1, 0)", 1},
   };
