@@ -764,10 +764,13 @@ TEST_F(Text_editor_control, AModuleTextShownAgainComesBackToTheLineItWasLeftOn) 
   pump();
   for (int i = 0; i < 5; ++i) key(VK_DOWN);
   ASSERT_EQ(line_of(*text), 5);
+  const std::int32_t edits = tools->get_property_i32("BasicServerId", -1);
+  ASSERT_GE(edits, 0);
   ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
   pump();
   EXPECT_EQ(document.workspace.GetCursorLineNo(vq_string("SampleTools")), 5);
   EXPECT_EQ(document.workspace.GetDocumentLineNo(vq_string("SampleTools")), 0);
+  EXPECT_EQ(tools->get_property_i32("BasicServerId", -1), edits) << "nothing typed: nothing counted";
 
   // a new page on the module: the caret on the line left
   builders.clear();
@@ -798,6 +801,24 @@ TEST_F(Text_editor_control, AModuleTextShownAgainComesBackToTheLineItWasLeftOn) 
   page.link(module.get(), 0, 0);
   settle();
   EXPECT_EQ(line_of(*text), 3);
+
+  // an edit left there is committed and counted on the module, one undo step
+  // taking back both
+  const std::string source = tools->get_property_str("Source");
+  const std::size_t undo_before = undo_count();
+  ::SetFocus(text->m_hWnd);
+  pump();
+  key(VK_HOME);
+  type("'");
+  ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
+  pump();
+  EXPECT_NE(tools->get_property_str("Source"), source);
+  EXPECT_EQ(tools->get_property_i32("BasicServerId", -1), edits + 1);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(tools->get_property_str("Source"), source);
+  EXPECT_EQ(tools->get_property_i32("BasicServerId", -1), edits);
   // the controls go before the document's workspace
   builders.clear();
 }
@@ -860,6 +881,26 @@ TEST_F(Text_editor_control, ATypesInvariantsModuleIsTrackedUnderTheTypesName) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->GetWorkspaceKey(), "#INV_Activity");
   EXPECT_EQ(line_of(*second), 2);
+
+  // an edit left there is committed and counted on the module, one undo step
+  // taking back both
+  const std::string source = invariants->get_property_str("Source");
+  const std::int32_t count = invariants->get_property_i32("CursorLineNo", -1);
+  ASSERT_GE(count, 0);
+  const std::size_t undo_before = undo_count();
+  ::SetFocus(second->m_hWnd);
+  pump();
+  key(VK_HOME);
+  type("'");
+  ::SetFocus(control<CVQEditBoxCtrl>(*builders.back(), 2)->m_hWnd);
+  pump();
+  EXPECT_NE(invariants->get_property_str("Source"), source);
+  EXPECT_EQ(invariants->get_property_i32("CursorLineNo", -1), count + 1);
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(invariants->get_property_str("Source"), source);
+  EXPECT_EQ(invariants->get_property_i32("CursorLineNo", -1), count);
   builders.clear();
 }
 

@@ -356,6 +356,29 @@ TEST_F(Text_controls, PlainStaticsAreDrawnByTheDialogAndFollowTheirValueAndState
   EXPECT_FALSE(own->IsWindowless());
 }
 
+// A static over the item itself has no text: the dialog's paint leaves it
+// out and still draws the others, paint after paint (its failure must not
+// leave the dialog's paint through the window system's subclass chain).
+TEST_F(Text_controls, AStaticWithoutATextIsLeftOutOfTheDialogsPaintAndTheOthersAreDrawn) {
+  Dialog_controls_builder& b = build({definition(control_kind::static_text, 17, 10, "self"),
+                                      definition(control_kind::static_text, 18, 40, "self.Name")});
+  auto* record = control<CVQStatic>(b, 17);
+  auto* name = control<CVQStatic>(b, 18);
+  ASSERT_TRUE(record && name);
+  ASSERT_TRUE(record->IsWindowless() && name->IsWindowless());
+  const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
+  for (int round = 0; round < 2; ++round) {
+    ::InvalidateRect(parent.m_hWnd, nullptr, TRUE);
+    paint_all();
+    EXPECT_FALSE(needs_paint(name)) << round;
+    EXPECT_EQ(name->GetShownText(), road_name()) << round;
+    Drawn_statics drawn(*b.GetWindowlessStatics(), 600, 400);
+    EXPECT_EQ(drawn.count(record->GetWindowlessRect(), ink), 0) << round;
+    EXPECT_GT(drawn.count(name->GetWindowlessRect(), ink), 10) << round;
+  }
+  EXPECT_TRUE(::IsWindow(parent.m_hWnd));
+}
+
 TEST_F(Text_controls, AStaticUnderAnotherWindowTakesAWindowOfItsOwn) {
   kernel::CControlDef frame = definition(control_kind::group_frame, 43, 10, "", 100);
   kernel::CControlDef inside = definition(control_kind::static_text, 44, 40, "self.Name");

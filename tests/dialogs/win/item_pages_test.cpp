@@ -20,6 +20,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "controls/edit/win/static_control.h"
 #include "dialogs/dp_sensor_manager.h"
+#include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "dialogs/win/dialog_entry_points.h"
 #include "dialogs/win/entity_property_sheet.h"
@@ -300,6 +301,58 @@ TEST_F(Item_pages, APagesControlsSeeItsItemAsTarget) {
   pump();
   EXPECT_EQ(shown->GetShownText(), "Excavate-1");
   EXPECT_EQ(basic->interpreter().GetValue("Target").to_int(), 7) << "Target is given back";
+}
+
+// A page definition's disabled expression and help topic are read on the
+// item shown: a locked activity's page has its controls disabled, another's
+// enabled (a box disabled stays out of the tab order); the topic follows the item too. A page that shows no item is
+// neither disabled nor has a topic.
+TEST_F(Item_pages, ThePagesDisabledExpressionAndHelpTopicFollowTheItemShown) {
+  // the controls follow their page's state, as in the program
+  const Control_window_ops kept = control_window_ops();
+  install_control_window_ops();
+  struct Restore {
+    Control_window_ops ops;
+    ~Restore() { set_control_window_ops(ops); }
+  } restore{kept};
+  kernel::CDialogDef d;
+  d.id = 7110;
+  d.name = "LockedPage";
+  d.width = 300;
+  d.height = 60;
+  d.presentation_code = "_ppIsPageDisabledExpr = " + basic_quote_string_literal("IIf(self.Code = \"locked\", 1, 0)") +
+                        "\n_ppHelpTopicIdExpr = " + basic_quote_string_literal("IIf(self.Code = \"locked\", 71, 72)");
+  kernel::CControlDef name;
+  name.kind = 1;
+  name.id = 7111;
+  name.x = 10;
+  name.y = 10;
+  name.width = 200;
+  name.height = 20;
+  name.value_expression = "self.Name";
+  name.target_expression = "self.Name";
+  d.controls.push_back(name);
+  ASSERT_TRUE(store->ui_storage().put(std::move(d)));
+  edit([&] { store->set_property(*item("A12"), "Code", kernel::Property_value(std::string("locked"))); });
+  page->SetDefinitionId(7110);
+  struct Case {
+    const char* item;
+    bool disabled;
+    long topic;
+  };
+  for (const Case& c : {Case{"A11", false, 72}, Case{"A12", true, 71}, Case{"A11", false, 72}}) {
+    SCOPED_TRACE(c.item);
+    page->ShowItem(item(c.item));
+    settle();
+    EXPECT_EQ(page->IsDisabled(), c.disabled);
+    EXPECT_EQ(page->getHelpTopicId(), c.topic);
+    CVQEditBoxCtrl* shown = box(7111);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetState(), c.disabled ? control_state::disabled : control_state::enabled);
+  }
+  page->ShowItem(nullptr);
+  EXPECT_FALSE(page->IsDisabled());
+  EXPECT_EQ(page->getHelpTopicId(), 0);
 }
 
 // Which hosts take a type's page, by its marks: the panels the pages marked

@@ -21,6 +21,8 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/message_pump.h"
@@ -340,6 +342,58 @@ TEST_F(Page_activation, TheInactivePagesKeepTheirLimitByResettingTheOldestPagesW
   // a page that goes leaves the list
   pages.erase(pages.begin());
   EXPECT_EQ(list, (std::vector<CDynPropertyPage*>{&p2}));
+}
+
+// A tab control of one server makes the item its pages show the one the
+// user works on whenever a page is chosen: the selection made elsewhere goes
+// and the item is selected. Without its server the selection only goes; a
+// control whose pages each have their own server leaves the focus alone.
+TEST_F(Page_activation, AChosenPageOfAControlOfOneServerMakesItsItemTheSelectedOne) {
+  kernel::qItem* road = store->GetQItem("Road");
+  ASSERT_NE(road, nullptr);
+  counted_ptr<CEntityDocItem> week_server = CEntityDocItem::CreateItemCommunicator(*store, *week);
+  struct Case {
+    const char* name;
+    int mode;
+    bool with_server;
+    bool selection_kept;
+    kernel::qItem* selected;
+    int maximize;
+  };
+  const Case cases[] = {
+      {"one server", 1, true, false, week, 1},
+      {"one server not given", 1, false, false, nullptr, 1},
+      {"a server a page", 0, true, true, nullptr, 0},
+  };
+  CDynPropertyPage& first = add_page("first");
+  CDynPropertyPage& second = add_page("second");
+  show_sheet();
+  kernel::iSelection_set selection(*store);
+  kernel::iSelection_set* const kept = kernel::focus_activator.selection;
+  kernel::focus_activator.selection = &selection;
+  struct Restore {
+    kernel::iSelection_set* kept;
+    ~Restore() {
+      kernel::focus_activator.reset();
+      kernel::focus_activator.selection = kept;
+    }
+  } restore{kept};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tab.SetServerMode(c.mode);
+    tab.SetSingleServer(c.with_server ? week_server.get() : nullptr);
+    kernel::focus_activator.reset();
+    selection.clear();
+    ASSERT_TRUE(selection.add(*road));
+    click_tab(0);
+    click_tab(1);
+    EXPECT_EQ(tab.GetActiveIndex(), 1);
+    EXPECT_EQ(selection.count(), c.selection_kept ? 1u : 0u);
+    EXPECT_EQ(kernel::focus_activator.pending_item(), c.selected);
+    EXPECT_EQ(second.GetSingleServer(), c.mode == 1 && c.with_server ? week_server.get() : nullptr);
+    EXPECT_EQ(second.MaximizeWhenOnlyActive(), c.maximize);
+    EXPECT_EQ(first.GetServerMode(), c.mode == 1);
+  }
 }
 
 }  // namespace

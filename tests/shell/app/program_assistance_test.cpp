@@ -1,8 +1,8 @@
 // Assistance in the real kavra.exe: the pointer rests over a cell of the
 // activity table and its text comes up in the hint balloon, whose tail points
 // at the pointer, and moving on closes it; a lesson run from Basic glides the
-// pointer to a control and has it pushed, then posts a statement that the
-// main thread runs.
+// pointer to a data-bound button and has it pushed, then posts a statement
+// that the main thread runs.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -111,19 +111,29 @@ TEST_F(KavraTooltips, RestingOverACellShowsItsTextAndMovingOnClosesIt) {
 }
 
 TEST_F(KavraTooltips, ALessonGlidesThePointerToTheControlPushesItAndPostsItsNextStatement) {
-  constexpr int status_bar = 0xE801;
+  // the "Notes..." button of an activity's dialog, opened before the lesson runs
+  constexpr int notes_button = 5113;
   const std::string statement = "t = system.TrayAddMessage(\"Pushed by the guide\", 0, 0, \"\", 0, 0)";
-  const std::string lesson = "g = New UserGuide : a = New UserAssistant : If g.PushButton(" + std::to_string(status_bar) +
-                             ", \"\", \"\") Then r = a.PostCommand(Nothing, " + literal(statement) + ", 0)";
-  const std::string code = "a = New UserAssistant : If Not a.RunLesson(" + literal(lesson) + ") Then x = Unexpected.Name";
+  const std::string lesson = "g = New UserGuide : a = New UserAssistant : If g.PushButton(" +
+                             std::to_string(notes_button) + ", \"\", \"\") Then r = a.PostCommand(Nothing, " +
+                             literal(statement) + ", 0)";
+  const std::string code =
+      "d = system.CreateUserDialog(\"ActivityPage\", \"Guided\", A11, 1, 0, 1, -1) : a = New UserAssistant : "
+      "If Not a.RunLesson(" + literal(lesson) + ") Then x = Unexpected.Name";
   ::SetCursorPos(5, 5);
   Kavra_process p(exe, "\"" + sample + "\" /e " + argument(code), trace, errors);
   HWND main = nullptr, client = nullptr;
   wait_for_the_table(p, main, client);
-  HWND bar = ::GetDlgItem(main, status_bar);
-  ASSERT_NE(bar, nullptr);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 200 && !dialog; ++i) {
+    dialog = own_window(p.id(), L"Guided");
+    if (!dialog) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(dialog, nullptr) << trace_text() << error_text();
+  HWND button = ::GetDlgItem(dialog, notes_button);
+  ASSERT_NE(button, nullptr);
   RECT r{};
-  ::GetWindowRect(bar, &r);
+  ::GetWindowRect(button, &r);
   const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   // The pointer waits first, then glides there; the push ends the step and its statement runs.
   ASSERT_TRUE(wait_trace("tray message added 1", 30s)) << trace_text() << error_text();

@@ -144,6 +144,25 @@ void CDynPropertyPage::run_hook(const std::string& code, iStore_document* docume
   if (!m_server.RunStatement(code)) throw basic_exeption(252, m_server.last_error());
 }
 
+namespace {
+
+// A page expression's value on the page's item as a whole number; 0 when it fails.
+long page_number(CFitServer& server, const std::string& expression) {
+  if (expression.empty() || !server.GetServer(0)) return 0;
+  variant value;
+  return server.Evaluate(value, expression, 16) ? value.to_long() : 0;
+}
+
+}  // namespace
+
+bool CDynPropertyPage::IsDisabled() const {
+  return page_number(const_cast<Page_entries_server&>(m_server), m_strSensorExpression) != 0;
+}
+
+long CDynPropertyPage::getHelpTopicId() const {
+  return page_number(const_cast<Page_entries_server&>(m_server), m_strHelpTopicExpr);
+}
+
 void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_hook(m_strSetActive, document); }
 void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_hook(m_strKillActive, document); }
 
@@ -178,6 +197,8 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
   m_strKillActive.clear();
   m_strInit.clear();
   m_strItemDetaching.clear();
+  m_strSensorExpression.clear();
+  m_strHelpTopicExpr.clear();
   m_nDefinitionId = definition.id;
   ++m_nBuilds;
   Viz_interpreter* vm = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
@@ -190,6 +211,7 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
     m_strKillActive = text_variable(*vm, "_ppPageKillActive");
     m_strItemDetaching = text_variable(*vm, "_ppPageItemDetaching");
     m_strSensorExpression = text_variable(*vm, "_ppIsPageDisabledExpr");
+    m_strHelpTopicExpr = text_variable(*vm, "_ppHelpTopicIdExpr");
     SetPopupTopicTextFile(text_variable(*vm, "_ppPopupHelpTextFile"));
     SetPageSignature(text_variable(*vm, "_ppPageSignature"));
   } catch (const basic_exeption& e) {
@@ -454,6 +476,10 @@ bool Page_entries_server::OnSetData(std::int32_t index, const variant& value, st
 void CDynPropertyPage::RefreshBoundControls() {
   m_server.RunLinkedClients(1024);
   m_server.RunLinkedClients(2);
+  // the page's disabled expression may read otherwise for this item
+  if (HasSensorExpression())
+    for (CFitDlgControl* c : m_builder.controls())
+      if (c) c->UpdateState(true);
 }
 
 void CDynPropertyPage::UpdatePageIcon(const kernel::CDialogDef& definition) {

@@ -93,6 +93,12 @@ public:
   [[nodiscard]] CControlsManager* GetControlMan() override { return &m_builder.get_controls_manager(); }
   [[nodiscard]] Dialog_controls_builder& GetControlsBuilder() noexcept { return m_builder; }
   [[nodiscard]] bool HasSensorExpression() const noexcept { return !m_strSensorExpression.empty(); }
+  // The definition's disabled expression ("_ppIsPageDisabledExpr") on the
+  // item shown, read as a whole number: the page's controls are disabled
+  // while it is not 0. False without an expression or an item.
+  [[nodiscard]] bool IsDisabled() const override;
+  // The topic the definition's "_ppHelpTopicIdExpr" gives on the item shown; 0 without one.
+  [[nodiscard]] long getHelpTopicId() const override;
   void SetSensorExpression(std::string e) { m_strSensorExpression = std::move(e); }
   void SetActivationCodes(std::string set_active, std::string kill_active) {
     m_strSetActive = std::move(set_active);
@@ -105,9 +111,15 @@ public:
   // page's own when none is); Basic errors go to the caller.
   void RunSetActiveCode(iStore_document* document = nullptr);
   void RunKillActiveCode(iStore_document* document = nullptr);
-  // The page's one server, or null.
-  [[nodiscard]] CFitServer* GetSingleServer() const noexcept { return m_pServer; }
-  void SetServer(CFitServer* server) noexcept { m_pServer = server; }
+  // The page's tab control has one server for all its pages (server mode 1).
+  [[nodiscard]] bool GetServerMode() const noexcept;
+  // In that mode the control's server when it has exactly one; else null.
+  [[nodiscard]] CFitServer* GetSingleServer() const noexcept;
+  // In that mode the item of the page's single server becomes the focus
+  // activator's one selected item (no single server: the selection is
+  // cleared); answers 1 when the activator took it. Another mode: nothing, 0.
+  int ActivateFocusItem(CWnd* window);
+  [[nodiscard]] int MaximizeWhenOnlyActive() const override;
 
   // The kind of host the page lives in (page_creator); explorer by default.
   void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
@@ -212,7 +224,6 @@ private:
   std::string m_strSensorExpression;
   std::string m_strSetActive, m_strKillActive;
   Dialog_controls_builder m_builder;
-  CFitServer* m_pServer = nullptr;
   iStore_document* m_pDocument = nullptr;
   bool m_bSensorsReleased = false;
   kernel::qItem* m_pShown = nullptr;
@@ -223,7 +234,7 @@ private:
   std::int32_t m_nFixedDefinition = -1;
   std::int32_t m_nDefinitionId = -1;
   const kernel::qType* m_pActualizedType = nullptr;
-  std::string m_strInit, m_strItemDetaching, m_strLastError;
+  std::string m_strInit, m_strItemDetaching, m_strLastError, m_strHelpTopicExpr;
   int m_nBuilds = 0;
   std::int64_t m_nIdentifier = 0;
   bool m_bPermanent = false;

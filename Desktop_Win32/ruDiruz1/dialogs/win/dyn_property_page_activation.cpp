@@ -4,6 +4,7 @@
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "platform/kernel/transactions/focus_activator.h"
 
 Inactive_dynamic_pages& inactive_dynamic_pages() {
   static Inactive_dynamic_pages list;
@@ -26,8 +27,28 @@ void activate_controls(CDynPropertyPage* page) {
 
 }  // namespace
 
+bool CDynPropertyPage::GetServerMode() const noexcept {
+  const CVQDlgTabCtrl* tab = GetTabCtrl();
+  return tab && tab->GetServerMode() == 1;
+}
+
+CFitServer* CDynPropertyPage::GetSingleServer() const noexcept {
+  return GetServerMode() ? GetTabCtrl()->GetPageServer() : nullptr;
+}
+
+int CDynPropertyPage::ActivateFocusItem(CWnd*) {
+  if (!GetServerMode()) return 0;
+  return kernel::focus_activator.activate_focus_item(GetSingleServer(), ::GetTickCount()) ? 1 : 0;
+}
+
+int CDynPropertyPage::MaximizeWhenOnlyActive() const {
+  return CVQPage::MaximizeWhenOnlyActive() != 0 || GetServerMode() ? 1 : 0;
+}
+
 BOOL CDynPropertyPage::OnSetActive() {
   inactive_dynamic_pages().remove(this);
+  // a control of one item makes it the item the user works on
+  ActivateFocusItem(nullptr);
   const bool rebuilt = m_builder.HasNewControls();
   const BOOL result = CVQPage::OnSetActive();
   if (m_bSensorsReleased) {

@@ -46,7 +46,11 @@ CEntityModalSheet::CEntityModalSheet(Multi_tab_ctrl_info& info, kernel::qItem& i
     : CModalSheet(info, title, close_caption.empty() ? "Close" : close_caption, third_caption, std::string()),
       m_pItem(&item),
       m_pDocument(document),
-      m_strQuestion(closing_question) {}
+      m_strQuestion(closing_question),
+      m_itemServer(CEntityDocItem::CreateItemCommunicator(item.store(), item)) {
+  m_tab.SetServerMode(1);
+  m_tab.SetSingleServer(m_itemServer.get());
+}
 
 CEntityModalSheet::~CEntityModalSheet() {
   m_tab.RemoveAllPages();

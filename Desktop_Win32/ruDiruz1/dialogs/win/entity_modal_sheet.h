@@ -1,7 +1,8 @@
 #pragma once
 // The modal sheet of one item's pages: the pages its type defines for the
 // explorer (or those of one owner), each built from its dialog definition,
-// with a close button and Cancel. The sheet runs inside one undo step of the
+// with a close button and Cancel. Its tab control has one server, the
+// item's, so a page shown makes the item the one the user works on. The sheet runs inside one undo step of the
 // calling store thread: Cancel takes back everything its pages committed,
 // closing keeps it.
 
@@ -72,6 +73,8 @@ private:
   bool m_bOptionA = false, m_bOptionC = false;
   int m_nOptionB = 0;
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
+  // the one server of the tab control: every page shows the sheet's item
+  counted_ptr<CEntityDocItem> m_itemServer;
 };
 
 // Runs an item's pages in a modal sheet (title, close caption: "Close" when

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/user_dialog_controls.h"
 #include "editor/text/expression_type_resolver.h"
 #include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_object.h"
@@ -13,10 +14,14 @@
 
 namespace {
 
-CDynPropertyPage* page_of(HWND window) {
+// The builder of the page or repository dialog of that window; null once it is gone.
+Dialog_controls_builder* builder_of(HWND window) {
   if (!window || !::IsWindow(window)) return nullptr;
   CWnd* w = CWnd::FromHandlePermanent(window);
-  return w ? DYNAMIC_DOWNCAST(CDynPropertyPage, w) : nullptr;
+  if (!w) return nullptr;
+  if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, w)) return &page->GetControlsBuilder();
+  if (auto* dialog = DYNAMIC_DOWNCAST(CUserDialog, w)) return user_dialog_builder(*dialog);
+  return nullptr;
 }
 
 // One control of a page, found again by its page's window and its name at each
@@ -31,9 +36,14 @@ public:
       return true;
     }
     if (basic_names_equal(name, "Id")) {
-      CWnd* control = window();
-      if (!control) return false;
-      out = basic_value::from_int(::GetDlgCtrlID(control->m_hWnd));
+      // a control drawn by its parent has no window: its record gives the id
+      kernel::CDialogDef dialog;
+      long id = 0;
+      if (CWnd* control = window())
+        id = ::GetDlgCtrlID(control->m_hWnd);
+      else if (!control_record(dialog, id))
+        return false;
+      out = basic_value::from_int(id);
       return true;
     }
     if (basic_names_equal(name, "Text")) {
@@ -51,10 +61,9 @@ public:
     return false;
   }
   bool control_record(kernel::CDialogDef& dialog, long& control_id) const override {
-    CWnd* control = window();
-    CDynPropertyPage* page = control ? page_of(m_page) : nullptr;
-    if (!page) return false;
-    dialog = page->GetControlsBuilder().built_definition();
+    Dialog_controls_builder* builder = builder_of(m_page);
+    if (!builder || !builder->FindControlByName(m_name)) return false;
+    dialog = builder->built_definition();
     // the record the control was made from carries its name
     for (const kernel::CControlDef& record : dialog.controls)
       if (basic_names_equal(record.name, m_name)) {
@@ -66,8 +75,8 @@ public:
 
 private:
   [[nodiscard]] CWnd* window() const {
-    CDynPropertyPage* page = page_of(m_page);
-    CWnd* control = page ? page->GetControlsBuilder().FindControlByName(m_name) : nullptr;
+    Dialog_controls_builder* builder = builder_of(m_page);
+    CWnd* control = builder ? builder->FindControlByName(m_name) : nullptr;
     return control && control->m_hWnd ? control : nullptr;
   }
   HWND m_page;
@@ -150,18 +159,20 @@ public:
 
 private:
   [[nodiscard]] CFitEntityGrid* grid() const {
-    CDynPropertyPage* page = page_of(m_page);
-    CWnd* window = page ? page->GetControlsBuilder().FindControlByName(m_name) : nullptr;
+    Dialog_controls_builder* builder = builder_of(m_page);
+    CWnd* window = builder ? builder->FindControlByName(m_name) : nullptr;
     return window && window->m_hWnd ? entity_grid_of(window) : nullptr;
   }
   HWND m_page;
   std::string m_name;
 };
 
+// A page or a repository dialog: its name and the commands that find its controls.
 class Page_object final : public Basic_object {
 public:
-  Page_object(HWND page, std::string name) : m_page(page), m_name(std::move(name)) {}
-  [[nodiscard]] std::string_view basic_type_name() const override { return "CDynPropertyPage"; }
+  Page_object(HWND page, std::string name, std::string_view type)
+      : m_page(page), m_name(std::move(name)), m_type(type) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return m_type; }
   bool get_property(std::string_view name, basic_value& out) override {
     if (!basic_names_equal(name, "Name")) return false;
     out = basic_value::from_string(m_name);
@@ -172,9 +183,9 @@ public:
     if (!control && !basic_names_equal(name, "GetGrid")) return false;
     // one text argument, a control of that name
     if (args.size() != 1 || !args[0].is_string()) return false;
-    CDynPropertyPage* page = page_of(m_page);
-    if (!page) return false;
-    Dialog_controls_builder& builder = page->GetControlsBuilder();
+    Dialog_controls_builder* host = builder_of(m_page);
+    if (!host) return false;
+    Dialog_controls_builder& builder = *host;
     CWnd* found = builder.FindControlByName(args[0].raw_string());
     if (!found) return false;
     std::string stored = builder.ControlName(::GetDlgCtrlID(found->m_hWnd));
@@ -192,10 +203,15 @@ public:
 private:
   HWND m_page;
   std::string m_name;
+  std::string_view m_type;
 };
 
 }  // namespace
 
 std::shared_ptr<Basic_object> make_page_basic_object(CDynPropertyPage& page, std::string name) {
-  return std::make_shared<Page_object>(page.m_hWnd, std::move(name));
+  return std::make_shared<Page_object>(page.m_hWnd, std::move(name), "CDynPropertyPage");
+}
+
+std::shared_ptr<Basic_object> make_dialog_basic_object(CUserDialog& dialog, std::string name) {
+  return std::make_shared<Page_object>(dialog.m_hWnd, std::move(name), "CUserDialog");
 }

@@ -38,6 +38,7 @@ public:
   [[nodiscard]] int Count() const override { return m_builder.GetControlCount(); }
   [[nodiscard]] std::vector<std::string> Problems() const override { return m_builder.build_problems(); }
   [[nodiscard]] CControlsManager* ControlsManager() override { return &m_builder.get_controls_manager(); }
+  [[nodiscard]] Dialog_controls_builder& builder() noexcept { return m_builder; }
   [[nodiscard]] HICON Icon(long id) override { return vudure_icon(static_cast<int>(id), 16); }
   [[nodiscard]] bool IsTextEdit(HWND window) const override {
     return window && is_text_edit_control(CWnd::FromHandle(window));
@@ -50,6 +51,11 @@ private:
 }  // namespace
 
 std::unique_ptr<iUser_dialog_controls> make_user_dialog_controls() { return std::make_unique<Builder_controls>(); }
+
+Dialog_controls_builder* user_dialog_builder(CUserDialog& dialog) {
+  auto* controls = dynamic_cast<Builder_controls*>(&dialog.GetControls());
+  return controls ? &controls->builder() : nullptr;
+}
 
 std::unique_ptr<CUserDialog> make_user_dialog(bool developer) {
   if (developer) return std::make_unique<CDevUserDialog>(make_user_dialog_controls());

@@ -299,6 +299,49 @@ TEST_F(Buttons, TheKernelsSetFocusCommandTakesTheFocusWithoutAMessage) {
   EXPECT_EQ(::GetFocus(), b.m_hWnd);
 }
 
+// A lesson's guide pushes a button at the centre of its body, not of its
+// window: a narrow button whose drop-down strip takes the window's middle
+// runs its statement and opens nothing; the press is held for 200 ms. Only
+// the data-bound buttons take the push.
+TEST_F(Buttons, AGuidesPushClicksTheBodyOfANarrowDropDownButtonAndNothingElse) {
+  g_opened.clear();
+  CBasicButton::SetDropDownOpener(&record_drop_down);
+  Button_style style;
+  style.flags = button_record::drop_down;
+  buttons.push_back(std::make_unique<CBasicButton>());
+  CBasicButton& b = *buttons.back();
+  b.SetSensorController(&viz_sensor_controller);
+  b.SetDataServer(road_item.get());
+  ASSERT_TRUE(b.Create("Pick", WS_VISIBLE, RECT{10, 10, 32, 40}, &host, 9));
+  b.ApplyButtonStyle(style, "", "\"Choices\"");
+  b.SetTargetExpression("self.Calendar.WorkDays = self.Calendar.WorkDays + 1");
+  const std::int32_t before = work_days();
+  RECT client{};
+  ::GetClientRect(b.m_hWnd, &client);
+  ASSERT_EQ(b.HitTestPart(client.right / 2, client.bottom / 2), component_part::right);
+  ASSERT_TRUE(is_basic_button_window(b.m_hWnd));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(push_basic_button_window(b.m_hWnd));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+  EXPECT_EQ(work_days(), before + 1);
+  EXPECT_TRUE(g_opened.empty());
+  EXPECT_FALSE(b.IsPressed());
+  EXPECT_EQ(b.AssistancePush(3, 4), 1);
+  EXPECT_EQ(work_days(), before + 2);
+
+  CPushButton plain;
+  ASSERT_TRUE(plain.Create("Plain", WS_VISIBLE, RECT{10, 50, 130, 80}, &host, 300));
+  for (HWND other : {plain.m_hWnd, host.m_hWnd, static_cast<HWND>(nullptr)}) {
+    EXPECT_FALSE(is_basic_button_window(other));
+    EXPECT_FALSE(push_basic_button_window(other));
+  }
+  const HWND gone = b.m_hWnd;
+  buttons.clear();
+  EXPECT_FALSE(is_basic_button_window(gone));
+  plain.DestroyWindow();
+  CBasicButton::SetDropDownOpener(nullptr);
+}
+
 // The hover tips through the program's tooltips, with a clock the test moves.
 class Button_tips : public Buttons {
 protected:

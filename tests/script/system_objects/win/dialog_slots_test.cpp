@@ -54,6 +54,7 @@
 #include "platform/vqprp/win/user_dialog.h"
 #include "script/system_objects/picture_slots.h"
 #include "script/system_objects/sheet_slots.h"
+#include "script/system_objects/type_slots.h"
 #include "platform/kernel/presentation/sheet_handles.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
@@ -211,6 +212,86 @@ TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
   EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
+}
+
+// Code run while a modal repository dialog is open reaches its controls by
+// name, as a page's: each answers which type its texts yield over the
+// records the dialog was built from. No control of the name, no dialog
+// open: nothing is found.
+TEST_F(User_dialogs, TheOpenModalDialogsControlsAreFoundByNameAndResolveOverTheirRecords) {
+  kernel::CControlDef box;
+  box.id = 7101;
+  box.kind = 0;
+  box.x = 10, box.y = 10, box.width = 120, box.height = 16;
+  box.name = "CalendarBox";
+  box.value_expression = "System.AllInstances(\"Calendar\")(1)";
+  box.target_expression = "self";
+  kernel::CControlDef name = box;
+  name.id = 7102;
+  name.y = 40;
+  name.name = "CalendarName";
+  name.value_expression = "self.Name";
+  name.target_expression = "self.Name";
+  // a static over the record itself: it has no text to draw (the dialog draws
+  // its statics: the value's failure must stay in that static)
+  kernel::CControlDef record = box;
+  record.id = 7103;
+  record.y = 70;
+  record.name = "Record";
+  record.value_expression = "self";
+  record.target_expression = "self";
+  put_dialog("Named", {record, box, name});
+  add_type_system_slots(*system, [this] { return store.get(); });
+  const int calendar = store->GetEntityType("Calendar")->GetId();
+  const int activity = store->GetEntityType("Activity")->GetId();
+  struct Case {
+    std::string code;
+    long expected;
+  };
+  const std::string dialog = "system.GetModalDialog()";
+  const auto resolve = [&](const char* control, const std::string& rest) {
+    return "system.ResolveControlExpressionType(" + dialog + ".GetControl(\"" + control + "\"), " + rest + ")";
+  };
+  const Case cases[] = {
+      {resolve("CalendarBox", "1, -1"), calendar},
+      {resolve("CalendarBox", "1, -1, \"WorkDays\""), calendar},
+      {resolve("CalendarBox", "1, -1, \"Start\""), -1},  // no property of a calendar
+      {resolve("CalendarName", "1, " + std::to_string(activity)), -3},  // self.Name: a member
+      {resolve("CalendarName", "2, " + std::to_string(activity)), -3},  // self.Name: a member
+      {resolve("CalendarName", "3, -1"), -1},                           // no state text
+      {resolve("Record", "1, " + std::to_string(activity)), activity},  // self: the record
+      {resolve("Record", "2, " + std::to_string(activity)), activity},
+      {dialog + ".GetControl(\"CalendarName\").Id", name.id},
+      {"IIf(" + dialog + ".Name = \"Named\", 1, 0)", 1},
+  };
+  std::vector<long> answers;
+  std::vector<std::string> refused;
+  Dialog_script script;
+  script.act = [&](HWND d) {
+    for (const Case& c : cases) {
+      try {
+        answers.push_back(vm().Evaluate(c.code).to_long());
+      } catch (const std::exception& e) {
+        answers.push_back(-1000);
+        refused.push_back(c.code + ": " + e.what());
+      }
+    }
+    for (const char* wrong : {".GetControl(\"NoSuchControl\")", ".GetControl()", ".GetControl(3)",
+                              ".GetGrid(\"CalendarBox\")"}) {
+      try {
+        (void)vm().Evaluate(dialog + wrong);
+        refused.push_back(std::string("found: ") + wrong);
+      } catch (const std::exception&) {
+      }
+    }
+    post_key(d, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Named\", \"Named\", A11, 0, 0, 6, \"\")", script), IDCANCEL);
+  ASSERT_EQ(answers.size(), std::size(cases));
+  for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], cases[i].expected) << cases[i].code;
+  EXPECT_TRUE(refused.empty()) << refused.front();
+  // closed: no dialog to ask
+  EXPECT_EQ(vm().Evaluate(dialog).to_long(), 0);
 }
 
 TEST_F(User_dialogs, EnterOkAndEscEndTheModalDialogAndCancelTakesBackWhatItCommitted) {

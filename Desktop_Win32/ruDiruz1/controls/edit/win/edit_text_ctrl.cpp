@@ -18,6 +18,8 @@
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/delta_diff.h"
 #include "platform/kernel/binding/fit_codes.h"
@@ -817,14 +819,16 @@ void CVQEditTextCtrl::names_list_closed() {
 void CVQEditTextCtrl::leave(HWND next) {
   m_bCommitSuspended = false;
   if (get_current_input_editor() == &editor() && !m_bReadOnly) {
-    CommitPendingInput();
-    if (m_nTrackingKind == 1 || m_nTrackingKind == 2) {
-      variant ignored;
-      Evaluate(ignored,
-               m_nTrackingKind == 1 ? "self.CursorLineNo = self.CursorLineNo + 1"
-                                    : "self.BasicServerId = self.BasicServerId + 1",
-               16);
-    }
+    const bool counted = m_nTrackingKind == 1 || m_nTrackingKind == 2;
+    // the text and the count of edits left on its item are one undo step
+    qThread* thread = counted ? kernel::current_calling_thread() : nullptr;
+    std::optional<kernel::Undo_section> section;
+    if (thread && thread->store_state) section.emplace(thread);
+    const bool committed = CommitPendingInput();
+    // those who follow the item see each edit left there
+    if (counted && committed)
+      (void)RunStatement(m_nTrackingKind == 1 ? "self.CursorLineNo = self.CursorLineNo + 1"
+                                              : "self.BasicServerId = self.BasicServerId + 1");
   }
   StoreFocusState(CWnd::FromHandle(next));
 }

@@ -123,6 +123,9 @@ std::string CVQStatic::GetShownText() {
 
 void CVQStatic::PaintWindowless(HDC dc) {
   if (!m_bWindowless || m_nState == control_state::hidden) return;
+  // as a standard static takes its value as its text when it paints (first:
+  // a value without a text raises before the context is changed)
+  m_sShownText = GetDisplayText();
   RECT r = m_rcWindowless;
   // over the parent's own background (erased with the rectangle), in the parent's font
   HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_pParent->m_hWnd, WM_GETFONT, 0, 0));
@@ -133,8 +136,6 @@ void CVQStatic::PaintWindowless(HDC dc) {
   UINT format = DT_EXPANDTABS | DT_WORDBREAK;
   if (m_nStyleCode == static_rules::right) format |= DT_RIGHT;
   if (m_nStyleCode == static_rules::centred) format |= DT_CENTER;
-  // as a standard static takes its value as its text when it paints
-  m_sShownText = GetDisplayText();
   const std::wstring text = viz_os::wide_text(m_sShownText);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
   ::SetBkMode(dc, old_mode);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/afx/afx_guard.h"
+
 
 namespace {
 // The attached sets (UI thread).
@@ -44,12 +46,19 @@ void Windowless_statics::remove(iParent_drawn* control) {
 }
 
 void Windowless_statics::paint(HDC dc, HRGN region) const {
+  // Called from the window system's subclass chain, which an exception must not
+  // cross: a static whose value fails (or has no text) is left out, the rest drawn.
+  // (The window's own paint has validated it already: nothing more to answer.)
+  const MSG paint_message{m_window, WM_NULL, 0, 0, 0, {0, 0}};
   for (int layer = 0; layer < 2; ++layer)
     for (iParent_drawn* s : m_statics) {
       if ((s->DrawLayer() == 0) != (layer == 0)) continue;
       const RECT& r = s->DrawnRect();
       if (region && !::RectInRegion(region, &r)) continue;
-      s->DrawInParent(dc);
+      (void)AfxGuardedCall(paint_message, "drawn static", [&] {
+        s->DrawInParent(dc);
+        return LRESULT{0};
+      });
     }
 }
 

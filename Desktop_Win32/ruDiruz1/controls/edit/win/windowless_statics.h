@@ -31,7 +31,8 @@ public:
   // The controls are gone (the set stays attached).
   void clear() noexcept { m_statics.clear(); }
   [[nodiscard]] const std::vector<iParent_drawn*>& statics() const noexcept { return m_statics; }
-  // Draws every control that meets the region (null: all), layer by layer.
+  // Draws every control that meets the region (null: all), layer by layer;
+  // raises nothing (a control that fails to draw is traced and left out).
   void paint(HDC dc, HRGN region) const;
 
 private:

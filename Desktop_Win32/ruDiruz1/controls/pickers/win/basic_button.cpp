@@ -1134,8 +1134,47 @@ CFitServer* CBasicButton::GetDropDownServer() noexcept {
   return m_pDropDownItem.get();
 }
 
+namespace {
+// The mark of a data-bound button's window, readable from any thread.
+constexpr const char* basic_button_mark = "KavraBasicButton";
+}  // namespace
+
+bool is_basic_button_window(HWND window) {
+  return window && ::IsWindow(window) && ::GetPropA(window, basic_button_mark) != nullptr;
+}
+
+bool push_basic_button_window(HWND window) {
+  if (!is_basic_button_window(window)) return false;
+  auto* button = dynamic_cast<CBasicButton*>(CWnd::FromHandlePermanent(window));
+  if (!button) return false;
+  (void)button->AssistancePush(0, 0);
+  return true;
+}
+
+int CBasicButton::SimulateClick() {
+  const HWND self = m_hWnd;
+  if (!self || !::IsWindow(self)) return 1;
+  const RECT body = GetPartRect(component_part::body);
+  const LPARAM at = MAKELPARAM((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+  ::SendMessageA(self, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (!::IsWindow(self)) return 1;
+  Redraw(true);
+  ::Sleep(200);
+  if (!::IsWindow(self)) return 1;
+  ::SendMessageA(self, WM_LBUTTONUP, 0, at);
+  // the click may have closed the dialog, and the button with it
+  if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) Redraw(true);
+  return 1;
+}
+
 LRESULT CBasicButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CREATE:
+      ::SetPropA(m_hWnd, basic_button_mark, reinterpret_cast<HANDLE>(1));
+      break;
+    case WM_NCDESTROY:
+      ::RemovePropA(m_hWnd, basic_button_mark);
+      break;
     case WM_KILLFOCUS: {
       const LRESULT r = CPushButton::WindowProc(message, wParam, lParam);
       StoreFocusState(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));

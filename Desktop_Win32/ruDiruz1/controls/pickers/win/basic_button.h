@@ -344,6 +344,12 @@ public:
   void OnDownArrow() override { ArrowAction(component_part::down); }
   // Why the last click's statement failed (the user was shown it), empty when all went well.
   [[nodiscard]] const std::string& LastClickError() const noexcept { return m_strClickError; }
+  // A lesson's guide pushes the button (the two arguments are not used): the
+  // simulated click.
+  int AssistancePush(int, int) { return SimulateClick(); }
+  // Pressed at the centre of its body and drawn at once, held for 200 ms,
+  // released there and drawn again, as the user clicks it; answers 1.
+  int SimulateClick();
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -386,3 +392,9 @@ protected:
 
 // Registers the button window classes once.
 bool register_basic_button_class();
+
+// The window is a data-bound button's; any thread may ask.
+[[nodiscard]] bool is_basic_button_window(HWND window);
+// A lesson's push of the data-bound button of that window, in the window's
+// thread; false (nothing pressed) when it is no such button.
+bool push_basic_button_window(HWND window);

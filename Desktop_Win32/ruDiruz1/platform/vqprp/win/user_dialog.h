@@ -105,6 +105,8 @@ public:
   void SetAlignment(int bits) noexcept;
   // The id of the definition the template name names; 0 when none.
   [[nodiscard]] long GetDialogDefId() const;
+  // The name of the definition the dialog is made from.
+  [[nodiscard]] const std::string& GetTemplateName() const noexcept { return m_strTemplateName; }
   [[nodiscard]] bool IsModal() const noexcept { return m_bModalRun; }
   [[nodiscard]] int GetModalResult() const noexcept { return m_nModalResult; }
   [[nodiscard]] iUser_dialog_controls& GetControls() noexcept { return *m_controls; }

@@ -172,6 +172,15 @@ public:
   bool SetExtraPageIcon(CVQPage* page, HICON icon);
   // The image of the page's tab; -1 when none.
   [[nodiscard]] int GetPageImage(const CVQPage* page) const;
+  // Server mode 1: one server for the whole control, which every page
+  // shows; 0: each page its own (the control holds none).
+  void SetServerMode(int mode) noexcept { m_nServerMode = mode; }
+  [[nodiscard]] int GetServerMode() const noexcept { return m_nServerMode; }
+  // The control's one server (not owned; the host keeps it while the pages live).
+  void SetSingleServer(CFitServer* server) noexcept { m_pSingleServer = server; }
+  // The servers the pages show: in mode 1 the one server, when set.
+  [[nodiscard]] int GetPageServerCount() const noexcept { return m_nServerMode == 1 && m_pSingleServer ? 1 : 0; }
+  [[nodiscard]] CFitServer* GetPageServer() const noexcept { return GetPageServerCount() == 1 ? m_pSingleServer : nullptr; }
   ~CVQDlgTabCtrl() override;
 
 protected:
@@ -202,6 +211,8 @@ private:
   bool m_bLeft = false;  // the active page was left and not activated again
   std::string m_strLastError;
   CWnd* m_pHost = nullptr;
+  int m_nServerMode = 0;
+  CFitServer* m_pSingleServer = nullptr;
 };
 
 struct Multi_tab_ctrl_info {

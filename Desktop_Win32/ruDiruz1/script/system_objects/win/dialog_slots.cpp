@@ -11,6 +11,7 @@
 #include "controls/edit/win/edit_text_ctrl.h"
 #include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/entity_modal_sheet.h"
+#include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/page_grid_print.h"
 #include "dialogs/win/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -379,6 +380,12 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     if (!::IsWindow(window) || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
       return basic_value::from_int(0);
     return basic_value::from_int(::PostMessageW(window, WM_CLOSE, 0, 0) ? 1 : 0);
+  });
+  // -> the innermost modal repository dialog ("GetControl", "GetGrid"), 0 when none is open
+  system.add_slot("GetModalDialog", [](Slot_arguments&) {
+    CUserDialog* modal = current_modal_user_dialog();
+    if (!modal || !modal->m_hWnd || !::IsWindow(modal->m_hWnd)) return basic_value::from_int(0);
+    return basic_value::from_object(make_dialog_basic_object(*modal, modal->GetTemplateName()));
   });
   system.add_slot("IsModalDialogOpen", [](Slot_arguments&) {
     return basic_value::from_int(current_modal_user_dialog() || current_modal_entity_sheet() ? 1 : 0);

@@ -5,7 +5,8 @@
 // "GetSaveFileName" over the wide common dialogs, retried once without name and folder after a
 // dialog error, which is logged; "DoModalUserDialog", whose run is one undo step taken back when
 // cancelled, its result also in "web_domodal_return"; "CreateUserDialog"; "CloseModalDialog",
-// "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "IsModalDialogOpen",
+// "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "GetModalDialog" (the innermost modal repository
+// dialog, whose "GetControl" and "GetGrid" find its controls), "IsModalDialogOpen",
 // "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
 // undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
 // interpreter's data item; "ShowDiffPanel", two texts side by side with their differing lines

@@ -62,6 +62,7 @@
 #include "shell/frame/win/zerivid_view.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "controls/pickers/close_queue.h"
+#include "controls/pickers/win/basic_button.h"
 #include "shell/neighbours/grid_menu_text.h"
 #include "spreadsheet/presentation/update_queue.h"
 #include "spreadsheet/window/win/update_queue_window.h"
@@ -77,8 +78,8 @@ namespace {
 // The main thread, whose windows a lesson's guide looks for its buttons in.
 std::atomic<DWORD> g_lesson_thread{0};
 
-// The visible window of the main thread with the control id: among its
-// top-level windows and their descendants. Any thread (no message is sent).
+// The visible data-bound button of the main thread with the control id: among
+// its top-level windows and their descendants. Any thread (no message is sent).
 HWND lesson_control(std::int32_t id) {
   struct Search {
     std::int32_t id;
@@ -92,7 +93,7 @@ HWND lesson_control(std::int32_t id) {
             top,
             [](HWND w, LPARAM lp) -> BOOL {
               auto* s = reinterpret_cast<Search*>(lp);
-              if (::GetDlgCtrlID(w) == s->id && ::IsWindowVisible(w)) {
+              if (::GetDlgCtrlID(w) == s->id && ::IsWindowVisible(w) && is_basic_button_window(w)) {
                 s->found = w;
                 return FALSE;
               }
@@ -114,17 +115,8 @@ bool find_lesson_control(std::int32_t id, std::int32_t& x, std::int32_t& y) {
   return true;
 }
 
-// In the main thread: the button pressed at its centre, held for 200 ms and released.
-void press_lesson_control(std::int32_t id) {
-  HWND w = lesson_control(id);
-  if (!w) return;
-  RECT r{};
-  ::GetClientRect(w, &r);
-  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
-  ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::Sleep(200);
-  ::SendMessageA(w, WM_LBUTTONUP, 0, at);
-}
+// In the main thread: the button pushes itself as a click on its body.
+void press_lesson_control(std::int32_t id) { (void)push_basic_button_window(lesson_control(id)); }
 
 std::string program_folder(const std::string& program) {
   const auto slash = program.find_last_of("\\/");
