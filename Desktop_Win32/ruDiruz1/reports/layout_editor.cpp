@@ -200,6 +200,29 @@ bool Report_layout_editor::hover_in_grid(std::int32_t x, std::int32_t y) {
   return true;
 }
 
+bool Report_layout_editor::hover_on(int page, std::int32_t x, std::int32_t y) {
+  const int now = page >= 0 && page < page_count() && !dragging() ? hit_on(page, x, y).cell : -1;
+  if (now == m_hover && (now < 0 || page == m_hover_page)) return false;
+  m_hover = now;
+  m_hover_page = page;
+  return true;
+}
+
+bool Report_layout_editor::select_inside(int page, const rp::Rect& rect) {
+  if (page < 0 || page >= page_count()) return false;
+  rp::Cell as_cell;
+  as_cell.rect = rect;
+  const rp::Rect band = box_of(as_cell);
+  const auto& all = page_cells(page);
+  bool added = false;
+  for (int i = 0; i < static_cast<int>(all.size()); ++i)
+    if (contains(band, box_of(all[static_cast<std::size_t>(i)])) && !is_selected_on(page, i)) {
+      selection_of(page).push_back(i);
+      added = true;
+    }
+  return added;
+}
+
 void Report_layout_editor::press(std::int32_t x, std::int32_t y, bool toggle) {
   if (page_count() == 0 || dragging()) return;
   m_hover = -1;

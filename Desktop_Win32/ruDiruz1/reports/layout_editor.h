@@ -77,6 +77,8 @@ public:
   // current page or on the page under a grid point; true when it changed.
   bool hover(std::int32_t x, std::int32_t y);
   bool hover_in_grid(std::int32_t x, std::int32_t y);
+  // The same over a page's own points (-1: no page under the mouse).
+  bool hover_on(int page, std::int32_t x, std::int32_t y);
   void leave() noexcept { m_hover = -1; }
   [[nodiscard]] int hovered() const noexcept { return m_hover; }
   [[nodiscard]] int hovered_page() const noexcept { return m_hover_page; }
@@ -101,6 +103,9 @@ public:
   // The one page that has selected cells; -1 when none or several have.
   [[nodiscard]] int single_selection_page() const noexcept;
   void select_all();
+  // Adds the cells of a page wholly inside a rectangle of its points to the
+  // selection (a band of the window over that page); true when any was added.
+  bool select_inside(int page, const rp::Rect& rect);
   void clear_selection() noexcept;
   // Tab: the cell after (or before) the first selected one alone selected;
   // past a page's last (or first) cell, the first (or last) of the nearest

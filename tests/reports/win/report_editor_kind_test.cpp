@@ -166,7 +166,9 @@ TEST_F(Report_editor_kind, TheSamplesLayoutPageMovesACellWithTheMouseAndSavesIt)
   POINT centre = editor->to_window_on(0, start.left + start.width / 2, start.top + start.height / 2);
   ::ClientToScreen(editor->m_hWnd, &centre);
   ::SetForegroundWindow(host.m_hWnd);
-  ASSERT_EQ(::WindowFromPoint(centre), editor->m_hWnd) << centre.x << "," << centre.y;
+  // the point is on the editor's pane of pages
+  ASSERT_EQ(::WindowFromPoint(centre), editor->active_pane()->m_hWnd) << centre.x << "," << centre.y;
+  EXPECT_EQ(::GetParent(editor->active_pane()->m_hWnd), editor->m_hWnd);
   as_user([&] {
     kavra_test::drag_screen(centre, {{centre.x + 8, centre.y + 6}}, {centre.x + 16, centre.y + 12});
   });

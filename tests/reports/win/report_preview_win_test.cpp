@@ -939,4 +939,147 @@ TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
   EXPECT_FALSE(control.editor().changed());
 }
 
+
+// The grid of pages with the real mouse: the border between the first two
+// columns dragged right widens the first column (the second moves along and
+// its pages keep their size); a band from the first page's corner into the
+// second page selects the cells inside it on both, each in its own scale;
+// the split box dragged down shows the grid in two panes scrolled apart, and
+// the split bar dragged back to the top makes one pane again.
+TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPanes) {
+  Temp_folder folder("report_layout_split");
+  const std::string file = folder.file("grid.kvr");
+  write_file(file, four_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  ASSERT_EQ(control.pane_count(), 1);
+  const Report_page_grid& grid = control.grid();
+  ASSERT_EQ(grid.columns(), 2);
+  // a grid point on the screen, through the first pane
+  const auto on_screen = [&](int pane, int x, int y) {
+    CReportGrid* p = control.pane(pane);
+    const POINT o = p->grid_origin();
+    POINT s{x + o.x, y + o.y};
+    ::ClientToScreen(p->m_hWnd, &s);
+    return s;
+  };
+  ::SetForegroundWindow(layout.hwnd());
+  const int width = grid.column_width(0), second_left = grid.cell(1).left, second_width = grid.column_width(1);
+  const double second_scale = grid.area(1).scale;
+  const POINT border = on_screen(0, grid.column_left(1), grid.row_height(0) / 2);
+  kavra_test::drag_screen(border, {{border.x + 20, border.y}}, {border.x + 40, border.y});
+  ASSERT_TRUE(wait_for([&] { return grid.column_width(0) != width; })) << grid.column_width(0);
+  EXPECT_NEAR(grid.column_width(0), width + 40, 1);
+  EXPECT_EQ(grid.cell(1).left, second_left + grid.column_width(0) - width);
+  EXPECT_EQ(grid.column_width(1), second_width);
+  EXPECT_DOUBLE_EQ(grid.area(1).scale, second_scale);
+  EXPECT_GE(grid.area(0).scale, second_scale);
+  EXPECT_EQ(control.editor().selected_count(), 0) << "a border's drag selects nothing";
+
+  // a band from the first cell's corner to (9500, 5000) of the second page:
+  // the first page's frame inside, its text below
+  const Report_page_grid::Area second = grid.area(1);
+  const POINT from = on_screen(0, 4, 4);
+  const POINT to = on_screen(0, static_cast<int>(second.x_of(9500)), static_cast<int>(second.y_of(5000)));
+  kavra_test::drag_screen(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
+  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 2; })) << control.editor().selected_count();
+  EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{0});
+  EXPECT_EQ(control.editor().selection_on(1), std::vector<int>{0});
+  EXPECT_EQ(control.editor().page(), 0);
+
+  // the split box at the top dragged down: two panes
+  RECT client{};
+  ::GetClientRect(control.m_hWnd, &client);
+  POINT box{client.right / 2, CReportLayoutCtrl::split_box / 2};
+  ::ClientToScreen(control.m_hWnd, &box);
+  kavra_test::drag_screen(box, {{box.x, box.y + 60}}, {box.x, box.y + 150});
+  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+  EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
+  CReportGrid* lower = control.pane(1);
+  ASSERT_TRUE(lower && ::IsWindow(lower->m_hWnd));
+  // each pane scrolls on its own
+  ::PostMessageA(lower->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  ASSERT_TRUE(wait_for([&] { return lower->scroll().y > 0; }));
+  EXPECT_EQ(control.pane(0)->scroll().y, 0);
+  // a click on the first page's text in the lower pane selects it alone
+  const Report_page_grid::Area page0 = grid.area(0);
+  const rp::Rect frame = dialog.report().pages[0].cells[1].rect;
+  const int fx = static_cast<int>(page0.x_of(frame.left + frame.width / 2));
+  const int fy = static_cast<int>(page0.y_of(frame.top + frame.height / 2));
+  ::PostMessageA(lower->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+  ASSERT_TRUE(wait_for([&] { return lower->scroll().y == 0; }));
+  kavra_test::click_screen(on_screen(1, fx, fy));
+  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 1; })) << control.editor().selected_count();
+  EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{1});
+  EXPECT_EQ(control.active_pane(), lower);
+  // the split bar back to the top: one pane
+  POINT bar{client.right / 2, control.split_position() + CReportLayoutCtrl::split_box / 2};
+  ::ClientToScreen(control.m_hWnd, &bar);
+  POINT top{client.right / 2, 2};
+  ::ClientToScreen(control.m_hWnd, &top);
+  kavra_test::drag_screen(bar, {{bar.x, (bar.y + top.y) / 2}}, top);
+  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+  EXPECT_EQ(control.split_position(), 0);
+  EXPECT_EQ(control.active_pane(), control.pane(0));
+}
+
+
+std::atomic<HWND> properties_asked_by{nullptr};
+std::atomic<bool> sheet_shown{true};
+bool record_report_properties(HWND window) {
+  properties_asked_by = window;
+  return sheet_shown.load();
+}
+
+bool menu_open() {
+  HWND menu = ::FindWindowA("#32768", nullptr);
+  return menu && ::IsWindowVisible(menu);
+}
+
+// "Properties" in the context menu of a cell, chosen with the real mouse and
+// keys, asks the program for its property sheet; where the program shows
+// none, the cell's own dialog opens instead.
+TEST(ReportLayoutWin, PropertiesInTheMenuShowsTheProgramsSheetElseTheCellsDialog) {
+  Temp_folder folder("report_layout_properties");
+  const std::string file = folder.file("grid.kvr");
+  write_file(file, four_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutDialog& dialog = *layout.dialog();
+  CReportLayoutCtrl& control = dialog.layout();
+  CReportLayoutCtrl::SetPropertiesHandler(&record_report_properties);
+  const rp::Rect text = dialog.report().pages[0].cells[1].rect;
+  POINT at = control.to_window_on(0, text.left + text.width / 2, text.top + text.height / 2);
+  ::ClientToScreen(control.m_hWnd, &at);
+  ::SetForegroundWindow(layout.hwnd());
+  struct Case {
+    const char* what;
+    bool sheet;
+  } cases[] = {{"the program shows its sheet", true}, {"the program has no sheet", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet_shown = c.sheet;
+    properties_asked_by = nullptr;
+    kavra_test::right_click_screen(at);
+    ASSERT_TRUE(wait_for(menu_open));
+    kavra_test::press({VK_DOWN});
+    kavra_test::press({VK_RETURN});
+    ASSERT_TRUE(wait_for([&] { return properties_asked_by.load() == control.m_hWnd; }));
+    EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{1}) << "the cell under the mouse is the selection";
+    HWND cell = nullptr;
+    if (c.sheet) {
+      std::this_thread::sleep_for(300ms);
+      EXPECT_EQ(::FindWindowA(nullptr, "Text cell Properties"), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(wait_for([&] { return (cell = ::FindWindowA(nullptr, "Text cell Properties")) != nullptr; }));
+    ::PostMessageA(cell, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(wait_for([&] { return !::IsWindow(cell); }));
+  }
+  CReportLayoutCtrl::SetPropertiesHandler(nullptr);
+  EXPECT_FALSE(control.editor().changed());
+}
+
 }  // namespace

@@ -15,14 +15,23 @@
 
 namespace {
 
-constexpr int margin = 12;  // pixels round the paper
+CReportLayoutCtrl::Properties_handler g_properties = nullptr;
 
-bool register_layout_class() {
+bool register_layout_classes() {
   static const bool registered =
       AfxRegisterControlClass(CReportLayoutCtrl::window_class, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
+                              ::LoadCursor(nullptr, IDC_ARROW)) != FALSE &&
+      AfxRegisterControlClass(CReportGrid::window_class, CS_DBLCLKS,
                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNSHADOW + 1)),
                               ::LoadCursor(nullptr, IDC_ARROW)) != FALSE;
   return registered;
+}
+
+LONG round_to_long(double v) { return static_cast<LONG>(std::lround(v)); }
+
+RECT normalised(POINT a, POINT b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
@@ -81,114 +90,79 @@ std::optional<std::string> read_clipboard(HWND owner) {
 
 }  // namespace
 
-CReportLayoutCtrl::CReportLayoutCtrl(rp::CReport& report) : m_editor(report), m_report(report) {
-  m_server.on_change = [this] { changed(); };
-}
 
-bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& error) {
-  rp::CReport report;
-  if (!report.LoadReport(utf8_name, error)) return false;
-  if (report.pages.empty()) {
-    error = "The report has no pages to lay out.";
-    return false;
-  }
-  m_report = std::move(report);
-  m_editor.set_columns(m_report.pages.size() > 1 ? 2 : 1);
-  return true;
-}
+// --- a pane ---
 
-CReportLayoutCtrl::~CReportLayoutCtrl() {
+CReportGrid::~CReportGrid() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!register_layout_class()) return FALSE;
-  if (!CWnd::CreateEx(0, window_class, "", style | WS_TABSTOP | WS_VSCROLL, rect, parent, id)) return FALSE;
-  update_scroll_bar();
+BOOL CReportGrid::Create(const RECT& rect, CWnd* parent, UINT id) {
+  if (!CWnd::CreateEx(0, window_class, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, rect,
+                      parent, id))
+    return FALSE;
+  update_scroll_bars();
   return TRUE;
 }
 
-double CReportLayoutCtrl::scale() const {
-  // a row of pages across the window, its height within the window
+POINT CReportGrid::grid_origin() const {
   RECT client{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  const double sx = (client.right - 2.0 * margin) / std::max(1, m_editor.grid_size().x);
-  const double sy = (client.bottom - 2.0 * margin) / std::max(1, m_report.paper_height);
-  return std::max(0.001, std::min(sx, sy));
+  const Report_page_grid& grid = m_owner.grid();
+  // a grid narrower or lower than the pane is centred in it
+  const LONG x = grid.width() < client.right ? (client.right - grid.width()) / 2 : -m_scroll.x;
+  const LONG y = grid.height() < client.bottom ? (client.bottom - grid.height()) / 2 : -m_scroll.y;
+  return {x, y};
 }
 
-POINT CReportLayoutCtrl::grid_origin() const {
-  RECT client{};
-  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  const double s = scale();
-  const Report_layout_editor::Point size = m_editor.grid_size();
-  const LONG height = static_cast<LONG>(size.y * s);
-  const LONG top = height + 2 * margin <= client.bottom ? (client.bottom - height) / 2 : margin - m_scroll_y;
-  return {static_cast<LONG>((client.right - size.x * s) / 2), top};
+POINT CReportGrid::to_grid(POINT client) const {
+  const POINT o = grid_origin();
+  return {client.x - o.x, client.y - o.y};
 }
 
-POINT CReportLayoutCtrl::to_window_on(int page, std::int32_t x, std::int32_t y) const {
-  const Report_layout_editor::Point o = m_editor.page_origin(std::max(0, page));
-  const POINT g = grid_origin();
-  const double s = scale();
-  return {g.x + static_cast<LONG>(std::lround((o.x + x) * s)), g.y + static_cast<LONG>(std::lround((o.y + y) * s))};
-}
-
-POINT CReportLayoutCtrl::page_origin() const { return to_window_on(m_editor.page(), 0, 0); }
-
-POINT CReportLayoutCtrl::to_window(std::int32_t x, std::int32_t y) const { return to_window_on(m_editor.page(), x, y); }
-
-void CReportLayoutCtrl::to_grid(POINT p, std::int32_t& x, std::int32_t& y) const {
-  const POINT g = grid_origin();
-  const double s = scale();
-  x = static_cast<std::int32_t>(std::lround((p.x - g.x) / s));
-  y = static_cast<std::int32_t>(std::lround((p.y - g.y) / s));
-}
-
-void CReportLayoutCtrl::to_report(POINT p, std::int32_t& x, std::int32_t& y) const {
-  to_grid(p, x, y);
-  const Report_layout_editor::Point o = m_editor.page_origin(m_editor.page());
-  x -= o.x;
-  y -= o.y;
-}
-
-void CReportLayoutCtrl::update_scroll_bar() {
+void CReportGrid::update_scroll_bars() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int content = static_cast<int>(m_editor.grid_size().y * scale()) + 2 * margin;
-  m_scroll_y = std::clamp(m_scroll_y, 0, std::max(0, content - static_cast<int>(client.bottom)));
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, content, static_cast<UINT>(std::max<LONG>(0, client.bottom)),
-                  m_scroll_y, 0};
-  ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+  const Report_page_grid& grid = m_owner.grid();
+  m_scroll.x = std::clamp<LONG>(m_scroll.x, 0, std::max<LONG>(0, grid.width() - client.right));
+  m_scroll.y = std::clamp<LONG>(m_scroll.y, 0, std::max<LONG>(0, grid.height() - client.bottom));
+  SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, grid.height(),
+               static_cast<UINT>(std::max<LONG>(0, client.bottom)), static_cast<int>(m_scroll.y), 0};
+  ::SetScrollInfo(m_hWnd, SB_VERT, &v, TRUE);
+  SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, grid.width(),
+               static_cast<UINT>(std::max<LONG>(0, client.right)), static_cast<int>(m_scroll.x), 0};
+  ::SetScrollInfo(m_hWnd, SB_HORZ, &h, TRUE);
 }
 
-void CReportLayoutCtrl::scroll_to(int y) {
-  m_scroll_y = y;
-  update_scroll_bar();
-  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+void CReportGrid::scroll_to(POINT to) {
+  m_scroll = to;
+  update_scroll_bars();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CReportLayoutCtrl::scroll_into_view(int page) {
-  if (!m_hWnd || page < 0) return;
+void CReportGrid::scroll_by_bar(int bar, WORD code) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const POINT top = to_window_on(page, 0, 0), bottom = to_window_on(page, 0, m_report.paper_height);
-  if (top.y < 0)
-    scroll_to(m_scroll_y + top.y - margin);
-  else if (bottom.y > client.bottom)
-    scroll_to(m_scroll_y + bottom.y - client.bottom + margin);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(m_hWnd, bar, &info);
+  const LONG page = bar == SB_VERT ? client.bottom : client.right;
+  LONG to = bar == SB_VERT ? m_scroll.y : m_scroll.x;
+  switch (code) {
+    case SB_LINEUP: to -= 20; break;
+    case SB_LINEDOWN: to += 20; break;
+    case SB_PAGEUP: to -= page; break;
+    case SB_PAGEDOWN: to += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: to = info.nTrackPos; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = info.nMax; break;
+    default: break;
+  }
+  scroll_to(bar == SB_VERT ? POINT{m_scroll.x, to} : POINT{to, m_scroll.y});
 }
 
-void CReportLayoutCtrl::changed() {
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  // the panel's fields follow the selection
-  m_server.RunLinkedClients(fit_command::state);
-  m_server.RunLinkedClients(fit_command::value);
-  if (on_change) on_change();
-}
-
-void CReportLayoutCtrl::paint() {
+void CReportGrid::paint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};
@@ -200,68 +174,472 @@ void CReportLayoutCtrl::paint() {
   HGDIOBJ old_brush = ::SelectObject(memory, ::GetStockObject(WHITE_BRUSH));
   HGDIOBJ old_pen = ::SelectObject(memory, ::GetStockObject(BLACK_PEN));
   (void)CReportGraphicInterface::instance();
-  const double s = scale();
+  Report_layout_editor& editor = m_owner.editor();
+  const Report_page_grid& grid = m_owner.grid();
+  const rp::CReport& report = m_owner.report();
   HPEN dotted = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
   HPEN light = ::CreatePen(PS_SOLID, 1, RGB(128, 160, 255));
   HPEN current = ::CreatePen(PS_SOLID, 2, RGB(0, 90, 200));
-  const int pages = m_editor.page_count();
+  HPEN border = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
+  const POINT o = grid_origin();
+  const int pages = editor.page_count();
   for (int p = 0; p < pages; ++p) {
-    const POINT a = to_window_on(p, 0, 0), b = to_window_on(p, m_report.paper_width, m_report.paper_height);
-    if (b.y < 0 || a.y > client.bottom) continue;  // out of view
+    const Report_page_grid::Box c = grid.cell(p);
+    if (c.bottom + o.y < 0 || c.top + o.y > client.bottom || c.right + o.x < 0 || c.left + o.x > client.right)
+      continue;  // out of view
+    // the cell's borders, which a drag sizes
+    ::SelectObject(memory, border);
+    ::MoveToEx(memory, c.right + o.x - 1, c.top + o.y, nullptr);
+    ::LineTo(memory, c.right + o.x - 1, c.bottom + o.y - 1);
+    ::LineTo(memory, c.left + o.x - 1, c.bottom + o.y - 1);
+    const Report_page_grid::Area area = grid.area(p);
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+      return POINT{round_to_long(area.x_of(x)) + o.x, round_to_long(area.y_of(y)) + o.y};
+    };
+    const POINT a = at(0, 0), b = at(report.paper_width, report.paper_height);
     ::SelectObject(memory, ::GetStockObject(BLACK_PEN));
     ::SelectObject(memory, ::GetStockObject(WHITE_BRUSH));
     ::Rectangle(memory, a.x, a.y, b.x, b.y);
-    rp::Gdi_canvas canvas(memory, s, s, a);
-    const rp::Page& page = m_report.pages[static_cast<std::size_t>(p)];
+    rp::Gdi_canvas canvas(memory, area.scale, area.scale, a);
+    const rp::Page& page = report.pages[static_cast<std::size_t>(p)];
     rp::draw_page_cells(page, canvas, p + 1, pages, 0);
     ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-    if (pages > 1 && p == m_editor.page()) {
+    if (pages > 1 && p == editor.page()) {
       // the current page, where a paste goes
       ::SelectObject(memory, current);
       ::Rectangle(memory, a.x - 3, a.y - 3, b.x + 3, b.y + 3);
     }
-    auto box = [&](const rp::Cell& c, int grow) {
-      const POINT q1 = to_window_on(p, c.rect.left, c.rect.top),
-                  q2 = to_window_on(p, c.rect.left + c.rect.width, c.rect.top + c.rect.height);
+    auto box = [&](const rp::Cell& cell, int grow) {
+      const POINT q1 = at(cell.rect.left, cell.rect.top), q2 = at(cell.rect.left + cell.rect.width, cell.rect.top + cell.rect.height);
       ::Rectangle(memory, std::min(q1.x, q2.x) - grow, std::min(q1.y, q2.y) - grow, std::max(q1.x, q2.x) + grow + 1,
                   std::max(q1.y, q2.y) + grow + 1);
       return q2;
     };
     // the cell under the mouse: a light box
-    const int hovered = m_editor.hovered();
-    if (p == m_editor.hovered_page() && hovered >= 0 && hovered < static_cast<int>(page.cells.size()) &&
-        !m_editor.is_selected_on(p, hovered)) {
+    const int hovered = editor.hovered();
+    if (p == editor.hovered_page() && hovered >= 0 && hovered < static_cast<int>(page.cells.size()) &&
+        !editor.is_selected_on(p, hovered)) {
       ::SelectObject(memory, light);
       (void)box(page.cells[static_cast<std::size_t>(hovered)], 2);
     }
     // the selection: a dotted box, and the size square of boxes
     ::SelectObject(memory, dotted);
-    for (const int i : m_editor.selection_on(p)) {
-      const rp::Cell& c = page.cells[static_cast<std::size_t>(i)];
-      const POINT q = box(c, 1);
-      if (c.kind != rp::Report_cell_kind::line) {
-        const int h = std::max(3, static_cast<int>(Report_layout_editor::handle_size * s / 2));
+    for (const int i : editor.selection_on(p)) {
+      const rp::Cell& cell = page.cells[static_cast<std::size_t>(i)];
+      const POINT q = box(cell, 1);
+      if (cell.kind != rp::Report_cell_kind::line) {
+        const int h = std::max(3, static_cast<int>(Report_layout_editor::handle_size * area.scale / 2));
         RECT square{q.x - h, q.y - h, q.x + h, q.y + h};
         ::FillRect(memory, &square, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
       }
     }
   }
-  if (const auto band = m_editor.band()) {
+  if (m_drag == Drag::band) {
     ::SelectObject(memory, dotted);
     ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-    const POINT p = to_window(band->left, band->top), q = to_window(band->left + band->width, band->top + band->height);
-    ::Rectangle(memory, p.x, p.y, q.x, q.y);
+    const RECT b = normalised(m_band_from, m_band_to);
+    ::Rectangle(memory, b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y);
   }
   ::SelectObject(memory, old_pen);
   ::SelectObject(memory, old_brush);
   ::DeleteObject(dotted);
   ::DeleteObject(light);
   ::DeleteObject(current);
+  ::DeleteObject(border);
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old_bitmap);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::EndPaint(m_hWnd, &ps);
+}
+
+void CReportGrid::press(POINT client, bool toggle) {
+  if (m_drag != Drag::none) return;
+  Report_layout_editor& editor = m_owner.editor();
+  Report_page_grid& grid = m_owner.grid();
+  const POINT g = to_grid(client);
+  // a border between columns or rows sizes them
+  m_zone = toggle ? Report_page_grid::Zone{} : grid.resize_zone(g.x, g.y);
+  if (m_zone.any()) {
+    m_drag = Drag::border;
+    m_border_from = g;
+    m_width_from = grid.column_width(m_zone.column);
+    m_height_from = grid.row_height(m_zone.row);
+    ::SetCapture(m_hWnd);
+    return;
+  }
+  const int page = grid.page_at(g.x, g.y);
+  if (page >= 0) {
+    const Report_page_grid::Area area = grid.area(page);
+    const std::int32_t x = area.page_x(g.x), y = area.page_y(g.y);
+    if (editor.hit_on(page, x, y).cell >= 0) {
+      (void)editor.set_page(page);
+      editor.press(x, y, toggle);
+      if (editor.dragging()) {
+        m_drag = Drag::editor;
+        m_pressed_page = page;
+        ::SetCapture(m_hWnd);
+      }
+      m_owner.changed();
+      return;
+    }
+    (void)editor.set_page(page);
+  }
+  // on nothing: a band over the pages, the selection cleared first unless Ctrl adds to it
+  if (!toggle) editor.clear_selection();
+  m_drag = Drag::band;
+  m_band_from = m_band_to = g;
+  ::SetCapture(m_hWnd);
+  m_owner.changed();
+}
+
+void CReportGrid::move(POINT client) {
+  Report_layout_editor& editor = m_owner.editor();
+  Report_page_grid& grid = m_owner.grid();
+  const POINT g = to_grid(client);
+  switch (m_drag) {
+    case Drag::editor: {
+      const Report_page_grid::Area area = grid.area(m_pressed_page);
+      editor.drag(area.page_x(g.x), area.page_y(g.y));
+      m_owner.changed();
+      return;
+    }
+    case Drag::band:
+      m_band_to = g;
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return;
+    case Drag::border:
+      if (m_zone.column >= 0) grid.set_column_width(m_zone.column, m_width_from + (g.x - m_border_from.x));
+      if (m_zone.row >= 0) grid.set_row_height(m_zone.row, m_height_from + (g.y - m_border_from.y));
+      m_owner.grid_changed();
+      return;
+    case Drag::none:
+      break;
+  }
+  const int page = grid.page_at(g.x, g.y);
+  const Report_page_grid::Area area = grid.area(std::max(0, page));
+  if (editor.hover_on(page, area.page_x(g.x), area.page_y(g.y))) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+  }
+}
+
+void CReportGrid::release(POINT client) {
+  Report_layout_editor& editor = m_owner.editor();
+  const Report_page_grid& grid = m_owner.grid();
+  const POINT g = to_grid(client);
+  const Drag drag = std::exchange(m_drag, Drag::none);
+  if (drag == Drag::editor) {
+    const Report_page_grid::Area area = grid.area(m_pressed_page);
+    editor.release(area.page_x(g.x), area.page_y(g.y));
+    m_owner.changed();
+  } else if (drag == Drag::band) {
+    // every page whose cell the band meets selects its cells inside the band
+    m_band_to = g;
+    const RECT b = normalised(m_band_from, m_band_to);
+    for (int p = 0; p < editor.page_count(); ++p) {
+      const Report_page_grid::Box c = grid.cell(p);
+      if (c.right <= b.left || c.left >= b.right || c.bottom <= b.top || c.top >= b.bottom) continue;
+      const Report_page_grid::Area area = grid.area(p);
+      const std::int32_t left = area.page_x(b.left), top = area.page_y(b.top);
+      (void)editor.select_inside(p, {left, top, area.page_x(b.right) - left, area.page_y(b.bottom) - top});
+    }
+    m_owner.changed();
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CReportGrid::cancel_drag() {
+  if (m_drag == Drag::editor) {
+    m_owner.editor().finish();
+    m_owner.changed();
+  } else if (m_drag == Drag::band) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+  m_drag = Drag::none;
+}
+
+LPCTSTR CReportGrid::cursor_at(POINT client) const {
+  const Report_page_grid& grid = m_owner.grid();
+  const POINT g = to_grid(client);
+  const Report_page_grid::Zone zone = m_drag == Drag::border ? m_zone : grid.resize_zone(g.x, g.y);
+  if (zone.column >= 0 && zone.row >= 0) return IDC_SIZENWSE;
+  if (zone.column >= 0) return IDC_SIZEWE;
+  if (zone.row >= 0) return IDC_SIZENS;
+  if (m_drag == Drag::editor) return IDC_SIZEALL;
+  const int page = grid.page_at(g.x, g.y);
+  if (page < 0) return IDC_ARROW;
+  const Report_page_grid::Area area = grid.area(page);
+  return cursor_of(m_owner.editor().pointer_on(page, area.page_x(g.x), area.page_y(g.y)));
+}
+
+LRESULT CReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_SETFOCUS:
+      m_owner.set_active_pane(this);
+      break;
+    case WM_LBUTTONDOWN:
+      ::SetFocus(m_hWnd);
+      m_owner.set_active_pane(this);
+      press(at, (wParam & MK_CONTROL) != 0);
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      // the press before it selected the cell and made its page current
+      const POINT g = to_grid(at);
+      const int page = m_owner.grid().page_at(g.x, g.y);
+      const Report_page_grid::Area area = m_owner.grid().area(std::max(0, page));
+      if (page >= 0 && m_owner.editor().hit_on(page, area.page_x(g.x), area.page_y(g.y)).cell >= 0)
+        (void)m_owner.edit_cell_properties();
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      move(at);
+      return 0;
+    case WM_LBUTTONUP:
+      release(at);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != m_hWnd) cancel_drag();
+      break;
+    case WM_MOUSELEAVE:
+      m_owner.editor().leave();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::ScreenToClient(m_hWnd, &p);
+        ::SetCursor(::LoadCursor(nullptr, cursor_at(p)));
+        return TRUE;
+      }
+      break;
+    case WM_SIZE:
+      update_scroll_bars();
+      break;
+    case WM_VSCROLL:
+      scroll_by_bar(SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      scroll_by_bar(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      scroll_to({m_scroll.x, m_scroll.y - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * CReportLayoutCtrl::wheel_step});
+      return 0;
+    case WM_CONTEXTMENU:
+      m_owner.context_menu(*this, at);
+      return 0;
+    case WM_KEYDOWN:
+      // the layout window takes the keys (and the windows made over it see them first)
+      return m_owner.SendMessage(WM_KEYDOWN, wParam, lParam);
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// --- the layout window ---
+
+CReportLayoutCtrl::CReportLayoutCtrl(rp::CReport& report) : m_editor(report), m_report(report) {
+  m_server.on_change = [this] { changed(); };
+  m_panes[0] = std::make_unique<CReportGrid>(*this);
+  reshape();
+}
+
+CReportLayoutCtrl::~CReportLayoutCtrl() {
+  if (m_hWnd) DestroyWindow();
+}
+
+void CReportLayoutCtrl::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties = handler; }
+
+void CReportLayoutCtrl::reshape() {
+  m_grid.set_shape(m_editor.page_count(), m_editor.columns(), m_report.paper_width, m_report.paper_height);
+  if (!m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // fitted to the whole window, so that a split does not shrink the pages
+  m_grid.fit(client.right - ::GetSystemMetrics(SM_CXVSCROLL),
+             client.bottom - split_box - ::GetSystemMetrics(SM_CYHSCROLL));
+}
+
+bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& error) {
+  rp::CReport report;
+  if (!report.LoadReport(utf8_name, error)) return false;
+  if (report.pages.empty()) {
+    error = "The report has no pages to lay out.";
+    return false;
+  }
+  m_report = std::move(report);
+  m_editor.set_columns(m_report.pages.size() > 1 ? 2 : 1);
+  m_grid.reset_sizes();
+  reshape();
+  grid_changed();
+  return true;
+}
+
+BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!register_layout_classes()) return FALSE;
+  if (!CWnd::CreateEx(0, window_class, "", (style | WS_TABSTOP | WS_CLIPCHILDREN) & ~WS_VSCROLL,
+                      rect, parent, id))
+    return FALSE;
+  reshape();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (!m_panes[0]->Create({0, split_box, client.right, client.bottom}, this, 1)) return FALSE;
+  place_panes();
+  return TRUE;
+}
+
+CReportGrid* CReportLayoutCtrl::active_pane() const noexcept {
+  CReportGrid* pane = m_panes[static_cast<std::size_t>(m_active)].get();
+  return pane ? pane : m_panes[0].get();
+}
+
+void CReportLayoutCtrl::set_active_pane(CReportGrid* pane) noexcept {
+  for (int i = 0; i < 2; ++i)
+    if (m_panes[static_cast<std::size_t>(i)].get() == pane) m_active = i;
+}
+
+POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
+  if (!m_hWnd || !pane.m_hWnd) return {0, split_box};
+  POINT p{0, 0};
+  ::MapWindowPoints(pane.m_hWnd, m_hWnd, &p, 1);
+  return p;
+}
+
+void CReportLayoutCtrl::split_at(int y) {
+  if (!m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const bool two = y >= least_pane && y + split_box + least_pane <= client.bottom;
+  if (two && !m_panes[1]) {
+    auto lower = std::make_unique<CReportGrid>(*this);
+    if (!lower->Create({0, y + split_box, client.right, client.bottom}, this, 2)) return;
+    lower->scroll_to(m_panes[0]->scroll());
+    m_panes[1] = std::move(lower);
+  } else if (!two && m_panes[1]) {
+    const bool focused = ::GetFocus() == m_panes[1]->m_hWnd;
+    m_panes[1]->cancel_drag();
+    m_panes[1].reset();
+    m_active = 0;
+    if (focused) ::SetFocus(m_panes[0]->m_hWnd);
+  }
+  m_split = two ? y : 0;
+  place_panes();
+}
+
+void CReportLayoutCtrl::place_panes() {
+  if (!m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (m_split > 0 && m_panes[1]) {
+    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, client.right, m_split, TRUE);
+    ::MoveWindow(m_panes[1]->m_hWnd, 0, m_split + split_box, client.right,
+                 std::max<LONG>(0, client.bottom - m_split - split_box), TRUE);
+  } else if (m_panes[0]->m_hWnd) {
+    ::MoveWindow(m_panes[0]->m_hWnd, 0, split_box, client.right, std::max<LONG>(0, client.bottom - split_box), TRUE);
+  }
+  for (auto& pane : m_panes)
+    if (pane && pane->m_hWnd) pane->update_scroll_bars();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CReportLayoutCtrl::grid_changed() {
+  for (auto& pane : m_panes)
+    if (pane && pane->m_hWnd) {
+      pane->update_scroll_bars();
+      ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+    }
+}
+
+void CReportLayoutCtrl::paint_bars() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // the split box (one pane) or the split bar between the two
+  const int top = m_split > 0 ? m_split : 0;
+  RECT bar{0, top, client.right, top + split_box};
+  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::DrawEdge(dc, &bar, m_split > 0 ? EDGE_RAISED : BDR_RAISEDINNER, BF_RECT);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+double CReportLayoutCtrl::scale() const { return m_grid.area(m_editor.page()).scale; }
+
+POINT CReportLayoutCtrl::to_window_on(int page, std::int32_t x, std::int32_t y) const {
+  const CReportGrid* pane = active_pane();
+  const Report_page_grid::Area area = m_grid.area(std::max(0, page));
+  const POINT o = pane->m_hWnd ? pane->grid_origin() : POINT{0, 0};
+  const POINT offset = pane_offset(*pane);
+  return {round_to_long(area.x_of(x)) + o.x + offset.x, round_to_long(area.y_of(y)) + o.y + offset.y};
+}
+
+POINT CReportLayoutCtrl::page_origin() const { return to_window_on(m_editor.page(), 0, 0); }
+
+POINT CReportLayoutCtrl::to_window(std::int32_t x, std::int32_t y) const { return to_window_on(m_editor.page(), x, y); }
+
+void CReportLayoutCtrl::to_report(POINT p, std::int32_t& x, std::int32_t& y) const {
+  const CReportGrid* pane = active_pane();
+  const POINT offset = pane_offset(*pane);
+  const POINT g = pane->to_grid({p.x - offset.x, p.y - offset.y});
+  const Report_page_grid::Area area = m_grid.area(m_editor.page());
+  x = area.page_x(g.x);
+  y = area.page_y(g.y);
+}
+
+void CReportLayoutCtrl::to_grid(POINT p, std::int32_t& x, std::int32_t& y) const {
+  const CReportGrid* pane = active_pane();
+  const POINT offset = pane_offset(*pane);
+  const POINT g = pane->to_grid({p.x - offset.x, p.y - offset.y});
+  const int under = m_grid.page_at(g.x, g.y);
+  const int page = under >= 0 ? under : m_editor.page();
+  const Report_page_grid::Area area = m_grid.area(page);
+  const Report_layout_editor::Point o = m_editor.page_origin(page);
+  x = o.x + area.page_x(g.x);
+  y = o.y + area.page_y(g.y);
+}
+
+int CReportLayoutCtrl::scroll_position() const noexcept { return static_cast<int>(active_pane()->scroll().y); }
+
+void CReportLayoutCtrl::scroll_to(int y) {
+  CReportGrid* pane = active_pane();
+  pane->scroll_to({pane->scroll().x, y});
+}
+
+void CReportLayoutCtrl::scroll_into_view(int page) {
+  CReportGrid* pane = active_pane();
+  if (!pane->m_hWnd || page < 0) return;
+  RECT client{};
+  ::GetClientRect(pane->m_hWnd, &client);
+  const Report_page_grid::Box c = m_grid.cell(page);
+  const POINT o = pane->grid_origin();
+  if (c.top + o.y < 0)
+    pane->scroll_to({pane->scroll().x, pane->scroll().y + c.top + o.y});
+  else if (c.bottom + o.y > client.bottom)
+    pane->scroll_to({pane->scroll().x, pane->scroll().y + c.bottom + o.y - client.bottom});
+}
+
+void CReportLayoutCtrl::changed() {
+  if (m_grid.pages() != m_editor.page_count() || m_grid.columns() != m_editor.columns()) {
+    reshape();
+    grid_changed();
+  }
+  for (auto& pane : m_panes)
+    if (pane && pane->m_hWnd) ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+  // the panel's fields follow the selection
+  m_server.RunLinkedClients(fit_command::state);
+  m_server.RunLinkedClients(fit_command::value);
+  if (on_change) on_change();
 }
 
 bool CReportLayoutCtrl::copy_to_clipboard() { return put_on_clipboard(m_hWnd, m_editor.copy_selection()); }
@@ -293,23 +671,31 @@ bool CReportLayoutCtrl::edit_cell_properties() {
   return true;
 }
 
-void CReportLayoutCtrl::context_menu(POINT screen) {
+
+void CReportLayoutCtrl::OnContextMenuPropertiesClick() {
+  if (g_properties && g_properties(m_hWnd)) return;
+  (void)edit_cell_properties();
+}
+
+void CReportLayoutCtrl::context_menu(CReportGrid& pane, POINT screen) {
+  set_active_pane(&pane);
   POINT at = screen;
-  if (screen.x == -1 && screen.y == -1) {  // the menu key: at the window's corner
+  if (screen.x == -1 && screen.y == -1) {  // the menu key: at the pane's corner
     at = {4, 4};
-    ::ClientToScreen(m_hWnd, &at);
+    ::ClientToScreen(pane.m_hWnd, &at);
   } else {
     // a cell under the mouse not selected yet becomes the selection
     POINT client = screen;
-    ::ScreenToClient(m_hWnd, &client);
-    std::int32_t x = 0, y = 0;
-    to_grid(client, x, y);
-    const int page = m_editor.page_at(x, y);
-    const Report_layout_editor::Point o = m_editor.page_origin(std::max(0, page));
-    const int hit = m_editor.hit_on(page, x - o.x, y - o.y).cell;
+    ::ScreenToClient(pane.m_hWnd, &client);
+    const POINT g = pane.to_grid(client);
+    const int page = m_grid.page_at(g.x, g.y);
+    const Report_page_grid::Area area = m_grid.area(std::max(0, page));
+    const std::int32_t x = area.page_x(g.x), y = area.page_y(g.y);
+    const int hit = page >= 0 ? m_editor.hit_on(page, x, y).cell : -1;
     if (hit >= 0 && !m_editor.is_selected_on(page, hit)) {
-      m_editor.press_in_grid(x, y, false);
-      m_editor.release_in_grid(x, y);
+      (void)m_editor.set_page(page);
+      m_editor.press(x, y, false);
+      m_editor.release(x, y);
       changed();
     }
   }
@@ -319,7 +705,7 @@ void CReportLayoutCtrl::context_menu(POINT screen) {
   const UINT chosen = static_cast<UINT>(
       ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
-  if (chosen == properties_command) (void)edit_cell_properties();
+  if (chosen == properties_command) OnContextMenuPropertiesClick();
 }
 
 void CReportLayoutCtrl::key(WPARAM k) {
@@ -393,96 +779,45 @@ void CReportLayoutCtrl::key(WPARAM k) {
   if (done) changed();
 }
 
+
 LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  std::int32_t x = 0, y = 0;
   switch (message) {
     case WM_PAINT:
-      paint();
+      paint_bars();
       return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
+    case WM_SETFOCUS:
+      if (CReportGrid* pane = active_pane(); pane && pane->m_hWnd) ::SetFocus(pane->m_hWnd);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
-    case WM_LBUTTONDOWN:
-      ::SetFocus(m_hWnd);
-      ::SetCapture(m_hWnd);
-      to_grid(at, x, y);
-      m_editor.press_in_grid(x, y, (wParam & MK_CONTROL) != 0);
-      changed();
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      // the press before it selected the cell and made its page current
-      to_report(at, x, y);
-      if (m_editor.hit(x, y).cell >= 0) (void)edit_cell_properties();
-      return 0;
-    case WM_SIZE:
-      update_scroll_bar();
-      break;
-    case WM_VSCROLL: {
-      RECT client{};
-      ::GetClientRect(m_hWnd, &client);
-      SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-      ::GetScrollInfo(m_hWnd, SB_VERT, &info);
-      int to = m_scroll_y;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: to -= 20; break;
-        case SB_LINEDOWN: to += 20; break;
-        case SB_PAGEUP: to -= client.bottom; break;
-        case SB_PAGEDOWN: to += client.bottom; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: to = info.nTrackPos; break;
-        case SB_TOP: to = 0; break;
-        case SB_BOTTOM: to = info.nMax; break;
-        default: break;
-      }
-      scroll_to(to);
-      return 0;
+    case WM_SIZE: {
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      reshape();
+      // a split that no longer leaves room for two panes makes one
+      split_at(m_split);
+      place_panes();
+      return result;
     }
-    case WM_MOUSEWHEEL:
-      scroll_to(m_scroll_y - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * wheel_step);
+    case WM_LBUTTONDOWN:
+      // the split box or the split bar (the only parts the panes leave uncovered)
+      m_splitting = true;
+      ::SetCapture(m_hWnd);
       return 0;
-    case WM_CONTEXTMENU:
-      context_menu(at);
-      return 0;
-    case WM_MOUSEMOVE:
-      to_grid(at, x, y);
-      if (m_editor.dragging()) {
-        m_editor.drag_in_grid(x, y);
-        changed();
-      } else if (m_editor.hover_in_grid(x, y)) {
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&track);
-      }
-      return 0;
-    case WM_MOUSELEAVE:
-      m_editor.leave();
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      return 0;
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
-        POINT p{};
-        ::GetCursorPos(&p);
-        ::ScreenToClient(m_hWnd, &p);
-        to_grid(p, x, y);
-        ::SetCursor(::LoadCursor(nullptr, cursor_of(m_editor.dragging() ? Report_layout_editor::Pointer::move
-                                                                         : m_editor.pointer_in_grid(x, y))));
-        return TRUE;
-      }
-      break;
     case WM_LBUTTONUP:
-      if (m_editor.dragging()) {
-        to_grid(at, x, y);
-        m_editor.release_in_grid(x, y);
-        changed();
+      if (m_splitting) {
+        m_splitting = false;
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        split_at(at.y);
       }
-      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
       return 0;
     case WM_CAPTURECHANGED:
-      if (m_editor.dragging()) {
-        m_editor.finish();
-        changed();
+      m_splitting = false;
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+        return TRUE;
       }
       break;
     case WM_KEYDOWN:

@@ -1,23 +1,76 @@
 #pragma once
-// The report layout editor's window: the report's pages in a grid, a row of
-// them fitted to the window's width and the rows scrolled, their cells
-// placed, moved and sized with the mouse as if they lay on one surface (a
-// drag on a cell moves the selection of every page, on the square at a
-// selected cell's corner sizes it, elsewhere drags a band over the pages it
-// covers; Ctrl adds or takes away), the arrows nudge, Tab steps (on to the
-// page below, Shift+Tab to the page above), Delete removes, Ctrl+A (or Ctrl
-// and the keypad's 1) selects all, Ctrl+Z and Ctrl+Y undo and redo, Page Up
-// and Page Down change the current page (framed; pastes go there). Ctrl+C or Ctrl+Insert copies the selected cells to the clipboard,
-// Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert pastes.
-// The pointer shows what a press would do; the cell under it is outlined.
-// A double click on a cell, Enter, or "Properties" of the context menu edits
-// the selected cell's properties in a dialog, as one undo step.
+// The report layout editor's window: a split grid of the report's pages. The
+// grid (Report_page_grid) has a cell per page, a row of them fitted to the
+// window's width, each cell a draw area of its page; a border between two
+// columns or rows dragged with the mouse sizes that column or row, and its
+// pages are drawn larger or smaller to fit. The window shows the grid in one
+// pane or, once the split box at its top is dragged down, in two panes one
+// over the other, each scrolled on its own (CReportGrid); a split bar dragged
+// to an edge makes one pane again. The cells of every page are placed,
+// moved and sized with the mouse as if they lay on one surface (a drag on a
+// cell moves the selection of every page, on the square at a selected
+// cell's corner sizes it, elsewhere drags a band that selects the cells
+// inside it on every page it covers; Ctrl adds or takes away), the arrows
+// nudge, Tab steps (on to the page below, Shift+Tab to the page above),
+// Delete removes, Ctrl+A (or Ctrl and the keypad's 1) selects all, Ctrl+Z
+// and Ctrl+Y undo and redo, Page Up and Page Down change the current page
+// (framed; pastes go there). Ctrl+C or Ctrl+Insert copies the selected cells
+// to the clipboard, Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert
+// pastes. The pointer shows what a press would do; the cell under it is
+// outlined. A double click on a cell or Enter edits the selected cell's
+// properties in a dialog, as one undo step; "Properties" of the context menu
+// shows the main frame's property sheet when the program gives one, else
+// that dialog.
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/afx/afxwin.h"
 #include "reports/layout_editor.h"
 #include "reports/layout_selection_server.h"
+#include "reports/report_page_grid.h"
+
+class CReportLayoutCtrl;
+
+// One pane of the layout window: the grid of pages in view, scrolled on its
+// own, its mouse on the cells' draw areas; its keys go to the layout window.
+class CReportGrid : public CWnd {
+public:
+  static constexpr const char* window_class = "KavraReportGrid";
+  explicit CReportGrid(CReportLayoutCtrl& owner) noexcept : m_owner(owner) {}
+  ~CReportGrid() override;
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id);
+  // The grid's top-left corner in the pane's client area.
+  [[nodiscard]] POINT grid_origin() const;
+  [[nodiscard]] POINT scroll() const noexcept { return m_scroll; }
+  void scroll_to(POINT to);
+  void update_scroll_bars();
+  // A pane point in the grid's pixels.
+  [[nodiscard]] POINT to_grid(POINT client) const;
+  // Ends a drag, as when the mouse is taken away.
+  void cancel_drag();
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  enum class Drag { none, editor, band, border };
+  void paint();
+  void press(POINT client, bool toggle);
+  void move(POINT client);
+  void release(POINT client);
+  void scroll_by_bar(int bar, WORD code);
+  [[nodiscard]] LPCTSTR cursor_at(POINT client) const;
+  CReportLayoutCtrl& m_owner;
+  POINT m_scroll{0, 0};
+  Drag m_drag = Drag::none;
+  int m_pressed_page = -1;
+  POINT m_band_from{}, m_band_to{};  // grid pixels
+  Report_page_grid::Zone m_zone;
+  POINT m_border_from{};             // grid pixels
+  int m_width_from = 0, m_height_from = 0;
+};
 
 class CReportLayoutCtrl : public CWnd {
 public:
@@ -31,23 +84,45 @@ public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   [[nodiscard]] Report_layout_editor& editor() noexcept { return m_editor; }
+  [[nodiscard]] const rp::CReport& report() const noexcept { return m_report; }
   // Reads a report file into the report the control edits, its pages two to
   // a row once there are two; false, with the reason and the report as it
   // was, when the file cannot be read or has no pages.
   bool open_report(const std::string& utf8_name, std::string& error);
   // The selection's data server, which the property panel's fields link to.
   [[nodiscard]] Layout_selection_server& selection_server() noexcept { return m_server; }
-  // The current page's corner in the window and the pixels per HIMETRIC unit.
+  // The grid of pages, and the panes that show it (the second made by a split).
+  [[nodiscard]] Report_page_grid& grid() noexcept { return m_grid; }
+  [[nodiscard]] const Report_page_grid& grid() const noexcept { return m_grid; }
+  [[nodiscard]] int pane_count() const noexcept { return m_panes[1] ? 2 : 1; }
+  [[nodiscard]] CReportGrid* pane(int index) const noexcept {
+    return index >= 0 && index < 2 ? m_panes[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+  // The pane last pressed or focused; the points below are its.
+  [[nodiscard]] CReportGrid* active_pane() const noexcept;
+  void set_active_pane(CReportGrid* pane) noexcept;
+  // Splits the window at a height of its client area (two panes; the upper
+  // one that high), or makes one pane again (0, or too near an edge).
+  void split_at(int y);
+  [[nodiscard]] int split_position() const noexcept { return m_split; }
+  static constexpr int split_box = 6;   // the split box's and the split bar's height
+  static constexpr int least_pane = 24;  // a split leaving less makes one pane
+  // After the grid's sizes changed: the panes' scroll bars and pictures follow.
+  void grid_changed();
+
+  // The current page's corner in the window and the pixels per HIMETRIC unit
+  // of its draw area.
   [[nodiscard]] POINT page_origin() const;
   [[nodiscard]] double scale() const;
   // A point of the current page in the window's pixels, and back.
   [[nodiscard]] POINT to_window(std::int32_t x, std::int32_t y) const;
   void to_report(POINT p, std::int32_t& x, std::int32_t& y) const;
-  // A point of a page, and a grid point, in the window's pixels; and back.
+  // A point of a page, and a grid point, in the window's pixels (the active
+  // pane's); and back (a point on no page: the current page's points).
   [[nodiscard]] POINT to_window_on(int page, std::int32_t x, std::int32_t y) const;
   void to_grid(POINT p, std::int32_t& x, std::int32_t& y) const;
-  // The rows' scroll in pixels; scrolled so that a page is in view.
-  [[nodiscard]] int scroll_position() const noexcept { return m_scroll_y; }
+  // The active pane's rows scrolled in pixels; scrolled so that a page is in view.
+  [[nodiscard]] int scroll_position() const noexcept;
   void scroll_to(int y);
   void scroll_into_view(int page);
   // The clipboard format of copied cells: the UTF-8 text of a one-page report.
@@ -60,23 +135,34 @@ public:
   // one is selected, the dialog was cancelled or nothing changed.
   bool edit_cell_properties();
   enum : UINT { properties_command = 16 };
+  // "Properties" of the context menu: the program's handler (the main frame
+  // shows its property sheet; true when it did), else the cell's dialog.
+  using Properties_handler = bool (*)(HWND window);
+  static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  void OnContextMenuPropertiesClick();
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
   // After a change made through editor(): repaints, the panel's fields
   // follow the selection and on_change is told.
   void changed();
+  // The pane's context menu at a screen point (-1, -1: the menu key).
+  void context_menu(CReportGrid& pane, POINT screen);
+  void key(WPARAM key);
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  void paint();
-  void update_scroll_bar();
-  [[nodiscard]] POINT grid_origin() const;
-  void key(WPARAM key);
-  void context_menu(POINT screen);
+  void place_panes();
+  void paint_bars();
+  [[nodiscard]] POINT pane_offset(const CReportGrid& pane) const;
+  void reshape();
   Report_layout_editor m_editor;
   rp::CReport& m_report;
   Layout_selection_server m_server{m_editor};
-  int m_scroll_y = 0;
+  Report_page_grid m_grid;
+  std::array<std::unique_ptr<CReportGrid>, 2> m_panes;
+  int m_active = 0;
+  int m_split = 0;            // the upper pane's height; 0: one pane
+  bool m_splitting = false;   // the split box or bar is dragged
 };

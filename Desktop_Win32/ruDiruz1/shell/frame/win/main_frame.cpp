@@ -29,6 +29,7 @@
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "reports/win/report_layout_ctrl.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/win/update_queue_window.h"
 
@@ -273,6 +274,17 @@ void show_combo_properties(HWND) {
   if (id > 0) frame->PanelShow(static_cast<int>(id));
 }
 
+// The report layout's "Properties": the property sheet shown and focused
+// when the frame has one in panel mode; false leaves the cell's dialog to it.
+bool show_report_properties(HWND) {
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!frame || (GetUIMode() & ui_mode::panels) == 0) return false;
+  const long id = desktop_manager.GetBarSettings().sheet_bar_id;
+  if (id <= 0 || !frame->FindPropertySheetBar(static_cast<int>(id))) return false;
+  frame->PanelShow(static_cast<int>(id));
+  return true;
+}
+
 }  // namespace
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -282,6 +294,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CGrid4EntityCombo::SetPropertiesHandler(&show_combo_properties);
   CEntityDrawingCtrl::SetPropertiesHandler(&show_combo_properties);
   CSpreadsheetGrid::SetPropertiesHandler(&show_combo_properties);
+  CReportLayoutCtrl::SetPropertiesHandler(&show_report_properties);
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);
