@@ -733,25 +733,6 @@ Grid_print_result CVQXYEntityFactory::PrintTo(Print_page_target& target, const s
   return result;
 }
 
-namespace {
-
-// An information DC of the application's printer; null without one.
-HDC application_printer_ic() {
-  Printer_commander* commander = printer_commander();
-  PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  if (!commander || !commander->get_printer_device_defaults(&pd) || !pd.hDevNames) return nullptr;
-  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
-  if (!names) return nullptr;
-  const char* base = reinterpret_cast<const char*>(names);
-  const auto* mode = pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)) : nullptr;
-  HDC ic = ::CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
-  if (mode) ::GlobalUnlock(pd.hDevMode);
-  ::GlobalUnlock(pd.hDevNames);
-  return ic;
-}
-
-}  // namespace
 
 bool CVQXYEntityFactory::Print(long argument) {
   kernel::qItem* layout = layout_item();

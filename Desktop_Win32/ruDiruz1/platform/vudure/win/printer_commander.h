@@ -47,3 +47,7 @@ inline constexpr std::int32_t printer_commander_tool = 201;
 // Puts a commander before the registered one (null: the registered one
 // again); the caller keeps it. Answers the one set before.
 Printer_commander* set_printer_commander(Printer_commander* commander) noexcept;
+// An information DC of the commander's current printer (the default printer
+// when none was chosen); null without a commander or a printer. The caller
+// deletes it.
+[[nodiscard]] HDC application_printer_ic();

@@ -44,23 +44,6 @@ Print_outcome print_pages(Spreadsheet_control* table, Page_layout_page* layout, 
   return {r.ok, r.error};
 }
 
-// An information DC of the printer commander's printer (the default printer
-// when none was chosen); null when there is no printer.
-HDC application_printer_ic() {
-  Printer_commander* commander = printer_commander();
-  PRINTDLGA pd{};
-  pd.lStructSize = sizeof pd;
-  if (!commander || !commander->get_printer_device_defaults(&pd) || !pd.hDevNames) return nullptr;
-  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
-  if (!names) return nullptr;
-  const char* base = reinterpret_cast<const char*>(names);
-  const auto* mode = pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)) : nullptr;
-  HDC ic = ::CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
-  if (mode) ::GlobalUnlock(pd.hDevMode);
-  ::GlobalUnlock(pd.hDevNames);
-  return ic;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZeriVidView, CVQView)
