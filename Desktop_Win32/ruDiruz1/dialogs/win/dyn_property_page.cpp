@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_format.h"
@@ -192,6 +194,11 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
   m_builder.SetOwnerServer(&m_server);
   m_builder.SetDocument(m_pDocument);
   m_builder.CreateControls(definition);
+  m_nWidth = definition.width > 0 ? definition.width : 200;
+  m_nHeight = definition.height > 0 ? definition.height : 100;
+  m_nSecondWidth = definition.min_width;
+  m_nSecondHeight = definition.min_height;
+  SetArrangeMode(definition.arrange_mode ? 33 : 2);
   UpdatePageIcon(definition);
   m_strSetActive.clear();
   m_strKillActive.clear();
@@ -257,6 +264,10 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   if (!definition) {
     // controls a definition made go; those the page was given stay
     if (m_pActualizedType) ResetPage();
+    m_nWidth = 200;
+    m_nHeight = 100;
+    m_nSecondWidth = m_nSecondHeight = 0;
+    SetArrangeMode(0);
     m_itemServer = nullptr;
     m_server.link(nullptr, 0, 0);
     ShowList(true);
@@ -309,12 +320,46 @@ void CDynPropertyPage::ShowGenerated(kernel::qItem& item) {
   const kernel::qType* type = &item.GetType();
   if (!m_bGenerated || type != m_pActualizedType) {
     ResetPage();
+    m_nWidth = 200;
+    m_nHeight = 100;
+    m_nSecondWidth = m_nSecondHeight = 0;
     GenerateControlsFromType(*type);
     m_pActualizedType = type;
     m_builder.NotifyControlsCreated();
   }
   RefreshBoundControls();
   m_pShown = &item;
+}
+
+bool CDynPropertyPage::WantSpecialSize(int* cx, int* cy) const {
+  const int w = scale_from_96dpi(std::max(m_nWidth, m_nSecondWidth), false);
+  const int h = scale_from_96dpi(std::max(m_nHeight, m_nSecondHeight), true);
+  if (cx) *cx = w <= 300 ? 304 : w + 4;
+  if (cy) *cy = h <= 200 ? 204 : h + 4;
+  return true;
+}
+
+CSize* CDynPropertyPage::CalcOptimalSize(CSize* size) const {
+  if (!size) return size;
+  if (GetArrangeMode() & 2) {
+    size->cx = m_nWidth;
+    size->cy = m_nHeight;
+    return size;
+  }
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  size->cx = client.right - client.left;
+  size->cy = client.bottom - client.top;
+  return size;
+}
+
+bool CDynPropertyPage::GetMinimalDialogSize(CSize* size) const {
+  if (!(GetArrangeMode() & 2)) return false;
+  if (size) {
+    size->cx = m_nWidth;
+    size->cy = m_nHeight;
+  }
+  return true;
 }
 
 void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {

@@ -121,6 +121,17 @@ public:
   int ActivateFocusItem(CWnd* window);
   [[nodiscard]] int MaximizeWhenOnlyActive() const override;
 
+  // The size the page wants of its host: the larger of the definition's two
+  // sizes, at the screen's resolution, plus a border of 4, and at least 304
+  // by 204. Always answers true.
+  bool WantSpecialSize(int* cx, int* cy) const;
+  // A page laid out by its definition (arrange mode bit 1) answers the
+  // definition's size as stored; another the size it has now.
+  CSize* CalcOptimalSize(CSize* size) const;
+  // The same size for a page laid out by its definition (true); false
+  // (no least size) for another.
+  bool GetMinimalDialogSize(CSize* size) const;
+
   // The kind of host the page lives in (page_creator); explorer by default.
   void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
   [[nodiscard]] int GetCreatorFlags() const noexcept { return m_nCreatorFlags; }
@@ -237,6 +248,8 @@ private:
   std::string m_strInit, m_strItemDetaching, m_strLastError, m_strHelpTopicExpr;
   int m_nBuilds = 0;
   std::int64_t m_nIdentifier = 0;
+  // the definition's sizes (200 by 100 when it has none), its second pair
+  int m_nWidth = 200, m_nHeight = 100, m_nSecondWidth = 0, m_nSecondHeight = 0;
   bool m_bPermanent = false;
   bool m_bGenerated = false;
 

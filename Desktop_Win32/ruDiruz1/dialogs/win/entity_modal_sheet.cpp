@@ -15,7 +15,6 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
-#include "platform/vqprp/dpi_scale.h"
 #include "platform/vqprp/win/user_dialog.h"
 
 namespace {
@@ -108,16 +107,24 @@ INT_PTR CEntityModalSheet::DoModal() {
 }
 
 void CEntityModalSheet::FitToPages() {
-  // the largest definition, as a page wants it: at least 304 by 204
-  int w = 0, h = 0;
-  const kernel::CUIStorage& storage = m_pItem->store().ui_storage();
-  for (const auto& page : m_pages)
-    if (const kernel::CDialogDef* d = page->GetDefinitionId() > 0 ? storage.GetDialogDef(page->GetDefinitionId()) : nullptr) {
-      w = std::max<int>(w, d->width);
-      h = std::max<int>(h, d->height);
+  // as large as the largest page wants, and no smaller than a page's least size
+  int cx = 0, cy = 0;
+  for (const auto& page : m_pages) {
+    int w = 0, h = 0;
+    if (!page->WantSpecialSize(&w, &h)) {
+      CSize optimal;
+      page->CalcOptimalSize(&optimal);
+      w = optimal.cx;
+      h = optimal.cy;
     }
-  const int sw = scale_from_96dpi(w, false), sh = scale_from_96dpi(h, true);
-  const int cx = sw <= 300 ? 304 : sw + 4, cy = sh <= 200 ? 204 : sh + 4;
+    CSize least;
+    if (page->GetMinimalDialogSize(&least)) {
+      w = std::max<int>(w, least.cx);
+      h = std::max<int>(h, least.cy);
+    }
+    cx = std::max(cx, w);
+    cy = std::max(cy, h);
+  }
   HWND ok = ::GetDlgItem(m_hWnd, IDOK), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
   if (!ok || !cancel || !m_tab.m_hWnd) return;
   RECT tab{}, area{};

@@ -1077,6 +1077,90 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
   set_user_dialog_frame_services({});
 }
 
+// The activity's page sized by its stored definition: the page asks for
+// the larger of the definition's two sizes (at least 304 by 204), a page
+// laid out by its definition gives that size as its best and least one,
+// and the modal sheet's tab shows a page area of what the largest page asks.
+TEST_F(User_dialogs, TheItemsSheetTakesTheSizeItsLargestPageAsksFor) {
+  const kernel::CDialogDef* stored = store->ui_storage().GetDialogDef("ActivityPage");
+  ASSERT_NE(stored, nullptr);
+  const kernel::CDialogDef original = *stored;
+  struct Case {
+    const char* what;
+    std::int16_t width, height, second_width, second_height;
+    std::uint8_t arrange;
+    int want_cx, want_cy;  // 96-dpi pixels, border included
+    bool whole_area;       // the activity's page is the largest of the sheet
+  };
+  const auto at_screen = [](int want, bool vertical) {
+    const int floor = vertical ? 204 : 304;
+    return want == floor ? floor : scale_from_96dpi(want - 4, vertical) + 4;
+  };
+  const Case cases[] = {
+      {"no size: 200 by 100", 0, 0, 0, 0, 0, 304, 204, false},
+      {"its size", 460, 320, 0, 0, 0, 464, 324, true},
+      {"the second size is larger", 150, 80, 480, 340, 0, 484, 344, true},
+      {"each pair has the larger side", 520, 90, 200, 350, 0, 524, 354, true},
+      {"laid out by its own arranging", 150, 80, 490, 345, 1, 494, 349, true},
+  };
+  for (const Case& c : cases) {
+    kernel::CDialogDef sized = original;
+    sized.width = c.width;
+    sized.height = c.height;
+    sized.min_width = c.second_width;
+    sized.min_height = c.second_height;
+    sized.arrange_mode = c.arrange;
+    ASSERT_TRUE(store->ui_storage().put(sized)) << c.what;
+    int want_cx = 0, want_cy = 0;
+    bool answered = false, least_answered = false;
+    CSize optimal, least, page_client;
+    RECT area{};
+    Dialog_script script;
+    script.act = [&](HWND) {
+      CEntityModalSheet* sheet = current_modal_entity_sheet();
+      CDynPropertyPage* page = sheet ? sheet->GetPage(0) : nullptr;
+      if (!page) return;
+      answered = page->WantSpecialSize(&want_cx, &want_cy);
+      page->CalcOptimalSize(&optimal);
+      least_answered = page->GetMinimalDialogSize(&least);
+      RECT client{};
+      ::GetClientRect(page->m_hWnd, &client);
+      page_client = CSize(client.right, client.bottom);
+      HWND tabs = sheet->GetTabCtrl().m_hWnd;
+      ::GetClientRect(tabs, &area);
+      ::SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+      ::PostMessageA(::GetDlgItem(sheet->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 0, 0, -1, 0, 0)", script), IDCANCEL) << c.what;
+    ASSERT_NE(script.seen, nullptr) << c.what;
+    EXPECT_TRUE(answered) << c.what;
+    EXPECT_EQ(want_cx, at_screen(c.want_cx, false)) << c.what;
+    EXPECT_EQ(want_cy, at_screen(c.want_cy, true)) << c.what;
+    if (c.arrange == 0) {
+      // the definition's size as stored, 200 by 100 when it has none
+      const CSize stored_size(c.width > 0 ? c.width : 200, c.height > 0 ? c.height : 100);
+      EXPECT_EQ(optimal.cx, stored_size.cx) << c.what;
+      EXPECT_EQ(optimal.cy, stored_size.cy) << c.what;
+      EXPECT_TRUE(least_answered) << c.what;
+      EXPECT_EQ(least.cx, stored_size.cx) << c.what;
+      EXPECT_EQ(least.cy, stored_size.cy) << c.what;
+    } else {
+      EXPECT_EQ(optimal.cx, page_client.cx) << c.what << ": the size the page has";
+      EXPECT_EQ(optimal.cy, page_client.cy) << c.what;
+      EXPECT_FALSE(least_answered) << c.what;
+    }
+    const int area_cx = area.right - area.left, area_cy = area.bottom - area.top;
+    if (c.whole_area) {
+      EXPECT_EQ(area_cx, want_cx) << c.what << ": the sheet's page area";
+      EXPECT_EQ(area_cy, want_cy) << c.what;
+    } else {
+      EXPECT_GE(area_cx, want_cx) << c.what;
+      EXPECT_GE(area_cy, want_cy) << c.what;
+    }
+  }
+  ASSERT_TRUE(store->ui_storage().put(original));
+}
+
 // A deferred refresh is asked of the program with its mode, which Basic gets back.
 TEST_F(User_dialogs, SetCurrentDocumentModeAsksTheProgramForTheRefresh) {
   EXPECT_EQ(vm().Evaluate("system.SetCurrentDocumentMode(1)").to_int(), 1);
