@@ -179,6 +179,23 @@ TEST(Data_grid_sheet_columns, AStatementIsTheDestinationOrTheSimpleSourcesAssign
   EXPECT_EQ(sheet_grid::writable_statement({"", "self.", "", 0}), "");
 }
 
+// The sheet shows the visible records with a source, in order: its column
+// index finds that record, skipping hidden and sourceless ones.
+TEST(Data_grid_sheet_columns, ASheetColumnFindsTheRecordItShows) {
+  std::vector<sheet_grid::Data_grid_column> records(5);
+  const char* sources[] = {"self.Name", "self.Hidden", "", "self.Duration", "self.Start"};
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].source = sources[i];
+  records[1].visible = false;
+  struct Case {
+    int index;
+    int record;  // -1: none
+  } cases[] = {{0, 0}, {1, 3}, {2, 4}, {3, -1}, {-1, -1}};
+  for (const Case& c : cases) {
+    sheet_grid::Data_grid_column* found = sheet_grid::shown_column(records, c.index);
+    EXPECT_EQ(found, c.record < 0 ? nullptr : &records[static_cast<std::size_t>(c.record)]) << c.index;
+  }
+}
+
 // A column's kind, cell kind, format and list: check, list and date columns
 // of a stored definition, its presentation code read back, a list cell's
 // items from its expression on the row's item.

@@ -133,4 +133,11 @@ Data_grid_column make_data_grid_column(const kernel::qType* row_type, const kern
   return c;
 }
 
+Data_grid_column* shown_column(std::vector<Data_grid_column>& columns, int index) noexcept {
+  if (index < 0) return nullptr;
+  for (Data_grid_column& c : columns)
+    if (c.visible && !c.source.empty() && index-- == 0) return &c;
+  return nullptr;
+}
+
 }  // namespace sheet_grid

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "spreadsheet/grid/data_grid_sheet.h"
 
@@ -58,6 +59,10 @@ struct Data_grid_column {
   // the value kind, the format and the list of the presentation.
   [[nodiscard]] Data_grid_source_column source_column() const;
 };
+
+// The record the bound sheet shows as its column `index` (0-based): the
+// visible columns with a source, in order; null past the last.
+[[nodiscard]] Data_grid_column* shown_column(std::vector<Data_grid_column>& columns, int index) noexcept;
 
 // The attribute the column's source names and the kind it gives in the row
 // type (none: text, or the stored column's type when the row type lacks it).

@@ -671,6 +671,78 @@ TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTh
   EXPECT_EQ(data.cells().row(), 0);
 }
 
+// The editor's navigation message moves only from a text column: in a
+// check column the edit stays open and the current cell stays.
+TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 400, 250}, &host, 105));
+  auto record = [](int kind) {
+    sheet_grid::Data_grid_column c;
+    c.source = "self.Done";
+    c.value_kind = kind;
+    return c;
+  };
+  data.add_column(record(sheet_grid::column_kind::check));
+  ::SetFocus(data.m_hWnd);
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  key(VK_RIGHT);
+  key(VK_DOWN);
+  type("9");
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
+  EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  EXPECT_EQ(data.cells().column(), 0);
+  EXPECT_EQ(data.cells().row(), 0);
+  data.clear_columns();
+  data.add_column(record(sheet_grid::column_kind::text));
+  ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
+  EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+  EXPECT_EQ(data.sheet()->GetCellValue(2, 2).to_string(), "9");
+  EXPECT_EQ(data.cells().column(), 2);
+  EXPECT_EQ(data.cells().row(), 1);
+}
+
+// A column border dragged in a bound grid: the width goes into the record
+// the column shows (past a hidden one), and a new binding keeps it.
+TEST_F(Sheet_grid_window, ADataGridsDraggedColumnWidthIsKeptInItsRecord) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 480, 300}, &host, 106));
+  auto record = [](const char* name, int width, bool visible) {
+    sheet_grid::Data_grid_column c;
+    c.name = c.caption = name;
+    c.source = std::string("self.") + name;
+    c.width = width;
+    c.visible = visible;
+    return c;
+  };
+  data.add_column(record("Name", 120, true));
+  data.add_column(record("Hidden", 200, false));
+  data.add_column(record("Duration", 80, true));
+  data.bind_columns();
+  ASSERT_NE(data.bound_sheet(), nullptr);
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  ASSERT_EQ(data.sheet()->GetColumnWidth(2), 80);
+  const auto r = sheet_grid::cell_rect(*data.sheet(), data.view(), 2, 1);
+  const POINT border{r.right - 1, 10};
+  ::SendMessageA(data.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(border.x, border.y));
+  ::SendMessageA(data.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x + 15, 10));
+  ::SendMessageA(data.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x + 30, 10));
+  ::SendMessageA(data.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(border.x + 30, 10));
+  pump();
+  EXPECT_EQ(data.sheet()->GetColumnWidth(2), 110);
+  ASSERT_EQ(data.columns().size(), 3u);
+  EXPECT_EQ(data.columns()[0].width, 120);
+  EXPECT_EQ(data.columns()[1].width, 200);
+  EXPECT_EQ(data.columns()[2].width, 110);
+  data.bind_columns();
+  EXPECT_EQ(data.sheet()->GetColumnWidth(1), 120);
+  EXPECT_EQ(data.sheet()->GetColumnWidth(2), 110);
+}
+
 TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {
   key(VK_RIGHT);
   type("last words");

@@ -56,6 +56,11 @@ void Data_grid::bind_columns() {
   set_source_columns(std::move(shown));
 }
 
+void Data_grid::SetColumnWidth(int column, int width) {
+  CSpreadsheetGrid::SetColumnWidth(column, width);
+  if (sheet_grid::Data_grid_column* record = sheet_grid::shown_column(m_columns, column - 1)) record->width = width;
+}
+
 void Data_grid::set_source_columns(std::vector<sheet_grid::Data_grid_source_column> columns) {
   auto bound = std::make_unique<sheet_grid::Data_grid_sheet>();
   bound->set_columns(std::move(columns));
@@ -145,11 +150,14 @@ void Data_grid::PaintCells(HDC dc, const RECT& paint) {
 }
 
 LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // Message 1026: the editor's navigation keys move the current cell.
+  // Message 1026: the editor's navigation keys move the current cell, in a
+  // text column (a grid of its own cells has only those).
   if (message == WM_USER + 2) {
     int column = 0, row = 0;
     const UINT key = static_cast<UINT>(wParam & 0xFF);
-    if (key == VK_RETURN || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) {
+    const sheet_grid::Data_grid_column* current = sheet_grid::shown_column(m_columns, m_cells.column());
+    const bool text = !current || current->value_kind == sheet_grid::column_kind::text;
+    if (text && (key == VK_RETURN || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
       IsEditingCell(column, row);
       EndCellEdit(false);
       if (column > 0 && row > 0) m_cells.set_current_cell(column - 1, row - 1, false);

@@ -48,6 +48,8 @@ public:
   void add_column(sheet_grid::Data_grid_column column) { m_columns.push_back(std::move(column)); }
   [[nodiscard]] const std::vector<sheet_grid::Data_grid_column>& columns() const noexcept { return m_columns; }
   void bind_columns();
+  // Also kept in the record the column shows, so a new binding keeps it.
+  void SetColumnWidth(int column, int width) override;
   // Binds the grid: a sheet of these columns over the collection's rows.
   void set_source_columns(std::vector<sheet_grid::Data_grid_source_column> columns);
   // The bound sheet; null for a grid of its own cells.

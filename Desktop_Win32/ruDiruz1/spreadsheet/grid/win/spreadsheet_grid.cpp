@@ -1271,6 +1271,10 @@ void CSpreadsheetGrid::HandleLButtonDblClk(UINT, int px, int py) {
   }
 }
 
+void CSpreadsheetGrid::SetColumnWidth(int column, int width) {
+  if (iSpreadsheet* s = GetSpreadsheet()) s->SetColumnWidth(column, width);
+}
+
 void CSpreadsheetGrid::HandleLButtonUp(UINT, int, int) {
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   m_capturing = false;
@@ -1282,7 +1286,7 @@ void CSpreadsheetGrid::HandleMouseMove(UINT, int px, int py) {
   if (!s) return;
   if (m_resize_column) {
     const int width = std::max(s->GetColumnWidth(m_resize_column) + px - m_drag_x, 0);
-    s->SetColumnWidth(m_resize_column, width);
+    SetColumnWidth(m_resize_column, width);
     if (width > 0) m_drag_x = px;
     refresh_view();
   } else if (m_resize_row) {

@@ -167,6 +167,8 @@ public:
   virtual void OnDropDownResult(int column, int row, const char* text);
   void SelectCells(int left, int top, int right, int bottom);
   void CollapseSelection();
+  // A column's width in pixels, as a border drag sets it: the sheet's.
+  virtual void SetColumnWidth(int column, int width);
 
   // --- context menu and commands ---
   // The menu at a screen point; (-1, -1), the menu key, opens it at the
