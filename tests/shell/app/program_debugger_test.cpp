@@ -247,7 +247,7 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   HWND debugger = nullptr;
   ASSERT_TRUE(wait_until([&] {
     debugger = find_process_window(p.id(), "KavraBasicDebugger", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
-    return debugger && text_of(descendant(debugger, location_id)) == "SampleTools, line 11";
+    return debugger && text_of(descendant(debugger, location_id)) == " SampleTools, line 11";
   }, 20s)) << "no stop: " << (debugger ? text_of(descendant(debugger, location_id)) : "no window") << "\n"
            << trace_text();
   // the "CallStack" bar is docked on a side of the frame and holds the call-stack page's grid (its rows
@@ -289,7 +289,7 @@ TEST_F(KavraDebugger, F9InTheSampleModuleStopsTheActivitysOperationThereF10Steps
   press({VK_F10});
   ASSERT_TRUE(wait_until([&] {
     RECT dirty{};
-    return text_of(descendant(debugger, location_id)) == "SampleTools, line 12" &&
+    return text_of(descendant(debugger, location_id)) == " SampleTools, line 12" &&
            !::GetUpdateRect(source, &dirty, FALSE);
   }, 10s)) << text_of(descendant(debugger, location_id));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();

@@ -27,7 +27,7 @@ std::string text_of(HWND w) {
 
 // Until the window shows the line and its source pane has nothing left to paint.
 bool wait_for_line(CDebuggerWnd& wnd, int line) {
-  const std::string where = "Calc, line " + std::to_string(line);
+  const std::string where = " Calc, line " + std::to_string(line);
   const auto end = clock_type::now() + std::chrono::seconds(5);
   while (clock_type::now() < end) {
     // the window is made at the first stop

@@ -25,6 +25,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/debug_sheets.h"
+#include "platform/afx/afx_app.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
@@ -148,7 +149,7 @@ struct User {
   }
   bool wait_for(const std::string& where) {
     for (int i = 0; i < 400; ++i) {
-      if (wnd->frame() && ::IsWindowVisible(wnd->frame()) && text_of(child(CDebuggerWnd::location_id)) == where) {
+      if (wnd->frame() && ::IsWindowVisible(wnd->frame()) && text_of(child(CDebuggerWnd::location_id)) == " " + where) {
         std::this_thread::sleep_for(60ms);
         locations.push_back(where);
         watches.push_back(watch_rows());
@@ -923,6 +924,116 @@ TEST_F(DebuggerWnd, TheToolbarsViewButtonsHideAndShowTheirBars) {
   }
   EXPECT_EQ(::SendMessageA(bar, TB_ISBUTTONENABLED, CDebuggerWnd::Command::set_breakpoint, 0), 0);
   wnd.HideDebugger();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a stands above b among the top-level windows.
+bool above(HWND a, HWND b) {
+  for (HWND w = ::GetWindow(a, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+    if (w == b) return true;
+  return false;
+}
+
+HWND plain_window(const char* title) {
+  return ::CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 120, nullptr, nullptr,
+                           ::GetModuleHandleA(nullptr), nullptr);
+}
+
+// The location box shows a blank before the location, and marks
+// disassembly; the text kept is the one given.
+TEST_F(DebuggerWnd, TheLocationBoxShowsTheLocationAfterABlankAndMarksDisassembly) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const HWND box = user.child(CDebuggerWnd::location_id);
+  ASSERT_NE(box, nullptr);
+  const struct {
+    const char* text;
+    bool disassembly;
+    const char* shown;
+  } cases[] = {
+      {"Calc, line 11", false, " Calc, line 11"},
+      {"Calc, line 11", true, " Calc, line 11  [disassembly]"},
+      {"Inner", true, " Inner  [disassembly]"},
+      {"Inner", false, " Inner"},
+  };
+  for (const auto& c : cases) {
+    wnd.set_disassembly(c.disassembly);
+    wnd.SetLocationText(c.text);
+    EXPECT_EQ(text_of(box), c.shown) << c.text << " " << c.disassembly;
+    EXPECT_EQ(wnd.GetLocationText(), c.text);
+  }
+  // switched while a location shows, the box follows
+  wnd.set_disassembly(true);
+  EXPECT_EQ(text_of(box), " Inner  [disassembly]");
+}
+
+// Hiding the debugger puts the program's main window on top again (not
+// left behind another window), and a window kept visible stays on screen.
+TEST_F(DebuggerWnd, HidingTheDebuggerRaisesTheMainWindow) {
+  const HWND main_hwnd = plain_window("main");
+  const HWND other = plain_window("other");
+  ASSERT_TRUE(main_hwnd && other);
+  CWinThread thread;
+  CWnd main_wnd;
+  main_wnd.Attach(main_hwnd);
+  thread.m_pMainWnd = &main_wnd;
+  CWinThread* const before = AfxGetThreadState()->m_pCurrentWinThread;
+  AfxGetThreadState()->m_pCurrentWinThread = &thread;
+  CDebuggerWnd wnd(vi);
+  for (const bool keep : {false, true}) {
+    wnd.ShowDebugger();
+    if (keep != wnd.keeps_visible()) wnd.on_command(CDebuggerWnd::Command::keep_visible);
+    ::SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(above(other, main_hwnd));
+    wnd.HideDebugger();
+    EXPECT_TRUE(above(main_hwnd, other)) << keep;
+    EXPECT_EQ(::IsWindowVisible(wnd.frame()) != 0, keep);
+  }
+  AfxGetThreadState()->m_pCurrentWinThread = before;
+  main_wnd.Detach();
+  ::DestroyWindow(other);
+  ::DestroyWindow(main_hwnd);
+}
+
+// A window of the program that holds the mouse capture (a drag under way)
+// loses it when the debugger shows, with or without a stop, so the
+// debugger's own windows get the mouse.
+TEST_F(DebuggerWnd, ShowingTheDebuggerReleasesAnotherWindowsMouseCapture) {
+  const HWND grabber = plain_window("grabber");
+  ASSERT_NE(grabber, nullptr);
+  CDebuggerWnd wnd(vi);
+  ::SetCapture(grabber);
+  ASSERT_EQ(::GetCapture(), grabber);
+  wnd.ShowDebugger();
+  EXPECT_EQ(::GetCapture(), nullptr);
+  wnd.HideDebugger();
+
+  // at a stop: the run's thread is asked from outside while the loop waits
+  const DWORD run_thread = ::GetCurrentThreadId();
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  HWND captured_at_stop = grabber;
+  std::thread t([&] {
+    if (!user.wait_for("Calc, line 11")) return;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetGUIThreadInfo(run_thread, &info)) captured_at_stop = info.hwndCapture;
+    ::PostMessageA(wnd.frame(), WM_COMMAND, debug_command_id::go, 0);
+  });
+  ::SetCapture(grabber);
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost);
+  EXPECT_EQ(captured_at_stop, nullptr);
+  ::ReleaseCapture();
+  ::DestroyWindow(grabber);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/debugger/win/debugger_pages.h"
+#include "editor/text/ascii_editor.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
 #include "platform/kernel/basic/basic_debug.h"
@@ -511,7 +512,11 @@ void CDebuggerWnd::RefreshAfterStop() {
   const std::string where = m_session->stopped()
                                 ? m_session->stopped_module() + ", line " + std::to_string(m_session->stopped_line())
                                 : std::string();
-  ::SetWindowTextA(m_location, where.c_str());
+  if (m_session->stopped()) SetLocationText(where);
+  else {
+    m_location_text.clear();
+    if (m_location) ::SetWindowTextA(m_location, "");
+  }
   if (m_session->stopped()) {
     // the chosen frame's line
     const auto& stack = m_session->call_stack();
@@ -527,16 +532,37 @@ void CDebuggerWnd::RefreshAfterStop() {
 }
 
 void CDebuggerWnd::HideDebugger() {
+  end_active_user_input();
   m_stopped = false;
-  if (m_frame && !m_keep_visible) ::ShowWindow(m_frame, SW_HIDE);
+  if (!m_frame || !::IsWindow(m_frame) || !::IsWindowVisible(m_frame)) return;
+  if (!m_keep_visible) ::ShowWindow(m_frame, SW_HIDE);
+  if (CWnd* main = AfxGetThread() ? AfxGetThread()->GetMainWnd() : nullptr; main && main->m_hWnd)
+    ::SetWindowPos(main->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CDebuggerWnd::ShowDebugger() {
   create_frame();
   if (!m_frame) return;
   RefreshAfterStop();
+  bring_up();
+}
+
+void CDebuggerWnd::bring_up() {
   ::ShowWindow(m_frame, SW_SHOWNORMAL);
   ::SetForegroundWindow(m_frame);
+  if (const HWND held = ::GetCapture(); held && held != m_frame) ::ReleaseCapture();
+}
+
+void CDebuggerWnd::SetLocationText(const std::string& text) {
+  m_location_text = text;
+  if (!m_location) return;
+  const std::string shown = " " + text + (m_disassembly ? "  [disassembly]" : "");
+  ::SetWindowTextA(m_location, shown.c_str());
+}
+
+void CDebuggerWnd::set_disassembly(bool on) {
+  m_disassembly = on;
+  if (!m_location_text.empty()) SetLocationText(m_location_text);
 }
 
 void CDebuggerWnd::show_source(const std::string& module, int line, bool mark) {
@@ -674,8 +700,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
   m_stopped = true;
   m_chosen = debug_command::none;
   enable_commands(true);
-  ::ShowWindow(m_frame, SW_SHOWNORMAL);
-  ::SetForegroundWindow(m_frame);
+  bring_up();
   RefreshAfterStop();
   ::SetFocus(m_immediate);
   ::InvalidateRect(m_frame, nullptr, TRUE);
@@ -686,6 +711,7 @@ debug_command CDebuggerWnd::wait_for_command(Basic_debug_session&) {
     ~Unmark() {
       wnd.enable_commands(false);
       if (wnd.m_source && wnd.m_source->m_hWnd) wnd.m_source->editor().set_current_line(-1, false);
+      wnd.m_location_text.clear();
       if (wnd.m_location) ::SetWindowTextA(wnd.m_location, "");
       wnd.repaint_module_editors();
     }

@@ -100,9 +100,18 @@ public:
   [[nodiscard]] bool stopped() const noexcept { return m_stopped; }
   // Fills the panes from the session (a frame chosen, a watch changed).
   void RefreshAfterStop();
+  // Ends any UserInput being typed; hides the window (unless kept visible)
+  // and raises the program's main window.
   void HideDebugger();
   // Shows the window without a stop (the breakpoints can be seen and changed).
+  // Another window's mouse capture is released, here and at a stop.
   void ShowDebugger();
+  // The location box shows " " and the text, and "  [disassembly]" while
+  // disassembly is shown instead of source.
+  void SetLocationText(const std::string& text);
+  [[nodiscard]] const std::string& GetLocationText() const noexcept { return m_location_text; }
+  void set_disassembly(bool on);
+  [[nodiscard]] bool disassembly() const noexcept { return m_disassembly; }
   // The menu's commands: a bar shown or hidden, the bars docked left or
   // below the source, keep visible (hiding leaves the window on screen),
   // hide. False for another command.
@@ -166,6 +175,8 @@ private:
   void show_source(const std::string& module, int line, bool mark);
   void on_breakpoints_notify(const NMHDR& header);
   [[nodiscard]] int focused_breakpoint() const;
+  // The frame shown and in front; another window's mouse capture released.
+  void bring_up();
   // The program's module editors paint the execution line anew.
   void repaint_module_editors() const;
 
@@ -186,6 +197,8 @@ private:
   CCallStackPage* m_stack_page = nullptr;
   CWatchPage* m_watch_pages[watch_pages] = {};
   std::string m_source_module;
+  std::string m_location_text;
+  bool m_disassembly = false;
   HFONT m_font = nullptr;
   bool m_stopped = false;
   bool m_keep_visible = false;
