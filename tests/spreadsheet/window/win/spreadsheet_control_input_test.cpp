@@ -27,6 +27,7 @@
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/preset_name_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/expand_level_dialog_res.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
@@ -4506,6 +4507,179 @@ TEST_F(Presentation_popup_control, TheMainColumnsWidthIsKeptForTheNextOpeningAnd
   set_key(VK_CONTROL, false);
   ASSERT_TRUE(forgotten.running);
   EXPECT_EQ(forgotten.at.right - forgotten.at.left, first_width);
+  EXPECT_EQ(location(), original);
+}
+
+// A list over a tree definition with two group levels: each section is a
+// group row, inside it a group row again, inside that the section itself.
+class Grouped_list_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    edit([&] {
+      kernel::qItem* tree = store->create_item(*store->GetEntityType(kernel::tree_definition_type_name), "RoadGroups");
+      ASSERT_NE(tree, nullptr);
+      store->set_property(*tree, "Root", kernel::Property_value(store->GetQItem("Road")->GetId()));
+      store->set_property(*tree, "Collection", kernel::Property_value(std::string("Locations")));
+      store->set_property(*tree, "Definition", kernel::Property_value(std::string("group self.Name\ngroup self.Name")));
+    });
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation("g", "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"RoadGroups\"\n"
+                                   "collect Activity Activities\ngroup \"self.Name\"\n"));
+  }
+  struct Rows {
+    bool running = false, searching = false;
+    long rows = -1;              // the whole list
+    long shown = -1, groups = -1;  // the rows in view, and the group rows among them
+  };
+  // Steps run one after another inside the list's loop, each once the
+  // messages the one before posted are handled (a dialog's loop runs them too).
+  void run_steps(std::vector<std::function<bool()>> steps) {
+    m_steps = std::move(steps);
+    actions.post([this] { step(0); });
+    // A run that goes wrong still ends: any dialog left open is cancelled
+    // and the list closed.
+    s_list = list->hwnd();
+    s_give_up = ::SetTimer(nullptr, 0, 30000, &Grouped_list_control::give_up);
+  }
+  void TearDown() override {
+    if (s_give_up) ::KillTimer(nullptr, s_give_up);
+    s_give_up = 0;
+    Table_list_control::TearDown();
+  }
+  static void CALLBACK give_up(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    s_give_up = 0;
+    ADD_FAILURE() << "the steps did not end";
+    ::EnumThreadWindows(::GetCurrentThreadId(), cancel_dialog, 0);
+    ::PostMessageA(s_list, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  static BOOL CALLBACK cancel_dialog(HWND hwnd, LPARAM) {
+    char name[32]{};
+    ::GetClassNameA(hwnd, name, sizeof name);
+    if (std::string(name) == "#32770") ::PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+  }
+  static inline HWND s_list = nullptr;
+  static inline UINT_PTR s_give_up = 0;
+  void step(std::size_t n, int tries = 400) {
+    if (n >= m_steps.size()) return;
+    // A step that finds nothing to act on yet is tried again from a timer:
+    // a modal dialog shows only once its loop finds the queue empty, which
+    // posted retries would never let happen.
+    if (!m_steps[n]() && tries > 0) {
+      s_retry = [this, n, tries] { step(n, tries - 1); };
+      ::SetTimer(nullptr, 0, 10, &Grouped_list_control::retry);
+      return;
+    }
+    after_hops(8, [this, n] { step(n + 1); });
+  }
+  static void CALLBACK retry(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    std::function<void()> again = std::move(s_retry);
+    s_retry = nullptr;
+    if (again) again();
+  }
+  static inline std::function<void()> s_retry;
+  void after_hops(int hops, std::function<void()> action) {
+    if (hops == 0) {
+      action();
+      return;
+    }
+    actions.post([this, hops, action] { after_hops(hops - 1, action); });
+  }
+  std::function<bool()> count_rows(Rows& out) {
+    return [this, &out] {
+      Spreadsheet_table& t = list_table().frame().table();
+      out.running = list->is_table_running();
+      out.searching = t.searching();
+      out.rows = t.total_rows();
+      out.shown = t.rows().row_count();
+      out.groups = 0;
+      for (int r = 0; r < out.shown; ++r)
+        if (t.presenter()->row(r).item.is_group_entry()) ++out.groups;
+      return true;
+    };
+  }
+  // The key with Ctrl held, posted to the list; Ctrl goes up at the next step.
+  std::function<bool()> ctrl_key(WPARAM key) {
+    return [this, key] {
+      set_key(VK_CONTROL, true);
+      ::PostMessageA(list->hwnd(), WM_KEYDOWN, key, 0);
+      return true;
+    };
+  }
+  static std::function<bool()> ctrl_up() {
+    return [] {
+      set_key(VK_CONTROL, false);
+      return true;
+    };
+  }
+  // The level dialog shown by then: `text` typed and the button pressed.
+  static std::function<bool()> answer_level(const char* text, int button, bool& seen) {
+    return [text, button, &seen] {
+      set_key(VK_CONTROL, false);
+      HWND dialog = nullptr;
+      ::EnumThreadWindows(::GetCurrentThreadId(), find_shown_dialog, reinterpret_cast<LPARAM>(&dialog));
+      if (!dialog) return false;
+      seen = true;
+      ::SetDlgItemTextA(dialog, IDC_EXPAND_LEVEL, text);
+      ::PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+      return true;
+    };
+  }
+
+private:
+  std::vector<std::function<bool()>> m_steps;
+};
+
+TEST_F(Grouped_list_control, CtrlMinusClosesCtrlPlusOpensAndCtrlLOpensTheGroupsToTheLevelAsked) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  constexpr long sections = 6;
+  Rows open, closed, reopened, cancelled, level_two;
+  bool asked_cancel = false, asked_two = false;
+  run_steps({
+      count_rows(open),
+      ctrl_key(VK_OEM_MINUS), ctrl_up(), count_rows(closed),
+      ctrl_key(VK_OEM_PLUS), ctrl_up(), count_rows(reopened),
+      ctrl_key(VK_OEM_MINUS), ctrl_up(),
+      // a cancelled dialog changes nothing, and the letter starts no search
+      ctrl_key('L'), answer_level("2", IDCANCEL, asked_cancel), count_rows(cancelled),
+      ctrl_key('L'), answer_level("2", IDOK, asked_two), count_rows(level_two),
+      [this] { return ::PostMessageA(list->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0) != FALSE; },
+  });
+  click(button);
+  // level 1 is the sections' groups alone, level 2 the groups inside them too
+  const struct {
+    const char* when;
+    const Rows& seen;
+    long rows;
+    bool only_groups;
+  } cases[] = {
+      {"opened", open, 3 * sections, false},
+      {"Ctrl+minus", closed, sections, true},
+      {"Ctrl+plus", reopened, 3 * sections, false},
+      {"Ctrl+L cancelled", cancelled, sections, true},
+      {"Ctrl+L to level 2", level_two, 2 * sections, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    EXPECT_TRUE(c.seen.running);
+    EXPECT_FALSE(c.seen.searching);
+    EXPECT_EQ(c.seen.rows, c.rows);
+    ASSERT_GT(c.seen.shown, 0);
+    if (c.only_groups) {
+      EXPECT_EQ(c.seen.shown, c.rows);
+      EXPECT_EQ(c.seen.groups, c.seen.shown);
+    } else {
+      EXPECT_LT(c.seen.groups, c.seen.shown);
+    }
+  }
+  EXPECT_TRUE(asked_cancel);
+  EXPECT_TRUE(asked_two);
+  // the keys chose nothing: the list closed by Escape
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
   EXPECT_EQ(location(), original);
 }
 

@@ -75,7 +75,8 @@ public:
   // spreadsheet control) that shows the command's rows, sized from the
   // remembered main column (forgotten with `reset_memory`, Ctrl held), and
   // runs it under the anchor (screen pixels). Up, Down, Page Up, Page Down,
-  // Ctrl+Home and Ctrl+End move the current row, typing searches the main
+  // Ctrl+Home and Ctrl+End move the current row, Ctrl+L, Ctrl+plus and
+  // Ctrl+minus open the groups to a level, open and close them all, typing searches the main
   // column (`search` is the first text), Enter or a click on a row takes it
   // (its item into the definition's value item, through the list's
   // presenter), Escape or a press elsewhere closes the list. A changed width
@@ -123,6 +124,9 @@ private:
   void close_table();
   bool shown_table_input(UINT message, WPARAM wParam, LPARAM lParam);
   void table_key(unsigned key, bool control);
+  // Ctrl+L (the level asked), Ctrl+plus and Ctrl+minus: the list's groups
+  // opened to a level, all opened, all closed. True when the key is one of them.
+  bool table_tree_key(unsigned key, bool control);
   void table_char(unsigned character);
   // A press on the table (its client pixels): true when it took a row.
   bool table_press(POINT point);

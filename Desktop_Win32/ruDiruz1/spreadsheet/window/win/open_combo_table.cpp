@@ -84,7 +84,32 @@ bool Open_combo_frame::accept_table_row() {
   return true;
 }
 
+bool Open_combo_frame::table_tree_key(unsigned key, bool control) {
+  if (!control) return false;
+  namespace sc = sheet_command;
+  int command = 0;
+  switch (key) {
+    case 'L':
+    case 'l':
+      command = sc::expand_all_to_level;  // asks for the level
+      break;
+    case VK_OEM_PLUS:
+      command = sc::expand_all;
+      break;
+    case VK_OEM_MINUS:
+      command = sc::collapse_all;
+      break;
+    default:
+      return false;
+  }
+  // taken whatever the rows did: the key never reaches the table
+  m_sheet->frame().run_command(command);
+  if (m_table_running && ::IsWindow(m_sheet->m_hWnd)) ::InvalidateRect(m_sheet->m_hWnd, nullptr, FALSE);
+  return true;
+}
+
 void Open_combo_frame::table_key(unsigned key, bool control) {
+  if (table_tree_key(key, control)) return;
   Spreadsheet_frame& frame = m_sheet->frame();
   switch (key) {
     case VK_RETURN:
