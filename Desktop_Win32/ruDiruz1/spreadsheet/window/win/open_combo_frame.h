@@ -76,8 +76,9 @@ public:
   // remembered main column (forgotten with `reset_memory`, Ctrl held), and
   // runs it under the anchor (screen pixels). Up, Down, Page Up, Page Down,
   // Ctrl+Home and Ctrl+End move the current row, Ctrl+L, Ctrl+plus and
-  // Ctrl+minus open the groups to a level, open and close them all, typing searches the main
-  // column (`search` is the first text), Enter or a click on a row takes it
+  // Ctrl+minus open the groups to a level, open and close them all, typing
+  // searches the main column (`search` is the first text), Enter or a click
+  // on a row takes it
   // (its item into the definition's value item, through the list's
   // presenter), Escape or a press elsewhere closes the list. A changed width
   // of the main column is remembered as the table paints. True when a row
