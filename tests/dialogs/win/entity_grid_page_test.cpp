@@ -22,6 +22,7 @@
 #include "grids/entity/entity_cells.h"
 #include "grids/entity/entity_factory_column.h"
 #include "grids/entity/win/entity_grid_control.h"
+#include "grids/entity/win/grid_focus.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/binding/store_document.h"
@@ -665,6 +666,89 @@ TEST_F(Entity_grid_page, ALocationsPageShowsItsProjectsGridsInThePanelAndTheExpl
   kernel::focus_activator.selected_item = {};
   kernel::focus_activator.pending = false;
   explorer.DestroyWindow();
+}
+
+// A row clicked in a page's grid, then every row filtered away: the focus is
+// left on no item. In the explorer, which shows one item on all its pages,
+// that item is the one the program works on again; a panel's page keeps the
+// item it had (its grid never took it).
+TEST_F(Entity_grid_page, WhenAGridsFocusedRowGoesTheExplorersItemComesBackAndAPanelKeepsItsItem) {
+  install_dynamic_page_lookup();
+  kernel::iSelection_set selection(*store);
+  struct Restore {
+    kernel::iSelection_set* selection;
+    kernel::Item_id activated;
+    ~Restore() {
+      kernel::focus_activator.reset();
+      kernel::focus_activator.selection = selection;
+      kernel::focus_activator.activated_item = activated;
+    }
+  } restore{kernel::focus_activator.selection, kernel::focus_activator.activated_item};
+  kernel::focus_activator.selection = &selection;
+  // the row's item; `after_click` the item the program worked on before the filter
+  const auto click_then_filter_away = [&](CFitEntityGrid& grid, kernel::Item_id& after_click) -> kernel::qItem* {
+    // the third row: the project's third location, not the one the page shows
+    const Vu_rect cell = grid.grid().cell_rect(0, 2);
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    ::SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, at);
+    pump();
+    kernel::qItem* row = grid.factory().doc_port().item_at(2);
+    EXPECT_EQ(::GetFocus(), grid.m_hWnd);
+    EXPECT_EQ(cursor_window(store.get()), grid.m_hWnd) << "the grid holds the store's item cursor";
+    after_click = kernel::focus_activator.selected_item;
+    EXPECT_TRUE(grid.factory().SetFilter("self.Name = \"no such location\"")) << grid.factory().last_error();
+    EXPECT_EQ(grid.factory().GetRowNumber(), 0);
+    pump();
+    return row;
+  };
+
+  CVQPropertyExplorer explorer;
+  ASSERT_TRUE(explorer.Create(&host, 7, &document, store.get()));
+  explorer.MoveWindow(0, 0, 620, 560);
+  explorer.ShowItem(item("L2"));
+  settle();
+  ASSERT_NE(explorer.GetPropertyPage(), nullptr);
+  auto* listed = entity_grid_of(explorer.GetPropertyPage()->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_NE(listed, nullptr);
+  ASSERT_EQ(listed->factory().GetRowNumber(), 6);
+  kernel::focus_activator.reset();
+  kernel::Item_id after_click;
+  kernel::qItem* clicked = click_then_filter_away(*listed, after_click);
+  ASSERT_NE(clicked, nullptr);
+  ASSERT_NE(clicked, item("L2"));
+  EXPECT_EQ(after_click, clicked->GetId()) << "the explorer's grid made its row the item worked on";
+  EXPECT_EQ(kernel::focus_activator.selected_item, item("L2")->GetId()) << "the explorer's item again";
+  EXPECT_EQ(kernel::focus_activator.pending_item(), item("L2"));
+  explorer.DestroyWindow();
+  pump();
+  EXPECT_EQ(cursor_window(store.get()), nullptr) << "a grid that went is no cursor";
+
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 520, 720}));
+  Multi_tab_ctrl_info tabs;
+  auto* sheet = new CEntityPropertySheet(tabs, &document, 0xE902);
+  ASSERT_TRUE(sheet->Create(frame, 0xE902, "Planning"));
+  sheet->SetWindowPos(nullptr, 0, 0, 340, 560, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Activity", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  kernel::focus_activator.activated_item = item("L1")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  ASSERT_NE(sheet->GetPage(0), nullptr);
+  auto* locations = entity_grid_of(sheet->GetPage(0)->GetControlsBuilder().FindControlByName("LocationGrid"));
+  ASSERT_NE(locations, nullptr);
+  ASSERT_EQ(locations->factory().GetRowNumber(), 6);
+  kernel::focus_activator.reset();
+  const kernel::Item_id working = item("A11")->GetId();
+  kernel::focus_activator.selected_item = working;
+  ASSERT_NE(click_then_filter_away(*locations, after_click), nullptr);
+  EXPECT_EQ(after_click, working);
+  EXPECT_EQ(kernel::focus_activator.selected_item, working) << "the panel's item stays";
+  EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
+  frame->DestroyWindow();
+  pump();
 }
 
 }  // namespace

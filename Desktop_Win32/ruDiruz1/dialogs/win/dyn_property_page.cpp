@@ -100,7 +100,9 @@ void install_dynamic_page_lookup() {
 }
 
 CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expression)
-    : m_strTitle(std::move(title)), m_strPageExpression(std::move(page_expression)) {}
+    : m_strTitle(std::move(title)), m_strPageExpression(std::move(page_expression)) {
+  install_page_focus_context();
+}
 
 CDynPropertyPage::~CDynPropertyPage() {
   inactive_dynamic_pages().remove(this);

@@ -9,6 +9,7 @@
 // lists the item's properties, or, while the application generates controls,
 // shows a label and an editor for each of them.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,6 +120,16 @@ public:
   // activator's one selected item (no single server: the selection is
   // cleared); answers 1 when the activator took it. Another mode: nothing, 0.
   int ActivateFocusItem(CWnd* window);
+  // A host without a tab control of pages that shows one server on all its
+  // pages (the explorer): the server it shows now (null: none).
+  void SetHostServer(std::function<CFitServer*()> server) { m_hostServer = std::move(server); }
+  // A control of the page took the focus (`from_outside`: from a window not
+  // the page's). A page whose host shows one server makes that server's item
+  // the focus activator's one selected item (no server: the selection is
+  // cleared) and answers 1 when the activator took it, else 0; a page of
+  // another host touches nothing and answers its tab control's server mode
+  // minus 1.
+  int GetContextItem(bool from_outside);
   [[nodiscard]] int MaximizeWhenOnlyActive() const override;
 
   // The size the page wants of its host: the larger of the definition's two
@@ -242,6 +253,7 @@ private:
   Page_entries_server m_server;
   counted_ptr<CEntityDocItem> m_itemServer;
   int m_nCreatorFlags = page_creator::explorer;
+  std::function<CFitServer*()> m_hostServer;
   std::int32_t m_nFixedDefinition = -1;
   std::int32_t m_nDefinitionId = -1;
   const kernel::qType* m_pActualizedType = nullptr;
@@ -278,3 +290,7 @@ Inactive_dynamic_pages& inactive_dynamic_pages();
 // "Target" naming a page's or repository dialog's item while its controls
 // evaluate, and the item servers' answer to a context-menu request.
 void install_dynamic_page_lookup();
+// A control of a run-time page taking the focus lets its page resolve the
+// item the user works on (`CDynPropertyPage::GetContextItem`); each page
+// installs it when made.
+void install_page_focus_context();

@@ -4,6 +4,7 @@
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "grids/entity/win/grid_focus.h"
 #include "platform/kernel/transactions/focus_activator.h"
 
 Inactive_dynamic_pages& inactive_dynamic_pages() {
@@ -40,6 +41,32 @@ int CDynPropertyPage::ActivateFocusItem(CWnd*) {
   if (!GetServerMode()) return 0;
   return kernel::focus_activator.activate_focus_item(GetSingleServer(), ::GetTickCount()) ? 1 : 0;
 }
+
+int CDynPropertyPage::GetContextItem(bool) {
+  CFitServer* server = nullptr;
+  if (m_hostServer) {
+    server = m_hostServer();
+  } else if (!GetServerMode()) {
+    const CVQDlgTabCtrl* tab = GetTabCtrl();
+    return (tab ? tab->GetServerMode() : 0) - 1;
+  } else {
+    server = GetSingleServer();
+  }
+  return kernel::focus_activator.activate_focus_item(server, ::GetTickCount()) ? 1 : 0;
+}
+
+namespace {
+
+// A control of a run-time page took the focus: the page resolves the item
+// the user works on.
+void page_control_focused(HWND page, HWND, bool from_outside) {
+  if (auto* dynamic = dynamic_cast<CDynPropertyPage*>(CWnd::FromHandlePermanent(page)))
+    dynamic->GetContextItem(from_outside);
+}
+
+}  // namespace
+
+void install_page_focus_context() { set_page_focus_context(&page_control_focused); }
 
 int CDynPropertyPage::MaximizeWhenOnlyActive() const {
   return CVQPage::MaximizeWhenOnlyActive() != 0 || GetServerMode() ? 1 : 0;

@@ -55,6 +55,8 @@ bool CVQPropertyExplorer::put_item_pages(kernel::qItem& item) {
       std::unique_ptr<CDynPropertyPage> page =
           create_dynamic_page(request->identifier, caption, request->server.get(), m_pDocument, page_creator::explorer);
       if (!page) continue;
+      // every page of the explorer shows the one server it shows
+      page->SetHostServer([this] { return current_server(); });
       page->CreatePage(this);
       if (page->m_hWnd) page->ShowWindow(SW_HIDE);
       m_itemPages.push_back(std::move(page));

@@ -314,6 +314,8 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
     ::SendMessageA(m_tabs.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
   m_propertyPage->SetDocument(m_pDocument);
+  // the explorer shows one server on all its pages
+  m_propertyPage->SetHostServer([this] { return current_server(); });
   m_propertyPage->CreatePage(this);
   // the info bar reads the item shown through the explorer's server
   m_infoBar->SetDocument(m_pDocument);

@@ -996,8 +996,9 @@ void CEntityItemFactory::OnCommandsSensor(std::int32_t, std::int32_t, std::uint3
 }
 
 void CEntityItemFactory::OnNewItemFocused(int row, int previous_row) {
-  if (!IsActive() || m_action_on_row_select.empty()) return;
   kernel::qItem* item = row >= 0 && row < m_port.GetCount() ? m_port.item_at(row) : nullptr;
+  if (!item && m_on_focus_gone) m_on_focus_gone();
+  if (!IsActive() || m_action_on_row_select.empty()) return;
   kernel::qItem* previous =
       previous_row >= 0 && previous_row < m_port.GetCount() ? m_port.item_at(previous_row) : nullptr;
   if (item == previous) return;
@@ -1038,6 +1039,9 @@ void CEntityItemFactory::SetRootItem(kernel::qItem* item) {
 bool CEntityItemFactory::ReloadRows() {
   m_error.clear();
   TakeRowSnapshot();
+  // the focused row's item, to tell when the rows read anew leave it none
+  const int focused = GetGrid() ? GetGrid()->focus_row() : -1;
+  const bool had_focus_item = focused >= 0 && focused < m_port.GetCount() && m_port.item_at(focused);
   if (!m_type && root()) {
     // the listed type is known once the grid has its item: the columns are read for it
     resolve_entity_type();
@@ -1077,6 +1081,7 @@ bool CEntityItemFactory::ReloadRows() {
   if (!m_source.empty()) (void)SensorGetValue(collection_sensor);
   (void)CompareRowSnapshot();
   if (GetGrid()) GetGrid()->RefreshContents();
+  if (had_focus_item && !(focused < m_port.GetCount() && m_port.item_at(focused))) OnNewItemFocused(-1, focused);
   return ok;
 }
 

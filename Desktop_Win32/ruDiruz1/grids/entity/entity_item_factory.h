@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -321,8 +322,13 @@ public:
   // every row shows it. False with last_error() for an empty expression or a
   // column outside the table.
   bool SetColumnExpression(int col, std::string_view edited);
-  // Runs the row-select action on the newly focused row's item while the grid is active.
+  // Runs the row-select action on the newly focused row's item while the
+  // grid is active; a focus left on no item (the rows went) is told to the
+  // focus-gone handler first.
   void OnNewItemFocused(int row, int previous_row) override;
+  // Called when the focused row no longer has an item (the grid's window
+  // lets the focus tracking know); none by default.
+  void SetFocusGoneHandler(std::function<void()> handler) { m_on_focus_gone = std::move(handler); }
   // Statements run when the focus moves to another row: Choice and Element
   // hold the row's item, UserInput whether the user moved it.
   void SetActionOnRowSelect(std::string statements) { m_action_on_row_select = std::move(statements); }
@@ -539,6 +545,7 @@ private:
   std::string m_action_key_row, m_action_key_grid;
   std::uint32_t m_grid_flags = 0;
   std::string m_filter;
+  std::function<void()> m_on_focus_gone;
   std::vector<std::string> m_user_order;  // names of the user sort's columns
   bool m_user_ascending = true;
   Entity_column_table m_columns;

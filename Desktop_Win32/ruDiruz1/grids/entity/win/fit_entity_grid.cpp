@@ -36,13 +36,31 @@ CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_
   });
   // copied rows go onto the Windows clipboard
   kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
+  // rows read anew that leave the focus on no item: the page may take it back
+  m_factory->SetFocusGoneHandler([this] {
+    if (m_hWnd) track_grid_cursor_focus(m_hWnd, cursor_store());
+  });
+}
+
+const kernel::qStore* CFitEntityGrid::cursor_store() const {
+  const kernel::qItem* root = m_factory->root();
+  return root ? &root->store() : nullptr;
+}
+
+void CFitEntityGrid::note_cursor() {
+  if (!m_hWnd || ::GetFocus() != m_hWnd || grid().focus_fixed_row() > 0) return;
+  if (m_factory->doc_port().item_at(grid().focus_row())) set_cursor_window(cursor_store(), m_hWnd);
 }
 
 CFitEntityGrid::~CFitEntityGrid() {
   m_calendar.reset();
   m_colours.reset();
+  m_factory->SetFocusGoneHandler(nullptr);
   grid().SetFactory(nullptr);
-  if (m_hWnd) DestroyWindow();
+  if (m_hWnd) {
+    forget_cursor_window(m_hWnd);
+    DestroyWindow();
+  }
 }
 
 Calendar_ctrl* CFitEntityGrid::calendar_popup() { return owned_calendar_popup(m_calendar, m_hWnd); }
@@ -393,12 +411,16 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND remembered = remembered_focus_window();
       m_hFocusFrom = remembered ? remembered : reinterpret_cast<HWND>(wParam);
       const LRESULT result = dispatch(message, wParam, lParam);
+      note_cursor();
       if (m_bTrackFocus)
         track_focus(true);
       else
         track_page_control_focus(m_hWnd, ::GetParent(::GetParent(m_hWnd)), m_hFocusFrom);
       return result;
     }
+    case WM_DESTROY:
+      forget_cursor_window(m_hWnd);
+      return dispatch(message, wParam, lParam);
     case WM_KILLFOCUS: {
       const LRESULT result = dispatch(message, wParam, lParam);
       // the main view's focus is kept for the control around the grid
@@ -412,6 +434,7 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
     case WM_COMMAND: {
       const LRESULT result = dispatch(message, wParam, lParam);
+      note_cursor();
       track_focus(false);
       return result;
     }

@@ -105,6 +105,10 @@ private:
   // the one the program's item commands and bars work on (the focus
   // activator's); told on focus gain and on each move to another item.
   void track_focus(bool gained);
+  // While the grid holds the focus on a row of an item, it is the window of
+  // its store's item cursor.
+  void note_cursor();
+  [[nodiscard]] const kernel::qStore* cursor_store() const;
   kernel::Item_id m_tracked_item;
   HWND m_hFocusFrom = nullptr;
   bool m_bTrackFocus = true;
