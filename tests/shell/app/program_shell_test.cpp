@@ -311,6 +311,25 @@ TEST_F(KavraShell, HelpAboutNamesTheProductAndCloses) {
   close_and_wait(p);
 }
 
+// The program that ends writes what each memory cache of its pooled classes
+// holds to its trace, before its exit line; the caches are in balance.
+TEST_F(KavraShell, TheEndingProgramTracesWhatItsMemoryCachesHold) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  close_and_wait(p);
+  const std::string text = trace_text();
+  const std::size_t exit_line = text.find("\nexit 0");
+  ASSERT_NE(exit_line, std::string::npos) << text;
+  std::vector<std::string> caches;
+  for (std::size_t at = text.find("memory cache "); at != std::string::npos; at = text.find("memory cache ", at + 1)) {
+    EXPECT_LT(at, exit_line) << "the report comes before the exit line";
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(line.find("more returned"), std::string::npos) << line;
+    caches.push_back(line);
+  }
+  EXPECT_FALSE(caches.empty()) << text;
+}
+
 // Help > Help without the product's help file in the repositories folder says
 // which file is missing, in a box of the product; the program goes on.
 TEST_F(KavraShell, HelpWithoutItsHelpFileSaysWhichFileIsMissing) {

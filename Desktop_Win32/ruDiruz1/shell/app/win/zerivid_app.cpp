@@ -13,6 +13,7 @@
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
+#include "platform/zoZE010/cache_report.h"
 #include "shell/resources/resource.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
@@ -204,6 +205,9 @@ int CZeriVidApp::ExitInstance() {
   viz_os_stop();
   set_application_data_server(nullptr);
   const int framework = CVQApp::ExitInstance();
+  // what the pooled classes' caches hold as the program ends
+  if (trace_enabled())
+    for (const std::string& line : cache_report_lines(*CreateCacheManager())) trace_line(line);
   trace_line("exit " + std::to_string(m_nExitCode));
   if (m_nExitCode != batch_exit::ok) {
     // The last line a batch run leaves names why it failed.
