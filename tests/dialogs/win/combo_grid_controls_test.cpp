@@ -20,6 +20,8 @@
 #include "grids/entity/win/combo_grid_controls.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/vudure/ui_settings.h"
 #include "support/message_pump.h"
@@ -223,6 +225,54 @@ TEST_F(Combo_grid_controls, ALeftPagesChooserFollowsNothingAndReadsTheActivityAg
   edit([&] { store->set_property(*site, "Location", kernel::Property_value(section_id)); });
   settle();
   EXPECT_EQ(cell->GetText(), section->GetDisplayText()) << "bound again, a change reaches the cell";
+}
+
+// A chooser taking the focus on a page whose host shows one item on all its
+// pages makes that item the one the program works on; on a page of its own
+// server the item worked on stays.
+TEST_F(Combo_grid_controls, AChooserTakingTheFocusMakesItsHostsOneItemTheOneWorkedOn) {
+  qItem* site = store->GetQItem("A11");
+  qItem* other = store->GetQItem("A12");
+  ASSERT_TRUE(site && other);
+  show(site);
+  kernel::iSelection_set selection(*store);
+  struct Restore {
+    kernel::iSelection_set* selection;
+    ~Restore() {
+      kernel::focus_activator.reset();
+      kernel::focus_activator.selection = selection;
+    }
+  } restore{kernel::focus_activator.selection};
+  kernel::focus_activator.selection = &selection;
+  const struct {
+    const char* name;
+    bool one_item_host;
+    qItem* worked_on;
+  } cases[] = {{"one item on all pages", true, site}, {"a page of its own server", false, other}};
+  long id = 710;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDynPropertyPage page("Chooser", "Target");
+    if (c.one_item_host) page.SetHostServer([this] { return item_server.get(); });
+    ASSERT_TRUE(page.CreatePage(&host));
+    page.ShowWindow(SW_SHOW);
+    builder->SetParentWindow(&page);
+    auto* combo = dynamic_cast<CEntityComboGrid*>(builder->CreateEntityComboGrid(definition(id++, "self.Location", 10)));
+    ASSERT_NE(combo, nullptr);
+    builder->NotifyControlsCreated();
+    settle();
+    ASSERT_EQ(::GetParent(combo->m_hWnd), page.m_hWnd);
+    kernel::focus_activator.reset();
+    ASSERT_TRUE(kernel::focus_activator.make_current_item(other, ::GetTickCount()));
+    ::SetFocus(host.m_hWnd);
+    ::SetFocus(combo->grid().m_hWnd);
+    pump();
+    EXPECT_EQ(::GetFocus(), combo->grid().m_hWnd);
+    EXPECT_EQ(kernel::focus_activator.selected_item, c.worked_on->GetId());
+    builder->DestroyControls();
+    page.DestroyWindow();
+    builder->SetParentWindow(&host);
+  }
 }
 
 // A date and a colour field over an activity: what their cells pick is

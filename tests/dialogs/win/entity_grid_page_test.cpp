@@ -30,6 +30,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "support/message_pump.h"
 #include "support/screen_input.h"
