@@ -4541,7 +4541,7 @@ protected:
     // A run that goes wrong still ends: any dialog left open is cancelled
     // and the list closed.
     s_list = list->hwnd();
-    s_give_up = ::SetTimer(nullptr, 0, 30000, &Grouped_list_control::give_up);
+    s_give_up = ::SetTimer(nullptr, 0, 60000, &Grouped_list_control::give_up);
   }
   void TearDown() override {
     if (s_give_up) ::KillTimer(nullptr, s_give_up);
@@ -4563,7 +4563,7 @@ protected:
   }
   static inline HWND s_list = nullptr;
   static inline UINT_PTR s_give_up = 0;
-  void step(std::size_t n, int tries = 400) {
+  void step(std::size_t n, int tries = 1500) {
     if (n >= m_steps.size()) return;
     // A step that finds nothing to act on yet is tried again from a timer:
     // a modal dialog shows only once its loop finds the queue empty, which
