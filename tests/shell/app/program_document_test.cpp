@@ -873,6 +873,21 @@ TEST_F(KavraDocument, ScriptsReachTheUserSettingsPresentationAndTheDesktop) {
   close_unsaved(p);
 }
 
+// A script's cursor change statement runs in the program's idle work on the
+// item the cursor is on once the cursor's windows are refreshed; the extra
+// section of the context toolbar is hidden.
+TEST_F(KavraDocument, ACursorChangeStatementRunsOnTheCursorItemAtIdle) {
+  const std::string code =
+      "r = system.SetCursorChangeExpressions(\\\"\\\", \\\"x = CursorMarker.Name\\\") : "
+      "r = system.InvalidateCursorUI(1) : If system.IsMoreSectionVisible() Then x = Unexpected.Name";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("cursor change statement failed: ")) << trace_text() << error_text();
+  const std::string text = trace_text();
+  EXPECT_NE(text.find("CursorMarker", text.find("cursor change statement failed: ")), std::string::npos) << text;
+  EXPECT_EQ(error_text().find("Unexpected"), std::string::npos) << error_text();
+  close_unsaved(p);
+}
+
 // A script walks the explorer's history: the last entry is an item, and an
 // index past the end stops the code with its message.
 TEST_F(KavraDocument, AScriptReadsTheExplorerHistory) {

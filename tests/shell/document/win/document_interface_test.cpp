@@ -27,9 +27,11 @@
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/shape_manager.h"
 #include "assistance/user_informer.h"
 #include "shell/document/database_project.h"
@@ -1244,3 +1246,57 @@ TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
 }
 
 }  // namespace
+
+// The cursor item's change statements run at the document's idle step on the
+// items the cursor leaves and enters (not on one that is gone), not while
+// the kernel is busy, and a full refresh runs the enter statement again.
+TEST_F(Document_edit, TheCursorChangeStatementsRunOnTheItemsTheCursorLeavesAndEnters) {
+  kernel::qStore& store = services.archive.store();
+  qThread* thread = services.store.main_thread();
+  ASSERT_NE(thread, nullptr);
+  const kernel::qType* plan = store.GetEntityType("Plan");
+  ASSERT_NE(plan, nullptr);
+  kernel::qItem* north = nullptr;
+  kernel::qItem* south = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    north = store.create_item(*plan, "North");
+    south = store.create_item(*plan, "South");
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_TRUE(north && south);
+  counted_ptr<CEntityDocItem> on_north = CEntityDocItem::CreateItemCommunicator(store, *north);
+  counted_ptr<CEntityDocItem> on_south = CEntityDocItem::CreateItemCommunicator(store, *south);
+  const kernel::uiFocus_activator saved = kernel::focus_activator;
+  Viz_interpreter* basic = doc.basic_interpreter();
+  ASSERT_NE(basic, nullptr);
+  const auto trail = [&] { return basic->GetValue("Trail").to_string(); };
+  basic->SetValue("Trail", basic_value::from_string(""));
+
+  kernel::focus_activator.current_server = on_north.get();
+  kernel::cursor_item::SetCursorChangeExpr(&doc, "Trail = Trail & \"-\"", "Trail = Trail & \"+\"");
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "");  // the cursor stays where it was
+  kernel::focus_activator.current_server = on_south.get();
+  services.store.server().set_busy(true);
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "");  // the kernel's work comes first
+  services.store.server().set_busy(false);
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-+");
+  kernel::cursor_item::InvalidateUI(&doc, true, 0, ::GetTickCount());
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-++");
+  // the item left is gone: only the new one runs
+  {
+    kernel::Store_write_scope scope(*thread);
+    store.delete_item(*south);
+  }
+  thread->commit_transaction(true, false);
+  kernel::focus_activator.current_server = on_north.get();
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-+++");
+
+  kernel::cursor_item::ResetCursorChangeExpr(&doc);
+  kernel::focus_activator = saved;
+}

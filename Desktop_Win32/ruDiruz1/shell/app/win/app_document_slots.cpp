@@ -2,8 +2,8 @@
 // new-project statement, the user's database options, the user-settings
 // presentation as Basic sees it, the message-bar button and the desktop's
 // entries, the cursor item's menu, an item in a new window, a statement
-// posted to the main thread and the refresh of the thread's presentation
-// windows.
+// posted to the main thread, the refresh of the thread's presentation
+// windows and the cursor item's change statements and refresh.
 #include "shell/app/win/zerivid_app.h"
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/presentation/settings_root_item.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/win/operation_menu.h"
@@ -229,6 +230,24 @@ void add_desktop_system_slots(kernel::iSystem_ext& system) {
   // mode and dropped; no window shows.
   system.add_slot("EditPresentationColumns", [](Slot_arguments& a) {
     trace_line("presentation columns: list mode " + std::to_string(presentation_columns_list_mode(a.text(0))));
+    return basic_value();
+  });
+  // The statements run when the cursor item changes: the first on the item
+  // left, the second on the item entered.
+  system.add_slot("SetCursorChangeExpressions", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) kernel::cursor_item::SetCursorChangeExpr(doc, a.text(0), a.text(1));
+    return basic_value();
+  });
+  system.add_slot("IsMoreSectionVisible", [](Slot_arguments&) {
+    const CZeriVidDoc* doc = current_thread_document();
+    return basic_value::from_bool(doc && kernel::cursor_item::IsMoreSectionVisible(doc));
+  });
+  // The windows that follow the cursor item refresh in half a second; a
+  // non-zero flag also runs the enter statement again.
+  system.add_slot("InvalidateCursorUI", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document())
+      kernel::cursor_item::InvalidateUI(doc, a.number(0) != 0, kernel::uiFocus_activator::focus_delay_ms,
+                                       ::GetTickCount());
     return basic_value();
   });
   system.add_slot("RefreshAssistanceInterfaces", [](Slot_arguments&) {

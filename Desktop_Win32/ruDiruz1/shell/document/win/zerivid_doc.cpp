@@ -11,6 +11,7 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/basic/basic_debug_session.h"
@@ -473,7 +474,17 @@ void CZeriVidDoc::RunLockHotKey(Hot_key key) {
 }
 
 void CZeriVidDoc::ProcessCursorOnIdle() {
-  // The cursor item's idle step belongs to the check-out work, not part of this program yet.
+  // kernel work the user interface waits for comes first
+  if (m_services.store.server().is_busy()) return;
+  kernel::qStore& store = m_services.archive.store();
+  kernel::cursor_item::ProcessOnIdle(
+      this, ::GetTickCount(), [this, &store](const kernel::Item_id& id, const std::string& statement) {
+        kernel::qItem* item = store.find_item(id);
+        Basic_object_binder* binder = m_basic.interpreter_for(store).object_binder();
+        if (!item || item->is_deleted() || !binder) return;
+        const Basic_run_result run = RunBasicCode(statement, basic_value::from_object(binder->bind(*item)));
+        if (!run.ok) trace_line("cursor change statement failed: " + run.error);
+      });
 }
 
 void CZeriVidDoc::OnLateIdle() {
