@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -885,6 +886,17 @@ TEST_F(KavraDocument, ACursorChangeStatementRunsOnTheCursorItemAtIdle) {
   const std::string text = trace_text();
   EXPECT_NE(text.find("CursorMarker", text.find("cursor change statement failed: ")), std::string::npos) << text;
   EXPECT_EQ(error_text().find("Unexpected"), std::string::npos) << error_text();
+  close_unsaved(p);
+}
+
+// A script's lock report request starts the report at the program's late
+// idle, the file made.
+TEST_F(KavraDocument, AScriptStartsTheLockReport) {
+  const std::string file = dir + "\\locks.txt";
+  const std::string code = "r = system.StartReportLocks(\\\"" + file + "\\\")";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("lock report started: " + file)) << trace_text() << error_text();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(file)));
   close_unsaved(p);
 }
 

@@ -1300,3 +1300,37 @@ TEST_F(Document_edit, TheCursorChangeStatementsRunOnTheItemsTheCursorLeavesAndEn
   kernel::cursor_item::ResetCursorChangeExpr(&doc);
   kernel::focus_activator = saved;
 }
+
+// A lock report request starts the report with its file at the next late
+// idle and a second one stops it; a file that cannot be made is reported and
+// leaves the report stopped, and a request without a file does nothing.
+TEST_F(Document_save, LockReportRequestsStartAndStopTheReportAtTheLateIdle) {
+  struct Step {
+    std::string file;
+    bool running;
+    bool reported;  // the message about the file
+  };
+  const Step steps[] = {
+      {"", false, false},
+      {folder.file("missing\\locks.txt"), false, true},
+      {folder.file("locks.txt"), true, false},
+      {folder.file("other.txt"), false, false},  // running: stops, whatever the file
+      {folder.file("locks.txt"), true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.file);
+    app.messages.clear();
+    doc.RequestLockReport(s.file);
+    doc.OnLateIdle();
+    EXPECT_EQ(doc.IsLockReportRunning(), s.running);
+    EXPECT_FALSE(doc.IsFlagSet(CZeriVidDoc::lock_report_requested));
+    ASSERT_EQ(app.messages.size(), s.reported ? 1u : 0u);
+    if (s.reported) {
+      EXPECT_EQ(app.messages[0], "Can't create file for locking report: '" + s.file +
+                                     "'.\nRun system.StartReportLocks again with valid file name.");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(folder.file("locks.txt"))));
+  doc.OnLateIdle();  // no request: it keeps running
+  EXPECT_TRUE(doc.IsLockReportRunning());
+}

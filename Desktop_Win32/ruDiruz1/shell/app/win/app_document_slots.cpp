@@ -3,7 +3,8 @@
 // presentation as Basic sees it, the message-bar button and the desktop's
 // entries, the cursor item's menu, an item in a new window, a statement
 // posted to the main thread, the refresh of the thread's presentation
-// windows and the cursor item's change statements and refresh.
+// windows, the cursor item's change statements and refresh, and the lock
+// report's start and stop.
 #include "shell/app/win/zerivid_app.h"
 
 #include <cstdint>
@@ -248,6 +249,12 @@ void add_desktop_system_slots(kernel::iSystem_ext& system) {
     if (CZeriVidDoc* doc = current_thread_document())
       kernel::cursor_item::InvalidateUI(doc, a.number(0) != 0, kernel::uiFocus_activator::focus_delay_ms,
                                        ::GetTickCount());
+    return basic_value();
+  });
+  // file name: the lock report starts with that file at the next late idle,
+  // or stops when it runs
+  system.add_slot("StartReportLocks", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->RequestLockReport(a.text(0));
     return basic_value();
   });
   system.add_slot("RefreshAssistanceInterfaces", [](Slot_arguments&) {

@@ -504,6 +504,23 @@ void CZeriVidDoc::OnLateIdle() {
   // a check-out answer given for all items ends here
   if (m_check_out_guard) m_check_out_guard->forget_answer();
   sheet_grid::Spreadsheet_win_interface::instance().repaint_dirty_ranges_and_reset();
+  // the lock report starts or stops
+  if (m_basic.eval_stack_empty() && IsFlagSet(lock_report_requested)) {
+    SetFlag(lock_report_requested, false);
+    kernel::database::Database_store& store = m_database.store();
+    if (store.lock_report_running()) {
+      store.stop_lock_report();
+      trace_line("lock report stopped");
+    } else if (!m_strLockReportFile.empty()) {
+      if (store.start_lock_report(m_strLockReportFile))
+        trace_line("lock report started: " + m_strLockReportFile);
+      else
+        AfxMessageBox(("Can't create file for locking report: '" + m_strLockReportFile +
+                       "'.\nRun system.StartReportLocks again with valid file name.")
+                          .c_str(),
+                      MB_ICONERROR);
+    }
+  }
 }
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
