@@ -20,6 +20,7 @@
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
 #include "platform/kernel/basic/basic_switches.h"
+#include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vqprp/win/user_dialog.h"
@@ -1333,4 +1334,29 @@ TEST_F(Document_save, LockReportRequestsStartAndStopTheReportAtTheLateIdle) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(folder.file("locks.txt"))));
   doc.OnLateIdle();  // no request: it keeps running
   EXPECT_TRUE(doc.IsLockReportRunning());
+}
+
+// A save asked for by going offline waits while Basic runs: a late idle that
+// comes inside a script's call saves nothing, the next one after it saves.
+TEST_F(Document_save, ASaveRequestWaitsUntilNoBasicRuns) {
+  const std::string path = folder.file("waits.vsp");
+  ASSERT_TRUE(doc.DoSave(path.c_str(), TRUE));
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  ASSERT_TRUE(system);
+  bool asked_inside = false, still_asked_inside = false;
+  system->add_slot("LateIdleNow", [&](kernel::Slot_arguments&) {
+    asked_inside = doc.IsFlagSet(CZeriVidDoc::save_requested);
+    doc.OnLateIdle();
+    still_asked_inside = doc.IsFlagSet(CZeriVidDoc::save_requested);
+    return basic_value();
+  });
+  doc.SetFlag(CZeriVidDoc::save_requested, true);
+  const Basic_run_result run = doc.RunBasicCode("r = system.LateIdleNow()");
+  install_system_object(nullptr);
+  EXPECT_TRUE(run.ok) << run.error;
+  EXPECT_TRUE(asked_inside);
+  EXPECT_TRUE(still_asked_inside) << "saved while the script ran";
+  doc.OnLateIdle();
+  EXPECT_FALSE(doc.IsFlagSet(CZeriVidDoc::save_requested));
+  EXPECT_TRUE(app.messages.empty());
 }

@@ -493,8 +493,9 @@ void CZeriVidDoc::OnLateIdle() {
     SetFlag(close_at_next_late_idle, false);
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
   }
-  // a save asked for by going offline
-  if (!IsDebugModeLocked() && IsFlagSet(save_requested)) {
+  // a save asked for by going offline, once no Basic runs (a script's
+  // changes are saved whole)
+  if (m_basic.eval_stack_empty() && !IsDebugModeLocked() && IsFlagSet(save_requested)) {
     SetFlag(save_requested, false);
     const bool build = IsFlagSet(build_outstanding);
     SetFlag(build_outstanding, false);
