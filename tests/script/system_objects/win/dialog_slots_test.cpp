@@ -2637,6 +2637,26 @@ TEST_F(User_dialogs, AScriptOpensAPathOfItemsInAnEntityGridAndRefreshesItsRows) 
   }
   EXPECT_GE(f.doc_port().position_of(*cost), 0) << "A11 stays open";
 
+  // a grid of a few rows in view: the last row focused comes into view, and
+  // the count scrolls the grid up by as many rows after that
+  const vqgrd::CVQGrid& g = grid.grid();
+  ::SetWindowPos(control->m_hWnd, nullptr, 0, 0, 480, g.header_height() + 3 * g.row_height() + 8,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  win_test::pump();
+  kernel::qItem* last = f.doc_port().item_at(f.GetRowNumber() - 1);
+  ASSERT_NE(last, nullptr);
+  vm().SetValue("LastRow", basic_value::from_object(vm().object_binder()->bind(*last)));
+  grid.grid().ScrollTo(0);
+  grid.grid().SetFocusCell(0, 0);
+  (void)vm().Evaluate("system.SelectGridPath(" + std::to_string(grid_id) + ", \"Array(LastRow)\", 0)");
+  const int in_view = g.top_row();
+  ASSERT_GT(in_view, 1) << "the last row came into view";
+  EXPECT_EQ(f.doc_port().item_at(g.focus_row()), last);
+  grid.grid().SetFocusCell(0, 0);
+  (void)vm().Evaluate("system.SelectGridPath(" + std::to_string(grid_id) + ", \"Array(LastRow)\", 2)");
+  EXPECT_EQ(g.top_row(), in_view - 2);
+  EXPECT_EQ(f.doc_port().item_at(g.focus_row()), last);
+
   const int rows = f.GetRowNumber();
   {
     kernel::Store_write_scope scope(*thread);
