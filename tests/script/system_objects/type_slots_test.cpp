@@ -11,6 +11,7 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "support/main_store_thread.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -91,8 +92,29 @@ TEST_F(Type_slots, AnExpressionOnANamedTypeGivesTheTypeItYields) {
   }
 }
 
+// A grid's stored definition answers its figures; an id the storage does not
+// know yet gets a new definition, made once and kept.
+TEST_F(Type_slots, AGridTypeDefinitionIsFoundOrMadeOnce) {
+  const kernel::qItem* resources = store->GetQItem("ResourceGrid");
+  ASSERT_NE(resources, nullptr);
+  const std::string stored = "system.GetGridTypeDefinition(" + std::to_string(resources->GetId().number) + ")";
+  EXPECT_EQ(run(stored + ".Id").to_int(), static_cast<int>(resources->GetId().number));
+  EXPECT_GT(run(stored + ".Columns").to_int(), 0);
+  EXPECT_EQ(run(stored + ".Columns").to_int(),
+            store->ui_storage().grid_type_def_for(*resources).column_count()) << "the bound one";
+  const kernel::CUIStorage& ui = store->ui_storage();
+  ASSERT_EQ(ui.findGridTypeDef(8250, ""), nullptr);
+  EXPECT_EQ(run("system.GetGridTypeDefinition(8250).Id").to_int(), 8250);
+  const kernel::CGridTypeDef* made = ui.findGridTypeDef(8250, "");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(run("system.GetGridTypeDefinition(8250).Columns").to_int(), 0);
+  EXPECT_FALSE(run("system.GetGridTypeDefinition(8250).Working").to_bool());
+  EXPECT_EQ(ui.findGridTypeDef(8250, ""), made) << "made once";
+}
+
 TEST_F(Type_slots, WithoutAStoreTheSlotsAnswerNothing) {
   current = nullptr;
+  EXPECT_TRUE(run("IsEmpty(system.GetGridTypeDefinition(8250))").to_bool());
   EXPECT_EQ(run("system.ResolveControlExpressionType(DC_CalendarName, 1, -1)").to_int(), 0);
   EXPECT_TRUE(run("IsEmpty(system.ResolveExpressionType(\"Activity\", \"self\"))").to_bool());
 }

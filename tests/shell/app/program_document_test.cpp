@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -870,6 +871,32 @@ TEST_F(KavraDocument, ScriptsReachTheUserSettingsPresentationAndTheDesktop) {
   ASSERT_TRUE(wait_trace("posted statement failed: ")) << trace_text() << error_text();
   const std::string text = trace_text();
   EXPECT_NE(text.find("PostedMarker", text.find("posted statement failed: ")), std::string::npos) << text;
+  close_unsaved(p);
+}
+
+// A script's cursor change statement runs in the program's idle work on the
+// item the cursor is on once the cursor's windows are refreshed; the extra
+// section of the context toolbar is hidden.
+TEST_F(KavraDocument, ACursorChangeStatementRunsOnTheCursorItemAtIdle) {
+  const std::string code =
+      "r = system.SetCursorChangeExpressions(\\\"\\\", \\\"x = CursorMarker.Name\\\") : "
+      "r = system.InvalidateCursorUI(1) : If system.IsMoreSectionVisible() Then x = Unexpected.Name";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("cursor change statement failed: ")) << trace_text() << error_text();
+  const std::string text = trace_text();
+  EXPECT_NE(text.find("CursorMarker", text.find("cursor change statement failed: ")), std::string::npos) << text;
+  EXPECT_EQ(error_text().find("Unexpected"), std::string::npos) << error_text();
+  close_unsaved(p);
+}
+
+// A script's lock report request starts the report at the program's late
+// idle, the file made.
+TEST_F(KavraDocument, AScriptStartsTheLockReport) {
+  const std::string file = dir + "\\locks.txt";
+  const std::string code = "r = system.StartReportLocks(\\\"" + file + "\\\")";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("lock report started: " + file)) << trace_text() << error_text();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(file)));
   close_unsaved(p);
 }
 

@@ -208,13 +208,16 @@ void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) 
   m_strItemDetaching.clear();
   m_strSensorExpression.clear();
   m_strHelpTopicExpr.clear();
+  m_nContextValue = 0;
   m_nDefinitionId = definition.id;
   ++m_nBuilds;
   Viz_interpreter* vm = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
   if (!vm) return;
   try {
     if (vm->runtime().find_or_load_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+    vm->SetValue(context_value_variable, basic_value());
     if (!definition.presentation_code.empty()) vm->EvaluateCode(definition.presentation_code);
+    m_nContextValue = context_value_of(*vm);
     m_strInit = text_variable(*vm, "_ppPageInitCode");
     m_strSetActive = text_variable(*vm, "_ppPageSetActive");
     m_strKillActive = text_variable(*vm, "_ppPageKillActive");

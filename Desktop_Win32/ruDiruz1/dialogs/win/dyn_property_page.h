@@ -149,6 +149,8 @@ public:
   // A page of one definition, whatever the item's type has (0: none, the
   // property list; -1: the type's).
   void SetDefinitionId(std::int32_t id) noexcept { m_nFixedDefinition = id; }
+  // The number the definition's "_ppContextValue" gives; 0 when it sets none.
+  [[nodiscard]] long GetContextValue() const noexcept { return m_nContextValue; }
   // The definition the controls were built from; -1 when none.
   [[nodiscard]] std::int32_t GetDefinitionId() const noexcept { return m_nDefinitionId; }
   // The type the controls were built for (null: none built).
@@ -249,6 +251,7 @@ private:
   iStore_document* m_pDocument = nullptr;
   bool m_bSensorsReleased = false;
   kernel::qItem* m_pShown = nullptr;
+  long m_nContextValue = 0;
   std::unique_ptr<Dialog_template> m_template;
   Page_entries_server m_server;
   counted_ptr<CEntityDocItem> m_itemServer;

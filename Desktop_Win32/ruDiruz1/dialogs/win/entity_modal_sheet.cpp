@@ -176,8 +176,12 @@ void CEntityModalSheet::OnOK() {
   EndDialog(result);
 }
 
+CDynPropertyPage* CEntityModalSheet::ActivePage() const {
+  return dynamic_cast<CDynPropertyPage*>(const_cast<CVQDlgTabCtrl&>(m_tab).GetLastActivatedPage());
+}
+
 kernel::qItem* CEntityModalSheet::ActivePageTypeItem() const {
-  auto* page = dynamic_cast<CDynPropertyPage*>(const_cast<CVQDlgTabCtrl&>(m_tab).GetLastActivatedPage());
+  CDynPropertyPage* page = ActivePage();
   if (!page || !m_pDocument || !m_pDocument->document_store()) return nullptr;
   return find_page_type_item(*m_pDocument->document_store(), page->GetDefinitionId());
 }
@@ -208,6 +212,12 @@ kernel::qItem* find_page_type_item(const kernel::qStore& store, std::int32_t def
 
 CEntityModalSheet* current_modal_entity_sheet() {
   return open_sheets().empty() ? nullptr : open_sheets().back().sheet;
+}
+
+CWnd* innermost_modal_window() {
+  CUserDialog* dialog = current_modal_user_dialog();
+  if (!open_sheets().empty() && open_sheets().back().beneath == dialog) return open_sheets().back().sheet;
+  return dialog;
 }
 
 bool close_modal_dialog(int code) {

@@ -49,6 +49,8 @@ public:
   // The item of type "PageType" that stands for the active page's
   // definition; null when there is none.
   [[nodiscard]] kernel::qItem* ActivePageTypeItem() const;
+  // The page shown now; null when none.
+  [[nodiscard]] CDynPropertyPage* ActivePage() const;
 
   INT_PTR DoModal() override;
 
@@ -93,6 +95,9 @@ int open_entity_property_sheet(CFitServer* item_server, iStore_document* documen
 
 // The modal entity sheet open now (the innermost); null when none.
 [[nodiscard]] CEntityModalSheet* current_modal_entity_sheet();
+// The innermost modal window of these dialogs: the sheet unless a repository
+// dialog was opened from its pages; null when neither is open.
+[[nodiscard]] CWnd* innermost_modal_window();
 // Ends the innermost modal window of these dialogs, a sheet or a repository
 // dialog, with the code; false when none is open.
 bool close_modal_dialog(int code);

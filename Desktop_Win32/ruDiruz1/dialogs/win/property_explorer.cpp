@@ -202,7 +202,7 @@ void set_explorer_observer(iExplorer_observer* observer) noexcept { g_observer =
 
 const std::vector<CVQPropertyExplorer*>& live_property_explorers() { return explorers(); }
 
-kernel::qItem* find_property_explorer_item(const iStore_document* document) {
+CVQPropertyExplorer* find_document_property_explorer(const iStore_document* document) {
   if (!document) return nullptr;
   // the explorer of the active window, else the document's first one
   CVQPropertyExplorer* found = nullptr;
@@ -217,6 +217,11 @@ kernel::qItem* find_property_explorer_item(const iStore_document* document) {
       break;
     }
   }
+  return found;
+}
+
+kernel::qItem* find_property_explorer_item(const iStore_document* document) {
+  CVQPropertyExplorer* found = find_document_property_explorer(document);
   if (!found) return nullptr;
   Fit_call call;
   call.code = fit_code::call_shown_item;

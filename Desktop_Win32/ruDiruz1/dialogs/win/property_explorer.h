@@ -42,6 +42,9 @@ void set_explorer_observer(iExplorer_observer* observer) noexcept;
 
 // The explorers alive now, the oldest first.
 [[nodiscard]] const std::vector<CVQPropertyExplorer*>& live_property_explorers();
+// The explorer of the document's active window, else the document's first
+// one; null when the document has none.
+[[nodiscard]] CVQPropertyExplorer* find_document_property_explorer(const iStore_document* document);
 // The item the explorer of the document's active window shows (asked through
 // the explorer's server); null when there is no explorer or it shows none.
 [[nodiscard]] kernel::qItem* find_property_explorer_item(const iStore_document* document);

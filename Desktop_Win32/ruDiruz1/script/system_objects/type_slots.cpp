@@ -23,6 +23,36 @@ bool Basic_type_ref::get_property(std::string_view name, basic_value& out) {
   return false;
 }
 
+bool Basic_grid_type_def::get_property(std::string_view name, basic_value& out) {
+  const std::pair<const char*, int> numbers[] = {{"Id", m_figures.id},
+                                                 {"Columns", m_figures.columns},
+                                                 {"FixedColumns", m_figures.fixed_columns},
+                                                 {"HeaderRows", m_figures.header_rows},
+                                                 {"FooterRows", m_figures.footer_rows}};
+  for (const auto& [key, value] : numbers)
+    if (basic_names_equal(name, key)) {
+      out = basic_value::from_int(value);
+      return true;
+    }
+  if (basic_names_equal(name, "Working")) {
+    out = basic_value::from_bool(m_figures.working);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+// The definition of the id, made (bound to the grid type item of that number,
+// when the store has one) and kept when the storage has none.
+kernel::CGridTypeDef& grid_type_definition(kernel::qStore& store, std::int32_t id) {
+  kernel::CUIStorage& ui = store.ui_storage();
+  if (kernel::CGridTypeDef* found = ui.findGridTypeDef(id, "")) return *found;
+  const kernel::qItem* item = id > 0 ? store.find_item(kernel::Item_id{0, static_cast<std::uint32_t>(id)}) : nullptr;
+  if (item && !item->is_deleted() && item->GetType().GetName() == "GridType") return ui.grid_type_def_for(*item);
+  return ui.add_grid_type_def(std::make_unique<kernel::CGridTypeDef>(id, ""));
+}
+}  // namespace
+
 void add_type_system_slots(kernel::iSystem_ext& system, std::function<kernel::qStore*()> current_store) {
   auto store_of = std::make_shared<std::function<kernel::qStore*()>>(std::move(current_store));
   system.add_slot("ResolveControlExpressionType", [store_of](kernel::Slot_arguments& a) {
@@ -54,6 +84,13 @@ void add_type_system_slots(kernel::iSystem_ext& system, std::function<kernel::qS
     resolver.clear_result();
     if (member_asked && member.empty()) type = type_failure;
     return basic_value::from_int(type);
+  });
+  system.add_slot("GetGridTypeDefinition", [store_of](kernel::Slot_arguments& a) {
+    kernel::qStore* store = *store_of ? (*store_of)() : nullptr;
+    if (!store) return basic_value();
+    const kernel::CGridTypeDef& d = grid_type_definition(*store, a.number(0));
+    return basic_value::from_object(std::make_shared<Basic_grid_type_def>(Basic_grid_type_def::Figures{
+        d.grid_type_id(), d.column_count(), d._getFixedColumns(), d.header_rows(), d.footer_rows(), d.isWorking()}));
   });
   system.add_slot("ResolveExpressionType", [store_of](kernel::Slot_arguments& a) {
     kernel::qStore* store = *store_of ? (*store_of)() : nullptr;

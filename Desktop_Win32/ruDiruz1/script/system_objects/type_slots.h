@@ -10,6 +10,10 @@
 //   "ResolveExpressionType"(type name, expression): the type that the
 //     expression yields with SELF of the named type, as an object with "Name"
 //     and "Id"; Empty when the named or the resulting type does not exist.
+//   "GetGridTypeDefinition"(id): the grid type definition of the id (the
+//     "GridType" item of that number's own), made and kept by the store's UI
+//     storage when it has none yet, as an object with "Id", "Columns",
+//     "FixedColumns", "HeaderRows", "FooterRows" and "Working".
 // Nothing is evaluated. Without a current store they answer 0 and Empty.
 
 #include <cstdint>
@@ -35,6 +39,23 @@ public:
 private:
   std::string m_name;
   std::int32_t m_id;
+};
+
+// A grid type definition as Basic gets it from "GetGridTypeDefinition": its
+// figures as they were when it was found.
+class Basic_grid_type_def final : public Basic_object {
+public:
+  struct Figures {
+    std::int32_t id = 0;
+    int columns = 0, fixed_columns = 0, header_rows = 0, footer_rows = 0;
+    bool working = false;
+  };
+  explicit Basic_grid_type_def(Figures figures) : m_figures(figures) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "GridTypeDef"; }
+  bool get_property(std::string_view name, basic_value& out) override;
+
+private:
+  Figures m_figures;
 };
 
 // `current_store` answers the current document's store; null: no document.

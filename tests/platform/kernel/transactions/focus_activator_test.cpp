@@ -1,7 +1,11 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 
@@ -109,4 +113,112 @@ TEST(Focus_activator, AModalDialogKeepsTheCursorItemItFound) {
   fa.current_server = saved.current_server;
   fa.last_activated_server = saved.last_activated_server;
   fa.focus_freeze = saved.focus_freeze;
+}
+
+namespace {
+// Servers 1 to 3 show the tasks A, B and C of the store.
+kernel_test::Test_store* g_shown = nullptr;
+qItem* shown_by(CFitServer* s) {
+  static const char* names[] = {"", "A", "B", "C"};
+  for (int n = 1; n <= 3; ++n)
+    if (s == server(n)) return g_shown->store.GetQItem(names[n]);
+  return nullptr;
+}
+// The cursor item's state of one document, cleared on both ends.
+struct Cursor_document : ::testing::Test {
+  kernel_test::Test_store t;
+  uiFocus_activator saved = focus_activator;
+  int document = 0;  // its address stands for the document
+  std::vector<std::string> ran;
+  cursor_item::Statement_runner runner = [this](const Item_id& self, const std::string& statement) {
+    const qItem* item = t.store.find_item(self);
+    ran.push_back((item ? item->GetName() : std::string("?")) + ":" + statement);
+  };
+  void SetUp() override {
+    for (const char* name : {"A", "B", "C"}) t.make(name);
+    g_shown = &t;
+    set_server_item_query(&shown_by);
+    focus_activator.reset();
+  }
+  void TearDown() override {
+    cursor_item::ResetCursorChangeExpr(&document);
+    set_server_item_query(nullptr);  // this program installs none of its own
+    focus_activator = saved;
+  }
+  void cursor_on(int n) { focus_activator.current_server = n ? server(n) : nullptr; }
+};
+}  // namespace
+
+// The statements run once per change of the cursor item: leave on the item
+// left, enter on the new one; a document that set no statements or was
+// closed runs nothing.
+TEST_F(Cursor_document, ChangeStatementsRunOnTheItemsTheCursorLeavesAndEnters) {
+  cursor_on(1);
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 0, runner), 0);  // nothing set
+  cursor_item::SetCursorChangeExpr(&document, "Out", "In");
+  EXPECT_EQ(cursor_item::GetCursorChangeExpr(&document), (std::pair<std::string, std::string>{"Out", "In"}));
+  struct Step {
+    int server;
+    std::vector<std::string> ran;
+  };
+  const Step steps[] = {
+      {1, {}},                     // the item it was set on
+      {2, {"A:Out", "B:In"}},
+      {2, {}},                     // no change: nothing runs again
+      {0, {"B:Out"}},              // no item: nothing to enter
+      {3, {"C:In"}},
+  };
+  for (const Step& s : steps) {
+    ran.clear();
+    cursor_on(s.server);
+    EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 0, runner), static_cast<int>(s.ran.size())) << s.server;
+    EXPECT_EQ(ran, s.ran) << s.server;
+  }
+  cursor_item::ResetCursorChangeExpr(&document);
+  cursor_on(2);
+  ran.clear();
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 0, runner), 0);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(cursor_item::GetCursorChangeExpr(&document), (std::pair<std::string, std::string>{}));
+}
+
+// An invalidation tells the cursor's windows again after the delay even
+// though the item stays; a full one also runs the enter statement again once
+// due. An earlier activation keeps its time. The extra section is per
+// document and hidden until shown.
+TEST_F(Cursor_document, InvalidationRefreshesTheWindowsAndAFullOneRunsTheEnterStatementAgain) {
+  Recorder toolbar;
+  ASSERT_TRUE(focus_activator.add_entry(&toolbar, uiFocus_activator::entry_activates));
+  cursor_on(1);
+  focus_activator.last_activated_server = server(1);  // settled: nothing waits
+  cursor_item::SetCursorChangeExpr(&document, "", "In");
+  EXPECT_FALSE(focus_activator.activate_pending(1000));
+  cursor_item::InvalidateUI(&document, false, 500, 1000);
+  EXPECT_FALSE(focus_activator.activate_pending(1500));
+  EXPECT_TRUE(focus_activator.activate_pending(1501));
+  EXPECT_EQ(toolbar.calls.size(), 1u);
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 1501, runner), 0);  // not full: no statement
+
+  cursor_item::InvalidateUI(&document, true, 500, 2000);
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 2100, runner), 0);  // not due yet
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 2500, runner), 1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"A:In"}));
+  EXPECT_EQ(cursor_item::ProcessOnIdle(&document, 3000, runner), 0);  // once
+  EXPECT_TRUE(focus_activator.activate_pending(2501));
+  EXPECT_EQ(toolbar.calls.size(), 2u);
+
+  // a change due sooner is not put off by a later invalidation
+  focus_activator.pending = true;
+  focus_activator.due_tick = 4100;
+  cursor_item::InvalidateUI(&document, false, 500, 4000);
+  EXPECT_EQ(focus_activator.due_tick, 4100u);
+
+  int other = 0;
+  EXPECT_FALSE(cursor_item::IsMoreSectionVisible(&document));
+  cursor_item::SetMoreSectionVisible(&document, true);
+  EXPECT_TRUE(cursor_item::IsMoreSectionVisible(&document));
+  EXPECT_FALSE(cursor_item::IsMoreSectionVisible(&other));
+  cursor_item::ResetCursorChangeExpr(&document);
+  EXPECT_FALSE(cursor_item::IsMoreSectionVisible(&document));
+  focus_activator.remove_entry(&toolbar);
 }

@@ -38,6 +38,7 @@
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/user_dialog_controls.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "grids/entity/win/fit_entity_grid.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -2515,3 +2516,161 @@ TEST_F(User_dialogs, TheColumnsCommandOpensTheStoredSettingsDialogAndTheGridFoll
 }
 
 }  // namespace
+
+// A script asks the active repository dialog, else the modal sheet's active
+// page, for its definition's context value, its item and its client size;
+// anything else, or nothing open, answers Empty.
+TEST_F(User_dialogs, TheActiveDialogOrSheetPageAnswersItsContextValueItemAndSize) {
+  put_dialog("Contextual");
+  kernel::CUIStorage& ui = store->ui_storage();
+  const kernel::CDialogDef* dialog_def = ui.GetDialogDef("Contextual");
+  const kernel::CDialogDef* page_def = ui.GetDialogDef("ActivityPage");
+  ASSERT_TRUE(dialog_def && page_def);
+  // each definition's presentation code gives its value
+  kernel::CDialogDef dialog_with = *dialog_def, page_with = *page_def;
+  dialog_with.presentation_code += "\n_ppContextValue = 42";
+  page_with.presentation_code += "\n_ppContextValue = -7";
+  ASSERT_TRUE(ui.put(dialog_with));
+  ASSERT_TRUE(ui.put(page_with));
+  const auto ask = [&](const std::string& what) {
+    return vm().Evaluate("system.GetActiveDialogItem(" + what + ")");
+  };
+  struct Seen {
+    long context = 0, width = -1, height = -1;
+    std::string item;
+    bool other_empty = false;
+    RECT client{};
+  };
+  const auto look = [&](HWND window, Seen& seen) {
+    seen.context = ask("0").to_long();
+    seen.item = vm().Evaluate("system.GetActiveDialogItem(1).Name").to_string();
+    seen.width = ask("2").to_long();
+    seen.height = ask("3").to_long();
+    seen.other_empty = ask("4").is_empty() && ask("-1").is_empty();
+    ::GetClientRect(window, &seen.client);
+  };
+  Seen in_dialog, in_sheet;
+  Dialog_script script;
+  script.act = [&](HWND d) {
+    look(d, in_dialog);
+    post_key(d, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Contextual\", \"C\", A11, 0, 0, 6, \"\")", script), IDCANCEL);
+  EXPECT_EQ(in_dialog.context, 42);
+  const std::string a11_name = vm().Evaluate("A11.Name").to_string();
+  EXPECT_EQ(in_dialog.item, a11_name);
+  EXPECT_EQ(in_dialog.width, in_dialog.client.right);
+  EXPECT_EQ(in_dialog.height, in_dialog.client.bottom);
+  EXPECT_GT(in_dialog.width, 0);
+  EXPECT_TRUE(in_dialog.other_empty);
+
+  Dialog_script sheet_script;
+  sheet_script.act = [&](HWND) {
+    CEntityModalSheet* sheet = current_modal_entity_sheet();
+    if (!sheet) return;
+    CDynPropertyPage* page = sheet->ActivePage();
+    if (page && page->m_hWnd) look(page->m_hWnd, in_sheet);
+    ::PostMessageA(::GetDlgItem(sheet->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 0, 0, -1, 0, 0)", sheet_script), IDCANCEL);
+  EXPECT_EQ(in_sheet.context, -7);  // the activity's page is the first
+  EXPECT_EQ(in_sheet.item, a11_name);
+  EXPECT_EQ(in_sheet.width, in_sheet.client.right);
+  EXPECT_GT(in_sheet.height, 0);
+
+  // nothing open, and no explorer: nothing to ask
+  for (const char* what : {"0", "1", "2", "3"}) EXPECT_TRUE(ask(what).is_empty()) << what;
+}
+
+// A script opens a path of items in an entity grid control: the row of each
+// item but the last opens and the last one found takes the focus; a 0 ends
+// the path, an item no row shows selects nothing, and what is no array or no
+// grid does nothing. A refresh reads the rows again, which the store's change
+// alone has not done yet.
+TEST_F(User_dialogs, AScriptOpensAPathOfItemsInAnEntityGridAndRefreshesItsRows) {
+  HWND h = ::CreateWindowExA(0, "STATIC", "grids", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 420, nullptr,
+                             nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(h);
+  CWnd host;
+  host.Attach(h);
+  auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+  factory->SetTreeChildren("self.Costs");
+  factory->SetGridTypeItem(store->GetQItem("ActivityGrid"));
+  factory->SetDataSourceText("self.Activities");
+  factory->SetRootItem(store->GetQItem("Road"));
+  auto control = std::make_unique<CEntityGridControl>(std::move(factory));
+  ASSERT_TRUE(control->Create("grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, &host, 200));
+  ASSERT_EQ(control->CreateGridWindow(), 1);
+  CFitEntityGrid& grid = control->GetEntityGrid();
+  grid.Open();
+  constexpr long grid_id = 7310;
+  control->SetId(grid_id);
+  CEntityItemFactory& f = grid.factory();
+  kernel::qItem* a11 = store->GetQItem("A11");
+  kernel::qItem* cost = store->GetQItem("A11_C");
+  ASSERT_TRUE(a11 && cost);
+  ASSERT_LT(f.doc_port().position_of(*cost), 0) << "closed at first";
+  const auto select = [&](const std::string& path, long id) {
+    (void)vm().Evaluate("system.SelectGridPath(" + std::to_string(id) + ", " + basic_quote_string_literal(path) +
+                        ", 0)");
+    return f.doc_port().item_at(grid.grid().focus_row());
+  };
+  struct Case {
+    const char* path;
+    long id;
+    const kernel::qItem* focused;  // null: the focus stays where it was
+  };
+  const Case cases[] = {
+      {"Array(A11_C)", grid_id, nullptr},          // its branch is closed: no row shows it
+      {"Array(A11)", grid_id, a11},                // the last item is not opened
+      {"Array(A11, A11_C)", grid_id, cost},
+      {"Array(A11, 0, A11_C)", grid_id, a11},      // 0 ends the path
+      {"Array(A11, Road)", grid_id, nullptr},      // no row shows the road
+      {"A11_C", grid_id, nullptr},                 // no array
+      {"Array(A11, A11_C)", grid_id + 1, nullptr}, // no such control
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    grid.grid().SetFocusCell(0, f.GetRowNumber() - 1);
+    const kernel::qItem* before = f.doc_port().item_at(grid.grid().focus_row());
+    EXPECT_EQ(select(c.path, c.id), c.focused ? c.focused : before);
+  }
+  EXPECT_GE(f.doc_port().position_of(*cost), 0) << "A11 stays open";
+
+  // a grid of a few rows in view: the last row focused comes into view, and
+  // the count scrolls the grid up by as many rows after that
+  const vqgrd::CVQGrid& g = grid.grid();
+  ::SetWindowPos(control->m_hWnd, nullptr, 0, 0, 480, g.header_height() + 3 * g.row_height() + 8,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  win_test::pump();
+  kernel::qItem* last = f.doc_port().item_at(f.GetRowNumber() - 1);
+  ASSERT_NE(last, nullptr);
+  vm().SetValue("LastRow", basic_value::from_object(vm().object_binder()->bind(*last)));
+  grid.grid().ScrollTo(0);
+  grid.grid().SetFocusCell(0, 0);
+  (void)vm().Evaluate("system.SelectGridPath(" + std::to_string(grid_id) + ", \"Array(LastRow)\", 0)");
+  const int in_view = g.top_row();
+  ASSERT_GT(in_view, 1) << "the last row came into view";
+  EXPECT_EQ(f.doc_port().item_at(g.focus_row()), last);
+  grid.grid().SetFocusCell(0, 0);
+  (void)vm().Evaluate("system.SelectGridPath(" + std::to_string(grid_id) + ", \"Array(LastRow)\", 2)");
+  EXPECT_EQ(g.top_row(), in_view - 2);
+  EXPECT_EQ(f.doc_port().item_at(g.focus_row()), last);
+
+  const int rows = f.GetRowNumber();
+  {
+    kernel::Store_write_scope scope(*thread);
+    ASSERT_NE(store->GetQItem("Road")->get_collection("Activities")->CreateNewElement("A99"), nullptr);
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_EQ(f.GetRowNumber(), rows) << "not read yet";
+  (void)vm().Evaluate("system.RefreshEntityGrid(" + std::to_string(grid_id + 1) + ", 0)");
+  EXPECT_EQ(f.GetRowNumber(), rows);
+  (void)vm().Evaluate("system.RefreshEntityGrid(" + std::to_string(grid_id) + ", 0)");
+  EXPECT_EQ(f.GetRowNumber(), rows + 1);
+  (void)vm().Evaluate("system.RefreshEntityGrid(" + std::to_string(grid_id) + ", 257)");  // the columns too
+  EXPECT_EQ(f.GetRowNumber(), rows + 1);
+  EXPECT_GT(f.GetColNumber(), 0);
+  control.reset();
+  if (HWND gone = host.Detach()) ::DestroyWindow(gone);
+}

@@ -20,6 +20,7 @@
 #include "dialogs/win/find_in_files_dialog.h"
 #include "editor/text/ascii_editor.h"
 #include "platform/kernel/basic/basic_switches.h"
+#include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store/source_search.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/vqprp/win/user_dialog.h"
@@ -27,9 +28,11 @@
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/shape_manager.h"
 #include "assistance/user_informer.h"
 #include "shell/document/database_project.h"
@@ -1244,3 +1247,116 @@ TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
 }
 
 }  // namespace
+
+// The cursor item's change statements run at the document's idle step on the
+// items the cursor leaves and enters (not on one that is gone), not while
+// the kernel is busy, and a full refresh runs the enter statement again.
+TEST_F(Document_edit, TheCursorChangeStatementsRunOnTheItemsTheCursorLeavesAndEnters) {
+  kernel::qStore& store = services.archive.store();
+  qThread* thread = services.store.main_thread();
+  ASSERT_NE(thread, nullptr);
+  const kernel::qType* plan = store.GetEntityType("Plan");
+  ASSERT_NE(plan, nullptr);
+  kernel::qItem* north = nullptr;
+  kernel::qItem* south = nullptr;
+  {
+    kernel::Store_write_scope scope(*thread);
+    north = store.create_item(*plan, "North");
+    south = store.create_item(*plan, "South");
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_TRUE(north && south);
+  counted_ptr<CEntityDocItem> on_north = CEntityDocItem::CreateItemCommunicator(store, *north);
+  counted_ptr<CEntityDocItem> on_south = CEntityDocItem::CreateItemCommunicator(store, *south);
+  const kernel::uiFocus_activator saved = kernel::focus_activator;
+  Viz_interpreter* basic = doc.basic_interpreter();
+  ASSERT_NE(basic, nullptr);
+  const auto trail = [&] { return basic->GetValue("Trail").to_string(); };
+  basic->SetValue("Trail", basic_value::from_string(""));
+
+  kernel::focus_activator.current_server = on_north.get();
+  kernel::cursor_item::SetCursorChangeExpr(&doc, "Trail = Trail & \"-\"", "Trail = Trail & \"+\"");
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "");  // the cursor stays where it was
+  kernel::focus_activator.current_server = on_south.get();
+  services.store.server().set_busy(true);
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "");  // the kernel's work comes first
+  services.store.server().set_busy(false);
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-+");
+  kernel::cursor_item::InvalidateUI(&doc, true, 0, ::GetTickCount());
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-++");
+  // the item left is gone: only the new one runs
+  {
+    kernel::Store_write_scope scope(*thread);
+    store.delete_item(*south);
+  }
+  thread->commit_transaction(true, false);
+  kernel::focus_activator.current_server = on_north.get();
+  doc.ProcessCursorOnIdle();
+  EXPECT_EQ(trail(), "-+++");
+
+  kernel::cursor_item::ResetCursorChangeExpr(&doc);
+  kernel::focus_activator = saved;
+}
+
+// A lock report request starts the report with its file at the next late
+// idle and a second one stops it; a file that cannot be made is reported and
+// leaves the report stopped, and a request without a file does nothing.
+TEST_F(Document_save, LockReportRequestsStartAndStopTheReportAtTheLateIdle) {
+  struct Step {
+    std::string file;
+    bool running;
+    bool reported;  // the message about the file
+  };
+  const Step steps[] = {
+      {"", false, false},
+      {folder.file("missing\\locks.txt"), false, true},
+      {folder.file("locks.txt"), true, false},
+      {folder.file("other.txt"), false, false},  // running: stops, whatever the file
+      {folder.file("locks.txt"), true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.file);
+    app.messages.clear();
+    doc.RequestLockReport(s.file);
+    doc.OnLateIdle();
+    EXPECT_EQ(doc.IsLockReportRunning(), s.running);
+    EXPECT_FALSE(doc.IsFlagSet(CZeriVidDoc::lock_report_requested));
+    ASSERT_EQ(app.messages.size(), s.reported ? 1u : 0u);
+    if (s.reported) {
+      EXPECT_EQ(app.messages[0], "Can't create file for locking report: '" + s.file +
+                                     "'.\nRun system.StartReportLocks again with valid file name.");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(folder.file("locks.txt"))));
+  doc.OnLateIdle();  // no request: it keeps running
+  EXPECT_TRUE(doc.IsLockReportRunning());
+}
+
+// A save asked for by going offline waits while Basic runs: a late idle that
+// comes inside a script's call saves nothing, the next one after it saves.
+TEST_F(Document_save, ASaveRequestWaitsUntilNoBasicRuns) {
+  const std::string path = folder.file("waits.vsp");
+  ASSERT_TRUE(doc.DoSave(path.c_str(), TRUE));
+  std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  ASSERT_TRUE(system);
+  bool asked_inside = false, still_asked_inside = false;
+  system->add_slot("LateIdleNow", [&](kernel::Slot_arguments&) {
+    asked_inside = doc.IsFlagSet(CZeriVidDoc::save_requested);
+    doc.OnLateIdle();
+    still_asked_inside = doc.IsFlagSet(CZeriVidDoc::save_requested);
+    return basic_value();
+  });
+  doc.SetFlag(CZeriVidDoc::save_requested, true);
+  const Basic_run_result run = doc.RunBasicCode("r = system.LateIdleNow()");
+  install_system_object(nullptr);
+  EXPECT_TRUE(run.ok) << run.error;
+  EXPECT_TRUE(asked_inside);
+  EXPECT_TRUE(still_asked_inside) << "saved while the script ran";
+  doc.OnLateIdle();
+  EXPECT_FALSE(doc.IsFlagSet(CZeriVidDoc::save_requested));
+  EXPECT_TRUE(app.messages.empty());
+}

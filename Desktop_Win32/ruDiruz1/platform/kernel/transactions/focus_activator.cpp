@@ -1,6 +1,8 @@
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/cursor_item.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -244,3 +246,106 @@ void CursorItem::OnExitModalDialog() {
 std::size_t CursorItem::modal_depth() noexcept { return saved_cursors().size(); }
 
 }  // namespace kernel
+
+namespace kernel::cursor_item {
+
+namespace {
+struct Document_cursor {
+  const void* document = nullptr;
+  std::string leave, enter;
+  bool more_section = false;
+  Item_id seen;                    // the cursor item the last idle step saw
+  bool full_refresh = false;       // the enter statement runs again once due
+  std::uint32_t refresh_due = 0;
+};
+std::vector<Document_cursor>& document_cursors() {
+  static std::vector<Document_cursor> list;
+  return list;
+}
+Document_cursor* find_cursor(const void* document) {
+  for (Document_cursor& c : document_cursors())
+    if (c.document == document) return &c;
+  return nullptr;
+}
+Document_cursor& cursor_of(const void* document) {
+  if (Document_cursor* c = find_cursor(document)) return *c;
+  Document_cursor made;
+  made.document = document;
+  if (const qItem* item = focus_activator.current_item()) made.seen = item->GetId();
+  return document_cursors().emplace_back(std::move(made));
+}
+}  // namespace
+
+void SetCursorChangeExpr(const void* document, std::string leave, std::string enter) {
+  if (!document) return;
+  Document_cursor& c = cursor_of(document);
+  c.leave = std::move(leave);
+  c.enter = std::move(enter);
+}
+
+void ResetCursorChangeExpr(const void* document) {
+  auto& list = document_cursors();
+  std::erase_if(list, [document](const Document_cursor& c) { return c.document == document; });
+}
+
+std::pair<std::string, std::string> GetCursorChangeExpr(const void* document) {
+  const Document_cursor* c = find_cursor(document);
+  return c ? std::pair{c->leave, c->enter} : std::pair<std::string, std::string>{};
+}
+
+bool IsMoreSectionVisible(const void* document) {
+  const Document_cursor* c = find_cursor(document);
+  return c && c->more_section;
+}
+
+void SetMoreSectionVisible(const void* document, bool shown) {
+  if (document) cursor_of(document).more_section = shown;
+}
+
+void InvalidateUI(const void* document, bool full, std::uint32_t delay_ms, std::uint32_t now) {
+  if (!document) return;
+  uiFocus_activator& a = focus_activator;
+  const std::uint32_t due = now + delay_ms;
+  // an activation due sooner keeps its time
+  if (!a.pending || static_cast<std::int32_t>(due - a.due_tick) < 0) a.due_tick = due;
+  a.pending = true;
+  if (full) {
+    Document_cursor& c = cursor_of(document);
+    c.full_refresh = true;
+    c.refresh_due = due;
+  }
+}
+
+int ProcessOnIdle(const void* document, std::uint32_t now, const Statement_runner& run) {
+  Document_cursor* c = find_cursor(document);
+  if (!c) return 0;
+  const qItem* item = focus_activator.current_item();
+  const Item_id current = item ? item->GetId() : Item_id{};
+  int ran = 0;
+  const auto run_one = [&](const Item_id& self, const std::string& statement) {
+    if (self.is_null() || statement.empty() || !run) return;
+    run(self, statement);
+    ++ran;
+  };
+  if (current != c->seen) {
+    const Item_id left = c->seen;
+    c->seen = current;
+    // copies: a statement may set the statements anew
+    const std::string leave = c->leave, enter = c->enter;
+    run_one(left, leave);
+    run_one(current, enter);
+    // the statements may have closed the document
+    c = find_cursor(document);
+    if (c && c->full_refresh && static_cast<std::int32_t>(now - c->refresh_due) >= 0) c->full_refresh = false;
+    return ran;
+  }
+  if (c->full_refresh && static_cast<std::int32_t>(now - c->refresh_due) >= 0) {
+    c->full_refresh = false;
+    const std::string enter = c->enter;
+    run_one(current, enter);
+  }
+  return ran;
+}
+
+}  // namespace kernel::cursor_item
+

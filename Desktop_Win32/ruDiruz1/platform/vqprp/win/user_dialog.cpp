@@ -231,10 +231,12 @@ BOOL CUserDialog::OnInitDialog() {
       define_result_names(*vm);
       try {
         if (vm->runtime().find_or_load_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+        vm->SetValue(context_value_variable, basic_value());
         if (!d->presentation_code.empty()) vm->EvaluateCode(d->presentation_code);
       } catch (const basic_exeption& e) {
         m_strInitError = e.what();
       }
+      m_nContextValue = context_value_of(*vm);
       auto text = [vm](const char* name) {
         const basic_value v = vm->GetValue(name);
         return v.is_string() ? v.to_string() : std::string();
@@ -471,6 +473,15 @@ BOOL CDevUserDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 BEGIN_MESSAGE_MAP(CDevUserDialog, CUserDialog)
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
+
+long context_value_of(Viz_interpreter& vm) {
+  try {
+    const basic_value v = vm.GetValue(context_value_variable);
+    return v.is_numeric() ? static_cast<long>(v.to_long()) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 CUserDialog* current_modal_user_dialog() { return modal_stack().empty() ? nullptr : modal_stack().back(); }
 

@@ -55,6 +55,12 @@ public:
   [[nodiscard]] virtual bool IsTextEdit(HWND window) const { return false; }
 };
 
+class Viz_interpreter;
+// The presentation variable a dialog or page definition gives its context
+// value in, and the number it holds now (0 when it holds none).
+inline constexpr const char* context_value_variable = "_ppContextValue";
+[[nodiscard]] long context_value_of(Viz_interpreter& vm);
+
 // What user dialogs ask of the main window; the shell installs them, a
 // missing one does nothing.
 struct User_dialog_frame_services {
@@ -105,6 +111,9 @@ public:
   void SetAlignment(int bits) noexcept;
   // The id of the definition the template name names; 0 when none.
   [[nodiscard]] long GetDialogDefId() const;
+  // The number the definition's "_ppContextValue" gives the operations shown
+  // while the dialog is active; 0 when it sets none.
+  [[nodiscard]] long GetContextValue() const noexcept { return m_nContextValue; }
   // The name of the definition the dialog is made from.
   [[nodiscard]] const std::string& GetTemplateName() const noexcept { return m_strTemplateName; }
   [[nodiscard]] bool IsModal() const noexcept { return m_bModalRun; }
@@ -171,6 +180,7 @@ private:
   CFitServer* m_pItem = nullptr;
   iStore_document* m_pDocument = nullptr;
   int m_nModalResult = 0;
+  long m_nContextValue = 0;
   bool m_bOwnTab = true;
   bool m_bModalRun = false;
   bool m_bEnding = false;  // EndUserDialog ran

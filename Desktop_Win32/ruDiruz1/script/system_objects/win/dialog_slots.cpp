@@ -9,12 +9,15 @@
 
 #include "common/controls/win/file_dialogs.h"
 #include "controls/edit/win/edit_text_ctrl.h"
+#include "dialogs/win/active_dialog_item.h"
 #include "dialogs/win/button_drop_down.h"
 #include "dialogs/win/entity_modal_sheet.h"
 #include "dialogs/win/page_basic_commands.h"
 #include "dialogs/win/page_grid_print.h"
 #include "dialogs/win/user_dialog_controls.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
@@ -141,6 +144,51 @@ void step_difference(const Slot_arguments& a, bool next) {
   const int current = side->DiffCurrentLine();
   const int line = next ? next_difference_line(kinds, current) : previous_difference_line(kinds, current);
   side->Run(CVQEditTextCtrl::diff_go_to_line_command, line, 0, nullptr);
+}
+
+// The entity grid of the dialog control registered under the id; null for
+// any other control.
+CFitEntityGrid* entity_grid_of_control(long id) {
+  auto* control = dynamic_cast<CEntityGridControl*>(find_fit_dlg_control_by_id(id));
+  return control && control->m_hWnd ? &control->GetEntityGrid() : nullptr;
+}
+
+// Control id, path expression (an array of items, outermost first), rows to
+// scroll up: the grid reads its rows again, opens the row of each item but
+// the last and focuses the last one found; an item no row shows selects
+// nothing.
+void select_grid_path(Slot_arguments& a, iStore_document* document) {
+  Viz_interpreter* vm = interpreter_of(document);
+  if (!vm) return;
+  basic_value path;
+  try {
+    path = vm->Evaluate(a.text(1));
+  } catch (const std::exception&) {
+    return;
+  }
+  const auto* list = path.is_object() ? dynamic_cast<const Basic_list*>(path.object().get()) : nullptr;
+  CFitEntityGrid* grid = list ? entity_grid_of_control(a.number(0)) : nullptr;
+  if (!grid) return;
+  CEntityItemFactory& factory = grid->factory();
+  (void)factory.ReloadRows();
+  grid->Refresh();
+  std::vector<basic_value> elements;
+  for (std::size_t i = 0; i < list->count(); ++i) elements.push_back(list->element(i));
+  Slot_arguments items(elements, a.handles());
+  int row = -1;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const basic_value& v = elements[i];
+    // 0, or what is no number, ends the path
+    if (!v.is_object() && (!v.is_numeric() || items.number(i) == 0)) break;
+    const basic_object_ref object = items.item(i);
+    const auto* stored = dynamic_cast<const kernel::Basic_store_item*>(object.get());
+    row = stored && !stored->item().is_deleted() ? factory.doc_port().position_of(stored->item()) : -1;
+    if (row < 0) return;
+    if (i + 1 < elements.size()) (void)factory.ExpandNode(row);
+  }
+  if (row < 0) return;
+  (void)factory.FocusTreeRow(row);
+  for (int up = a.number(2); up > 0; --up) grid->grid().ScrollBy(-1);
 }
 
 }  // namespace
@@ -386,6 +434,27 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     CUserDialog* modal = current_modal_user_dialog();
     if (!modal || !modal->m_hWnd || !::IsWindow(modal->m_hWnd)) return basic_value::from_int(0);
     return basic_value::from_object(make_dialog_basic_object(*modal, modal->GetTemplateName()));
+  });
+  // what (0 the definition's context value, 1 the item, 2 and 3 the client
+  // width and height) of the active repository dialog or page -> the value, Empty for none
+  system.add_slot("GetActiveDialogItem", [document](Slot_arguments& a) {
+    return get_active_dialog_item(document(), a.number(0)).value_or(basic_value());
+  });
+  system.add_slot("SelectGridPath", [document](Slot_arguments& a) {
+    select_grid_path(a, document());
+    return basic_value();
+  });
+  // control id, flag: the entity grid reads its rows again; a flag whose low
+  // byte is not 0 reads its columns from the stored definition first
+  system.add_slot("RefreshEntityGrid", [](Slot_arguments& a) {
+    CFitEntityGrid* grid = entity_grid_of_control(a.number(0));
+    if (!grid) return basic_value();
+    if ((a.number(1) & 0xFF) != 0)
+      (void)grid->factory().OnCommand(entity_grid_command::reload_from_definition, 0);
+    else
+      (void)grid->factory().ReloadRows();
+    grid->Refresh();
+    return basic_value();
   });
   system.add_slot("IsModalDialogOpen", [](Slot_arguments&) {
     return basic_value::from_int(current_modal_user_dialog() || current_modal_entity_sheet() ? 1 : 0);

@@ -7,6 +7,8 @@
 // cancelled, its result also in "web_domodal_return"; "CreateUserDialog"; "CloseModalDialog",
 // "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "GetModalDialog" (the innermost modal repository
 // dialog, whose "GetControl" and "GetGrid" find its controls), "IsModalDialogOpen",
+// "GetActiveDialogItem" (the active dialog's or page's context value, item or client size),
+// "SelectGridPath" (a path of items opened and focused in an entity grid), "RefreshEntityGrid",
 // "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
 // undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
 // interpreter's data item; "ShowDiffPanel", two texts side by side with their differing lines

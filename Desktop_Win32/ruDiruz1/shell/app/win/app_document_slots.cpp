@@ -2,8 +2,9 @@
 // new-project statement, the user's database options, the user-settings
 // presentation as Basic sees it, the message-bar button and the desktop's
 // entries, the cursor item's menu, an item in a new window, a statement
-// posted to the main thread and the refresh of the thread's presentation
-// windows.
+// posted to the main thread, the refresh of the thread's presentation
+// windows, the cursor item's change statements and refresh, and the lock
+// report's start and stop.
 #include "shell/app/win/zerivid_app.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/presentation/settings_root_item.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/win/operation_menu.h"
@@ -229,6 +231,30 @@ void add_desktop_system_slots(kernel::iSystem_ext& system) {
   // mode and dropped; no window shows.
   system.add_slot("EditPresentationColumns", [](Slot_arguments& a) {
     trace_line("presentation columns: list mode " + std::to_string(presentation_columns_list_mode(a.text(0))));
+    return basic_value();
+  });
+  // The statements run when the cursor item changes: the first on the item
+  // left, the second on the item entered.
+  system.add_slot("SetCursorChangeExpressions", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) kernel::cursor_item::SetCursorChangeExpr(doc, a.text(0), a.text(1));
+    return basic_value();
+  });
+  system.add_slot("IsMoreSectionVisible", [](Slot_arguments&) {
+    const CZeriVidDoc* doc = current_thread_document();
+    return basic_value::from_bool(doc && kernel::cursor_item::IsMoreSectionVisible(doc));
+  });
+  // The windows that follow the cursor item refresh in half a second; a
+  // non-zero flag also runs the enter statement again.
+  system.add_slot("InvalidateCursorUI", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document())
+      kernel::cursor_item::InvalidateUI(doc, a.number(0) != 0, kernel::uiFocus_activator::focus_delay_ms,
+                                       ::GetTickCount());
+    return basic_value();
+  });
+  // file name: the lock report starts with that file at the next late idle,
+  // or stops when it runs
+  system.add_slot("StartReportLocks", [](Slot_arguments& a) {
+    if (CZeriVidDoc* doc = current_thread_document()) doc->RequestLockReport(a.text(0));
     return basic_value();
   });
   system.add_slot("RefreshAssistanceInterfaces", [](Slot_arguments&) {

@@ -2,6 +2,7 @@
 #include "shell/document/win/zerivid_doc.h"
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/store_services.h"
@@ -181,6 +182,7 @@ int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
 void CZeriVidDoc::OnCloseDocument() {
   // its modeless repository dialogs go first
   close_user_dialogs_of_document(this);
+  kernel::cursor_item::ResetCursorChangeExpr(this);
   // No save writes the document while it closes (a script's deferred save, a command).
   const bool was_closing = IsClosing();
   SetClosing(true);

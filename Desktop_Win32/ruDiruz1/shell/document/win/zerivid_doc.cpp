@@ -11,6 +11,7 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/win/vq_app.h"
 #include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/basic/basic_debug_session.h"
@@ -473,7 +474,17 @@ void CZeriVidDoc::RunLockHotKey(Hot_key key) {
 }
 
 void CZeriVidDoc::ProcessCursorOnIdle() {
-  // The cursor item's idle step belongs to the check-out work, not part of this program yet.
+  // kernel work the user interface waits for comes first
+  if (m_services.store.server().is_busy()) return;
+  kernel::qStore& store = m_services.archive.store();
+  kernel::cursor_item::ProcessOnIdle(
+      this, ::GetTickCount(), [this, &store](const kernel::Item_id& id, const std::string& statement) {
+        kernel::qItem* item = store.find_item(id);
+        Basic_object_binder* binder = m_basic.interpreter_for(store).object_binder();
+        if (!item || item->is_deleted() || !binder) return;
+        const Basic_run_result run = RunBasicCode(statement, basic_value::from_object(binder->bind(*item)));
+        if (!run.ok) trace_line("cursor change statement failed: " + run.error);
+      });
 }
 
 void CZeriVidDoc::OnLateIdle() {
@@ -482,8 +493,9 @@ void CZeriVidDoc::OnLateIdle() {
     SetFlag(close_at_next_late_idle, false);
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
   }
-  // a save asked for by going offline
-  if (!IsDebugModeLocked() && IsFlagSet(save_requested)) {
+  // a save asked for by going offline, once no Basic runs (a script's
+  // changes are saved whole)
+  if (m_basic.eval_stack_empty() && !IsDebugModeLocked() && IsFlagSet(save_requested)) {
     SetFlag(save_requested, false);
     const bool build = IsFlagSet(build_outstanding);
     SetFlag(build_outstanding, false);
@@ -493,6 +505,23 @@ void CZeriVidDoc::OnLateIdle() {
   // a check-out answer given for all items ends here
   if (m_check_out_guard) m_check_out_guard->forget_answer();
   sheet_grid::Spreadsheet_win_interface::instance().repaint_dirty_ranges_and_reset();
+  // the lock report starts or stops
+  if (m_basic.eval_stack_empty() && IsFlagSet(lock_report_requested)) {
+    SetFlag(lock_report_requested, false);
+    kernel::database::Database_store& store = m_database.store();
+    if (store.lock_report_running()) {
+      store.stop_lock_report();
+      trace_line("lock report stopped");
+    } else if (!m_strLockReportFile.empty()) {
+      if (store.start_lock_report(m_strLockReportFile))
+        trace_line("lock report started: " + m_strLockReportFile);
+      else
+        AfxMessageBox(("Can't create file for locking report: '" + m_strLockReportFile +
+                       "'.\nRun system.StartReportLocks again with valid file name.")
+                          .c_str(),
+                      MB_ICONERROR);
+    }
+  }
 }
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {

@@ -436,6 +436,15 @@ public:
   static constexpr std::uint32_t save_requested = 0x1;
   static constexpr std::uint32_t build_outstanding = 0x800;
   static constexpr std::uint32_t back_online_clears = 0x4000;
+  static constexpr std::uint32_t lock_report_requested = 0x10000000;
+  // The lock report (each check-out asked, written to the file): the next
+  // late idle with no Basic running starts it with this file, or stops it
+  // when it runs.
+  void RequestLockReport(std::string file) {
+    m_strLockReportFile = std::move(file);
+    SetFlag(lock_report_requested, true);
+  }
+  [[nodiscard]] bool IsLockReportRunning() noexcept { return m_database.store().lock_report_running(); }
 
   // --- going to items ---
   // Queues the item to be shown at the next idle pass, unless its type's
@@ -674,6 +683,7 @@ private:
   // The cache size and read buffer chosen in "Database options" this session.
   std::optional<std::uint32_t> m_nChosenCacheSize, m_nChosenReadBuffer;
   std::unique_ptr<Check_out_guard> m_check_out_guard;
+  std::string m_strLockReportFile;
   std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;  // the table while the project has no presentations
   bool m_bToolbarsLoaded = false;          // the preset and the store's bars read for this project

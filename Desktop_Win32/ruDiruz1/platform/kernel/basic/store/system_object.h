@@ -32,6 +32,8 @@ public:
   // An item argument: an item object as it is, or a number handed out
   // through the handle table. Anything else is no item (null).
   [[nodiscard]] basic_object_ref item(std::size_t i) const;
+  // The table numbers handed to Basic are found in (for values read out of an argument).
+  [[nodiscard]] const checked_handle_table<Basic_object>* handles() const noexcept { return m_handles; }
 
 private:
   std::span<basic_value> m_args;
