@@ -3,6 +3,8 @@
 #include "charts/histogram/fake_accumulator.h"
 #include "charts/histogram/histogram_objects.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/histogram_tool.h"
 #include "platform/vudure/multi_layer.h"
 
 using histogram_test::Fake_accumulator;
@@ -319,3 +321,83 @@ TEST(CostHistogramScale, PeriodWidthsFromTheCalcObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The registered histogram tool for one test: series of the given lengths.
+struct Series_tool final : Histogram_tool {
+  std::vector<std::size_t> lengths;
+  int calls = 0;
+  void fill_series(Cost_histogram_data& record) override {
+    ++calls;
+    for (std::size_t n : lengths) {
+      Histogram_series s;
+      s.init();
+      s.value_kind = 1;
+      s.value_color = 0x102030;
+      for (std::size_t p = 0; p < n; ++p) s.values.push_back(variant(static_cast<long>(p + 1)));
+      record.series.push_back(std::move(s));
+    }
+  }
+};
+
+struct Registered_tool {
+  explicit Registered_tool(Histogram_tool* tool)
+      : manager(Graph_resources::get_instance().GetGraphicsManager()), before(manager.get_histogram_tool(0)) {
+    manager.set_histogram_tool(tool);
+  }
+  ~Registered_tool() { manager.set_histogram_tool(before); }
+  CGraphicsManager& manager;
+  Histogram_tool* before;
+};
+
+}  // namespace
+
+// A cost histogram whose presentation names no series takes the histogram
+// tool's (the series of the presentation the user works in), those that run
+// over its own periods only; one that names series never asks the tool, and
+// a histogram by location takes none.
+TEST(CostHistogramToolSeries, AHistogramWithoutSeriesOfItsOwnTakesTheToolsThatFitItsPeriods) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> given;
+    bool own_series;
+    std::int32_t mode;
+    int calls;
+    std::size_t taken;
+  } const cases[] = {
+      {"two series of its four periods", {4, 4}, false, 0, 1, 2},
+      {"one of three periods among them", {4, 3}, false, 0, 1, 1},
+      {"none of its periods", {5}, false, 0, 1, 0},
+      {"the tool gives none", {}, false, 0, 1, 0},
+      {"series of its own", {4}, true, 0, 0, 0},
+      {"by location", {4}, false, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Series_tool tool;
+    tool.lengths = c.given;
+    const Registered_tool registered(&tool);
+    Fake_accumulator acc;
+    acc.def.set_time_periods(46000, 7, 4);
+    acc.add(0, Time_loc_accumulation::spread, ints({7, 7, 7, 7}));
+    kernel::Column_preset_definition own = preset_of({{{0, 14}, "=sum self.Cost"}});
+    Cost_histogram histogram;
+    Histogram_compute_context ctx;
+    ctx.dirty = 0x11;  // the values only
+    ctx.mode = c.mode;
+    histogram.compute({0, 0, 400, 200}, nullptr, ctx, nullptr, c.own_series ? &own : nullptr, &acc);
+    EXPECT_EQ(tool.calls, c.calls);
+    const Cost_histogram_data& d = histogram.data();
+    std::size_t taken = 0;
+    for (const Histogram_series& s : d.series) {
+      if (s.value_color != 0x102030) continue;
+      ++taken;
+      EXPECT_EQ(longs_of(s.values), (std::vector<long>{1, 2, 3, 4}));
+    }
+    EXPECT_EQ(taken, c.taken);
+    if (!c.own_series && c.mode == 0) {
+      EXPECT_EQ(d.series.size(), c.taken) << "nothing else beside the tool's";
+    }
+  }
+}

@@ -512,3 +512,137 @@ TEST_F(Followed_chart, GroupEntriesAreLeftOutWhereTheIndexTakesThemForNoPosition
 }
 
 }  // namespace
+
+namespace {
+
+// The road's rows grouped by their task's name (a group of their own each),
+// so that a row collapsed, expanded or made anew comes and goes with its group.
+constexpr const char* grouped_shapes =
+    "columns\ncolumn TREE \"Kind\" 2000\nexpr 1 1 \"self.ShapeKind\"\ncollect Shape_gr -\n"
+    "group \"self.Activity.Task.Name\"\n";
+
+// The group entry of a row in the set's index.
+bool group_entry_of(const kernel::iData_set& set, const char* value, kernel::Index_cursor& out) {
+  kernel::Index_set& index = const_cast<kernel::iData_set&>(set).get_active_set();
+  kernel::Index_cursor c;
+  for (bool more = index.first(c); more; more = c.step_next(c))
+    if (c.item()->is_group_entry() && set.group_path(*c.item()) == value) {
+      out = c;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// A chart over a grouped presentation: a collapsed group takes its row away,
+// the expanded group brings it back in one report of the set's scan, and a
+// row made in a group of its own arrives with its group; after each step the
+// chart is the one a full reload gives, and nothing is drawn twice.
+TEST_F(Followed_chart, ExpandedAndNewGroupsBringTheirRowsInOneReport) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Chart shapes by name", grouped_shapes, error)) << error;
+  road->read_through(library, server);
+  road->manager.set_presentation_name("Chart shapes by name");
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  Time_loc_collection_tool& tool = road->tool();
+  ASSERT_NE(tool.followed_set(), nullptr);
+  kernel::iData_set& set = *const_cast<kernel::iData_set*>(tool.followed_set());
+  const std::size_t count = tool.elements().element_count();
+  EXPECT_EQ(road->placed(), reloaded());
+  qItem* row = store->GetQItem("S_A12");
+  kernel::Index_cursor group;
+  ASSERT_TRUE(group_entry_of(set, "Excavation, section 1", group));
+  ASSERT_TRUE(set.collapse(group));
+  EXPECT_EQ(tool.elements().find_element(*row), nullptr);
+  EXPECT_EQ(tool.elements().element_count(), count - 1);
+  ASSERT_TRUE(group_entry_of(set, "Excavation, section 1", group));
+  ASSERT_TRUE(set.expand(group));
+  EXPECT_NE(tool.elements().find_element(*row), nullptr);
+  EXPECT_EQ(tool.elements().element_count(), count);
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+  // expanded again while its row is drawn (its element is kept, not made twice)
+  ASSERT_TRUE(group_entry_of(set, "Excavation, section 1", group));
+  ASSERT_TRUE(set.collapse(group));
+  ASSERT_TRUE(group_entry_of(set, "Excavation, section 1", group));
+  ASSERT_TRUE(set.expand(group));
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(tool.elements().element_count(), count);
+  server.open_change_run();
+  qItem* task = store->create_item(*store->GetEntityType("Activity"), "A_Grouped");
+  store->set_property(*task, "Name", Property_value(std::string("A task of its own")));
+  store->set_property(*new_row("S_Grouped", road->chart)->get_property_item("Activity"), "Task",
+                      Property_value(task->GetId()));
+  server.close_change_run();
+  EXPECT_NE(tool.elements().find_element(*store->GetQItem("S_Grouped")), nullptr) << "with its new group";
+  EXPECT_EQ(tool.elements().element_count(), count + 1);
+  EXPECT_EQ(tool.elements().check(), "");
+  EXPECT_EQ(road->placed(), reloaded());
+  EXPECT_EQ(tool.set_refills(), 0) << "every step was followed in place";
+}
+
+// The manager's requests to the scan of the set's changes: with "select what
+// comes in" the shapes of the rows one scan adds are selected, and the
+// request ends with that scan; an item whose shape the manager keeps itself
+// gets no element from its row, and its removal drops the element of that
+// shape; the manager's notes last one scan.
+TEST_F(Followed_chart, TheManagersRequestsToTheScanLastOneScan) {
+  ASSERT_TRUE(store);
+  kernel::Presentation_library library;
+  library.load_from_store(*store);
+  road->read_through(library, server);
+  ASSERT_TRUE(road->fill()) << road->tool().last_error();
+  Time_loc_collection_tool& tool = road->tool();
+  CTimeLocChartManager& manager = road->manager;
+  const std::size_t count = tool.elements().element_count();
+
+  manager.SetMode(shape_manager_mode::select_added, true);
+  server.open_change_run();
+  new_row("S_Pasted1", road->chart);
+  new_row("S_Pasted2", road->chart);
+  server.close_change_run();
+  for (const char* name : {"S_Pasted1", "S_Pasted2"}) {
+    const Quad_element_info* e = tool.elements().find_element(*store->GetQItem(name));
+    ASSERT_NE(e, nullptr) << name;
+    ASSERT_NE(e->info.shape, nullptr) << name;
+    EXPECT_TRUE(road->area.IsSelected(e->info.shape)) << name;
+  }
+  EXPECT_EQ(road->area.GetSelectionCount(), 2u);
+  EXPECT_FALSE(manager.GetMode() & shape_manager_mode::select_added);
+  server.open_change_run();
+  new_row("S_Later", road->chart);
+  server.close_change_run();
+  const Quad_element_info* later = tool.elements().find_element(*store->GetQItem("S_Later"));
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(later->info.shape && road->area.IsSelected(later->info.shape));
+  EXPECT_EQ(road->area.GetSelectionCount(), 2u);
+
+  // an item the manager keeps the shape of, made in one run with its row
+  server.open_change_run();
+  qItem* own = new_row("S_Own", road->chart);
+  CShape* shape = manager.create_and_init_registered_shape(own);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_TRUE(manager.add_shape_to_proper_layer(shape));
+  manager.note_directly_managed_object(*own, shape);
+  manager.SetMode(shape_manager_mode::directly_managed, true);
+  server.close_change_run();
+  EXPECT_EQ(tool.elements().find_element(*own), nullptr) << "no element from its row";
+  EXPECT_FALSE(manager.is_directly_managed_object(*own)) << "the notes last one scan";
+  tool.add_shape(shape);  // the shape's own element, as a tool that made it adds it
+  const Quad_element_info* e = tool.elements().find_element(*own);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->info.shape, shape);
+  EXPECT_EQ(tool.elements().element_count(), count + 4);
+  // its removal drops the element of the noted shape
+  manager.note_directly_managed_object(*own, shape);
+  const std::size_t shapes = manager.shape_count();
+  ASSERT_TRUE(store->delete_item(*own));
+  EXPECT_EQ(tool.elements().element_count(), count + 3);
+  EXPECT_EQ(manager.shape_count(), shapes - 1) << "the noted shape went with its element";
+  EXPECT_EQ(tool.elements().check(), "");
+  manager.SetMode(shape_manager_mode::directly_managed, false);
+}

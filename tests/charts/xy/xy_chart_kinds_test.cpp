@@ -249,7 +249,9 @@ TEST_F(Kinds, ADraggedFigureOrHandleMovesOrSizesItInItsChartsUnits) {
 
 // A chart that names its presentation draws the rows of that presentation's
 // active set that are its own: each of the sample's charts the same rows as
-// from the store, again after a refresh (a fresh contract). A presentation
+// from the store, again after a refresh (a fresh contract). The cross
+// section's presentation names columns only: its instructions are built by
+// the chart's knob, once, and kept as its "AUTO " component. A presentation
 // that does not exist leaves the chart empty, with its name.
 TEST_F(Kinds, AChartsRowsComeThroughItsPresentation) {
   ASSERT_TRUE(store);
@@ -269,20 +271,29 @@ TEST_F(Kinds, AChartsRowsComeThroughItsPresentation) {
     manager.set_chart_services({&library, store.get(), nullptr});
     manager.set_rows({});  // nothing from the store
     ASSERT_TRUE(area.SetCollectionTool(xy_collection_tool_id(xy_chart_kind_of(*chart))));
+    const bool from_knob = std::string(name) == "CrossSection";
     for (int fill = 0; fill < 2; ++fill) {
       EXPECT_EQ(tool()->last_error(), "");
       EXPECT_EQ(tool()->elements().element_count(), own.size());
       for (const kernel::Item_id& id : own) EXPECT_NE(tool()->elements().find_element(id), nullptr);
       EXPECT_EQ(tool()->elements().check(), "");
+      EXPECT_EQ(tool()->presentation().knob().built(), from_knob ? 1 : 0) << "fill " << fill;
       tool()->reload();
     }
+    const kernel::Presentation_header* header =
+        library.get_presentation(kernel::Presentation_signature_string(chart->get_property_str("Presentation")));
+    ASSERT_NE(header, nullptr);
+    std::size_t autos = 0;
+    for (const auto& component : header->stored())
+      autos += component->kind == kernel::component_kind::auto_collector && component->entry_name == xy_auto_component_name;
+    EXPECT_EQ(autos, from_knob ? 1u : 0u);
     EXPECT_TRUE(tool()->presentation().contract().get() != nullptr);
     // one of the thread's open presentations, answering with its contract
     EXPECT_TRUE(thread_assistance_targets().is_active(tool()));
     Presentation_info info;
     ASSERT_EQ(tool()->get_presentation_contract(info), 1);
     ASSERT_NE(info.contract, nullptr);
-    EXPECT_EQ(info.contract->presentation_name, "Chart shapes");
+    EXPECT_EQ(info.contract->presentation_name, chart->get_property_str("Presentation"));
     ASSERT_TRUE(info.resolver);
     EXPECT_TRUE(info.resolver().has_value());
   }

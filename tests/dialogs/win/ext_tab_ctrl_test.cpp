@@ -219,6 +219,51 @@ TEST_F(Ext_tab, EditPageTypeShowsTheDefinitionItemOfThePageShown) {
   EXPECT_EQ(document.shown.size(), 1u);
 }
 
+// A refresh of the sheet gives each tab the icon its page's definition names
+// now: a definition given an icon shows it, another icon replaces it in the
+// tab's picture list (which does not grow), and a definition without one
+// leaves the tab as it is.
+TEST_F(Ext_tab, ARefreshGivesEachTabTheIconOfItsPagesDefinition) {
+  put_three();
+  auto* page = sheet->GetPage(tabs().GetActiveIndex());
+  ASSERT_NE(page, nullptr);
+  const std::int32_t id = page->GetDefinitionId();
+  ASSERT_GT(id, 0);
+  const auto with_icon = [&](std::int32_t icon) {
+    kernel::CDialogDef definition = *store->ui_storage().GetDialogDef(id);
+    definition.icon_id = icon;
+    std::string why;
+    ASSERT_TRUE(store->ui_storage().put(std::move(definition), &why)) << why;
+  };
+  const auto pictures = [&] {
+    const auto list = reinterpret_cast<HIMAGELIST>(::SendMessageA(tabs().m_hWnd, TCM_GETIMAGELIST, 0, 0));
+    return list ? ::ImageList_GetImageCount(list) : 0;
+  };
+  const auto tab_image = [&] {
+    TCITEMA item{};
+    item.mask = TCIF_IMAGE;
+    ::SendMessageA(tabs().m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(tabs().GetActiveIndex()), reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+  };
+  ASSERT_NO_FATAL_FAILURE(with_icon(0));
+  sheet->RefreshDynamicPages();
+  pump();
+  EXPECT_EQ(tabs().GetPageImage(page), -1) << "no icon named";
+  // one picture for each page built from the definition, however often it changes
+  int pages_of_definition = 0;
+  for (int i = 0; i < sheet->GetPageCount(); ++i)
+    pages_of_definition += sheet->GetPage(i) && sheet->GetPage(i)->GetDefinitionId() == id;
+  for (const std::int32_t icon : {32512, 32516, 0}) {  // the system's pictures
+    SCOPED_TRACE(icon);
+    ASSERT_NO_FATAL_FAILURE(with_icon(icon));
+    sheet->RefreshDynamicPages();
+    pump();
+    EXPECT_GE(tabs().GetPageImage(page), 0);
+    EXPECT_EQ(tab_image(), tabs().GetPageImage(page));
+    EXPECT_EQ(pictures(), pages_of_definition);
+  }
+}
+
 TEST_F(Ext_tab, TheCloseButtonOfTheThirdTabHidesItsPageAndTheSecondBecomesActive) {
   for (std::int32_t page : {11, 12, 13}) record(page, SPageStat::always_visible);
   put_three();

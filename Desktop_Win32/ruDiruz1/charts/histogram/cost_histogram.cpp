@@ -8,6 +8,8 @@
 #include "charts/histogram/histogram_layout.h"
 #include "charts/histogram/histogram_painter.h"
 #include "charts/histogram/histogram_settings.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/histogram_tool.h"
 #include "platform/vudure/multi_layer.h"
 
 namespace hs = histogram_setting;
@@ -365,6 +367,23 @@ void Cost_histogram::compute_lengths(Cost_histogram_data& data) {
   }
 }
 
+namespace {
+
+// A histogram whose presentation names no series shows those the registered
+// histogram tool gives (the cost series of the presentation the user works
+// in), as far as they run over as many periods as its own.
+void take_tool_series(Cost_histogram_data& data, const kernel::iData_accumulator* accumulator) {
+  Histogram_tool* tool = Graph_resources::get_instance().GetGraphicsManager().get_histogram_tool(0);
+  if (!tool) return;
+  tool->fill_series(data);
+  const std::size_t periods =
+      accumulator ? static_cast<std::size_t>(std::max(accumulator->definition().get_time_periods_no(), 0)) : 0;
+  std::erase_if(data.series, [periods](const Histogram_series& s) { return s.values.size() != periods || !periods; });
+  for (const Histogram_series& s : data.series) data.mark_group_used(s.group_no);
+}
+
+}  // namespace
+
 void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compute_context& ctx,
                              kernel::General_spreadsheet_presentation_settings* settings,
                              const kernel::Column_preset_definition* preset,
@@ -372,6 +391,7 @@ void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compu
   m_data.holder = ctx.holder;
   const bool data_bit = (ctx.dirty & 0x1u) != 0;
   if (data_bit) read_settings(m_data, settings, preset, ctx.calendar_mode);
+  const bool no_columns = data_bit && m_data.series.empty();
   if (!(rect == m_last_rect)) {
     m_last_rect = rect;
     ctx.dirty |= 0x2u;
@@ -382,6 +402,13 @@ void Cost_histogram::compute(const Vu_rect& rect, Vu_canvas* dc, Histogram_compu
       compute_by_location(m_data, *accumulator, ctx.fed);
     else
       compute_by_time(m_data, *accumulator, ctx.fed);
+  }
+  if (no_columns && !by_location) {
+    // what the computation derived from no series is no picture either
+    for (Histogram_series& s : m_data.series) s.clear();
+    m_data.series.clear();
+    m_data.clear_group_marks();
+    take_tool_series(m_data, accumulator);
   }
   if (ctx.values_only()) return;
   // The layout of the record (value labels and areas) needs a device

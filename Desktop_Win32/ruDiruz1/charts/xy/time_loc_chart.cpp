@@ -328,43 +328,96 @@ bool Time_loc_collection_tool::install_rows(const std::vector<qItem*>& rows) {
 
 // One scan of the set's changes: rows that came in get elements (an item
 // that has one already is remembered as shown once more), rows on their way
-// out lose theirs (or, shown more than once, only that memory).
+// out lose theirs (or, shown more than once, only that memory). An expanded
+// entry brings the rows under it, a new one with rows under it itself and
+// them. Items whose shapes the manager keeps itself get no elements; the
+// removal of one drops the element of its shape. With the manager's request,
+// the shapes the scan adds are selected.
 class Time_loc_collection_tool::Set_scan final : public kernel::Data_set_manipulator {
 public:
   Set_scan(kernel::iData_set& set, Time_loc_collection_tool& tool)
       : Data_set_manipulator(set, 10), m_tool(tool), m_index(set.get_active_set()) {}
   [[nodiscard]] std::size_t changed() const noexcept { return m_changed; }
+  [[nodiscard]] bool needs_relink() const noexcept { return m_relink; }
 
 protected:
-  void on_index_change(const kernel::Tree_data_item& entry, int code) override {
-    qItem* item = entry.item;
-    if (!item) return;
-    if ((m_index.flags() & kernel::Index_set::groups_invalid) && (entry.flags & kernel::tree_flags::group_entry)) return;
-    Xy_chart_elements& elements = m_tool.m_elements;
-    Shape_item_set& shown = m_tool.m_item_set;
-    if (code == kernel::index_change::added) {
-      const auto& belongs = m_tool.m_manager ? m_tool.m_manager->row_filter() : nullptr;
-      if (item->is_deleted() || (belongs && !belongs(*item))) return;
-      if (elements.find_element(*item)) {
-        shown.insert(item);
-        return;
-      }
-      if (!elements.add_row(*item)) return;
-      ++m_changed;
-      if (m_tool.m_row_arrival) m_tool.m_row_arrival(*item);
-    } else if (code == kernel::index_change::removed) {
-      if (!shown.empty() && shown.find(*item) == kernel::index_equal) {
-        shown.erase_key(*item);
-        return;
-      }
-      if (elements.drop_row(item->GetId())) ++m_changed;
+  void on_index_change(const kernel::Tree_data_item& entry, int code,
+                       const std::vector<kernel::Tree_data_item>& sub_entries) override {
+    switch (code) {
+      case kernel::index_change::added:
+        arrived(entry);
+        break;
+      case kernel::index_change::removed:
+        left(entry);
+        break;
+      case kernel::index_change::added_with_subtree:
+        arrived(entry);
+        [[fallthrough]];
+      case kernel::index_change::sub_entries_joined:
+        for (const kernel::Tree_data_item& below : sub_entries) arrived(below);
+        break;
+      default:
+        break;
     }
   }
 
 private:
+  [[nodiscard]] std::uint32_t mode() const noexcept { return m_tool.m_manager ? m_tool.m_manager->GetMode() : 0; }
+  [[nodiscard]] bool managed(const qItem& item) const {
+    return (mode() & shape_manager_mode::directly_managed) && m_tool.m_manager->is_directly_managed_object(item);
+  }
+  [[nodiscard]] qItem* drawn_item(const kernel::Tree_data_item& entry) const {
+    if (!entry.item) return nullptr;
+    if ((m_index.flags() & kernel::Index_set::groups_invalid) && (entry.flags & kernel::tree_flags::group_entry))
+      return nullptr;
+    return entry.item;
+  }
+  void arrived(const kernel::Tree_data_item& entry) {
+    qItem* item = drawn_item(entry);
+    if (!item || managed(*item)) return;
+    const auto& belongs = m_tool.m_manager ? m_tool.m_manager->row_filter() : nullptr;
+    if (item->is_deleted() || (belongs && !belongs(*item))) return;
+    Xy_chart_elements& elements = m_tool.m_elements;
+    if (elements.find_element(*item)) {
+      m_tool.m_item_set.insert(item);
+      return;
+    }
+    Quad_element_info* e = elements.add_row(*item);
+    if (!e) return;
+    ++m_changed;
+    if ((mode() & shape_manager_mode::select_added) && m_tool.m_area) {
+      if (CShape* shape = e->info.shape ? e->info.shape : m_tool.m_area->add_shape(*e))
+        m_tool.m_area->SelectShape(shape, select_flag::extend);
+      m_relink = true;
+    }
+    if (m_tool.m_row_arrival) m_tool.m_row_arrival(*item);
+  }
+  void left(const kernel::Tree_data_item& entry) {
+    qItem* item = drawn_item(entry);
+    if (!item) return;
+    Shape_item_set& shown = m_tool.m_item_set;
+    if (!shown.empty() && shown.find(*item) == kernel::index_equal) {
+      shown.erase_key(*item);
+      return;
+    }
+    if (mode() & shape_manager_mode::directly_managed) {
+      if (CShape* shape = m_tool.m_manager->find_directly_managed_object(*item)) {
+        const Shape_info* info = shape->GetExtraInfo();
+        if (Quad_element_info* e = info ? info->main_info : nullptr) {
+          if (m_tool.m_area) m_tool.m_area->forget_shape(shape);
+          m_tool.m_elements.drop_element(*e);
+          ++m_changed;
+        }
+        return;
+      }
+    }
+    if (m_tool.m_elements.drop_row(item->GetId())) ++m_changed;
+  }
+
   Time_loc_collection_tool& m_tool;
   const kernel::Index_set& m_index;
   std::size_t m_changed = 0;
+  bool m_relink = false;
 };
 
 void Time_loc_collection_tool::follow_set() {
@@ -421,7 +474,13 @@ void Time_loc_collection_tool::on_index_changed(kernel::iData_set& set, bool str
   begin_change_scan();
   Set_scan scan(set, *this);
   (void)scan.scan_entry_changes();
+  if (scan.needs_relink() && m_area) m_area->SetLinks();
   if (scan.changed() && m_area) m_area->invalidate_visible_area(true);
+  if (m_manager) {
+    // the manager's notes and its request to select what came in last one scan
+    if (m_manager->GetMode() & shape_manager_mode::directly_managed) m_manager->clear_all_directly_managed_objects_notes();
+    m_manager->SetMode(shape_manager_mode::select_added, false);
+  }
 }
 
 void Time_loc_collection_tool::post_refresh() { post_update_command(this, time_loc_update::refresh); }

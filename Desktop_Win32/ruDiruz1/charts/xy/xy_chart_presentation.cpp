@@ -60,6 +60,9 @@ bool Xy_chart_presentation::collect(kernel::qItem* chart, int mode, User_assista
   // the rows are the instances the presentation collects (of which the
   // chart keeps its own); the chart's item is the root the tools are given
   c.root = {};
+  // a presentation that names no source collects the chart shapes (its
+  // instructions then come from the knob)
+  if (c.source_type.empty()) c.source_type = chart_row_type;
   c.set_knob(&m_knob);
   m_knob_context = {m_services.library, m_services.store, &m_evaluator, m_contract.get(), m_default_name};
   Presentation_resolver resolver(c, *m_services.library, *m_services.store, m_evaluator);

@@ -24,6 +24,8 @@ class Column_editor;
 
 // The fixed presentation whose columns and instructions the charts' commands edit and copy.
 inline constexpr const char* xy_successors_presentation = "xy_presentation_4_successors";
+// The type of the rows a chart draws.
+inline constexpr const char* chart_row_type = "Shape_gr";
 // Runs a column editor modally; answers its outcome (2: the collection changed).
 using Chart_column_editor_run = std::function<int(Column_editor& editor)>;
 

@@ -532,6 +532,13 @@ void CDynPropertyPage::RefreshBoundControls() {
       if (c) c->UpdateState(true);
 }
 
+void CDynPropertyPage::RefreshPageIcon() {
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  if (!store || m_nDefinitionId <= 0) return;
+  if (const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef(m_nDefinitionId))
+    UpdatePageIcon(*definition);
+}
+
 void CDynPropertyPage::UpdatePageIcon(const kernel::CDialogDef& definition) {
   CVQDlgTabCtrl* tab = GetTabCtrl();
   if (!tab || definition.icon_id <= 0) return;

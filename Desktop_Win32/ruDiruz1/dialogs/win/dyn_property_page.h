@@ -163,6 +163,9 @@ public:
   void RefreshBoundControls();
   // The definition's icon in the page's tab (none: the tab stays as it is).
   void UpdatePageIcon(const kernel::CDialogDef& definition);
+  // The icon of the definition the page was built from, as its document's
+  // user-interface storage holds it now.
+  void RefreshPageIcon();
   // What the last load of a definition or a hook failed with; empty when none.
   [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   // Controls built for the type 'made' so far (counts rebuilds).

@@ -438,6 +438,8 @@ void CEntityPropertySheet::RefreshDynamicPages() {
   for (auto& page : m_pages) page->ShowItem(item);
   // another item: the pages its type shows, the page chosen for its type
   if (m_shown != before) m_extTab.PutPages(0, true);
+  // each tab the icon its page's definition names now
+  for (auto& page : m_pages) page->RefreshPageIcon();
   ActivateLeftPage();
 }
 

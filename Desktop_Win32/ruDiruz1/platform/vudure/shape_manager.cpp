@@ -51,6 +51,7 @@ bool CShapeManager::RemoveShape(CShape* shape, bool delete_shape) {
   m_free.erase(shape);
   m_owned.erase(shape);
   shape->SetShapeManager(nullptr);
+  on_shape_detached(shape);
   if (delete_shape) delete shape;
   return true;
 }
@@ -63,6 +64,7 @@ void CShapeManager::RemoveAllShapes(bool delete_shapes, bool update) {
   owned.swap(m_owned);
   m_all.clear();
   m_free.clear();
+  on_shape_detached(nullptr);
   // Owned shapes have no one else to delete them.
   for (CShape* s : shapes) {
     s->SetShapeManager(nullptr);
@@ -261,4 +263,29 @@ std::size_t kick_shape_timers(CShapeManager& manager) {
     if (manager.holds(s))
       if (auto* client = dynamic_cast<CFitClient*>(s)) calls += client->TimersKick(CFitClient::kick_sensors);
   return calls;
+}
+
+void CEntityShapeManager::note_directly_managed_object(const kernel::qItem& item, CShape* shape) {
+  if (shape)
+    m_managed[item.GetId()] = shape;
+  else
+    m_managed.erase(item.GetId());
+}
+
+bool CEntityShapeManager::is_directly_managed_object(const kernel::qItem& item) const {
+  return m_managed.contains(item.GetId());
+}
+
+CShape* CEntityShapeManager::find_directly_managed_object(const kernel::qItem& item) const {
+  const auto found = m_managed.find(item.GetId());
+  return found == m_managed.end() ? nullptr : found->second;
+}
+
+void CEntityShapeManager::on_shape_detached(const CShape* shape) {
+  // a shape that left the manager is no note any more
+  if (!shape) {
+    m_managed.clear();
+    return;
+  }
+  std::erase_if(m_managed, [shape](const auto& note) { return note.second == shape; });
 }

@@ -34,9 +34,12 @@ struct Shape_order {
 };
 
 namespace shape_manager_mode {
-inline constexpr std::uint32_t loading = 0x04;
-inline constexpr std::uint32_t read_only = 0x80;
 inline constexpr std::uint32_t inserting = 0x03;  // a tool is making a figure
+// The manager keeps shapes of some items itself (its notes): a chart's rows
+// of those items get no elements of their own.
+inline constexpr std::uint32_t directly_managed = 0x04;
+// The shapes the next scan of a chart's rows adds are selected (one scan).
+inline constexpr std::uint32_t select_added = 0x80;
 }  // namespace shape_manager_mode
 
 class CShapeManager {
@@ -100,6 +103,10 @@ public:
   // The shape's order keys change: it is taken out and put back.
   void reorder(CShape* shape, const std::function<void()>& change);
 
+protected:
+  // A shape left the manager (null: all of them); nothing here.
+  virtual void on_shape_detached(const CShape* shape) {}
+
 private:
   std::set<CShape*, Shape_order> m_all;
   std::set<CShape*, Shape_order> m_free;
@@ -148,6 +155,18 @@ public:
 
   // Elements of the manager's own shapes for a chart's index; none here.
   virtual void create_additional_shape_infos(Quad_structure& index) {}
+  // Items whose shapes the manager keeps itself (mode `directly_managed`):
+  // noted with their shape until the notes are cleared.
+  void note_directly_managed_object(const kernel::qItem& item, CShape* shape);
+  [[nodiscard]] bool is_directly_managed_object(const kernel::qItem& item) const;
+  // The shape noted for the item; null when none is.
+  [[nodiscard]] CShape* find_directly_managed_object(const kernel::qItem& item) const;
+  void clear_all_directly_managed_objects_notes() noexcept { m_managed.clear(); }
+
+protected:
+  void on_shape_detached(const CShape* shape) override;
+
+public:
   // The template key of an item's shape: the key registered for its type name, else 0.
   [[nodiscard]] virtual std::uint32_t get_item_template_id(const kernel::qItem* item) const;
   void register_type_template(std::string type_name, std::uint32_t key, std::int32_t draw_object_number);
@@ -180,6 +199,7 @@ private:
   };
   std::map<std::string, Type_template, std::less<>> m_type_templates;
   std::map<std::uint32_t, std::int32_t> m_key_objects;
+  std::map<kernel::Item_id, CShape*> m_managed;
 };
 
 // The values a time-location chart's Gantt rows are laid out with (HIMETRIC).

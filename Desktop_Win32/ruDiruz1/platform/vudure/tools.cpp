@@ -736,6 +736,17 @@ void CInsertFigureTool::OnEndTracking() {
   if (r.width() < small && r.height() < small)
     r = {m_start.x, m_start.y, m_start.x + default_size.x, m_start.y + default_size.y};
   m_created = CreateShapes(r);
+  // the new shapes' items are the manager's own until their shapes are in
+  // the chart: a scan of the chart's rows meanwhile makes them no second shape
+  CEntityShapeManager* manager = GetEntityShapeManager();
+  bool noted = false;
+  if (manager)
+    for (CShape* s : m_created)
+      if (kernel::qItem* item = s->GetQItem()) {
+        manager->note_directly_managed_object(*item, s);
+        noted = true;
+      }
+  if (noted) manager->SetMode(shape_manager_mode::directly_managed, true);
   if (!m_insert.empty())
     if (Draw_area_evaluator* e = area->GetEvaluator()) {
       variant ignored;
@@ -745,7 +756,11 @@ void CInsertFigureTool::OnEndTracking() {
     area->add_shape_to_quad(s);
     area->SelectShape(s, select_flag::activate | select_flag::extend);
   }
-  if (CEntityShapeManager* m = GetEntityShapeManager()) m->post_insert_figures_action();
+  if (noted) {
+    manager->clear_all_directly_managed_objects_notes();
+    manager->SetMode(shape_manager_mode::directly_managed, false);
+  }
+  if (manager) manager->post_insert_figures_action();
   NofifyObjectsOnEndTracking();
 }
 

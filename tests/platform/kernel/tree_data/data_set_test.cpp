@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/kernel/tree_data/data_set_manipulator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "sample_project.h"
 #include "support/main_store_thread.h"
@@ -1239,3 +1240,120 @@ TEST(Property_path_evaluator, ReadsEachTypesOwnPlaceOfANameHoweverTheReadsInterl
 }
 
 }  // namespace
+
+namespace {
+
+// What a scan of a set's changes reports: code, entry (its item's name, or
+// the group's value) and the entries under it.
+class Recorded_scan final : public Data_set_manipulator {
+public:
+  explicit Recorded_scan(iData_set& set) : Data_set_manipulator(set), m_set(set) {}
+  std::vector<std::string> reports;
+
+protected:
+  void on_index_change(const Tree_data_item& entry, int code, const std::vector<Tree_data_item>& sub_entries) override {
+    std::string line = std::to_string(code) + " " + name(entry);
+    if (!sub_entries.empty()) {
+      line += ":";
+      for (const Tree_data_item& below : sub_entries) line += " " + name(below);
+    }
+    reports.push_back(std::move(line));
+  }
+
+private:
+  std::string name(const Tree_data_item& entry) const {
+    if (entry.item) return entry.item->GetName();
+    return entry.is_group_entry() ? "[" + m_set.group_path(entry) + "]" : "?";
+  }
+  iData_set& m_set;
+};
+
+// Scans the set's changes as the set tells of them (rows on their way out
+// are in the index only then).
+struct Scanning_observer final : iIndex_observer {
+  std::vector<std::string> reports;
+  void on_index_changed(iData_set& set, bool structure) override {
+    if (!structure) return;
+    Recorded_scan scan(set);
+    const std::size_t told = scan.scan_entry_changes();
+    EXPECT_EQ(told, scan.reports.size());
+    reports.insert(reports.end(), scan.reports.begin(), scan.reports.end());
+  }
+};
+
+}  // namespace
+
+// A scan of the set's changes tells each change once: an expanded group as
+// one report with its rows (code 4), a new group as one with its new row
+// (code 5), a row in a group that was there as one of its own (code 1), a
+// row on its way out (code 2); a second scan tells nothing more.
+TEST_F(Sample_data_set, AScanTellsAnExpansionAndANewGroupAsOneReportEach) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Data_set_manipulator(*set).clear_new_marks();
+  Scanning_observer scanning;
+  set->add_observer(&scanning);
+  const qType* activity = store->resources().find_type("Activity");
+  ASSERT_NE(activity, nullptr);
+  const std::size_t activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  qItem* place = nullptr;
+  const auto first_group = [&] {
+    Index_cursor first;
+    EXPECT_TRUE(set->get_active_set().first(first));
+    return first;
+  };
+  const auto new_activity = [&](const char* name, qItem* location) {
+    kernel_test::commit_edit(*thread, [&] {
+      qItem* a = store->create_item(*activity, name);
+      store->set_property(*a, "Duration", Property_value(2.0));
+      store->set_property(*a, "Location", Property_value(location->GetId()));
+      store->collection_insert(*project, activities, 0, {a->GetId()});
+    });
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> reports;
+  } const steps[] = {
+      {"nothing changed", [] {}, {}},
+      {"the first group collapsed",
+       [&] {
+         Index_cursor first = first_group();
+         ASSERT_TRUE(set->collapse(first));
+       },
+       {"2 A11", "2 A12", "2 A13", "2 A14", "2 A15", "2 A16"}},
+      {"and expanded",
+       [&] {
+         Index_cursor first = first_group();
+         ASSERT_TRUE(set->expand(first));
+       },
+       {"4 [Section 1]: A11 A12 A13 A14 A15 A16"}},
+      {"an activity at a new location",
+       [&] {
+         kernel_test::commit_edit(*thread, [&] {
+           place = store->create_item(*store->GetEntityType("Location"), "L9");
+           store->set_property(*place, "Name", Property_value(std::string("Section 9")));
+         });
+         new_activity("N1", place);
+       },
+       {"5 [Section 9]: N1"}},
+      {"one more there", [&] { new_activity("N2", place); }, {"1 N2"}},
+      {"one deleted", [&] { kernel_test::commit_edit(*thread, [&] { store->delete_item(*store->GetQItem("N2")); }); },
+       {"2 N2"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    scanning.reports.clear();
+    step.change();
+    EXPECT_EQ(scanning.reports, step.reports);
+    Recorded_scan again(*set);
+    EXPECT_EQ(again.scan_entry_changes(), 0u) << "nothing is told twice";
+  }
+  set->remove_observer(&scanning);
+  server.remove_change_listener(&set->change_listener());
+  set_current_calling_thread(nullptr);
+  server.attach(nullptr);
+}

@@ -972,8 +972,12 @@ void CEntityDrawingCtrl::Paste() {
     return;
   }
   std::vector<qItem*> pasted;
+  // the shapes of the rows the paste brings are selected
+  CShapeManager* manager = m_pArea->GetShapeManager();
+  if (manager) manager->SetMode(shape_manager_mode::select_added, true);
   if (!CEntityClipboard::PasteItem(*into, pasted, kernel::current_calling_thread(), &m_strClipboardError, m_nModeBits))
     trace("the chart's paste took nothing: " + m_strClipboardError);
+  if (manager) manager->SetMode(shape_manager_mode::select_added, false);
 }
 
 bool CEntityDrawingCtrl::CanStartDragAt(POINT client, std::vector<qItem*>& items, CShape** shape,

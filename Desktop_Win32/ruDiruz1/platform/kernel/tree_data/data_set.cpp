@@ -1437,6 +1437,7 @@ void iData_set::collapse_rows(int group, Index_cursor& entry) {
           Group_record& g = m_groups[row.group];
           g.saved = row;
           g.saved.flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
+          g.saved.flags2 &= static_cast<std::uint16_t>(~tree_flags2::sub_entries_joined);
           g.shown = false;
           drop_row(std::move(m_group_cursors[static_cast<std::size_t>(row.group)]));
         }
@@ -1520,6 +1521,7 @@ void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_
 
 void iData_set::expand_rows(int group, Index_cursor& entry) {
   entry.item()->flags &= static_cast<std::uint16_t>(~tree_flags::collapsed);
+  entry.item()->flags2 |= tree_flags2::sub_entries_joined;
   Index_set& index = get_active_set();
   Index_cursor tail(entry);
   const auto put = [&](Tree_data_item row, std::unique_ptr<Index_cursor>& cursor) {

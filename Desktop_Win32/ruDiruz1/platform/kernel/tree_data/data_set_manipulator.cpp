@@ -248,22 +248,65 @@ std::uint32_t Data_set_manipulator::scan_index_changes() {
 }
 
 std::size_t Data_set_manipulator::scan_entry_changes() {
-  std::vector<std::pair<Tree_data_item, int>> changes;
+  struct Report {
+    Tree_data_item entry;
+    int code;
+    std::vector<Tree_data_item> sub_entries;
+  };
+  std::vector<Report> changes;
   {
     Index_set& index = m_set->get_active_set();
     Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    constexpr auto not_new = static_cast<std::uint16_t>(~tree_flags::is_new);
+    constexpr auto not_joined = static_cast<std::uint16_t>(~tree_flags2::sub_entries_joined);
     Index_cursor c;
-    for (bool more = index.first(c); more; more = c.step_next(c)) {
+    bool more = index.first(c);
+    while (more) {
       Tree_data_item& t = *c.item();
       if (t.flags & tree_flags::removed) {
-        changes.emplace_back(t, index_change::removed);
-      } else if (t.flags & tree_flags::is_new) {
-        t.flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
-        changes.emplace_back(t, index_change::added);
+        changes.push_back({t, index_change::removed, {}});
+        more = c.step_next(c);
+        continue;
       }
+      const bool joined = (t.flags2 & tree_flags2::sub_entries_joined) != 0;
+      const bool is_new = (t.flags & tree_flags::is_new) != 0;
+      t.flags2 &= not_joined;
+      if (!joined && !is_new) {
+        more = c.step_next(c);
+        continue;
+      }
+      t.flags &= not_new;
+      Report report{t, is_new ? index_change::added : index_change::sub_entries_joined, {}};
+      // the new entries under it; those on their way out are told on their own
+      const int level = t.level;
+      int hidden_below = -1;  // the level of a collapsed entry whose sub-entries are left out
+      std::vector<Report> removed;
+      for (more = c.step_next(c); more && c.item()->level > level; more = c.step_next(c)) {
+        Tree_data_item& u = *c.item();
+        u.flags2 &= not_joined;
+        if (hidden_below >= 0 && u.level > hidden_below) {
+          u.flags &= not_new;
+          continue;
+        }
+        hidden_below = -1;
+        if (u.flags & tree_flags::removed) {
+          removed.push_back({u, index_change::removed, {}});
+          continue;
+        }
+        if (!(u.flags & tree_flags::is_new) && !joined) break;  // a new entry above old ones: no subtree
+        if (u.flags & tree_flags::is_new) {
+          u.flags &= not_new;
+          report.sub_entries.push_back(u);
+        }
+        if (u.flags & tree_flags::collapsed) hidden_below = u.level;
+      }
+      if (is_new && !report.sub_entries.empty()) report.code = index_change::added_with_subtree;
+      if (!joined && is_new && report.sub_entries.empty()) report.code = index_change::added;
+      changes.push_back(std::move(report));
+      for (Report& r : removed) changes.push_back(std::move(r));
     }
   }
-  for (const auto& [entry, code] : changes) on_index_change(entry, code);
+  for (const Report& r : changes) on_index_change(r.entry, r.code, r.sub_entries);
   return changes.size();
 }
 

@@ -47,6 +47,8 @@ public:
 namespace index_change {
 inline constexpr int added = 1;    // the entry came in since the last scan (its new mark)
 inline constexpr int removed = 2;  // the entry is on its way out (its removed mark)
+inline constexpr int sub_entries_joined = 4;  // the entry's sub-entries came back (it was expanded)
+inline constexpr int added_with_subtree = 5;  // the entry came in with the sub-entries under it
 }  // namespace index_change
 
 class Data_set_manipulator {
@@ -106,19 +108,24 @@ public:
   // After a change of the set's rows, for a view that keeps its own record of
   // them: every entry of the active set with the new mark (which the scan
   // clears, so that the next scan reports it no more) or the removed mark, in
-  // row order, each told to `on_index_change` with a copy of the entry. The
-  // marks are read and cleared under the index's exclusive lock; the calls
-  // come after it is released. Answers how many entries were told.
+  // row order, each told to `on_index_change` with a copy of the entry. An
+  // expanded entry is told once (code 4) with the new entries under it, and
+  // a new entry followed by new entries under it once (code 5) with them;
+  // the entries under a collapsed one among them are left out. The marks are
+  // read and cleared under the index's exclusive lock; the calls come after
+  // it is released. Answers how many reports were told.
   std::size_t scan_entry_changes();
   // The new marks of every entry cleared (a view that has just read all the
   // rows); the removed ones stay.
   void clear_new_marks();
 
 protected:
-  // One entry of a scan; nothing here.
-  virtual void on_index_change(const Tree_data_item& entry, int code) {
+  // One report of a scan: the entry, its code and, for codes 4 and 5, the
+  // new entries under it in row order; nothing here.
+  virtual void on_index_change(const Tree_data_item& entry, int code, const std::vector<Tree_data_item>& sub_entries) {
     (void)entry;
     (void)code;
+    (void)sub_entries;
   }
 
 private:

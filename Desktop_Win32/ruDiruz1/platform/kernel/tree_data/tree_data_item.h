@@ -24,6 +24,9 @@ inline constexpr std::uint16_t selected = 0x8000;
 
 // Second flag word.
 namespace tree_flags2 {
+// A group entry whose sub-entries came back into the index since the last
+// scan of the set's changes (an expansion).
+inline constexpr std::uint16_t sub_entries_joined = 0x0001;
 inline constexpr std::uint16_t height_counted = 0x0004;
 inline constexpr std::uint16_t not_in_expand_lookup = 0x0020;
 inline constexpr std::uint16_t group_outdated = 0x0100;

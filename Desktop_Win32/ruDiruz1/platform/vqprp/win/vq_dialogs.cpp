@@ -387,7 +387,9 @@ bool CVQDlgTabCtrl::SetExtraPageIcon(CVQPage* page, HICON icon) {
     if (!m_hImages) return false;
     SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hImages));
   }
-  const int image = ::ImageList_AddIcon(m_hImages, icon);
+  // a page with a picture already gets it replaced: the list does not grow
+  const int had = m_pages[static_cast<std::size_t>(index)].image;
+  const int image = ::ImageList_ReplaceIcon(m_hImages, had, icon);
   if (image < 0) return false;
   m_pages[static_cast<std::size_t>(index)].image = image;
   const int tab = Page2Tab(index);
