@@ -672,7 +672,8 @@ TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTh
 }
 
 // The editor's navigation message moves only from a text column: in a
-// check column the edit stays open and the current cell stays.
+// check column the edit stays open and the current cell stays. The column
+// is the edited cell's, not the one the current cell had before.
 TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
   grid.reset();
   Data_grid data;
@@ -683,6 +684,7 @@ TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
     c.value_kind = kind;
     return c;
   };
+  data.add_column(record(sheet_grid::column_kind::text));
   data.add_column(record(sheet_grid::column_kind::check));
   ::SetFocus(data.m_hWnd);
   ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -693,8 +695,8 @@ TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
   ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
   ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
   EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
-  EXPECT_EQ(data.cells().column(), 0);
-  EXPECT_EQ(data.cells().row(), 0);
+  EXPECT_EQ(data.cells().column(), 1) << "the edited cell";
+  EXPECT_EQ(data.cells().row(), 1);
   data.clear_columns();
   data.add_column(record(sheet_grid::column_kind::text));
   ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);

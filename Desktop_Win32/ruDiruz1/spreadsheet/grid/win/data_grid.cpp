@@ -263,14 +263,15 @@ LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == navigation_message) {
     int column = 0, row = 0;
     const UINT key = static_cast<UINT>(wParam & 0xFF);
+    // the last edited cell is the current one, wherever the focus went to it
+    IsEditingCell(column, row);
+    if (column > 0 && row > 0) m_cells.place(column - 1, row - 1);
     const sheet_grid::Data_grid_column* current = sheet_grid::shown_column(m_columns, m_cells.column());
     const bool text = !current || current->value_kind == sheet_grid::column_kind::text;
     if (text && (key == VK_RETURN || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
-      IsEditingCell(column, row);
       EndCellEdit(false);
       // a refused value keeps its editor, and the cell
       if (edit_state() != edit_none) return 1;
-      if (column > 0 && row > 0) m_cells.place(column - 1, row - 1);
       switch (key) {
         case VK_LEFT: move_previous(); break;
         case VK_UP: move_up(); break;
