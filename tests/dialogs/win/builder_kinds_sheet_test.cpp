@@ -172,6 +172,45 @@ TEST_F(Sheet_page, TheKernelRebindsTheGridToAnotherItemAndTypedTextGoesThere) {
   EXPECT_EQ(road()->get_property_str("Name"), road_name);
 }
 
+// A dialog's data grid of its own cells enters data: Enter in a cell's
+// editor writes the target and goes on to the next cell, and Insert makes a
+// row at the selection, the rows below moving down.
+TEST_F(Sheet_page, ADataGridOfItsOwnCellsGoesOnToTheNextCellAndInsertMakesARow) {
+  Control_definition d;
+  d.kind = 100;
+  d.id = 10;
+  d.right = 400;
+  d.bottom = 300;
+  d.target_expression = "self.Name";
+  builder = std::make_unique<Dialog_controls_builder>();
+  builder->SetParentWindow(&host);
+  builder->SetOwnerServer(road_item.get());
+  auto* grid = dynamic_cast<Data_grid*>(find_builder_kind(100)(d, host, *builder));
+  ASSERT_NE(grid, nullptr);
+  grid->link(road_item.get(), 0, 0);
+  grid->SetDocument(&document);
+  EXPECT_TRUE(grid->data_entry());
+  ASSERT_NE(grid->row_editor(), nullptr);
+  kernel::iSpreadsheet& sheet = *grid->sheet();
+  click(*grid, 1, 2);
+  type("North end");
+  key(VK_RETURN);
+  EXPECT_EQ(grid->edit_state(), CSpreadsheetGrid::edit_none) << grid->refusal();
+  EXPECT_EQ(road()->get_property_str("Name"), "North end");
+  EXPECT_EQ(sheet.GetCellValue(1, 2).to_string(), "North end");
+  EXPECT_EQ(sheet.GetSelectionFocusedX(0), 2);
+  EXPECT_EQ(sheet.GetSelectionFocusedY(0), 2);
+  EXPECT_EQ(grid->cells().column(), 1);
+  EXPECT_EQ(grid->cells().row(), 1);
+  key(VK_INSERT);
+  EXPECT_TRUE(sheet.GetCellValue(1, 2).IsEmpty());
+  EXPECT_EQ(sheet.GetCellValue(1, 3).to_string(), "North end");
+  EXPECT_EQ(sheet.GetActiveRangeBottom(), 11);
+  key(VK_DELETE);
+  EXPECT_EQ(sheet.GetCellValue(1, 2).to_string(), "North end");
+  EXPECT_EQ(sheet.GetActiveRangeBottom(), 10);
+}
+
 // A sheet whose stop-edit handler reads "UserInput" as its Basic would.
 struct Reading_sheet : kernel::iSpreadsheet {
   Viz_interpreter* basic = nullptr;

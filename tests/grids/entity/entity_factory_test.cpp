@@ -2055,6 +2055,56 @@ TEST_F(Entity_factory, ATreeCellDrawsItsItemsIconBeforeItsTextAndFollowsItsNumbe
   EXPECT_EQ(cost.icon_rect(r).width(), 0);
 }
 
+// The item type's overlay icon over a tree cell's icon: 10 pixels square in
+// its lower right corner, followed as the item changes; none with the
+// overlay flag off, and none for a type that gives none.
+TEST_F(Entity_factory, ATreeCellDrawsItsTypesOverlayIconInTheIconsCorner) {
+  kernel::qType* activity = store->resources().find_type("Activity");
+  ASSERT_NE(activity, nullptr);
+  const std::string kept = activity->GetOverlayIconExpression();
+  activity->SetOverlayIconExpression("self.Kind + 20");
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  const Vu_rect r{0, 0, 200, 18};
+  const auto tree = [&](int row) -> CEntityTreeGridItem& { return dynamic_cast<CEntityTreeGridItem&>(cell(0, row)); };
+  const auto drawn = [&](int row) {
+    Icon_canvas canvas;
+    tree(row).Draw(canvas, r, false);
+    return canvas.icons;
+  };
+  ASSERT_TRUE(tree(0).icon_id().has_value());
+  const std::int64_t kind = *tree(0).icon_id();
+  EXPECT_EQ(tree(0).overlay_icon_id(), kind + 20);
+  auto icons = drawn(0);
+  ASSERT_EQ(icons.size(), 2U);
+  const Vu_rect icon = icons[0].first;
+  EXPECT_EQ(icons[1].second, kind + 20);
+  EXPECT_EQ(icons[1].first.left, icon.right - 10);
+  EXPECT_EQ(icons[1].first.top, icon.bottom - 10);
+  EXPECT_EQ(icons[1].first.right, icon.right);
+  EXPECT_EQ(icons[1].first.bottom, icon.bottom);
+
+  const std::int32_t other = kind == 2 ? 1 : 2;
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*a11, "Kind", kernel::Property_value(other));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  icons = drawn(0);
+  ASSERT_EQ(icons.size(), 2U);
+  EXPECT_EQ(icons[1].second, other + 20);
+
+  tree(0).SetFlags(tree_flag::overlay, false);
+  EXPECT_EQ(tree(0).overlay_icon_id(), 0);
+  EXPECT_EQ(drawn(0).size(), 1U);
+  // a cost's type gives no overlay
+  ASSERT_TRUE(f.ExpandNode(0));
+  EXPECT_EQ(tree(1).overlay_icon_id(), 0);
+  activity->SetOverlayIconExpression(kept);
+}
+
 // A tree cell's icon in the row's size class, and an icon pattern: the main
 // icon in the pattern's class with the icons over it at their places; an
 // icon value that is no pattern gives way to the item's own icon.

@@ -83,3 +83,65 @@ TEST(DataGridCells, SimpleSourcesNameOneAttribute) {
   for (const auto& c : cases) EXPECT_EQ(sheet_grid::simple_source_attribute(c.source), c.attribute) << c.source;
   EXPECT_EQ(sheet_grid::simple_source_attribute("self." + std::string(300, 'a')), "Unknown");  // too long
 }
+
+// The selection in row order, a row found in it, and rows made or removed
+// under it: the selected rows and the current cell follow their rows.
+TEST(DataGridCells, TheSelectionSortsFindsItsRowsAndFollowsInsertedAndDeletedRows) {
+  Data_grid_cells cells;
+  cells.set_size(2, 10);
+  cells.set_multi_selection(true);
+  for (int row : {4, 1, 8, 6}) cells.set_current_cell(0, row, row != 4);
+  ASSERT_EQ(cells.selected_rows(), (std::vector<int>{6, 8, 1, 4}));
+  int at = -1;
+  EXPECT_TRUE(cells.find_selected_row(1, at));
+  EXPECT_EQ(at, 2);
+  EXPECT_FALSE(cells.find_selected_row(5, at));
+  EXPECT_EQ(at, 2) << "a row not found leaves the index";
+  cells.sort_selection();
+  EXPECT_EQ(cells.selected_rows(), (std::vector<int>{1, 4, 6, 8}));
+  EXPECT_EQ(cells.row(), 6);
+
+  struct Case {
+    const char* name;
+    bool insert;
+    int row;
+    std::vector<int> selected;
+    int current, rows;
+  };
+  const Case cases[] = {
+      {"a row made above moves every selected row", true, 0, {2, 5, 7, 9}, 7, 11},
+      {"a row made at the current row moves it", true, 6, {1, 4, 7, 9}, 7, 11},
+      {"a row made after the last changes nothing", true, 10, {1, 4, 6, 8}, 6, 11},
+      {"a row past the end is no row", true, 11, {1, 4, 6, 8}, 6, 10},
+      {"a selected row deleted leaves the selection", false, 4, {1, 5, 7}, 5, 9},
+      {"the current row deleted: the next takes its place", false, 6, {1, 4, 7}, 6, 9},
+      {"a row below the selection deleted", false, 9, {1, 4, 6, 8}, 6, 9},
+      {"a negative row is no row", false, -1, {1, 4, 6, 8}, 6, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data_grid_cells moved = cells;
+    if (c.insert)
+      moved.row_inserted(c.row);
+    else
+      moved.row_deleted(c.row);
+    EXPECT_EQ(moved.selected_rows(), c.selected);
+    EXPECT_EQ(moved.row(), c.current);
+    EXPECT_EQ(moved.row_count(), c.rows);
+  }
+
+  // the last row of two deleted while current: the current row steps back,
+  // and with the selection empty it alone is selected
+  Data_grid_cells two;
+  two.set_size(1, 2);
+  two.set_current_cell(0, 1, false);
+  two.row_deleted(1);
+  EXPECT_EQ(two.row(), 0);
+  EXPECT_EQ(two.selected_rows(), std::vector<int>{0});
+  two.row_deleted(0);
+  EXPECT_EQ(two.row_count(), 0);
+  EXPECT_TRUE(two.selected_rows().empty());
+  two.row_inserted(0);  // into no rows: the one row made is the current one
+  EXPECT_EQ(two.row(), 0);
+  EXPECT_EQ(two.row_count(), 1);
+}

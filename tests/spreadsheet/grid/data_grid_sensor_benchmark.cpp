@@ -82,7 +82,7 @@ void scroll_sheet(benchmark::State& state, int step) {
   use_evaluator();
   sheet_grid::Data_grid_sheet sheet;
   std::vector<sheet_grid::Data_grid_source_column> columns;
-  for (int x = 0; x < 20; ++x) columns.push_back({"c" + std::to_string(x), "self.Duration", "", 0});
+  for (int x = 0; x < 20; ++x) columns.push_back({"c" + std::to_string(x), "self.Duration", "", sheet_grid::width_not_given});
   sheet.set_columns(std::move(columns));
   sheet.set_rows(std::vector<kernel::qItem_ptr>(100000));
   constexpr int view_rows = 45;

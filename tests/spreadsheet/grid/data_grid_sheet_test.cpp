@@ -57,8 +57,8 @@ protected:
   std::unique_ptr<Data_grid_sheet> make_sheet() {
     auto sheet = std::make_unique<Data_grid_sheet>();
     sheet->set_columns({{"Name", "self.Name", "", 120},
-                        {"Twice", "self.Duration * 2", "", 0},
-                        {"Days", "self.Duration", "If UserInput < 0 Then Error \"No negative days\" Else self.Duration = UserInput", 0}});
+                        {"Twice", "self.Duration * 2", "", sheet_grid::width_not_given},
+                        {"Days", "self.Duration", "If UserInput < 0 Then Error \"No negative days\" Else self.Duration = UserInput", sheet_grid::width_not_given}});
     sheet->set_rows(rows);
     return sheet;
   }
@@ -142,10 +142,10 @@ TEST_F(Data_grid_sheet_test, ATypedValueGoesThroughTheColumnsStatementOrIsRefuse
 
 TEST_F(Data_grid_sheet_test, DateAndReferenceAttributesEditInTheDateEditorAndTheList) {
   Data_grid_sheet sheet;
-  sheet.set_columns({{"Start", "self.Start", "", 0},
-                     {"Name", "self.Name", "", 0},
-                     {"Later", "self.Start + 1", "", 0},
-                     {"Where", "self.Location", "", 0}});
+  sheet.set_columns({{"Start", "self.Start", "", sheet_grid::width_not_given},
+                     {"Name", "self.Name", "", sheet_grid::width_not_given},
+                     {"Later", "self.Start + 1", "", sheet_grid::width_not_given},
+                     {"Where", "self.Location", "", sheet_grid::width_not_given}});
   sheet.set_rows(rows);
   EXPECT_EQ(sheet.GetColumnAttribs(1, false)->GetCellKind(), kernel::sheet_kind_date);
   EXPECT_EQ(sheet.GetColumnAttribs(2, false)->GetCellKind(), kernel::sheet_kind_text);
@@ -199,6 +199,43 @@ TEST(Data_grid_sheet_columns, ASheetColumnFindsTheRecordItShows) {
 // A column's kind, cell kind, format and list: check, list and date columns
 // of a stored definition, its presentation code read back, a list cell's
 // items from its expression on the row's item.
+// A width of 0 is a column dragged shut and stays so through a new binding;
+// a width not given (a stored definition's 0, as older definitions keep it)
+// is the sheet's default.
+TEST(Data_grid_sheet_columns, AZeroWidthIsKeptAndAStoredZeroIsTheDefault) {
+  struct Case {
+    const char* name;
+    std::int32_t stored;  // the definition's width
+    int dragged;          // set on the record afterwards; -2 none
+    int record, shown;
+  };
+  const Data_grid_sheet probe;
+  const int fallback = probe.GetColumnWidth(1);
+  const Case cases[] = {
+      {"a stored width", 150, -2, 150, 150},
+      {"a stored 0 is not given", 0, -2, sheet_grid::width_not_given, fallback},
+      {"a stored negative is not given", -5, -2, sheet_grid::width_not_given, fallback},
+      {"dragged shut", 150, 0, 0, 0},
+      {"dragged shut from the default", 0, 0, 0, 0},
+      {"dragged wider", 0, 240, 240, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::CGridColumnDef d;
+    d.name = "Name";
+    d.source = "self.Name";
+    d.width = c.stored;
+    sheet_grid::Data_grid_column record = sheet_grid::make_data_grid_column(nullptr, d, nullptr);
+    if (c.dragged != -2) record.width = c.dragged;
+    EXPECT_EQ(record.width, c.record);
+    // bound twice: the second binding shows what the record says
+    Data_grid_sheet sheet;
+    sheet.set_columns({record.source_column()});
+    sheet.set_columns({record.source_column()});
+    EXPECT_EQ(sheet.GetColumnWidth(1), c.shown);
+  }
+}
+
 TEST_F(Data_grid_sheet_test, ColumnsOfADefinitionShowChecksListsAndFormatsFromTheirPresentation) {
   const kernel::qType& activity = rows[0]->GetType();
   {

@@ -36,7 +36,8 @@ std::vector<sheet_grid::Data_grid_column> definition_columns(const Control_defin
 }  // namespace
 
 // A grid definition's columns bind the grid to the rows its value lists;
-// without one it is a sheet of its own whose typed values go to the target.
+// without one it is a sheet of its own whose typed values go to the target
+// and whose rows Insert and Delete make and remove.
 CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   auto grid = std::make_unique<Data_grid>();
   const RECT rect{d.left, d.top, d.right, d.bottom};
@@ -47,13 +48,18 @@ CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, 
   grid->set_option_word(d.flags);
   // a definition that lets the selection hold several rows
   grid->set_multi_selection((d.flags & 0x200) != 0);
+  // Enter and the arrows of a cell's editor move the data grid's current cell
+  grid->SetDataEntry(true);
   std::vector<sheet_grid::Data_grid_column> columns = definition_columns(d, builder, grid->row_type());
   const bool bound = !columns.empty() && !d.value_expression.empty();
   if (bound) {
     for (sheet_grid::Data_grid_column& c : columns) grid->add_column(std::move(c));
     grid->bind_columns();
-  } else
+  } else {
     grid->SetTargetExpression(d.target_expression);
+    // Insert and Delete make and remove rows of its own sheet
+    grid->edit_own_rows();
+  }
   Data_grid* made = grid.get();
   builder.File(std::move(grid), made, d.id);
   return made;

@@ -512,6 +512,7 @@ namespace {
 iSensor_id g_children{2};
 iSensor_id g_icon{3};
 iSensor_id g_type_icon{4};
+iSensor_id g_overlay{5};
 }  // namespace
 
 Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flags, int indent, bool has_icon,
@@ -528,12 +529,14 @@ Tree_cell_layout tree_cell_layout(const Tree_view_info& view, std::uint32_t flag
 }
 
 iSensor_class& CEntityTreeGridItem::tree_sensor_class() {
-  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 3);
+  static iSensor_class c("CEntityTreeGridItem", &CEntityGridCell::sensor_class(), 1, 4);
   static const bool registered = [] {
     c.register_sensor(g_children, 0x488,
                       &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnChildrenSensor>);
     c.register_sensor(g_icon, 0x248, &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
     c.register_sensor(g_type_icon, 0x248,
+                      &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
+    c.register_sensor(g_overlay, 0x248,
                       &sensor_member_handler<CEntityTreeGridItem, &CEntityTreeGridItem::OnIconSensor>);
     return true;
   }();
@@ -578,6 +581,8 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, con
   if (!icon.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_icon.id), std::move(icon), true);
   // the item's own icon stands in where the column's gives none
   if (!own.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_type_icon.id), std::move(own), true);
+  if (row_item && !row_item->GetType().GetOverlayIconExpression().empty())
+    SensorSetExpression_Idx(SensorIdToIdx(g_overlay.id), row_item->GetType().GetOverlayIconExpression(), true);
 }
 
 namespace {
@@ -610,6 +615,13 @@ std::optional<std::int64_t> CEntityTreeGridItem::icon_id() const {
   const std::optional<vqgrd::Icon_pattern> p = icon_pattern();
   if (!p) return std::nullopt;
   return p->icon_id;
+}
+
+std::int64_t CEntityTreeGridItem::overlay_icon_id() const {
+  if (!(m_flags & tree_flag::overlay) || SensorGetExpression(g_overlay.id).empty()) return 0;
+  const variant v = const_cast<CEntityTreeGridItem*>(this)->sensor_get_value(SensorIdToIdx(g_overlay.id));
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return 0;
+  return static_cast<std::int64_t>(cell_whole_number(v));
 }
 
 int CEntityTreeGridItem::icon_side() const {
@@ -710,6 +722,9 @@ void CEntityTreeGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
         const Vu_rect over{i.left + d.x, i.top + d.y, i.left + d.x + side, i.top + d.y + side};
         if (over.left >= r.left && over.right <= r.right) canvas.icon(over, d.icon_id);
       }
+      // else the item type's overlay, in the icon's lower right corner
+      if (const std::int64_t overlay = icons->list.empty() ? overlay_icon_id() : 0; overlay != 0)
+        canvas.icon({i.right - 10, i.bottom - 10, i.right, i.bottom}, overlay);
     }
   }
   // the row's text colour, else the grid's

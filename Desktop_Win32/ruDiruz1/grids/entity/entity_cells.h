@@ -174,6 +174,7 @@ namespace tree_flag {
 inline constexpr std::uint32_t box = 0x1;        // the expand box
 inline constexpr std::uint32_t icon = 0x2;       // room for the item's icon
 inline constexpr std::uint32_t lines = 0x4;      // the branch lines
+inline constexpr std::uint32_t overlay = 0x10;   // the small icon the item's type draws over its icon
 inline constexpr std::uint32_t no_icon_room = 0x20;  // no room when the item has no icon
 inline constexpr std::uint32_t flat = 0x100;     // no indentation by depth
 inline constexpr std::uint32_t initial = 31;
@@ -201,8 +202,10 @@ struct Tree_cell_layout {
 // type's icon expression; it is followed like the value. A number is the
 // icon; a text is an icon pattern: the main icon, its size class and the
 // icons drawn over it (vqgrd::PrepareIcons). The row's size class sets the
-// icon's size (vqgrd::GetIconDimension) where the pattern gives none. The cell follows its item's children, so a child added or
-// removed elsewhere shows at once.
+// icon's size (vqgrd::GetIconDimension) where the pattern gives none. Over
+// an icon without further icons the item type's overlay icon is drawn, 10
+// pixels square in the icon's lower right corner. The cell follows its
+// item's children, so a child added or removed elsewhere shows at once.
 class CEntityTreeGridItem final : public CEntityGridCell {
 public:
   static constexpr int step = 19;  // indentation per level
@@ -252,6 +255,10 @@ public:
   [[nodiscard]] int icon_size_class() const noexcept { return m_size_class; }
   // The side of the item's icon in pixels.
   [[nodiscard]] int icon_side() const;
+  // The number of the icon drawn over the item's icon: what the item type's
+  // overlay expression gives on the item, followed like the value; 0 for
+  // none, also without the overlay flag.
+  [[nodiscard]] std::int64_t overlay_icon_id() const;
   // Where the icon is drawn in a cell (empty without the icon flag).
   [[nodiscard]] Vu_rect icon_rect(const Vu_rect& cell) const;
   // The tree flags (bits of tree_flag) set or cleared.

@@ -24,12 +24,29 @@ public:
   // only selected row stays) and the current cell keeps; else the row alone
   // is selected and becomes current.
   void set_current_cell(int column, int row, bool ctrl);
+  // The current cell alone; the selection keeps.
+  void place(int column, int row) noexcept {
+    m_column = column;
+    m_row = row;
+  }
   // Enter and Right: the next column, then the next row's first; the last
   // cell stays. Left: the mirror. Up and Down: one row, within the rows.
   void move_next(bool ctrl = false);
   void move_previous(bool ctrl = false);
   void move_up(bool ctrl = false);
   void move_down(bool ctrl = false);
+  // The selected rows in ascending order.
+  void sort_selection();
+  // Whether the row is selected, and where it is in the selection.
+  [[nodiscard]] bool find_selected_row(int row, int& index) const noexcept;
+  // A row made at `row` (0-based): it and the rows after it move down one,
+  // and so do the current cell and the selection.
+  void row_inserted(int row);
+  // The row at `row` went: the rows after it move up one, the row leaves the
+  // selection (the current row alone is selected when none is left) and the
+  // current cell stays within the rows.
+  void row_deleted(int row);
+  [[nodiscard]] int row_count() const noexcept { return m_rows; }
   [[nodiscard]] bool is_data_cell(int column, int row) const noexcept {
     return row >= 0 && row < m_rows && column >= 0 && column < m_columns;
   }

@@ -123,7 +123,8 @@ Data_grid_column make_data_grid_column(const kernel::qType* row_type, const kern
   if (!def.getPresentation().empty() && basic) read_presentation(c, *basic, def.getPresentation());
   c.source = def.getSourceExpr();
   c.destination = def.getDestExpr();
-  c.width = def.width;
+  // a stored width of 0 (or less) is the type's: not given
+  c.width = def.width > 0 ? def.width : width_not_given;
   c.name = def.getName();
   c.caption = def.getCaption();
   c.visible = def.visible;

@@ -41,7 +41,7 @@ struct Data_grid_column {
   int value_kind = column_kind::text;
   std::string source;
   std::string destination;
-  int width = 200;
+  int width = 200;  // pixels, 0 included; `width_not_given`: the sheet's default
   bool visible = true;
   bool simple_source = false;
   std::string attribute = "Unknown";

@@ -91,7 +91,7 @@ void Data_grid_sheet::set_columns(std::vector<Data_grid_source_column> columns) 
   m_columns = std::move(columns);
   for (int x = 1; x <= column_count(); ++x) {
     const Data_grid_source_column& c = m_columns[static_cast<std::size_t>(x - 1)];
-    if (c.width > 0) SetColumnWidth(x, c.width);
+    if (c.width >= 0) SetColumnWidth(x, c.width);
     GetColumnAttribs(x, true)->SetReadOnly(writable_statement(c).empty());
   }
   SetActiveRange(1, 1, std::max(column_count(), 1), std::max(row_count(), 1));

@@ -21,11 +21,14 @@ class Data_grid_sensor;
 
 namespace sheet_grid {
 
+// A column width that is not given: the sheet's default.
+inline constexpr int width_not_given = -1;
+
 struct Data_grid_source_column {
   std::string caption;
   std::string source;       // evaluated with self the row's item
   std::string destination;  // the statement a typed value runs (UserInput); empty: see writable_statement
-  int width = 0;            // pixels; 0 keeps the sheet's default
+  int width = width_not_given;  // pixels (0 a column dragged shut); negative keeps the sheet's default
   int kind = 0;             // a column kind (check 2, list 3, date 6, text 1); 0: from the first row's type
   std::string format = {};  // the cells' format; empty: the value's own text
   std::string list = {};    // the items a list cell offers, evaluated on the row's item

@@ -241,6 +241,33 @@ end
   }
 }
 
+// A type's overlay icon expression, inherited by the types made from it;
+// a line without a quoted expression names its line.
+TEST(RepositorySource, OverlayIconExpressionsCompileAndAreInherited) {
+  const char* text = R"(store repository "overlays.vsr"
+type sysEntity 1
+end
+type Folder 2 : sysEntity
+  overlay "self.Shown + 1"
+end
+type SubFolder 3 : Folder
+end
+)";
+  qStore store;
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, text, "overlays.kvs", error)) << error;
+  EXPECT_EQ(store.resources().find_type("Folder")->GetOverlayIconExpression(), "self.Shown + 1");
+  EXPECT_EQ(store.resources().find_type("SubFolder")->GetOverlayIconExpression(), "self.Shown + 1");
+  EXPECT_EQ(store.resources().find_type("sysEntity")->GetOverlayIconExpression(), "");
+  for (const char* line : {"  overlay self.A\n", "  overlay \"1\" more\n", "  overlay\n"}) {
+    qStore bad;
+    std::string why;
+    const std::string source = std::string("store repository \"r.vsr\"\ntype T 1\n") + line + "end\n";
+    EXPECT_FALSE(compile_source(bad, 0, source, "r.kvs", why)) << line;
+    EXPECT_NE(why.find("overlay \"expression\""), std::string::npos) << line << " gave: " << why;
+  }
+}
+
 // Extra page entries of a type: read from the text with their expressions,
 // caption, order and marks, inherited after the base type's, kept through the
 // repository's file; a bad line names its line.

@@ -604,6 +604,46 @@ TEST(StoreFile, DamagedExtraPageEntriesAreRefused) {
   EXPECT_EQ(store.resources().find_type("Folder")->GetPageExtraItemInfo(0)->order, 7);
 }
 
+// A type's overlay icon expression goes into the file, its descendants
+// taking it unless they have their own; a file of types without one holds
+// no overlay section at all, as older files are; a damaged section is refused.
+TEST(StoreFile, TypeOverlayIconsAreKeptInheritedAndDamagedOnesRefused) {
+  qStore plain;
+  plain.layer(0).name = "plain.vsr";
+  plain.resources().add_type(40, "Folder", "", 0);
+  std::vector<std::uint8_t> without;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(plain, 0, Store_file_kind::repository, without, error)) << error;
+  const std::string tag = "tovl";
+  EXPECT_EQ(std::search(without.begin(), without.end(), tag.begin(), tag.end()), without.end());
+
+  qStore repo;
+  repo.layer(0).name = "overlays.vsr";
+  qType* folder = repo.resources().add_type(40, "Folder", "", 0);
+  folder->SetOverlayIconExpression("self.Flag * 2");
+  repo.resources().add_type(41, "SubFolder", "Folder", 0);
+  repo.resources().add_type(42, "Leaf", "Folder", 0)->SetOverlayIconExpression("7");
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
+  qStore store;
+  const auto kind = Store_file_kind::repository;
+  ASSERT_TRUE(read_store_file(store, good, "overlays.vsr", &kind, 0).ok());
+  const struct {
+    const char* type;
+    const char* overlay;
+  } expected[] = {{"Folder", "self.Flag * 2"}, {"SubFolder", "self.Flag * 2"}, {"Leaf", "7"}};
+  for (const auto& e : expected) {
+    const qType* t = store.resources().find_type(e.type);
+    ASSERT_NE(t, nullptr) << e.type;
+    EXPECT_EQ(t->GetOverlayIconExpression(), e.overlay) << e.type;
+  }
+  qStore old;
+  ASSERT_TRUE(read_store_file(old, without, "plain.vsr", &kind, 0).ok());
+  EXPECT_EQ(old.resources().find_type("Folder")->GetOverlayIconExpression(), "");
+  expect_damaged_type_section_refused(good, tag, "overlays.vsr", "overlay icon of type \"Fodder\"",
+                                      "damaged overlay icon section");
+}
+
 TEST(StoreFile, DamagedTypePagesAreRefused) {
   qStore repo;
   repo.layer(0).name = "pages.vsr";

@@ -672,7 +672,8 @@ TEST_F(Sheet_grid_window, ADataGridsNewSheetReplacesTheOldAndItsEditorKeysMoveTh
 }
 
 // The editor's navigation message moves only from a text column: in a
-// check column the edit stays open and the current cell stays.
+// check column the edit stays open and the current cell stays. The column
+// is the edited cell's, not the one the current cell had before.
 TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
   grid.reset();
   Data_grid data;
@@ -683,6 +684,7 @@ TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
     c.value_kind = kind;
     return c;
   };
+  data.add_column(record(sheet_grid::column_kind::text));
   data.add_column(record(sheet_grid::column_kind::check));
   ::SetFocus(data.m_hWnd);
   ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -693,8 +695,8 @@ TEST_F(Sheet_grid_window, ADataGridsEditorKeysMoveOnlyFromATextColumn) {
   ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
   ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
   EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
-  EXPECT_EQ(data.cells().column(), 0);
-  EXPECT_EQ(data.cells().row(), 0);
+  EXPECT_EQ(data.cells().column(), 1) << "the edited cell";
+  EXPECT_EQ(data.cells().row(), 1);
   data.clear_columns();
   data.add_column(record(sheet_grid::column_kind::text));
   ::SendMessageA(data.m_hWnd, WM_USER + 2, VK_RETURN, 0);
@@ -741,6 +743,163 @@ TEST_F(Sheet_grid_window, ADataGridsDraggedColumnWidthIsKeptInItsRecord) {
   data.bind_columns();
   EXPECT_EQ(data.sheet()->GetColumnWidth(1), 120);
   EXPECT_EQ(data.sheet()->GetColumnWidth(2), 110);
+}
+
+// A bound grid's column dragged shut stays shut when the grid is bound again.
+TEST_F(Sheet_grid_window, ADataGridsColumnDraggedShutStaysShutThroughANewBinding) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 480, 300}, &host, 107));
+  sheet_grid::Data_grid_column name;
+  name.name = name.caption = "Name";
+  name.source = "self.Name";
+  name.width = sheet_grid::width_not_given;
+  sheet_grid::Data_grid_column duration = name;
+  duration.name = duration.caption = "Duration";
+  duration.source = "self.Duration";
+  data.add_column(name);
+  data.add_column(duration);
+  data.bind_columns();
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  const int fallback = data.sheet()->GetColumnWidth(1);
+  ASSERT_GT(fallback, 20);
+  const auto r = sheet_grid::cell_rect(*data.sheet(), data.view(), 1, 1);
+  const POINT border{r.right - 1, 10};
+  ::SendMessageA(data.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(border.x, border.y));
+  ::SendMessageA(data.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x - fallback / 2, 10));
+  ::SendMessageA(data.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border.x - fallback - 20, 10));
+  ::SendMessageA(data.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(border.x - fallback - 20, 10));
+  pump();
+  EXPECT_EQ(data.sheet()->GetColumnWidth(1), 0);
+  EXPECT_EQ(data.columns()[0].width, 0);
+  EXPECT_EQ(data.columns()[1].width, sheet_grid::width_not_given);
+  data.bind_columns();
+  EXPECT_EQ(data.sheet()->GetColumnWidth(1), 0);
+  EXPECT_EQ(data.sheet()->GetColumnWidth(2), fallback);
+}
+
+// In data entry the editor's Enter and arrows move the grid's current cell
+// (Enter and Right to the next cell), the value committed on the way and
+// the focus following; with Ctrl the rows passed join the selection, which
+// shows as one area of whole rows.
+TEST_F(Sheet_grid_window, ADataGridInDataEntryMovesByTheEditorsKeysAndShowsItsSelectedRows) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 480, 300}, &host, 108));
+  data.SetDataEntry(true);
+  data.set_multi_selection(true);
+  ::SetFocus(data.m_hWnd);
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  kernel::iSpreadsheet& s = *data.sheet();
+  key(VK_RIGHT);
+  key(VK_DOWN);
+  struct Step {
+    const char* typed;
+    WORD key;
+    bool ctrl;
+    int x, y;          // the cell the value went to
+    int column, row;   // the current cell after it (data cells)
+  };
+  const Step steps[] = {
+      {"5", VK_RETURN, false, 2, 2, 2, 1},
+      {"6", VK_DOWN, false, 3, 2, 2, 2},
+      {"7", VK_LEFT, false, 3, 3, 1, 2},
+      {"8", VK_DOWN, true, 2, 3, 1, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.typed);
+    type(step.typed);
+    ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+    if (step.ctrl)
+      ctrl_key(step.key);
+    else
+      key(step.key);
+    EXPECT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+    EXPECT_EQ(s.GetCellValue(step.x, step.y).to_string(), step.typed);
+    EXPECT_EQ(data.cells().column(), step.column);
+    EXPECT_EQ(data.cells().row(), step.row);
+    EXPECT_EQ(s.GetSelectionFocusedX(0), step.column + 1);
+    EXPECT_EQ(s.GetSelectionFocusedY(0), step.row + 1);
+  }
+  EXPECT_EQ(data.cells().selected_rows(), (std::vector<int>{3, 2}));
+  int at = -1;
+  EXPECT_TRUE(data.find_selected_row(2, at));
+  EXPECT_EQ(at, 1);
+  ASSERT_EQ(s.selections.size(), 2u);
+  EXPECT_EQ(s.selections[1].area, (kernel::Sheet_area{1, 3, 10, 4}));
+  // without data entry Enter is the grid's own: the focus goes down
+  data.SetDataEntry(false);
+  type("9");
+  key(VK_RETURN);
+  EXPECT_EQ(s.GetCellValue(2, 4).to_string(), "9");
+  EXPECT_EQ(s.GetSelectionFocusedY(0), 5);
+  EXPECT_EQ(data.cells().row(), 3);
+}
+
+// Insert and Delete make and remove a row of the grid's own sheet at the
+// selection's top; the cells below move, the current cell is the row made,
+// and without a row editor, or while the editor is open, they do nothing.
+TEST_F(Sheet_grid_window, ADataGridsInsertAndDeleteMakeAndRemoveRowsAtTheSelection) {
+  grid.reset();
+  Data_grid data;
+  ASSERT_TRUE(data.Create(WS_VISIBLE, RECT{0, 0, 480, 300}, &host, 109));
+  kernel::iSpreadsheet& s = *data.sheet();
+  for (int y = 1; y <= 10; ++y) s.SetCellValue(1, y, y * 10);
+  ::SetFocus(data.m_hWnd);
+  ::RedrawWindow(data.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+  const auto at = [&](int x, int y) {
+    const auto r = sheet_grid::cell_rect(s, data.view(), x, y);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const auto value = [&](int y) {
+    const variant v = s.GetCellValue(1, y);
+    return v.IsEmpty() ? std::string("-") : std::string(v.to_string().c_str());
+  };
+  const auto click_at = [&](POINT p) {
+    ::SendMessageA(data.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    ::SendMessageA(data.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    pump();
+  };
+  click_at(at(2, 3));
+  key(VK_DELETE);  // no row editor: the sheet's Delete, which does nothing
+  EXPECT_EQ(value(3), "30");
+  EXPECT_EQ(s.GetActiveRangeBottom(), 10);
+
+  data.edit_own_rows();
+  ASSERT_NE(data.row_editor(), nullptr);
+  key(VK_INSERT);
+  EXPECT_EQ(value(3), "-");
+  EXPECT_EQ(value(4), "30");
+  EXPECT_EQ(value(11), "100");
+  EXPECT_EQ(s.GetActiveRangeBottom(), 11);
+  EXPECT_EQ(data.cells().column(), 1);
+  EXPECT_EQ(data.cells().row(), 2);
+  EXPECT_EQ(s.GetSelectionFocusedX(0), 2);
+  EXPECT_EQ(s.GetSelectionFocusedY(0), 3);
+  key(VK_DELETE);  // the row made
+  key(VK_DELETE);  // and the one that was there
+  EXPECT_EQ(value(3), "40");
+  EXPECT_EQ(value(2), "20");
+  EXPECT_EQ(s.GetActiveRangeBottom(), 9);
+  EXPECT_EQ(data.cells().row(), 2);
+
+  // the editor open: Delete is the editor's
+  type("x");
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_text);
+  key(VK_DELETE);
+  EXPECT_EQ(s.GetActiveRangeBottom(), 9);
+  key(VK_ESCAPE);
+  ASSERT_EQ(data.edit_state(), CSpreadsheetGrid::edit_none);
+
+  // down to the last row, which stays
+  click_at(at(1, 1));
+  for (int i = 0; i < 12; ++i) key(VK_DELETE);
+  EXPECT_EQ(s.GetActiveRangeBottom(), 1);
+  EXPECT_EQ(value(1), "-");
+  EXPECT_EQ(data.cells().row(), 0);
 }
 
 TEST_F(Sheet_grid_window, AGridDestroyedWhileEditingCommitsAndLeavesNoEditingGrid) {

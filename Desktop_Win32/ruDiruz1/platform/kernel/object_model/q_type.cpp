@@ -27,6 +27,7 @@ qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32
     m_collection_properties = parent->m_collection_properties;
     m_flags = parent->m_flags;
     m_icon_expression = parent->m_icon_expression;
+    m_overlay_expression = parent->m_overlay_expression;
   }
   m_own_begin = m_properties.size();
 }

@@ -116,6 +116,10 @@ public:
 
   [[nodiscard]] const std::string& GetIconExpression() const noexcept { return m_icon_expression; }
   void SetIconExpression(std::string text) { m_icon_expression = std::move(text); }
+  // The number of the small icon drawn over an item's icon (0 none),
+  // evaluated on the item; empty: none.
+  [[nodiscard]] const std::string& GetOverlayIconExpression() const noexcept { return m_overlay_expression; }
+  void SetOverlayIconExpression(std::string text) { m_overlay_expression = std::move(text); }
   [[nodiscard]] std::uint32_t GetTypeFlags() const noexcept { return m_flags; }
   void SetTypeFlag(std::uint32_t flag, bool on) noexcept { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
   void SetTypeFlags(std::uint32_t flags) noexcept { m_flags = flags; }
@@ -209,6 +213,7 @@ private:
   std::uint32_t m_flags = 0;
   std::uint32_t m_next_instance = 1;
   std::string m_icon_expression;
+  std::string m_overlay_expression;
   std::size_t m_own_begin = 0;
   std::vector<Property_def> m_properties;
   std::vector<const qType*> m_targets;  // by property: the resolved target type

@@ -329,6 +329,10 @@ public:
         auto text = l.string();
         if (!text || !l.at_end()) return fail(n, "icon \"expression\"");
         type->SetIconExpression(std::move(*text));
+      } else if (key == "overlay") {
+        auto text = l.string();
+        if (!text || !l.at_end()) return fail(n, "overlay \"expression\"");
+        type->SetOverlayIconExpression(std::move(*text));
       } else if (key == "flags" || key == "next_instance") {
         std::string w(l.word());
         char* e = nullptr;

@@ -33,6 +33,8 @@ constexpr std::uint32_t root_value = tag("ROOT");
 constexpr std::uint32_t pages_value = tag("tpag");
 // The types' extra page entries, skipped the same way.
 constexpr std::uint32_t page_extras = tag("tpgx");
+// The types' overlay icon expressions, skipped the same way.
+constexpr std::uint32_t overlays_value = tag("tovl");
 
 std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
@@ -155,6 +157,34 @@ void write_page_extras(Byte_writer& w, const std::vector<const qType*>& own) {
   end_section(w, at);
 }
 
+// A type's overlay icon expression, and that of its descendants that had
+// the one it had (they took it when they were made).
+void set_overlay(qStore& store, qType& type, const std::string& expression) {
+  const std::string before = type.GetOverlayIconExpression();
+  for (qType* t : store.resources().types())
+    if (t != &type && t->IsKindOf(type) && t->GetOverlayIconExpression() == before)
+      t->SetOverlayIconExpression(expression);
+  type.SetOverlayIconExpression(expression);
+}
+
+// Only the types whose overlay is their own (not the one a parent gives them).
+void write_overlays(Byte_writer& w, const std::vector<const qType*>& own) {
+  std::vector<const qType*> with;
+  for (auto* t : own) {
+    const std::string& e = t->GetOverlayIconExpression();
+    if (!e.empty() && (!t->GetParent() || t->GetParent()->GetOverlayIconExpression() != e)) with.push_back(t);
+  }
+  if (with.empty()) return;
+  std::size_t at;
+  begin_section(w, overlays_value, at);
+  w.u32(static_cast<std::uint32_t>(with.size()));
+  for (auto* t : with) {
+    w.str(t->GetName());
+    w.str(t->GetOverlayIconExpression());
+  }
+  end_section(w, at);
+}
+
 void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   std::vector<const qType*> own;
   for (auto* t : store.resources().types())
@@ -189,6 +219,7 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   }
   end_section(w, at);
   write_page_extras(w, own);
+  write_overlays(w, own);
   std::vector<const qType*> paged;
   for (auto* t : own)
     if (!t->own_pages().empty()) paged.push_back(t);
@@ -518,6 +549,22 @@ public:
     return true;
   }
 
+  bool read_overlays(Byte_reader r, qStore* store, std::uint32_t origin) {
+    std::uint32_t n = r.count(8);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      std::string name = r.str();
+      std::string expression = r.str();
+      if (!r.ok()) break;
+      if (!store) continue;
+      qType* type = store->resources().find_type(name);
+      if (!type || type->origin() != origin)
+        return fail("the overlay icon of type \"" + name + "\", which the file does not define");
+      set_overlay(*store, *type, expression);
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged overlay icon section");
+    return true;
+  }
+
   bool read_maps(Byte_reader r, File_content& c) {
     std::uint32_t n = r.count(12);
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
@@ -722,6 +769,9 @@ public:
       } else if (t == page_extras) {
         if (!seen_type) return fail("extra pages before their types");
         if (!read_page_extras(body, store, origin)) return false;
+      } else if (t == overlays_value) {
+        if (!seen_type) return fail("overlay icons before their types");
+        if (!read_overlays(body, store, origin)) return false;
       } else if (t == tmap) {
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
       } else if (t == item_value) {

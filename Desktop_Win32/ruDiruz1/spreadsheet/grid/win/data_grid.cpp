@@ -17,6 +17,35 @@ std::unique_ptr<kernel::iSpreadsheet> new_sheet() {
 
 }  // namespace
 
+// The rows of the grid's own sheet: the cells after them move, and the
+// active range takes them in or gives them up.
+class Data_grid::Own_rows final : public Data_grid_row_editor {
+public:
+  explicit Own_rows(Data_grid& grid) : m_grid(grid) {}
+  bool insert_rows(int row, int count) override {
+    kernel::iSpreadsheet* s = m_grid.sheet();
+    if (!s || m_grid.bound_sheet() || count <= 0 || row < s->GetActiveRangeTop() || row > s->GetActiveRangeBottom())
+      return false;
+    s->InsertRows(row, count);
+    return s->SetActiveRange(s->GetActiveRangeLeft(), s->GetActiveRangeTop(), s->GetActiveRangeRight(),
+                             s->GetActiveRangeBottom() + count);
+  }
+  bool delete_rows(int row, int count) override {
+    kernel::iSpreadsheet* s = m_grid.sheet();
+    if (!s || m_grid.bound_sheet() || count <= 0 || row < s->GetActiveRangeTop() || row > s->GetActiveRangeBottom())
+      return false;
+    const int bottom = s->GetActiveRangeBottom();
+    count = std::min(count, bottom - row + 1);
+    s->DeleteRows(row, count);
+    // the last row stays, emptied
+    return s->SetActiveRange(s->GetActiveRangeLeft(), s->GetActiveRangeTop(), s->GetActiveRangeRight(),
+                             std::max(bottom - count, s->GetActiveRangeTop()));
+  }
+
+private:
+  Data_grid& m_grid;
+};
+
 iSensor_id Data_grid::collection_sensor{1001};
 
 iSensor_class& Data_grid::sensor_class() {
@@ -36,6 +65,7 @@ Data_grid::Data_grid() : CSpreadsheetGrid(&sensor_class()), m_sheet(new_sheet())
 }
 
 Data_grid::~Data_grid() {
+  m_row_editor = nullptr;
   // The window goes before the sheet it shows.
   CommitTextEdit();
   SetSpreadsheet(nullptr);
@@ -149,24 +179,104 @@ void Data_grid::PaintCells(HDC dc, const RECT& paint) {
   CSpreadsheetGrid::PaintCells(dc, paint);
 }
 
+void Data_grid::set_current_cell(int column, int row) {
+  m_cells.set_current_cell(column, row, ::GetKeyState(VK_CONTROL) < 0);
+  show_current_cell();
+}
+
+void Data_grid::move(void (sheet_grid::Data_grid_cells::*step)(bool)) {
+  (m_cells.*step)(::GetKeyState(VK_CONTROL) < 0);
+  show_current_cell();
+}
+
+void Data_grid::show_current_cell() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  if (!s || !m_cells.is_data_cell(m_cells.column(), m_cells.row())) return;
+  const int x = m_cells.column() + 1, y = m_cells.row() + 1;
+  SetFocusCell(x, y);
+  while (s->selections.size() > 1) s->RemoveSelection(1);
+  s->SetSelectedArea(x, y, x, y, 0);
+  // the other selected rows, whole, one area for each run of them
+  sheet_grid::Data_grid_cells ordered = m_cells;
+  ordered.sort_selection();
+  const std::vector<int>& rows = ordered.selected_rows();
+  const int right = std::max(s->GetActiveRangeRight(), 1);
+  for (std::size_t i = 0; rows.size() > 1 && i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    s->SetSelectedArea(1, rows[i] + 1, right, rows[j] + 1, static_cast<int>(s->selections.size()));
+    i = j + 1;
+  }
+  if (m_hWnd) {
+    EnsureFocusVisible();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+}
+
+void Data_grid::edit_own_rows() {
+  if (!m_own_rows) m_own_rows = std::make_unique<Own_rows>(*this);
+  m_row_editor = m_own_rows.get();
+}
+
+bool Data_grid::insert_row_at_selection() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  const kernel::CCalcSpreadsheetSelectionData* selection = s ? s->get_selection(0) : nullptr;
+  if (!m_row_editor || !selection || selection->area.empty()) return false;
+  const int row = selection->area.top;
+  if (!m_row_editor->insert_rows(row, 1)) return false;
+  m_cells.row_inserted(row - 1);
+  // the new row is the current one, in the focused column
+  m_cells.set_current_cell(std::max(s->GetSelectionFocusedX(0) - 1, 0), row - 1, false);
+  show_current_cell();
+  return true;
+}
+
+bool Data_grid::delete_row_at_selection() {
+  kernel::iSpreadsheet* s = GetSpreadsheet();
+  const kernel::CCalcSpreadsheetSelectionData* selection = s ? s->get_selection(0) : nullptr;
+  if (!m_row_editor || !selection || selection->area.empty()) return false;
+  const int row = selection->area.top;
+  if (!m_row_editor->delete_rows(row, 1)) return false;
+  m_cells.row_deleted(row - 1);
+  m_cells.place(std::max(s->GetSelectionFocusedX(0) - 1, 0), m_cells.row());
+  show_current_cell();
+  return true;
+}
+
+void Data_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+  const bool plain = ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0;
+  if ((key == VK_INSERT || key == VK_DELETE) && plain && m_row_editor && edit_state() == edit_none) {
+    // the model sees the key first
+    if (offer_key(static_cast<int>(key))) return;
+    if (key == VK_INSERT)
+      insert_row_at_selection();
+    else
+      delete_row_at_selection();
+    return;
+  }
+  CSpreadsheetGrid::HandleKeyDown(key, repeat, flags);
+}
+
 LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Message 1026: the editor's navigation keys move the current cell, in a
   // text column (a grid of its own cells has only those).
-  if (message == WM_USER + 2) {
+  if (message == navigation_message) {
     int column = 0, row = 0;
     const UINT key = static_cast<UINT>(wParam & 0xFF);
+    // the last edited cell is the current one, wherever the focus went to it
+    IsEditingCell(column, row);
+    if (column > 0 && row > 0) m_cells.place(column - 1, row - 1);
     const sheet_grid::Data_grid_column* current = sheet_grid::shown_column(m_columns, m_cells.column());
     const bool text = !current || current->value_kind == sheet_grid::column_kind::text;
     if (text && (key == VK_RETURN || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
-      IsEditingCell(column, row);
       EndCellEdit(false);
-      if (column > 0 && row > 0) m_cells.set_current_cell(column - 1, row - 1, false);
-      const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+      // a refused value keeps its editor, and the cell
+      if (edit_state() != edit_none) return 1;
       switch (key) {
-        case VK_LEFT: m_cells.move_previous(ctrl); break;
-        case VK_UP: m_cells.move_up(ctrl); break;
-        case VK_DOWN: m_cells.move_down(ctrl); break;
-        default: m_cells.move_next(ctrl); break;
+        case VK_LEFT: move_previous(); break;
+        case VK_UP: move_up(); break;
+        case VK_DOWN: move_down(); break;
+        default: move_next(); break;
       }
     }
     return 1;

@@ -17,6 +17,16 @@
 #include "spreadsheet/grid/data_grid_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
+// What makes and removes a data grid's rows: `row` is the sheet's row
+// (1-based) where `count` rows are made or from where they go; false when
+// it did nothing.
+class Data_grid_row_editor {
+public:
+  virtual ~Data_grid_row_editor() = default;
+  virtual bool insert_rows(int row, int count) = 0;
+  virtual bool delete_rows(int row, int count) = 0;
+};
+
 class Data_grid : public CSpreadsheetGrid {
 public:
   // The sensor class "Data_grid": the collection sensor, which watches
@@ -43,6 +53,31 @@ public:
   // With it, Ctrl with a move toggles rows in the selection.
   void set_multi_selection(bool on) noexcept { m_cells.set_multi_selection(on); }
 
+  // The current cell (data cells, 0-based) and with it the selection (Ctrl
+  // held toggles the row in a multiple selection); the focus follows it and
+  // the selected rows show as selected areas, in row order.
+  void set_current_cell(int column, int row);
+  void move_next() { move(&sheet_grid::Data_grid_cells::move_next); }
+  void move_previous() { move(&sheet_grid::Data_grid_cells::move_previous); }
+  void move_up() { move(&sheet_grid::Data_grid_cells::move_up); }
+  void move_down() { move(&sheet_grid::Data_grid_cells::move_down); }
+  void sort_selection() { m_cells.sort_selection(); }
+  [[nodiscard]] bool find_selected_row(int row, int& index) const noexcept {
+    return m_cells.find_selected_row(row, index);
+  }
+
+  // What Insert and Delete make and remove rows with (not owned); none
+  // leaves the keys to the sheet.
+  void set_row_editor(Data_grid_row_editor* editor) noexcept { m_row_editor = editor; }
+  [[nodiscard]] Data_grid_row_editor* row_editor() const noexcept { return m_row_editor; }
+  // The grid's own sheet makes and removes the rows (its active range
+  // grows and shrinks with them).
+  void edit_own_rows();
+  // One row made, or removed, at the top row of the sheet's first selection;
+  // the current cell and the selected rows follow. False when nothing changed.
+  bool insert_row_at_selection();
+  bool delete_row_at_selection();
+
   // The column records; `bind_columns` makes the sheet of the visible ones.
   void clear_columns() { m_columns.clear(); }
   void add_column(sheet_grid::Data_grid_column column) { m_columns.push_back(std::move(column)); }
@@ -64,10 +99,16 @@ public:
 
 protected:
   void HandleMouseWheel(UINT, short, int, int) override {}
+  // Insert and Delete make and remove a row through the row editor.
+  void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
   void PaintCells(HDC dc, const RECT& paint) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  class Own_rows;
+  void move(void (sheet_grid::Data_grid_cells::*step)(bool));
+  void show_current_cell();
+
   std::unique_ptr<kernel::iSpreadsheet> m_sheet;
   sheet_grid::Data_grid_sheet* m_bound = nullptr;  // m_sheet when bound
   std::string m_collection;
@@ -77,4 +118,6 @@ private:
   const kernel::qType* m_rows_type = nullptr;  // the first row's, the kinds were last taken from
   std::uint32_t m_options = 0;
   sheet_grid::Data_grid_cells m_cells;
+  Data_grid_row_editor* m_row_editor = nullptr;
+  std::unique_ptr<Data_grid_row_editor> m_own_rows;
 };

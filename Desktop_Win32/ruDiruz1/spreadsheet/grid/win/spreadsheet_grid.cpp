@@ -1936,6 +1936,11 @@ LRESULT CALLBACK CSpreadsheetGrid::editor_proc(HWND hwnd, UINT message, WPARAM w
                            GET_Y_LPARAM(lParam));
     return TRUE;
   }
+  if (message == WM_KEYDOWN && grid->m_data_entry &&
+      (wParam == VK_RETURN || wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN)) {
+    ::SendMessageA(grid->m_hWnd, navigation_message, wParam, 0);
+    return 0;
+  }
   // the editor's cell and sheet see the key first
   if (message == WM_KEYDOWN && ::CallWindowProcA(g_editor_base, hwnd, cell_key_message(), wParam, lParam) != 0)
     return 0;

@@ -76,6 +76,11 @@ public:
   void OnSheetSensorChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void SetTargetExpression(std::string target) { m_target = std::move(target); }
   void SetDisabled(bool on) { m_disabled = on; }
+  // Data entry: Enter and the arrows in the text editor go to the grid as
+  // its navigation message (key in wParam) instead of to the editor.
+  static constexpr UINT navigation_message = WM_USER + 2;
+  void SetDataEntry(bool on) noexcept { m_data_entry = on; }
+  [[nodiscard]] bool data_entry() const noexcept { return m_data_entry; }
   // Non-zero: the grid offers its data server to the store's user operations.
   void EnableUserOperations(int value) noexcept { m_user_operations = value; }
   [[nodiscard]] int user_operations() const noexcept { return m_user_operations; }
@@ -255,6 +260,8 @@ protected:
   void HandleSetFocus(HWND previous) override;
   void HandleKillFocus(HWND next) override;
   [[nodiscard]] LRESULT DialogCode() const override { return 0x1000087; }
+  // Offers a key to the model at the focus; true when it took it.
+  bool offer_key(int key);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -293,7 +300,6 @@ private:
   void extend_selection(int dx, int dy);
   void after_focus_move(int old_x, int old_y, bool keyboard);
   void start_focus_timer(UINT elapse);
-  bool offer_key(int key);
   void show_refusal();
   void hide_refusal();
   void run_pending_ops();
@@ -324,6 +330,7 @@ private:
   int m_resize_column = 0, m_resize_row = 0, m_drag_x = 0, m_drag_y = 0;
   bool m_capturing = false;
   bool m_disabled = false;
+  bool m_data_entry = false;
   int m_user_operations = 0;
   int m_next_edit_column = 0, m_next_edit_row = 0, m_next_edit_caret_mode = 0;
   int m_next_edit_caret_x = -1, m_next_edit_caret_y = -1;
