@@ -10,10 +10,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/controls/ui_rebuild.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dyn_property_page.h"
@@ -386,14 +388,52 @@ TEST_F(Page_activation, AChosenPageOfAControlOfOneServerMakesItsItemTheSelectedO
     selection.clear();
     ASSERT_TRUE(selection.add(*road));
     click_tab(0);
+    kernel::CursorItem::ProcessOnIdle(store.get(), ::GetTickCount());  // what was asked before is done
     click_tab(1);
     EXPECT_EQ(tab.GetActiveIndex(), 1);
+    // the first page left: with one server the cursor is checked at the next idle step
+    EXPECT_EQ(kernel::CursorItem::IsCheckPending(store.get()), c.mode == 1);
     EXPECT_EQ(selection.count(), c.selection_kept ? 1u : 0u);
     EXPECT_EQ(kernel::focus_activator.pending_item(), c.selected);
     EXPECT_EQ(second.GetSingleServer(), c.mode == 1 && c.with_server ? week_server.get() : nullptr);
     EXPECT_EQ(second.MaximizeWhenOnlyActive(), c.maximize);
     EXPECT_EQ(first.GetServerMode(), c.mode == 1);
   }
+}
+
+// A page deactualized keeps its controls for the next item but is disabled
+// until it shows one, except while the interface or a toolbar preset is
+// rebuilt, when it stays as it is shown.
+TEST_F(Page_activation, ADeactualizedPageIsDisabledUntilItShowsAnItemButNotWhileTheInterfaceIsRebuilt) {
+  kernel::qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  CDynPropertyPage& page = add_page(std::make_unique<CDynPropertyPage>("Activity", "self"));
+  page.ShowItem(activity);
+  ASSERT_GT(page.GetControlsBuilder().GetControlCount(), 0) << page.last_error();
+  const int builds = page.build_count();
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"no rebuild", 0, false},
+      {"the interface rebuilt", ui_rebuild::user_interface, true},
+      {"a toolbar preset loaded", ui_rebuild::preset, true},
+      {"another bit", 0x10, false},
+  };
+  const std::uint32_t saved = g_uiRebuildFlags;
+  for (const Case& c : cases) {
+    g_uiRebuildFlags = c.flags;
+    page.Deactualize();
+    g_uiRebuildFlags = saved;
+    EXPECT_EQ(::IsWindowEnabled(page.m_hWnd) != FALSE, c.enabled) << c.what;
+    EXPECT_EQ(page.actualized_type(), nullptr) << c.what;
+    EXPECT_GT(page.GetControlsBuilder().GetControlCount(), 0) << c.what << ": the controls stay";
+    page.ShowItem(activity);
+    EXPECT_TRUE(::IsWindowEnabled(page.m_hWnd)) << c.what << ": enabled again as it shows the item";
+  }
+  EXPECT_EQ(page.build_count(), builds + static_cast<int>(std::size(cases))) << "each showing builds them again";
 }
 
 }  // namespace

@@ -473,7 +473,9 @@ void CZeriVidDoc::RunLockHotKey(Hot_key key) {
 }
 
 void CZeriVidDoc::ProcessCursorOnIdle() {
-  // The cursor item's idle step belongs to the check-out work, not part of this program yet.
+  // the cursor waits while the store server carries out work the interface waits for
+  if (m_services.store.server().is_busy()) return;
+  kernel::CursorItem::ProcessOnIdle(document_store(), ::GetTickCount());
 }
 
 void CZeriVidDoc::OnLateIdle() {
