@@ -25,6 +25,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/message_pump.h"
@@ -434,6 +435,46 @@ TEST_F(Page_activation, ADeactualizedPageIsDisabledUntilItShowsAnItemButNotWhile
     EXPECT_TRUE(::IsWindowEnabled(page.m_hWnd)) << c.what << ": enabled again as it shows the item";
   }
   EXPECT_EQ(page.build_count(), builds + static_cast<int>(std::size(cases))) << "each showing builds them again";
+}
+
+// F1 on a control of a page asks the program for the help of the window with
+// the focus: the page takes the help message its control hands up.
+TEST_F(Page_activation, HelpAskedOnAPagesControlGoesToTheProgramsHelpOfTheFocus) {
+  kernel::qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  CDynPropertyPage& page = add_page(std::make_unique<CDynPropertyPage>("Activity", "self"));
+  ::ShowWindow(page.m_hWnd, SW_SHOW);
+  page.ShowItem(activity);
+  HWND control = nullptr;
+  for (HWND child = ::GetWindow(page.m_hWnd, GW_CHILD); child && !control; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::IsWindowVisible(child) && ::GetDlgCtrlID(child) != static_cast<int>(CDynPropertyPage::list_id))
+      control = child;
+  ASSERT_NE(control, nullptr) << page.last_error();
+
+  static std::vector<HWND> asked;
+  asked.clear();
+  const User_dialog_frame_services kept = user_dialog_frame_services();
+  User_dialog_frame_services services = kept;
+  services.help_of_focus = [](const HELPINFO* info) {
+    asked.push_back(info ? static_cast<HWND>(info->hItemHandle) : nullptr);
+  };
+  set_user_dialog_frame_services(services);
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = ::GetDlgCtrlID(control);
+  info.hItemHandle = control;
+  // the control hands it up to the page as every window does
+  ::SendMessageA(control, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(asked, std::vector<HWND>{control}) << "asked once, for the control";
+  EXPECT_TRUE(::SendMessageA(page.m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info))) << "the page takes it";
+  EXPECT_EQ(asked.size(), 2u);
+  // without the program's help the page still takes the message
+  services.help_of_focus = nullptr;
+  set_user_dialog_frame_services(services);
+  EXPECT_TRUE(::SendMessageA(page.m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(asked.size(), 2u);
+  set_user_dialog_frame_services(kept);
 }
 
 }  // namespace

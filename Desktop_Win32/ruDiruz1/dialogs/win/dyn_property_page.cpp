@@ -26,7 +26,13 @@ IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
 ON_WM_SIZE()
 ON_WM_CONTEXTMENU()
+ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CDynPropertyPage::OnHelp(WPARAM, LPARAM lParam) {
+  if (const auto help = user_dialog_frame_services().help_of_focus) help(reinterpret_cast<const HELPINFO*>(lParam));
+  return TRUE;
+}
 
 namespace {
 
@@ -454,8 +460,7 @@ void CDynPropertyPage::InitControlsManager() {
       continue;
     }
     if (row.label) place(row.label, generated_layout::margin, top + 3, label_right, top + 19);
-    if (row.editor)
-      place(row.editor, label_right + 4, top, label_right + 4 + generated_layout::editor_width, top + 21);
+    if (row.editor) place(row.editor, label_right + 4, top, label_right + 4 + generated_layout::editor_width, top + 21);
     top += generated_layout::row_height;
   }
 }

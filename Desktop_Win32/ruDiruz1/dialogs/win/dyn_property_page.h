@@ -228,6 +228,10 @@ protected:
   // the menu key: the page's menu at the pointer (at the focus from the
   // keyboard); without entries the parent is asked.
   afx_msg void OnContextMenu(CWnd* window, CPoint point);
+  // F1 on the page or one of its controls: the help of the window with the
+  // focus, as the program finds it (the page's topic among them); the
+  // message goes no further.
+  afx_msg LRESULT OnHelp(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:

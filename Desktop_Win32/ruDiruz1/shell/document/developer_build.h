@@ -10,7 +10,6 @@
 #include "common/controls/ui_rebuild.h"
 #include "platform/kernel/basic/store/module_build.h"
 
-
 // Sets a rebuild bit while it lives; the word as it was comes back on every way out.
 class Ui_rebuild_scope {
 public:

@@ -144,8 +144,8 @@ TEST(Focus_activator, TheCursorCheckedWhenIdleDropsAnItemTheStoreLost) {
   for (const Case& c : cases) {
     fa.activated_item = c.activated;
     fa.selected_item = c.selected;
-    fa.pending_selection = c.pending_named ? Pending_selection{Pending_selection::plain_item, c.selected, nullptr}
-                                           : Pending_selection{};
+    fa.pending_selection =
+        c.pending_named ? Pending_selection{Pending_selection::plain_item, c.selected, nullptr} : Pending_selection{};
     fa.pending = false;
     fa.due_tick = 0;
     EXPECT_FALSE(CursorItem::ProcessOnIdle(&t.store, 100)) << c.what << ": nothing was asked for";

@@ -42,8 +42,8 @@ protected:
     pages.clear();
     ::DestroyWindow(host);
   }
-  // A page of 400 by 300 pixels with children at these rectangles (the last
-  // field 0: hidden).
+  // A page of 400 by 300 pixels with children at these rectangles, hidden
+  // where `shown` says false.
   Sized_page& page_with(const std::vector<RECT>& children, const std::vector<bool>& shown = {}) {
     pages.push_back(std::make_unique<Sized_page>());
     Sized_page& page = *pages.back();
@@ -60,8 +60,7 @@ protected:
   }
 
   HWND host = nullptr;
-  std::unique_ptr<Dialog_template> layout =
-      std::make_unique<Dialog_template>("", 200, 150, WS_CHILD | DS_CONTROL);
+  std::unique_ptr<Dialog_template> layout = std::make_unique<Dialog_template>("", 200, 150, WS_CHILD | DS_CONTROL);
   std::vector<std::unique_ptr<Sized_page>> pages;
 };
 
@@ -73,8 +72,11 @@ TEST_F(Page_sizes, APageAskingNothingShowsItsVisibleChildren) {
     LONG cx, cy;
   };
   const Case cases[] = {
-      {"two children: their far edges and the smaller margin before them", {{10, 12, 110, 32}, {10, 40, 210, 60}},
-       {}, 220, 70},
+      {"two children: their far edges and the smaller margin before them",
+       {{10, 12, 110, 32}, {10, 40, 210, 60}},
+       {},
+       220,
+       70},
       {"a hidden child is not shown", {{10, 12, 110, 32}, {10, 40, 380, 290}}, {true, false}, 120, 42},
       {"a child at the corner: no margin", {{0, 0, 50, 20}}, {}, 50, 20},
       {"no visible children: the client size", {{5, 5, 30, 30}}, {false}, 400, 300},
