@@ -404,7 +404,7 @@ TEST_F(Combo_grid_controls, AGeneratedPageArrangesItsRowsAndClosesTheGapOfAHidde
     }
     return r;
   };
-  using layout = CDynPropertyPage::generated_layout;
+  using layout = CDynPropertyPage::Generated_layout;
   const int editor_left = layout::margin + layout::label_width + 4;
   const auto expect_rows = [&](const char* what, std::size_t hidden) {
     int row = 0;

@@ -452,16 +452,16 @@ void CDynPropertyPage::InitControlsManager() {
   // a row holds its place while its editor shows (a row of a label alone
   // always); the rows after a hidden editor move up into its place, and its
   // label gets an empty place, where it shows nothing
-  int top = generated_layout::margin;
-  const int label_right = generated_layout::margin + generated_layout::label_width;
+  int top = Generated_layout::margin;
+  const int label_right = Generated_layout::margin + Generated_layout::label_width;
   for (const Generated_row& row : m_generatedRows) {
     if (row.editor && !shown(row.editor)) {
-      if (row.label) place(row.label, generated_layout::margin, top, generated_layout::margin, top);
+      if (row.label) place(row.label, Generated_layout::margin, top, Generated_layout::margin, top);
       continue;
     }
-    if (row.label) place(row.label, generated_layout::margin, top + 3, label_right, top + 19);
-    if (row.editor) place(row.editor, label_right + 4, top, label_right + 4 + generated_layout::editor_width, top + 21);
-    top += generated_layout::row_height;
+    if (row.label) place(row.label, Generated_layout::margin, top + 3, label_right, top + 19);
+    if (row.editor) place(row.editor, label_right + 4, top, label_right + 4 + Generated_layout::editor_width, top + 21);
+    top += Generated_layout::row_height;
   }
 }
 

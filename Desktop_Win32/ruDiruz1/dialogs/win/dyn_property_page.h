@@ -199,7 +199,7 @@ public:
   // Generated controls are arranged in rows (arrange mode 65): a label,
   // then the editor right of it; a row whose editor is hidden gives its
   // place to the next.
-  struct generated_layout {
+  struct Generated_layout {
     static constexpr int row_height = 26, label_width = 100, editor_width = 200, margin = 8;
   };
   void InitControlsManager() override;
