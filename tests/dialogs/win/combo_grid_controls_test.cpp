@@ -13,6 +13,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "common/controls/win/fit_dlg_control_win.h"
+#include "controls/windowless/win/parent_drawn.h"
 
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_property_page.h"
@@ -400,6 +404,105 @@ TEST_F(Combo_grid_controls, APageWithoutADefinitionIsMadeOfEditorsWhileTheApplic
     EXPECT_EQ(page.build_count(), builds);
     page.DestroyWindow();
   }
+}
+
+// A generated page arranges its controls in rows (arrange mode 65), made
+// at one place and put in their rows by the arrangement: a row whose
+// controls are hidden gives its place to the rows after it, and the page
+// asks for the size that shows them, with no least size of its own.
+TEST_F(Combo_grid_controls, AGeneratedPageArrangesItsRowsAndClosesTheGapOfAHiddenOne) {
+  qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  const kernel::qType& type = activity->GetType();
+  CVQApp app{"ComboGridTest"};
+  app.SetGenerateControls(true);
+  CDynPropertyPage page("Properties", "Target");
+  page.SetDocument(&document);
+  page.SetDefinitionId(0);
+  ASSERT_TRUE(page.CreatePage(&host));
+  page.MoveWindow(0, 0, 380, 600);
+  page.ShowWindow(SW_SHOW);
+  page.ShowItem(activity);
+  settle();
+  ASSERT_TRUE(page.HasGeneratedControls());
+  EXPECT_EQ(page.GetArrangeMode(), 65);
+  EXPECT_TRUE(is_arranged_dialog(&page));
+
+  // the rows in the type's order: a label (when made) and an editor
+  struct Row {
+    CWnd* label;
+    CWnd* editor;
+  };
+  std::vector<Row> rows;
+  Dialog_controls_builder& built = page.GetControlsBuilder();
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    const long id = CDynPropertyPage::first_generated_id + 2 * static_cast<long>(p);
+    CWnd* label = built.FindControlWindow(id);
+    CWnd* editor = built.FindControlWindow(id + 1);
+    if (label || editor) rows.push_back({label, editor});
+  }
+  ASSERT_GE(rows.size(), 3u);
+  ASSERT_TRUE(rows[1].label && rows[1].editor && rows[1].editor->m_hWnd);
+  // where a control is: its window's place on the page, or where the page draws it
+  const auto rect_of = [&](CWnd* w) {
+    RECT r{};
+    if (w->m_hWnd) {
+      ::GetWindowRect(w->m_hWnd, &r);
+      ::MapWindowPoints(nullptr, page.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    } else if (auto* drawn = dynamic_cast<iParent_drawn*>(w)) {
+      r = drawn->DrawnRect();
+    }
+    return r;
+  };
+  using layout = CDynPropertyPage::Generated_layout;
+  const int editor_left = layout::margin + layout::label_width + 4;
+  const auto expect_rows = [&](const char* what, std::size_t hidden) {
+    int row = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const int top = layout::margin + row * layout::row_height;
+      if (i == hidden) {
+        const RECT r = rect_of(rows[i].label);
+        EXPECT_TRUE(r.right == r.left && r.bottom == r.top) << what << ": the hidden row's label shows nothing";
+        continue;
+      }
+      if (rows[i].label) {
+        const RECT r = rect_of(rows[i].label);
+        EXPECT_EQ(r.left, layout::margin) << what << ", row " << i;
+        EXPECT_EQ(r.top, top + 3) << what << ", row " << i;
+        EXPECT_EQ(r.right - r.left, layout::label_width) << what << ", row " << i;
+      }
+      if (rows[i].editor) {
+        const RECT r = rect_of(rows[i].editor);
+        EXPECT_EQ(r.left, editor_left) << what << ", row " << i;
+        EXPECT_EQ(r.top, top) << what << ", row " << i;
+        EXPECT_EQ(r.right - r.left, layout::editor_width) << what << ", row " << i;
+      }
+      ++row;
+    }
+    return row;
+  };
+  const int all = expect_rows("as made", rows.size());
+  CSize optimal, least;
+  page.CalcOptimalSize(&optimal);
+  EXPECT_EQ(optimal.cx, editor_left + layout::editor_width + layout::margin);
+  EXPECT_EQ(optimal.cy, layout::margin + (all - 1) * layout::row_height + 21 + layout::margin);
+  EXPECT_FALSE(page.GetMinimalDialogSize(&least)) << "an arranged page has no least size of its own";
+
+  // the second row's editor hidden: the rows after it move up into its place
+  rows[1].editor->ShowWindow(SW_HIDE);
+  relayout_arranged_dialog(&page);
+  EXPECT_EQ(expect_rows("the second row hidden", 1), all - 1);
+  CSize smaller;
+  page.CalcOptimalSize(&smaller);
+  EXPECT_EQ(smaller.cy, optimal.cy - layout::row_height);
+  // shown again, it takes its place back
+  rows[1].editor->ShowWindow(SW_SHOW);
+  relayout_arranged_dialog(&page);
+  expect_rows("shown again", rows.size());
+  // a resized page keeps the rows where the arrangement put them
+  page.MoveWindow(0, 0, 500, 640);
+  expect_rows("resized", rows.size());
+  page.DestroyWindow();
 }
 
 }  // namespace

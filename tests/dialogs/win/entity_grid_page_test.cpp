@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -750,6 +751,81 @@ TEST_F(Entity_grid_page, WhenAGridsFocusedRowGoesTheExplorersItemComesBackAndAPa
   EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
   frame->DestroyWindow();
   pump();
+// A number typed into a resource's cell that is no number keeps the
+// explorer on the location: showing another item, going to a history entry
+// or asking for one is refused while the grid's edit stays open with its
+// text; a number is written as the explorer moves on.
+TEST_F(Entity_grid_page, AnEditTheGridRefusesKeepsTheExplorerOnItsItem) {
+  install_dynamic_page_lookup();
+  CVQPropertyExplorer explorer;
+  ASSERT_TRUE(explorer.Create(&host, 7, &document, store.get()));
+  explorer.MoveWindow(0, 0, 620, 560);
+  explorer.ShowItem(item("L1"));
+  explorer.ShowItem(item("L2"));
+  settle();
+  CDynPropertyPage* own = explorer.GetPropertyPage();
+  ASSERT_NE(own, nullptr);
+  auto* resources = entity_grid_of(own->GetControlsBuilder().FindControlByName("ResourceGrid"));
+  ASSERT_NE(resources, nullptr) << own->last_error();
+  int number_column = -1;
+  for (int c = 0; c < resources->factory().columns().size() && number_column < 0; ++c)
+    if (const CEntityFactoryColumn* column = resources->factory().columns().at(c);
+        column && is_number_column_type(column->Type) && resources->grid().GetItem(c, 0) &&
+        resources->grid().GetItem(c, 0)->IsEditable())
+      number_column = c;
+  ASSERT_GE(number_column, 0) << "the resource grid has an editable number column";
+  kernel::qItem* resource = resources->factory().doc_port().item_at(0);
+  ASSERT_NE(resource, nullptr);
+  const long first_entry = [&]() -> long {
+    CHistory& h = explorer.GetHistory();
+    for (int i = 0; i < h.GetCount(); ++i)
+      if (h.GetItemAtIndex(i) == item("L1")) return h.GetEntryAt(i)->id;
+    return -1L;
+  }();
+  ASSERT_NE(first_entry, -1);
+
+  const auto rows_before = item_property_rows(*resource);
+  resources->grid().SetFocusCell(number_column, 0);
+  ::SetFocus(resources->m_hWnd);
+  ::SendMessageA(resources->m_hWnd, WM_KEYDOWN, VK_F2, 1);
+  ASSERT_NE(resources->editor(), nullptr);
+  ::SetWindowTextA(resources->editor(), "many");
+  const std::string before = resources->grid().GetItem(number_column, 0)->GetText();
+
+  struct Move {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Move moves[] = {
+      {"another item", [&] { explorer.ShowItem(item("A11")); }},
+      {"a history entry", [&] { explorer.GoToHistoryItem(first_entry, true); }},
+      {"Back", [&] { explorer.GoBack(); }},
+  };
+  for (const Move& m : moves) {
+    m.run();
+    settle();
+    EXPECT_EQ(explorer.current_item(), item("L2")) << m.what;
+    ASSERT_NE(resources->editor(), nullptr) << m.what << ": the refused edit stays open";
+    EXPECT_EQ(AfxGetWindowText(resources->editor()), "many") << m.what;
+  }
+  EXPECT_EQ(explorer.GetHistoryItemById(first_entry), nullptr) << "no entry is handed out while the page holds on";
+  EXPECT_FALSE(explorer.IsCheckingPages());
+  EXPECT_EQ(resources->grid().GetItem(number_column, 0)->GetText(), before);
+
+  ::SetWindowTextA(resources->editor(), "77");
+  explorer.ShowItem(item("A11"));
+  settle();
+  EXPECT_EQ(explorer.current_item(), item("A11")) << "a number is written and the explorer moves on";
+  const auto rows_after = item_property_rows(*resource);
+  ASSERT_EQ(rows_after.size(), rows_before.size());
+  int changed = 0;
+  for (std::size_t r = 0; r < rows_after.size(); ++r)
+    if (rows_after[r].second != rows_before[r].second) {
+      ++changed;
+      EXPECT_NE(rows_after[r].second.find("77"), std::string::npos) << rows_after[r].first;
+    }
+  EXPECT_EQ(changed, 1) << "the typed number is written to the resource";
+  explorer.DestroyWindow();
 }
 
 }  // namespace

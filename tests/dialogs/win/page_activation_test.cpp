@@ -10,10 +10,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/controls/ui_rebuild.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/win/dyn_property_page.h"
@@ -23,6 +25,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/message_pump.h"
@@ -386,14 +389,92 @@ TEST_F(Page_activation, AChosenPageOfAControlOfOneServerMakesItsItemTheSelectedO
     selection.clear();
     ASSERT_TRUE(selection.add(*road));
     click_tab(0);
+    kernel::CursorItem::ProcessOnIdle(store.get(), ::GetTickCount());  // what was asked before is done
     click_tab(1);
     EXPECT_EQ(tab.GetActiveIndex(), 1);
+    // the first page left: with one server the cursor is checked at the next idle step
+    EXPECT_EQ(kernel::CursorItem::IsCheckPending(store.get()), c.mode == 1);
     EXPECT_EQ(selection.count(), c.selection_kept ? 1u : 0u);
     EXPECT_EQ(kernel::focus_activator.pending_item(), c.selected);
     EXPECT_EQ(second.GetSingleServer(), c.mode == 1 && c.with_server ? week_server.get() : nullptr);
     EXPECT_EQ(second.MaximizeWhenOnlyActive(), c.maximize);
     EXPECT_EQ(first.GetServerMode(), c.mode == 1);
   }
+}
+
+// A page deactualized keeps its controls for the next item but is disabled
+// until it shows one, except while the interface or a toolbar preset is
+// rebuilt, when it stays as it is shown.
+TEST_F(Page_activation, ADeactualizedPageIsDisabledUntilItShowsAnItemButNotWhileTheInterfaceIsRebuilt) {
+  kernel::qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  CDynPropertyPage& page = add_page(std::make_unique<CDynPropertyPage>("Activity", "self"));
+  page.ShowItem(activity);
+  ASSERT_GT(page.GetControlsBuilder().GetControlCount(), 0) << page.last_error();
+  const int builds = page.build_count();
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"no rebuild", 0, false},
+      {"the interface rebuilt", ui_rebuild::user_interface, true},
+      {"a toolbar preset loaded", ui_rebuild::preset, true},
+      {"another bit", 0x10, false},
+  };
+  const std::uint32_t saved = g_uiRebuildFlags;
+  for (const Case& c : cases) {
+    g_uiRebuildFlags = c.flags;
+    page.Deactualize();
+    g_uiRebuildFlags = saved;
+    EXPECT_EQ(::IsWindowEnabled(page.m_hWnd) != FALSE, c.enabled) << c.what;
+    EXPECT_EQ(page.actualized_type(), nullptr) << c.what;
+    EXPECT_GT(page.GetControlsBuilder().GetControlCount(), 0) << c.what << ": the controls stay";
+    page.ShowItem(activity);
+    EXPECT_TRUE(::IsWindowEnabled(page.m_hWnd)) << c.what << ": enabled again as it shows the item";
+  }
+  EXPECT_EQ(page.build_count(), builds + static_cast<int>(std::size(cases))) << "each showing builds them again";
+}
+
+// F1 on a control of a page asks the program for the help of the window with
+// the focus: the page takes the help message its control hands up.
+TEST_F(Page_activation, HelpAskedOnAPagesControlGoesToTheProgramsHelpOfTheFocus) {
+  kernel::qItem* activity = store->GetQItem("A11");
+  ASSERT_NE(activity, nullptr);
+  CDynPropertyPage& page = add_page(std::make_unique<CDynPropertyPage>("Activity", "self"));
+  ::ShowWindow(page.m_hWnd, SW_SHOW);
+  page.ShowItem(activity);
+  HWND control = nullptr;
+  for (HWND child = ::GetWindow(page.m_hWnd, GW_CHILD); child && !control; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::IsWindowVisible(child) && ::GetDlgCtrlID(child) != static_cast<int>(CDynPropertyPage::list_id))
+      control = child;
+  ASSERT_NE(control, nullptr) << page.last_error();
+
+  static std::vector<HWND> asked;
+  asked.clear();
+  const User_dialog_frame_services kept = user_dialog_frame_services();
+  User_dialog_frame_services services = kept;
+  services.help_of_focus = [](const HELPINFO* info) {
+    asked.push_back(info ? static_cast<HWND>(info->hItemHandle) : nullptr);
+  };
+  set_user_dialog_frame_services(services);
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = ::GetDlgCtrlID(control);
+  info.hItemHandle = control;
+  // the control hands it up to the page as every window does
+  ::SendMessageA(control, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(asked, std::vector<HWND>{control}) << "asked once, for the control";
+  EXPECT_TRUE(::SendMessageA(page.m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info))) << "the page takes it";
+  EXPECT_EQ(asked.size(), 2u);
+  // without the program's help the page still takes the message
+  services.help_of_focus = nullptr;
+  set_user_dialog_frame_services(services);
+  EXPECT_TRUE(::SendMessageA(page.m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(asked.size(), 2u);
+  set_user_dialog_frame_services(kept);
 }
 
 }  // namespace

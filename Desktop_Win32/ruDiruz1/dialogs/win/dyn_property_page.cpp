@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "common/controls/ui_rebuild.h"
 #include "common/controls/win/fit_dlg_control_win.h"
+#include "grids/entity/win/entity_grid_control.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -24,7 +26,13 @@ IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
 ON_WM_SIZE()
 ON_WM_CONTEXTMENU()
+ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CDynPropertyPage::OnHelp(WPARAM, LPARAM lParam) {
+  if (const auto help = user_dialog_frame_services().help_of_focus) help(reinterpret_cast<const HELPINFO*>(lParam));
+  return TRUE;
+}
 
 namespace {
 
@@ -346,23 +354,26 @@ bool CDynPropertyPage::WantSpecialSize(int* cx, int* cy) const {
 
 CSize* CDynPropertyPage::CalcOptimalSize(CSize* size) const {
   if (!size) return size;
-  if (GetArrangeMode() & 2) {
-    size->cx = m_nWidth;
-    size->cy = m_nHeight;
-    return size;
-  }
-  RECT client{};
-  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  size->cx = client.right - client.left;
-  size->cy = client.bottom - client.top;
+  if (!(GetArrangeMode() & 2)) return CVQDialog::CalcOptimalSize(size);
+  size->cx = m_nWidth;
+  size->cy = m_nHeight;
   return size;
 }
 
 bool CDynPropertyPage::GetMinimalDialogSize(CSize* size) const {
-  if (!(GetArrangeMode() & 2)) return false;
+  if (!(GetArrangeMode() & 2)) return CVQDialog::GetMinimalDialogSize(size);
   if (size) {
     size->cx = m_nWidth;
     size->cy = m_nHeight;
+  }
+  return true;
+}
+
+bool CDynPropertyPage::CanUnlink() {
+  if (!CVQPage::CanUnlink()) return false;
+  for (int i = 0; i < m_builder.GetControlCount(); ++i) {
+    auto* control = dynamic_cast<CEntityGridControl*>(m_builder.GetControl(i));
+    if (control && !control->GetEntityGrid().CanUnlink()) return false;
   }
   return true;
 }
@@ -371,35 +382,34 @@ void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {
   m_builder.SetParentWindow(this);
   m_builder.SetOwnerServer(&m_server);
   m_builder.SetDocument(m_pDocument);
-  constexpr int row_height = 26, label_width = 100, editor_width = 200, margin = 8;
-  int row = 0;
+  m_generatedRows.clear();
+  // made at one place; the arrangement below puts them in rows
+  const auto at_origin = [](Control_definition& d) {
+    d.left = d.top = 0;
+    d.right = 100;
+    d.bottom = 20;
+  };
   for (std::size_t p = 0; p < type.property_count(); ++p) {
     const kernel::Property_def& property = type.property(p);
     const kernel::Property_kind kind = property.kind;
     if (kind == kernel::Property_kind::collection || kind == kernel::Property_kind::binary ||
         kind == kernel::Property_kind::empty)
       continue;
-    const int top = margin + row * row_height;
     const long id = first_generated_id + 2 * static_cast<long>(p);
+    Generated_row row;
     if (!property.name.empty()) {
       Control_definition label;
       label.kind = control_kind::static_text;
       label.id = id;
       label.caption = property.name;
-      label.left = margin;
-      label.top = top + 3;
-      label.right = margin + label_width;
-      label.bottom = top + 3 + 16;
-      m_builder.CreateControl(label);
+      at_origin(label);
+      if (m_builder.CreateControl(label) || m_builder.FindControlWindow(id)) row.label = id;
     }
     Control_definition editor;
     editor.id = id + 1;
     editor.value_expression = "self." + property.name;
     editor.target_expression = editor.value_expression;
-    editor.left = margin + label_width + 4;
-    editor.top = top;
-    editor.right = editor.left + editor_width;
-    editor.bottom = top + 21;
+    at_origin(editor);
     if (kind == kernel::Property_kind::date) {
       m_builder.CreateDateCombo(editor);
     } else if (kind == kernel::Property_kind::item_ref) {
@@ -412,7 +422,8 @@ void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {
         box->SetPageServer(&m_server);
       }
     }
-    ++row;
+    if (m_builder.FindControlWindow(editor.id)) row.editor = editor.id;
+    if (row.label || row.editor) m_generatedRows.push_back(row);
   }
   // the page's font on every control
   if (HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)))
@@ -421,11 +432,55 @@ void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {
         ::SendMessageA(w->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   m_bGenerated = true;
   ++m_nBuilds;
+  SetArrangeMode(65);
+  InitControlsManager();
+  SetCtrlsPos(1);
+}
+
+void CDynPropertyPage::InitControlsManager() {
+  if (!(GetArrangeMode() & 1) || !m_bGenerated) return CVQPage::InitControlsManager();
+  CControlsManager& manager = m_builder.get_controls_manager();
+  manager.Reset();
+  const auto shown = [this](long id) {
+    CWnd* w = m_builder.FindControlWindow(id);
+    return w && w->m_hWnd && (::GetWindowLongA(w->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  };
+  const auto place = [&manager](long id, int left, int top, int right, int bottom) {
+    SRPCtrlInfo info;
+    info.id = id;
+    info.edges[rel_edge::top].offset = top;
+    info.edges[rel_edge::left].offset = left;
+    info.edges[rel_edge::bottom].offset = bottom;
+    info.edges[rel_edge::right].offset = right;
+    manager.AddRelPosCtrl(info);
+  };
+  // a row holds its place while its editor shows (a row of a label alone
+  // always); the rows after a hidden editor move up into its place, and its
+  // label gets an empty place, where it shows nothing
+  int top = Generated_layout::margin;
+  const int label_right = Generated_layout::margin + Generated_layout::label_width;
+  for (const Generated_row& row : m_generatedRows) {
+    if (row.editor && !shown(row.editor)) {
+      if (row.label) place(row.label, Generated_layout::margin, top, Generated_layout::margin, top);
+      continue;
+    }
+    if (row.label) place(row.label, Generated_layout::margin, top + 3, label_right, top + 19);
+    if (row.editor) place(row.editor, label_right + 4, top, label_right + 4 + Generated_layout::editor_width, top + 21);
+    top += Generated_layout::row_height;
+  }
+}
+
+void CDynPropertyPage::SetCtrlsPos(int redraw) {
+  if (!(GetArrangeMode() & 1) || !m_bGenerated || !m_hWnd) return CVQPage::SetCtrlsPos(redraw);
+  RECT client{};
+  GetClientRect(&client);
+  m_builder.Arrange(client.right, client.bottom);
 }
 
 void CDynPropertyPage::Deactualize() {
   m_pActualizedType = nullptr;
-  if (m_hWnd) EnableWindow(FALSE);
+  // while the interface or a preset is rebuilt the page stays as it is shown
+  if (m_hWnd && !(g_uiRebuildFlags & (ui_rebuild::preset | ui_rebuild::user_interface))) EnableWindow(FALSE);
 }
 
 std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, std::string& caption,

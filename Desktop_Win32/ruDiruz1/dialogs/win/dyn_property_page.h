@@ -135,13 +135,16 @@ public:
   // The size the page wants of its host: the larger of the definition's two
   // sizes, at the screen's resolution, plus a border of 4, and at least 304
   // by 204. Always answers true.
-  bool WantSpecialSize(int* cx, int* cy) const;
+  bool WantSpecialSize(int* cx, int* cy) const override;
   // A page laid out by its definition (arrange mode bit 1) answers the
-  // definition's size as stored; another the size it has now.
-  CSize* CalcOptimalSize(CSize* size) const;
-  // The same size for a page laid out by its definition (true); false
-  // (no least size) for another.
-  bool GetMinimalDialogSize(CSize* size) const;
+  // definition's size as stored; another answers as every dialog does.
+  CSize* CalcOptimalSize(CSize* size) const override;
+  // The same size for a page laid out by its definition (true); another
+  // answers as every dialog does.
+  bool GetMinimalDialogSize(CSize* size) const override;
+  // The page lets its item go when every entity grid on it does (an edit
+  // open in a grid is written first; one refused keeps the page).
+  bool CanUnlink() override;
 
   // The kind of host the page lives in (page_creator); explorer by default.
   void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
@@ -199,7 +202,8 @@ public:
   // Destroys the page's controls (nothing when it has none).
   void ResetPage();
   // The controls stay but are built again when the page next shows an item
-  // (its definition may have changed); the window is disabled until then.
+  // (its definition may have changed); the window is disabled until then,
+  // but while the interface or a toolbar preset is rebuilt.
   void Deactualize();
   // The item goes away: the kill-active code, then the item-detaching code
   // (whose error is dropped).
@@ -208,6 +212,14 @@ public:
   [[nodiscard]] bool HasGeneratedControls() const noexcept { return m_bGenerated; }
   // Ids of generated controls: the first, then one per property in order.
   static constexpr long first_generated_id = 0x5000;
+  // Generated controls are arranged in rows (arrange mode 65): a label,
+  // then the editor right of it; a row whose editor is hidden gives its
+  // place to the next.
+  struct Generated_layout {
+    static constexpr int row_height = 26, label_width = 100, editor_width = 200, margin = 8;
+  };
+  void InitControlsManager() override;
+  void SetCtrlsPos(int redraw) override;
   // The page has controls built.
   [[nodiscard]] bool IsActualized() const noexcept {
     return m_builder.GetControlCount() > 0 || m_pActualizedType != nullptr;
@@ -232,6 +244,10 @@ protected:
   // the menu key: the page's menu at the pointer (at the focus from the
   // keyboard); without entries the parent is asked.
   afx_msg void OnContextMenu(CWnd* window, CPoint point);
+  // F1 on the page or one of its controls: the help of the window with the
+  // focus, as the program finds it (the page's topic among them); the
+  // message goes no further.
+  afx_msg LRESULT OnHelp(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -270,6 +286,10 @@ private:
   int m_nWidth = 200, m_nHeight = 100, m_nSecondWidth = 0, m_nSecondHeight = 0;
   bool m_bPermanent = false;
   bool m_bGenerated = false;
+  struct Generated_row {
+    long label = 0, editor = 0;  // control ids; 0 none
+  };
+  std::vector<Generated_row> m_generatedRows;
 
 public:
   [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }

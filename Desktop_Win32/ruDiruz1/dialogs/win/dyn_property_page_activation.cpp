@@ -5,6 +5,7 @@
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/dyn_property_page.h"
 #include "grids/entity/win/grid_focus.h"
+#include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/transactions/focus_activator.h"
 
 Inactive_dynamic_pages& inactive_dynamic_pages() {
@@ -115,6 +116,8 @@ BOOL CDynPropertyPage::OnKillActive(int flags) {
   }
   if (HWND focus = ::GetFocus(); focus && m_hWnd && ::IsChild(m_hWnd, focus)) ::SetFocus(nullptr);
   m_builder.NotifyPageDeactivated(flags);
+  // the item the page made the cursor may go with the host: checked when idle
+  if (GetServerMode() && m_pDocument) kernel::CursorItem::CheckFocusAndCursorOnIdle(m_pDocument->document_store());
   Inactive_dynamic_pages& list = inactive_dynamic_pages();
   if (std::find(list.pages.begin(), list.pages.end(), this) != list.pages.end()) return TRUE;
   list.pages.insert(list.pages.begin(), this);
@@ -137,6 +140,7 @@ void CDynPropertyPage::ResetPage() {
   m_pActualizedType = nullptr;
   m_nDefinitionId = -1;
   m_bGenerated = false;
+  m_generatedRows.clear();
 }
 
 void CDynPropertyPage::PostNcDestroy() {

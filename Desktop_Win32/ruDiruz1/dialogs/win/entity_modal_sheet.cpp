@@ -108,23 +108,8 @@ INT_PTR CEntityModalSheet::DoModal() {
 
 void CEntityModalSheet::FitToPages() {
   // as large as the largest page wants, and no smaller than a page's least size
-  int cx = 0, cy = 0;
-  for (const auto& page : m_pages) {
-    int w = 0, h = 0;
-    if (!page->WantSpecialSize(&w, &h)) {
-      CSize optimal;
-      page->CalcOptimalSize(&optimal);
-      w = optimal.cx;
-      h = optimal.cy;
-    }
-    CSize least;
-    if (page->GetMinimalDialogSize(&least)) {
-      w = std::max<int>(w, least.cx);
-      h = std::max<int>(h, least.cy);
-    }
-    cx = std::max(cx, w);
-    cy = std::max(cy, h);
-  }
+  const CSize wanted = m_tab.GetPagesWantedSize();
+  const int cx = wanted.cx, cy = wanted.cy;
   HWND ok = ::GetDlgItem(m_hWnd, IDOK), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
   if (!ok || !cancel || !m_tab.m_hWnd) return;
   RECT tab{}, area{};

@@ -528,6 +528,7 @@ void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
   CheckStore();
   // another link object on the item shown is still the item shown
   if (!(GetUIMode() & ui_mode::panels) && server && CHistory::IsSameObject(server, m_current.get())) return;
+  if (!CanUnlinkPages()) return;
   show(server, true);
 }
 
@@ -579,6 +580,7 @@ void CVQPropertyExplorer::ReplacePage(kernel::qItem* item) {
 
 void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
   CheckStore();  // a history of a store since replaced is gone
+  if (!CanUnlinkPages()) return;
   m_history.SetCurrentPage(m_activeTab);
   std::int64_t page = 0;
   CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
@@ -586,7 +588,8 @@ void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
   ActivateTypePage(page);
 }
 
-CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
+CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) {
+  if (!CanUnlinkPages()) return nullptr;
   const int index = m_history.IndexOfEntryId(id);
   return index < 0 ? nullptr : m_history.GetItemAt(index);
 }
@@ -600,6 +603,7 @@ void CVQPropertyExplorer::StepHistory(bool back) {
   const bool can_go_back = m_history.CanGoBack();
   if (m_history.RunMoveHandler(back)) return;
   if (back && !can_go_back) return;  // the first entry stays as it is
+  if (!CanUnlinkPages()) return;
   // On a desktop the entries are its windows: the move goes by their visits and
   // the desktop brings the entry back (its buttons and frames follow).
   if (iHistory_desktop* desktop = history_desktop(); desktop && desktop->IsEnabled()) {
@@ -776,7 +780,26 @@ void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint point) {
   m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::history_back : CExplorerServer::history_forward, variant());
 }
 
+bool CVQPropertyExplorer::CanUnlinkPages() {
+  // the pages in tab order: an item's pages, else the one page shown
+  std::vector<CVQDialog*> pages;
+  for (const auto& page : m_itemPages) pages.push_back(page.get());
+  if (pages.empty()) {
+    if (auto* dialog = dynamic_cast<CVQDialog*>(m_pPage)) pages.push_back(dialog);
+  }
+  m_bCheckingPages = true;
+  bool can = true;
+  for (CVQDialog* page : pages)
+    if (page && !page->CanUnlink()) {
+      can = false;
+      break;
+    }
+  m_bCheckingPages = false;
+  return can;
+}
+
 void CVQPropertyExplorer::OnSetFocus(CWnd*) {
+  if (m_bCheckingPages) return;
   if (m_pPage && m_pPage->m_hWnd)
     ::SetFocus(m_pPage->m_hWnd);
   else if (m_tree.m_hWnd)

@@ -87,7 +87,8 @@ public:
   [[nodiscard]] iStore_document* document() const noexcept { return m_pDocument; }
 
   // Shows a server's item and records it in the history; null shows nothing.
-  // The item shown already is left as it is, but in panel mode.
+  // The item shown already is left as it is, but in panel mode; nothing
+  // changes while a page refuses to let its item go.
   void ShowServer(int, CFitServer* server, int flags);
   // Shows the item of a store item.
   void ShowItem(kernel::qItem* item);
@@ -109,8 +110,14 @@ public:
   [[nodiscard]] const std::vector<std::int64_t>& tab_pages() const noexcept { return m_tabPages; }
   [[nodiscard]] std::int64_t GetActivePageIdentifier() const noexcept { return m_activeTab; }
   [[nodiscard]] HWND tabs_window() const noexcept { return m_tabs.m_hWnd; }
+  // Moves to the history entry of that id; nothing while a page refuses to let its item go.
   void GoToHistoryItem(long id, bool record_visit);
-  [[nodiscard]] CFitServer* GetHistoryItemById(long id) const;
+  // The object of that entry; null when no entry has the id or a page refuses to let its item go.
+  [[nodiscard]] CFitServer* GetHistoryItemById(long id);
+  // Asks every page, in order, whether it lets its item go; the first
+  // refusal answers false. The focus stays where it is meanwhile.
+  [[nodiscard]] bool CanUnlinkPages();
+  [[nodiscard]] bool IsCheckingPages() const noexcept { return m_bCheckingPages; }
   // Back and Forward by position in the history; while the desktop list is
   // enabled by visit, the desktop list activating the entry.
   void GoBack();
@@ -248,6 +255,7 @@ private:
   bool m_bTreeAvailable = true;
   int m_nTreeWidth = tree_width - splitter_gap;
   bool m_bDragging = false;
+  bool m_bCheckingPages = false;
   RECT m_rcDragStart{};  // screen coordinates
   RECT m_rcDrag{};
   void draw_drag_bar(const RECT* erase, const RECT* draw);

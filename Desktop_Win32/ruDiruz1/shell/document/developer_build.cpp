@@ -1,7 +1,5 @@
 #include "shell/document/developer_build.h"
 
-std::uint32_t g_uiRebuildFlags = 0;
-
 std::string build_output_lines(const std::vector<kernel::Module_build_failure>& failures) {
   std::string out;
   for (const kernel::Module_build_failure& f : failures) {

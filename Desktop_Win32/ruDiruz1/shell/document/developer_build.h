@@ -7,14 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/controls/ui_rebuild.h"
 #include "platform/kernel/basic/store/module_build.h"
-
-// Set while the user interface is rebuilt (2) or a toolbar preset is loaded (1).
-namespace ui_rebuild {
-inline constexpr std::uint32_t preset = 1;
-inline constexpr std::uint32_t user_interface = 2;
-}  // namespace ui_rebuild
-extern std::uint32_t g_uiRebuildFlags;
 
 // Sets a rebuild bit while it lives; the word as it was comes back on every way out.
 class Ui_rebuild_scope {

@@ -221,4 +221,77 @@ TEST_F(Cursor_document, InvalidationRefreshesTheWindowsAndAFullOneRunsTheEnterSt
   cursor_item::ResetCursorChangeExpr(&document);
   EXPECT_FALSE(cursor_item::IsMoreSectionVisible(&document));
   focus_activator.remove_entry(&toolbar);
+// The check asked for when a page that made its item the cursor was left:
+// at the store's idle step an item deleted or gone stops being the cursor
+// and the activation runs again; a live item stays; nothing is checked
+// without a request, for another store, or while a modal dialog runs.
+TEST(Focus_activator, TheCursorCheckedWhenIdleDropsAnItemTheStoreLost) {
+  uiFocus_activator& fa = focus_activator;
+  const uiFocus_activator saved = fa;
+  kernel_test::Test_store t, other;
+  qItem* kept = t.make("Kept");
+  qItem* doomed = t.make("Doomed");
+  ASSERT_TRUE(kept && doomed);
+  const Item_id doomed_id = doomed->GetId();
+  ASSERT_TRUE(t.store.delete_item(*doomed));
+  const Item_id missing{0, 999};
+
+  struct Case {
+    const char* what;
+    Item_id activated, selected;
+    bool pending_named;  // the selection's pending record names the selected item
+    Item_id want_activated, want_selected;
+    bool rearmed;
+  };
+  const Case cases[] = {
+      {"the item activated was deleted", doomed_id, doomed_id, true, {}, {}, true},
+      {"the item is no longer in the store", missing, missing, false, {}, {}, true},
+      {"a live item stays", kept->GetId(), kept->GetId(), true, kept->GetId(), kept->GetId(), false},
+      {"deleted, but a live one waits to be activated", doomed_id, kept->GetId(), true, {}, kept->GetId(), true},
+      {"no cursor at all", {}, {}, false, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    fa.activated_item = c.activated;
+    fa.selected_item = c.selected;
+    fa.pending_selection =
+        c.pending_named ? Pending_selection{Pending_selection::plain_item, c.selected, nullptr} : Pending_selection{};
+    fa.pending = false;
+    fa.due_tick = 0;
+    EXPECT_FALSE(CursorItem::ProcessOnIdle(&t.store, 100)) << c.what << ": nothing was asked for";
+    EXPECT_EQ(fa.activated_item, c.activated) << c.what;
+    CursorItem::CheckFocusAndCursorOnIdle(&t.store);
+    CursorItem::CheckFocusAndCursorOnIdle(&t.store);  // asked twice: one check
+    EXPECT_TRUE(CursorItem::IsCheckPending(&t.store)) << c.what;
+    EXPECT_FALSE(CursorItem::IsCheckPending(&other.store)) << c.what;
+    EXPECT_FALSE(CursorItem::ProcessOnIdle(&other.store, 100)) << c.what << ": another store's step";
+    EXPECT_TRUE(CursorItem::ProcessOnIdle(&t.store, 100)) << c.what;
+    EXPECT_FALSE(CursorItem::IsCheckPending(&t.store)) << c.what;
+    EXPECT_FALSE(CursorItem::ProcessOnIdle(&t.store, 100)) << c.what << ": the check ran once";
+    EXPECT_EQ(fa.activated_item, c.want_activated) << c.what;
+    EXPECT_EQ(fa.selected_item, c.want_selected) << c.what;
+    EXPECT_EQ(fa.pending, c.rearmed) << c.what;
+    if (c.rearmed) {
+      EXPECT_EQ(fa.due_tick, 100 + uiFocus_activator::focus_delay_ms) << c.what;
+    }
+    const bool pending_kept = c.pending_named && c.want_selected == c.selected;
+    EXPECT_EQ(fa.pending_selection.kind != Pending_selection::empty, pending_kept) << c.what;
+  }
+
+  // while a modal dialog runs the check waits for its end
+  fa.activated_item = doomed_id;
+  fa.selected_item = doomed_id;
+  CursorItem::OnEnterModalDialog();
+  CursorItem::CheckFocusAndCursorOnIdle(&t.store);
+  EXPECT_FALSE(CursorItem::ProcessOnIdle(&t.store, 200));
+  CursorItem::OnExitModalDialog();
+  EXPECT_TRUE(CursorItem::ProcessOnIdle(&t.store, 300));
+  EXPECT_TRUE(fa.activated_item.is_null());
+  CursorItem::CheckFocusAndCursorOnIdle(nullptr);
+  EXPECT_FALSE(CursorItem::ProcessOnIdle(nullptr, 300));
+
+  fa.activated_item = saved.activated_item;
+  fa.selected_item = saved.selected_item;
+  fa.pending_selection = saved.pending_selection;
+  fa.pending = saved.pending;
+  fa.due_tick = saved.due_tick;
 }

@@ -1080,8 +1080,10 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
 
 // The activity's page sized by its stored definition: the page asks for
 // the larger of the definition's two sizes (at least 304 by 204), a page
-// laid out by its definition gives that size as its best and least one,
-// and the modal sheet's tab shows a page area of what the largest page asks.
+// laid out by its definition gives that size as its best and least one
+// (one arranging itself answers as every dialog, the size that shows its
+// children), and the modal sheet's tab shows a page area of what the
+// largest page asks.
 TEST_F(User_dialogs, TheItemsSheetTakesTheSizeItsLargestPageAsksFor) {
   const kernel::CDialogDef* stored = store->ui_storage().GetDialogDef("ActivityPage");
   ASSERT_NE(stored, nullptr);
@@ -1114,7 +1116,7 @@ TEST_F(User_dialogs, TheItemsSheetTakesTheSizeItsLargestPageAsksFor) {
     ASSERT_TRUE(store->ui_storage().put(sized)) << c.what;
     int want_cx = 0, want_cy = 0;
     bool answered = false, least_answered = false;
-    CSize optimal, least, page_client;
+    CSize optimal, least, page_client, children_extent;
     RECT area{};
     Dialog_script script;
     script.act = [&](HWND) {
@@ -1127,6 +1129,14 @@ TEST_F(User_dialogs, TheItemsSheetTakesTheSizeItsLargestPageAsksFor) {
       RECT client{};
       ::GetClientRect(page->m_hWnd, &client);
       page_client = CSize(client.right, client.bottom);
+      for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        children_extent.cx = std::max<LONG>(children_extent.cx, r.right);
+        children_extent.cy = std::max<LONG>(children_extent.cy, r.bottom);
+      }
       HWND tabs = sheet->GetTabCtrl().m_hWnd;
       ::GetClientRect(tabs, &area);
       ::SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
@@ -1146,8 +1156,12 @@ TEST_F(User_dialogs, TheItemsSheetTakesTheSizeItsLargestPageAsksFor) {
       EXPECT_EQ(least.cx, stored_size.cx) << c.what;
       EXPECT_EQ(least.cy, stored_size.cy) << c.what;
     } else {
-      EXPECT_EQ(optimal.cx, page_client.cx) << c.what << ": the size the page has";
-      EXPECT_EQ(optimal.cy, page_client.cy) << c.what;
+      // as every dialog: the size that shows its visible children, within the page
+      EXPECT_GE(optimal.cx, children_extent.cx) << c.what << ": the page's children are shown";
+      EXPECT_GE(optimal.cy, children_extent.cy) << c.what;
+      EXPECT_GT(children_extent.cx, 0) << c.what;
+      EXPECT_LE(optimal.cx, page_client.cx) << c.what << ": no larger than the page";
+      EXPECT_LE(optimal.cy, page_client.cy) << c.what;
       EXPECT_FALSE(least_answered) << c.what;
     }
     const int area_cx = area.right - area.left, area_cy = area.bottom - area.top;

@@ -189,6 +189,11 @@ bool CFitEntityGrid::AddChildElement() {
   return row >= 0 || refused();
 }
 
+bool CFitEntityGrid::CanUnlink() {
+  if (editor()) EndEdit(true);
+  return editor() == nullptr;
+}
+
 bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
   vqgrd::CVQGrid& g = grid();
   const int h = g.header_rows_no(), f = g.footer_rows_no(), n = g.grid_row_count();

@@ -86,6 +86,10 @@ public:
   // or footer zone, in the focused column; false when the grid has no such
   // zone to jump to.
   bool JumpToZone(Grid_zone zone);
+  // Whether the grid lets its rows go (its page shows another item): an
+  // edit open in a cell is written first; true when no editor stays open,
+  // false when the edit was refused (the editor and its text stay).
+  bool CanUnlink();
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;

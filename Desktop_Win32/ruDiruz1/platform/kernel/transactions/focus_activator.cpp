@@ -7,6 +7,7 @@
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/selection_set.h"
 
 namespace kernel {
@@ -244,6 +245,46 @@ void CursorItem::OnExitModalDialog() {
 }
 
 std::size_t CursorItem::modal_depth() noexcept { return saved_cursors().size(); }
+
+namespace {
+std::vector<const qStore*>& pending_checks() {
+  static std::vector<const qStore*> stores;
+  return stores;
+}
+// The item is not the store's any more (null ids are kept).
+bool gone(const qStore& store, const Item_id& id) {
+  if (id.is_null()) return false;
+  const qItem* item = store.find_item(id);
+  return !item || item->is_deleted();
+}
+}  // namespace
+
+void CursorItem::CheckFocusAndCursorOnIdle(const qStore* store) {
+  if (!store || IsCheckPending(store)) return;
+  pending_checks().push_back(store);
+}
+
+bool CursorItem::IsCheckPending(const qStore* store) noexcept {
+  const auto& stores = pending_checks();
+  return store && std::find(stores.begin(), stores.end(), store) != stores.end();
+}
+
+bool CursorItem::ProcessOnIdle(const qStore* store, std::uint32_t now) {
+  if (!IsCheckPending(store) || modal_depth() > 0) return false;
+  auto& stores = pending_checks();
+  stores.erase(std::remove(stores.begin(), stores.end(), store), stores.end());
+  uiFocus_activator& a = focus_activator;
+  const bool activated_gone = gone(*store, a.activated_item);
+  const bool selected_gone = gone(*store, a.selected_item);
+  if (!activated_gone && !selected_gone) return true;
+  if (a.pending_selection.kind != Pending_selection::empty && gone(*store, a.pending_selection.item))
+    a.release_cursor();
+  if (activated_gone) a.activated_item = {};
+  if (selected_gone) a.selected_item = {};
+  a.pending = true;
+  a.due_tick = now + uiFocus_activator::focus_delay_ms;
+  return true;
+}
 
 }  // namespace kernel
 

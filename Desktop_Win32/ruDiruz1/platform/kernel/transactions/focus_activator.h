@@ -142,14 +142,30 @@ private:
 
 extern uiFocus_activator focus_activator;
 
+class qStore;
+
 // The main window's cursor item while a modal dialog runs: selecting leaves
 // the item to activate alone, and when the dialog ends the item and server
-// to activate are what they were when it began. Dialogs nest.
+// to activate are what they were when it began. Dialogs nest. A store's
+// cursor is checked at its idle step when asked for (a page that made its
+// item the cursor was left): an item the store no longer holds, or holds
+// deleted, stops being the cursor.
 struct CursorItem {
   static void OnEnterModalDialog();
   static void OnExitModalDialog();
   // Modal dialogs entered and not yet left.
   [[nodiscard]] static std::size_t modal_depth() noexcept;
+  // The store's cursor is checked at its next idle step (asked again before
+  // then: one check).
+  static void CheckFocusAndCursorOnIdle(const qStore* store);
+  [[nodiscard]] static bool IsCheckPending(const qStore* store) noexcept;
+  // The idle step of the store's cursor: a check asked for runs once. The
+  // item activated and the one selected to be, when gone from the store or
+  // deleted, are dropped; when one was, the activation runs again (with
+  // none, or the item still selected), and the selection's pending record
+  // goes when it named a dropped item.
+  // While a modal dialog runs the check waits. Answers whether it ran.
+  static bool ProcessOnIdle(const qStore* store, std::uint32_t now);
 };
 
 // The item a server shows (its answer to the item property), null when none;

@@ -10,6 +10,43 @@
 IMPLEMENT_DYNAMIC(CVQDialog, CDialog)
 IMPLEMENT_DYNAMIC(CVQPage, CVQDialog)
 
+// ---- CVQDialog ----
+
+CSize* CVQDialog::CalcOptimalSize(CSize* size) const {
+  if (!size) return size;
+  *size = CSize();
+  if (!m_hWnd) return size;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  bool any = false;
+  RECT extent{};
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!(::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT rc{};
+    ::GetWindowRect(child, &rc);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    if (!any) {
+      extent = rc;
+      any = true;
+    } else {
+      extent.left = std::min(extent.left, rc.left);
+      extent.top = std::min(extent.top, rc.top);
+      extent.right = std::max(extent.right, rc.right);
+      extent.bottom = std::max(extent.bottom, rc.bottom);
+    }
+  }
+  if (!any) {
+    size->cx = client.right - client.left;
+    size->cy = client.bottom - client.top;
+    return size;
+  }
+  // the dialog's margin: the smaller gap before its children, on the far sides too
+  const LONG margin = std::max<LONG>(std::min(extent.left, extent.top), 0);
+  size->cx = extent.right + margin;
+  size->cy = extent.bottom + margin;
+  return size;
+}
+
 // ---- Dialog_template ----
 
 Dialog_template::Dialog_template(const std::string& caption, short cx, short cy, DWORD style, const std::string& font,
@@ -214,6 +251,28 @@ CSize CVQDlgTabCtrl::LargestPage() const {
     e.page->GetWindowRect(&rc);
     size.cx = std::max<LONG>(size.cx, rc.right - rc.left);
     size.cy = std::max<LONG>(size.cy, rc.bottom - rc.top);
+  }
+  return size;
+}
+
+CSize CVQDlgTabCtrl::GetPagesWantedSize() const {
+  CSize size;
+  for (const Entry& e : m_pages) {
+    if (!e.page) continue;
+    int w = 0, h = 0;
+    if (!e.page->WantSpecialSize(&w, &h)) {
+      CSize optimal;
+      e.page->CalcOptimalSize(&optimal);
+      w = optimal.cx;
+      h = optimal.cy;
+    }
+    CSize least;
+    if (e.page->GetMinimalDialogSize(&least)) {
+      w = std::max<int>(w, least.cx);
+      h = std::max<int>(h, least.cy);
+    }
+    size.cx = std::max<LONG>(size.cx, w);
+    size.cy = std::max<LONG>(size.cy, h);
   }
   return size;
 }

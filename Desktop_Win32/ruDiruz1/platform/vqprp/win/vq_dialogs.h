@@ -50,6 +50,18 @@ public:
   void SetArrangeMode(int mode) { m_nArrangeMode = mode; }
   virtual void InitControlsManager() {}
   virtual void SetCtrlsPos(int) {}
+  // The size the dialog asks of its host, in pixels; false: none, the host
+  // takes the optimal size.
+  virtual bool WantSpecialSize(int* /*cx*/, int* /*cy*/) const { return false; }
+  // The size that shows every visible child window: their right and bottom
+  // edges plus the dialog's margin (the smaller gap left of and above them);
+  // the client size without visible children.
+  virtual CSize* CalcOptimalSize(CSize* size) const;
+  // The size the host must not go below; false when there is none.
+  virtual bool GetMinimalDialogSize(CSize* /*size*/) const { return false; }
+  // Whether the dialog lets its data go (the host shows something else);
+  // false keeps the host where it is.
+  virtual bool CanUnlink() { return true; }
 
 protected:
   bool m_bDisabled = false;
@@ -166,6 +178,9 @@ public:
   [[nodiscard]] virtual bool ShouldPageMaximize(const CVQPage* page) const { return m_bMaximizePages; }
   void SetMaximizePages(bool on) noexcept { m_bMaximizePages = on; }
   [[nodiscard]] CSize LargestPage() const;
+  // The page area the pages ask for: each its special size, else its
+  // optimal size, and never below its least size; the largest of them.
+  [[nodiscard]] CSize GetPagesWantedSize() const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Shows a 16 x 16 icon in the page's tab (the tab control keeps a copy);
   // false when the page is not one of its pages.

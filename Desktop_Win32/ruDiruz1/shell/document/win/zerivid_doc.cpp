@@ -477,6 +477,8 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
   // kernel work the user interface waits for comes first
   if (m_services.store.server().is_busy()) return;
   kernel::qStore& store = m_services.archive.store();
+  // a cursor left on an item the store lost is dropped before its statements run
+  kernel::CursorItem::ProcessOnIdle(document_store(), ::GetTickCount());
   kernel::cursor_item::ProcessOnIdle(
       this, ::GetTickCount(), [this, &store](const kernel::Item_id& id, const std::string& statement) {
         kernel::qItem* item = store.find_item(id);
