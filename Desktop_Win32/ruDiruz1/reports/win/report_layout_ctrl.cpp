@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "common/controls/win/fit_wrappers.h"
+#include "dialogs/win/entity_property_sheet.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
 #include "reports/win/report_cell_dialog.h"
+#include "reports/win/report_cells_page.h"
 
 namespace {
 
@@ -457,6 +459,32 @@ CReportLayoutCtrl::CReportLayoutCtrl(rp::CReport& report) : m_editor(report), m_
 
 CReportLayoutCtrl::~CReportLayoutCtrl() {
   if (m_hWnd) DestroyWindow();
+  release_cells_page();
+}
+
+void CReportLayoutCtrl::show_cells_page_on(CEntityPropertySheet& sheet) {
+  if (!m_cells_page) m_cells_page = std::make_unique<CReportCellsPage>(m_server);
+  if (m_cells_sheet && m_cells_sheet != &sheet) release_cells_page();
+  m_cells_sheet = &sheet;
+  m_cells_sheet_window = sheet.m_hWnd;
+  sheet.ShowOutsidePage(m_cells_page.get(), "Report cells");
+}
+
+bool CReportLayoutCtrl::show_cells_page(HWND window, CEntityPropertySheet& sheet) {
+  auto* layout = dynamic_cast<CReportLayoutCtrl*>(CWnd::FromHandlePermanent(window));
+  if (!layout) return false;
+  layout->show_cells_page_on(sheet);
+  return true;
+}
+
+void CReportLayoutCtrl::release_cells_page() {
+  // the sheet, when it is still there and shows the page, puts its own pages back
+  CEntityPropertySheet* sheet = m_cells_sheet;
+  const bool alive = sheet && (!m_cells_sheet_window || (::IsWindow(m_cells_sheet_window) &&
+                                                         CWnd::FromHandlePermanent(m_cells_sheet_window) == sheet));
+  if (alive && m_cells_page && sheet->OutsidePage() == m_cells_page.get()) sheet->ShowOutsidePage(nullptr, {});
+  m_cells_sheet = nullptr;
+  m_cells_sheet_window = nullptr;
 }
 
 void CReportLayoutCtrl::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties = handler; }
@@ -791,6 +819,9 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_DESTROY:
+      release_cells_page();
+      break;
     case WM_SIZE: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       reshape();

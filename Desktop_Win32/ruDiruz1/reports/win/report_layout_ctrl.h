@@ -19,8 +19,9 @@
 // pastes. The pointer shows what a press would do; the cell under it is
 // outlined. A double click on a cell or Enter edits the selected cell's
 // properties in a dialog, as one undo step; "Properties" of the context menu
-// shows the main frame's property sheet when the program gives one, else
-// that dialog.
+// shows the main frame's property sheet when the program gives one (on a
+// page of the selected cells, taken out of the sheet when the window goes),
+// else that dialog.
 #include <array>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "reports/report_page_grid.h"
 
 class CReportLayoutCtrl;
+class CEntityPropertySheet;
+class CReportCellsPage;
 
 // One pane of the layout window: the grid of pages in view, scrolled on its
 // own, its mouse on the cells' draw areas; its keys go to the layout window.
@@ -140,6 +143,14 @@ public:
   using Properties_handler = bool (*)(HWND window);
   static void SetPropertiesHandler(Properties_handler handler) noexcept;
   void OnContextMenuPropertiesClick();
+  // The page of the selected cells in the program's property sheet (made
+  // when first asked for): put in the sheet and shown; the sheet is told to
+  // take it away when the window goes.
+  void show_cells_page_on(CEntityPropertySheet& sheet);
+  // The same for the layout window `window` (a Properties handler's); false
+  // when it is none.
+  static bool show_cells_page(HWND window, CEntityPropertySheet& sheet);
+  [[nodiscard]] CReportCellsPage* cells_page() const noexcept { return m_cells_page.get(); }
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
   // After a change made through editor(): repaints, the panel's fields
@@ -165,4 +176,8 @@ private:
   int m_active = 0;
   int m_split = 0;            // the upper pane's height; 0: one pane
   bool m_splitting = false;   // the split box or bar is dragged
+  void release_cells_page();
+  std::unique_ptr<CReportCellsPage> m_cells_page;  // after the server its fields link to
+  CEntityPropertySheet* m_cells_sheet = nullptr;
+  HWND m_cells_sheet_window = nullptr;
 };
