@@ -5,8 +5,9 @@
 // columns or rows dragged with the mouse sizes that column or row, and its
 // pages are drawn larger or smaller to fit. The window shows the grid in one
 // pane or, once the split box at its top is dragged down, in two panes one
-// over the other, each scrolled on its own (CReportGrid); a split bar dragged
-// to an edge makes one pane again. The cells of every page are placed,
+// over the other, or once the split box at its left is dragged right, in two
+// panes side by side, each scrolled on its own (CReportGrid); a split bar
+// dragged to an edge makes one pane again. The cells of every page are placed,
 // moved and sized with the mouse as if they lay on one surface (a drag on a
 // cell moves the selection of every page, on the square at a selected
 // cell's corner sizes it, elsewhere drags a band that selects the cells
@@ -107,11 +108,18 @@ public:
   // Splits the window at a height of its client area (two panes; the upper
   // one that high), or makes one pane again (0, or too near an edge).
   void split_at(int y);
+  // The same side by side, at a width (the left pane that wide).
+  void split_side_at(int x);
+  // The first pane's height, or its width side by side; 0: one pane.
   [[nodiscard]] int split_position() const noexcept { return m_split; }
-  static constexpr int split_box = 6;   // the split box's and the split bar's height
+  [[nodiscard]] bool split_side_by_side() const noexcept { return m_split > 0 && m_side; }
+  static constexpr int split_box = 6;   // the split boxes' and the split bar's breadth
   static constexpr int least_pane = 24;  // a split leaving less makes one pane
   // After the grid's sizes changed: the panes' scroll bars and pictures follow.
   void grid_changed();
+  // The sizes given to the columns and rows kept for the report's file (at
+  // the end of a border's drag); open_report gives them back.
+  void store_sizes();
 
   // The current page's corner in the window and the pixels per HIMETRIC unit
   // of its draw area.
@@ -174,8 +182,14 @@ private:
   Report_page_grid m_grid;
   std::array<std::unique_ptr<CReportGrid>, 2> m_panes;
   int m_active = 0;
-  int m_split = 0;            // the upper pane's height; 0: one pane
-  bool m_splitting = false;   // the split box or bar is dragged
+  void split(bool side, int at);
+  // Whether a press at a point of the client area drags the split side by side.
+  [[nodiscard]] bool side_split_at(POINT p) const noexcept;
+  std::string m_file;         // the report's file (empty: none opened)
+  int m_split = 0;            // the first pane's height (width side by side); 0: one pane
+  bool m_side = false;        // the panes are side by side
+  bool m_splitting = false;   // a split box or the bar is dragged
+  bool m_splitting_side = false;
   void release_cells_page();
   std::unique_ptr<CReportCellsPage> m_cells_page;  // after the server its fields link to
   CEntityPropertySheet* m_cells_sheet = nullptr;
