@@ -101,6 +101,49 @@ TEST(ReportPageGrid, GivenSizesStayWithinLimitsAndThroughANewFit) {
   EXPECT_EQ(g.column_width(0), Report_page_grid::min_cell);
 }
 
+// The sizes the user gave, as the text kept for the report, read back into
+// a grid of the same shape; a text of another shape gives what fits, and a
+// damaged one changes nothing.
+TEST(ReportPageGrid, GivenSizesGoToTextAndComeBack) {
+  Report_page_grid g = five_pages();
+  EXPECT_EQ(g.sizes_text(), "columns; rows");
+  g.set_column_width(1, 300);
+  g.set_row_height(0, 250);
+  g.set_row_height(2, 5);
+  const std::string kept = g.sizes_text();
+  EXPECT_EQ(kept, "columns 0 300; rows 250 0 36");
+  Report_page_grid back = five_pages();
+  ASSERT_TRUE(back.read_sizes(kept));
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(back.column_width(c), g.column_width(c)) << "column " << c;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(back.row_height(r), g.row_height(r)) << "row " << r;
+
+  const struct Case {
+    const char* text;
+    bool read;
+    int column0, column1, row0, row2;
+  } cases[] = {
+      {"columns 200; rows", true, 200, 124, 224, 224},
+      {"columns 0 0 0 900; rows 0 0 0 0 0 0 80", true, 124, 124, 224, 224},  // no such columns or rows
+      {"columns 1; rows 99999999", true, Report_page_grid::min_cell, 124, Report_page_grid::max_cell, 224},
+      {"columns 200 rows 300", false, 124, 300, 250, 36},
+      {"columns -5; rows", false, 124, 300, 250, 36},
+      {"columns 2x; rows", false, 124, 300, 250, 36},
+      {"columns 99999999999999; rows", false, 124, 300, 250, 36},
+      {"rows 1; columns 2", false, 124, 300, 250, 36},
+      {"", false, 124, 300, 250, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Report_page_grid t = five_pages();
+    ASSERT_TRUE(t.read_sizes(kept));
+    EXPECT_EQ(t.read_sizes(c.text), c.read);
+    EXPECT_EQ(t.column_width(0), c.column0);
+    EXPECT_EQ(t.column_width(1), c.column1);
+    EXPECT_EQ(t.row_height(0), c.row0);
+    EXPECT_EQ(t.row_height(2), c.row2);
+  }
+}
+
 // A band of the window over a page's cell selects that page's cells wholly
 // inside it, in the page's own points, whatever the page's scale.
 TEST(ReportPageGrid, ABandOverAPageSelectsItsCellsInsideIt) {

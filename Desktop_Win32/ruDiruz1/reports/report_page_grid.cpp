@@ -1,7 +1,9 @@
 #include "reports/report_page_grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -50,6 +52,54 @@ void Report_page_grid::set_row_height(int row, int height) noexcept {
 void Report_page_grid::reset_sizes() noexcept {
   std::fill(m_widths.begin(), m_widths.end(), 0);
   std::fill(m_heights.begin(), m_heights.end(), 0);
+}
+
+namespace {
+
+// "name n n n": the numbers after the name; false when the part is not that.
+bool read_list(std::string_view part, std::string_view name, std::vector<int>& out) {
+  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+  if (part.substr(0, name.size()) != name) return false;
+  part.remove_prefix(name.size());
+  out.clear();
+  while (true) {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    if (part.empty()) return true;
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc() || value < 0 || (end != part.data() + part.size() && *end != ' ')) return false;
+    out.push_back(value);
+    part.remove_prefix(static_cast<std::size_t>(end - part.data()));
+  }
+}
+
+std::string list_text(std::string_view name, const std::vector<int>& sizes) {
+  std::size_t used = sizes.size();
+  while (used > 0 && sizes[used - 1] == 0) --used;
+  std::string text(name);
+  for (std::size_t i = 0; i < used; ++i) text += ' ' + std::to_string(sizes[i]);
+  return text;
+}
+
+}  // namespace
+
+std::string Report_page_grid::sizes_text() const {
+  return list_text("columns", m_widths) + "; " + list_text("rows", m_heights);
+}
+
+bool Report_page_grid::read_sizes(std::string_view text) {
+  const std::size_t semicolon = text.find(';');
+  if (semicolon == std::string_view::npos) return false;
+  std::vector<int> widths, heights;
+  if (!read_list(text.substr(0, semicolon), "columns", widths) ||
+      !read_list(text.substr(semicolon + 1), "rows", heights))
+    return false;
+  reset_sizes();
+  for (std::size_t c = 0; c < widths.size() && c < m_widths.size(); ++c)
+    if (widths[c] > 0) m_widths[c] = clamp_cell(widths[c]);
+  for (std::size_t r = 0; r < heights.size() && r < m_heights.size(); ++r)
+    if (heights[r] > 0) m_heights[r] = clamp_cell(heights[r]);
+  return true;
 }
 
 int Report_page_grid::column_left(int column) const noexcept {

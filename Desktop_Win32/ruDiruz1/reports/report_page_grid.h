@@ -8,6 +8,8 @@
 // such a column or row keeps the size it was given, the others follow the
 // view. Points are the grid's pixels from its top-left corner.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class Report_page_grid {
@@ -33,6 +35,13 @@ public:
   void set_row_height(int row, int height) noexcept;
   // Back to the fitted sizes.
   void reset_sizes() noexcept;
+  // The sizes the user gave as text, "columns w0 w1 ...; rows h0 h1 ..." (0
+  // for a fitted one; trailing fitted ones left out), and read back: a
+  // column or row the grid has not is left out, a size is kept within
+  // min_cell and max_cell. False, changing nothing, for a text that is not
+  // such a list.
+  [[nodiscard]] std::string sizes_text() const;
+  bool read_sizes(std::string_view text);
   [[nodiscard]] int width() const noexcept;
   [[nodiscard]] int height() const noexcept;
 

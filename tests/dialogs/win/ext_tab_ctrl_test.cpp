@@ -167,6 +167,50 @@ TEST_F(Ext_tab, WithoutStatisticsOrPersonalisationEveryPageShowsWithoutMarks) {
   EXPECT_TRUE(no_close_button());
 }
 
+// A page of the program's own (not of the store: the report layout's
+// selected cells) put in the sheet: its tab comes after the record's pages
+// and is active; it stays when the pages are put again and when the
+// personalised statistics record nothing of it; taken away, the record's
+// pages are as they were, the one active before active again, and the
+// page's window is gone.
+TEST_F(Ext_tab, AnOutsidePageComesAfterTheRecordsPagesUntilItIsTakenAway) {
+  put_three();
+  tabs().ActivateTab(1);
+  CBarPropPg outside;
+  sheet->ShowOutsidePage(&outside, "Report cells");
+  pump();
+  ASSERT_EQ(tab_count(), 4);
+  EXPECT_EQ(tab_text(3), "Report cells");
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13, 0}));
+  EXPECT_EQ(tabs().GetPage(tabs().GetActiveIndex()), &outside);
+  ASSERT_NE(outside.m_hWnd, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(outside.m_hWnd));
+  EXPECT_EQ(::GetParent(outside.m_hWnd), sheet->m_hWnd);
+  // asked again: nothing put again
+  HWND made = outside.m_hWnd;
+  sheet->ShowOutsidePage(&outside, "Report cells");
+  EXPECT_EQ(outside.m_hWnd, made);
+
+  put_three();
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13, 0}));
+  record(11, SPageStat::always_visible);
+  sheet->SetStatistics(&stats);
+  pump();
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 0})) << "the outside page has no record and shows";
+
+  sheet->SetStatistics(nullptr);
+  tabs().ActivateTab(1);
+  sheet->ShowOutsidePage(&outside, "Report cells");
+  pump();
+  sheet->ShowOutsidePage(nullptr, {});
+  pump();
+  EXPECT_EQ(sheet->OutsidePage(), nullptr);
+  EXPECT_EQ(tab_count(), 3);
+  EXPECT_EQ(shown_pages(), (std::vector<std::int32_t>{11, 12, 13}));
+  EXPECT_EQ(active_page(), 12);
+  EXPECT_EQ(outside.m_hWnd, nullptr);
+}
+
 TEST_F(Ext_tab, PagesWithoutARecordHideButTheFirstShowsWhenNoneWould) {
   put_three();
   sheet->SetStatistics(&stats);

@@ -18,8 +18,10 @@
 #include "dialogs/win/builder_kinds.h"
 #include "dialogs/win/dialog_controls_builder.h"
 #include "dialogs/win/dyn_property_page.h"
+#include "dialogs/win/entity_property_sheet.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "reports/win/report_cells_page.h"
 #include "reports/win/report_editor_ctrl.h"
 #include "support/message_pump.h"
 #include "support/screen_input.h"
@@ -231,6 +233,91 @@ TEST_F(Report_editor_kind, GoingWithChangesNotSavedAsksFirst) {
     else
       EXPECT_EQ(on_disk.pages[0].cells[0].rect, moved);
   }
+}
+
+// The program's property sheet, in a frame of its own: the layout's
+// "Properties" puts the page of its selected cells in it, as the program's
+// handler does.
+CEntityPropertySheet* cells_sheet = nullptr;
+bool show_cells_on_sheet(HWND window) {
+  return cells_sheet && CReportLayoutCtrl::show_cells_page(window, *cells_sheet);
+}
+
+// "Properties" of a cell's context menu, with the real mouse and keys, shows
+// the selected cells in the program's property sheet: its page's fields
+// show the cell's place and follow a click on another cell; a value typed
+// into the sheet's field with Enter moves the cell (one undo step); when the
+// layout goes, so does its page, and the sheet shows none.
+TEST_F(Report_editor_kind, TheSheetShowsTheSelectedCellsAndMovesThem) {
+  CReportEditorCtrl* editor = build(0, "two.kvr");
+  ASSERT_NE(editor, nullptr);
+  Multi_tab_ctrl_info info;
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{680, 0, 980, 480}));
+  cells_sheet = new CEntityPropertySheet(info, &document, 0xE903);
+  ASSERT_TRUE(cells_sheet->Create(frame, 0xE903, "Properties"));
+  cells_sheet->SetWindowPos(nullptr, 0, 0, 280, 420, SWP_NOZORDER);
+  cells_sheet->ShowWindow(SW_SHOW);
+  CReportLayoutCtrl::SetPropertiesHandler(&show_cells_on_sheet);
+  Report_layout_editor& e = editor->editor();
+  const auto centre = [&](int cell) {
+    const rp::Rect& r = e.cells()[static_cast<std::size_t>(cell)].rect;
+    POINT p = editor->to_window_on(0, r.left + r.width / 2, r.top + r.height / 2);
+    ::ClientToScreen(editor->m_hWnd, &p);
+    return p;
+  };
+  const auto text_of = [](CFitTextEdit* field) { return field ? field->WindowText() : std::string("(none)"); };
+  pump();
+  ::SetForegroundWindow(host.m_hWnd);
+  as_user([&] {
+    kavra_test::right_click_screen(centre(0));
+    std::this_thread::sleep_for(300ms);
+    kavra_test::press({VK_DOWN});
+    kavra_test::press({VK_RETURN});
+  });
+  CReportCellsPage* page = editor->cells_page();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(cells_sheet->OutsidePage(), page);
+  EXPECT_EQ(cells_sheet->GetTabCtrl().GetPage(cells_sheet->GetTabCtrl().GetActiveIndex()), page);
+  ASSERT_TRUE(page->m_hWnd && ::IsWindowVisible(page->m_hWnd));
+  EXPECT_EQ(e.selection_on(0), std::vector<int>{0});
+  EXPECT_EQ(text_of(page->field(Layout_selection_server::left)), "2000");
+  EXPECT_EQ(text_of(page->field(Layout_selection_server::text)), "First");
+
+  // another cell clicked: the sheet follows
+  as_user([&] { kavra_test::click_screen(centre(1)); });
+  EXPECT_EQ(e.selection_on(0), std::vector<int>{1});
+  EXPECT_EQ(text_of(page->field(Layout_selection_server::top)), "6000");
+  EXPECT_FALSE(::IsWindowEnabled(page->field(Layout_selection_server::text)->m_hWnd)) << "a frame has no text";
+
+  // typed into the sheet's field
+  CFitTextEdit* top = page->field(Layout_selection_server::top);
+  RECT field{};
+  ::GetWindowRect(top->m_hWnd, &field);
+  as_user([&] {
+    kavra_test::click_screen({(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    kavra_test::press({VK_CONTROL, 'A'});
+    kavra_test::press({VK_END});
+    for (int i = 0; i < 6; ++i) kavra_test::press({VK_BACK});
+    kavra_test::type_characters(L"7000");
+    kavra_test::press({VK_RETURN});
+  });
+  EXPECT_EQ(e.cells()[1].rect.top, 7000);
+  EXPECT_EQ(e.cells()[1].rect.left, 2000);
+  EXPECT_TRUE(e.changed());
+  ASSERT_TRUE(e.can_undo());
+  e.undo();
+  EXPECT_EQ(e.cells()[1].rect.top, 6000);
+
+  // the layout goes: its page leaves the sheet
+  e.mark_saved();
+  builder.reset();
+  pump();
+  EXPECT_EQ(cells_sheet->OutsidePage(), nullptr);
+  EXPECT_EQ(cells_sheet->GetTabCtrl().GetPageCount(), 0);
+  CReportLayoutCtrl::SetPropertiesHandler(nullptr);
+  frame->DestroyWindow();
+  cells_sheet = nullptr;
 }
 
 }  // namespace

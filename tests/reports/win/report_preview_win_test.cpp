@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "reports/win/page_no_select_dialog.h"
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_cell_dialog.h"
+#include "reports/win/layout_sizes_store.h"
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
@@ -1023,8 +1025,87 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
   EXPECT_EQ(control.split_position(), 0);
   EXPECT_EQ(control.active_pane(), control.pane(0));
+  EXPECT_TRUE(store_layout_sizes(file, ""));
 }
 
+
+// The split box at the left dragged right, with the real mouse, shows the
+// grid in two panes side by side, which scroll apart; the bar dragged back
+// to the left edge makes one pane again. A column's border dragged wider is
+// kept for the report: the report opened again shows the column that wide,
+// another report its fitted columns.
+TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWithTheReport) {
+  Temp_folder folder("report_layout_side");
+  const std::string file = folder.file("grid.kvr"), other = folder.file("other.kvr");
+  write_file(file, four_pages);
+  write_file(other, four_pages);
+  int fitted = 0, given = 0;
+  {
+    Running_dialog<CReportLayoutDialog> layout(file);
+    ASSERT_TRUE(layout.m_opened) << layout.m_error;
+    CReportLayoutCtrl& control = layout.dialog()->layout();
+    const Report_page_grid& grid = control.grid();
+    ::SetForegroundWindow(layout.hwnd());
+    RECT client{};
+    ::GetClientRect(control.m_hWnd, &client);
+    POINT box{CReportLayoutCtrl::split_box / 2, client.bottom / 2};
+    ::ClientToScreen(control.m_hWnd, &box);
+    kavra_test::drag_screen(box, {{box.x + 60, box.y}}, {box.x + 150, box.y});
+    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+    EXPECT_TRUE(control.split_side_by_side());
+    EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
+    CReportGrid* right = control.pane(1);
+    ASSERT_TRUE(right && ::IsWindow(right->m_hWnd));
+    RECT left_rect{}, right_rect{};
+    ::GetWindowRect(control.pane(0)->m_hWnd, &left_rect);
+    ::GetWindowRect(right->m_hWnd, &right_rect);
+    EXPECT_EQ(left_rect.top, right_rect.top) << "side by side";
+    EXPECT_EQ(right_rect.left - left_rect.right, CReportLayoutCtrl::split_box);
+    ::PostMessageA(right->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ASSERT_TRUE(wait_for([&] { return right->scroll().x > 0; }));
+    EXPECT_EQ(control.pane(0)->scroll().x, 0);
+    POINT bar{control.split_position() + CReportLayoutCtrl::split_box / 2, client.bottom / 2};
+    ::ClientToScreen(control.m_hWnd, &bar);
+    POINT edge{2, client.bottom / 2};
+    ::ClientToScreen(control.m_hWnd, &edge);
+    kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, bar.y}}, edge);
+    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    EXPECT_FALSE(control.split_side_by_side());
+
+    // the first column's border dragged 40 pixels right
+    fitted = grid.column_width(0);
+    CReportGrid* pane = control.pane(0);
+    const POINT o = pane->grid_origin();
+    POINT border{grid.column_left(1) + o.x, grid.row_height(0) / 2 + o.y};
+    ::ClientToScreen(pane->m_hWnd, &border);
+    kavra_test::drag_screen(border, {{border.x + 20, border.y}}, {border.x + 40, border.y});
+    ASSERT_TRUE(wait_for([&] { return !stored_layout_sizes(file).empty(); }));
+    given = grid.column_width(0);
+    EXPECT_NEAR(given, fitted + 40, 1);
+    EXPECT_EQ(stored_layout_sizes(file), grid.sizes_text());
+  }
+  // what is kept for a third report is damaged: its columns are fitted
+  const std::string damaged = folder.file("damaged.kvr");
+  write_file(damaged, four_pages);
+  ASSERT_TRUE(store_layout_sizes(damaged, "columns 90x; rows"));
+  const struct Case {
+    const char* what;
+    const std::string* report;
+    int first_column;
+  } cases[] = {{"the report opened again", &file, given},
+               {"another report", &other, fitted},
+               {"a report whose kept sizes are damaged", &damaged, fitted}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Running_dialog<CReportLayoutDialog> again(*c.report);
+    ASSERT_TRUE(again.m_opened) << again.m_error;
+    EXPECT_EQ(again.dialog()->layout().grid().column_width(0), c.first_column);
+  }
+  // forgotten: nothing of the test stays in the user's registry
+  EXPECT_TRUE(store_layout_sizes(file, ""));
+  EXPECT_TRUE(store_layout_sizes(damaged, ""));
+  EXPECT_EQ(stored_layout_sizes(file), "");
+}
 
 std::atomic<HWND> properties_asked_by{nullptr};
 std::atomic<bool> sheet_shown{true};

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,10 @@
 #include "reports/win/report_print.h"
 #include "reports/win/table_report_graphic.h"
 #include "reports/win/time_loc_report_graphic.h"
+#include "spreadsheet/window/win/table_print.h"
 #include "support/grown_gantt.h"
 #include "support/message_pump.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -110,6 +114,122 @@ TEST(ReportTableGraphic, PagesDrawnOutOfTurnAreThePagesDrawnInTurn) {
     EXPECT_EQ(picture(jumping, cell, page), drawn[static_cast<std::size_t>(page)]);
   }
   EXPECT_TRUE(jumping.error().empty()) << jumping.error();
+}
+
+// Pages of a report cell's size (HIMETRIC) over the screen's pixels; a walk
+// that skips every page draws on none.
+class Cell_sized_pages final : public iPrint_target {
+public:
+  Cell_sized_pages(int width, int height) : m_reference(::CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
+    m_page = {0, 0, ::MulDiv(width, ::GetDeviceCaps(m_reference, LOGPIXELSX), 2540),
+              ::MulDiv(height, ::GetDeviceCaps(m_reference, LOGPIXELSY), 2540)};
+  }
+  ~Cell_sized_pages() override { ::DeleteDC(m_reference); }
+  Cell_sized_pages(const Cell_sized_pages&) = delete;
+  Cell_sized_pages& operator=(const Cell_sized_pages&) = delete;
+  [[nodiscard]] HDC reference_dc() const override { return m_reference; }
+  [[nodiscard]] RECT page_rect() const override { return m_page; }
+  bool begin_document(const std::string&) override { return true; }
+  HDC begin_page() override { return nullptr; }
+  bool end_page() override { return false; }
+  bool end_document() override { return true; }
+  void abort_document() override {}
+
+private:
+  HDC m_reference;
+  RECT m_page{};
+};
+
+// The report's count of the table's pages, found from the rows' heights, is
+// the list the print's walk gives when it skips every page: the same rows on
+// each page and the same pages across, over tables and cells of many shapes
+// (the sample report's table cell over 8,000 activities: about 1,000 pages).
+TEST(ReportTableGraphic, TheCountFromRowHeightsIsThePrintsWalk) {
+  const struct Case {
+    const char* what;
+    int activities;
+    int width, height;  // the cell, HIMETRIC
+  } cases[] = {
+      {"a few rows a page", 120, 17000, 5000},
+      {"pages across the columns", 120, 6000, 5000},
+      {"the whole table on one page", 120, 17000, 200000},
+      {"a page with room for the header only", 120, 17000, 1300},
+      {"the report's table cell", 120, 27700, 18200},
+      {"the report's table cell over 8,000 activities", 8000, 27700, 18200},
+  };
+  using clock = std::chrono::steady_clock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gantt_timing::Screen screen;
+    ASSERT_TRUE(screen.open(c.activities, 1280, 800));
+    win_test::pump();
+    const long top = screen.frame().table().top_row();
+    const int shown = screen.frame().table().rows().row_count();
+    Cell_sized_pages target(c.width, c.height);
+    const auto walking = clock::now();
+    const Table_print_result walked =
+        print_table(*screen.control, target, "Ring road", [](int) { return Page_choice::skip; });
+    const double walk_ms = std::chrono::duration<double, std::milli>(clock::now() - walking).count();
+    const auto counting = clock::now();
+    const Table_print_result counted = count_table_print(*screen.control, target);
+    const double count_ms = std::chrono::duration<double, std::milli>(clock::now() - counting).count();
+    EXPECT_EQ(counted.ok, walked.ok);
+    EXPECT_EQ(counted.error, walked.error);
+    EXPECT_EQ(counted.pages, walked.pages);
+    EXPECT_EQ(screen.frame().table().top_row(), top);
+    EXPECT_EQ(screen.frame().table().rows().row_count(), shown);
+    std::printf("%s: %ld rows, %zu pages; walked in %.1f ms, counted in %.1f ms\n", c.what, screen.rows,
+                counted.pages.size(), walk_ms, count_ms);
+    Table_report_graphic graphic(*screen.control, "Ring road");
+    EXPECT_EQ(graphic.page_count({0, 0, c.width, c.height}), static_cast<int>(walked.pages.size()));
+  }
+}
+
+// What the table's control shows on the screen, painted anew.
+std::unique_ptr<Memory_dc> shown(Spreadsheet_control& control) {
+  ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  win_test::pump();
+  return pixel_test::screen_pixels(control.m_hWnd);
+}
+
+// Counting the pages measures every row of the table, which builds each
+// row's bars and links in the chart: a row no window holds keeps none shown
+// (else its bars stay in the chart where the count measured them, drawn on
+// the screen and on other rows' pages), and the view's own rows keep theirs.
+// At the top and scrolled down, with pages of a few rows and of the report's
+// cell, the screen shows after the count what it shows after the print's
+// walk over the same pages.
+TEST(ReportTableGraphic, TheCountLeavesTheChartAsTheWalkLeavesIt) {
+  const struct Case {
+    const char* what;
+    long top;
+    int width, height;  // the cell, HIMETRIC
+  } cases[] = {
+      {"the view at the top, pages of a few rows", 0, 17000, 5000},
+      {"the view scrolled down, pages of a few rows", 37, 17000, 5000},
+      {"the view scrolled down, the report's table cell", 61, 27700, 18200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gantt_timing::Screen screen;
+    ASSERT_TRUE(screen.open(120, 900, 600));
+    ::ShowWindow(screen.parent, SW_SHOWNOACTIVATE);
+    screen.frame().table().scroll_to(c.top);
+    win_test::pump();
+    Cell_sized_pages target(c.width, c.height);
+    const Table_print_result counted = count_table_print(*screen.control, target);
+    ASSERT_TRUE(counted.ok) << counted.error;
+    ASSERT_GE(counted.pages.size(), 3u);
+    EXPECT_EQ(screen.frame().table().top_row(), c.top);
+    const std::unique_ptr<Memory_dc> after_count = shown(*screen.control);
+    const Table_print_result walked =
+        print_table(*screen.control, target, "Ring road", [](int) { return Page_choice::skip; });
+    ASSERT_EQ(walked.pages, counted.pages);
+    const std::unique_ptr<Memory_dc> after_walk = shown(*screen.control);
+    ASSERT_GT(pixel_test::count_dark(*after_walk, {0, 0, after_walk->width(), after_walk->height()}), 0);
+    EXPECT_EQ(pixel_test::count_differing(*after_count, *after_walk, {0, 0, after_walk->width(), after_walk->height()}),
+              0);
+  }
 }
 
 }  // namespace

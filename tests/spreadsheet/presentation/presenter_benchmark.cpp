@@ -161,6 +161,51 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTopToBottom)->Unit(benchmark::kMillisecond);
 
+// The pages of rows a print from the top lays out (the view's height a
+// page): walked page by page in the window (0) or counted from the rows'
+// heights (1).
+void BM_CountPrintPages(benchmark::State& state) {
+  Property_path_evaluator evaluator;
+  Presentation_library library;
+  std::string error;
+  library.add_stored("p",
+                     "columns\ncolumn TREE \"Name\" 3000\nexpr 2 1 \"Name\"\ncollect Activity Activities\ngroup "
+                     "\"Phase\"\ngroup \"Crew\"\n",
+                     error);
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = std::string("p");
+  contract->root = qItem_ptr(project().project);
+  Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
+  resolver.get_data_set()->collect_data();
+  Bench_view view;
+  Property_cell_sensors sensors(evaluator);
+  Data_set_spreadsheet_presenter_with_sensors presenter(view, sensors, evaluator);
+  presenter.set_contract(resolver);
+  const long rows = resolver.get_data_set()->get_active_set().count();
+  const bool counted = state.range(0) != 0;
+  long pages = 0;
+  for (auto _ : state) {
+    if (counted) {
+      pages = static_cast<long>(presenter.list_print_pages(rows, 1000000).size());
+    } else {
+      presenter.scroll_to(0);
+      Print_page_record record{};
+      presenter.drop_partial_last_row(record);
+      pages = 1;
+      while (!record.last_page) {
+        record = {};
+        presenter.advance_print_page(record);
+        if (record.no_further_page) break;
+        ++pages;
+      }
+    }
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BM_CountPrintPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -87,6 +87,65 @@ TEST_F(Print_walk, PagesHoldWholeRowsAndCoverEveryRowOnce) {
   }
 }
 
+// The pages a walk lays out, as the print lists them.
+std::vector<Table_print_page> walked_pages(Spreadsheet_frame& frame, int height) {
+  std::vector<Table_print_page> pages;
+  Table_page_walk walk(frame, height);
+  do pages.push_back(walk.page());
+  while (pages.size() < 100000 && walk.next());
+  return pages;
+}
+
+// Gives every row of the table `row` and every `every`th row (from `from`) `tall`.
+void give_heights(Spreadsheet_frame& frame, int row, int every, int from, int tall) {
+  const Presentation_contract* contract = frame.table().contract();
+  ASSERT_TRUE(contract && contract->data_set);
+  Index_set& index = contract->data_set->get_active_set();
+  for (long r = 0; r < index.count(); ++r) {
+    Index_cursor at;
+    ASSERT_TRUE(index.locate(r, at));
+    const bool is_tall = every > 0 && r >= from && (r - from) % every == 0;
+    at.item()->height10 = static_cast<std::int16_t>((is_tall ? tall : row) / 10);
+  }
+}
+
+TEST_F(Print_walk, TheCountFromRowHeightsListsThePagesTheWalkLaysOut) {
+  const int row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;
+  const long rows = frame.table().total_rows();
+  const int page = row * 5;
+  const struct Case {
+    const char* what;
+    int height;            // the page's room for rows
+    int every, from, tall;  // every `every`th row from `from` is `tall`
+  } cases[] = {
+      {"five rows a page", page, 0, 0, 0},
+      {"five rows and almost a sixth", row * 6 - 1, 0, 0, 0},
+      {"less than one row: every row on a page of its own", row / 3, 0, 0, 0},
+      {"one page exactly full", static_cast<int>(row * rows), 0, 0, 0},
+      {"one page with room to spare", row * 1000, 0, 0, 0},
+      {"a row exactly a page every third row", page, 3, 1, page},
+      {"rows one and a half pages tall", page, 4, 2, page * 3 / 2},
+      {"rows three pages tall, two of them together", page, 7, 0, page * 3},
+      {"two tall rows one after the other", page, 1, static_cast<int>(rows) - 2, page * 2},
+      {"the last row taller than a page", page, 1, static_cast<int>(rows) - 1, page + row},
+      {"the first row taller than a page", page, 1000, 0, page * 2},
+  };
+  Spreadsheet_table& table = frame.table();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    give_heights(frame, row, c.every, c.from, c.tall);
+    table.scroll_to(3);
+    const long top = table.top_row();
+    const int shown = table.rows().row_count();
+    const std::vector<Table_print_page> counted = count_table_pages(frame, c.height, 100000);
+    // the count puts no row in the view
+    EXPECT_EQ(table.top_row(), top);
+    EXPECT_EQ(table.rows().row_count(), shown);
+    EXPECT_EQ(counted, walked_pages(frame, c.height));
+    EXPECT_EQ(count_table_pages(frame, c.height, 2).size(), std::min<std::size_t>(2, counted.size()));
+  }
+}
+
 TEST_F(Print_walk, TheScreenGetsItsRowsTopRowAndCurrentRowBack) {
   Spreadsheet_table& table = frame.table();
   table.scroll_to(7);
@@ -114,6 +173,7 @@ TEST(Print_walk_empty, AFrameWithoutAPresentationPrintsOneEmptyPage) {
   Table_page_walk walk(frame, 2000);
   EXPECT_EQ(walk.page().rows, 0);
   EXPECT_FALSE(walk.next());
+  EXPECT_EQ(count_table_pages(frame, 2000, 10), std::vector<Table_print_page>{walk.page()});
 }
 
 }  // namespace

@@ -309,17 +309,44 @@ void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* page
   m_tab.RemoveAllPages();
   m_pages.clear();
   m_shown = {};
-  if (!pages) return;
-  for (const Toolbar_page_record& p : *pages) {
-    m_pages.push_back(std::make_unique<CDynPropertyPage>(p.title, p.expression));
-    m_pages.back()->SetDocument(m_pDocument);
-    m_pages.back()->SetCreatorFlags(page_creator::entity_sheet);
-    m_pages.back()->SetPageIdentifier(p.page_id);
-    m_tab.AddPage(p.title, 0, 0, m_pages.back().get(), 0, 0);
-  }
+  if (!pages && !m_outside) return;
+  if (pages)
+    for (const Toolbar_page_record& p : *pages) {
+      m_pages.push_back(std::make_unique<CDynPropertyPage>(p.title, p.expression));
+      m_pages.back()->SetDocument(m_pDocument);
+      m_pages.back()->SetCreatorFlags(page_creator::entity_sheet);
+      m_pages.back()->SetPageIdentifier(p.page_id);
+      m_tab.AddPage(p.title, 0, 0, m_pages.back().get(), 0, 0);
+    }
+  if (m_outside) m_tab.AddPage(m_outside_title, 0, 0, m_outside, 0, 0);
   if (m_hWnd) m_tab.CreatePages(this);
   RefreshDynamicPages();
   m_extTab.PutPages(0, false);
+}
+
+void CEntityPropertySheet::ShowOutsidePage(CVQPage* page, const std::string& title) {
+  if (page != m_outside || title != m_outside_title) {
+    // the pages shown stay, put again with the new outside page after them
+    std::vector<Toolbar_page_record> pages;
+    pages.reserve(m_pages.size());
+    for (const auto& p : m_pages)
+      pages.push_back({p->GetTitle(), p->page_expression(), static_cast<std::int32_t>(p->GetPageIdentifier() & 0xFFFFFFFF)});
+    // taken away while shown: the page shown before it comes back
+    std::int32_t active = GetActivePageId();
+    if (!m_outside) m_before_outside = active;
+    if (!page && !active) active = m_before_outside;
+    m_outside = page;
+    m_outside_title = title;
+    PutPages(&pages, 0);
+    if (const int index = m_extTab.PageIndexOfId(active); !m_outside && index >= 0 && m_tab.IsPageShown(index))
+      m_tab.ActivateTab(index);
+  }
+  if (!m_outside) return;
+  for (int i = m_tab.GetPageCount() - 1; i >= 0; --i)
+    if (m_tab.GetPage(i) == m_outside) {
+      m_tab.ActivateTab(i);
+      return;
+    }
 }
 
 void CEntityPropertySheet::SetStatistics(kernel::SToolbarStatistics* stats) {

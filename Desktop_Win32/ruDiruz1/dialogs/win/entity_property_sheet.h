@@ -78,8 +78,16 @@ public:
   [[nodiscard]] kernel::Item_id GetRecordId() const noexcept { return m_record.id; }
   // How the last restore reached the bar: 1 taken by id or made, 0 found by key.
   std::uint8_t m_byRestoredById = 0;
-  // Replaces the pages (none when the record has none).
+  // Replaces the pages (none when the record has none); the outside page
+  // stays after them.
   void PutPages(const std::vector<Toolbar_page_record>* pages, int);
+  // A page of the program's own over what is selected outside the store (the
+  // report layout's cells), its tab after the record's pages, always shown:
+  // put in and made the active tab; null takes the one shown away (the page
+  // shown before it comes back). The page stays its owner's, who takes it
+  // away before it goes.
+  void ShowOutsidePage(CVQPage* page, const std::string& title);
+  [[nodiscard]] CVQPage* OutsidePage() const noexcept { return m_outside; }
   // The bar's current state into a record.
   void ResetState(Toolbar_record& record) const;
   // The page shown of the bar (its statistics follow it); -1 none.
@@ -179,6 +187,9 @@ private:
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
   std::vector<std::unique_ptr<CVQPage>> m_setupPages;  // of the setup sheet open
   kernel::Item_id m_shown;
+  CVQPage* m_outside = nullptr;
+  std::string m_outside_title;
+  std::int32_t m_before_outside = 0;  // the page shown when the outside page came
   std::string m_strLastError;
   mutable Hit_test_tips m_tips;
   bool m_bButtonPressed = false;

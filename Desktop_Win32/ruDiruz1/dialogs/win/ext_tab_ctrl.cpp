@@ -69,6 +69,8 @@ std::int32_t CExtTabCtrl::CurrentItemType() const {
 
 bool CExtTabCtrl::CheckAdvancedVisibility(int index) const {
   const CDynPropertyPage* page = DynPage(index);
+  // a page not of the store's (its owner put it in) always shows
+  if (!page && GetPage(index)) return true;
   return ext_tab::page_visible(m_pStatistics, PageIdOf(index), page && page->ShownItem());
 }
 

@@ -9,9 +9,12 @@
 #include <utility>
 
 #include "common/controls/win/fit_wrappers.h"
+#include "dialogs/win/entity_property_sheet.h"
 #include "platform/rp_engine/win/gdi_canvas.h"
 #include "reports/report_graphics.h"
 #include "reports/win/report_cell_dialog.h"
+#include "reports/win/report_cells_page.h"
+#include "reports/win/layout_sizes_store.h"
 
 namespace {
 
@@ -346,6 +349,8 @@ void CReportGrid::release(POINT client) {
       (void)editor.select_inside(p, {left, top, area.page_x(b.right) - left, area.page_y(b.bottom) - top});
     }
     m_owner.changed();
+  } else if (drag == Drag::border) {
+    m_owner.store_sizes();
   }
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
@@ -356,6 +361,8 @@ void CReportGrid::cancel_drag() {
     m_owner.changed();
   } else if (m_drag == Drag::band) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  } else if (m_drag == Drag::border) {
+    m_owner.store_sizes();  // the size dragged to stays
   }
   m_drag = Drag::none;
 }
@@ -457,6 +464,36 @@ CReportLayoutCtrl::CReportLayoutCtrl(rp::CReport& report) : m_editor(report), m_
 
 CReportLayoutCtrl::~CReportLayoutCtrl() {
   if (m_hWnd) DestroyWindow();
+  release_cells_page();
+}
+
+void CReportLayoutCtrl::show_cells_page_on(CEntityPropertySheet& sheet) {
+  if (!m_cells_page) m_cells_page = std::make_unique<CReportCellsPage>(m_server);
+  if (m_cells_sheet && m_cells_sheet != &sheet) release_cells_page();
+  m_cells_sheet = &sheet;
+  m_cells_sheet_window = sheet.m_hWnd;
+  sheet.ShowOutsidePage(m_cells_page.get(), "Report cells");
+}
+
+void CReportLayoutCtrl::store_sizes() {
+  if (!m_file.empty()) (void)store_layout_sizes(m_file, m_grid.sizes_text());
+}
+
+bool CReportLayoutCtrl::show_cells_page(HWND window, CEntityPropertySheet& sheet) {
+  auto* layout = dynamic_cast<CReportLayoutCtrl*>(CWnd::FromHandlePermanent(window));
+  if (!layout) return false;
+  layout->show_cells_page_on(sheet);
+  return true;
+}
+
+void CReportLayoutCtrl::release_cells_page() {
+  // the sheet, when it is still there and shows the page, puts its own pages back
+  CEntityPropertySheet* sheet = m_cells_sheet;
+  const bool alive = sheet && (!m_cells_sheet_window || (::IsWindow(m_cells_sheet_window) &&
+                                                         CWnd::FromHandlePermanent(m_cells_sheet_window) == sheet));
+  if (alive && m_cells_page && sheet->OutsidePage() == m_cells_page.get()) sheet->ShowOutsidePage(nullptr, {});
+  m_cells_sheet = nullptr;
+  m_cells_sheet_window = nullptr;
 }
 
 void CReportLayoutCtrl::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties = handler; }
@@ -467,7 +504,7 @@ void CReportLayoutCtrl::reshape() {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   // fitted to the whole window, so that a split does not shrink the pages
-  m_grid.fit(client.right - ::GetSystemMetrics(SM_CXVSCROLL),
+  m_grid.fit(client.right - split_box - ::GetSystemMetrics(SM_CXVSCROLL),
              client.bottom - split_box - ::GetSystemMetrics(SM_CYHSCROLL));
 }
 
@@ -482,6 +519,10 @@ bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& e
   m_editor.set_columns(m_report.pages.size() > 1 ? 2 : 1);
   m_grid.reset_sizes();
   reshape();
+  // the sizes given when the report was last laid out; kept ones that are
+  // not a list of sizes are left as they are, and the fitted sizes shown
+  m_file = utf8_name;
+  (void)m_grid.read_sizes(stored_layout_sizes(m_file));
   grid_changed();
   return true;
 }
@@ -494,7 +535,7 @@ BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
   reshape();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  if (!m_panes[0]->Create({0, split_box, client.right, client.bottom}, this, 1)) return FALSE;
+  if (!m_panes[0]->Create({split_box, split_box, client.right, client.bottom}, this, 1)) return FALSE;
   place_panes();
   return TRUE;
 }
@@ -510,22 +551,27 @@ void CReportLayoutCtrl::set_active_pane(CReportGrid* pane) noexcept {
 }
 
 POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
-  if (!m_hWnd || !pane.m_hWnd) return {0, split_box};
+  if (!m_hWnd || !pane.m_hWnd) return {split_box, split_box};
   POINT p{0, 0};
   ::MapWindowPoints(pane.m_hWnd, m_hWnd, &p, 1);
   return p;
 }
 
-void CReportLayoutCtrl::split_at(int y) {
+void CReportLayoutCtrl::split_at(int y) { split(false, y); }
+
+void CReportLayoutCtrl::split_side_at(int x) { split(true, x); }
+
+void CReportLayoutCtrl::split(bool side, int at) {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const bool two = y >= least_pane && y + split_box + least_pane <= client.bottom;
+  const int extent = side ? client.right : client.bottom;
+  const bool two = at >= least_pane && at + split_box + least_pane <= extent;
   if (two && !m_panes[1]) {
-    auto lower = std::make_unique<CReportGrid>(*this);
-    if (!lower->Create({0, y + split_box, client.right, client.bottom}, this, 2)) return;
-    lower->scroll_to(m_panes[0]->scroll());
-    m_panes[1] = std::move(lower);
+    auto second = std::make_unique<CReportGrid>(*this);
+    if (!second->Create({0, 0, client.right, client.bottom}, this, 2)) return;
+    second->scroll_to(m_panes[0]->scroll());
+    m_panes[1] = std::move(second);
   } else if (!two && m_panes[1]) {
     const bool focused = ::GetFocus() == m_panes[1]->m_hWnd;
     m_panes[1]->cancel_drag();
@@ -533,20 +579,32 @@ void CReportLayoutCtrl::split_at(int y) {
     m_active = 0;
     if (focused) ::SetFocus(m_panes[0]->m_hWnd);
   }
-  m_split = two ? y : 0;
+  m_split = two ? at : 0;
+  m_side = two && side;
   place_panes();
+}
+
+bool CReportLayoutCtrl::side_split_at(POINT p) const noexcept {
+  if (m_split > 0) return m_side;
+  // one pane: the box along the left, below the one along the top
+  return p.y >= split_box && p.x < split_box;
 }
 
 void CReportLayoutCtrl::place_panes() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  if (m_split > 0 && m_panes[1]) {
+  if (m_split > 0 && m_panes[1] && m_side) {
+    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, m_split, client.bottom, TRUE);
+    ::MoveWindow(m_panes[1]->m_hWnd, m_split + split_box, 0, std::max<LONG>(0, client.right - m_split - split_box),
+                 client.bottom, TRUE);
+  } else if (m_split > 0 && m_panes[1]) {
     ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, client.right, m_split, TRUE);
     ::MoveWindow(m_panes[1]->m_hWnd, 0, m_split + split_box, client.right,
                  std::max<LONG>(0, client.bottom - m_split - split_box), TRUE);
   } else if (m_panes[0]->m_hWnd) {
-    ::MoveWindow(m_panes[0]->m_hWnd, 0, split_box, client.right, std::max<LONG>(0, client.bottom - split_box), TRUE);
+    ::MoveWindow(m_panes[0]->m_hWnd, split_box, split_box, std::max<LONG>(0, client.right - split_box),
+                 std::max<LONG>(0, client.bottom - split_box), TRUE);
   }
   for (auto& pane : m_panes)
     if (pane && pane->m_hWnd) pane->update_scroll_bars();
@@ -566,11 +624,19 @@ void CReportLayoutCtrl::paint_bars() {
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  // the split box (one pane) or the split bar between the two
-  const int top = m_split > 0 ? m_split : 0;
-  RECT bar{0, top, client.right, top + split_box};
-  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNFACE));
-  ::DrawEdge(dc, &bar, m_split > 0 ? EDGE_RAISED : BDR_RAISEDINNER, BF_RECT);
+  // the split boxes (one pane) or the split bar between the two
+  const auto draw = [&](RECT r, UINT edge) {
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::DrawEdge(dc, &r, edge, BF_RECT);
+  };
+  if (m_split > 0 && m_side) {
+    draw({m_split, 0, m_split + split_box, client.bottom}, EDGE_RAISED);
+  } else if (m_split > 0) {
+    draw({0, m_split, client.right, m_split + split_box}, EDGE_RAISED);
+  } else {
+    draw({0, 0, client.right, split_box}, BDR_RAISEDINNER);
+    draw({0, split_box, split_box, client.bottom}, BDR_RAISEDINNER);
+  }
   ::EndPaint(m_hWnd, &ps);
 }
 
@@ -791,24 +857,28 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_DESTROY:
+      release_cells_page();
+      break;
     case WM_SIZE: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       reshape();
       // a split that no longer leaves room for two panes makes one
-      split_at(m_split);
+      split(m_side, m_split);
       place_panes();
       return result;
     }
     case WM_LBUTTONDOWN:
-      // the split box or the split bar (the only parts the panes leave uncovered)
+      // a split box or the split bar (the only parts the panes leave uncovered)
       m_splitting = true;
+      m_splitting_side = side_split_at(at);
       ::SetCapture(m_hWnd);
       return 0;
     case WM_LBUTTONUP:
       if (m_splitting) {
         m_splitting = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-        split_at(at.y);
+        split(m_splitting_side, m_splitting_side ? at.x : at.y);
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -816,7 +886,11 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::ScreenToClient(m_hWnd, &p);
+        const bool side = m_splitting ? m_splitting_side : side_split_at(p);
+        ::SetCursor(::LoadCursor(nullptr, side ? IDC_SIZEWE : IDC_SIZENS));
         return TRUE;
       }
       break;

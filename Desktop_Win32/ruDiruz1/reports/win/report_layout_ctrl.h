@@ -5,8 +5,9 @@
 // columns or rows dragged with the mouse sizes that column or row, and its
 // pages are drawn larger or smaller to fit. The window shows the grid in one
 // pane or, once the split box at its top is dragged down, in two panes one
-// over the other, each scrolled on its own (CReportGrid); a split bar dragged
-// to an edge makes one pane again. The cells of every page are placed,
+// over the other, or once the split box at its left is dragged right, in two
+// panes side by side, each scrolled on its own (CReportGrid); a split bar
+// dragged to an edge makes one pane again. The cells of every page are placed,
 // moved and sized with the mouse as if they lay on one surface (a drag on a
 // cell moves the selection of every page, on the square at a selected
 // cell's corner sizes it, elsewhere drags a band that selects the cells
@@ -19,8 +20,9 @@
 // pastes. The pointer shows what a press would do; the cell under it is
 // outlined. A double click on a cell or Enter edits the selected cell's
 // properties in a dialog, as one undo step; "Properties" of the context menu
-// shows the main frame's property sheet when the program gives one, else
-// that dialog.
+// shows the main frame's property sheet when the program gives one (on a
+// page of the selected cells, taken out of the sheet when the window goes),
+// else that dialog.
 #include <array>
 #include <functional>
 #include <memory>
@@ -32,6 +34,8 @@
 #include "reports/report_page_grid.h"
 
 class CReportLayoutCtrl;
+class CEntityPropertySheet;
+class CReportCellsPage;
 
 // One pane of the layout window: the grid of pages in view, scrolled on its
 // own, its mouse on the cells' draw areas; its keys go to the layout window.
@@ -104,11 +108,18 @@ public:
   // Splits the window at a height of its client area (two panes; the upper
   // one that high), or makes one pane again (0, or too near an edge).
   void split_at(int y);
+  // The same side by side, at a width (the left pane that wide).
+  void split_side_at(int x);
+  // The first pane's height, or its width side by side; 0: one pane.
   [[nodiscard]] int split_position() const noexcept { return m_split; }
-  static constexpr int split_box = 6;   // the split box's and the split bar's height
+  [[nodiscard]] bool split_side_by_side() const noexcept { return m_split > 0 && m_side; }
+  static constexpr int split_box = 6;   // the split boxes' and the split bar's breadth
   static constexpr int least_pane = 24;  // a split leaving less makes one pane
   // After the grid's sizes changed: the panes' scroll bars and pictures follow.
   void grid_changed();
+  // The sizes given to the columns and rows kept for the report's file (at
+  // the end of a border's drag); open_report gives them back.
+  void store_sizes();
 
   // The current page's corner in the window and the pixels per HIMETRIC unit
   // of its draw area.
@@ -140,6 +151,14 @@ public:
   using Properties_handler = bool (*)(HWND window);
   static void SetPropertiesHandler(Properties_handler handler) noexcept;
   void OnContextMenuPropertiesClick();
+  // The page of the selected cells in the program's property sheet (made
+  // when first asked for): put in the sheet and shown; the sheet is told to
+  // take it away when the window goes.
+  void show_cells_page_on(CEntityPropertySheet& sheet);
+  // The same for the layout window `window` (a Properties handler's); false
+  // when it is none.
+  static bool show_cells_page(HWND window, CEntityPropertySheet& sheet);
+  [[nodiscard]] CReportCellsPage* cells_page() const noexcept { return m_cells_page.get(); }
   // Told after every change of cells, selection or page.
   std::function<void()> on_change;
   // After a change made through editor(): repaints, the panel's fields
@@ -163,6 +182,16 @@ private:
   Report_page_grid m_grid;
   std::array<std::unique_ptr<CReportGrid>, 2> m_panes;
   int m_active = 0;
-  int m_split = 0;            // the upper pane's height; 0: one pane
-  bool m_splitting = false;   // the split box or bar is dragged
+  void split(bool side, int at);
+  // Whether a press at a point of the client area drags the split side by side.
+  [[nodiscard]] bool side_split_at(POINT p) const noexcept;
+  std::string m_file;         // the report's file (empty: none opened)
+  int m_split = 0;            // the first pane's height (width side by side); 0: one pane
+  bool m_side = false;        // the panes are side by side
+  bool m_splitting = false;   // a split box or the bar is dragged
+  bool m_splitting_side = false;
+  void release_cells_page();
+  std::unique_ptr<CReportCellsPage> m_cells_page;  // after the server its fields link to
+  CEntityPropertySheet* m_cells_sheet = nullptr;
+  HWND m_cells_sheet_window = nullptr;
 };

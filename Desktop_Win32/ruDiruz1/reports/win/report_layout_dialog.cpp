@@ -4,8 +4,7 @@
 
 namespace {
 constexpr int bar_height = 34;
-constexpr int field_height = 22, label_height = 16, panel_gap = 6;
-const char* const field_labels[] = {"Left", "Top", "Width", "Height", "Text", "Graphic number"};
+constexpr int panel_gap = Layout_selection_panel::gap;
 }
 
 CReportLayoutDialog::CReportLayoutDialog(CWnd* parent) : CVQDialog(0u, parent) {}
@@ -36,57 +35,12 @@ BOOL CReportLayoutDialog::OnInitDialog() {
   const RECT rect{0, bar_height, 100, bar_height + 100};
   if (m_layout.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this, layout_id)) {
     m_layout.on_change = [this] { update(); };
-    make_panel();
+    m_panel.create(*this, m_layout.selection_server(), field_id);
     place();
     ::SetFocus(m_layout.m_hWnd);
   }
   update();
   return FALSE;
-}
-
-void CReportLayoutDialog::make_panel() {
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
-  for (int i = 0; i < field_count; ++i) {
-    m_labels[static_cast<std::size_t>(i)] =
-        ::CreateWindowExA(0, "STATIC", field_labels[i], WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 10, 10, m_hWnd, nullptr,
-                          AfxGetInstanceHandle(), nullptr);
-    CFitTextEdit& edit = m_fields[static_cast<std::size_t>(i)];
-    const RECT r{0, 0, 10, 10};
-    if (!edit.Create(WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r, this, field_id + i)) continue;
-    if (font) {
-      ::SendMessageA(m_labels[static_cast<std::size_t>(i)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      ::SendMessageA(edit.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    m_field_infos[static_cast<std::size_t>(i)] = CCtrlInfo{Layout_selection_server::left + i, fit_option::commit_on_leave, 0};
-    edit.link(&m_layout.selection_server(), 0, 0);
-    edit.Attach(&m_field_infos[static_cast<std::size_t>(i)]);
-  }
-}
-
-void CLayoutPanelField::CommitText() {
-  if (!m_hWnd || WindowText() == LastText()) return;  // nothing typed
-  CFitTextEdit::CommitText();
-  if (last_error().empty()) return;
-  const std::string error = last_error();
-  set_last_error({});
-  refresh_value();  // the field shows the selection's value again
-  // said while the dialog is shown, not as it closes
-  HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
-  if (::IsWindowVisible(root)) ::MessageBoxA(root, error.c_str(), "Report Layout", MB_OK | MB_ICONEXCLAMATION);
-}
-
-LRESULT CLayoutPanelField::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETDLGCODE && lParam) {
-    const MSG* m = reinterpret_cast<const MSG*>(lParam);
-    if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-      return CFitTextEdit::WindowProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
-  }
-  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-    CommitText();
-    return 0;
-  }
-  if (message == WM_CHAR && wParam == '\r') return 0;  // no beep
-  return CFitTextEdit::WindowProc(message, wParam, lParam);
 }
 
 std::string CReportLayoutDialog::status_text() {
@@ -113,14 +67,7 @@ void CReportLayoutDialog::place() {
   ::GetClientRect(m_hWnd, &client);
   const LONG width = std::max<LONG>(0, client.right - panel_width);
   ::MoveWindow(m_layout.m_hWnd, 0, bar_height, width, std::max<LONG>(0, client.bottom - bar_height), TRUE);
-  int y = bar_height;
-  for (int i = 0; i < field_count; ++i) {
-    if (HWND label = m_labels[static_cast<std::size_t>(i)]) ::MoveWindow(label, width + panel_gap, y, panel_width - 2 * panel_gap, label_height, TRUE);
-    y += label_height;
-    if (HWND edit = m_fields[static_cast<std::size_t>(i)].m_hWnd)
-      ::MoveWindow(edit, width + panel_gap, y, panel_width - 2 * panel_gap, field_height, TRUE);
-    y += field_height + panel_gap;
-  }
+  m_panel.place(width + panel_gap, bar_height, panel_width - 2 * panel_gap);
 }
 
 bool CReportLayoutDialog::Save(std::string& error) {

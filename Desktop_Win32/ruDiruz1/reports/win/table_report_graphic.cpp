@@ -77,9 +77,8 @@ void Table_report_graphic::count(const rp::Rect& cell) {
   drop();
   m_width = cell.width;
   m_height = cell.height;
-  Cell_pages_target target(cell.width, cell.height);
-  const Table_print_result walked =
-      print_table(m_table, target, m_title, [](int) { return Page_choice::skip; });
+  const Cell_pages_target target(cell.width, cell.height);
+  const Table_print_result walked = count_table_print(m_table, target);
   m_error = walked.ok ? std::string() : walked.error;
   if (walked.ok) {
     m_listed = walked.pages;

@@ -234,6 +234,18 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_new_row_height(Index_cur
   return measure_and_tell(row, y, height, gantt_shape_event::appended);
 }
 
+std::int32_t Data_spreadsheet_kavra_gantt_knob::peek_new_row_height(Index_cursor& row, std::int32_t y,
+                                                                    std::int32_t height) {
+  const Gantt_row g = index_row(row);
+  if (g && g.is_hidden()) return 0;
+  const std::int32_t h = std::max(height, gantt_row_height(row, y));
+  // the measure built and placed the row's shapes: a row no window holds
+  // shows none (else they stay where the count measured them, over the
+  // rows a window shows there later)
+  hide_subtree_graphics(row);
+  return h;
+}
+
 std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_row_height_for_width(Index_cursor& row, int position,
                                                                              const tIndex_data_window& window,
                                                                              std::int32_t y, std::int32_t height) {

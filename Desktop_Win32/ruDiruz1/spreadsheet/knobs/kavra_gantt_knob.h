@@ -140,6 +140,7 @@ public:
   void set_presentation_contract(Presentation_contract* contract) override;
   std::int32_t measure_row_height(kernel::Index_cursor& row, std::int32_t y, std::int32_t height) override;
   std::int32_t measure_new_row_height(kernel::Index_cursor& row, std::int32_t y, std::int32_t height) override;
+  std::int32_t peek_new_row_height(kernel::Index_cursor& row, std::int32_t y, std::int32_t height) override;
   std::int32_t measure_row_height_for_width(kernel::Index_cursor& row, int position, const tIndex_data_window& window,
                                             std::int32_t y, std::int32_t height) override;
   int on_row_removed(kernel::Index_cursor& row) override;

@@ -82,6 +82,12 @@ public:
   virtual std::int32_t measure_new_row_height(kernel::Index_cursor& row, std::int32_t y, std::int32_t height) {
     return knob_default_row_height;
   }
+  // What measure_new_row_height answers for a row no window holds (a count
+  // of pages places no row): the graphics hear of no row placed, and what
+  // the measure builds for the row is not left shown.
+  virtual std::int32_t peek_new_row_height(kernel::Index_cursor& row, std::int32_t y, std::int32_t height) {
+    return knob_default_row_height;
+  }
   virtual std::int32_t measure_row_height_for_width(kernel::Index_cursor& row, int position,
                                                     const tIndex_data_window& window, std::int32_t y,
                                                     std::int32_t height) {

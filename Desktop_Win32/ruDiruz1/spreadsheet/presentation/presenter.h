@@ -379,6 +379,11 @@ public:
   virtual int drop_partial_last_row(Print_page_record& page);
   virtual int advance_print_page(Print_page_record& page);
   [[nodiscard]] virtual std::int32_t get_visible_rows_extent();
+  // The pages of rows a print from the first row lays out (drop_partial_last_row,
+  // then advance_print_page until the last page, a row taller than a page on a
+  // page of its own), found from the rows' heights alone: no row is put in the
+  // window. `total_rows`: the data set's rows; at most `limit` pages.
+  [[nodiscard]] std::vector<Print_row_page> list_print_pages(long total_rows, std::size_t limit);
 
   // --- index changes ---
   // Applies the changes of the data behind the rows: the visible rows, the

@@ -259,6 +259,13 @@ struct Print_page_record {
   std::uint8_t no_further_page = 0;
 };
 
+// A page of rows of the print: the number of its first row and how many rows it holds.
+struct Print_row_page {
+  long first_row = 0;
+  int rows = 0;
+  friend bool operator==(const Print_row_page&, const Print_row_page&) = default;
+};
+
 // A column drag of the window: its state, the cells it goes from and to, and the tracker.
 struct Column_drag_state {
   std::int32_t last_distance = 0;

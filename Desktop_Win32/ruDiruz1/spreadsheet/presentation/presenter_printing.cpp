@@ -1,6 +1,10 @@
 // The presenter's print pagination.
 #include "spreadsheet/presentation/presenter_printing.h"
 
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_scope.h"
 
@@ -123,4 +127,143 @@ int Presenter_printing::fit_rows_to_page(Presenter_update_context& c, int width,
   const bool end = m_p->has_room_below(c);
   m_p->make_current(c, 0);
   return end ? 3 : 1;
+}
+
+namespace {
+
+// Where rows of `rows` extent scrolled by `offset` stand in an area of
+// extent `area`, as the update context splits it.
+struct Row_split {
+  int space_after = 0, hidden = 0, visible = 0;
+};
+
+Row_split split_rows(int area, int offset, int rows) {
+  const int b = rows - offset;
+  if (b < 0) return {area, 0, b};
+  if (area < b) return {0, b - area, offset >= 0 ? area : (-offset < area ? area + offset : area - b)};
+  return {area - b, 0, offset < 0 ? rows : b};
+}
+
+}  // namespace
+
+// The print walk played over the rows' heights: a window of entries and
+// heights stands for the presenter's rows and takes every step the walk's
+// calls take on them, in the same order.
+std::vector<Print_row_page> Presenter_printing::list_print_pages(long total_rows, std::size_t limit) {
+  std::vector<Print_row_page> pages;
+  Index_set* idx = m_p->index();
+  Presenter::Index_hold hold(*m_p, idx);
+  Presenter::Operation_scope context(*m_p, cf::no_update);
+  const int area = context.layout.row_axis_data_extent();
+  Spreadsheet_manipulator_knob* knob = m_p->knob();
+  const std::uint32_t mode = m_p->m_contract ? m_p->m_contract->get_mode_flags() : 1;
+
+  struct Row {
+    Index_cursor at;
+    int height = 0;
+  };
+  std::deque<Row> window;
+  int offset = 0, extent = 0;
+  // a row's height as it is placed: the height a row placed before keeps
+  // (in tens), the knob's at the row's place
+  std::unordered_map<const Tree_data_item*, std::int16_t> placed;
+  const auto place = [&](const Index_cursor& entry) {
+    Tree_data_item& t = *entry.item();
+    int h = m_p->row_height(t);
+    if (const auto it = placed.find(&t); it != placed.end() && it->second > 0 && h > 0 &&
+                                         !(m_p->m_settings && m_p->m_settings->get_custom_row_height() > 0))
+      h = it->second * 10;
+    if (knob && h > 0) {
+      Index_cursor row = entry;
+      h = std::max(h, static_cast<int>(knob->peek_new_row_height(row, extent, h)));
+    }
+    placed[&t] = static_cast<std::int16_t>(h / 10);
+    window.push_back({entry, h});
+    extent += h;
+  };
+  const auto room_below = [&] { return split_rows(area, offset, extent).space_after > 0; };
+  const auto fill_below = [&] {
+    Index_cursor at = window.back().at, next;
+    while (room_below() && Presenter::next_shown(at, next)) {
+      place(next);
+      at = next;
+    }
+  };
+  // scroll_to: the window filled from the row at `top`
+  const auto refill = [&](long top) {
+    window.clear();
+    offset = extent = 0;
+    if (!idx || !m_p->m_preset) return;
+    if (mode == contract_option::no_mode) top = 0;
+    top = std::clamp<long>(top, 0, std::max<long>(idx->count() - 1, 0));
+    Index_cursor at;
+    if (!idx->locate(top, at)) return;
+    if ((at.item()->flags & tree_flags::removed) && !Presenter::next_shown(at, at)) return;
+    place(at);
+    fill_below();
+  };
+  const auto more_after_last = [&] {
+    Index_cursor next;
+    return !window.empty() && Presenter::next_shown(window.back().at, next);
+  };
+  // drop_partial_last_row: whether the page is the last
+  const auto drop_partial = [&] {
+    if (window.empty()) return false;
+    const bool more = more_after_last();
+    if (split_rows(area, offset, extent).hidden <= 0) return !more;
+    if (window.size() > 1) {
+      extent -= window.back().height;
+      window.pop_back();
+      return false;
+    }
+    return !more;
+  };
+  const auto page = [&] {
+    return window.empty() ? Print_row_page{0, 0}
+                          : Print_row_page{window.front().at.row_number(), static_cast<int>(window.size())};
+  };
+
+  refill(0);
+  bool last = drop_partial() || window.empty();
+  pages.push_back(page());
+  while (!last && pages.size() < limit) {
+    const Print_row_page before = page();
+    const long after = before.first_row + std::max(1, before.rows);
+    // advance_print_page
+    Index_cursor final_entry;
+    bool moved = false;
+    if (!window.empty() && idx && idx->count() > 0 && m_p->last_shown(final_entry) &&
+        !(final_entry.leaf() == window.front().at.leaf() && final_entry.slot() == window.front().at.slot()) &&
+        more_after_last()) {
+      offset += split_rows(area, offset, extent).visible;
+      int i = static_cast<int>(window.size());
+      const std::size_t had = window.size();
+      fill_below();
+      i += static_cast<int>(window.size() - had);
+      const bool end = room_below();
+      for (int k = 0; k < i && !window.empty() && window.front().height <= offset && window.size() > 1; ++k) {
+        offset -= window.front().height;
+        extent -= window.front().height;
+        window.pop_front();
+      }
+      if (split_rows(area, offset, extent).hidden > 0 && window.size() > 1) {
+        extent -= window.back().height;
+        window.pop_back();
+      }
+      if (page().first_row >= after) {
+        last = end;
+        moved = true;
+      }
+    }
+    if (!moved) {
+      // a row taller than the page stood alone on it: the next page starts after it
+      if (after >= total_rows) break;
+      refill(after);
+      const bool ends = drop_partial();
+      if (page().first_row < after || page().rows == 0) break;
+      last = ends;
+    }
+    pages.push_back(page());
+  }
+  return pages;
 }

@@ -1184,5 +1184,8 @@ int Presenter::get_print_page_state(Print_page_record& page) { return m_printing
 int Presenter::drop_partial_last_row(Print_page_record& page) { return m_printing->drop_partial_last_row(page); }
 
 int Presenter::advance_print_page(Print_page_record& page) { return m_printing->advance_print_page(page); }
+std::vector<Print_row_page> Presenter::list_print_pages(long total_rows, std::size_t limit) {
+  return m_printing->list_print_pages(total_rows, limit);
+}
 
 int Presenter::layout_print_page(Print_page_record& page) { return m_printing->layout_print_page(page); }

@@ -19,15 +19,22 @@ Table_page_walk::Table_page_walk(Spreadsheet_frame& frame, int data_height, long
   m_last = record.last_page != 0 || table.rows().row_count() == 0;
 }
 
-Table_page_walk::~Table_page_walk() {
-  Spreadsheet_table& table = m_frame->table();
-  m_frame->set_page_data_height(-1);
-  table.scroll_to(m_top_row);
-  if (m_current_row >= 0)
-    table.set_current_row(m_current_row);
+namespace {
+
+// The view's own rows placed again from its top row, and its current row.
+void give_view_back(Spreadsheet_frame& frame, long top_row, long current_row) {
+  Spreadsheet_table& table = frame.table();
+  frame.set_page_data_height(-1);
+  table.scroll_to(top_row);
+  if (current_row >= 0)
+    table.set_current_row(current_row);
   else if (Data_set_spreadsheet_presenter_with_sensors* presenter = table.presenter())
     presenter->clear_current_row(true);
 }
+
+}  // namespace
+
+Table_page_walk::~Table_page_walk() { give_view_back(*m_frame, m_top_row, m_current_row); }
 
 Table_print_page Table_page_walk::page() const {
   Spreadsheet_table& table = m_frame->table();
@@ -62,4 +69,28 @@ bool Table_page_walk::next() {
   }
   m_last = record.last_page != 0;
   return true;
+}
+
+std::vector<Table_print_page> count_table_pages(Spreadsheet_frame& frame, int data_height, std::size_t limit) {
+  Spreadsheet_table& table = frame.table();
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table.presenter();
+  if (!presenter) return {Table_print_page{}};
+  // the rows the count measured leave their graphics as a walk leaves them
+  // (none shown); the view's rows are placed again, as at a walk's end
+  const long top_row = table.top_row();
+  const long current_row = table.current_row();
+  const auto restore = [&] { give_view_back(frame, top_row, current_row); };
+  frame.set_page_data_height(std::max(1, data_height));
+  std::vector<Print_row_page> listed;
+  try {
+    listed = presenter->list_print_pages(table.total_rows(), std::max<std::size_t>(1, limit));
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  std::vector<Table_print_page> pages;
+  pages.reserve(listed.size());
+  for (const Print_row_page& p : listed) pages.push_back({p.first_row, p.rows, 0});
+  return pages;
 }

@@ -4,7 +4,9 @@
 // current row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "spreadsheet/window/spreadsheet_frame.h"
 
@@ -38,3 +40,10 @@ private:
   long m_current_row = -1;
   bool m_last = false;
 };
+
+// The pages of rows a walk from the first row lists, found from the rows'
+// heights without laying any page out; at most `limit` pages. The chart's
+// graphics are left as a walk leaves them, and the view gets its rows, top
+// row and current row back. An empty table, or a frame without a
+// presentation: one page without rows.
+std::vector<Table_print_page> count_table_pages(Spreadsheet_frame& frame, int data_height, std::size_t limit);

@@ -274,14 +274,17 @@ void show_combo_properties(HWND) {
   if (id > 0) frame->PanelShow(static_cast<int>(id));
 }
 
-// The report layout's "Properties": the property sheet shown and focused
-// when the frame has one in panel mode; false leaves the cell's dialog to it.
-bool show_report_properties(HWND) {
+// The report layout's "Properties": the property sheet shown and focused,
+// on the page of the layout's selected cells, when the frame has one in
+// panel mode; false leaves the cell's dialog to it.
+bool show_report_properties(HWND window) {
   CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
   if (!frame || (GetUIMode() & ui_mode::panels) == 0) return false;
   const long id = desktop_manager.GetBarSettings().sheet_bar_id;
-  if (id <= 0 || !frame->FindPropertySheetBar(static_cast<int>(id))) return false;
+  CEntityPropertySheet* sheet = id > 0 ? frame->FindPropertySheetBar(static_cast<int>(id)) : nullptr;
+  if (!sheet) return false;
   frame->PanelShow(static_cast<int>(id));
+  (void)CReportLayoutCtrl::show_cells_page(window, *sheet);
   return true;
 }
 

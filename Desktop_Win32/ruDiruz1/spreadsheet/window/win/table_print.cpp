@@ -206,3 +206,33 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
   result.ok = true;
   return result;
 }
+
+Table_print_result count_table_print(Spreadsheet_control& control, const iPrint_target& target) {
+  Table_print_result result;
+  const RECT page = target.page_rect();
+  HDC reference = target.reference_dc();
+  if (!reference || page.right <= page.left || page.bottom <= page.top) {
+    result.error = "The printer gives no room for a page.";
+    return result;
+  }
+  const int data_height = control.page_data_height(reference, page);
+  if (data_height <= 0) {
+    result.error = "The page is too small for the table's header.";
+    return result;
+  }
+  try {
+    const std::vector<Column_strip> strips = control.page_column_strips(reference, page);
+    const std::size_t across = strips.size();
+    // the print ends its pages of rows once it has listed most_pages pages
+    const auto most = static_cast<std::size_t>(most_pages);
+    const std::size_t limit = across ? (most + across - 1) / across : most;
+    for (const Table_print_page& rows : count_table_pages(control.frame(), data_height, limit))
+      for (std::size_t a = 0; a < across; ++a) result.pages.push_back({rows.first_row, rows.rows, static_cast<int>(a)});
+  } catch (const std::exception& e) {
+    result.pages.clear();
+    result.error = std::string("The print failed: ") + e.what();
+    return result;
+  }
+  result.ok = true;
+  return result;
+}

@@ -116,3 +116,8 @@ struct Table_print_start {
 // row are as before afterwards.
 Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
                                const Page_chooser& choose = {}, Table_print_start start = {});
+
+// The pages a print of the whole table onto pages of the target's size lists
+// (as `print_table` with every page skipped), counted from the rows' heights:
+// no page is laid out or drawn and no document is begun on the target.
+Table_print_result count_table_print(Spreadsheet_control& control, const iPrint_target& target);
