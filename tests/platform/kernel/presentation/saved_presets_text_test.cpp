@@ -86,6 +86,8 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
        "rowstyle 1 0 back 15790320 pen 8421504 1 0 font \"Arial\" 9 1 0\n"
        "rowstyle 2 1 font \"Tahoma\" 8 6 255\n"
        "expand 1\n"
+       "sort 0 \"self.Location.Code\"\n"
+       "sort 2 \"self.Start\" descending\n"
        "none \"(no location)\"\n"
        "format 1009 10011\n"
        "dates \"Begin\" \"End\"\n"
@@ -159,6 +161,7 @@ struct Saved_presets : ::testing::Test {
     settings.combo_column_memory = 5;
     tree = *header->find_as<Auto_collector_instructions>(component_kind::auto_collector);
     tree.definition.group_by.push_back("self.Type");
+    tree.definition.order_by = {{}, {"self.Type.Code", true}};  // the first level keeps its order
     ASSERT_TRUE(save_named_preset(*header, wide, &tree, &settings, "Wide", error)) << error;
     Column_preset_definition first = wide;
     first.columns.pop_back();
@@ -198,6 +201,7 @@ TEST_F(Saved_presets, NamedPresetsTravelInTheStateTextAndReadBackAsSaved) {
     auto saved_tree = load_named_auto_collector_instructions(*again, &reopened, {tree_key}, "Wide");
     ASSERT_NE(saved_tree, nullptr);
     EXPECT_EQ(saved_tree->definition.group_by, (std::vector<std::string>{"self.Location.Name", "self.Type"}));
+    EXPECT_EQ(saved_tree->definition.order_by, (std::vector<Level_order>{{}, {"self.Type.Code", true}}));
     auto saved_settings = load_named_general_settings(*again, &reopened, settings.key, "Wide");
     ASSERT_NE(saved_settings, nullptr);
     EXPECT_EQ(write_component_text(*saved_settings), write_component_text(settings));
@@ -284,6 +288,10 @@ TEST(Saved_presets_state, MalformedBlocksAreRefusedWithTheLineAndWhy) {
       {"state\nsaved \"0/\" \"A\"\ncolumns\ncolumn TEXT \"X\"\nend\n", "line 4: column: type, name and width"},
       {"state\nsaved \"0/\" \"A\"\ncolumns\nsets 0\nend\n", "line 4: sets: a number of expression sets from 1 to 255"},
       {"state\nend\n", "line 2: only saved view state follows state"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nsort 1 \"x\" up\nend\n",
+       "line 4: sort: a level from 0 to 255, an expression, then descending or nothing"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nsort -1 \"x\"\nend\n",
+       "line 4: sort: a level from 0 to 255, an expression, then descending or nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

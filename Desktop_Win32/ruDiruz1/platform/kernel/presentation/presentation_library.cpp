@@ -112,6 +112,9 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   gives for the group's first item
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
+//   sort 1 "self.Start" descending  how the entries of a tree level are ordered (its group
+//                                   levels from 0, then the item rows): expression, and
+//                                   descending or nothing; levels not given keep their order
 //   rowstyle 1 0 back 15790320      a row style of a group level (headline rows) or tree level
 //            pen 8421504 1 0        (summary rows) and an expression set: background colour,
 //            font "Arial" 9 1 0     line pen (colour, width, style), font (face, points, style
@@ -812,6 +815,17 @@ struct Presentation_parse {
     collector.definition.row_styles.push_back(std::move(style));
     return true;
   }
+  bool read_sort(Line_reader& r, std::string_view) {
+    int level = 0;
+    std::string e, direction;
+    if (!r.number(level) || level < 0 || level > 255 || !r.word(e) ||
+        (r.word(direction) && (direction != "descending" || !r.done())))
+      return fail("sort: a level from 0 to 255, an expression, then descending or nothing");
+    auto& order = collector.definition.order_by;
+    if (order.size() <= static_cast<std::size_t>(level)) order.resize(static_cast<std::size_t>(level) + 1);
+    order[static_cast<std::size_t>(level)] = {e, direction == "descending"};
+    return true;
+  }
   bool read_expand(Line_reader& r, std::string_view) {
     if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
     return true;
@@ -959,6 +973,7 @@ constexpr Presentation_statement presentation_statements[] = {
     {"max", false, collection_part, &Presentation_parse::read_accumulator},
     {"rowstyle", false, collection_part, &Presentation_parse::read_rowstyle},
     {"expand", false, collection_part, &Presentation_parse::read_expand},
+    {"sort", false, collection_part, &Presentation_parse::read_sort},
     {"format", false, collection_part, &Presentation_parse::read_format},
     {"none", false, collection_part, &Presentation_parse::read_none},
     {"dates", false, collection_part, &Presentation_parse::read_dates},

@@ -162,6 +162,13 @@ void write_collector(Text_out& out, const Auto_collector_instructions& a) {
   }
   for (const Row_style_definition& style : d.row_styles) write_row_style(out, style);
   if (d.auto_expand_level != iTree_definition{}.auto_expand_level) out.word("expand").number(d.auto_expand_level).end();
+  for (std::size_t level = 0; level < d.order_by.size(); ++level) {
+    const Level_order& order = d.order_by[level];
+    if (order.expression.empty() && !order.descending) continue;  // its natural order
+    out.word("sort").number(static_cast<long long>(level)).quoted(order.expression);
+    if (order.descending) out.word("descending");
+    out.end();
+  }
   if (d.none_group != iTree_definition{}.none_group) out.word("none").quoted(d.none_group).end();
   if (a.format != auto_code::current_format || a.number != 0) out.word("format").number(a.format).number(a.number).end();
   const Gantt_rows_definition& g = a.gantt_rows;
