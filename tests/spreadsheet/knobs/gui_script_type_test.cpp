@@ -11,6 +11,7 @@
 #include "platform/vudure/doc_item.h"
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "spreadsheet/presentation/presentation_script.h"
 #include "spreadsheet/presentation/presenter.h"
@@ -167,6 +168,30 @@ TEST_F(Gui_selection, ResetSplitGridScrollbarsRunsTheInstalledReset) {
   interpreter.Evaluate("gui.ResetSplitGridScrollbars()");
   EXPECT_EQ(g_resets, 2);
   set_split_grid_reset(nullptr);
+}
+
+// The two switches of the kernel's tree-data collector: each sets it the
+// same way however often it runs, and takes no arguments.
+TEST_F(Gui_selection, SwitchingSupertreesOffAndOnRaisesAndLowersTheCollectorSwitch) {
+  open("Activities by location");
+  set_tree_data_collector_flag(false);
+  struct Step {
+    const char* statement;
+    bool raised;
+  } steps[] = {
+      {"gui.SwitchOffSupertrees()", true},
+      {"gui.SwitchOffSupertrees()", true},
+      {"gui.SwitchOnSupertrees()", false},
+      {"gui.SwitchOnSupertrees()", false},
+      {"gui.SwitchOffSupertrees()", true},
+  };
+  for (const Step& s : steps) {
+    interpreter.Evaluate(s.statement);
+    EXPECT_EQ(tree_data_collector_flag(), s.raised) << s.statement;
+  }
+  EXPECT_THROW(interpreter.Evaluate("gui.SwitchOnSupertrees(1)"), basic_exeption);
+  EXPECT_TRUE(tree_data_collector_flag()) << "a refused call changes nothing";
+  set_tree_data_collector_flag(false);
 }
 
 }  // namespace

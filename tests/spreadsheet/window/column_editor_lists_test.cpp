@@ -626,7 +626,12 @@ TEST_F(Lists, ThePresetListHasItsColumnAndTheSavedPresetsAsTheyAreNow) {
     fill_preset_list(e, list);
     after_second_fill = row_names(list);
     ASSERT_TRUE(e.delete_preset("wide"));
-    fill_preset_list(e, list);
+    // the drop-down opens from a definition over the list refilled: a presenter's list of rows kept
+    Combo_popup_definition definition;
+    prepare_preset_dropdown(e, list, definition);
+    EXPECT_EQ(definition.list_table, &list);
+    EXPECT_EQ(definition.list_kind, 528);
+    EXPECT_EQ(definition.list_flags, 0x3u);
     after_delete = row_names(list);
     EXPECT_EQ(column_names(list), std::vector<std::string>{"col_preset"});
   });

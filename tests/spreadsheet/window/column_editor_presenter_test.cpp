@@ -307,6 +307,13 @@ TEST_F(Editor_cells, ACellDropsTheTypesTheNamesOrTheValuesItsPropertyTakes) {
                                            : std::string(c.list_drops) == "types" ? &types
                                                                                   : &choices;
       EXPECT_EQ(dropped, expected) << c.what;
+      // as the popup definition the drop-down opens from: a presenter's list of rows the editor keeps
+      Combo_popup_definition definition;
+      definition.list_flags = Combo_popup_definition::none_entry;
+      EXPECT_TRUE(p.prepare_dropdown(definition, column, row, c.target, -1, types, choices));
+      EXPECT_EQ(definition.list_table, expected) << c.what;
+      EXPECT_EQ(definition.list_kind, 528) << c.what;
+      EXPECT_EQ(definition.list_flags, Combo_popup_definition::none_entry | 0x3u) << c.what;
       if (!dropped || !c.offered) return;
       const std::vector<std::string> rows = list_texts(*dropped);
       EXPECT_NE(std::find(rows.begin(), rows.end(), c.offered), rows.end()) << c.what;

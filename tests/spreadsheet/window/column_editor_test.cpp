@@ -7,6 +7,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/window/column_editor_lists.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -864,4 +865,105 @@ TEST(Simple_list_check_cell, AClickTicksAnEmptyOrZeroCellAndClearsATickedOneKeep
   } catch (const variant_error& e) {
     EXPECT_EQ(e.code(), variant_error::type_mismatch);
   }
+}
+
+// --- presets kept with the project ---
+
+namespace {
+
+// The editor over the sample's activity table, as the presentation's column
+// command opens it.
+struct Project_presets : sample_test::Sample_project {
+  Property_path_evaluator evaluator;
+  Window window;
+  int run(qStore& s, Presentation_library& lib, std::function<bool(Column_editor&)> act) {
+    Contract_ptr contract = sample_test::road_contract(s);
+    Presentation_resolver resolver(*contract.get(), lib, s, evaluator);
+    EXPECT_NE(resolver.get_columns_preset(), nullptr);
+    (void)resolver.get_settings();
+    EXPECT_NE(resolver.get_data_set(), nullptr);
+    Column_editor editor(resolver.get_presentation_header(), resolver.source_key(), resolver.get_source_kind(),
+                         *contract.get(), nullptr);
+    editor.set_library(&lib);
+    editor.set_window(&window);
+    window.act = std::move(act);
+    return editor.run_modal();
+  }
+};
+
+}  // namespace
+
+TEST_F(Project_presets, APresetSavedInTheEditorComesBackWithTheReopenedProjectAndItsTree) {
+  std::vector<std::string> opened;
+  ASSERT_EQ(run(*store, library,
+                [&](Column_editor& e) {
+                  opened = shown(e);
+                  std::string error;
+                  EXPECT_TRUE(e.set_visible(1, false));
+                  EXPECT_TRUE(e.set_column_property(0, "Width", variant(4321)));
+                  EXPECT_TRUE(e.set_setting("Custom row height", variant(650)));
+                  EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+                  EXPECT_TRUE(e.add_tree_level(0));
+                  e.value_to_expression_set("Group by", variant("self.Name"), 1);
+                  EXPECT_TRUE(e.save_preset("Short", error)) << error;
+                  return false;  // the columns as they were: only the preset is kept
+                }),
+            column_editor_outcome::none);
+  // cancelled: the save is put back, and no state carries it
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  {
+    auto reopened = kernel_test::saved_and_reopened(*store, error);
+    ASSERT_TRUE(reopened) << error;
+    Presentation_library again;
+    ASSERT_GE(again.load_from_store(*reopened), 1u);
+    run(*reopened, again, [](Column_editor& e) {
+      EXPECT_TRUE(e.preset_names().empty());
+      return false;
+    });
+  }
+  run(*store, library, [&](Column_editor& e) {
+    e.set_visible(1, false);
+    EXPECT_TRUE(e.set_column_property(0, "Width", variant(4321)));
+    EXPECT_TRUE(e.set_setting("Custom row height", variant(650)));
+    EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+    EXPECT_TRUE(e.add_tree_level(0));
+    e.value_to_expression_set("Group by", variant("self.Name"), 1);
+    std::string err;
+    EXPECT_TRUE(e.save_preset("Short", err)) << err;
+    return true;
+  });
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  std::vector<std::string> errors;
+  ASSERT_GE(again.load_from_store(*reopened, &errors), 1u);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  std::vector<std::string> names, loaded;
+  std::size_t levels_before = 0, levels_after = 0;
+  variant width, height;
+  run(*reopened, again, [&](Column_editor& e) {
+    names = e.preset_names();
+    levels_before = e.tree_levels().size();
+    EXPECT_TRUE(e.load_preset("Short"));
+    loaded = shown(e);
+    levels_after = e.tree_levels().size();
+    int kind = 0;
+    width = e.column_property(0, "Width", -1, kind);
+    height = e.setting("Custom row height", kind);
+    return false;
+  });
+  EXPECT_EQ(names, std::vector<std::string>{"Short"});
+  std::vector<std::string> without_second = opened;
+  without_second.erase(without_second.begin() + 1);
+  EXPECT_EQ(loaded, without_second);
+  EXPECT_EQ(width.to_long(), 4321);
+  EXPECT_EQ(height.to_long(), 650);
+  EXPECT_EQ(levels_after, levels_before + 1);
+  // read and saved again unchanged: the project does not change
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  const std::uint64_t changes = reopened->change_count();
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  EXPECT_EQ(reopened->change_count(), changes);
 }

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/store/repository_source.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/presentation/presenter.h"
@@ -619,6 +622,57 @@ End Method
   EXPECT_EQ(script_tool::handler_name(6), "OnSetupGroupsAttributesHandler");
   EXPECT_TRUE(script_tool::handler_name(0).empty());
   EXPECT_TRUE(script_tool::handler_name(10).empty());
+}
+
+// "GuiTool" is a base type: the project's tool types derive from it (and
+// from each other), `New` makes their objects with the types' properties as
+// members, and a handler a parent type defines runs for the derived tool
+// unless the tool's own type has one.
+TEST_F(Tool_table, ToolTypesDerivedFromTheGuiToolBaseTypeAreMadeWithNewAndRunTheirParentsHandlers) {
+  std::string error;
+  ASSERT_TRUE(kernel::store::compile_source(*store, 0,
+                                            "type LocalTools 8101 : GuiTool\n  property Count i32\nend\n"
+                                            "type MoreTools 8102 : LocalTools\nend\n"
+                                            "type OwnTools 8103 : LocalTools\nend\n",
+                                            "tools.kvs", error))
+      << error;
+  Basic_store basic(*store, vi);
+  vi.runtime().load_module("ToolsModule", R"(
+Method LocalTools::OnStartingPresentation(root, p, owner)
+  self.Count = self.Count + 1
+  seen = seen & "8 " & self.Count & " " & p.Name & ";"
+End Method
+Method OwnTools::OnStartingPresentation(root, p, owner)
+  seen = seen & "own;"
+End Method
+)");
+  struct Case {
+    const char* type;
+    const char* seen;  // what attaching the table ran
+  } cases[] = {
+      {"MoreTools", "8 1 Activities by location;"},
+      {"OwnTools", "own;"},
+      {"GuiTool", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const basic_value tool = vi.Evaluate(std::string("New ") + c.type);
+    ASSERT_TRUE(tool.is_object() && tool.object());
+    EXPECT_EQ(tool.object()->basic_type_name(), c.type);
+    vi.runtime().set_variable(script_tool::variable, tool);
+    vi.SetValue("seen", basic_value::from_string(""));
+    ASSERT_GT(open(), 1);
+    table.detach();
+    EXPECT_EQ(vi.Evaluate("seen").to_string(), c.seen);
+  }
+  // the members are the type's properties, empty at first, and each object has its own
+  vi.EvaluateCode("a = New MoreTools\nb = New MoreTools\na.Count = 41\n");
+  EXPECT_EQ(vi.Evaluate("a.Count + 1").to_long(), 42);
+  EXPECT_TRUE(vi.Evaluate("b.Count").is_empty());
+  EXPECT_THROW(vi.Evaluate("a.Missing"), basic_exeption);
+  EXPECT_THROW(vi.Evaluate("(New GuiTool).Count"), basic_exeption);
+  // a store type of another base is no tool
+  EXPECT_THROW(vi.Evaluate("New Activity"), basic_exeption);
 }
 
 // The Presentation object exports its rows as text while the table lives; a

@@ -601,18 +601,18 @@ void Column_editor_window::save_preset(bool ask) {
 
 void Column_editor_window::open_list(vcCombo_box& combo, char typed, unsigned how) {
   // the saved presets, as they are now; the chosen one is loaded
-  fill_preset_list(m_editor, m_preset_table);
+  Combo_popup_definition definition;
+  prepare_preset_dropdown(m_editor, m_preset_table, definition);
   RECT anchor = to_rect(combo.GetRect());
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
   const std::string search = typed != 0 || (how & vc_combo_how::pass_typed) != 0 ? std::string(1, typed) : std::string();
   combo.SetListOpen(true);
   const RECT r = to_rect(combo.GetRect());
   ::InvalidateRect(m_hWnd, &r, FALSE);
-  Editor_drop_down list(m_preset_table);
-  const int chosen = list.run(m_hWnd, anchor, combo.GetText(), search.c_str());
+  const int chosen = Editor_drop_down::run(definition, m_hWnd, anchor, combo.GetText(), search.c_str());
   combo.SetListOpen(false);
   if (chosen >= 0) {
-    const std::string name = text_of(m_preset_table.cell(chosen, 0));
+    const std::string name = text_of(&definition.chosen_value);
     if (m_editor.load_preset(name))
       combo.SetText(name);
     else
@@ -633,16 +633,18 @@ bool Column_editor_window::open_cell_list(int list, int column, int row, const s
     const int e = m_column_knob->table().selected_column() - 1;
     if (e >= 0 && e < preset->level_count) set = e;
   }
-  kernel::iTable_spreadsheet* choices =
-      presenter(list).prepare_dropdown(column - 1, row - 1, property_target(), set, m_type_table, m_choice_table);
+  Combo_popup_definition definition;
+  presenter(list).prepare_dropdown(definition, column - 1, row - 1, property_target(), set, m_type_table,
+                                   m_choice_table);
+  kernel::iTable_spreadsheet* choices = definition.list_table;
   if (!choices) return false;
   const sheet_grid::Rect cell = sheet_grid::cell_rect(table, grid(list).view(), column, row);
   RECT anchor{cell.left, cell.top, cell.right, cell.bottom};
   ::MapWindowPoints(grid(list).m_hWnd, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
-  Editor_drop_down drop_down(*choices);
-  const int chosen = drop_down.run(m_hWnd, anchor, text_of(table.cell(row - 1, column - 1)), search);
+  const int chosen =
+      Editor_drop_down::run(definition, m_hWnd, anchor, text_of(table.cell(row - 1, column - 1)), search);
   if (!Column_editor_presenter::row_kind(*choices, chosen)) return false;
-  const std::string picked = text_of(choices->cell(chosen, 0));
+  const std::string picked = text_of(&definition.chosen_value);
   table.select_cell(column - 1, row - 1);
   if (!presenter(list).apply_choice(column - 1, row - 1, picked, property_target())) {
     grid(list).show_table(table);

@@ -107,6 +107,19 @@ void Editor_drop_down::move_to(int row) {
   if (m_grid->m_hWnd) ::InvalidateRect(m_grid->m_hWnd, nullptr, FALSE);
 }
 
+int Editor_drop_down::run(Combo_popup_definition& definition, HWND owner, const RECT& anchor,
+                          const std::string& current, const std::string& search) {
+  definition.chosen_row = -1;
+  definition.chosen_value = variant();
+  if (!definition.list_table || !(definition.list_flags & Combo_popup_definition::table_rows)) return -1;
+  Editor_drop_down list(*definition.list_table);
+  const int taken = list.run(owner, anchor, current, search);
+  if (taken < 0 || taken >= definition.list_table->row_count()) return -1;
+  definition.chosen_row = taken;
+  if (const variant* value = definition.list_table->cell(taken, 0)) definition.chosen_value = *value;
+  return taken;
+}
+
 void Editor_drop_down::take(int row) {
   if (row < 0 || row >= m_table.row_count()) return;
   m_taken = row;

@@ -16,6 +16,7 @@
 #include "common/controls/win/popup_pickers.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
 
 class Editor_drop_down final : public Modal_popup {
 public:
@@ -31,6 +32,11 @@ public:
   // is the text shown now, `search` what was typed to open the list. The
   // taken row, -1 for none (and at once while another list is open).
   int run(HWND owner, const RECT& anchor, const std::string& current, const std::string& search);
+  // Runs the list a presenter's popup definition names: its list table, when
+  // it is a table of rows. The taken row and the value of its first cell
+  // become the definition's chosen row and value (-1 and empty for none).
+  static int run(Combo_popup_definition& definition, HWND owner, const RECT& anchor, const std::string& current,
+                 const std::string& search);
 
   // The list open now, else null.
   [[nodiscard]] static Editor_drop_down* open_list() noexcept;

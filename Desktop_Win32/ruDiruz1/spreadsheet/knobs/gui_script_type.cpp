@@ -12,6 +12,7 @@
 #include "platform/kernel/basic/basic_method_table.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_manager.h"
@@ -261,6 +262,8 @@ bool Gui_script_object::call_method(std::string_view name, std::span<basic_value
       {"CopyCollectorCodeFromPattern", 0, any, [](Self&, Args a, basic_value&) { copy_collector_code_from_pattern(a); }},
       {"GetTreeDefinition", 0, any, [](Self&, Args a, basic_value& r) { r = get_tree_definition(a); }},
       {"SetTreeDefinition", 0, any, [](Self&, Args a, basic_value&) { set_tree_definition(a); }},
+      {"SwitchOffSupertrees", 0, 0, [](Self&, Args, basic_value&) { kernel::set_tree_data_collector_flag(true); }},
+      {"SwitchOnSupertrees", 0, 0, [](Self&, Args, basic_value&) { kernel::set_tree_data_collector_flag(false); }},
       {"SetupColorPalette", 0, 0,
        [](Self& self, Args, basic_value&) { setup_color_palette(self.m_basic ? self.m_basic : thread_interpreter()); }},
       {"DescribeActivePresentations", 0, 0,

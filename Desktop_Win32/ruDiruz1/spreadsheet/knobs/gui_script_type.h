@@ -50,6 +50,8 @@ public:
   // CopyCollectorCodeFromPattern (active signature, pattern name, level,
   // lock refreshing = False). GetMainPageWidth and GetMainPageHeight: the
   // explorer's active page, 0 without one.
+  // SwitchOffSupertrees and SwitchOnSupertrees raise and lower the kernel's
+  // tree-data collector switch (`set_tree_data_collector_flag`).
   // SetupColorPalette: empties the desktop's custom colours and has the
   // "kavraTools" object's third method fill them (it is handed the set).
   // A wrong number of arguments raises a Basic error.

@@ -20,6 +20,10 @@
 #include "platform/zoZE010/variant.h"
 
 namespace kernel {
+class iTable_spreadsheet;
+}
+
+namespace kernel {
 class iSelection_container;
 }
 class User_assistance_interface;
@@ -186,9 +190,13 @@ inline constexpr std::uint32_t first_row = 0x01, last_row = 0x02, first_column =
 struct Combo_popup_definition {
   static constexpr std::int32_t kind_presenter_list = 528;
   static constexpr std::uint32_t fixed_table = 0x5, item_list = 0xC, none_entry = 0x40, own_display = 0x200;
+  // A list that is a table of rows (bit 0) the presenter fills and keeps
+  // between openings (bit 1): `list_table`, its columns the list's.
+  static constexpr std::uint32_t table_rows = 0x1, kept_table = 0x2, kept_list_table = table_rows | kept_table;
   std::int32_t list_kind = 0;
   std::uint32_t list_flags = 0;
   const struct Fixed_table* table = nullptr;
+  kernel::iTable_spreadsheet* list_table = nullptr;
   kernel::qItem* context_item = nullptr;
   kernel::qItem* value_item = nullptr;
   std::string source_text;

@@ -554,6 +554,13 @@ void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& t
   }
 }
 
+void prepare_preset_dropdown(const Column_editor& editor, iTable_spreadsheet& table, Combo_popup_definition& definition) {
+  fill_preset_list(editor, table);
+  definition.list_table = &table;
+  definition.list_kind = Combo_popup_definition::kind_presenter_list;
+  definition.list_flags |= Combo_popup_definition::kept_list_table;
+}
+
 void fill_type_list(iTable_spreadsheet& table) {
   if (table.find_column("col_type") < 0) table.add_column("col_type", "Type", 3000, 1, 0);
   if (table.row_count() > 0) return;

@@ -24,6 +24,7 @@
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/presentation/table_spreadsheet.h"
 #include "spreadsheet/presentation/knob_interface.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/window/column_editor.h"
 
 // Fill flags of a column list command.
@@ -130,6 +131,10 @@ private:
 // per saved preset of the editor's presentation, as they are now (a name
 // held by several repositories once each time); earlier rows are dropped.
 void fill_preset_list(const Column_editor& editor, kernel::iTable_spreadsheet& table);
+// The preset box's drop-down: that list refilled, as the popup definition
+// it opens from (the presenter-list mode, a table of rows the editor keeps).
+void prepare_preset_dropdown(const Column_editor& editor, kernel::iTable_spreadsheet& table,
+                             Combo_popup_definition& definition);
 
 // The type list of the column list's type cells: a "col_type" column
 // ("Type") and the cell types "TEXT" on, written once: a table that has rows

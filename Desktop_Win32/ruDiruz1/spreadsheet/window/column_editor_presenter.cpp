@@ -106,6 +106,15 @@ kernel::iTable_spreadsheet* Column_editor_presenter::prepare_dropdown(int column
   return &choices;
 }
 
+bool Column_editor_presenter::prepare_dropdown(Combo_popup_definition& definition, int column, int row, int target,
+                                               int set, kernel::iTable_spreadsheet& types,
+                                               kernel::iTable_spreadsheet& choices) {
+  definition.list_table = prepare_dropdown(column, row, target, set, types, choices);
+  definition.list_kind = Combo_popup_definition::kind_presenter_list;
+  definition.list_flags |= Combo_popup_definition::kept_list_table;
+  return true;
+}
+
 bool Column_editor_presenter::row_kind(const kernel::iTable_spreadsheet& list, int row) noexcept {
   return row >= 0 && row < list.row_count() && list.cell(row, 0) != nullptr;
 }

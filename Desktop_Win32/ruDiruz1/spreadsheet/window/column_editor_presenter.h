@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/kernel/presentation/table_spreadsheet.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/window/column_editor.h"
 
 class Column_editor_presenter {
@@ -42,6 +43,12 @@ public:
   // cells, the template list, a value whose property has no value list.
   kernel::iTable_spreadsheet* prepare_dropdown(int column, int row, int target, int set, kernel::iTable_spreadsheet& types,
                                                kernel::iTable_spreadsheet& choices);
+  // The same as the popup definition the drop-down opens from: its list
+  // table (null where no list drops), the presenter-list mode (528) and the
+  // bits of a table of rows the editor keeps (table_rows | kept_table), the
+  // bits it had staying set. True in every case.
+  bool prepare_dropdown(Combo_popup_definition& definition, int column, int row, int target, int set,
+                        kernel::iTable_spreadsheet& types, kernel::iTable_spreadsheet& choices);
   // Whether a row of a dropped list can be taken: one the list holds.
   [[nodiscard]] static bool row_kind(const kernel::iTable_spreadsheet& list, int row) noexcept;
   // F3: an empty property row below the selected one, its place answered

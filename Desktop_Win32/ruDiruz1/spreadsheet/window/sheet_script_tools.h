@@ -5,6 +5,12 @@
 // "GuiTool" handler of that number is run ("OnStartingNewPresentation" for 1,
 // "OnStartingPresentation" for 8, ...); a type without it has the method at
 // that position of its method table run.
+//
+// "GuiTool" is a base type of Basic: `New GuiTool` makes a tool object, and
+// `New T` of a store type derived from the store type "GuiTool" makes one of
+// T (`Gui_tool_object`), whose members are T's properties, all empty at
+// first, and whose handlers are the Basic methods of T or, failing that, of
+// the nearest of its parents that has one (Method Parent::OnDropFiles).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +27,10 @@
 #include "platform/kernel/basic/basic_method_table.h"
 #include "platform/kernel/basic/store_vm.h"
 
+namespace kernel {
+class qType;
+}
+
 namespace script_tool {
 inline constexpr int presentation_created = 1;   // attach, no stored general settings
 inline constexpr int column_resized = 5;         // after a column was resized with the mouse
@@ -32,6 +42,27 @@ inline constexpr std::string_view variable = "kavraTools";
 [[nodiscard]] std::string_view handler_name(int callback) noexcept;
 inline constexpr std::uint32_t lookup_flags = 0x130000;
 }  // namespace script_tool
+
+// An instance of "GuiTool" or of a store type derived from it.
+class Gui_tool_object final : public Basic_object, public std::enable_shared_from_this<Gui_tool_object> {
+public:
+  static constexpr std::string_view type_name = "GuiTool";
+  // Of the type (null: "GuiTool" itself); the runtime runs its parents' methods.
+  Gui_tool_object(const kernel::qType* type, Basic_runtime* runtime);
+  [[nodiscard]] std::string_view basic_type_name() const override;
+  [[nodiscard]] const kernel::qType* type() const noexcept { return m_type; }
+  // The type's properties, by name; false for a name it has not.
+  bool get_property(std::string_view name, basic_value& out) override;
+  bool set_property(std::string_view name, const basic_value& value) override;
+  // A Basic method of a parent type (the runtime looked at the type's own).
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
+
+private:
+  [[nodiscard]] int member_place(std::string_view name) const;
+  const kernel::qType* m_type;
+  Basic_runtime* m_runtime;
+  std::vector<basic_value> m_members;
+};
 
 // One method of a type's method table.
 using Script_tool_operation = Basic_method_table_entry;

@@ -6,12 +6,14 @@
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/object_model/q_type.h"
 
 namespace {
 
 struct Creatable_types {
   std::mutex mutex;
-  std::unordered_map<std::string, Basic_object_factory> by_name;  // by folded name
+  std::unordered_map<std::string, Basic_object_factory> by_name;         // by folded name
+  std::unordered_map<std::string, Basic_derived_object_factory> bases;  // by folded name
 };
 
 Creatable_types& creatable_types() {
@@ -37,4 +39,20 @@ basic_object_ref new_basic_object(std::string_view name) {
   }
   if (!make) throw basic_exeption(basic_error::unknown_name, "New: no script type named " + std::string(name));
   return make();
+}
+
+bool register_basic_base_type(std::string_view name, Basic_derived_object_factory make) {
+  if (name.empty() || !make) return false;
+  Creatable_types& types = creatable_types();
+  std::lock_guard lock(types.mutex);
+  return types.bases.emplace(basic_name_key(name), make).second;
+}
+
+Basic_derived_object_factory basic_base_type_factory(const kernel::qType& type) {
+  Creatable_types& types = creatable_types();
+  std::lock_guard lock(types.mutex);
+  if (types.bases.empty()) return nullptr;
+  for (const kernel::qType* t = &type; t; t = t->GetParent())
+    if (auto it = types.bases.find(basic_name_key(t->GetName())); it != types.bases.end()) return it->second;
+  return nullptr;
 }

@@ -758,9 +758,12 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           need(1);
           store_global(module, in.a, pop());
           break;
-        case vm_op::new_object:
-          stack.push_back(basic_value::from_object(new_basic_object(module.names.at(static_cast<std::size_t>(in.a)))));
+        case vm_op::new_object: {
+          const std::string& type = module.names.at(static_cast<std::size_t>(in.a));
+          basic_object_ref made = m_resolver ? m_resolver->new_object(type) : nullptr;
+          stack.push_back(basic_value::from_object(made ? std::move(made) : new_basic_object(type)));
           break;
+        }
         case vm_op::self_member: {
           // Read straight into its place on the stack (a read by place runs no
           // Basic); member() may, and the stack may move meanwhile.

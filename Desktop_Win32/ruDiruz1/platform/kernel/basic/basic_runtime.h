@@ -136,6 +136,9 @@ public:
   // Loads every module the resolver knows that is not loaded (the browse
   // info looks at all of them); one that does not compile is left out.
   virtual void load_all_modules() {}
+  // `New` of a type the resolver knows (one derived from a script base
+  // type); null when it knows none of that name.
+  virtual basic_object_ref new_object(std::string_view type_name) { return nullptr; }
 };
 
 class Basic_runtime {

@@ -80,10 +80,13 @@ void Presentation_header::fill_current_content_array_if_needed() {
 // --- the stored text ---
 //
 //   columns                         a columns preset; then column lines
+//   sets 3                          its number of expression sets (1 when not given)
 //   column TEXT "Name" 3000         cell type (a name of the cell-type table or its number), name, width
 //   celltype 2 CHECKBOX             the cell type of one expression set of the last column
 //   show_icon, group_name,          the column's switches "Show icon", "Display group name",
 //   suppress_zero, hide_on_summary  "Suppress zero" and "Hide on summary"
+//   lock_resizing                   the column's "Lock manual resizing"
+//   sorted ascending                the order of a sort by the column: ascending, descending
 //   role start                      the column's coordinate role: start, end, none
 //   prop 7 1                        a column property: number, value
 //   expr 1 "self.Name"              an expression of the last column: id, text
@@ -93,6 +96,9 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   settings                        the general settings; then setting lines
 //   setting 0 "Gantt"               expression number, text
 //   row_height 500
+//   orientation 90                  the spreadsheet's orientation in degrees
+//   grid_lines 1                    which grid lines are hidden
+//   option disable_f3               a switch of the settings (see read_option)
 //   combo 268435606                 the main column a combo's drop-down remembers:
 //                                   its index + 1 in bits 28..31, its width in pixels below
 //   collect Activity Activities     row type and the root's collection ("-": instances)
@@ -106,6 +112,9 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   gives for the group's first item
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
+//   sort 1 "self.Start" descending  how the entries of a tree level are ordered (its group
+//                                   levels from 0, then the item rows): expression, and
+//                                   descending or nothing; levels not given keep their order
 //   rowstyle 1 0 back 15790320      a row style of a group level (headline rows) or tree level
 //            pen 8421504 1 0        (summary rows) and an expression set: background colour,
 //            font "Arial" 9 1 0     line pen (colour, width, style), font (face, points, style
@@ -117,6 +126,10 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   the link items of a Gantt column and their properties
 //   baseline BaselineStart BaselineFinish
 //                                   the baseline dates of a Gantt column's rows
+//   saved "0/" "Wide" [base]        a preset saved under a name (with base: an "Initial"
+//     columns ...                   one, the base version new working ones start from): the
+//   end                             statements of one columns preset, settings or collection
+//                                   instructions, stored under the key and name
 
 namespace {
 
@@ -269,6 +282,28 @@ void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scro
   }
 }
 
+namespace {
+
+// A part of a preset saved under a name: its columns, settings or collection
+// instructions, kept with the project's view state.
+bool is_saved_preset_part(const Presentation_component& c) {
+  if (c.is_present() || c.is_transient() || c.entry_name.empty()) return false;
+  return c.kind == component_kind::columns_preset || c.kind == component_kind::general_settings ||
+         c.kind == component_kind::auto_collector;
+}
+
+// The general settings in use: the current content's, else the stored
+// content's present version; never one saved under a name.
+const General_spreadsheet_presentation_settings* settings_in_use(const Presentation_header& header) {
+  for (const auto* list : {&header.current(), &header.stored()})
+    for (const auto& c : *list)
+      if (c->kind == component_kind::general_settings && c->is_present())
+        return dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
+  return nullptr;
+}
+
+}  // namespace
+
 std::string write_presentation_state(const Presentation_header& header) {
   std::string out = "state\n";
   for (const auto& c : header.stored()) {
@@ -339,8 +374,7 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
     out += '\n';
   }
-  if (const auto* settings = header.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
-      settings && settings->combo_column_memory != 0)
+  if (const auto* settings = settings_in_use(header); settings && settings->combo_column_memory != 0)
     out += "combo " + std::to_string(settings->combo_column_memory) + '\n';
   for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
@@ -356,6 +390,16 @@ std::string write_presentation_state(const Presentation_header& header) {
       out += quoted_state_word(e);
     }
     out += '\n';
+  }
+  for (const auto& c : header.stored()) {
+    if (!is_saved_preset_part(*c)) continue;
+    out += "saved ";
+    out += quoted_state_word(c->key);
+    out += ' ';
+    out += quoted_state_word(c->entry_name);
+    out += c->flags & component_flags::base ? " base\n" : "\n";
+    out += write_component_text(*c);
+    out += "end\n";
   }
   return out;
 }
@@ -549,6 +593,26 @@ struct Presentation_parse {
     columns.columns.back().isearch = bits;
     return true;
   }
+  bool read_sets(Line_reader& r, std::string_view) {
+    int n = 0;
+    if (!r.number(n) || n < 1 || n > 255 || !r.done()) return fail("sets: a number of expression sets from 1 to 255");
+    columns.level_count = n;
+    has_columns = true;
+    return true;
+  }
+  bool read_lock_resizing(Line_reader& r, std::string_view) {
+    if (columns.columns.empty() || !r.done()) return fail("lock_resizing: after a column");
+    columns.columns.back().resizing_locked = true;
+    return true;
+  }
+  bool read_sorted(Line_reader& r, std::string_view) {
+    std::string order;
+    if (columns.columns.empty() || !r.word(order) || !r.done() || (order != "ascending" && order != "descending"))
+      return fail("sorted: after a column, ascending or descending");
+    std::uint32_t& flags = columns.columns.back().flags;
+    flags = (flags & ~column_flag::order_mask) | (order == "ascending" ? column_flag::ascending : column_flag::descending);
+    return true;
+  }
   bool read_hidden(Line_reader& r, std::string_view) {
     if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
     columns.columns.back().visible = false;
@@ -605,6 +669,13 @@ struct Presentation_parse {
     has_settings = true;
     return true;
   }
+  bool read_settings_number(Line_reader& r, std::string_view key) {
+    int n = 0;
+    if (!r.number(n) || n < 0 || !r.done()) return fail(key == "orientation" ? "orientation: degrees" : "grid_lines: a number");
+    (key == "orientation" ? settings.orientation : settings.hide_grid_lines) = static_cast<std::uint32_t>(n);
+    has_settings = true;
+    return true;
+  }
   bool read_save_scroll(Line_reader& r, std::string_view) {
     settings.save_scroll_position = true;
     has_settings = true;
@@ -624,6 +695,11 @@ struct Presentation_parse {
         : name == "lock_context_menu"      ? &General_spreadsheet_presentation_settings::context_menu_locked
         : name == "bold_summary_lines"     ? &General_spreadsheet_presentation_settings::summary_lines_bold
         : name == "no_group_summary_tasks" ? &General_spreadsheet_presentation_settings::hide_group_summary_tasks
+        : name == "hide_navigation_lines"  ? &General_spreadsheet_presentation_settings::hide_navigation_lines
+        : name == "floating_right_margin"  ? &General_spreadsheet_presentation_settings::floating_right_margin
+        : name == "exclusive_server"       ? &General_spreadsheet_presentation_settings::exclusive_server
+        : name == "hide_empty_groups"      ? &General_spreadsheet_presentation_settings::hide_empty_group_entries
+        : name == "no_not_editable_mark"   ? &General_spreadsheet_presentation_settings::draw_not_editable_mark_disabled
                                            : nullptr;
     if (!flag) return fail("option: unknown name");
     settings.*flag = true;
@@ -739,6 +815,17 @@ struct Presentation_parse {
     collector.definition.row_styles.push_back(std::move(style));
     return true;
   }
+  bool read_sort(Line_reader& r, std::string_view) {
+    int level = 0;
+    std::string e, direction;
+    if (!r.number(level) || level < 0 || level > 255 || !r.word(e) ||
+        (r.word(direction) && (direction != "descending" || !r.done())))
+      return fail("sort: a level from 0 to 255, an expression, then descending or nothing");
+    auto& order = collector.definition.order_by;
+    if (order.size() <= static_cast<std::size_t>(level)) order.resize(static_cast<std::size_t>(level) + 1);
+    order[static_cast<std::size_t>(level)] = {e, direction == "descending"};
+    return true;
+  }
   bool read_expand(Line_reader& r, std::string_view) {
     if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
     return true;
@@ -831,61 +918,116 @@ struct Presentation_parse {
   }
 };
 
+// What a statement belongs to: view state, or the part of a presentation a
+// saved preset's block holds.
+enum Statement_part { view_state = 0, columns_part = 1, settings_part = 2, collection_part = 3 };
+
 struct Presentation_statement {
   std::string_view name;
   bool in_state;  // also in a saved view state's text
+  int part;       // what a saved block of it holds (view_state: none)
   bool (Presentation_parse::*read)(Line_reader& r, std::string_view key);
 };
 
 constexpr Presentation_statement presentation_statements[] = {
-    {"state", true, &Presentation_parse::read_state},
-    {"toolbars", true, &Presentation_parse::read_toolbars},
-    {"toolbar", true, &Presentation_parse::read_toolbar},
-    {"path", true, &Presentation_parse::read_path},
-    {"root", true, &Presentation_parse::read_root},
-    {"rowattr", true, &Presentation_parse::read_rowattr},
-    {"order", true, &Presentation_parse::read_order},
-    {"visible", true, &Presentation_parse::read_visible},
-    {"width", true, &Presentation_parse::read_width},
-    {"lock", true, &Presentation_parse::read_lock},
-    {"combo", true, &Presentation_parse::read_combo},
-    {"columns", false, &Presentation_parse::read_columns},
-    {"column", false, &Presentation_parse::read_column},
-    {"celltype", false, &Presentation_parse::read_celltype},
-    {"show_icon", false, &Presentation_parse::read_column_switch},
-    {"group_name", false, &Presentation_parse::read_column_switch},
-    {"suppress_zero", false, &Presentation_parse::read_column_switch},
-    {"hide_on_summary", false, &Presentation_parse::read_column_switch},
-    {"isearch", false, &Presentation_parse::read_isearch},
-    {"hidden", false, &Presentation_parse::read_hidden},
-    {"role", false, &Presentation_parse::read_role},
-    {"prop", false, &Presentation_parse::read_prop},
-    {"expr", false, &Presentation_parse::read_expr},
-    {"settings", false, &Presentation_parse::read_settings},
-    {"setting", false, &Presentation_parse::read_setting},
-    {"row_height", false, &Presentation_parse::read_row_height},
-    {"save_scroll", false, &Presentation_parse::read_save_scroll},
-    {"option", false, &Presentation_parse::read_option},
-    {"margin", false, &Presentation_parse::read_margin},
-    {"collect", false, &Presentation_parse::read_collect},
-    {"subcollection", false, &Presentation_parse::read_subcollection},
-    {"group", false, &Presentation_parse::read_group},
-    {"sum", false, &Presentation_parse::read_accumulator},
-    {"count", false, &Presentation_parse::read_accumulator},
-    {"min", false, &Presentation_parse::read_accumulator},
-    {"max", false, &Presentation_parse::read_accumulator},
-    {"rowstyle", false, &Presentation_parse::read_rowstyle},
-    {"expand", false, &Presentation_parse::read_expand},
-    {"format", false, &Presentation_parse::read_format},
-    {"none", false, &Presentation_parse::read_none},
-    {"dates", false, &Presentation_parse::read_dates},
-    {"links", false, &Presentation_parse::read_links},
-    {"descriptions", false, &Presentation_parse::read_descriptions},
-    {"periods", false, &Presentation_parse::read_periods},
-    {"report_date", false, &Presentation_parse::read_report_date},
-    {"locations", false, &Presentation_parse::read_locations},
-    {"baseline", false, &Presentation_parse::read_baseline},
+    {"state", true, view_state, &Presentation_parse::read_state},
+    {"toolbars", true, view_state, &Presentation_parse::read_toolbars},
+    {"toolbar", true, view_state, &Presentation_parse::read_toolbar},
+    {"path", true, view_state, &Presentation_parse::read_path},
+    {"root", true, view_state, &Presentation_parse::read_root},
+    {"rowattr", true, view_state, &Presentation_parse::read_rowattr},
+    {"order", true, view_state, &Presentation_parse::read_order},
+    {"visible", true, view_state, &Presentation_parse::read_visible},
+    {"width", true, view_state, &Presentation_parse::read_width},
+    {"lock", true, view_state, &Presentation_parse::read_lock},
+    {"combo", true, settings_part, &Presentation_parse::read_combo},
+    {"columns", false, columns_part, &Presentation_parse::read_columns},
+    {"sets", false, columns_part, &Presentation_parse::read_sets},
+    {"column", false, columns_part, &Presentation_parse::read_column},
+    {"celltype", false, columns_part, &Presentation_parse::read_celltype},
+    {"show_icon", false, columns_part, &Presentation_parse::read_column_switch},
+    {"group_name", false, columns_part, &Presentation_parse::read_column_switch},
+    {"suppress_zero", false, columns_part, &Presentation_parse::read_column_switch},
+    {"hide_on_summary", false, columns_part, &Presentation_parse::read_column_switch},
+    {"isearch", false, columns_part, &Presentation_parse::read_isearch},
+    {"lock_resizing", false, columns_part, &Presentation_parse::read_lock_resizing},
+    {"sorted", false, columns_part, &Presentation_parse::read_sorted},
+    {"hidden", false, columns_part, &Presentation_parse::read_hidden},
+    {"role", false, columns_part, &Presentation_parse::read_role},
+    {"prop", false, columns_part, &Presentation_parse::read_prop},
+    {"expr", false, columns_part, &Presentation_parse::read_expr},
+    {"settings", false, settings_part, &Presentation_parse::read_settings},
+    {"setting", false, settings_part, &Presentation_parse::read_setting},
+    {"row_height", false, settings_part, &Presentation_parse::read_row_height},
+    {"orientation", false, settings_part, &Presentation_parse::read_settings_number},
+    {"grid_lines", false, settings_part, &Presentation_parse::read_settings_number},
+    {"save_scroll", false, settings_part, &Presentation_parse::read_save_scroll},
+    {"option", false, settings_part, &Presentation_parse::read_option},
+    {"margin", false, columns_part, &Presentation_parse::read_margin},
+    {"collect", false, collection_part, &Presentation_parse::read_collect},
+    {"subcollection", false, collection_part, &Presentation_parse::read_subcollection},
+    {"group", false, collection_part, &Presentation_parse::read_group},
+    {"sum", false, collection_part, &Presentation_parse::read_accumulator},
+    {"count", false, collection_part, &Presentation_parse::read_accumulator},
+    {"min", false, collection_part, &Presentation_parse::read_accumulator},
+    {"max", false, collection_part, &Presentation_parse::read_accumulator},
+    {"rowstyle", false, collection_part, &Presentation_parse::read_rowstyle},
+    {"expand", false, collection_part, &Presentation_parse::read_expand},
+    {"sort", false, collection_part, &Presentation_parse::read_sort},
+    {"format", false, collection_part, &Presentation_parse::read_format},
+    {"none", false, collection_part, &Presentation_parse::read_none},
+    {"dates", false, collection_part, &Presentation_parse::read_dates},
+    {"links", false, collection_part, &Presentation_parse::read_links},
+    {"descriptions", false, collection_part, &Presentation_parse::read_descriptions},
+    {"periods", false, collection_part, &Presentation_parse::read_periods},
+    {"report_date", false, collection_part, &Presentation_parse::read_report_date},
+    {"locations", false, collection_part, &Presentation_parse::read_locations},
+    {"baseline", false, collection_part, &Presentation_parse::read_baseline},
 };
+
+// A preset saved under a name: the block of its statements, read by a parse
+// of its own, until "end".
+struct Saved_block {
+  Presentation_parse parse;
+  std::string key, name;
+  bool base = false;
+  int part = view_state;  // the part its first statement named
+  int first_line = 0;
+};
+
+bool open_saved_block(Presentation_parse& p, Line_reader& r, std::unique_ptr<Saved_block>& block) {
+  auto made = std::make_unique<Saved_block>();
+  std::string word;
+  if (!r.word(made->key) || !r.word(made->name) || made->name.find_first_not_of(" \t") == std::string::npos)
+    return p.fail("saved: a key and a name that is not blank, then base or nothing");
+  if (r.word(word) && (word != "base" || !r.done()))
+    return p.fail("saved: a key and a name that is not blank, then base or nothing");
+  made->base = word == "base";
+  made->parse.error = p.error;
+  made->first_line = p.number;
+  block = std::move(made);
+  return true;
+}
+
+// The saved version the block's statements made, keyed and named as the block says.
+std::unique_ptr<Presentation_component> close_saved_block(Presentation_parse& p, Saved_block& block) {
+  std::unique_ptr<Presentation_component> made;
+  if (block.part == columns_part && block.parse.has_columns)
+    made = std::make_unique<Column_preset_definition>(block.parse.columns);
+  else if (block.part == settings_part && block.parse.has_settings)
+    made = std::make_unique<General_spreadsheet_presentation_settings>(block.parse.settings);
+  else if (block.part == collection_part && block.parse.has_collector)
+    made = std::make_unique<Auto_collector_instructions>(block.parse.collector);
+  if (!made) {
+    p.number = block.first_line;
+    p.fail("saved: the columns, settings or collect statement its block starts with");
+    return nullptr;
+  }
+  made->key = block.key;
+  made->entry_name = block.name;
+  made->flags = static_cast<std::uint16_t>(component_flags::held | (block.base ? component_flags::base : 0));
+  return made;
+}
 
 }  // namespace
 
@@ -897,16 +1039,44 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::string line;
   const bool state_text = is_state_text(text);
   if (state) *state = state_text;
+  std::unique_ptr<Saved_block> block;
+  std::vector<std::unique_ptr<Presentation_component>> saved;
   while (std::getline(in, line)) {
     ++p.number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Line_reader r{line};
     std::string key;
     if (!r.word(key) || key.starts_with("#")) continue;
+    if (key == "saved") {
+      if (block) return p.fail("saved: the block before it has no end");
+      if (!open_saved_block(p, r, block)) return false;
+      continue;
+    }
     const Presentation_statement* statement = statements.find(key);
+    if (block) {
+      if (key == "end") {
+        if (!r.done()) return p.fail("end: nothing after it");
+        auto made = close_saved_block(p, *block);
+        if (!made) return false;
+        saved.push_back(std::move(made));
+        block.reset();
+        continue;
+      }
+      // one part of a presentation per block: columns, settings or collection
+      if (!statement || statement->part == view_state || (block->part != view_state && statement->part != block->part))
+        return p.fail("saved: the statements of one columns preset, settings or collection instructions");
+      block->part = statement->part;
+      block->parse.number = p.number;
+      if (!(block->parse.*statement->read)(r, key)) return false;
+      continue;
+    }
     if (state_text && (!statement || !statement->in_state)) return p.fail("only saved view state follows state");
     if (!statement) return p.fail("unknown statement");
     if (!(p.*statement->read)(r, key)) return false;
+  }
+  if (block) {
+    p.number = block->first_line;
+    return p.fail("saved: its block has no end");
   }
   if (p.has_columns) out.put(p.columns);
   for (const General_spreadsheet_presentation_settings& ids : p.root_items)
@@ -928,6 +1098,8 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   // a saved root item goes onto the settings of its key when the state is applied
   for (const General_spreadsheet_presentation_settings& ids : p.root_items)
     if (!p.has_settings || ids.key != p.settings.key) out.put(ids);
+  // presets saved under a name, in the order they were saved
+  for (const auto& c : saved) store_named_copy(out, *c, c->entry_name, (c->flags & component_flags::base) != 0);
   return true;
 }
 
@@ -956,6 +1128,10 @@ void Presentation_library::apply_saved_state(Presentation_header& target, const 
   for (const auto& c : state.stored()) {
     if (c->kind == component_kind::toolbars_preset) {
       store_preset_as_base(target, *c, c->entry_name);
+      continue;
+    }
+    if (is_saved_preset_part(*c)) {
+      store_named_copy(target, *c, c->entry_name, (c->flags & component_flags::base) != 0);
       continue;
     }
     const auto* saved = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());

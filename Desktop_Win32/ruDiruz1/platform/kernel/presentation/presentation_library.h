@@ -337,6 +337,8 @@ public:
   bool remove(std::int16_t kind, const std::string& entry = {});
   void fill_current_content_array_if_needed();
   [[nodiscard]] const Component_array& stored() const noexcept { return m_stored; }
+  // The current content as it is, not filled from the stored content.
+  [[nodiscard]] const Component_array& current() const noexcept { return m_current; }
   [[nodiscard]] Component_array& stored_content() noexcept { return m_stored; }
   [[nodiscard]] Component_array& current_content() {
     fill_current_content_array_if_needed();
@@ -367,9 +369,20 @@ private:
 // state of a presentation (its scroll paths); `state` (when given) tells so.
 bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state = nullptr);
 // The saved view state of a presentation as stored text: every scroll path of
-// its stored content, whatever its version, and the main column its general
-// settings in use remember for a combo's drop-down ("combo", when any).
+// its stored content, whatever its version, the main column its general
+// settings in use remember for a combo's drop-down ("combo", when any), and
+// the presets saved under a name (columns, settings and collection
+// instructions, "Initial" ones as base versions), each as a block
+//   saved "<key>" "<name>" [base]
+//   <the component's statements, as write_component_text gives them>
+//   end
+// that the reader stores back as the saved version of that key and name.
 [[nodiscard]] std::string write_presentation_state(const Presentation_header& header);
+// The statements of a columns preset ("columns" and its column lines), of
+// general settings ("settings" and its lines) or of collection instructions
+// ("collect" and its lines), as parse_presentation reads them; empty for any
+// other component. The key, entry name and flags are not part of it.
+[[nodiscard]] std::string write_component_text(const Presentation_component& component);
 
 // Walks the base-repository presentations of one signature. The library
 // binds it to one of its collections (by id for an id signature, by name for

@@ -1,5 +1,6 @@
 #include "platform/kernel/tree_data/tree_items.h"
 
+#include <atomic>
 #include <charconv>
 
 #include "platform/viz_os/text_trim.h"
@@ -21,7 +22,12 @@ bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
 
 constexpr std::string_view blanks = " \t\r";
 
+std::atomic<bool> g_tree_data_collector_flag{false};
+
 }  // namespace
+
+bool tree_data_collector_flag() noexcept { return g_tree_data_collector_flag.load(); }
+void set_tree_data_collector_flag(bool raised) noexcept { g_tree_data_collector_flag.store(raised); }
 
 bool is_tree_definition_item(const qItem& item) noexcept {
   return ascii_iequal(item.GetType().GetName(), tree_definition_type_name);

@@ -15,6 +15,12 @@ namespace kernel {
 inline constexpr std::string_view tree_definition_type_name = "ittree_definition";
 inline constexpr std::string_view tree_data_collector_type_name = "ittree_data_collector";
 
+// The kernel's switch of the tree-data collector, process-wide: raised, the
+// collector's supertrees are off. Basic code turns it on and off ("GUI"'s
+// "SwitchOffSupertrees" and "SwitchOnSupertrees"); it starts lowered.
+[[nodiscard]] bool tree_data_collector_flag() noexcept;
+void set_tree_data_collector_flag(bool raised) noexcept;
+
 // An item of the tree definition type itself.
 [[nodiscard]] bool is_tree_definition_item(const qItem& item) noexcept;
 // An item whose type has the tree data collector type as its base type.

@@ -10,6 +10,7 @@
 #include "platform/kernel/basic/basic_builtins.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_new.h"
 #include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store/module_build.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -492,6 +493,13 @@ bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span
                              (def->module.empty() ? "no module" : "the module " + def->module) + " defines");
   result = m_runtime->run_procedure(*owner, *p, args, self);
   return true;
+}
+
+basic_object_ref Basic_store::new_object(std::string_view type_name) {
+  const qType* type = m_store->GetEntityType(type_name);
+  if (!type) return nullptr;
+  const Basic_derived_object_factory make = basic_base_type_factory(*type);
+  return make ? make(*type, *m_runtime) : nullptr;
 }
 
 bool Basic_store::resolve_global(std::string_view name, basic_value& out) {

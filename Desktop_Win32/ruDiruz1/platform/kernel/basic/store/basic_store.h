@@ -133,6 +133,8 @@ public:
   bool call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result);
 
   bool resolve_global(std::string_view name, basic_value& out) override;
+  // `New` of a store type derived from a script base type (basic_new.h).
+  basic_object_ref new_object(std::string_view type_name) override;
   // Every module item compiled again from its text and loaded, changed or not
   // (one whose procedure runs keeps its code). Those that do not compile are
   // unloaded, as a changed text that does not compile is, and answered with
