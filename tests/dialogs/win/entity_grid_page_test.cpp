@@ -751,6 +751,8 @@ TEST_F(Entity_grid_page, WhenAGridsFocusedRowGoesTheExplorersItemComesBackAndAPa
   EXPECT_EQ(kernel::focus_activator.pending_item(), nullptr);
   frame->DestroyWindow();
   pump();
+}
+
 // A number typed into a resource's cell that is no number keeps the
 // explorer on the location: showing another item, going to a history entry
 // or asking for one is refused while the grid's edit stays open with its

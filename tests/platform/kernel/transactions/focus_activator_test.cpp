@@ -221,6 +221,8 @@ TEST_F(Cursor_document, InvalidationRefreshesTheWindowsAndAFullOneRunsTheEnterSt
   cursor_item::ResetCursorChangeExpr(&document);
   EXPECT_FALSE(cursor_item::IsMoreSectionVisible(&document));
   focus_activator.remove_entry(&toolbar);
+}
+
 // The check asked for when a page that made its item the cursor was left:
 // at the store's idle step an item deleted or gone stops being the cursor
 // and the activation runs again; a live item stays; nothing is checked
