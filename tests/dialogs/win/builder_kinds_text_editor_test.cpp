@@ -222,6 +222,65 @@ TEST_F(Text_editor_control, EditorsMarkedAsPanelSidesPairInTurn) {
   EXPECT_EQ(control<CVQEditTextCtrl>(b, 51)->DiffPartner(), control<CVQEditTextCtrl>(b, 52));
 }
 
+// Two panels in one dialog: each side 2 pairs with the side 1 made just before
+// it, never with the other panel's; a side 1 made last waits alone, and a
+// side whose partner goes is left alone.
+TEST_F(Text_editor_control, TwoPanelsOfOneDialogPairTheirOwnSides) {
+  const long ids[] = {61, 62, 63, 64, 65};
+  std::vector<kernel::CControlDef> controls;
+  for (long id : ids) {
+    kernel::CControlDef d = text_editor(id, "self.Name");
+    d.text_options = kernel::Text_control_options{3, 0x10};
+    controls.push_back(d);
+  }
+  Dialog_controls_builder& b = build(controls);
+  CVQEditTextCtrl* sides[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    sides[i] = control<CVQEditTextCtrl>(b, ids[i]);
+    ASSERT_NE(sides[i], nullptr);
+  }
+  // the sides go on from earlier dialogs: the first here may be a side 2 with no side 1 before it
+  const int first = sides[0]->GetDiffSide() == 1 ? 0 : 1;
+  if (first == 1) {
+    EXPECT_EQ(sides[0]->DiffPartner(), nullptr) << "a side 2 with no side 1 waiting";
+  }
+  CVQEditTextCtrl* const left = sides[first];
+  CVQEditTextCtrl* const right = sides[first + 1];
+  CVQEditTextCtrl* const second_left = sides[first + 2];
+  CVQEditTextCtrl* const second_right = sides[first + 3];
+  EXPECT_EQ(left->DiffPartner(), right);
+  EXPECT_EQ(right->DiffPartner(), left);
+  EXPECT_EQ(second_left->GetDiffSide(), 1);
+  EXPECT_EQ(second_left->DiffPartner(), second_right) << "the second panel's left side takes its own right side";
+  EXPECT_EQ(second_right->DiffPartner(), second_left);
+  if (first == 0) {
+    EXPECT_EQ(sides[4]->DiffPartner(), nullptr) << "a third side 1 waits for its side 2";
+  }
+  // each panel compares its own two texts
+  const auto show = [](CVQEditTextCtrl* side, const char* text) {
+    Ascii_editor::Content content;
+    content.text = vq_string(text);
+    content.workspace_name = side->editor().get_workspace_name();
+    content.force_reload = true;
+    side->editor().set_content(content);
+  };
+  show(left, "same\nleft only");
+  show(right, "same\nright only");
+  show(second_left, "one\ntwo");
+  show(second_right, "one\ntwo");
+  const std::vector<std::int32_t> first_kinds = left->DiffLineKinds();
+  ASSERT_EQ(first_kinds.size(), 2u);
+  EXPECT_EQ(first_kinds[0], 0);
+  EXPECT_NE(first_kinds[1], 0);
+  EXPECT_EQ(second_left->DiffLineKinds(), (std::vector<std::int32_t>{0, 0}));
+  // one side gone: the other is alone, the second panel stays paired
+  right->DestroyWindow();
+  EXPECT_EQ(left->DiffPartner(), nullptr);
+  EXPECT_TRUE(left->DiffLineKinds().empty());
+  EXPECT_EQ(left->DiffCurrentLine(), -1);
+  EXPECT_EQ(second_left->DiffPartner(), second_right);
+}
+
 TEST_F(Text_editor_control, TypedTextGoesToTheStoreWhenTheUserLeavesInOneUndoableStep) {
   const std::string old_name = road_name();
   Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name"),

@@ -83,6 +83,42 @@ struct Browser_answer {
   ~Browser_answer() { thread.join(); }
 };
 
+// Keeps changing a folder's date, as another program writing into it would, from
+// before the browser opens until it has shown for a while.
+struct Folder_churn {
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  explicit Folder_churn(const std::filesystem::path& folder) {
+    thread = std::thread([this, folder] {
+      HANDLE h = ::CreateFileW(folder.wstring().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return;
+      SYSTEMTIME day{2020, 1, 0, 1, 12, 0, 0, 0};
+      FILETIME times[2];
+      ::SystemTimeToFileTime(&day, &times[0]);
+      day.wYear = 2021;
+      ::SystemTimeToFileTime(&day, &times[1]);
+      auto shown_since = std::chrono::steady_clock::time_point{};
+      for (int i = 0; i < 20000 && !stop; ++i) {
+        ::SetFileTime(h, nullptr, nullptr, &times[i % 2]);
+        if (shown_since == std::chrono::steady_clock::time_point{}) {
+          Found f{::GetCurrentProcessId()};
+          ::EnumWindows(find_browser, reinterpret_cast<LPARAM>(&f));
+          if (f.dialog) shown_since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - shown_since > 800ms) {
+          break;
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+      ::CloseHandle(h);
+    });
+  }
+  ~Folder_churn() {
+    stop = true;
+    thread.join();
+  }
+};
+
 struct Folder_picker : ::testing::Test {
   std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
   Viz_interpreter vm;
@@ -116,6 +152,19 @@ TEST_F(Folder_picker, OkTakesTheStartFolderWithABackslashAndCancelGivesNothing) 
     Browser_answer cancel(IDCANCEL, "Cancelled");
     EXPECT_EQ(vm.Evaluate("system.BrowseForFolder(\"Cancelled\", Start, 1)").to_string(), "");
     EXPECT_TRUE(cancel.pressed);
+  }
+}
+
+// The browser walks its tree to the start folder matching each folder's date; one
+// changing on the way stops the walk short, so the selection is set again.
+TEST_F(Folder_picker, OkTakesTheStartFolderWhileAFolderOnItsWayChanges) {
+  const std::string start = (folder.path() / "Roads").string();
+  vm.SetValue("Start", basic_value::from_string(start));
+  for (int round = 0; round < 3; ++round) {
+    Folder_churn churn(folder.path() / "Roads");
+    Browser_answer ok(IDOK, "Busy roads", start);
+    EXPECT_EQ(vm.Evaluate("system.BrowseForFolder(\"Busy roads\", Start, 0)").to_string(), start + "\\")
+        << "round " << round;
   }
 }
 

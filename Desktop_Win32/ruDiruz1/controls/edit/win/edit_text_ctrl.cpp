@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "controls/edit/text_control_rules.h"
@@ -148,6 +149,7 @@ CVQEditTextCtrl::CVQEditTextCtrl(const iSensor_class* subclass)
 
 CVQEditTextCtrl::~CVQEditTextCtrl() {
   m_pTokenScript.reset();
+  leave_diff_pair();
   // What the user typed and did not leave is not committed by closing the window.
   m_bDestroying = true;
   editor().set_user_input_runner(nullptr);
@@ -394,14 +396,39 @@ void CVQEditTextCtrl::RestoreCursorFromWorkspace() {
   if (window_exists()) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
 }
 
-CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
-  if (!m_nDiffSide || !window_exists()) return nullptr;
-  HWND parent = ::GetParent(m_hWnd);
-  for (HWND child = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    auto* other = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(child));
-    if (other && other != this && other->m_nDiffSide && other->m_nDiffSide != m_nDiffSide) return other;
+namespace {
+
+// The side 1 of the difference panel being formed, waiting for its side 2.
+CVQEditTextCtrl* g_unpaired_diff_side = nullptr;
+
+}  // namespace
+
+void CVQEditTextCtrl::SetDiffSide(int side) noexcept {
+  leave_diff_pair();
+  m_nDiffSide = side;
+  if (side == 1) {
+    g_unpaired_diff_side = this;
+  } else if (side == 2 && g_unpaired_diff_side) {
+    m_pDiffPartner = g_unpaired_diff_side;
+    g_unpaired_diff_side->m_pDiffPartner = this;
+    g_unpaired_diff_side = nullptr;
   }
-  return nullptr;
+}
+
+void CVQEditTextCtrl::leave_diff_pair() noexcept {
+  if (g_unpaired_diff_side == this) g_unpaired_diff_side = nullptr;
+  if (CVQEditTextCtrl* other = std::exchange(m_pDiffPartner, nullptr)) {
+    other->m_pDiffPartner = nullptr;
+    // the other side no longer scrolls this one
+    other->viewer().on_first_row_changed = nullptr;
+    other->viewer().set_line_marks({});
+  }
+  viewer().on_first_row_changed = nullptr;
+}
+
+CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
+  if (!m_nDiffSide || !window_exists() || !m_pDiffPartner || !m_pDiffPartner->window_exists()) return nullptr;
+  return m_pDiffPartner;
 }
 
 void CVQEditTextCtrl::UpdateDiffMarks() {
@@ -898,9 +925,7 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_DESTROY:
       m_bDestroying = true;
       kill_caret_timer();
-      // the other side of a difference panel no longer scrolls this one
-      if (CVQEditTextCtrl* other = DiffPartner()) other->viewer().on_first_row_changed = nullptr;
-      viewer().on_first_row_changed = nullptr;
+      leave_diff_pair();
       break;
     case write_cursor_targets_message:
       if (m_bWritingCursorTargets) {

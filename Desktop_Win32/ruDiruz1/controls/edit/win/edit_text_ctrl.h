@@ -77,10 +77,12 @@ public:
   [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
   // A side of a difference panel (1 left, 2 right; 0 none): the lines that
   // differ from the other side's text are marked, and both sides show the
-  // same first row.
-  void SetDiffSide(int side) noexcept { m_nDiffSide = side; }
+  // same first row. Sides pair in the order they are made: a side 2 pairs
+  // with the last side 1 made and not yet paired (a third side 1 waits for
+  // a fourth control); with none it stays alone.
+  void SetDiffSide(int side) noexcept;
   [[nodiscard]] int GetDiffSide() const noexcept { return m_nDiffSide; }
-  // The other side: the control of the other side among the parent's children.
+  // The other side of the pair; null when not paired (or without a window).
   [[nodiscard]] CVQEditTextCtrl* DiffPartner() const;
   // Compares the two sides' texts and marks both.
   void UpdateDiffMarks();
@@ -244,6 +246,8 @@ private:
   bool m_bLineNumbers = false;
   bool m_bDestroying = false;
   int m_nDiffSide = 0;
+  CVQEditTextCtrl* m_pDiffPartner = nullptr;
+  void leave_diff_pair() noexcept;
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
   std::string m_sWantKey, m_sOnKeyDown;
   std::string m_sLookExpressions[5];  // font name, size, attributes, text colour, background
