@@ -370,7 +370,7 @@ TEST_F(KavraDebugger, TheDebuggerWindowCommandListsTheBreakpointsAndADoubleClick
 // Ctrl+F12 after CompleteActivity's header: its data impact, nothing
 // reached from the running object (it works on its parameter); Tab four times
 // back to the first view, now what its code touches; Escape closes the list
-// and the editor has the keys again. F12 lists its calls, and Tab its callers.
+// (shown by the animator thread) and the editor has the keys again. F12 lists its calls, and Tab its callers.
 TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWritesAndTabTheOtherViews) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr, editor = nullptr;
@@ -380,6 +380,8 @@ TEST_F(KavraDebugger, CtrlF12InTheSampleModuleListsWhatTheProcedureReadsAndWrite
   HWND list = nullptr;
   ASSERT_TRUE(wait_until([&] { return (list = shown_browse_level(p.id())) != nullptr; }))
       << "no browse list\n" << trace_text();
+  EXPECT_NE(::GetWindowThreadProcessId(list, nullptr), ::GetWindowThreadProcessId(main, nullptr))
+      << "the levels are the animator thread's";
   EXPECT_EQ(text_of(list), "browse_info_frame");
   const std::vector<std::string> bare{"Data Impact for: SampleTools::CompleteActivity", "READ:", "WRITE:", "CALLS:"};
   EXPECT_EQ(browse_rows(bare.size()), bare);
