@@ -761,6 +761,47 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
   EXPECT_FALSE(wnd.on_command(1));
 }
 
+// A right click on the breakpoints grid opens its menu, "Properties" alone;
+// choosing it hands the grid to the program's handler.
+TEST_F(DebuggerWnd, TheBreakpointsGridsMenuHasPropertiesWhichGoesToTheProgramsHandler) {
+  static HWND asked = nullptr;
+  CBreakpointsGrid::SetPropertiesHandler([](HWND grid) { asked = grid; });
+  vi.runtime().set_breakpoint("Calc", 5);
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  CBreakpointsPage& page = *wnd.breakpoints_page();
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  ASSERT_TRUE(page.factory().BuildContextMenu(menu, vqgrd::Grid_hit{}, true));
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(menu[0].text, "Properties");
+  EXPECT_EQ(menu[0].id, CBreakpointsGrid::properties_command);
+  const POINT at = cell_centre(page, 0, 1);
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    std::this_thread::sleep_for(300ms);
+    INPUT in[3] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_RIGHTDOWN),
+                   mouse_input(at, MOUSEEVENTF_RIGHTUP)};
+    ::SendInput(3, in, sizeof(INPUT));
+    std::this_thread::sleep_for(400ms);
+    press({VK_DOWN});
+    std::this_thread::sleep_for(100ms);
+    press({VK_RETURN});
+    done = true;
+  });
+  MSG msg;
+  for (int i = 0; i < 300 && !(done && asked); ++i) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  t.join();
+  EXPECT_EQ(asked, page.grid().m_hWnd);
+  CBreakpointsGrid::SetPropertiesHandler(nullptr);
+  wnd.HideDebugger();
+}
+
 // Docked beside the source the watch bars are 300 pixels high and, on a
 // frame whose client is wider than 1024 pixels, 800 pixels narrower than
 // it; else 300 wide.

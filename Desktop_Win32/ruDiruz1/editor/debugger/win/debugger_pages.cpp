@@ -166,6 +166,29 @@ std::unique_ptr<vqgrd::CVQGridItem> CBreakpointsFactory::CreateCellItem(int col,
   return std::make_unique<Breakpoint_text_cell>(*this, col, row);
 }
 
+bool CBreakpointsFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit&, bool) {
+  menu.push_back({CBreakpointsGrid::properties_command, "Properties", true});
+  return true;
+}
+
+namespace {
+CBreakpointsGrid::Properties_handler g_properties_handler = nullptr;
+}  // namespace
+
+void CBreakpointsGrid::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties_handler = handler; }
+
+void CBreakpointsGrid::OnContextMenuPropertiesClick() {
+  if (g_properties_handler) g_properties_handler(m_hWnd);
+}
+
+LRESULT CBreakpointsGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) == properties_command) {
+    OnContextMenuPropertiesClick();
+    return 0;
+  }
+  return CVQClassicGrid::WindowProc(message, wParam, lParam);
+}
+
 void CBreakpointsGrid::Reload() {
   vqgrd::CVQGrid& g = grid();
   g.RefreshContents();

@@ -85,11 +85,9 @@ public:
   [[nodiscard]] int GetColumnSize(int col) override;
   // No cell for a column past the four.
   [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
-  // The grid has no menu of its own columns.
-  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& /*menu*/, const vqgrd::Grid_hit& /*where*/,
-                        bool /*by_mouse*/) override {
-    return false;
-  }
+  // The context menu: "Properties" alone (CBreakpointsGrid::properties_command).
+  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                        bool by_mouse) override;
   [[nodiscard]] static const char* GetProfileKeyName() noexcept { return "Breakpoints"; }
   [[nodiscard]] static int GetDocPortMode() noexcept { return 0; }
   [[nodiscard]] static int GetFactoryCode() noexcept { return 5023; }
@@ -109,7 +107,13 @@ private:
 // a click on "Active" or Space there switches the breakpoint).
 class CBreakpointsGrid final : public CVQClassicGrid {
 public:
+  static constexpr int properties_command = 16;
   void SetBreakpointsServer(CFitBasicModuleBreakpointsServer* server) noexcept { m_server = server; }
+  // What the context menu's "Properties" does (the program's: its property
+  // explorer shown); without one it does nothing.
+  using Properties_handler = void (*)(HWND grid);
+  static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  void OnContextMenuPropertiesClick();
   // The rows again from the server: the focus stays on its row, or the last one.
   void Reload();
   std::function<void()> on_changed;
@@ -117,6 +121,7 @@ public:
 protected:
   bool PreKeyDown(UINT key) override;
   bool PreDoubleClick(int row) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   CFitBasicModuleBreakpointsServer* m_server = nullptr;
