@@ -2,18 +2,26 @@
 // that thread without taking the keys, is refilled in place, takes the keys
 // when asked and hands the row chosen with real keys back to the main thread
 // as an update of its job; a job closed meanwhile drops the choice, and a
-// close request hides it.
+// close request hides it. The browse levels of F12 show there too, and the
+// keys typed right after F12 reach them however late the animator comes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "editor/text/basic_editor.h"
+#include "editor/text/browse_names_job.h"
+#include "editor/window/edit_text_window.h"
+#include "platform/kernel/basic/edit_workspace.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "assistance/tray/win/animator_windows.h"
 #include "editor/window/browse_animator_lists.h"
 #include "support/screen_input.h"
@@ -154,6 +162,85 @@ TEST_F(AnimatorNames, AChoiceForAJobClosedMeanwhileIsDroppedAndAClosedJobShowsNo
   std::this_thread::sleep_for(200ms);
   (void)pump_until([] { return false; }, 200ms);
   EXPECT_EQ(animator_names_list(), nullptr);
+}
+
+// Holds the animator thread once, for a while, as a long query would.
+class Busy_job final : public Animation_job {
+public:
+  explicit Busy_job(std::chrono::milliseconds hold) : Animation_job(false), m_hold(hold) {}
+  [[nodiscard]] bool is_animation_reasonable() override { return !started.load(); }
+  void request_update() override {
+    started.store(true);
+    std::this_thread::sleep_for(m_hold);
+  }
+  void step(float) override {}
+  std::atomic<bool> started{false};
+
+private:
+  std::chrono::milliseconds m_hold;
+};
+
+HWND shown_level() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  ::EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(w, &process);
+        if (process != ::GetCurrentProcessId() || std::string(name) != "BrowseInfoWndClass" || !::IsWindowVisible(w))
+          return TRUE;
+        reinterpret_cast<Search*>(data)->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// F12 in a module editor with the animator thread busy (a query, a loaded
+// machine): Down and Enter typed right after it still go to the levels,
+// which show in the animator's thread, so Enter goes to Leaf's definition;
+// none of the keys moves the caret or edits the text.
+TEST_F(AnimatorNames, TheKeysTypedRightAfterF12ReachTheLevelsWhileTheAnimatorIsBusy) {
+  const char* const module = "Sub Run()\n\tTwice\n\tLeaf\nEnd Sub\nSub Twice()\nEnd Sub\nSub Leaf()\nEnd Sub";
+  CEditWorkspace workspace;
+  Viz_interpreter interpreter;
+  interpreter.runtime().load_module("Tools", module);
+  auto owned = std::make_unique<CBasicEditor>();
+  owned->set_edit_workspace(&workspace);
+  owned->set_workspace_name("Tools");
+  owned->set_editor_kind(1);
+  owned->set_interpreter(&interpreter);
+  owned->set_module_name("Tools");
+  Edit_text_window window(std::move(owned));
+  ASSERT_TRUE(window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 440, 300}, nullptr, 0, "Tools"));
+  window.load_text(module);
+  set_browse_job_starter([](const Animation_job_ref& job) {
+    return assistance_center().post_to_animator(make_asr_message<Asr_animation_job_message>(asr_code::browse_info, job),
+                                                "no animator");
+  });
+  window.editor().go_to_row(1);  // in Run, before "Twice"
+  ::SetForegroundWindow(window.m_hWnd);
+  ::SetFocus(window.m_hWnd);
+  ASSERT_TRUE(pump_until([&] { return ::GetFocus() == window.m_hWnd; }));
+
+  auto busy = std::make_shared<Busy_job>(600ms);
+  ASSERT_TRUE(assistance_center().post_to_running_animator(
+      make_asr_message<Asr_animation_job_message>(asr_code::start_job, busy)));
+  ASSERT_TRUE(pump_until([&] { return busy->started.load(); }));
+  kavra_test::press({VK_F12});
+  kavra_test::press({VK_DOWN});
+  kavra_test::press({VK_RETURN});
+  // the levels took the keys and closed on Enter: the caret is on Leaf's header
+  EXPECT_TRUE(pump_until([&] { return window.editor().get_caret().row() == 6 && !shown_level(); }, 10000ms))
+      << "caret row " << window.editor().get_caret().row() << ", levels " << (shown_level() ? "shown" : "gone");
+  EXPECT_EQ(window.editor().get_text_bytes(), module);
+  EXPECT_TRUE(pump_until([&] { return ::GetFocus() == window.m_hWnd; })) << "the keys are the text's again";
+  busy->close();
+  set_browse_job_starter({});
+  window.DestroyWindow();
 }
 
 }  // namespace

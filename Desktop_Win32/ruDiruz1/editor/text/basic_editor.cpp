@@ -251,7 +251,10 @@ bool CBasicEditor::on_key_down(int key, int repeat, int mask) {
   return true;
 }
 
-CBasicEditor::~CBasicEditor() { end_names_job(); }
+CBasicEditor::~CBasicEditor() {
+  end_names_job();
+  end_levels_job();
+}
 
 std::vector<std::string> CBasicEditor::completion_names() {
   std::vector<std::string> names;
@@ -419,16 +422,25 @@ void CBasicEditor::assist_key(int mode) {
     const auto index = std::make_shared<const Basic_browse_index>(m_interpreter->runtime());
     const std::size_t subject = mode == 4 ? header_subject(*index) : browse_subject(*index);
     if (subject == Basic_browse_index::none) return;
-    Basic_browse_levels levels(index, mode, subject);
-    Browse_target target;
-    levels.go_to = [&target](const std::string& module, int line) { target = {module, line}; };
+    auto levels = std::make_shared<Basic_browse_levels>(index, mode, subject);
+    auto target = std::make_shared<Browse_target>();
+    levels->go_to = [target](const std::string& module, int line) { *target = {module, line}; };
     const Edit_caret& caret = get_caret();
-    get_viewer()->ShowBrowseList(levels, caret.x(), caret.y() + get_row_height());
-    if (target.line <= 0) return;
-    // the list is gone before the text moves (another module's page may replace this editor)
-    m_browse_target = target;
-    if (basic_names_equal(target.module, m_module)) go_to_row(target.line - 1);
-    else open_message_source(target.module, target.line);
+    // while the program runs the animator thread, the levels show there and the
+    // text goes on taking its messages; the target is read once they closed
+    if (browse_job_starter() && !m_interpreter->IsDebugModeLocked()) {
+      end_levels_job();
+      auto job = std::make_shared<Browse_levels_job>();
+      if (get_viewer()->PostBrowseList(levels, job, caret.x(), caret.y() + get_row_height(), [this, target] {
+            m_levels_job.reset();
+            go_to_browse_target(*target);
+          })) {
+        m_levels_job = std::move(job);
+        return;
+      }
+    }
+    get_viewer()->ShowBrowseList(*levels, caret.x(), caret.y() + get_row_height());
+    go_to_browse_target(*target);
     return;
   }
   if (mode != 0 || !get_viewer() || is_incremental_search()) return;
@@ -462,6 +474,20 @@ void CBasicEditor::assist_key(int mode) {
     job->on_answer = nullptr;
   }
   names_answered(Browse_names_job::answer(request, 0));
+}
+
+void CBasicEditor::go_to_browse_target(const Browse_target& target) {
+  if (target.line <= 0) return;
+  // the list is gone before the text moves (another module's page may replace this editor)
+  m_browse_target = target;
+  if (basic_names_equal(target.module, m_module)) go_to_row(target.line - 1);
+  else open_message_source(target.module, target.line);
+}
+
+void CBasicEditor::end_levels_job() {
+  if (!m_levels_job) return;
+  m_levels_job->close();
+  m_levels_job.reset();
 }
 
 void CBasicEditor::names_answered(const Browse_names_result& result) {

@@ -195,6 +195,18 @@ private:
   // After a member dot: the members of the expression's type, and the word.
   [[nodiscard]] std::vector<std::string> member_completions(std::string& word);
   void end_names_job();
+  // The browse levels shown by the animator thread: their job, closed when
+  // the editor goes so that their end reaches nothing of it.
+  class Browse_levels_job final : public Animation_job {
+  public:
+    Browse_levels_job() : Animation_job(false) {}
+    [[nodiscard]] bool is_animation_reasonable() override { return false; }
+    void request_update() override {}
+    void step(float /*elapsed_ms*/) override {}
+  };
+  void end_levels_job();
+  void go_to_browse_target(const Browse_target& target);
+  std::shared_ptr<Browse_levels_job> m_levels_job;
   int m_kind = 1;
   vq_string m_tokens_info_path;
   bool m_names_open = false;

@@ -4,6 +4,8 @@
 // four characters); the syntax viewer of the window code overrides it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct Edit_rect {
 };
 
 class Browse_list;
+class Animation_job;
 struct Host_evaluation_context;
 struct Combo_popup_definition;
 class Token_combo_box_presenter;
@@ -82,6 +85,13 @@ public:
   virtual void FocusNameList() {}
   // The browse list at a point of the text area, until it closes.
   virtual void ShowBrowseList(Browse_list& /*list*/, int /*x*/, int /*y*/) {}
+  // The same shown by the job's thread while the editor goes on; `closed`
+  // runs in this thread when the list has closed, unless the job was closed
+  // first. False when the viewer cannot (the caller shows it itself).
+  virtual bool PostBrowseList(std::shared_ptr<Browse_list> /*list*/, const std::shared_ptr<Animation_job>& /*job*/,
+                              int /*x*/, int /*y*/, std::function<void()> /*closed*/) {
+    return false;
+  }
   // The host's token list (F8): its texts and Basic while the user may edit
   // the text, and then the host counts an evaluation as running until
   // EndHostEvaluation; false when the host has none.

@@ -23,6 +23,10 @@ public:
           show(windows, *m);
           return true;
         }
+        if (auto* m = dynamic_cast<Asr_browse_levels_message*>(&request)) {
+          run_levels(windows, *m);
+          return true;
+        }
         return false;
       case asr_code::browse_close:
         hide(windows);
@@ -48,6 +52,31 @@ private:
     if (!m_names->show(m.names, m.at, nullptr, m.text)) return;
     g_list.store(m_names->window().m_hWnd, std::memory_order_release);
     (void)windows.open_window(m_names->window());
+  }
+
+  // The levels until they close, the names list hidden meanwhile; the keys
+  // then go back to the text and the editor is told.
+  void run_levels(Animator_windows& windows, Asr_browse_levels_message& m) {
+    // the editor's thread waits for this whatever happens here
+    const struct Give {
+      std::shared_ptr<Browse_keys_handoff> keys;
+      ~Give() {
+        if (keys) keys->give();
+      }
+    } give{m.keys};
+    if (!m.list || !m.job || m.job->is_closed()) return;
+    hide(windows);
+    attach_input(m.text);
+    {
+      // its own loop runs the thread's windows meanwhile; requests wait
+      Browse_info_popup popup;
+      popup.run(*m.list, m.at, nullptr, [&give] {
+        if (give.keys) give.keys->give();
+      });
+    }
+    if (m.text && ::IsWindow(m.text)) ::SetFocus(m.text);
+    detach_input();
+    if (m.on_closed) main_thread_updates().post(m.job, [call = m.on_closed](Animation_job&) { call(); });
   }
 
   // The list's end, from its keys or its focus: hidden here, told to the editor.
@@ -102,6 +131,32 @@ private:
 
 }  // namespace
 
+Browse_keys_handoff::Browse_keys_handoff() : m_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+Browse_keys_handoff::~Browse_keys_handoff() {
+  if (m_event) ::CloseHandle(m_event);
+}
+
+void Browse_keys_handoff::give() {
+  if (m_event) ::SetEvent(m_event);
+}
+
+bool Browse_keys_handoff::wait(std::chrono::milliseconds limit) {
+  if (!m_event) return false;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ::WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0;
+    // the focus moving to the levels sends to this thread's windows: answered
+    // here, while the input stays queued
+    const DWORD woke = ::MsgWaitForMultipleObjects(1, &m_event, FALSE, static_cast<DWORD>(left.count()), QS_SENDMESSAGE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return ::WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0;
+    MSG msg;
+    (void)::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
 void install_browse_lists_on_animator() {
   set_animator_extension([] { return std::make_unique<Browse_animator_lists>(); });
   g_installed.store(true, std::memory_order_release);
@@ -110,6 +165,11 @@ void install_browse_lists_on_animator() {
 bool browse_lists_on_animator() { return g_installed.load(std::memory_order_acquire); }
 
 bool post_browse_names(std::unique_ptr<Asr_browse_names_message> message) {
+  if (!browse_lists_on_animator() || !message) return false;
+  return User_assistance::assistance_center().post_to_running_animator(std::move(message));
+}
+
+bool post_browse_levels(std::unique_ptr<Asr_browse_levels_message> message) {
   if (!browse_lists_on_animator() || !message) return false;
   return User_assistance::assistance_center().post_to_running_animator(std::move(message));
 }

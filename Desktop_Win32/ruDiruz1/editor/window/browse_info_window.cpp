@@ -313,13 +313,14 @@ void Browse_info_popup::focused(Browse_info_window& window) {
   show_levels();
 }
 
-void Browse_info_popup::run(Browse_list& list, POINT anchor, HWND owner) {
+void Browse_info_popup::run(Browse_list& list, POINT anchor, HWND owner, const std::function<void()>& shown) {
   if (list.depth() == 0 || !m_top.create(owner)) return;
   m_list = &list;
   m_anchor = anchor;
   m_open = true;
   browse_active = true;
   show_levels();
+  if (shown) shown();
   MSG msg{};
   bool quit = false;
   while (m_open && browse_active) {

@@ -127,8 +127,9 @@ public:
 
   // Shows the list's first level with its top left at the anchor (screen
   // pixels; above it when there is no room below) and runs the thread's
-  // messages until the levels close. The windows are owned by `owner`.
-  void run(Browse_list& list, POINT anchor, HWND owner);
+  // messages until the levels close. The windows are owned by `owner`;
+  // `shown` is called once the first levels show with the keys.
+  void run(Browse_list& list, POINT anchor, HWND owner, const std::function<void()>& shown = {});
   [[nodiscard]] Browse_info_window& top() noexcept { return m_top; }
   // The window of a level shown now; null when that level is not shown.
   [[nodiscard]] Browse_info_window* shown_level(std::size_t level);

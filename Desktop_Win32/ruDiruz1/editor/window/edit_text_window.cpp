@@ -1,6 +1,7 @@
 #include "editor/window/edit_text_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -262,6 +263,8 @@ void Gdi_edit_viewer::SetMessageText(const char* text) {
 
 namespace {
 constexpr int mark_width = 14;
+// How long the keys wait for the browse levels of the animator thread.
+constexpr std::chrono::milliseconds browse_keys_wait{2000};
 
 const CBasicEditor* module_editor(Edit_text_window& window) {
   const auto* basic = dynamic_cast<const CBasicEditor*>(&window.editor());
@@ -575,6 +578,33 @@ void Gdi_edit_viewer::ShowBrowseList(Browse_list& browse, int x, int y) {
     m_window.m_browsing = false;
   }
   ::SetFocus(m_window.m_hWnd);
+}
+
+bool Gdi_edit_viewer::PostBrowseList(std::shared_ptr<Browse_list> list, const std::shared_ptr<Animation_job>& job,
+                                     int x, int y, std::function<void()> closed) {
+  if (!m_window.m_hWnd || !list || list->depth() == 0 || !job || !browse_lists_on_animator()) return false;
+  auto message = std::make_unique<Asr_browse_levels_message>(job);
+  message->list = std::move(list);
+  message->at = POINT{x + GetLeftMargin(), y + GetTopMargin()};
+  ::ClientToScreen(m_window.m_hWnd, &message->at);
+  message->text = m_window.m_hWnd;
+  // the focus the levels take stays the editor's until they close
+  Edit_text_window* window = &m_window;
+  message->on_closed = [window, closed = std::move(closed)] {
+    window->m_browsing = false;
+    if (closed) closed();
+  };
+  // what is typed after this key is the levels': it waits in the queue until
+  // they have the focus (a busy animator comes to them late)
+  auto keys = std::make_shared<Browse_keys_handoff>();
+  message->keys = keys;
+  m_window.m_browsing = true;
+  if (post_browse_levels(std::move(message))) {
+    (void)keys->wait(browse_keys_wait);
+    return true;
+  }
+  m_window.m_browsing = false;
+  return false;
 }
 
 bool Gdi_edit_viewer::GetHostEvaluationContext(Host_evaluation_context& context) {

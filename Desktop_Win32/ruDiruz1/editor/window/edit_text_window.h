@@ -69,6 +69,9 @@ public:
   // The browse list's levels in their pop-up windows under the caret
   // (`Browse_info_popup`), until they close.
   void ShowBrowseList(Browse_list& list, int x, int y) override;
+  // In the animator thread, when the program runs the lists there.
+  bool PostBrowseList(std::shared_ptr<Browse_list> list, const std::shared_ptr<Animation_job>& job, int x, int y,
+                      std::function<void()> closed) override;
   // The token list is the host window's (Edit_text_window's hooks).
   bool GetHostEvaluationContext(Host_evaluation_context& context) override;
   void EndHostEvaluation() override;

@@ -377,34 +377,27 @@ TEST_F(DebuggerWnd, OtherWindowsPaintButTakeNoInputWhileStopped) {
   ::DestroyWindow(other);
 }
 
-std::vector<std::string> breakpoint_rows(HWND list) {
+// The rows the breakpoints grid shows, cells joined by "|"; asked once the
+// window's thread has taken what was sent before.
+std::vector<std::string> breakpoint_rows(CBreakpointsPage& page) {
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutA(page.grid().m_hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
   std::vector<std::string> rows;
-  const LRESULT n = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
+  const int n = page.grid().grid().GetRowNumber();
+  for (int i = 0; i < n; ++i) {
     std::string row;
-    for (int c = 0; c < 4; ++c) {
-      char buf[256] = {};
-      LVITEMA item{};
-      item.iSubItem = c;
-      item.pszText = buf;
-      item.cchTextMax = sizeof buf;
-      ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      row += (c ? "|" : "") + std::string(buf);
-    }
+    for (int c = 0; c < CBreakpointsFactory::columns; ++c) row += (c ? "|" : "") + page.cell_text(i, c);
     rows.push_back(row);
   }
   return rows;
 }
 
-POINT cell_centre(HWND list, int row, int column) {
-  RECT r{};
-  r.top = column;
-  r.left = LVIR_BOUNDS;
-  ::SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-  // a sub-item's bounds; column 0's are the whole row's
-  if (column == 0) r.right = r.left + 40;
-  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ::ClientToScreen(list, &at);
+// A point inside a cell on the screen: the middle of "Line" and "Active",
+// near the left of the wide "Module" and "Condition".
+POINT cell_centre(CBreakpointsPage& page, int row, int column) {
+  const Vu_rect r = page.grid().grid().cell_rect(column, row);
+  POINT at{column == 0 || column == 3 ? r.left + 20 : (r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(page.grid().m_hWnd, &at);
   return at;
 }
 
@@ -430,7 +423,7 @@ TEST_F(DebuggerWnd, TheBreakpointsPaneSwitchesRemovesAndGoesToBreakpointsWhileSt
   std::string module_shown;
   std::thread t([&] {
     if (!user.wait_for("Calc, line 11")) return;
-    HWND list = user.child(CDebuggerWnd::breakpoints_id);
+    CBreakpointsPage& list = *wnd.breakpoints_page();
     at_stop = breakpoint_rows(list);
     marked = wnd.marked_line();
     module_shown = wnd.source_module();
@@ -549,10 +542,11 @@ TEST_F(DebuggerWnd, TheWatchBarsShowTheirVariablesAndAClickInTheCallStackChooses
   EXPECT_EQ(wnd.watch_page(3)->sheet(), nullptr) << "a number of no sheet shows an empty grid";
 }
 
-// A breakpoint's condition and line are typed into its row: F2 edits the
-// condition, a click on the focused row's line edits it; a line that is no
-// number is refused (the box stays, the reason in the output) and Escape
-// drops it. The condition then holds the next run.
+// A breakpoint's condition and line are typed into its cells, reached with
+// the arrow keys: F2 edits the condition, a character typed on the line
+// starts its editor; a
+// line that is no number is refused (the box stays, the reason in the
+// output) and Escape drops it. The condition then holds the next run.
 TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
   CDebuggerWnd wnd(vi);
   vi.runtime().set_breakpoint("Calc", 11);
@@ -561,30 +555,39 @@ TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
   user.wnd = &wnd;
   std::vector<std::string> edited;
   bool box_after_refusal = false, box_after_escape = true;
+  std::atomic<bool> stopped_again{false};
   std::thread t([&] {
     if (!user.wait_for("Calc, line 11")) return;
-    HWND list = user.child(CDebuggerWnd::breakpoints_id);
+    CBreakpointsPage& list = *wnd.breakpoints_page();
+    // the second row's condition: three cells right of its module
     click_screen(cell_centre(list, 1, 0));
     std::this_thread::sleep_for(200ms);
+    for (int i = 0; i < 3; ++i) user.key({VK_RIGHT});
     user.key({VK_F2});
     type_characters(L"x > 100");
     user.key({VK_RETURN});
-    // the line of the focused row
-    click_screen(cell_centre(list, 1, 1));
-    std::this_thread::sleep_for(300ms);
-    user.key({'A'});
+    // its line: a typed character starts the editor
+    user.key({VK_LEFT});
+    user.key({VK_LEFT});
+    type_characters(L"A");
     user.key({VK_RETURN});
     box_after_refusal = wnd.breakpoints_page()->edit_box() != nullptr;
     user.key({VK_ESCAPE});
     box_after_escape = wnd.breakpoints_page()->edit_box() != nullptr;
-    click_screen(cell_centre(list, 1, 1));
-    std::this_thread::sleep_for(300ms);
+    user.key({VK_F2});
     user.key({VK_END});
     user.key({VK_BACK});
     type_characters(L"4");
     user.key({VK_RETURN});
     edited = breakpoint_rows(list);
     user.key({VK_F5});
+    // a stop the condition should have passed is let go too
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(50ms);
+      if (!wnd.stopped()) continue;
+      stopped_again = true;
+      user.key({VK_F5});
+    }
   });
   std::vector<basic_value> args{basic_value::from_int(5)};
   (void)vi.runtime().call("Outer", args);
@@ -593,6 +596,7 @@ TEST_F(DebuggerWnd, ABreakpointsConditionAndLineAreTypedIntoItsRow) {
   EXPECT_TRUE(box_after_refusal);
   EXPECT_FALSE(box_after_escape);
   EXPECT_EQ(edited, (std::vector<std::string>{"Calc|11|Yes|", "Calc|4|Yes|x > 100"}));
+  EXPECT_FALSE(stopped_again) << "line 4 holds only while x > 100";
   const std::vector<std::string> out = rows_of(user.child(CDebuggerWnd::output_id));
   EXPECT_NE(std::find(out.begin(), out.end(), "Breakpoint: A line number from 1 is expected."), out.end());
 }
@@ -634,25 +638,37 @@ TEST_F(DebuggerWnd, WithoutAStopTheImmediatePaneRunsItsCommandLines) {
   wnd.HideDebugger();
 }
 
-// Breakpoints set, given a condition and removed elsewhere (a module
-// editor's margin) show in the breakpoints page at once, through its server.
+// The breakpoints page is a grid control: its title row "Module", "Line",
+// "Active", "Condition" (150, 70, 30 and 3000 pixels) and no rows while
+// there are no breakpoints. Breakpoints set, given a condition and removed
+// elsewhere (a module editor's margin) show in its cells at once, through
+// its server.
 TEST_F(DebuggerWnd, TheBreakpointsPageFollowsBreakpointsSetElsewhere) {
   CDebuggerWnd wnd(vi);
   wnd.ShowDebugger();
   User user;
   user.wnd = &wnd;
-  HWND list = user.child(CDebuggerWnd::breakpoints_id);
-  ASSERT_NE(list, nullptr);
+  HWND control = user.child(CDebuggerWnd::breakpoints_id);
+  ASSERT_NE(control, nullptr);
+  char name[64] = {};
+  ::GetClassNameA(control, name, sizeof name);
+  EXPECT_STREQ(name, grid_control_class);
+  CBreakpointsPage& page = *wnd.breakpoints_page();
+  EXPECT_EQ(::GetParent(page.grid().m_hWnd), control);
+  vqgrd::CVQGrid& grid = page.grid().grid();
+  CBreakpointsFactory& factory = page.factory();
+  const char* const titles[] = {"Module", "Line", "Active", "Condition", ""};
+  const int widths[] = {150, 70, 30, 3000};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(factory.GetColumnTitle(c), titles[c]) << c;
+  ASSERT_EQ(grid.GetColNumber(), 4);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(grid.column_width(c), widths[c]) << c;
+  EXPECT_EQ(factory.CreateCellItem(4, 0), nullptr);
+  // what the grid's own cells show
   const auto cell = [&](int row, int column) {
-    char text[128] = {};
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return std::string(text);
+    vqgrd::CVQGridItem* item = grid.GetItem(column, row);
+    return item ? item->GetText() : std::string("(none)");
   };
-  const auto count = [&] { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); };
+  const auto count = [&] { return grid.GetRowNumber(); };
   EXPECT_EQ(count(), 0);
   vi.runtime().set_breakpoint("Calc", 5);
   vi.runtime().set_breakpoint("Calc", 11, false);
@@ -743,6 +759,81 @@ TEST_F(DebuggerWnd, TheViewMenuShowsHidesAndDocksTheBarsAndKeepVisibleHoldsTheWi
   EXPECT_FALSE(wnd.keeps_visible());
   EXPECT_FALSE(::IsWindowVisible(wnd.frame()));
   EXPECT_FALSE(wnd.on_command(1));
+}
+
+// A right click on the breakpoints grid opens its menu, "Properties" alone;
+// choosing it hands the grid to the program's handler.
+TEST_F(DebuggerWnd, TheBreakpointsGridsMenuHasPropertiesWhichGoesToTheProgramsHandler) {
+  static HWND asked = nullptr;
+  CBreakpointsGrid::SetPropertiesHandler([](HWND grid) { asked = grid; });
+  vi.runtime().set_breakpoint("Calc", 5);
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  CBreakpointsPage& page = *wnd.breakpoints_page();
+  std::vector<vqgrd::Grid_menu_entry> menu;
+  ASSERT_TRUE(page.factory().BuildContextMenu(menu, vqgrd::Grid_hit{}, true));
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(menu[0].text, "Properties");
+  EXPECT_EQ(menu[0].id, CBreakpointsGrid::properties_command);
+  const POINT at = cell_centre(page, 0, 1);
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    std::this_thread::sleep_for(300ms);
+    INPUT in[3] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, MOUSEEVENTF_RIGHTDOWN),
+                   mouse_input(at, MOUSEEVENTF_RIGHTUP)};
+    ::SendInput(3, in, sizeof(INPUT));
+    std::this_thread::sleep_for(400ms);
+    press({VK_DOWN});
+    std::this_thread::sleep_for(100ms);
+    press({VK_RETURN});
+    done = true;
+  });
+  MSG msg;
+  for (int i = 0; i < 300 && !(done && asked); ++i) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  t.join();
+  EXPECT_EQ(asked, page.grid().m_hWnd);
+  CBreakpointsGrid::SetPropertiesHandler(nullptr);
+  wnd.HideDebugger();
+}
+
+// Docked beside the source the watch bars are 300 pixels high and, on a
+// frame whose client is wider than 1024 pixels, 800 pixels narrower than
+// it; else 300 wide.
+TEST_F(DebuggerWnd, DockedLeftTheWatchBarsTakeTheirWidthFromTheFramesClientWidth) {
+  const struct {
+    int client, width;
+  } cases[] = {{1200, 400}, {1500, 700}, {1025, 225}, {1024, 300}, {700, 300}};
+  for (const auto& c : cases) EXPECT_EQ(CDebuggerWnd::watch_bar_docked_size(c.client), CSize(c.width, 300)) << c.client;
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  for (const int client : {1100, 900}) {
+    RECT r{0, 0, client, 600};
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongA(wnd.frame(), GWL_STYLE)), ::GetMenu(wnd.frame()) != nullptr,
+                         static_cast<DWORD>(::GetWindowLongA(wnd.frame(), GWL_EXSTYLE)));
+    ::SetWindowPos(wnd.frame(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // the screen may hold the frame narrower than asked: the rule goes by the client it has
+    RECT shown{};
+    ::GetClientRect(wnd.frame(), &shown);
+    ASSERT_GT(shown.right, 600);
+    wnd.on_command(CDebuggerWnd::Command::dock_bottom);
+    wnd.on_command(CDebuggerWnd::Command::dock_left);
+    const CSize expected = CDebuggerWnd::watch_bar_docked_size(shown.right);
+    for (const int which : {1, 2}) {
+      EXPECT_EQ(wnd.watch_bar(which)->GetDockedSize(false), expected) << client << " bar " << which;
+      EXPECT_EQ(wnd.watch_bar(which)->GetDockedSize(true), expected) << client << " bar " << which;
+    }
+    RECT watches{};
+    ::GetWindowRect(wnd.watch_bar(1)->m_hWnd, &watches);
+    EXPECT_EQ(watches.right - watches.left, expected.cx) << client;
+  }
+  wnd.on_command(CDebuggerWnd::Command::dock_bottom);
+  wnd.HideDebugger();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "editor/debugger/win/debugger_pages.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -59,206 +57,210 @@ void Sheet_variable_page::Refresh() {
 CCallStackPage::CCallStackPage(Viz_interpreter& interpreter)
     : Sheet_variable_page(std::string(kernel::debug_sheet_names::call_stack), interpreter, grid_id, 198, 100) {}
 
-// ---- CBreakpointsPage
+// ---- the breakpoints
 
 namespace {
 
-constexpr int breakpoint_columns = 4;
-const char* const breakpoint_titles[breakpoint_columns] = {"Module", "Line", "Active", "Condition"};
-constexpr int breakpoint_widths[breakpoint_columns] = {150, 70, 30, 3000};
-constexpr std::int32_t breakpoint_ids[breakpoint_columns] = {
-    CFitBasicModuleBreakpointsServer::module_id, CFitBasicModuleBreakpointsServer::line_id,
-    CFitBasicModuleBreakpointsServer::active_id, CFitBasicModuleBreakpointsServer::condition_id};
+const char* const breakpoint_titles[CBreakpointsFactory::columns] = {"Module", "Line", "Active", "Condition"};
+constexpr int breakpoint_widths[CBreakpointsFactory::columns] = {150, 70, 30, 3000};
 
-std::string cell_text(const CFitBasicModuleBreakpointsServer& server, int row, int column) {
+std::string server_text(const CFitBasicModuleBreakpointsServer& server, int row, int column) {
   variant v;
-  if (!server.GetVData(row, breakpoint_ids[column], v)) return {};
+  if (!server.GetVData(row, CBreakpointsFactory::data_id(column), v)) return {};
   if (column == 2) return v.to_long() != 0 ? "Yes" : "No";
   if (const vq_string* s = v.GetString()) return std::string(s->view());
   return std::string(v.to_string().c_str());
 }
 
+// A cell reads the server each time it is drawn; a write may remake the
+// grid's cells, the writing one among them, so nothing of the cell is used
+// after it.
+class Breakpoint_cell : public vqgrd::CVQGridItem {
+public:
+  Breakpoint_cell(CBreakpointsFactory& factory, int col, int row) : m_factory(factory), m_col(col), m_row(row) {}
+  [[nodiscard]] std::string GetText() override { return server_text(m_factory.server(), m_row, m_col); }
+
+protected:
+  bool write(const variant& value, std::string& error) {
+    CBreakpointsFactory& factory = m_factory;
+    if (!factory.server().SetVData(m_row, CBreakpointsFactory::data_id(m_col), value, error)) {
+      if (factory.on_refused) factory.on_refused(error);
+      return false;
+    }
+    if (factory.on_changed) factory.on_changed();
+    return true;
+  }
+  CBreakpointsFactory& m_factory;
+  int m_col, m_row;
+};
+
+// "Module" (read only), "Line" and "Condition".
+class Breakpoint_text_cell final : public Breakpoint_cell {
+public:
+  using Breakpoint_cell::Breakpoint_cell;
+  [[nodiscard]] bool IsEditable() const override { return m_col == 1 || m_col == 3; }
+  bool CommitText(std::string_view text, std::string& error) override {
+    return write(variant(std::string(text).c_str()), error);
+  }
+};
+
+// "Active": a check box that a click on it or Space switches.
+class Breakpoint_check_cell final : public Breakpoint_cell {
+public:
+  using Breakpoint_cell::Breakpoint_cell;
+  void Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) override {
+    canvas.fill(r, focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window);
+    const Vu_rect m = mark_rect(r);
+    canvas.fill(m, vqgrd::grid_colour::window);
+    canvas.frame(m, vqgrd::grid_colour::text);
+    if (!on()) return;
+    for (int i = 0; i < 3; ++i) {
+      canvas.line({m.left + 3, m.top + 5 + i}, {m.left + 5, m.top + 7 + i}, vqgrd::grid_colour::text);
+      canvas.line({m.left + 5, m.top + 7 + i}, {m.right - 3, m.top + 3 + i}, vqgrd::grid_colour::text);
+    }
+  }
+  bool OnClick(Vu_point p, const Vu_rect& cell) override {
+    if (!contains(mark_rect({0, 0, cell.width(), cell.height()}), p)) return false;
+    return toggle();
+  }
+  bool OnKey(int key) override { return key == ' ' && toggle(); }
+
+private:
+  static Vu_rect mark_rect(const Vu_rect& cell) noexcept {
+    const int size = std::min(13, std::max(0, cell.height() - 4));
+    const int x = (cell.left + cell.right - size) / 2, y = (cell.top + cell.bottom - size) / 2;
+    return {x, y, x + size, y + size};
+  }
+  [[nodiscard]] bool on() {
+    variant v;
+    return m_factory.server().GetVData(m_row, CFitBasicModuleBreakpointsServer::active_id, v) && v.to_long() != 0;
+  }
+  bool toggle() {
+    std::string error;
+    (void)write(variant(static_cast<std::int32_t>(on() ? 0 : 1)), error);
+    return true;
+  }
+};
+
 }  // namespace
+
+std::int32_t CBreakpointsFactory::data_id(int col) noexcept {
+  switch (col) {
+    case 0: return CFitBasicModuleBreakpointsServer::module_id;
+    case 1: return CFitBasicModuleBreakpointsServer::line_id;
+    case 2: return CFitBasicModuleBreakpointsServer::active_id;
+    case 3: return CFitBasicModuleBreakpointsServer::condition_id;
+    default: return 0;
+  }
+}
+
+std::string CBreakpointsFactory::GetColumnTitle(int col) {
+  return col >= 0 && col < columns ? breakpoint_titles[col] : "";
+}
+
+int CBreakpointsFactory::GetColumnSize(int col) { return col >= 0 && col < columns ? breakpoint_widths[col] : 0; }
+
+std::unique_ptr<vqgrd::CVQGridItem> CBreakpointsFactory::CreateCellItem(int col, int row) {
+  if (col < 0 || col >= columns) return nullptr;
+  if (col == 2) return std::make_unique<Breakpoint_check_cell>(*this, col, row);
+  return std::make_unique<Breakpoint_text_cell>(*this, col, row);
+}
+
+bool CBreakpointsFactory::BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit&, bool) {
+  menu.push_back({CBreakpointsGrid::properties_command, "Properties", true});
+  return true;
+}
+
+namespace {
+CBreakpointsGrid::Properties_handler g_properties_handler = nullptr;
+}  // namespace
+
+void CBreakpointsGrid::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties_handler = handler; }
+
+void CBreakpointsGrid::OnContextMenuPropertiesClick() {
+  if (g_properties_handler) g_properties_handler(m_hWnd);
+}
+
+LRESULT CBreakpointsGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) == properties_command) {
+    OnContextMenuPropertiesClick();
+    return 0;
+  }
+  return CVQClassicGrid::WindowProc(message, wParam, lParam);
+}
+
+void CBreakpointsGrid::Reload() {
+  vqgrd::CVQGrid& g = grid();
+  g.RefreshContents();
+  const int rows = g.GetRowNumber();
+  if (rows > 0) g.SetFocusCell(g.focus_col(), std::min(g.focus_row(), rows - 1));
+  if (!m_hWnd) return;
+  update_scroll_bar();
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CBreakpointsGrid::PreKeyDown(UINT key) {
+  if (key != VK_DELETE || editor()) return false;
+  if (m_server && grid().GetRowNumber() > 0 && m_server->RemoveBreakpoint(grid().focus_row()) && on_changed)
+    on_changed();
+  return true;
+}
+
+bool CBreakpointsGrid::PreDoubleClick(int row) {
+  if (m_server) (void)m_server->GoToBreakpoint(row);
+  return true;
+}
 
 BEGIN_MESSAGE_MAP(CBreakpointsPage, CVQPage)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CBreakpointsPage::CBreakpointsPage(Viz_interpreter& interpreter, int list_id)
+CBreakpointsPage::CBreakpointsPage(Viz_interpreter& interpreter, int control_id)
     : CVQPage(0),
-      m_list_id(list_id),
+      m_control_id(control_id),
       m_template(std::make_unique<Dialog_template>("", 186, 94, WS_CHILD | DS_CONTROL, "MS Sans Serif", 8)) {
   m_server.SetInterpreter(&interpreter);
+  m_grid.SetBreakpointsServer(&m_server);
+  m_factory.on_refused = [this](const std::string& why) {
+    if (on_refused) on_refused(why);
+  };
+  m_factory.on_changed = [this] {
+    if (on_changed) on_changed();
+  };
+  m_grid.on_changed = m_factory.on_changed;
+  m_control.SetGridStyle(WS_VSCROLL | WS_TABSTOP);
+  m_control.InitGrid(m_factory, m_grid);
 }
 
 CBreakpointsPage::~CBreakpointsPage() {
-  if (m_edit) {
-    ::RemoveWindowSubclass(m_edit, edit_proc, 1);
-    ::DestroyWindow(m_edit);
-    m_edit = nullptr;
-  }
+  if (m_grid.m_hWnd) m_grid.DestroyWindow();
+  if (m_control.m_hWnd) m_control.DestroyWindow();
   if (m_hWnd) DestroyWindow();
-}
-
-bool CBreakpointsPage::BeginEdit(int row, int column) {
-  if (!m_list || m_edit || (column != 1 && column != 3) || row < 0 || row >= m_server.GetPropertiesCount())
-    return false;
-  RECT cell{};
-  cell.top = column;
-  cell.left = LVIR_LABEL;
-  if (!::SendMessageA(m_list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
-    return false;
-  RECT client;
-  ::GetClientRect(m_list, &client);
-  cell.right = std::min(cell.right, client.right);
-  const std::string text = cell_text(m_server, row, column);
-  m_edit = ::CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
-                             cell.top, cell.right - cell.left, cell.bottom - cell.top, m_list, nullptr,
-                             ::GetModuleHandleA(nullptr), nullptr);
-  if (!m_edit) return false;
-  m_edit_row = row;
-  m_edit_column = column;
-  ::SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  ::SetWindowSubclass(m_edit, edit_proc, 1, reinterpret_cast<DWORD_PTR>(this));
-  ::SendMessageA(m_edit, EM_SETSEL, 0, -1);
-  ::SetFocus(m_edit);
-  return true;
-}
-
-bool CBreakpointsPage::EndEdit(bool write) { return end_edit(write, false); }
-
-bool CBreakpointsPage::end_edit(bool write, bool keep_refused) {
-  if (!m_edit || m_ending) return true;
-  if (write) {
-    const int n = ::GetWindowTextLengthA(m_edit);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    ::GetWindowTextA(m_edit, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    std::string error;
-    if (!m_server.SetVData(m_edit_row, breakpoint_ids[m_edit_column], variant(text.c_str()), error)) {
-      if (on_refused) on_refused(error);
-      if (keep_refused) {
-        ::SendMessageA(m_edit, EM_SETSEL, 0, -1);
-        return false;
-      }
-    }
-  }
-  m_ending = true;
-  HWND edit = m_edit;
-  m_edit = nullptr;
-  ::RemoveWindowSubclass(edit, edit_proc, 1);
-  ::DestroyWindow(edit);
-  m_ending = false;
-  Fill();
-  if (m_list && ::GetFocus() != m_list) ::SetFocus(m_list);
-  return true;
-}
-
-LRESULT CALLBACK CBreakpointsPage::edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* page = reinterpret_cast<CBreakpointsPage*>(data);
-  switch (msg) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | ::DefSubclassProc(wnd, msg, wp, lp);
-    case WM_KEYDOWN:
-      if (wp == VK_ESCAPE) {
-        page->end_edit(false, false);
-        return 0;
-      }
-      if (wp == VK_RETURN) {
-        page->end_edit(true, true);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wp == '\r' || wp == 27) return 0;
-      break;
-    case WM_KILLFOCUS:
-      if (page->m_ending) break;
-      ::DefSubclassProc(wnd, msg, wp, lp);
-      page->end_edit(true, false);
-      return 0;
-    default:
-      break;
-  }
-  return ::DefSubclassProc(wnd, msg, wp, lp);
 }
 
 BOOL CBreakpointsPage::CreatePage(CWnd* parent) { return CreateIndirect(m_template->get(), parent); }
 
 BOOL CBreakpointsPage::OnInitDialog() {
   CVQPage::OnInitDialog();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
   RECT rc;
   GetClientRect(&rc);
-  m_list = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                             WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, 0,
-                             rc.right, rc.bottom, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_list_id)),
-                             ::GetModuleHandleA(nullptr), nullptr);
-  ::SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  ::SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (int c = 0; c < breakpoint_columns; ++c) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(breakpoint_titles[c]);
-    column.cx = breakpoint_widths[c];
-    column.iSubItem = c;
-    ::SendMessageA(m_list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-  }
+  m_control.Create("", WS_VISIBLE | WS_TABSTOP, rc, this, static_cast<UINT>(m_control_id));
   Fill();
   return FALSE;
 }
 
 void CBreakpointsPage::OnSize(UINT, int cx, int cy) {
-  if (m_list) ::MoveWindow(m_list, 0, 0, cx, cy, TRUE);
-}
-
-BOOL CBreakpointsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->hwndFrom == m_list && on_notify) {
-    on_notify(*header);
-    if (pResult) *pResult = 0;
-    return TRUE;
-  }
-  return CVQPage::OnNotify(wParam, lParam, pResult);
+  if (m_control.m_hWnd) ::MoveWindow(m_control.m_hWnd, 0, 0, cx, cy, TRUE);
 }
 
 int CBreakpointsPage::focused_row() const {
-  if (!m_list) return -1;
-  return static_cast<int>(::SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  vqgrd::CVQGrid& g = m_grid.grid();
+  return g.GetRowNumber() > 0 ? g.focus_row() : -1;
 }
 
-void CBreakpointsPage::Fill() {
-  if (!m_list) return;
-  const int focused = focused_row();
-  const int rows = m_server.GetPropertiesCount();
-  ::SendMessageA(m_list, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageA(m_list, LVM_DELETEALLITEMS, 0, 0);
-  for (int row = 0; row < rows; ++row) {
-    std::string cells[breakpoint_columns];
-    for (int c = 0; c < breakpoint_columns; ++c) cells[c] = cell_text(m_server, m_server.GetProperty(row), c);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.pszText = cells[0].data();
-    ::SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int c = 1; c < breakpoint_columns; ++c) {
-      item.iSubItem = c;
-      item.pszText = cells[c].data();
-      ::SendMessageA(m_list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    }
-  }
-  if (focused >= 0 && rows > 0) {
-    LVITEMA state{};
-    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-    state.state = LVIS_FOCUSED | LVIS_SELECTED;
-    ::SendMessageA(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(focused, rows - 1)),
-                   reinterpret_cast<LPARAM>(&state));
-  }
-  ::SendMessageA(m_list, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_list, nullptr, TRUE);
-}
+std::string CBreakpointsPage::cell_text(int row, int column) const { return server_text(m_server, row, column); }
+
+void CBreakpointsPage::Fill() { m_grid.Reload(); }
 
 // ---- Output_page
 

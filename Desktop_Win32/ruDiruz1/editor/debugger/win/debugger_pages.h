@@ -6,12 +6,16 @@
 // again; a variable that numbers no sheet shows an empty grid.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/debugger/breakpoints_server.h"
+#include "grids/entity/win/combo_grid_controls.h"
+#include "platform/vqgrd/vq_grid.h"
+#include "platform/vqgrd/win/classic_grid.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "platform/vqprp/win/vq_sheets.h"
 
@@ -64,48 +68,100 @@ public:
   void OnRefresh() { Refresh(); }
 };
 
-// The breakpoints: a list of "Module", "Line", "Active" and "Condition"
-// (widths 150, 70, 30, 3000) over its data server, one row a breakpoint of
-// the interpreter. The list tells its notices to `on_notify`. A "Line" or
-// "Condition" cell is edited in place (F2 edits the focused row's condition,
-// a click on such a cell of the focused row edits it): Enter or leaving the
-// box writes the text through the server, Escape drops it; a value the
-// server refuses keeps the box open after Enter, and its reason goes to
-// `on_refused`.
+// The breakpoints page's cells over its data server: "Module", "Line",
+// "Active" (a check box) and "Condition" (widths 150, 70, 30, 3000), one row
+// a breakpoint, each cell reading the server when it is drawn. A line or a
+// condition typed into its cell is written through the server; a value the
+// server refuses keeps the cell's editor open and its reason goes to
+// `on_refused`. `on_changed` hears of every change the cells wrote.
+class CBreakpointsFactory final : public vqgrd::CVQItemFactory {
+public:
+  static constexpr int columns = 4;
+  explicit CBreakpointsFactory(CFitBasicModuleBreakpointsServer& server) : m_server(server) {}
+  [[nodiscard]] int GetColNumber() const override { return columns; }
+  [[nodiscard]] int GetRowNumber() const override { return m_server.GetPropertiesCount(); }
+  // "" for a column past the four.
+  [[nodiscard]] std::string GetColumnTitle(int col) override;
+  [[nodiscard]] int GetColumnSize(int col) override;
+  // No cell for a column past the four.
+  [[nodiscard]] std::unique_ptr<vqgrd::CVQGridItem> CreateCellItem(int col, int row) override;
+  // The context menu: "Properties" alone (CBreakpointsGrid::properties_command).
+  bool BuildContextMenu(std::vector<vqgrd::Grid_menu_entry>& menu, const vqgrd::Grid_hit& where,
+                        bool by_mouse) override;
+  [[nodiscard]] static const char* GetProfileKeyName() noexcept { return "Breakpoints"; }
+  [[nodiscard]] static int GetDocPortMode() noexcept { return 0; }
+  [[nodiscard]] static int GetFactoryCode() noexcept { return 5023; }
+  // The column's data id of the server; 0 for a column past the four.
+  [[nodiscard]] static std::int32_t data_id(int col) noexcept;
+  [[nodiscard]] CFitBasicModuleBreakpointsServer& server() noexcept { return m_server; }
+  std::function<void(const std::string&)> on_refused;
+  std::function<void()> on_changed;
+
+private:
+  CFitBasicModuleBreakpointsServer& m_server;
+};
+
+// The breakpoints grid: Delete removes the focused row's breakpoint, a
+// double click goes to its line (the cell's editor does not open); the other
+// keys and clicks are the grid's (F2 or typing edits a line or condition,
+// a click on "Active" or Space there switches the breakpoint).
+class CBreakpointsGrid final : public CVQClassicGrid {
+public:
+  static constexpr int properties_command = 16;
+  void SetBreakpointsServer(CFitBasicModuleBreakpointsServer* server) noexcept { m_server = server; }
+  // What the context menu's "Properties" does (the program's: its property
+  // explorer shown); without one it does nothing.
+  using Properties_handler = void (*)(HWND grid);
+  static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  void OnContextMenuPropertiesClick();
+  // The rows again from the server: the focus stays on its row, or the last one.
+  void Reload();
+  std::function<void()> on_changed;
+
+protected:
+  bool PreKeyDown(UINT key) override;
+  bool PreDoubleClick(int row) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  CFitBasicModuleBreakpointsServer* m_server = nullptr;
+};
+
+// The breakpoints: the grid control over the interpreter's breakpoints.
 class CBreakpointsPage final : public CVQPage {
 public:
-  CBreakpointsPage(Viz_interpreter& interpreter, int list_id);
+  // The grid control is made with the id `control_id`.
+  CBreakpointsPage(Viz_interpreter& interpreter, int control_id);
   ~CBreakpointsPage() override;
   BOOL CreatePage(CWnd* parent) override;
   [[nodiscard]] CFitBasicModuleBreakpointsServer& server() noexcept { return m_server; }
-  [[nodiscard]] HWND list() const noexcept { return m_list; }
+  [[nodiscard]] CBreakpointsFactory& factory() noexcept { return m_factory; }
+  [[nodiscard]] CBreakpointsGrid& grid() noexcept { return m_grid; }
+  [[nodiscard]] HWND control() const noexcept { return m_control.m_hWnd; }
   // The rows again from the server; the focused row stays where it was.
   void Fill();
+  // -1 without rows.
   [[nodiscard]] int focused_row() const;
-  std::function<void(const NMHDR&)> on_notify;
+  // The cell's text as the grid shows it ("Yes" or "No" for "Active").
+  [[nodiscard]] std::string cell_text(int row, int column) const;
+  // The cell editor while one is open.
+  [[nodiscard]] HWND edit_box() const noexcept { return m_grid.editor(); }
   std::function<void(const std::string&)> on_refused;
-  // The columns that take a value typed in place: 1 "Line", 3 "Condition".
-  bool BeginEdit(int row, int column);
-  // Writes (or drops) the box's text; true when nothing was refused.
-  bool EndEdit(bool write);
-  [[nodiscard]] HWND edit_box() const noexcept { return m_edit; }
+  // The cells or the grid's keys changed a breakpoint.
+  std::function<void()> on_changed;
 
 protected:
   BOOL OnInitDialog() override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
 private:
   CFitBasicModuleBreakpointsServer m_server;
-  int m_list_id;
+  CBreakpointsFactory m_factory{m_server};
+  mutable CBreakpointsGrid m_grid;
+  CVQGridControl m_control;
+  int m_control_id;
   std::unique_ptr<Dialog_template> m_template;
-  HWND m_list = nullptr;
-  HWND m_edit = nullptr;
-  int m_edit_row = -1, m_edit_column = -1;
-  bool m_ending = false;
-  bool end_edit(bool write, bool keep_refused);
-  static LRESULT CALLBACK edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
 };
 
 // The "Diagnostic output" page: the output lines above the immediate pane,

@@ -198,7 +198,11 @@ void CDebuggerWnd::create_frame() {
   {
     auto page = std::make_unique<CBreakpointsPage>(m_interpreter, breakpoints_id);
     m_breakpoints_page = page.get();
-    page->on_notify = [this](const NMHDR& header) { on_breakpoints_notify(header); };
+    // a breakpoint removed, switched or edited in the grid shows in the margins too
+    page->on_changed = [this] {
+      fill_breakpoints();
+      repaint_module_editors();
+    };
     page->on_refused = [this](const std::string& why) {
       m_session->write_output("Breakpoint: " + why);
       const auto& out = m_session->output();
@@ -213,7 +217,6 @@ void CDebuggerWnd::create_frame() {
     m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
   }
   m_breakpoints_bar->Create(m_frame_wnd.get(), breakpoints_bar_id);
-  m_breakpoints = m_breakpoints_page->list();
   // the output lines and the immediate pane, a command window (Enter runs a "?", "!" or "@" line)
   make_bar(m_output_bar, "Diagnostic output", Command::output);
   {
@@ -374,11 +377,12 @@ void CDebuggerWnd::layout() {
         frame.CVQMDIFrame::DockControlBar(&bar, static_cast<UINT>(frame.GetDockBarID(side)));
       }
     };
-    const int column = std::max(w * 2 / 5, 200);
+    // the column beside the source is as wide as the watch bars in it
+    const int column = watch_bar_docked_size(w).cx;
     if (m_bars.left) {
       dock(*m_stack_bar, CBRS_ALIGN_LEFT, 1, CSize(column, 150));
-      dock(*m_watch_bar, CBRS_ALIGN_LEFT, 2, CSize(column, 150));
-      dock(*m_watch2_bar, CBRS_ALIGN_LEFT, 0, CSize(column / 2, 150));
+      dock(*m_watch_bar, CBRS_ALIGN_LEFT, 2, watch_bar_docked_size(w));
+      dock(*m_watch2_bar, CBRS_ALIGN_LEFT, 0, watch_bar_docked_size(w));
       dock(*m_breakpoints_bar, CBRS_ALIGN_BOTTOM, 1, CSize(w / 2, 150));
       dock(*m_output_bar, CBRS_ALIGN_BOTTOM, 2, CSize(w / 2, 150));
     } else {
@@ -617,39 +621,6 @@ bool CDebuggerWnd::remove_breakpoint(std::size_t row) {
   fill_breakpoints();
   repaint_module_editors();
   return true;
-}
-
-void CDebuggerWnd::on_breakpoints_notify(const NMHDR& header) {
-  switch (header.code) {
-    case LVN_KEYDOWN: {
-      const int row = focused_breakpoint();
-      if (row < 0) return;
-      const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
-      if (key == VK_F2) m_breakpoints_page->BeginEdit(row, 3);
-      else if (key == VK_DELETE) remove_breakpoint(static_cast<std::size_t>(row));
-      else if (key == VK_SPACE) switch_breakpoint(static_cast<std::size_t>(row));
-      else if (key == VK_RETURN) go_to_breakpoint(static_cast<std::size_t>(row));
-      return;
-    }
-    case NM_CLICK:
-    case NM_DBLCLK: {
-      LVHITTESTINFO hit{};
-      ::GetCursorPos(&hit.pt);
-      ::ScreenToClient(m_breakpoints, &hit.pt);
-      if (::SendMessageA(m_breakpoints, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 || hit.iItem < 0)
-        return;
-      const auto row = static_cast<std::size_t>(hit.iItem);
-      if (header.code == NM_DBLCLK) go_to_breakpoint(row);
-      else if (hit.iSubItem == 2) switch_breakpoint(row);
-      // a click on the line or condition of the focused row edits it
-      else if ((hit.iSubItem == 1 || hit.iSubItem == 3) && hit.iItem == m_breakpoints_clicked)
-        m_breakpoints_page->BeginEdit(hit.iItem, hit.iSubItem);
-      m_breakpoints_clicked = hit.iItem;
-      return;
-    }
-    default:
-      return;
-  }
 }
 
 void CDebuggerWnd::repaint_module_editors() const {

@@ -25,9 +25,11 @@
 // of the client that no bar covers. The "Diagnostic output" bar holds the
 // output lines above the immediate pane.
 //
-// The "Breakpoints" bar's page lists the interpreter's breakpoints (module,
-// line, active, condition) through its data server (breakpoints_server.h): a double click or Enter shows the breakpoint's line,
-// Space or a click on "Active" switches it on or off, Delete removes it.
+// The "Breakpoints" bar's page is a grid of the interpreter's breakpoints
+// (module, line, active, condition) over its data server
+// (breakpoints_server.h): a double click shows the breakpoint's line, Space
+// or a click on "Active" switches it on or off, Delete removes it, a line or
+// condition typed into its cell moves it or sets what it stops on.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afx_gdi.h"
 #include "platform/kernel/basic/basic_debug_session.h"
 
 class Viz_interpreter;
@@ -66,6 +69,12 @@ public:
                        watch2_id = 33310, breakpoints_bar_id = 33311, output_bar_id = 7600;
   // The watch pages: 0-2 the "Watch" bar's, 3 the "Watch 2" bar's.
   static constexpr int watch_pages = 4;
+  // The watch bars' size docked beside the source, by the frame's client
+  // width: 800 pixels less than it on a client wider than 1024, else 300
+  // wide; always 300 high.
+  [[nodiscard]] static CSize watch_bar_docked_size(int client_width) {
+    return CSize(client_width > 1024 ? client_width - 800 : 300, 300);
+  }
   // Commands of the window's menu.
   struct Command {
     static constexpr int watches = 33098, watches2 = 33169, call_stack = 33099, output = 33094, breakpoints = 33186,
@@ -173,7 +182,6 @@ private:
   // Loads the module into the source pane (when another one shows) and
   // marks the line, or puts the caret there without a mark.
   void show_source(const std::string& module, int line, bool mark);
-  void on_breakpoints_notify(const NMHDR& header);
   [[nodiscard]] int focused_breakpoint() const;
   // The frame shown and in front; another window's mouse capture released.
   void bring_up();
@@ -184,7 +192,6 @@ private:
   std::unique_ptr<Basic_debug_session> m_session;
   HWND m_frame = nullptr;
   HWND m_location = nullptr, m_output = nullptr, m_watch_edit = nullptr, m_immediate = nullptr;
-  HWND m_breakpoints = nullptr;
   std::unique_ptr<Edit_text_window> m_source;
   std::unique_ptr<Edit_text_window> m_immediate_pane;
   std::unique_ptr<kernel::Debug_sheets> m_sheets;  // over the session; outlives the pages
@@ -208,5 +215,4 @@ private:
   } m_bars;
   bool m_docked_left = true;  // where the bars were last docked
   std::size_t m_output_shown = 0;
-  int m_breakpoints_clicked = -1;  // the row of the last click in the breakpoints list
 };

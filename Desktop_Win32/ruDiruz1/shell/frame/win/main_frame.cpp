@@ -9,6 +9,7 @@
 #include "column_editor/win/column_editor_window.h"
 #include "common/controls/win/fit_dlg_control_win.h"
 #include "dialogs/win/entity_property_sheet.h"
+#include "editor/debugger/win/debugger_pages.h"
 #include "dialogs/win/property_explorer.h"
 #include "grids/entity/win/combo_grid_controls.h"
 #include "platform/kernel/store/clipboard_renderer.h"
@@ -265,7 +266,7 @@ std::string CMainFrame::CreationError() const {
 
 namespace {
 
-// "Properties" of a combo's, a drawing's or a sheet grid's menu: the property-sheet bar of
+// "Properties" of a combo's, a drawing's, a sheet grid's or the breakpoints grid's menu: the property-sheet bar of
 // the desktop's current entry, shown and focused.
 void show_combo_properties(HWND) {
   CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -297,6 +298,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CGrid4EntityCombo::SetPropertiesHandler(&show_combo_properties);
   CEntityDrawingCtrl::SetPropertiesHandler(&show_combo_properties);
   CSpreadsheetGrid::SetPropertiesHandler(&show_combo_properties);
+  CBreakpointsGrid::SetPropertiesHandler(&show_combo_properties);
   CReportLayoutCtrl::SetPropertiesHandler(&show_report_properties);
   install_explorer_pages();
   install_column_editor_window();
