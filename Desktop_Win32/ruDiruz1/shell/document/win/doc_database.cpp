@@ -170,6 +170,12 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
   // the file is named first; nothing is written to it before the database holds the project
   std::string path = proposed_project_file(static_cast<LPCSTR>(GetPathName()), title);
   if (GetPathName().IsEmpty() && !prompt_save_name(path, true)) return;
+  // no login and no database for a file the project cannot be saved as
+  if (!project_file_can_be_written(path)) {
+    trace_line("database not created: the project file cannot be written: " + path);
+    AfxMessageBox(project_file_refusal(path).c_str(), MB_OK);
+    return;
+  }
   CloseDatabaseProject();
   std::string user, password;
   bool created = false;
