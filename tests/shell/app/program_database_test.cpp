@@ -103,6 +103,17 @@ protected:
     return program;
   }
 
+  // Takes `path` in the save dialog that names the new database's project file.
+  void name_project_file(Kavra_process& p, const std::string& path) {
+    HWND dialog = p.wait_window_if(
+        "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+        20s);
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    HWND field = ::GetDlgItem(dialog, 0x480) ? ::GetDlgItem(dialog, 0x480) : ::GetDlgItem(dialog, 0x47c);
+    ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }
+
   // Answers the check-out question "&Yes".
   void answer_yes(Kavra_process& p) {
     HWND ask = p.wait_dialog(1241);
@@ -202,6 +213,7 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   HWND engines = p.wait_dialog(1207);
   ASSERT_NE(engines, nullptr) << trace_text();
   ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
 
   // a wrong password first: refused, the file untouched, asked again
   const auto log_in = [&](const std::string& user, const std::string& password) {
@@ -254,6 +266,7 @@ TEST_F(KavraDatabase, CreatingADatabaseForAFileThatCannotBeWrittenAsksNoLogin) {
   HWND engines = p.wait_dialog(1207);
   ASSERT_NE(engines, nullptr) << trace_text();
   ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
   HWND box = p.wait_window_if("#32770", [](HWND w) {
     char text[512] = {};
     ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
@@ -283,6 +296,7 @@ TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {
   HWND engines = p.wait_dialog(1207);
   ASSERT_NE(engines, nullptr) << trace_text();
   ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
   HWND login = p.wait_dialog(1246);
   ASSERT_NE(login, nullptr) << trace_text();
   ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(env("KAVRA_PG_USER").c_str()));

@@ -167,9 +167,10 @@ bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
 void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
   const std::string title = static_cast<LPCSTR>(GetTitle());
   if (binding.project.empty()) binding.project = title.substr(0, title.find_first_of(" #%;/\\"));
-  // the file is named first; nothing is written to it before the database holds the project
+  // the file is named first (the project's own file is proposed); nothing is
+  // written to it before the database holds the project
   std::string path = proposed_project_file(static_cast<LPCSTR>(GetPathName()), title);
-  if (GetPathName().IsEmpty() && !prompt_save_name(path, true)) return;
+  if (!prompt_save_name(path, true)) return;
   // no login and no database for a file the project cannot be saved as
   if (!project_file_can_be_written(path)) {
     trace_line("database not created: the project file cannot be written: " + path);
