@@ -282,6 +282,41 @@ TEST_F(KavraDatabase, CreatingADatabaseForAFileThatCannotBeWrittenAsksNoLogin) {
   EXPECT_EQ(trace_text().find("database project created"), std::string::npos);
 }
 
+// Creating a database for a project read from one, and giving up at the login:
+// the user is told that only reopening the project brings its database back,
+// and the project's own file is not touched.
+TEST_F(KavraDatabase, GivingUpANewDatabaseOfADatabaseProjectSaysToReopen) {
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra given up;Project=Given up");
+  const std::string before = read_text(bound);
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, dir + "\\given up.vsp"));
+  HWND login_box = p.wait_dialog(1246);
+  ASSERT_NE(login_box, nullptr) << trace_text();
+  ::PostMessageA(login_box, WM_COMMAND, IDCANCEL, 0);
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    char text[512] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+    return ::IsWindowVisible(w) &&
+           std::string(text) == "New database was not created.\nTo reconnect to previous database reopen project.";
+  }, 20s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  close_unsaved(p);
+  EXPECT_EQ(read_text(bound), before);
+  EXPECT_FALSE(file_exists(dir + "\\given up.vsp"));
+  EXPECT_EQ(trace_text().find("database project created"), std::string::npos);
+}
+
 // "Create New Developer Database" takes the same road: the chosen server gets
 // the database and the project, and the saved file is bound to it.
 TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {

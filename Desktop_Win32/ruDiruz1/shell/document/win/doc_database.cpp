@@ -177,6 +177,7 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
     AfxMessageBox(project_file_refusal(path).c_str(), MB_OK);
     return;
   }
+  const bool was_attached = m_database.connected();
   CloseDatabaseProject();
   std::string user, password;
   bool created = false;
@@ -189,7 +190,11 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
       AfxMessageBox(("New database was not created.\n" + m_database.error()).c_str(), MB_ICONERROR);
     }
   }
-  if (!created) return;
+  if (!created) {
+    // the database the project was read from is let go: only reopening brings it back
+    if (was_attached) AfxMessageBox(text_new_database_not_created_reopen, MB_OK);
+    return;
+  }
   InstallCheckOutGuard();
   LoadDBSettings();
   trace_line("database project created: " + binding.project + " in " + binding.database);
