@@ -87,6 +87,33 @@ protected:
     return week ? week->get_property_str("Name") : "(no week)";
   }
 
+  // A copy of the program beside settings that name one data source; its path.
+  std::string program_with_data_source(const std::string& source) {
+    const std::string program = dir + "\\kavra.exe";
+    EXPECT_TRUE(copy_file(exe, program));
+    for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+      EXPECT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+    EXPECT_TRUE(write_bytes(dir + "\\store_config.xml",
+                            "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
+                                user_folder_entry(dir) + "<entry key=\"Repositories\" value=\"" +
+                                windows_path(build_folder() + "/bin") +
+                                "\"></entry></set><set name=\"DataSources\">"
+                                "<entry key=\"Local server\" value=\"" +
+                                source + "\"></entry></set></section></RUDiruzEnvironment>"));
+    return program;
+  }
+
+  // Takes `path` in the save dialog that names the new database's project file.
+  void name_project_file(Kavra_process& p, const std::string& path) {
+    HWND dialog = p.wait_window_if(
+        "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+        20s);
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    HWND field = ::GetDlgItem(dialog, 0x480) ? ::GetDlgItem(dialog, 0x480) : ::GetDlgItem(dialog, 0x47c);
+    ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }
+
   // Answers the check-out question "&Yes".
   void answer_yes(Kavra_process& p) {
     HWND ask = p.wait_dialog(1241);
@@ -174,20 +201,8 @@ TEST_F(KavraDatabase, SecondInstanceFindsTheItemCheckedOutByTheFirst) {
 // user, the database and its tables are made, and the project is saved as a file
 // bound to it, which a later open reads from the database.
 TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
-  const std::string program = dir + "\\kavra.exe";
-  ASSERT_TRUE(copy_file(exe, program));
-  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
-    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
-  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
-                             ";Database=kavra created;Project=Created plan";
-  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
-                              user_folder_entry(dir) +
-                          "<entry key=\"Repositories\" value=\"" +
-                              windows_path(build_folder() + "/bin") +
-                              "\"></entry></set><set name=\"DataSources\">"
-                              "<entry key=\"Local server\" value=\"" +
-                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra created;Project=Created plan");
   const std::string project = sample_copy("created.vsp");
   const std::size_t size_before = read_text(project).size();
   Kavra_process p(program, "\"" + project + "\"", trace);
@@ -198,6 +213,7 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   HWND engines = p.wait_dialog(1207);
   ASSERT_NE(engines, nullptr) << trace_text();
   ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
 
   // a wrong password first: refused, the file untouched, asked again
   const auto log_in = [&](const std::string& user, const std::string& password) {
@@ -233,22 +249,79 @@ TEST_F(KavraDatabase, CreatingADatabaseProjectFromTheMenu) {
   EXPECT_NE(archive.store().GetQItem("WorkWeek"), nullptr);
 }
 
+// A project file that another program holds cannot take the new project: the
+// user is told before any login, no database is made and the file keeps its bytes.
+TEST_F(KavraDatabase, CreatingADatabaseForAFileThatCannotBeWrittenAsksNoLogin) {
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra held;Project=Held plan");
+  const std::string project = sample_copy("held.vsp");
+  const std::string before = read_text(project);
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HANDLE held = ::CreateFileA(project.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    char text[512] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+    return ::IsWindowVisible(w) && std::string(text).rfind("Could not create or open file!", 0) == 0;
+  }, 20s);
+  ::CloseHandle(held);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database not created: the project file cannot be written")) << trace_text();
+  EXPECT_EQ(p.wait_dialog(1246, 1s), nullptr) << "no login is asked for";
+  close_unsaved(p);
+  EXPECT_EQ(read_text(project), before);
+  EXPECT_EQ(trace_text().find("database project created"), std::string::npos);
+}
+
+// Creating a database for a project read from one, and giving up at the login:
+// the user is told that only reopening the project brings its database back,
+// and the project's own file is not touched.
+TEST_F(KavraDatabase, GivingUpANewDatabaseOfADatabaseProjectSaysToReopen) {
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra given up;Project=Given up");
+  const std::string before = read_text(bound);
+  Kavra_process p(program, login("alice") + "\"" + bound + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Sample 'road' as alice")) << trace_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes(p));
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, dir + "\\given up.vsp"));
+  HWND login_box = p.wait_dialog(1246);
+  ASSERT_NE(login_box, nullptr) << trace_text();
+  ::PostMessageA(login_box, WM_COMMAND, IDCANCEL, 0);
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    char text[512] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+    return ::IsWindowVisible(w) &&
+           std::string(text) == "New database was not created.\nTo reconnect to previous database reopen project.";
+  }, 20s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  close_unsaved(p);
+  EXPECT_EQ(read_text(bound), before);
+  EXPECT_FALSE(file_exists(dir + "\\given up.vsp"));
+  EXPECT_EQ(trace_text().find("database project created"), std::string::npos);
+}
+
 // "Create New Developer Database" takes the same road: the chosen server gets
 // the database and the project, and the saved file is bound to it.
 TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {
-  const std::string program = dir + "\\kavra.exe";
-  ASSERT_TRUE(copy_file(exe, program));
-  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
-    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
-  const std::string source = "Server=127.0.0.1;Port=" + std::to_string(binding.port) +
-                             ";Database=kavra developer;Project=Developer plan";
-  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
-                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">" +
-                              user_folder_entry(dir) + "<entry key=\"Repositories\" value=\"" +
-                              windows_path(build_folder() + "/bin") +
-                              "\"></entry></set><set name=\"DataSources\">"
-                              "<entry key=\"Local server\" value=\"" +
-                              source + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra developer;Project=Developer plan");
   const std::string project = sample_copy("developer.vsp");
   Kavra_process p(program, "\"" + project + "\"", trace);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
@@ -258,6 +331,7 @@ TEST_F(KavraDatabase, CreatingADeveloperDatabaseFromTheMenu) {
   HWND engines = p.wait_dialog(1207);
   ASSERT_NE(engines, nullptr) << trace_text();
   ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
   HWND login = p.wait_dialog(1246);
   ASSERT_NE(login, nullptr) << trace_text();
   ::SendMessageA(::GetDlgItem(login, 1245), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(env("KAVRA_PG_USER").c_str()));

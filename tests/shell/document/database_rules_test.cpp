@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +198,43 @@ TEST(ProposedProjectFile, PathElseTitleCutAtItsFirstSeparator) {
   };
   for (const Case& c : cases) EXPECT_EQ(proposed_project_file(c.path, c.title), c.expected) << c.title;
 }
+
+// The trial of the chosen project file changes nothing: an existing file keeps
+// its bytes, a trial file does not stay, and a name that cannot be a file fails.
+TEST(ProjectFileTrial, ChangesNothingAndRefusesWhatCannotBeWritten) {
+  Temp_folder temp;
+  const std::string existing = temp.file("plan.vsp");
+  write_file(existing, std::string("project bytes\0\x01", 15));
+  const struct {
+    std::string path;
+    bool writable;
+  } cases[] = {
+      {existing, true},
+      {temp.file("new plan.vsp"), true},
+      {temp.file("missing folder/plan.vsp"), false},
+      {temp.folder(), false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(project_file_can_be_written(c.path), c.writable) << c.path;
+  EXPECT_EQ(read_file(existing), std::string("project bytes\0\x01", 15));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("new plan.vsp")));
+  EXPECT_EQ(project_file_refusal("C:\\p\\a.vsp"), "Could not create or open file!\nC:\\p\\a.vsp");
+}
+
+#ifdef _WIN32
+// A file another program holds without sharing cannot take the project, and stays as it was.
+TEST(ProjectFileTrial, AFileHeldByAnotherProgramIsRefused) {
+  Temp_folder temp;
+  const std::string held = temp.file("held.vsp");
+  write_file(held, "held bytes");
+  HANDLE lock = ::CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(project_file_can_be_written(held));
+  ::CloseHandle(lock);
+  EXPECT_EQ(read_file(held), "held bytes");
+  EXPECT_TRUE(project_file_can_be_written(held));
+}
+#endif
 
 TEST(Disconnect, FileChoiceByExtensionAndRefusedTargets) {
   const struct {

@@ -1,6 +1,8 @@
 #include "shell/document/database_rules.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "shell/settings/abstract_ini_settings.h"
@@ -110,6 +112,23 @@ std::string proposed_project_file(const std::string& path, const std::string& ti
   if (!path.empty()) return path;
   return title.substr(0, title.find_first_of(" #%;/\\")) + ".vsp";
 }
+
+bool project_file_can_be_written(const std::string& path) {
+  if (path.empty()) return false;
+  const std::filesystem::path file(path);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  const bool existed = std::filesystem::exists(status);
+  if (existed && std::filesystem::is_directory(status)) return false;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    if (!out) return false;
+  }
+  if (!existed) std::filesystem::remove(file, error);
+  return true;
+}
+
+std::string project_file_refusal(const std::string& path) { return "Could not create or open file!\n" + path; }
 
 Disconnect_file_choice disconnect_file_choice(const std::string& path) {
   const std::size_t dot = path.rfind('.');

@@ -82,6 +82,12 @@ struct Db_timer_intervals {
 // The project file a new database's project is saved as: the document's path, else
 // its title cut before its first of " #%;/\\", with ".vsp" after it.
 [[nodiscard]] std::string proposed_project_file(const std::string& path, const std::string& title);
+// Whether the project file can be made or written, tried without changing it: an
+// existing file is opened to append and left as it was, and a file made for the
+// trial is removed again. False for an empty name or a folder.
+[[nodiscard]] bool project_file_can_be_written(const std::string& path);
+// The message when it cannot.
+[[nodiscard]] std::string project_file_refusal(const std::string& path);
 
 // Disconnection into a project file: the file name and filter the save dialog
 // starts with, chosen by the extension of the project's path.

@@ -21,6 +21,8 @@ inline constexpr const char* text_because = " because ";
 inline constexpr const char* text_read_only_question = " is read-only.\nDo you want to replace it?";
 inline constexpr const char* text_read_only_refused = " is read-only; it was not replaced.";
 inline constexpr const char* text_save_document_failed = "Save document failed!";
+inline constexpr const char* text_new_database_not_created_reopen =
+    "New database was not created.\nTo reconnect to previous database reopen project.";
 inline constexpr const char* text_no_save_as_name = "Cannot save under a new name: no file name was given.";
 inline constexpr const char* text_nothing_to_save = "No project is open: there is nothing to save.";
 inline constexpr const char* text_nothing_released =

@@ -167,9 +167,17 @@ bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
 void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
   const std::string title = static_cast<LPCSTR>(GetTitle());
   if (binding.project.empty()) binding.project = title.substr(0, title.find_first_of(" #%;/\\"));
-  // the file is named first; nothing is written to it before the database holds the project
+  // the file is named first (the project's own file is proposed); nothing is
+  // written to it before the database holds the project
   std::string path = proposed_project_file(static_cast<LPCSTR>(GetPathName()), title);
-  if (GetPathName().IsEmpty() && !prompt_save_name(path, true)) return;
+  if (!prompt_save_name(path, true)) return;
+  // no login and no database for a file the project cannot be saved as
+  if (!project_file_can_be_written(path)) {
+    trace_line("database not created: the project file cannot be written: " + path);
+    AfxMessageBox(project_file_refusal(path).c_str(), MB_OK);
+    return;
+  }
+  const bool was_attached = m_database.connected();
   CloseDatabaseProject();
   std::string user, password;
   bool created = false;
@@ -182,7 +190,11 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
       AfxMessageBox(("New database was not created.\n" + m_database.error()).c_str(), MB_ICONERROR);
     }
   }
-  if (!created) return;
+  if (!created) {
+    // the database the project was read from is let go: only reopening brings it back
+    if (was_attached) AfxMessageBox(text_new_database_not_created_reopen, MB_OK);
+    return;
+  }
   InstallCheckOutGuard();
   LoadDBSettings();
   trace_line("database project created: " + binding.project + " in " + binding.database);
