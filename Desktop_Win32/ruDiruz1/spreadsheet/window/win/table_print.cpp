@@ -131,20 +131,29 @@ std::vector<HENHMETAFILE> Metafile_pages_target::take_pages() { return std::exch
 
 // --- the print ---
 
-Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
-                               const Page_chooser& choose, Table_print_start start) {
-  Table_print_result result;
+namespace {
+// The height a page gives the table's rows under its header; 0, with the
+// error set, when the target gives no room for one.
+int page_rows_height(Spreadsheet_control& control, const iPrint_target& target, Table_print_result& result) {
   const RECT page = target.page_rect();
   HDC reference = target.reference_dc();
   if (!reference || page.right <= page.left || page.bottom <= page.top) {
     result.error = "The printer gives no room for a page.";
-    return result;
+    return 0;
   }
   const int data_height = control.page_data_height(reference, page);
-  if (data_height <= 0) {
-    result.error = "The page is too small for the table's header.";
-    return result;
-  }
+  if (data_height <= 0) result.error = "The page is too small for the table's header.";
+  return std::max(data_height, 0);
+}
+}  // namespace
+
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title,
+                               const Page_chooser& choose, Table_print_start start) {
+  Table_print_result result;
+  const int data_height = page_rows_height(control, target, result);
+  if (!data_height) return result;
+  const RECT page = target.page_rect();
+  HDC reference = target.reference_dc();
   if (!target.begin_document(title)) {
     result.error = "The print could not be started.";
     return result;
@@ -209,17 +218,10 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
 
 Table_print_result count_table_print(Spreadsheet_control& control, const iPrint_target& target) {
   Table_print_result result;
+  const int data_height = page_rows_height(control, target, result);
+  if (!data_height) return result;
   const RECT page = target.page_rect();
   HDC reference = target.reference_dc();
-  if (!reference || page.right <= page.left || page.bottom <= page.top) {
-    result.error = "The printer gives no room for a page.";
-    return result;
-  }
-  const int data_height = control.page_data_height(reference, page);
-  if (data_height <= 0) {
-    result.error = "The page is too small for the table's header.";
-    return result;
-  }
   try {
     const std::vector<Column_strip> strips = control.page_column_strips(reference, page);
     const std::size_t across = strips.size();
