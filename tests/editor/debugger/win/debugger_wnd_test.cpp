@@ -1021,6 +1021,182 @@ TEST_F(DebuggerWnd, TheToolbarsViewButtonsHideAndShowTheirBars) {
 
 namespace {
 
+// A toolbar picture drawn over a magenta ground, as 0xRRGGBB pixels.
+std::vector<unsigned> drawn_picture(HIMAGELIST images, int image, int size) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  HBRUSH ground = ::CreateSolidBrush(RGB(255, 0, 255));
+  RECT all{0, 0, size, size};
+  ::FillRect(dc, &all, ground);
+  ::ImageList_Draw(images, image, dc, 0, 0, ILD_TRANSPARENT);
+  ::GdiFlush();
+  std::vector<unsigned> px(static_cast<const unsigned*>(bits), static_cast<const unsigned*>(bits) + size * size);
+  for (unsigned& p : px) p &= 0xFFFFFF;
+  ::SelectObject(dc, old);
+  ::DeleteObject(bmp);
+  ::DeleteObject(ground);
+  ::DeleteDC(dc);
+  return px;
+}
+
+// The toolbar holds its buttons in their order, each with its own 18 x 18
+// picture from the program's resources (the light ground shows the button
+// face through); the location box stands in a separator, and no button
+// carries words.
+TEST_F(DebuggerWnd, TheToolbarsButtonsShowTheirPicturesInTheirOrder) {
+  CDebuggerWnd wnd(vi);
+  wnd.ShowDebugger();
+  User user;
+  user.wnd = &wnd;
+  const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+  ASSERT_NE(bar, nullptr);
+  using C = CDebuggerWnd::Command;
+  namespace run = debug_command_id;
+  constexpr unsigned magenta = 0xFF00FF, red = 0xE00000, green = 0x00A000, blue = 0x0000E0, navy = 0x000080,
+                     yellow = 0xF0D000;
+  // each button and a colour its picture has (0: a separator)
+  const struct {
+    int id;
+    unsigned colour;
+  } buttons[] = {{C::watches, navy},
+                 {C::watches2, navy},
+                 {C::call_stack, yellow},
+                 {C::output, 0x000000},
+                 {C::breakpoints, red},
+                 {0, 0},
+                 {C::dock_left, blue},
+                 {C::dock_bottom, blue},
+                 {0, 0},
+                 {C::set_breakpoint, red},
+                 {0, 0},
+                 {run::go, green},
+                 {run::step_over, blue},
+                 {run::step_into, blue},
+                 {run::step_out, blue},
+                 {0, 0},
+                 {run::stop, red},
+                 {0, 0},
+                 {C::keep_visible, red},
+                 {0, 0},
+                 {CDebuggerWnd::location_id, 0},
+                 {C::toggle_disassembly, navy}};
+  ASSERT_EQ(::SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(buttons)));
+  const auto images = reinterpret_cast<HIMAGELIST>(::SendMessageA(bar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(images, nullptr);
+  int cx = 0, cy = 0;
+  ::ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(cx, 18);
+  EXPECT_EQ(cy, 18);
+  std::vector<std::vector<unsigned>> seen;
+  for (int i = 0; i < static_cast<int>(std::size(buttons)); ++i) {
+    const auto& b = buttons[i];
+    TBBUTTON got{};
+    ASSERT_TRUE(::SendMessageA(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&got))) << i;
+    if (b.id == 0 || b.id == CDebuggerWnd::location_id) {
+      EXPECT_TRUE(got.fsStyle & BTNS_SEP) << i;
+      if (b.id != 0) {
+        EXPECT_EQ(got.idCommand, b.id);
+      }
+      continue;
+    }
+    EXPECT_EQ(got.idCommand, b.id) << i;
+    EXPECT_FALSE(got.fsStyle & BTNS_SEP) << b.id;
+    char words[64] = {};
+    EXPECT_LE(::SendMessageA(bar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(b.id), reinterpret_cast<LPARAM>(words)), 0)
+        << b.id << " says " << words;
+    ASSERT_GE(got.iBitmap, 0) << b.id;
+    ASSERT_LT(got.iBitmap, ::ImageList_GetImageCount(images)) << b.id;
+    const std::vector<unsigned> px = drawn_picture(images, got.iBitmap, 18);
+    EXPECT_EQ(px[0], magenta) << b.id << ": the ground is not the button face";
+    EXPECT_NE(std::find(px.begin(), px.end(), b.colour), px.end()) << b.id << " lacks its colour";
+    for (const auto& other : seen) EXPECT_NE(px, other) << b.id << " has another button's picture";
+    seen.push_back(px);
+  }
+  // with pictures every button before the location box fits the window's first width
+  RECT keep{}, frame{};
+  ::SendMessageA(bar, TB_GETRECT, C::keep_visible, reinterpret_cast<LPARAM>(&keep));
+  ::GetClientRect(wnd.frame(), &frame);
+  EXPECT_LE(keep.right, frame.right);
+  wnd.HideDebugger();
+}
+
+// The disassembly button, clicked at a stop, marks the location box, and
+// clicked again shows the source with the execution line two lines under
+// the top (the first line at most).
+TEST_F(DebuggerWnd, TheDisassemblyButtonSwitchesTheLocationAndBringsTheSourceBack) {
+  CDebuggerWnd wnd(vi);
+  wnd.module_source = [](const std::string& module) { return module == "Calc" ? std::string(source) : std::string(); };
+  vi.runtime().set_breakpoint("Calc", 11);
+  vi.runtime().set_breakpoint("Calc", 5);
+  User user;
+  user.wnd = &wnd;
+  struct Seen {
+    std::string on, off;
+    int first = -1, marked = 0;
+  };
+  std::vector<Seen> seen;
+  // (the button stands right of the location box, past the window's first
+  // width: the presses go to the bar itself, through the break loop's queue)
+  const auto button = [&](int id) {
+    const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+    RECT r{};
+    ::SendMessageA(bar, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(bar, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(bar, WM_LBUTTONUP, 0, at);
+    std::this_thread::sleep_for(200ms);
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(bar, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+  };
+  std::thread t([&] {
+    for (const char* where : {"Calc, line 11", "Calc, line 5"}) {
+      if (!user.wait_for(where)) return;
+      Seen s;
+      const HWND box = user.child(CDebuggerWnd::location_id);
+      button(CDebuggerWnd::Command::toggle_disassembly);
+      s.on = text_of(box);
+      // the source scrolled to its top meanwhile
+      ::SendMessageA(wnd.source_pane()->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+      button(CDebuggerWnd::Command::toggle_disassembly);
+      s.off = text_of(box);
+      s.first = wnd.source_pane()->viewer().GetFirstVisibleLine();
+      s.marked = wnd.marked_line();
+      seen.push_back(s);
+      user.key({VK_F5});
+    }
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
+  EXPECT_EQ(result.to_int(), 11);
+  const struct {
+    const char* where;
+    int first, marked;
+  } cases[] = {{"Calc, line 11", 8, 11}, {"Calc, line 5", 2, 5}};
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].on, std::string(" ") + cases[i].where + "  [disassembly]");
+    EXPECT_EQ(seen[i].off, std::string(" ") + cases[i].where);
+    EXPECT_EQ(seen[i].first, cases[i].first) << cases[i].where;
+    EXPECT_EQ(seen[i].marked, cases[i].marked) << cases[i].where;
+  }
+  EXPECT_FALSE(wnd.disassembly());
+}
+
+}  // namespace
+
+namespace {
+
 // Whether a stands above b among the top-level windows.
 bool above(HWND a, HWND b) {
   for (HWND w = ::GetWindow(a, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))

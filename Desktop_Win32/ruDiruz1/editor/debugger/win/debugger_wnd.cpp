@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/debugger/win/debugger_pages.h"
+#include "editor/debugger/win/debugger_resources.h"
 #include "editor/text/ascii_editor.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
@@ -259,39 +260,29 @@ void CDebuggerWnd::create_frame() {
 
 void CDebuggerWnd::create_toolbar() {
   m_toolbar = std::make_unique<CVQToolBar>();
-  if (!m_toolbar->CreateEx(m_frame_wnd.get(), TBSTYLE_FLAT | TBSTYLE_LIST,
+  if (!m_toolbar->CreateEx(m_frame_wnd.get(), TBSTYLE_FLAT,
                            WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, CRect(0, 0, 0, 0),
                            AFX_IDW_TOOLBAR)) {
     m_toolbar.reset();
     return;
   }
-  // the run's commands and where it stands first: with words for pictures the
-  // bar is wide, and what shows at the window's first width matters most
-  const UINT ids[] = {debug_command_id::go,
-                      debug_command_id::step_over,
-                      debug_command_id::step_into,
-                      debug_command_id::step_out,
-                      ID_SEPARATOR,
-                      debug_command_id::stop,
-                      ID_SEPARATOR,
-                      location_id,
-                      ID_SEPARATOR,
-                      Command::keep_visible,
-                      ID_SEPARATOR,
-                      Command::set_breakpoint,
-                      ID_SEPARATOR,
-                      Command::watches,
-                      Command::watches2,
-                      Command::call_stack,
-                      Command::output,
-                      Command::breakpoints,
-                      ID_SEPARATOR,
-                      Command::dock_left,
-                      Command::dock_bottom};
-  m_toolbar->SetButtons(ids, static_cast<int>(std::size(ids)));
+  // the buttons and their pictures from the program's resources; without
+  // them the same buttons, with words
+  const bool pictures = m_toolbar->LoadToolBar(DEBUGGER_TOOLBAR) != FALSE;
+  if (!pictures) {
+    const UINT ids[] = {Command::watches,    Command::watches2,     Command::call_stack,
+                        Command::output,     Command::breakpoints,  ID_SEPARATOR,
+                        Command::dock_left,  Command::dock_bottom,  ID_SEPARATOR,
+                        Command::set_breakpoint, ID_SEPARATOR,      debug_command_id::go,
+                        debug_command_id::step_over, debug_command_id::step_into, debug_command_id::step_out,
+                        ID_SEPARATOR,        debug_command_id::stop, ID_SEPARATOR,
+                        Command::keep_visible, ID_SEPARATOR,        location_id,
+                        Command::toggle_disassembly};
+    m_toolbar->SetButtons(ids, static_cast<int>(std::size(ids)));
+    m_toolbar->ModifyStyle(0, TBSTYLE_LIST);
+    m_toolbar->SetSizes(CSize(23, 24), CSize(0, 0));
+  }
   const HWND bar = m_toolbar->m_hWnd;
-  // no pictures: each button says what it does
-  m_toolbar->SetSizes(CSize(23, 24), CSize(0, 0));
   const struct {
     int id;
     const char* text;
@@ -308,14 +299,15 @@ void CDebuggerWnd::create_toolbar() {
                 {debug_command_id::step_over, "Step over"},
                 {debug_command_id::step_into, "Step into"},
                 {debug_command_id::step_out, "Step out"},
-                {debug_command_id::stop, "Break"}};
+                {debug_command_id::stop, "Break"},
+                {Command::toggle_disassembly, "Disassembly"}};
   for (const auto& l : labels) {
     TBBUTTONINFOA info{};
     info.cbSize = sizeof info;
-    info.dwMask = TBIF_TEXT | TBIF_STYLE;
+    info.dwMask = TBIF_STYLE | (pictures ? 0 : TBIF_TEXT);
     const bool toggle = l.id == Command::watches || l.id == Command::watches2 || l.id == Command::call_stack ||
                         l.id == Command::output || l.id == Command::breakpoints || l.id == Command::keep_visible;
-    info.fsStyle = static_cast<BYTE>((toggle ? BTNS_CHECK : BTNS_BUTTON) | BTNS_AUTOSIZE);
+    info.fsStyle = static_cast<BYTE>((toggle ? BTNS_CHECK : BTNS_BUTTON) | (pictures ? 0 : BTNS_AUTOSIZE));
     info.pszText = const_cast<char*>(l.text);
     ::SendMessageA(bar, TB_SETBUTTONINFOA, static_cast<WPARAM>(l.id), reinterpret_cast<LPARAM>(&info));
   }
@@ -474,6 +466,9 @@ bool CDebuggerWnd::on_command(int id) {
     case Command::toolbar:
       if (m_toolbar && m_frame_wnd) m_frame_wnd->ShowControlBar(m_toolbar.get(), !m_toolbar->IsVisible(), FALSE);
       break;
+    case Command::toggle_disassembly:
+      toggle_disassembly();
+      return true;
     case Command::hide:
       // refused while a run is held (the window would hide the stop)
       if (m_interpreter.IsDebugModeLocked()) return true;
@@ -567,6 +562,17 @@ void CDebuggerWnd::SetLocationText(const std::string& text) {
 void CDebuggerWnd::set_disassembly(bool on) {
   m_disassembly = on;
   if (!m_location_text.empty()) SetLocationText(m_location_text);
+}
+
+void CDebuggerWnd::toggle_disassembly() {
+  set_disassembly(!m_disassembly);
+  if (m_disassembly || !m_session->stopped()) return;
+  // back to the source: the execution line marked, two lines under the top
+  const int line = m_session->stopped_line();
+  show_source(m_session->stopped_module(), line, true);
+  if (!m_source || !m_source->m_hWnd || line <= 0) return;
+  m_source->viewer().scroll_to_row(std::max(line - 2, 1) - 1);
+  m_source->editor().set_current_line(line - 1, true);
 }
 
 void CDebuggerWnd::show_source(const std::string& module, int line, bool mark) {

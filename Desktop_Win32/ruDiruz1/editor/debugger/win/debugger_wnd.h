@@ -79,7 +79,8 @@ public:
   struct Command {
     static constexpr int watches = 33098, watches2 = 33169, call_stack = 33099, output = 33094, breakpoints = 33186,
                          disassembly = 33095, dock_left = 33177, dock_bottom = 33178, keep_visible = 33100,
-                         hide = 33101, toolbar = 59392, set_breakpoint = 33111;
+                         hide = 33101, toolbar = 59392, set_breakpoint = 33111,
+                         toggle_disassembly = 33200;
   };
   // Class names of the program's module editors, repainted at stops.
   static constexpr const char* module_editor_class = "VQEditTextCtrl";
@@ -120,6 +121,9 @@ public:
   void SetLocationText(const std::string& text);
   [[nodiscard]] const std::string& GetLocationText() const noexcept { return m_location_text; }
   void set_disassembly(bool on);
+  // The toolbar's switch: disassembly on or off; switched off at a stop, the
+  // source shows the execution line marked, two lines under the top.
+  void toggle_disassembly();
   [[nodiscard]] bool disassembly() const noexcept { return m_disassembly; }
   // The menu's commands: a bar shown or hidden, the bars docked left or
   // below the source, keep visible (hiding leaves the window on screen),
@@ -161,8 +165,9 @@ private:
   void layout();
   // The source pane in the part of the frame that no bar covers.
   void place_source();
-  // The toolbar: Go, Step over, Step into, Step out and Break, enabled while
-  // a run is stopped, and the read-only location box.
+  // The toolbar, a picture on each button: the bars, docking, Go, Step over,
+  // Step into, Step out and Break (enabled while a run is stopped), keep
+  // visible, the read-only location box and the disassembly switch.
   void create_toolbar();
   void enable_commands(bool stopped);
   // A toolbar button clicked while stopped: the break loop returns its command.
