@@ -27,6 +27,7 @@
 #include "reports/win/raport_preview_ctrl.h"
 #include "reports/win/report_cell_dialog.h"
 #include "reports/win/layout_sizes_store.h"
+#include "reports/kept_layout.h"
 #include "reports/win/report_layout_dialog.h"
 #include "reports/win/report_preview_dialog.h"
 #include "reports/win/report_print.h"
@@ -1105,6 +1106,110 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
   EXPECT_TRUE(store_layout_sizes(file, ""));
   EXPECT_TRUE(store_layout_sizes(damaged, ""));
   EXPECT_EQ(stored_layout_sizes(file), "");
+}
+
+// The split left with the real mouse, over each other or side by side, is
+// kept with the report's sizes: the report opened again comes back split at
+// the same place, and the bar dragged to the edge forgets it.
+TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
+  Temp_folder folder("report_layout_split_kept");
+  const std::string file = folder.file("split.kvr");
+  write_file(file, four_pages);
+  const struct Case {
+    const char* what;
+    bool side;
+  } cases[] = {{"over each other", false}, {"side by side", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int left_at = 0;
+    {
+      Running_dialog<CReportLayoutDialog> layout(file);
+      ASSERT_TRUE(layout.m_opened) << layout.m_error;
+      CReportLayoutCtrl& control = layout.dialog()->layout();
+      ASSERT_EQ(control.pane_count(), 1);
+      ::SetForegroundWindow(layout.hwnd());
+      RECT client{};
+      ::GetClientRect(control.m_hWnd, &client);
+      POINT box = c.side ? POINT{CReportLayoutCtrl::split_box / 2, client.bottom / 2}
+                         : POINT{client.right / 2, CReportLayoutCtrl::split_box / 2};
+      ::ClientToScreen(control.m_hWnd, &box);
+      const POINT to = c.side ? POINT{box.x + 140, box.y} : POINT{box.x, box.y + 130};
+      kavra_test::drag_screen(box, {{(box.x + to.x) / 2, (box.y + to.y) / 2}}, to);
+      ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+      left_at = control.split_position();
+      EXPECT_EQ(control.split_side_by_side(), c.side);
+      EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), {c.side, left_at}));
+    }
+    Running_dialog<CReportLayoutDialog> again(file);
+    ASSERT_TRUE(again.m_opened) << again.m_error;
+    CReportLayoutCtrl& control = again.dialog()->layout();
+    ASSERT_EQ(control.pane_count(), 2);
+    EXPECT_EQ(control.split_side_by_side(), c.side);
+    EXPECT_EQ(control.split_position(), left_at);
+    RECT first{}, second{};
+    ::GetWindowRect(control.pane(0)->m_hWnd, &first);
+    ::GetWindowRect(control.pane(1)->m_hWnd, &second);
+    EXPECT_EQ(c.side ? second.left - first.right : second.top - first.bottom, CReportLayoutCtrl::split_box);
+    EXPECT_EQ(c.side ? first.right - first.left : first.bottom - first.top, left_at);
+    // the bar dragged to the edge: one pane, and nothing kept for the report
+    ::SetForegroundWindow(again.hwnd());
+    RECT client{};
+    ::GetClientRect(control.m_hWnd, &client);
+    const int middle = left_at + CReportLayoutCtrl::split_box / 2;
+    POINT bar = c.side ? POINT{middle, client.bottom / 2} : POINT{client.right / 2, middle};
+    POINT edge = c.side ? POINT{2, client.bottom / 2} : POINT{client.right / 2, 2};
+    ::ClientToScreen(control.m_hWnd, &bar);
+    ::ClientToScreen(control.m_hWnd, &edge);
+    kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, (bar.y + edge.y) / 2}}, edge);
+    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    EXPECT_TRUE(wait_for([&] { return stored_layout_sizes(file).empty(); }));
+  }
+  EXPECT_TRUE(store_layout_sizes(file, ""));
+}
+
+// Texts kept for a report as the user's registry may hold them: ones kept
+// before splits were (sizes alone), ones with a split, a split with no room
+// in the window, and damaged ones, which are ignored: fitted sizes, one pane.
+TEST(ReportLayoutWin, KeptTextsWithAndWithoutASplitReadAndDamagedOnesAreIgnored) {
+  Temp_folder folder("report_layout_split_texts");
+  const std::string file = folder.file("texts.kvr");
+  write_file(file, four_pages);
+  int fitted = 0;
+  {
+    Running_dialog<CReportLayoutDialog> plain(file);
+    ASSERT_TRUE(plain.m_opened) << plain.m_error;
+    fitted = plain.dialog()->layout().grid().column_width(0);
+  }
+  ASSERT_NE(fitted, 150);
+  const struct Case {
+    const char* kept;
+    int panes;
+    bool side;
+    int at;
+    int first_column;
+  } cases[] = {
+      {"columns 150; rows", 1, false, 0, 150},
+      {"columns 150; rows; split over 120", 2, false, 120, 150},
+      {"columns 150; rows; split side 130", 2, true, 130, 150},
+      {"columns; rows; split side 90", 2, true, 90, -1},
+      {"columns 150; rows; split over 99999", 1, false, 0, 150},  // no room for it
+      {"columns 150; rows; split over 12x", 1, false, 0, -1},
+      {"columns 150; rows; split upward 120", 1, false, 0, -1},
+      {"columns 15x; rows; split over 120", 1, false, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    ASSERT_TRUE(store_layout_sizes(file, c.kept));
+    Running_dialog<CReportLayoutDialog> layout(file);
+    ASSERT_TRUE(layout.m_opened) << layout.m_error;
+    CReportLayoutCtrl& control = layout.dialog()->layout();
+    EXPECT_EQ(control.pane_count(), c.panes);
+    EXPECT_EQ(control.split_side_by_side(), c.side);
+    EXPECT_EQ(control.split_position(), c.at);
+    EXPECT_EQ(control.grid().column_width(0), c.first_column < 0 ? fitted : c.first_column);
+    EXPECT_EQ(stored_layout_sizes(file), c.kept) << "opening changes nothing kept";
+  }
+  EXPECT_TRUE(store_layout_sizes(file, ""));
 }
 
 std::atomic<HWND> properties_asked_by{nullptr};

@@ -1,8 +1,8 @@
 #pragma once
-// The sizes the user gave the layout editor's columns and rows (the text of
-// Report_page_grid::sizes_text), kept per report file for the user: in the
-// user's registry under layout_sizes_key, a value named by the file's full
-// name. A report opened again gets its sizes back.
+// The sizes the user gave the layout editor's columns and rows and the split
+// of its window (the text of kept_layout_text), kept per report file for the
+// user: in the user's registry under layout_sizes_key, a value named by the
+// file's full name. A report opened again gets its sizes and split back.
 #include <string>
 
 inline constexpr const char* layout_sizes_key = "SOFTWARE\\VelorDialog\\RpClient\\Layout sizes";

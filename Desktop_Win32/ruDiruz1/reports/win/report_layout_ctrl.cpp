@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "common/controls/win/fit_wrappers.h"
@@ -350,7 +351,7 @@ void CReportGrid::release(POINT client) {
     }
     m_owner.changed();
   } else if (drag == Drag::border) {
-    m_owner.store_sizes();
+    m_owner.store_layout();
   }
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
@@ -362,7 +363,7 @@ void CReportGrid::cancel_drag() {
   } else if (m_drag == Drag::band) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
   } else if (m_drag == Drag::border) {
-    m_owner.store_sizes();  // the size dragged to stays
+    m_owner.store_layout();  // the size dragged to stays
   }
   m_drag = Drag::none;
 }
@@ -475,8 +476,8 @@ void CReportLayoutCtrl::show_cells_page_on(CEntityPropertySheet& sheet) {
   sheet.ShowOutsidePage(m_cells_page.get(), "Report cells");
 }
 
-void CReportLayoutCtrl::store_sizes() {
-  if (!m_file.empty()) (void)store_layout_sizes(m_file, m_grid.sizes_text());
+void CReportLayoutCtrl::store_layout() {
+  if (!m_file.empty()) (void)store_layout_sizes(m_file, kept_layout_text(m_grid.sizes_text(), {m_side, m_split}));
 }
 
 bool CReportLayoutCtrl::show_cells_page(HWND window, CEntityPropertySheet& sheet) {
@@ -519,10 +520,19 @@ bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& e
   m_editor.set_columns(m_report.pages.size() > 1 ? 2 : 1);
   m_grid.reset_sizes();
   reshape();
-  // the sizes given when the report was last laid out; kept ones that are
-  // not a list of sizes are left as they are, and the fitted sizes shown
+  // the sizes given and the split left when the report was last laid out;
+  // a kept text that is damaged is left as it is, and the fitted sizes
+  // shown in one pane
   m_file = utf8_name;
-  (void)m_grid.read_sizes(stored_layout_sizes(m_file));
+  const std::string kept = stored_layout_sizes(m_file);
+  std::string_view sizes;
+  Layout_split kept_split;
+  if (!read_kept_layout(kept, sizes, kept_split) || !m_grid.read_sizes(sizes)) kept_split = {};
+  m_kept_split = kept_split;
+  if (m_hWnd) {
+    split(kept_split.side, kept_split.at);
+    if (m_split > 0) m_kept_split = {};
+  }
   grid_changed();
   return true;
 }
@@ -537,6 +547,7 @@ BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
   ::GetClientRect(m_hWnd, &client);
   if (!m_panes[0]->Create({split_box, split_box, client.right, client.bottom}, this, 1)) return FALSE;
   place_panes();
+  apply_kept_split();
   return TRUE;
 }
 
@@ -555,6 +566,13 @@ POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
   POINT p{0, 0};
   ::MapWindowPoints(pane.m_hWnd, m_hWnd, &p, 1);
   return p;
+}
+
+void CReportLayoutCtrl::apply_kept_split() {
+  // the window is first made small: the split waits for room
+  if (m_kept_split.at <= 0 || !m_panes[0]->m_hWnd) return;
+  split(m_kept_split.side, m_kept_split.at);
+  if (m_split > 0) m_kept_split = {};
 }
 
 void CReportLayoutCtrl::split_at(int y) { split(false, y); }
@@ -864,7 +882,10 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       reshape();
       // a split that no longer leaves room for two panes makes one
-      split(m_side, m_split);
+      if (m_kept_split.at > 0)
+        apply_kept_split();
+      else
+        split(m_side, m_split);
       place_panes();
       return result;
     }
@@ -878,7 +899,9 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       if (m_splitting) {
         m_splitting = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        m_kept_split = {};
         split(m_splitting_side, m_splitting_side ? at.x : at.y);
+        store_layout();
       }
       return 0;
     case WM_CAPTURECHANGED:

@@ -7,28 +7,30 @@
 // pane or, once the split box at its top is dragged down, in two panes one
 // over the other, or once the split box at its left is dragged right, in two
 // panes side by side, each scrolled on its own (CReportGrid); a split bar
-// dragged to an edge makes one pane again. The cells of every page are placed,
-// moved and sized with the mouse as if they lay on one surface (a drag on a
-// cell moves the selection of every page, on the square at a selected
-// cell's corner sizes it, elsewhere drags a band that selects the cells
-// inside it on every page it covers; Ctrl adds or takes away), the arrows
-// nudge, Tab steps (on to the page below, Shift+Tab to the page above),
-// Delete removes, Ctrl+A (or Ctrl and the keypad's 1) selects all, Ctrl+Z
-// and Ctrl+Y undo and redo, Page Up and Page Down change the current page
-// (framed; pastes go there). Ctrl+C or Ctrl+Insert copies the selected cells
-// to the clipboard, Ctrl+X or Shift+Delete cuts them, Ctrl+V or Shift+Insert
-// pastes. The pointer shows what a press would do; the cell under it is
-// outlined. A double click on a cell or Enter edits the selected cell's
+// dragged to an edge makes one pane again. The sizes given and the split are
+// kept for the report's file, and come back when it is opened again. The cells
+// of every page are placed, moved and sized with the mouse as if they lay on
+// one surface (a drag on a cell moves the selection of every page, on the
+// square at a selected cell's corner sizes it, elsewhere drags a band that
+// selects the cells inside it on every page it covers; Ctrl adds or takes
+// away), the arrows nudge, Tab steps (on to the page below, Shift+Tab to the
+// page above), Delete removes, Ctrl+A (or Ctrl and the keypad's 1) selects
+// all, Ctrl+Z and Ctrl+Y undo and redo, Page Up and Page Down change the
+// current page (framed; pastes go there). Ctrl+C or Ctrl+Insert copies the
+// selected cells to the clipboard, Ctrl+X or Shift+Delete cuts them, Ctrl+V or
+// Shift+Insert pastes. The pointer shows what a press would do; the cell under
+// it is outlined. A double click on a cell or Enter edits the selected cell's
 // properties in a dialog, as one undo step; "Properties" of the context menu
-// shows the main frame's property sheet when the program gives one (on a
-// page of the selected cells, taken out of the sheet when the window goes),
-// else that dialog.
+// shows the main frame's property sheet when the program gives one (on a page
+// of the selected cells, taken out of the sheet when the window goes), else
+// that dialog.
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/afx/afxwin.h"
+#include "reports/kept_layout.h"
 #include "reports/layout_editor.h"
 #include "reports/layout_selection_server.h"
 #include "reports/report_page_grid.h"
@@ -117,9 +119,10 @@ public:
   static constexpr int least_pane = 24;  // a split leaving less makes one pane
   // After the grid's sizes changed: the panes' scroll bars and pictures follow.
   void grid_changed();
-  // The sizes given to the columns and rows kept for the report's file (at
-  // the end of a border's drag); open_report gives them back.
-  void store_sizes();
+  // The sizes given to the columns and rows and the split kept for the
+  // report's file (at the end of a border's or the split's drag);
+  // open_report gives them back.
+  void store_layout();
 
   // The current page's corner in the window and the pixels per HIMETRIC unit
   // of its draw area.
@@ -190,6 +193,8 @@ private:
   bool m_side = false;        // the panes are side by side
   bool m_splitting = false;   // a split box or the bar is dragged
   bool m_splitting_side = false;
+  Layout_split m_kept_split;  // kept for the report, until the window has room for it
+  void apply_kept_split();
   void release_cells_page();
   std::unique_ptr<CReportCellsPage> m_cells_page;  // after the server its fields link to
   CEntityPropertySheet* m_cells_sheet = nullptr;
