@@ -218,7 +218,9 @@ TEST(PresentationText, SubcollectionTellsWhatTheFirstLevelIsAndRefusesWhatItCann
       {"subcollection grouped", false, 0, 0, ""},
       {"subcollection typed", false, 0, 0, ""},
       {"subcollection typed X seven", false, 0, 0, ""},
-      {"subcollection plain 1 2", false, 0, 0, ""},
+      {"subcollection plain 1 2", true, 0, 1, ""},  // a second byte for the sub-items
+      {"subcollection plain 1 2 3", false, 0, 0, ""},
+      {"subcollection typed X 1 256", false, 0, 0, ""},
       {"subcollection nested 1", false, 0, 0, ""},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,7 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
       {"a column with every statement, then one in the right margin", component_kind::columns_preset,
        "columns\n"
        "sets 3\n"
+       "build_flags 4294967295\n"
        "column TEXT \"Name\" 3000\n"
        "celltype 0 CHECKBOX\n"
        "celltype 2 \"WINDOWS LINE\"\n"
@@ -45,6 +46,7 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
        "expr 0 1 \"=sum Duration\"\n"
        "expr 2 14 \"5\"\n"
        "column 0 \"Say \\\"hi\\\" \\\\ \\n twice\" 0\n"
+       "set_cell_types\n"
        "isearch default\n"
        "sorted ascending\n"
        "margin right\n"},
@@ -72,11 +74,17 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
        "option exclusive_server\n"
        "option hide_empty_groups\n"
        "option no_not_editable_mark\n"
+       "style_flags 31\n"
+       "style1 4294967295 -2 9\n"
+       "style2 255 0 -32768\n"
+       "style_further 16777215\n"
        "combo 268435546\n"},
+      {"settings with one style group only", component_kind::general_settings,
+       "settings\nstyle2 0 0 1\n"},
       {"empty settings", component_kind::general_settings, "settings\n"},
       {"collection instructions with every statement", component_kind::auto_collector,
        "collect \"Activity\" \"Activities\"\n"
-       "subcollection typed \"ActivityShape\" 3\n"
+       "subcollection typed \"ActivityShape\" 3 128\n"
        "group \"self.Location.Name\" item \"self.Location\"\n"
        "group \"self.Type\"\n"
        "sum \"Duration\"\n"
@@ -90,6 +98,9 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
        "sort 2 \"self.Start\" descending\n"
        "none \"(no location)\"\n"
        "format 1009 10011\n"
+       "default_expand 0\n"
+       "flags 4294967295\n"
+       "options_source \"Person.Skills\\n\\\"x\\\"\"\n"
        "dates \"Begin\" \"End\"\n"
        "links \"Link\" \"Predecessor\" \"Successor\" \"LinkType\"\n"
        "descriptions \"Note\" \"Activity\" \"Date\" \"Pin\" \"Until\"\n"
@@ -99,7 +110,7 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
        "report_date 45010\n"
        "locations \"From\" \"To\"\n"},
       {"instructions of every item, first level grouped", component_kind::auto_collector,
-       "collect \"\" -\nsubcollection grouped 2\ndescriptions \"Note\" \"Activity\" \"Date\"\n"
+       "collect \"\" -\nsubcollection grouped 2 255\ndescriptions \"Note\" \"Activity\" \"Date\"\n"
        "periods time 7\nperiods location 50 0.5 4\n"},
       {"a plain first level", component_kind::auto_collector, "collect \"Shape\" -\nsubcollection plain 0\n"},
   };
@@ -126,8 +137,60 @@ TEST(Presentation_text, EveryStatementOfAPresetsPartsIsWrittenAsItIsRead) {
   EXPECT_EQ(*preset->columns[0].get_expression_def(2, 14), "5");
   EXPECT_TRUE(preset->columns[0].resizing_locked);
   EXPECT_EQ(preset->columns[0].order_direction(), column_flag::descending);
+  EXPECT_EQ(preset->build_flags, 0xFFFFFFFFu);
+  EXPECT_NE(preset->columns[1].flags & column_flag_set_cell_types, 0u);
+  EXPECT_TRUE(preset->columns[1].set_cell_types.empty());
+  // the settings' style words, at the ends of their ranges
+  const auto* settings = static_cast<const General_spreadsheet_presentation_settings*>(
+      read_part(header, cases[2].text, component_kind::general_settings, error));
+  ASSERT_NE(settings, nullptr) << error;
+  EXPECT_EQ(settings->style_flags, 31);
+  EXPECT_EQ(settings->style1_value1, 0xFFFFFFFFu);
+  EXPECT_EQ(settings->style1_value2, -2);
+  EXPECT_EQ(settings->style1_value3, 9);
+  EXPECT_EQ(settings->style2_value1, 255u);
+  EXPECT_EQ(settings->style2_value3, -32768);
+  EXPECT_EQ(settings->style_further, 0xFFFFFFu);
+  // the instructions' own words and the sub-items' byte
+  const auto* instructions = static_cast<const Auto_collector_instructions*>(
+      read_part(header, cases[5].text, component_kind::auto_collector, error));
+  ASSERT_NE(instructions, nullptr) << error;
+  EXPECT_EQ(instructions->default_expand_level, 0);
+  EXPECT_EQ(instructions->flag_word, 0xFFFFFFFFu);
+  EXPECT_EQ(instructions->options_source, "Person.Skills\n\"x\"");
+  EXPECT_EQ(instructions->definition.subcollection.kind, 3);
+  EXPECT_EQ(instructions->definition.subcollection.second, 128);
   // a component the text has no statements for writes nothing
   EXPECT_EQ(write_component_text(Column_templates_definition{}), "");
+}
+
+// A presentation text written before the style words, the build flags, the
+// lone set-cell-type flag, the instructions' own words and the sub-items' byte
+// had statements reads with their defaults and writes back as it was.
+TEST(Presentation_text, AnOlderTextWithoutTheLaterStatementsReadsAsBefore) {
+  const std::string columns = "columns\ncolumn TEXT \"Name\" 3000\ncelltype 1 DATE\ncolumn DATE \"Start\" 1500\n";
+  const std::string settings = "settings\nsetting 0 \"Gantt\"\noption disable_f3\n";
+  const std::string typed = "collect \"Activity\" -\nsubcollection typed \"ActivityShape\" 3\nexpand 2\n";
+  Presentation_header header(Presentation_signature_string("p"));
+  std::string error;
+  ASSERT_TRUE(parse_presentation(columns + settings + typed, header, error)) << error;
+  const auto* preset = header.find_as<Column_preset_definition>(component_kind::columns_preset);
+  const auto* s = header.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+  const auto* a = header.find_as<Auto_collector_instructions>(component_kind::auto_collector);
+  ASSERT_TRUE(preset && s && a);
+  EXPECT_EQ(write_component_text(*preset), columns);
+  EXPECT_EQ(write_component_text(*s), settings);
+  EXPECT_EQ(write_component_text(*a), typed);
+  EXPECT_EQ(preset->build_flags, 0u);
+  EXPECT_NE(preset->columns[0].flags & column_flag_set_cell_types, 0u) << "a celltype line still sets it";
+  EXPECT_EQ(preset->columns[1].flags & column_flag_set_cell_types, 0u);
+  EXPECT_EQ(s->style_flags, 0);
+  EXPECT_EQ(s->style1_value1 | s->style2_value1 | s->style_further, 0u);
+  EXPECT_EQ(s->style1_value2 | s->style1_value3 | s->style2_value2 | s->style2_value3, 0);
+  EXPECT_EQ(a->default_expand_level, 1);
+  EXPECT_EQ(a->flag_word, 0u);
+  EXPECT_TRUE(a->options_source.empty());
+  EXPECT_EQ(a->definition.subcollection.second, 0);
 }
 
 namespace {
@@ -155,13 +218,24 @@ struct Saved_presets : ::testing::Test {
     wide.columns[1].visible = false;
     wide.level_count = 2;
     wide.columns[0].expressions[{1, column_expr::source}] = "self.Code";
+    wide.build_flags = 6;
+    wide.columns[1].flags |= column_flag_set_cell_types;
     settings = *header->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
     settings.custom_row_height = 700;
     settings.f3_disabled = true;
     settings.combo_column_memory = 5;
+    settings.style_flags = 0x13;
+    settings.style1_value1 = 0xFF;
+    settings.style1_value2 = 90;
+    settings.style_further = 7;
     tree = *header->find_as<Auto_collector_instructions>(component_kind::auto_collector);
     tree.definition.group_by.push_back("self.Type");
     tree.definition.order_by = {{}, {"self.Type.Code", true}};  // the first level keeps its order
+    tree.default_expand_level = 2;
+    tree.flag_word = 1;
+    tree.options_source = "self.Options\nx";
+    tree.definition.has_subcollection = true;
+    tree.definition.subcollection = {Subcollection_info::grouped, 4, 9, {}};
     ASSERT_TRUE(save_named_preset(*header, wide, &tree, &settings, "Wide", error)) << error;
     Column_preset_definition first = wide;
     first.columns.pop_back();
@@ -202,6 +276,10 @@ TEST_F(Saved_presets, NamedPresetsTravelInTheStateTextAndReadBackAsSaved) {
     ASSERT_NE(saved_tree, nullptr);
     EXPECT_EQ(saved_tree->definition.group_by, (std::vector<std::string>{"self.Location.Name", "self.Type"}));
     EXPECT_EQ(saved_tree->definition.order_by, (std::vector<Level_order>{{}, {"self.Type.Code", true}}));
+    EXPECT_EQ(write_component_text(*saved_tree), write_component_text(tree));
+    EXPECT_EQ(saved_tree->flag_word, 1u);
+    EXPECT_EQ(saved_tree->default_expand_level, 2);
+    EXPECT_EQ(saved_tree->definition.subcollection.second, 9);
     auto saved_settings = load_named_general_settings(*again, &reopened, settings.key, "Wide");
     ASSERT_NE(saved_settings, nullptr);
     EXPECT_EQ(write_component_text(*saved_settings), write_component_text(settings));
@@ -292,6 +370,25 @@ TEST(Saved_presets_state, MalformedBlocksAreRefusedWithTheLineAndWhy) {
        "line 4: sort: a level from 0 to 255, an expression, then descending or nothing"},
       {"state\nsaved \"t\" \"A\"\ncollect T -\nsort -1 \"x\"\nend\n",
        "line 4: sort: a level from 0 to 255, an expression, then descending or nothing"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nsubcollection plain 1 256\nend\n",
+       "line 4: subcollection: a kind, then a second byte, from 0 to 255"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nsubcollection grouped 1 2 3\nend\n",
+       "line 4: subcollection: a kind, then a second byte, from 0 to 255"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\ndefault_expand 256\nend\n", "line 4: default_expand: a level from 0 to 255"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nflags -1\nend\n", "line 4: flags: a word from 0 to 4294967295"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\nflags 4294967296\nend\n", "line 4: flags: a word from 0 to 4294967295"},
+      {"state\nsaved \"t\" \"A\"\ncollect T -\noptions_source \"x\nend\n", "line 4: options_source: a text"},
+      {"state\nsaved \"0/\" \"A\"\ncolumns\nset_cell_types\nend\n",
+       "line 4: set_cell_types: after a column, nothing after it"},
+      {"state\nsaved \"0/\" \"A\"\ncolumns\nbuild_flags 1 2\nend\n",
+       "line 4: build_flags: a word from 0 to 4294967295"},
+      {"state\nsaved \"s\" \"A\"\nsettings\nstyle_flags 65536\nend\n", "line 4: style_flags: a word from 0 to 65535"},
+      {"state\nsaved \"s\" \"A\"\nsettings\nstyle1 1 40000 0\nend\n",
+       "line 4: style1: a word, then two numbers from -32768 to 32767"},
+      {"state\nsaved \"s\" \"A\"\nsettings\nstyle2 1 2\nend\n",
+       "line 4: style2: a word, then two numbers from -32768 to 32767"},
+      {"state\nsaved \"s\" \"A\"\nsettings\nstyle_further x\nend\n",
+       "line 4: style_further: a word from 0 to 4294967295"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

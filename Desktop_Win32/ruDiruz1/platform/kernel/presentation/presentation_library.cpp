@@ -175,6 +175,18 @@ struct Line_reader {
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && p == w.data() + w.size();
   }
+  // A number from lowest to highest, in the type of `out`.
+  template <class T>
+  bool number_in(T& out, long long lowest, long long highest) {
+    std::string w;
+    long long n = 0;
+    if (!word(w)) return false;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
+    if (ec != std::errc() || p != w.data() + w.size() || n < lowest || n > highest) return false;
+    out = static_cast<T>(n);
+    return true;
+  }
+  bool word32(std::uint32_t& out) { return number_in(out, 0, 0xFFFFFFFFLL); }
   bool done() {
     std::string w;
     return !word(w);
@@ -564,6 +576,17 @@ struct Presentation_parse {
     columns.columns.back().flags |= column_flag_set_cell_types;
     return true;
   }
+  bool read_set_cell_types(Line_reader& r, std::string_view) {
+    // the flag alone: the column's sets may take types of their own, none has one yet
+    if (columns.columns.empty() || !r.done()) return fail("set_cell_types: after a column, nothing after it");
+    columns.columns.back().flags |= column_flag_set_cell_types;
+    return true;
+  }
+  bool read_build_flags(Line_reader& r, std::string_view) {
+    if (!r.word32(columns.build_flags) || !r.done()) return fail("build_flags: a word from 0 to 4294967295");
+    has_columns = true;
+    return true;
+  }
   bool read_column_switch(Line_reader& r, std::string_view key) {
     if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");
     Column_definition_record& c = columns.columns.back();
@@ -676,6 +699,29 @@ struct Presentation_parse {
     has_settings = true;
     return true;
   }
+  bool read_style_flags(Line_reader& r, std::string_view) {
+    if (!r.number_in(settings.style_flags, 0, 0xFFFF) || !r.done()) return fail("style_flags: a word from 0 to 65535");
+    has_settings = true;
+    return true;
+  }
+  bool read_style_group(Line_reader& r, std::string_view key) {
+    // "style1|style2 <value> <second value> <third value>"
+    using S = General_spreadsheet_presentation_settings;
+    S& s = settings;
+    const bool first = key == "style1";
+    if (!r.word32(first ? s.style1_value1 : s.style2_value1) ||
+        !r.number_in(first ? s.style1_value2 : s.style2_value2, -32768, 32767) ||
+        !r.number_in(first ? s.style1_value3 : s.style2_value3, -32768, 32767) || !r.done())
+      return fail(first ? "style1: a word, then two numbers from -32768 to 32767"
+                        : "style2: a word, then two numbers from -32768 to 32767");
+    has_settings = true;
+    return true;
+  }
+  bool read_style_further(Line_reader& r, std::string_view) {
+    if (!r.word32(settings.style_further) || !r.done()) return fail("style_further: a word from 0 to 4294967295");
+    has_settings = true;
+    return true;
+  }
   bool read_save_scroll(Line_reader& r, std::string_view) {
     settings.save_scroll_position = true;
     has_settings = true;
@@ -734,7 +780,7 @@ struct Presentation_parse {
     std::string form;
     Subcollection_info& info = collector.definition.subcollection;
     info = Subcollection_info{};
-    int kind = 0;
+    int kind = 0, second = 0;
     if (!r.word(form)) return fail("subcollection: grouped, plain or typed");
     if (form == "typed") {
       if (!r.word(info.type_name) || info.type_name.empty()) return fail("subcollection: typed and a type name");
@@ -747,8 +793,13 @@ struct Presentation_parse {
     } else {
       return fail("subcollection: grouped, plain or typed");
     }
-    if (kind < 0 || kind > 255 || !r.done()) return fail("subcollection: a kind from 0 to 255");
+    if (kind < 0 || kind > 255) return fail("subcollection: a kind from 0 to 255");
+    // then the byte of the sub-items, 0 when absent
+    Line_reader rest = r;
+    if (!rest.done() && (!r.number(second) || second < 0 || second > 255 || !r.done()))
+      return fail("subcollection: a kind, then a second byte, from 0 to 255");
     info.kind = static_cast<std::uint8_t>(kind);
+    info.second = static_cast<std::uint8_t>(second);
     collector.definition.has_subcollection = true;
     return true;
   }
@@ -828,6 +879,19 @@ struct Presentation_parse {
   }
   bool read_expand(Line_reader& r, std::string_view) {
     if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
+    return true;
+  }
+  bool read_default_expand(Line_reader& r, std::string_view) {
+    if (!r.number_in(collector.default_expand_level, 0, 255) || !r.done())
+      return fail("default_expand: a level from 0 to 255");
+    return true;
+  }
+  bool read_collect_flags(Line_reader& r, std::string_view) {
+    if (!r.word32(collector.flag_word) || !r.done()) return fail("flags: a word from 0 to 4294967295");
+    return true;
+  }
+  bool read_options_source(Line_reader& r, std::string_view) {
+    if (!r.word(collector.options_source) || !r.done()) return fail("options_source: a text");
     return true;
   }
   bool read_format(Line_reader& r, std::string_view) {
@@ -945,6 +1009,8 @@ constexpr Presentation_statement presentation_statements[] = {
     {"sets", false, columns_part, &Presentation_parse::read_sets},
     {"column", false, columns_part, &Presentation_parse::read_column},
     {"celltype", false, columns_part, &Presentation_parse::read_celltype},
+    {"set_cell_types", false, columns_part, &Presentation_parse::read_set_cell_types},
+    {"build_flags", false, columns_part, &Presentation_parse::read_build_flags},
     {"show_icon", false, columns_part, &Presentation_parse::read_column_switch},
     {"group_name", false, columns_part, &Presentation_parse::read_column_switch},
     {"suppress_zero", false, columns_part, &Presentation_parse::read_column_switch},
@@ -963,6 +1029,10 @@ constexpr Presentation_statement presentation_statements[] = {
     {"grid_lines", false, settings_part, &Presentation_parse::read_settings_number},
     {"save_scroll", false, settings_part, &Presentation_parse::read_save_scroll},
     {"option", false, settings_part, &Presentation_parse::read_option},
+    {"style_flags", false, settings_part, &Presentation_parse::read_style_flags},
+    {"style1", false, settings_part, &Presentation_parse::read_style_group},
+    {"style2", false, settings_part, &Presentation_parse::read_style_group},
+    {"style_further", false, settings_part, &Presentation_parse::read_style_further},
     {"margin", false, columns_part, &Presentation_parse::read_margin},
     {"collect", false, collection_part, &Presentation_parse::read_collect},
     {"subcollection", false, collection_part, &Presentation_parse::read_subcollection},
@@ -975,6 +1045,9 @@ constexpr Presentation_statement presentation_statements[] = {
     {"expand", false, collection_part, &Presentation_parse::read_expand},
     {"sort", false, collection_part, &Presentation_parse::read_sort},
     {"format", false, collection_part, &Presentation_parse::read_format},
+    {"default_expand", false, collection_part, &Presentation_parse::read_default_expand},
+    {"flags", false, collection_part, &Presentation_parse::read_collect_flags},
+    {"options_source", false, collection_part, &Presentation_parse::read_options_source},
     {"none", false, collection_part, &Presentation_parse::read_none},
     {"dates", false, collection_part, &Presentation_parse::read_dates},
     {"links", false, collection_part, &Presentation_parse::read_links},

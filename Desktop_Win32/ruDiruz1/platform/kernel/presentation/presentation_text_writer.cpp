@@ -39,6 +39,8 @@ std::string cell_type_word(Cell_type type) {
 void write_column(Text_out& out, const Column_definition_record& c, bool left, bool right) {
   out.word("column").word(cell_type_word(c.type)).quoted(c.name).number(c.width).end();
   for (const auto& [set, type] : c.set_cell_types) out.word("celltype").number(set).word(cell_type_word(type)).end();
+  // a celltype line sets the flag; without one it needs its own
+  if ((c.flags & column_flag_set_cell_types) != 0 && c.set_cell_types.empty()) out.word("set_cell_types").end();
   if (c.icon_shown) out.word("show_icon").end();
   if (c.group_name_displayed) out.word("group_name").end();
   if (c.suppress_zero) out.word("suppress_zero").end();
@@ -65,6 +67,7 @@ void write_column(Text_out& out, const Column_definition_record& c, bool left, b
 void write_columns(Text_out& out, const Column_preset_definition& preset) {
   out.word("columns").end();
   if (preset.level_count != 1) out.word("sets").number(preset.level_count).end();
+  if (preset.build_flags != 0) out.word("build_flags").number(preset.build_flags).end();
   const int count = static_cast<int>(preset.columns.size());
   for (int i = 0; i < count; ++i) {
     const Column_definition_record& c = preset.columns[static_cast<std::size_t>(i)];
@@ -102,6 +105,12 @@ void write_settings(Text_out& out, const General_spreadsheet_presentation_settin
   };
   for (const auto& [name, flag] : options)
     if (s.*flag) out.word("option").word(name).end();
+  if (s.style_flags != 0) out.word("style_flags").number(s.style_flags).end();
+  if (s.style1_value1 != 0 || s.style1_value2 != 0 || s.style1_value3 != 0)
+    out.word("style1").number(s.style1_value1).number(s.style1_value2).number(s.style1_value3).end();
+  if (s.style2_value1 != 0 || s.style2_value2 != 0 || s.style2_value3 != 0)
+    out.word("style2").number(s.style2_value1).number(s.style2_value2).number(s.style2_value3).end();
+  if (s.style_further != 0) out.word("style_further").number(s.style_further).end();
   if (s.combo_column_memory != 0) out.word("combo").number(s.combo_column_memory).end();
 }
 
@@ -146,7 +155,9 @@ void write_collector(Text_out& out, const Auto_collector_instructions& a) {
       out.word("typed").quoted(info.type_name);
     else
       out.word(info.flags & Subcollection_info::grouped ? "grouped" : "plain");
-    out.number(info.kind).end();
+    out.number(info.kind);
+    if (info.second != 0) out.number(info.second);
+    out.end();
   }
   for (std::size_t i = 0; i < d.group_by.size(); ++i) {
     out.word("group").quoted(d.group_by[i]);
@@ -171,6 +182,10 @@ void write_collector(Text_out& out, const Auto_collector_instructions& a) {
   }
   if (d.none_group != iTree_definition{}.none_group) out.word("none").quoted(d.none_group).end();
   if (a.format != auto_code::current_format || a.number != 0) out.word("format").number(a.format).number(a.number).end();
+  if (a.default_expand_level != Auto_collector_instructions{}.default_expand_level)
+    out.word("default_expand").number(a.default_expand_level).end();
+  if (a.flag_word != 0) out.word("flags").number(a.flag_word).end();
+  if (!a.options_source.empty()) out.word("options_source").quoted(a.options_source).end();
   const Gantt_rows_definition& g = a.gantt_rows;
   const Gantt_rows_definition plain;
   if (g.start != plain.start || g.finish != plain.finish) out.word("dates").quoted(g.start).quoted(g.finish).end();
