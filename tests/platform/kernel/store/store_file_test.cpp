@@ -748,3 +748,36 @@ TEST(Clipboard, PastedTextThatIsNotUtf8IsRepaired) {
     EXPECT_EQ(made[0]->get_property_str("Label"), c.pasted) << c.what;
   }
 }
+
+// An item with the largest instance number (a damaged file may carry one)
+// leaves its type's count at that number instead of turning it back to 0,
+// so a project read and written again is the file it was.
+TEST(StoreFile, TheLargestInstanceNumberReadsAndWritesBackTheSame) {
+  const Two_files files;
+  std::vector<std::uint8_t> made;
+  std::string error;
+  {
+    qStore doc;
+    files.load_base(doc);
+    doc.layer(0).name = "plan.vsp";
+    doc.layer(0).uses = {"things.vsr"};
+    qType* thing = doc.resources().find_type("Thing");
+    ASSERT_NE(doc.create_item(*thing, "Last", 0, {}, UINT32_MAX), nullptr);
+    EXPECT_EQ(thing->GetInstanceId(), UINT32_MAX);
+    ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, made, error)) << error;
+  }
+  // read and written twice: the second writing is the first
+  std::vector<std::uint8_t> written[2];
+  const std::vector<std::uint8_t>* from = &made;
+  for (auto& out : written) {
+    qStore store;
+    files.load_base(store);
+    const auto kind = Store_file_kind::project;
+    const auto read = read_store_file(store, *from, "plan.vsp", &kind, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(store.resources().find_type("Thing")->GetInstanceId(), UINT32_MAX);
+    ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::project, out, error)) << error;
+    from = &out;
+  }
+  EXPECT_EQ(written[1], written[0]);
+}

@@ -9,6 +9,12 @@
 namespace kernel {
 
 namespace {
+// The instance number a type gives after `instance`; the last number stays
+// the last, so a damaged file's largest one cannot turn the count back to 0.
+std::uint32_t instance_after(std::uint32_t instance) {
+  return instance == UINT32_MAX ? instance : instance + 1;
+}
+
 std::atomic<std::uint64_t> g_store_stamps{0};
 }
 
@@ -56,7 +62,7 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
   if (instance == 0) {
     instance = mutable_type.take_instance_id();
   } else if (instance >= mutable_type.GetInstanceId()) {
-    mutable_type.SetInstanceId(instance + 1);
+    mutable_type.SetInstanceId(instance_after(instance));
   }
   qItem* item = qItem::make(*this, type, Item_id{origin, number}, std::move(name), instance);
   layer.items.insert(number, item, true);
@@ -101,7 +107,7 @@ bool qStore::add_loaded_item(qItem* item) {
   if (!item->m_name.empty()) layer.loaded_names.push_back(Name_table::named(*item));
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
   auto& mutable_type = const_cast<qType&>(type);
-  if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(item->m_instance + 1);
+  if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(instance_after(item->m_instance));
   mutable_type.m_instances.push_back(*item);
   if (m_referrers_kept) note_all_references(*item, true);
   touched(origin);
