@@ -218,12 +218,17 @@ void Data_grid::edit_own_rows() {
   m_row_editor = m_own_rows.get();
 }
 
-bool Data_grid::insert_row_at_selection() {
+int Data_grid::selection_top_row() {
   kernel::iSpreadsheet* s = GetSpreadsheet();
   const kernel::CCalcSpreadsheetSelectionData* selection = s ? s->get_selection(0) : nullptr;
-  if (!m_row_editor || !selection || selection->area.empty()) return false;
-  const int row = selection->area.top;
-  if (!m_row_editor->insert_rows(row, 1)) return false;
+  if (!m_row_editor || !selection || selection->area.empty()) return -1;
+  return selection->area.top;
+}
+
+bool Data_grid::insert_row_at_selection() {
+  const int row = selection_top_row();
+  if (row < 0 || !m_row_editor->insert_rows(row, 1)) return false;
+  kernel::iSpreadsheet* s = GetSpreadsheet();
   m_cells.row_inserted(row - 1);
   // the new row is the current one, in the focused column
   m_cells.set_current_cell(std::max(s->GetSelectionFocusedX(0) - 1, 0), row - 1, false);
@@ -232,11 +237,9 @@ bool Data_grid::insert_row_at_selection() {
 }
 
 bool Data_grid::delete_row_at_selection() {
+  const int row = selection_top_row();
+  if (row < 0 || !m_row_editor->delete_rows(row, 1)) return false;
   kernel::iSpreadsheet* s = GetSpreadsheet();
-  const kernel::CCalcSpreadsheetSelectionData* selection = s ? s->get_selection(0) : nullptr;
-  if (!m_row_editor || !selection || selection->area.empty()) return false;
-  const int row = selection->area.top;
-  if (!m_row_editor->delete_rows(row, 1)) return false;
   m_cells.row_deleted(row - 1);
   m_cells.place(std::max(s->GetSelectionFocusedX(0) - 1, 0), m_cells.row());
   show_current_cell();

@@ -105,6 +105,9 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // The top row of the sheet's first selection when a row editor can work
+  // there; -1 when not.
+  [[nodiscard]] int selection_top_row();
   class Own_rows;
   void move(void (sheet_grid::Data_grid_cells::*step)(bool));
   void show_current_cell();
