@@ -127,27 +127,27 @@ public:
 
   // Editing commands (the key table and the host's messages call them).
   void type_char(char ch, int mask, bool notify);
-  void delete_char(int mask, bool notify);
-  void backspace(int mask);
+  virtual void delete_char(int mask, bool notify);
+  virtual void backspace(int mask);
   virtual bool new_line(int mask);
   virtual void insert_tab(int mask);
   virtual void quote_key(int mask);
   void copy();
-  void cut();
-  void paste();
+  virtual void cut();
+  virtual void paste();
   int paste_at(int offset);
-  void undo();
-  void redo();
+  virtual void undo();
+  virtual void redo();
   // Movement and selection.
-  void line_up(int count, int mask);
-  void line_down(int count, int mask);
+  virtual void line_up(int count, int mask);
+  virtual void line_down(int count, int mask);
   void page_up(int mask);
   void page_down(int mask);
-  void char_right(int count, int mask);
-  void char_left(int count, int mask);
-  void line_home(int mask);
-  void line_end(int mask);
-  void select_all();
+  virtual void char_right(int count, int mask);
+  virtual void char_left(int count, int mask);
+  virtual void line_home(int mask);
+  virtual void line_end(int mask);
+  virtual void select_all();
   void select_word_at_caret();
   [[nodiscard]] int word_right_distance() const;
   [[nodiscard]] int word_left_distance() const;
@@ -186,14 +186,14 @@ public:
   // Messages forwarded by the host. Key codes are virtual-key codes; the mask
   // is built by the host from the key state (1 Ctrl, 2 Shift, 4 Alt).
   virtual bool on_key_down(int key, int repeat, int mask);
-  void on_char(int ch, int mask);
+  virtual void on_char(int ch, int mask);
   void on_lbutton_down(int flags, int x, int y);
   void on_lbutton_up(int flags, int x, int y);
   void on_lbutton_dblclk(int flags, int x, int y);
   void on_mouse_move(int flags, int x, int y);
   void on_kill_focus();
   // The host's blink timer ticked: the viewer turns the caret over.
-  void on_caret_timer();
+  virtual void on_caret_timer();
 
   // Hooks of the subclasses.
   virtual bool may_modify() { return true; }

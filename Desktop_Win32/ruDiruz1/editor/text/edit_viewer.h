@@ -4,6 +4,7 @@
 // four characters); the syntax viewer of the window code overrides it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +34,15 @@ public:
   // A tick of the host's blink timer.
   virtual void OnCaretTimer() {}
   [[nodiscard]] virtual Edit_rect GetViewRect() const { return {}; }
+  // A viewer drawn into a rectangle of its host moves there, its previous
+  // area kept for repainting.
+  virtual void SetViewRect(const Edit_rect& /*rect*/) {}
   // Whole rows that fit the rectangle.
   [[nodiscard]] virtual int GetPageLines(const Edit_rect& rect) const {
     int pitch = GetCharHeight() + GetLineSpacing();
-    return pitch > 0 ? (rect.bottom - rect.top) / pitch : 0;
+    // an empty rectangle (left and top past right and bottom) holds none
+    if (pitch <= 0 || rect.bottom <= rect.top) return 0;
+    return static_cast<int>((static_cast<long long>(rect.bottom) - rect.top) / pitch);
   }
   [[nodiscard]] virtual bool IsWordWrap() const { return false; }
   virtual void SetWordWrap(bool /*on*/) {}
@@ -50,6 +56,12 @@ public:
   }
   [[nodiscard]] virtual int GetScrollOffsetX() const { return 0; }
   [[nodiscard]] virtual int GetFirstVisibleLine() const { return 0; }
+  // The last row the view rectangle shows (whole or in part it may be empty).
+  [[nodiscard]] virtual int GetLastVisibleLine() const {
+    return GetFirstVisibleLine() + std::max(GetPageLines(GetViewRect()), 1) - 1;
+  }
+  // Shows a row first, the caret left where it is.
+  virtual void SetFirstVisibleLine(int /*row*/) {}
   // The caret state after every move, for the host (status bar, scrolling).
   virtual void PublishEditState(int /*offset*/, int /*anchor*/, int /*row*/, int /*x*/, int /*y*/) {}
   // Left and top margins in pixels.

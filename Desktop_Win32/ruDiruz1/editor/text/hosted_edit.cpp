@@ -5,46 +5,35 @@
 
 #include "editor/text/edit_caret.h"
 
-Hosted_edit::Hosted_edit() { m_editor.set_viewer(this); }
+Hosted_edit::Hosted_edit() {
+  m_editor.set_viewer(this);
+  m_editor.set_observer(this);
+}
 
 Hosted_edit::~Hosted_edit() {
   if (get_current_input_editor() == &m_editor) set_current_input_editor(nullptr);
   m_editor.set_viewer(nullptr);
 }
 
-void Hosted_edit::load(const vq_string& text) {
-  Ascii_editor::Content content;
-  content.text = text;
-  content.force_reload = true;
-  content.reset_view = true;
-  content.notify = false;
-  m_editor.set_content(content);
-  m_editor.get_text_buffer().free_undo_queue();
-  const int length = m_editor.get_text_buffer().size();
-  const int end = std::max(0, length);
-  switch (m_host ? m_host->caret_placement : 1) {
-    case 0: m_editor.set_caret_offset(0); break;
-    case 2:
-      m_editor.set_caret_offset(end);
-      if (end > 0) m_editor.get_caret().set_anchor(0);
-      break;
-    default: m_editor.set_caret_offset(end); break;
-  }
-}
-
 void Hosted_edit::begin(Ascii_editor_tool_host& host) {
-  m_host = &host;
   host.editor = &m_editor;
+  m_host = &host;
   m_ended = false;
+  m_editor.set_caret_placement(host.caret_placement);
+  m_editor.set_observer(this);
   m_editor.set_editor_kind(2);
+  m_editor.set_want_tab(true);
+  m_editor.set_placement_pending(true);
   m_editor.set_immediate_mode(false);
   m_editor.set_single_line(true);
   m_minimum = m_maximum = host.rectangle;
-  m_previous = empty_edit_rect;
-  m_area = host.rectangle;
+  m_area = m_previous = empty_edit_rect;
+  m_editor.set_client_rect(host.rectangle);
   const bool initial = host.initial_text.GetLength() > 0;
+  m_editor.set_source_text(host.source_text);
   m_active = true;
-  load(initial ? host.initial_text : host.source_text);
+  m_editor.load_from_source(initial ? host.initial_text : host.source_text, host.load_flag, host.load_x, host.load_y,
+                            host.load_offset);
   // a text given by the embedding counts as typed
   if (initial) m_editor.begin_user_input();
 }
@@ -76,15 +65,13 @@ void Hosted_edit::fit_area_to_text() {
   Invalidate(0);
 }
 
-bool Hosted_edit::on_editor_key(int key, int mask) {
-  (void)mask;
+bool Hosted_edit::on_editor_key(int key, int, int) {
   if (m_ended) return true;
   switch (key) {
     case editor_key::enter: finish_editing(); return true;
     case editor_key::escape:
       // back to the source text: nothing typed counts
-      if (m_editor.is_in_user_input()) (void)m_editor.take_user_input_text();
-      load(m_host ? m_host->source_text : vq_string());
+      m_editor.reload();
       finish_editing();
       return true;
     case editor_key::tab:
@@ -101,12 +88,15 @@ void Hosted_edit::finish_editing() {
   if (m_ended || !m_host) return;
   m_editor.on_kill_focus();
   m_host->result_text = m_host->source_text;
-  if (m_editor.is_in_user_input()) m_host->result_text = m_editor.take_user_input_text();
+  if (m_editor.is_in_user_input()) {
+    vq_string typed = m_editor.take_user_input_text();
+    if (m_editor.is_placement_pending()) m_host->result_text = typed;
+  }
   const Edit_rect last = m_area;
   m_previous = empty_edit_rect;
   m_area = empty_edit_rect;
   m_active = false;
-  load(vq_string());
+  m_editor.load_from_source(vq_string(), false, -1, -1, -1);
   m_ended = true;
   m_host->editor = nullptr;
   on_finished(last);

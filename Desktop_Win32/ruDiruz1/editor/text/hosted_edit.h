@@ -6,7 +6,7 @@
 // adds painting, the caret timer and the modal message loop.
 #pragma once
 
-#include "editor/text/basic_editor.h"
+#include "editor/text/embedded_editor.h"
 #include "editor/text/edit_viewer.h"
 #include "platform/zoZE010/vq_string.h"
 
@@ -20,13 +20,16 @@ struct Ascii_editor_tool_host {
   vq_string initial_text;     // not empty: the edit starts with it and counts as changed
   vq_string source_text;      // the text edited; Esc goes back to it
   vq_string result_text;      // out: the text at the end of the edit
-  int caret_placement = 1;    // 1 caret at the end, 0 at the start, 2 all selected
-  bool load_flag = false;     // the source text is empty
+  // How the caret is placed when the text is loaded (Embedded_ascii_editor):
+  // 1 at the end, 0 at the start, 2 at the load point, 3 at the load offset.
+  int caret_placement = 1;
+  int load_x = -1, load_y = -1, load_offset = -1;
+  bool load_flag = false;     // the whole text selected (the source text is empty)
   bool tab_ends = false;      // Tab without Ctrl ends the edit
   Ascii_editor* editor = nullptr;  // out: the editor while the edit lasts
 };
 
-class Hosted_edit : public CEditViewer {
+class Hosted_edit : public CEditViewer, public Ascii_editor_observer {
 public:
   Hosted_edit();
   ~Hosted_edit() override;
@@ -39,9 +42,13 @@ public:
   void finish_editing();
   [[nodiscard]] bool is_ended() const noexcept { return m_ended; }
   [[nodiscard]] bool is_active() const noexcept { return m_active; }
-  // Asked before every key; true when the key ended the edit.
-  bool on_editor_key(int key, int mask);
-  [[nodiscard]] CBasicEditor& editor() noexcept { return m_editor; }
+  // The editor asks before every key: Enter, Esc (back to the source text)
+  // and Tab when the record asks (Ctrl up) end the edit; true then.
+  bool on_editor_key(int key, int repeat, int mask) override;
+  // The caret stays at the text's ends.
+  bool on_char_left_at_start(int) override { return true; }
+  bool on_char_right_at_end(int) override { return true; }
+  [[nodiscard]] Embedded_ascii_editor& editor() noexcept { return m_editor; }
   [[nodiscard]] const Edit_rect& area() const noexcept { return m_area; }
   [[nodiscard]] const Edit_rect& previous_area() const noexcept { return m_previous; }
   void set_bounds(const Edit_rect& minimum, const Edit_rect& maximum) noexcept {
@@ -55,6 +62,10 @@ public:
 
   // Viewer: the text is drawn in the area, one row of the host's font.
   [[nodiscard]] Edit_rect GetViewRect() const override { return m_area; }
+  void SetViewRect(const Edit_rect& rect) override {
+    m_previous = m_area;
+    m_area = rect;
+  }
   [[nodiscard]] bool IsWordWrap() const override { return true; }
   void NotifyTextChanged() override { fit_area_to_text(); }
   void Invalidate(int flag) override;
@@ -68,15 +79,7 @@ protected:
   [[nodiscard]] virtual bool is_ctrl_down() const { return false; }
 
 private:
-  class Editor : public CBasicEditor {
-  public:
-    explicit Editor(Hosted_edit& owner) : m_owner(owner) {}
-    bool pre_key_down(int key, int, int mask) override { return m_owner.on_editor_key(key, mask); }
-    // keys and characters go to the engine, the host's messages do the rest
-    Hosted_edit& m_owner;
-  };
-  void load(const vq_string& text);
-  Editor m_editor{*this};
+  Embedded_ascii_editor m_editor;
   Ascii_editor_tool_host* m_host = nullptr;
   Edit_rect m_area = empty_edit_rect;
   Edit_rect m_previous = empty_edit_rect;

@@ -38,6 +38,7 @@ public:
   [[nodiscard]] int GetTextExtent(const char* text, int n) const override;
   [[nodiscard]] int GetScrollOffsetX() const override { return m_scroll_x; }
   [[nodiscard]] int GetFirstVisibleLine() const override { return m_first_row; }
+  void SetFirstVisibleLine(int row) override { scroll_to_row(row); }
   [[nodiscard]] bool IsWordWrap() const override { return m_word_wrap; }
   void SetWordWrap(bool on) override { m_word_wrap = on; }
   // The text starts after the mark gutter of a module editor and after
