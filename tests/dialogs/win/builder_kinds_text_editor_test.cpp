@@ -281,6 +281,49 @@ TEST_F(Text_editor_control, TwoPanelsOfOneDialogPairTheirOwnSides) {
   EXPECT_EQ(second_left->DiffPartner(), second_right);
 }
 
+// A pair keeps one comparison, asked again without being made again; a side
+// reading a changed value drops it and the panel is compared anew; a side
+// that goes leaves the other alone and without one.
+TEST_F(Text_editor_control, APanelKeepsItsComparisonUntilASideReadsAgainOrGoes) {
+  std::vector<kernel::CControlDef> controls;
+  for (long id : {71, 72, 73}) {
+    kernel::CControlDef d = text_editor(id, "self.Name");
+    d.text_options = kernel::Text_control_options{3, 0x10};
+    controls.push_back(d);
+  }
+  Dialog_controls_builder& b = build(controls);
+  CVQEditTextCtrl* sides[3] = {control<CVQEditTextCtrl>(b, 71), control<CVQEditTextCtrl>(b, 72),
+                               control<CVQEditTextCtrl>(b, 73)};
+  for (CVQEditTextCtrl* side : sides) ASSERT_NE(side, nullptr);
+  // the sides go on from earlier dialogs: take the pair made here
+  const int first = sides[0]->DiffPartner() == sides[1] ? 0 : 1;
+  CVQEditTextCtrl* const one = sides[first];
+  CVQEditTextCtrl* const two = sides[first + 1];
+  ASSERT_EQ(one->DiffPartner(), two);
+  const Show_diff_result* result = one->UpdateDiffPanel();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(two->DiffResult(), result);
+  EXPECT_EQ(two->UpdateDiffPanel(), result) << "asked again: the same comparison";
+  EXPECT_TRUE(result->diff.identical());
+  // an unpaired side has none
+  EXPECT_EQ(sides[first == 0 ? 2 : 0]->UpdateDiffPanel(), nullptr);
+  // the value changes: both sides read it, the comparison is made again
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("one\ntwo")); });
+  settle();
+  const Show_diff_result* again = one->DiffResult();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(one->editor().get_text_bytes(), "one\ntwo");
+  EXPECT_EQ(two->DiffResult(), again);
+  one->CloseDiff();
+  EXPECT_EQ(one->DiffResult(), nullptr);
+  EXPECT_EQ(two->DiffResult(), nullptr);
+  ASSERT_NE(one->UpdateDiffPanel(), nullptr);
+  two->DestroyWindow();
+  EXPECT_EQ(one->DiffPartner(), nullptr);
+  EXPECT_EQ(one->DiffResult(), nullptr);
+  EXPECT_EQ(one->UpdateDiffPanel(), nullptr);
+}
+
 TEST_F(Text_editor_control, TypedTextGoesToTheStoreWhenTheUserLeavesInOneUndoableStep) {
   const std::string old_name = road_name();
   Dialog_controls_builder& b = build({text_editor(1, "self.Name", "self.Name"),

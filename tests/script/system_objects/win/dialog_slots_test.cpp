@@ -1273,14 +1273,28 @@ TEST_F(User_dialogs, TheDifferencesPanelShowsTwoTextsAndMarksTheirDifferingLines
   auto* right_side = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(shown->m_hWnd, 3102)));
   ASSERT_NE(left_side, nullptr);
   ASSERT_NE(right_side, nullptr);
-  EXPECT_EQ(left_side->editor().get_text_bytes(), left);
+  // the line the right side has alone faces an empty line on the left
+  std::string laid_out = left;
+  laid_out.insert(std::string("Sub A()\n").size(), "\n");
+  EXPECT_EQ(left_side->editor().get_text_bytes(), laid_out);
   EXPECT_EQ(right_side->editor().get_text_bytes(), right);
   EXPECT_EQ(left_side->DiffPartner(), right_side);
   ASSERT_GE(right_side->viewer().line_marks().size(), 3u);
   EXPECT_EQ(right_side->viewer().line_marks()[0], 0);
   EXPECT_EQ(right_side->viewer().line_marks()[1], 1);
   EXPECT_EQ(right_side->viewer().line_marks()[2], 0);
-  for (int mark : left_side->viewer().line_marks()) EXPECT_EQ(mark, 0);
+  ASSERT_EQ(left_side->viewer().line_marks().size(), right_side->viewer().line_marks().size());
+  for (std::size_t i = 0; i < left_side->viewer().line_marks().size(); ++i)
+    EXPECT_EQ(left_side->viewer().line_marks()[i], i == 1 ? Show_diff_result::filler : 0) << i;
+  // the comparison is kept: asked again it is the same, and the item names the panel by its left side
+  const Show_diff_result* result = left_side->DiffResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(right_side->UpdateDiffPanel(), result);
+  EXPECT_EQ(left_side->UpdateDiffPanel(), result);
+  kernel::qItem* panel_item = type->GetQAllItemCollection()->GetItemAtPos(0);
+  ASSERT_NE(panel_item, nullptr);
+  EXPECT_EQ(panel_item->get_property_i32("DiffPanel"),
+            static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(left_side->m_hWnd)));
   // the caret at the end of the right side scrolls the left side with it
   right_side->editor().go_to_row(201);
   EXPECT_GT(right_side->viewer().GetFirstVisibleLine(), 0);

@@ -319,6 +319,18 @@ const std::string& CVQEditTextCtrl::GetCommitStatement() {
   return m_sCommitStatement;
 }
 
+// What the two sides of a panel share: the merge tool, made on first use,
+// and the comparison with the values it was made of.
+struct CVQEditTextCtrl::Diff_pair {
+  std::unique_ptr<string_merge_tool> tool;
+  Show_diff_result* result = nullptr;
+  std::string left, right;
+  void drop() noexcept {
+    if (result) string_merge_tool::delete_delta_diff(std::exchange(result, nullptr));
+  }
+  ~Diff_pair() { drop(); }
+};
+
 void CVQEditTextCtrl::LoadText() {
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   if (m_nState == control_state::hidden || !window_exists() || m_bReadOnly) return;
@@ -337,6 +349,11 @@ void CVQEditTextCtrl::LoadText() {
   const std::string text = GetText();
   // the same text of the same item: caret, view and undo steps stay
   if (item == m_pCurrentItem && text == editor().get_text_bytes()) return;
+  // a panel side shows its text laid out against the other's: the same value keeps it
+  if (const Diff_pair* pair = m_pDiffPair.get();
+      pair && pair->result && item == m_pCurrentItem && text == (m_nDiffSide == 1 ? pair->left : pair->right))
+    return;
+  CloseDiff();
   const bool other_item = item != m_pCurrentItem;
   m_pCurrentItem = item;
   // a module's breakpoints are kept by the document's debugger under the module's name
@@ -362,7 +379,7 @@ void CVQEditTextCtrl::LoadText() {
     if (std::optional<long> value = cursor_target_value(i)) m_nCursorTargetValues[i] = *value;
   // the steps recorded were made on the text replaced
   editor().get_text_buffer().free_undo_queue();
-  if (m_nDiffSide) UpdateDiffMarks();
+  if (m_nDiffSide) UpdateDiffPanel();
   m_bGoToPlaced = false;
   viewer().SetHighlightedLine(-1);
   // a tracked text shown for another item comes back where it was left
@@ -412,13 +429,27 @@ void CVQEditTextCtrl::SetDiffSide(int side) noexcept {
     m_pDiffPartner = g_unpaired_diff_side;
     g_unpaired_diff_side->m_pDiffPartner = this;
     g_unpaired_diff_side = nullptr;
+    m_pDiffPair = std::make_shared<Diff_pair>();
+    m_pDiffPartner->m_pDiffPair = m_pDiffPair;
+    // the sides scroll together
+    viewer().on_first_row_changed = [this](int) { SyncPartnerScroll(); };
+    m_pDiffPartner->viewer().on_first_row_changed = [other = m_pDiffPartner](int) { other->SyncPartnerScroll(); };
   }
 }
 
 void CVQEditTextCtrl::leave_diff_pair() noexcept {
   if (g_unpaired_diff_side == this) g_unpaired_diff_side = nullptr;
+  // the comparison and the merge tool go with the pair
+  if (m_pDiffPair) {
+    m_pDiffPair->drop();
+    m_pDiffPair->tool.reset();
+  }
+  m_pDiffPair.reset();
+  m_pDiffItem = nullptr;
   if (CVQEditTextCtrl* other = std::exchange(m_pDiffPartner, nullptr)) {
     other->m_pDiffPartner = nullptr;
+    other->m_pDiffPair.reset();
+    other->m_pDiffItem = nullptr;
     // the other side no longer scrolls this one
     other->viewer().on_first_row_changed = nullptr;
     other->viewer().set_line_marks({});
@@ -431,17 +462,71 @@ CVQEditTextCtrl* CVQEditTextCtrl::DiffPartner() const {
   return m_pDiffPartner;
 }
 
-void CVQEditTextCtrl::UpdateDiffMarks() {
+const Show_diff_result* CVQEditTextCtrl::DiffResult() const noexcept {
+  return m_pDiffPair ? m_pDiffPair->result : nullptr;
+}
+
+void CVQEditTextCtrl::CloseDiff() {
+  if (m_pDiffPair) m_pDiffPair->drop();
+}
+
+const Show_diff_result* CVQEditTextCtrl::UpdateDiffPanel() {
   CVQEditTextCtrl* other = DiffPartner();
-  if (!other) return;
+  if (!other || !m_pDiffPair) return nullptr;
+  Diff_pair& pair = *m_pDiffPair;
+  if (pair.result) return pair.result;
+  if (!m_pDiffItem || m_pDiffItem->is_deleted()) m_pDiffItem = const_cast<kernel::qItem*>(GetDocItem());
+  if (!m_pDiffItem) return nullptr;
   CVQEditTextCtrl& left = m_nDiffSide == 1 ? *this : *other;
   CVQEditTextCtrl& right = m_nDiffSide == 1 ? *other : *this;
-  const DeltaDiff diff(left.editor().get_text_bytes(), right.editor().get_text_bytes());
-  left.viewer().set_line_marks(diff.old_statuses());
-  right.viewer().set_line_marks(diff.new_statuses());
-  // the sides scroll together
-  left.viewer().on_first_row_changed = [&right](int row) { right.viewer().scroll_to_row(row); };
-  right.viewer().on_first_row_changed = [&left](int row) { left.viewer().scroll_to_row(row); };
+  // the item knows its panel by the left side's window, found again through the window table
+  kernel::qItem& item = *m_pDiffItem;
+  if (const auto panel = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(left.m_hWnd));
+      item.GetType().get_property_index("DiffPanel") >= 0 && item.get_property_i32("DiffPanel") != panel)
+    item.store().set_property(item, "DiffPanel", kernel::Property_value(panel));
+  // the change may have had the sides read their values and compare them already
+  if (pair.result) return pair.result;
+  pair.left = left.GetText();
+  pair.right = right.GetText();
+  if (!pair.tool) pair.tool = std::make_unique<string_merge_tool>();
+  pair.result = pair.tool->prepare_versions_for_show_diff(pair.left, pair.right);
+  const Show_diff_result& result = *pair.result;
+  // a side the user is typing into keeps its text
+  const auto show = [](CVQEditTextCtrl& side, const std::string& text, const std::vector<int>& kinds) {
+    if (!side.editor().is_in_user_input()) {
+      Ascii_editor::Content content;
+      content.text = vq_string(text.data(), static_cast<int>(text.size()));
+      content.command = vq_string(side.GetCommitStatement().c_str());
+      content.workspace_name = vq_string(side.GetWorkspaceKey().c_str());
+      content.force_reload = true;
+      side.m_bLoadingText = true;
+      side.editor().set_content(content);
+      side.m_bLoadingText = false;
+      side.editor().get_text_buffer().free_undo_queue();
+    }
+    side.viewer().set_line_marks(kinds);
+    ::InvalidateRect(side.m_hWnd, nullptr, TRUE);
+  };
+  show(left, result.left, result.left_kinds);
+  show(right, result.right, result.right_kinds);
+  SyncPartnerScroll();
+  return pair.result;
+}
+
+void CVQEditTextCtrl::SyncPartnerScroll() {
+  CVQEditTextCtrl* other = DiffPartner();
+  if (!other) return;
+  for (const int bar : {SB_VERT, SB_HORZ}) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (::GetScrollInfo(m_hWnd, bar, &info)) ::SetScrollInfo(other->m_hWnd, bar, &info, TRUE);
+  }
+  other->viewer().scroll_to_row(viewer().GetFirstVisibleLine());
+  other->viewer().scroll_to_x(viewer().GetScrollOffsetX());
+  ::InvalidateRect(other->m_hWnd, nullptr, TRUE);
+  ::UpdateWindow(other->m_hWnd);
+  ::RedrawWindow(other->m_hWnd, nullptr, nullptr, RDW_UPDATENOW);
 }
 
 std::vector<std::int32_t> CVQEditTextCtrl::DiffLineKinds() {
@@ -773,6 +858,7 @@ bool CVQEditTextCtrl::Run(std::uint32_t command, std::int32_t channel, std::int6
       ::SetFocus(m_hWnd);
       move_to_line(channel + 1);
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      SyncPartnerScroll();
     }
     return true;
   } else if (command == 0x2000) {
@@ -900,6 +986,16 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
       // the caret blinks anew from where a page or arrow key put it
       if (wParam >= VK_PRIOR && wParam <= VK_DOWN && window_exists() && ::GetFocus() == m_hWnd) start_caret_timer();
+      SyncPartnerScroll();
+      return r;
+    }
+    case WM_CHAR:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL: {
+      // a panel's other side follows
+      const LRESULT r = Edit_text_window::WindowProc(message, wParam, lParam);
+      if (window_exists()) SyncPartnerScroll();
       return r;
     }
     case WM_NCCALCSIZE: {

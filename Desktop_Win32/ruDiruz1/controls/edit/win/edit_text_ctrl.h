@@ -16,6 +16,8 @@
 #include "common/controls/fit_dlg_control.h"
 #include "editor/text/basic_editor.h"
 #include "editor/window/edit_text_window.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/zoZE010/string_merge_tool.h"
 #include "spreadsheet/window/win/open_combo_frame.h"
 
 class Basic_presenter_script;
@@ -75,17 +77,27 @@ public:
   // The Basic editor of the control: kind 2 (embedded) unless the builder
   // makes it a module editor (kind 1), whose committed text is compiled.
   [[nodiscard]] CBasicEditor& basic_editor() noexcept { return static_cast<CBasicEditor&>(editor()); }
-  // A side of a difference panel (1 left, 2 right; 0 none): the lines that
-  // differ from the other side's text are marked, and both sides show the
-  // same first row. Sides pair in the order they are made: a side 2 pairs
-  // with the last side 1 made and not yet paired (a third side 1 waits for
-  // a fourth control); with none it stays alone.
+  // A side of a difference panel (1 left, 2 right; 0 none). Sides pair in
+  // the order they are made: a side 2 pairs with the last side 1 made and
+  // not yet paired (a third side 1 waits for a fourth control); with none it
+  // stays alone. A pair shares one merge tool and one comparison.
   void SetDiffSide(int side) noexcept;
   [[nodiscard]] int GetDiffSide() const noexcept { return m_nDiffSide; }
   // The other side of the pair; null when not paired (or without a window).
   [[nodiscard]] CVQEditTextCtrl* DiffPartner() const;
-  // Compares the two sides' texts and marks both.
-  void UpdateDiffMarks();
+  // The pair's comparison: made once of both sides' values and kept until
+  // either side reads its value again or CloseDiff; each side then shows
+  // its text laid out so that the lines both share face each other, its
+  // differing lines marked, and the partner follows this side's scroll. The
+  // item shown records the panel: its "DiffPanel" becomes the side 1's
+  // window. Null when not paired or without an item.
+  const Show_diff_result* UpdateDiffPanel();
+  [[nodiscard]] const Show_diff_result* DiffResult() const noexcept;
+  // Drops the pair's comparison (both sides show their texts as they are).
+  void CloseDiff();
+  // The partner takes this side's scroll bars, first row and horizontal
+  // scroll, and is drawn at once.
+  void SyncPartnerScroll();
   // On a paired side: the kind of each of its lines against the other side
   // (0 equal) and the caret's line (from 0); empty and -1 when not paired.
   [[nodiscard]] std::vector<std::int32_t> DiffLineKinds();
@@ -247,6 +259,9 @@ private:
   bool m_bDestroying = false;
   int m_nDiffSide = 0;
   CVQEditTextCtrl* m_pDiffPartner = nullptr;
+  struct Diff_pair;
+  std::shared_ptr<Diff_pair> m_pDiffPair;  // shared by both sides
+  kernel::qItem_ptr m_pDiffItem;           // the item the comparison was made for
   void leave_diff_pair() noexcept;
   std::string m_sTokenCollection, m_sTokenAction, m_sTokenFilter;
   std::string m_sWantKey, m_sOnKeyDown;

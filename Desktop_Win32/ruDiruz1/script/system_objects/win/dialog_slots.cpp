@@ -110,7 +110,20 @@ Viz_interpreter* interpreter_of(iStore_document* document) {
 
 // The side of the calling thread's difference panel over the item that the
 // steps move: the focused side, else the left one; null without a panel.
+// The item's "DiffPanel" names the left side's window, which must be a
+// window of this thread that is a paired left side showing the item; an
+// item without it is looked for among the thread's windows.
 CVQEditTextCtrl* diff_panel_side(const kernel::qItem* item) {
+  if (item->GetType().get_property_index("DiffPanel") >= 0) {
+    const auto window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(item->get_property_i32("DiffPanel")));
+    if (!window || !::IsWindow(window) || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
+      return nullptr;
+    auto* left = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(window));
+    if (!left || left->GetDiffSide() != 1 || left->GetDocItem() != item) return nullptr;
+    CVQEditTextCtrl* right = left->DiffPartner();
+    if (!right) return nullptr;
+    return ::GetFocus() == right->m_hWnd ? right : left;
+  }
   struct Search {
     const kernel::qItem* item;
     CVQEditTextCtrl* left = nullptr;
