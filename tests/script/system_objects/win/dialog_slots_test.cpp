@@ -1307,6 +1307,26 @@ TEST_F(User_dialogs, TheDifferencesPanelShowsTwoTextsAndMarksTheirDifferingLines
   EXPECT_EQ(left_side->viewer().GetFirstVisibleLine(), 3);
   ::SendMessageA(left_side->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
   EXPECT_EQ(right_side->viewer().GetFirstVisibleLine(), 3 + left_side->viewer().page_rows());
+  // the whole scroll state follows: the scroll bar's and the horizontal offset
+  left_side->viewer().scroll_to_x(24);
+  ::SendMessageA(left_side->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(right_side->viewer().GetScrollOffsetX(), 24);
+  EXPECT_EQ(right_side->viewer().GetFirstVisibleLine(), left_side->viewer().GetFirstVisibleLine());
+  SCROLLINFO left_bar{}, right_bar{};
+  left_bar.cbSize = right_bar.cbSize = sizeof(SCROLLINFO);
+  left_bar.fMask = right_bar.fMask = SIF_ALL;
+  ASSERT_TRUE(::GetScrollInfo(left_side->m_hWnd, SB_VERT, &left_bar));
+  ASSERT_TRUE(::GetScrollInfo(right_side->m_hWnd, SB_VERT, &right_bar));
+  EXPECT_EQ(right_bar.nPos, left_bar.nPos);
+  EXPECT_EQ(right_bar.nMax, left_bar.nMax);
+  EXPECT_EQ(right_bar.nPage, left_bar.nPage);
+  // a changed text drops the comparison and both sides are compared anew
+  store->set_property(*panel_item, "RightText", kernel::Property_value(std::string("Sub B()\n")));
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  ASSERT_NE(left_side->DiffResult(), nullptr);
+  EXPECT_EQ(right_side->editor().get_text_bytes().substr(0, 8), "Sub B()\n");
+  EXPECT_EQ(left_side->DiffResult()->diff.GetNewLineCount(), 1);
   shown->DestroyWindow();
   win_test::pump();
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
