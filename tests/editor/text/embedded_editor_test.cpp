@@ -211,7 +211,7 @@ TEST_F(Embedded, PlacementModesPutCaretAnchorAndView) {
   EXPECT_EQ(viewer.first, 0);
 }
 
-TEST_F(Embedded, ReloadGoesBackToTheSourceAndNoEditorStaysCurrent) {
+TEST_F(Embedded, ReloadGoesBackToTheSourceAndLeavesAnotherEditorsPendingText) {
   editor.set_source_text(vq_string("Road 1"));
   load("Road 1", 1);
   for (char c : std::string("0x")) editor.on_char(c, 0);
@@ -220,13 +220,15 @@ TEST_F(Embedded, ReloadGoesBackToTheSourceAndNoEditorStaysCurrent) {
   EXPECT_EQ(text(), "Road 1");
   EXPECT_FALSE(editor.is_in_user_input());
   EXPECT_EQ(get_current_input_editor(), nullptr);
-  // another editor made current elsewhere is let go too
+  // another editor's text waiting to be committed stays current: a reload
+  // here must not lose it
   Embedded_ascii_editor other;
   other.on_char('y', 0);
   ASSERT_EQ(get_current_input_editor(), &other);
   editor.reload();
-  EXPECT_EQ(get_current_input_editor(), nullptr);
+  EXPECT_EQ(get_current_input_editor(), &other);
   EXPECT_TRUE(other.is_in_user_input());
+  EXPECT_EQ(other.get_text_bytes(), "y");
   set_current_input_editor(nullptr);
 }
 

@@ -157,8 +157,10 @@ int Embedded_ascii_editor::load_from_source(const vq_string& text, bool select_a
 }
 
 int Embedded_ascii_editor::reload() {
-  // nothing typed counts, whether or not the text was collecting it
-  (void)take_user_input_text();
+  // nothing typed here counts; another editor's text waiting to be committed
+  // stays current, or it would never be committed
+  set_in_user_input(false);
+  if (get_current_input_editor() == this) set_current_input_editor(nullptr);
   return load_from_source(m_source, false, -1, -1, -1);
 }
 

@@ -59,7 +59,8 @@ public:
   // coordinate taken from the view's edge. 0.
   int load_from_source(const vq_string& text, bool select_all, int x, int y, int offset);
   // Back to the source text: the collection of typed text ends without a
-  // commit (and no editor stays current).
+  // commit, and the editor is no longer the current input editor (another
+  // editor's pending text stays current).
   int reload();
 
   // The area the viewer draws in (its previous area kept by the viewer):
