@@ -299,8 +299,8 @@ void Embedded_ascii_editor::open_find_box_unhosted() {
 
 bool Embedded_ascii_editor::on_key_down(int key, int repeat, int mask) {
   if (m_observer && m_observer->on_editor_key(key, repeat, mask)) return true;
-  if (key == 'F' && mask == caret_mask::ctrl && !pre_key_down(key, repeat, mask)) {
-    open_find_box_unhosted();
+  if (key == 'F' && mask == caret_mask::ctrl) {
+    if (!pre_key_down(key, repeat, mask)) open_find_box_unhosted();
     return true;
   }
   Scope scope(*this, Report::key);
