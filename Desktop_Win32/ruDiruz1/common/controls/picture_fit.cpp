@@ -55,7 +55,7 @@ void CBitmapManager::LoadBitmaps(const kernel::qStore& store) {
   }
 }
 
-bool GetBitmapById(const kernel::qStore& store, long id, vq_memory& out) {
+bool project_bitmap_by_id(const kernel::qStore& store, long id, vq_memory& out) {
   const kernel::qType* type = store.GetEntityType("Bitmap");
   kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
   for (std::int32_t i = 0; all && i < all->GetItemsNo(); ++i) {

@@ -25,7 +25,7 @@ void fit_rect_to_aspect(Picture_rect& rect, int picture_width, int picture_heigh
 
 // The project's picture of an id: the "Bitmap" bytes of its first item of
 // the type "Bitmap" whose "Key" is the id. False when it has none.
-bool GetBitmapById(const kernel::qStore& store, long id, vq_memory& out);
+bool project_bitmap_by_id(const kernel::qStore& store, long id, vq_memory& out);
 
 class CBitmapManager {
 public:

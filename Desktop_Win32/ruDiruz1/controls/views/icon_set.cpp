@@ -493,7 +493,7 @@ long CIconSetCtrl::sensor_whole(const iSensor_id& sensor) {
 const Picture_pixels* CIconSetCtrl::background_picture() {
   if (SensorGetExpression(picture_sensor.id).empty() || !m_pStore) return nullptr;
   vq_memory bytes;
-  if (!GetBitmapById(*m_pStore, sensor_whole(picture_sensor), bytes) || bytes.empty()) return nullptr;
+  if (!project_bitmap_by_id(*m_pStore, sensor_whole(picture_sensor), bytes) || bytes.empty()) return nullptr;
   if (bytes.size() != m_pictureBytes.size() || std::memcmp(bytes.data(), m_pictureBytes.data(), bytes.size()) != 0) {
     // another picture: decoded once (one that does not decode shows nothing)
     m_pictureBytes = bytes;
