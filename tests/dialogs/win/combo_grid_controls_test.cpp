@@ -426,6 +426,7 @@ TEST_F(Combo_grid_controls, AGeneratedPageArrangesItsRowsAndClosesTheGapOfAHidde
   settle();
   ASSERT_TRUE(page.HasGeneratedControls());
   EXPECT_EQ(page.GetArrangeMode(), 65);
+  EXPECT_EQ(page.GetLayoutWord(), 1) << "made in rows";
   EXPECT_TRUE(is_arranged_dialog(&page));
 
   // the rows in the type's order: a label (when made) and an editor

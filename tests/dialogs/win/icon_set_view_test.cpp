@@ -23,6 +23,8 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/vudure/win/gdi_objects.h"
 #include "support/main_store_thread.h"
 #include "support/message_pump.h"
 #include "support/screen_input.h"
@@ -413,6 +415,98 @@ TEST_F(Icon_set_view, TheListModesSizeTheCellsAndTheKeysFollowTheirArrangement) 
   view->SelectItem(view->GetItem(0), true);
   view->EnsureVisible(view->GetItem(0));
   EXPECT_EQ(view->GetScrollPosition(), 0);
+}
+
+// A 2 x 1 bitmap file: a red pixel, then a blue one.
+std::vector<std::uint8_t> two_pixel_bitmap_file() {
+  std::vector<std::uint8_t> file(14 + 40 + 8, 0);
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 2);  // width
+  put32(22, 1);  // height
+  file[26] = 1;  // planes
+  file[28] = 24;  // bits
+  put32(34, 8);
+  const std::uint8_t row[] = {0, 0, 255, 255, 0, 0};  // blue, green, red: red, then blue
+  std::copy(std::begin(row), std::end(row), file.begin() + 54);
+  return file;
+}
+
+// The background picture is the project's picture of the id its setting
+// gives (the "Bitmap" item of that "Key"), moved by its offset and scaled
+// by its mode; an id without a picture, a picture that does not decode and
+// no setting paint none.
+TEST_F(Icon_set_view, TheBackgroundPictureIsTheProjectsPictureOfItsIdPlacedAndScaledBySettings) {
+  kernel::qType* pictures = store->resources().add_type(8900, "Bitmap", {}, 0);
+  ASSERT_NE(pictures, nullptr);
+  ASSERT_TRUE(pictures->add_property({"Key", kernel::Property_kind::i32, {}, {}, 0}));
+  ASSERT_TRUE(pictures->add_property({"Name", kernel::Property_kind::string, {}, {}, 0}));
+  ASSERT_TRUE(pictures->add_property({"Bitmap", kernel::Property_kind::binary, {}, {}, 0}));
+  const auto add_picture = [&](std::int32_t key, const char* name, std::vector<std::uint8_t> bytes) {
+    kernel::qItem* picture = store->create_item(*pictures, name);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(store->set_property(*picture, "Key", kernel::Property_value(key)));
+    ASSERT_TRUE(store->set_property(*picture, "Name", kernel::Property_value(std::string(name))));
+    ASSERT_TRUE(store->set_property(*picture, "Bitmap", kernel::Property_value(kernel::q_binary{std::move(bytes)})));
+  };
+  add_picture(5, "Logo", two_pixel_bitmap_file());
+  add_picture(7, "Damaged", {'B', 'M', 1, 2, 3});
+  add_picture(5, "Later", {'n', 'o'});  // the first picture of a key wins
+  struct Case {
+    const char* name;
+    const char *id, *x, *y, *mode;
+    bool scaled;  // false: at its own size
+    bool shown;
+  };
+  const Case cases[] = {
+      {"width kept, moved", "2 + 3", "10", "20", "3", true, true},
+      {"its own size", "5", "", "", "0", false, true},
+      {"no picture of the id", "6", "", "", "3", true, false},
+      {"a picture that does not decode", "7", "", "", "3", true, false},
+      {"no setting", "", "10", "20", "3", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    basic->interpreter().SetValue("_ppBkgBitmap", basic_value::from_string(c.id));
+    basic->interpreter().SetValue("_ppBkgBitmapX", basic_value::from_string(c.x));
+    basic->interpreter().SetValue("_ppBkgBitmapY", basic_value::from_string(c.y));
+    basic->interpreter().SetValue("_ppBkgBitmapStretchMode", basic_value::from_string(c.mode));
+    view->ReadSettings(&document, "");
+    settle();
+    RECT client{};
+    view->GetClientRect(&client);
+    const long cw = client.right;
+    const RECT want = !c.shown ? RECT{} : c.scaled ? RECT{10, 20, 10 + cw, 20 + cw / 2} : RECT{0, 0, 2, 1};
+    const RECT at = view->BackgroundPictureRect();
+    EXPECT_EQ(at.left, want.left);
+    EXPECT_EQ(at.top, want.top);
+    EXPECT_EQ(at.right, want.right);
+    EXPECT_EQ(at.bottom, want.bottom);
+    // painted as the window paints its background, into a picture of the client
+    Memory_dc dc(client.right, client.bottom);
+    ASSERT_TRUE(dc.valid());
+    ::SendMessageA(view->m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.dc()), 0);
+    if (c.shown && c.scaled) {
+      const int y = (at.top + at.bottom) / 2;
+      EXPECT_EQ(dc.pixel(at.left + cw / 4, y), RGB(255, 0, 0));
+      EXPECT_EQ(dc.pixel(at.left + cw * 3 / 4 - 20, y), RGB(0, 0, 255));
+      EXPECT_EQ(dc.pixel(5, 5), RGB(255, 255, 255)) << "above the picture: the background";
+    } else if (c.shown) {
+      EXPECT_EQ(dc.pixel(0, 0), RGB(255, 0, 0));
+      EXPECT_EQ(dc.pixel(1, 0), RGB(0, 0, 255));
+      EXPECT_EQ(dc.pixel(2, 0), RGB(255, 255, 255));
+    } else {
+      EXPECT_EQ(dc.pixel(cw / 4, client.bottom / 2), RGB(255, 255, 255));
+    }
+  }
+  for (const char* name : {"_ppBkgBitmap", "_ppBkgBitmapX", "_ppBkgBitmapY", "_ppBkgBitmapStretchMode"})
+    basic->interpreter().SetValue(name, basic_value());
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "platform/kernel/binding/user_operations.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/win/vq_app.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/popup_menu_watch.h"
@@ -693,6 +694,52 @@ TEST_F(Explorer_item_pages, AnActivitysLinksPageListsTheLinksBeforeAndAfterIt) {
   ASSERT_NE(grid, nullptr);
   ASSERT_GE(grid->factory().GetRowNumber(), 2);
   EXPECT_EQ(grid->factory().doc_port().item_at(0), item("K02")) << "the link from A12 first";
+}
+
+// The explorer's pages work with the user-interface server: a page chosen
+// makes the item it shows the focused one at once (nothing left pending),
+// and a grid of it that tracks no rows of its own taking the focus logs out
+// the data entries of the explorer's other windows, not those outside it. A
+// sheet's page does not work with it.
+TEST_F(Explorer_item_pages, TheExplorersPagesWorkWithTheUserInterfaceServer) {
+  CVQApp app{"ExplorerPagesTest"};
+  explorer->ShowItem(item("A12"));
+  settle();
+  ASSERT_EQ(explorer->GetItemPageCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(explorer->GetItemPage(i)->GetColaborateWithUIServer()) << i;
+  EXPECT_FALSE(page->GetColaborateWithUIServer()) << "a sheet's page";
+  click_tab(2);
+  settle();
+  CDynPropertyPage* links = explorer->GetItemPage(2);
+  ASSERT_EQ(explorer->GetActivePage(), links);
+  CFitClient* shown = links->GetPageServer().GetServer(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(kernel::focus_activator.recorded_server, shown);
+  EXPECT_EQ(kernel::focus_activator.current_item(), item("A12"));
+  EXPECT_FALSE(kernel::focus_activator.pending);
+
+  CUIServer& ui = *app.GetUIServer();
+  CFitServer in_explorer, outside;
+  ui.LoginDataEntry(&in_explorer, 1, false, tabs());
+  ui.LoginDataEntry(&outside, 1, false, host.m_hWnd);
+  auto* grid = entity_grid_of(links->GetControlsBuilder().FindControlByName("LinkGrid"));
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocusTracking(false);  // a grid that tracks its own rows does not ask the page
+  RECT r{};
+  ::GetClientRect(grid->m_hWnd, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  ::PostMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, at);
+  settle();
+  ASSERT_EQ(::GetFocus(), grid->m_hWnd);
+  EXPECT_FALSE(ui.HasEntry(&in_explorer));
+  EXPECT_TRUE(ui.HasEntry(&outside));
+
+  // the pages go with the next item: the activator keeps none of their servers
+  explorer->ShowItem(item("Road"));
+  settle();
+  EXPECT_NE(kernel::focus_activator.recorded_server, shown);
+  EXPECT_NE(kernel::focus_activator.current_server, shown);
 }
 
 TEST_F(Explorer_item_pages, TheComboShowsTheLocationsNameAndThePageAnswersItsControlsToBasic) {

@@ -25,6 +25,9 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/ui_settings.h"
+#include "platform/vudure/win/gdi_objects.h"
+#include "platform/vqprp/pages_set.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_dialogs.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
@@ -400,6 +403,143 @@ TEST_F(Page_activation, AChosenPageOfAControlOfOneServerMakesItsItemTheSelectedO
     EXPECT_EQ(second.MaximizeWhenOnlyActive(), c.maximize);
     EXPECT_EQ(first.GetServerMode(), c.mode == 1);
   }
+}
+
+// A page left by its tab control lets its item go: its server is linked to
+// nothing while it is away, an item shown to it meanwhile is taken up (and
+// its set-active code run) only when it is activated again, and a failing
+// set-active code still leaves it linked.
+TEST_F(Page_activation, APageAwayFollowsNoItemAndTakesUpTheItemItWasGivenWhenItComesBack) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  kernel::qItem* a12 = store->GetQItem("A12");
+  ASSERT_NE(a11, nullptr);
+  ASSERT_NE(a12, nullptr);
+  CDynPropertyPage& first = add_page(std::make_unique<CDynPropertyPage>("Activity", "self"));
+  add_page("Second");
+  first.ShowItem(a11);
+  ASSERT_GT(first.GetControlsBuilder().GetControlCount(), 0) << first.last_error();
+  show_sheet();
+  const auto linked_item = [](CDynPropertyPage& page) -> kernel::qItem* {
+    CFitClient* server = page.GetPageServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  };
+  ASSERT_EQ(tab.GetActiveIndex(), 0);
+  EXPECT_EQ(linked_item(first), a11);
+  first.SetActivationCodes("Shown = Shown + 1", "");
+
+  click_tab(1);
+  EXPECT_TRUE(first.IsLeft());
+  EXPECT_EQ(first.GetPageServer().GetServer(0), nullptr) << "away, the page follows no item";
+  EXPECT_EQ(first.ShownItem(), a11) << "the item is kept for the return";
+  const int builds = first.build_count();
+  first.ShowItem(a12);
+  EXPECT_EQ(first.GetPageServer().GetServer(0), nullptr) << "shown while away: still unlinked";
+  EXPECT_EQ(basic_number("Shown"), 0) << "no set-active code before the activation";
+  EXPECT_EQ(first.build_count(), builds) << "an item of the same type keeps the controls";
+
+  click_tab(0);
+  EXPECT_FALSE(first.IsLeft());
+  EXPECT_EQ(linked_item(first), a12);
+  EXPECT_EQ(basic_number("Shown"), 1);
+  // a page shown while active stays linked and runs its code at once
+  first.ShowItem(a11);
+  EXPECT_EQ(linked_item(first), a11);
+  EXPECT_EQ(basic_number("Shown"), 2);
+
+  // a failing set-active code reaches the tab control; the page is linked all the same
+  click_tab(1);
+  first.SetActivationCodes("Shown = (", "");
+  click_tab(0);
+  EXPECT_FALSE(tab.last_error().empty());
+  EXPECT_EQ(linked_item(first), a11);
+}
+
+// In the flat look a page draws its own frame where nothing else frames it:
+// alone in a host that makes its pages, or filling a tab control of pages in
+// full page mode.
+TEST_F(Page_activation, APageDrawsItsFrameInTheFlatLookWhereNothingElseFramesIt) {
+  CDynPropertyPage& first = add_page("First");
+  CDynPropertyPage& second = add_page("Second");
+  show_sheet();
+  struct Case {
+    const char* name;
+    unsigned ui_mode;
+    bool host, full_page, second_shown, framed;
+  };
+  const Case cases[] = {
+      {"alone in a host", ui_mode::flat, true, false, false, true},
+      {"one of two in a host", ui_mode::flat, true, false, true, false},
+      {"alone in a host, not flat", 0, true, false, false, false},
+      {"full page in a sheet", ui_mode::flat | ui_mode::panels, false, true, true, true},
+      {"tabs in a sheet", ui_mode::flat, false, false, false, false},
+  };
+  const unsigned kept = GetUIMode();
+  const RECT face{0, 0, 40, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUIMode(c.ui_mode);
+    tab.SetHostFlag(c.host);
+    tab.SetMaximizePages(c.full_page);
+    tab.ShowPage(1, c.second_shown);
+    EXPECT_EQ(first.IsFramed(), c.framed);
+    Memory_dc dc(40, 30);
+    ASSERT_TRUE(dc.valid());
+    first.DrawFace(dc.dc(), face);
+    const COLORREF edge = ::GetSysColor(c.framed ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+    for (const POINT at : {POINT{0, 0}, POINT{39, 15}, POINT{20, 29}}) EXPECT_EQ(dc.pixel(at.x, at.y), edge);
+    EXPECT_EQ(dc.pixel(20, 15), ::GetSysColor(COLOR_BTNFACE));
+  }
+  SetUIMode(kept);
+  tab.SetHostFlag(false);
+  tab.SetMaximizePages(false);
+  EXPECT_FALSE(second.IsFramed());
+}
+
+// A page of no page id of its item's type (a sheet's own page) refreshes
+// the state of its bound controls when it becomes the active page; a page of
+// a type's page id does not. A page without a document takes the one of the
+// server it is linked to.
+TEST_F(Page_activation, ASheetsOwnPageRefreshesItsControlsStateWhenActivated) {
+  struct Counting_client : CFitClient {
+    bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override {
+      if (command == 8) ++refreshes;
+      return CFitClient::Run(command, channel, data, stamp);
+    }
+    int refreshes = 0;
+  };
+  CDynPropertyPage& own = add_page("Own");
+  CDynPropertyPage& typed = add_page("Typed");
+  CDynPropertyPage& third = add_page("Third");
+  typed.SetPageIdentifier(MakePageIdentifier(0, 5));
+  third.SetPageIdentifier(MakePageIdentifier(3, -1));
+  Counting_client at_own, at_typed, at_third;
+  at_own.link(&own.GetPageServer(), 0, 0);
+  at_typed.link(&typed.GetPageServer(), 0, 0);
+  at_third.link(&third.GetPageServer(), 0, 0);
+  show_sheet();
+  const int first = at_own.refreshes;
+  click_tab(1);
+  click_tab(2);
+  click_tab(0);
+  EXPECT_EQ(at_own.refreshes, first + 1);
+  EXPECT_EQ(at_typed.refreshes, 0);
+  EXPECT_EQ(at_third.refreshes, 1) << "page id -1 in any context";
+  at_own.link(nullptr, 0, 0);
+  at_typed.link(nullptr, 0, 0);
+  at_third.link(nullptr, 0, 0);
+
+  Test_document other;
+  CFitServer with_document;
+  with_document.SetDocument(&other);
+  CDynPropertyPage lone("Lone", "");
+  lone.GetPageServer().link(&with_document, 0, 0);
+  EXPECT_TRUE(lone.GetPageServer().Run(8, 0, 0, nullptr));
+  EXPECT_EQ(lone.GetDocument(), &other);
+  own.GetPageServer().link(&with_document, 0, 0);
+  own.GetPageServer().Run(8, 0, 0, nullptr);
+  EXPECT_EQ(own.GetDocument(), &document) << "a page's own document stays";
+  own.GetPageServer().link(nullptr, 0, 0);
+  lone.GetPageServer().link(nullptr, 0, 0);
 }
 
 // A page deactualized keeps its controls for the next item but is disabled

@@ -55,6 +55,20 @@ void CBitmapManager::LoadBitmaps(const kernel::qStore& store) {
   }
 }
 
+bool project_bitmap_by_id(const kernel::qStore& store, long id, vq_memory& out) {
+  const kernel::qType* type = store.GetEntityType("Bitmap");
+  kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  for (std::int32_t i = 0; all && i < all->GetItemsNo(); ++i) {
+    const kernel::qItem* item = all->GetItemAtPos(i);
+    if (!item || item->is_deleted() || item->get_property_i32("Key") != id) continue;
+    // the first picture of a key wins, as in the cache
+    const kernel::q_binary bytes = item->get_property_bin("Bitmap");
+    out = vq_memory(bytes.bytes.data(), bytes.bytes.size());
+    return true;
+  }
+  return false;
+}
+
 void CBitmapManager::AddBitmap(long key, const std::string& name, const vq_memory& data) {
   if (m_byKey.contains(key) || m_byName.contains(name)) return;
   m_byKey.emplace(key, data);

@@ -23,6 +23,10 @@ struct Picture_rect {
 // four sizes positive.
 void fit_rect_to_aspect(Picture_rect& rect, int picture_width, int picture_height, unsigned mode);
 
+// The project's picture of an id: the "Bitmap" bytes of its first item of
+// the type "Bitmap" whose "Key" is the id. False when it has none.
+bool project_bitmap_by_id(const kernel::qStore& store, long id, vq_memory& out);
+
 class CBitmapManager {
 public:
   CBitmapManager() = default;

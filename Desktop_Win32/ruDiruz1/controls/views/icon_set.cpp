@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/basic_runtime.h"
@@ -10,6 +11,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "common/controls/picture_fit.h"
 #include "common/controls/win/picture_drag_tool.h"
 #include "platform/vudure/entity_clipboard.h"
 #include "platform/vudure/win/gdi_canvas.h"
@@ -367,14 +369,20 @@ iSensor_id CIconSetCtrl::value_sensor{1};
 iSensor_id CIconSetCtrl::list_mode_sensor{2};
 iSensor_id CIconSetCtrl::background_sensor{10};
 iSensor_id CIconSetCtrl::text_colour_sensor{11};
+iSensor_id CIconSetCtrl::picture_sensor{20};
+iSensor_id CIconSetCtrl::picture_x_sensor{21};
+iSensor_id CIconSetCtrl::picture_y_sensor{22};
+iSensor_id CIconSetCtrl::picture_mode_sensor{23};
 
 iSensor_class& CIconSetCtrl::sensor_class() {
-  static iSensor_class c("CIconSetCtrl", &CFitDlgControl::sensor_class(), 4, 4, 0);
+  static iSensor_class c("CIconSetCtrl", &CFitDlgControl::sensor_class(), 4, 8, 0);
   static const bool registered = [] {
     c.register_sensor(value_sensor, 0x408, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnValueChanged>);
     c.register_sensor(list_mode_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnListModeChanged>);
     c.register_sensor(background_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnLookChanged>);
     c.register_sensor(text_colour_sensor, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnLookChanged>);
+    for (iSensor_id* picture : {&picture_sensor, &picture_x_sensor, &picture_y_sensor, &picture_mode_sensor})
+      c.register_sensor(*picture, 0x8, &sensor_member_handler<CIconSetCtrl, &CIconSetCtrl::OnLookChanged>);
     return true;
   }();
   (void)registered;
@@ -429,10 +437,14 @@ void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& so
     statement->clear();
   // the items' expression tells the view of insertions and removals at idle time
   SensorSetExpression(value_sensor.id, source, false, true);
-  std::string mode, background, text_colour;
+  std::string mode, background, text_colour, picture[4];
   if (Viz_interpreter* basic = document ? document->basic_interpreter() : nullptr) {
     mode = setting_text(*basic, "_ppListMode");
     background = setting_text(*basic, "_ppBkgColorExpression");
+    picture[0] = setting_text(*basic, "_ppBkgBitmap");
+    picture[1] = setting_text(*basic, "_ppBkgBitmapX");
+    picture[2] = setting_text(*basic, "_ppBkgBitmapY");
+    picture[3] = setting_text(*basic, "_ppBkgBitmapStretchMode");
     text_colour = setting_text(*basic, "_ppTextColorExpression");
     m_strOnKeyDown = setting_text(*basic, "_ppOnKeyDown");
     m_strNewElement = setting_text(*basic, "_ppActionOnNewElement");
@@ -445,6 +457,10 @@ void CIconSetCtrl::ReadSettings(iStore_document* document, const std::string& so
   }
   SensorSetExpression(list_mode_sensor.id, mode);
   SensorSetExpression(background_sensor.id, background);
+  SensorSetExpression(picture_sensor.id, picture[0]);
+  SensorSetExpression(picture_x_sensor.id, picture[1]);
+  SensorSetExpression(picture_y_sensor.id, picture[2]);
+  SensorSetExpression(picture_mode_sensor.id, picture[3]);
   SensorSetExpression(text_colour_sensor.id, text_colour);
   if (with_flags) {
     m_nDataEntryKind = (flags & 0x1000) ? 2 : (flags & 0x800) ? 1 : 0;
@@ -466,6 +482,54 @@ COLORREF CIconSetCtrl::sensor_colour(const iSensor_id& sensor, COLORREF fallback
   if (SensorGetExpression(sensor.id).empty()) return fallback;
   const variant value = const_cast<CIconSetCtrl*>(this)->SensorGetValue(sensor.id);
   return value.IsEmpty() ? fallback : static_cast<COLORREF>(value.to_long());
+}
+
+long CIconSetCtrl::sensor_whole(const iSensor_id& sensor) {
+  if (SensorGetExpression(sensor.id).empty()) return 0;
+  const variant value = SensorGetValue(sensor.id);
+  return value.IsEmpty() ? 0 : value.to_long();
+}
+
+const Picture_pixels* CIconSetCtrl::background_picture() {
+  if (SensorGetExpression(picture_sensor.id).empty() || !m_pStore) return nullptr;
+  vq_memory bytes;
+  if (!project_bitmap_by_id(*m_pStore, sensor_whole(picture_sensor), bytes) || bytes.empty()) return nullptr;
+  if (bytes.size() != m_pictureBytes.size() || std::memcmp(bytes.data(), m_pictureBytes.data(), bytes.size()) != 0) {
+    // another picture: decoded once (one that does not decode shows nothing)
+    m_pictureBytes = bytes;
+    m_picture = {};
+    std::string error;
+    if (!decode_picture(bytes, m_picture, error)) m_picture = {};
+  }
+  return m_picture.empty() ? nullptr : &m_picture;
+}
+
+RECT CIconSetCtrl::BackgroundPictureRect() {
+  const Picture_pixels* picture = background_picture();
+  if (!picture || !m_hWnd) return {};
+  RECT client{};
+  GetClientRect(&client);
+  const long x = sensor_whole(picture_x_sensor), y = sensor_whole(picture_y_sensor);
+  Picture_rect at{client.left + x, client.top + y, client.right + x, client.bottom + y};
+  fit_rect_to_aspect(at, picture->width, picture->height, static_cast<unsigned>(sensor_whole(picture_mode_sensor)));
+  return RECT{at.left, at.top, at.right, at.bottom};
+}
+
+void CIconSetCtrl::paint_background_picture(HDC dc) {
+  const RECT at = BackgroundPictureRect();
+  const Picture_pixels* picture = background_picture();
+  if (!picture || at.right <= at.left || at.bottom <= at.top) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture->width;
+  info.bmiHeader.biHeight = -picture->height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int old = ::SetStretchBltMode(dc, COLORONCOLOR);
+  ::StretchDIBits(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, 0, 0, picture->width, picture->height,
+                  picture->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  ::SetStretchBltMode(dc, old);
 }
 
 COLORREF CIconSetCtrl::GetBackgroundColor() const { return sensor_colour(background_sensor, RGB(255, 255, 255)); }
@@ -869,6 +933,7 @@ void CIconSetCtrl::paint(HDC dc) {
   } else if (alpha != 127) {
     blend_fill(dc, client, ground & 0xFFFFFF, alpha);
   }
+  paint_background_picture(dc);
   ::SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   for (const auto& item : m_items) item->Draw(dc, 0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/controls/fit_dlg_control.h"
+#include "common/controls/picture_image.h"
 #include "controls/views/container_rules.h"
 #include "controls/views/icon_set_rules.h"
 #include "platform/afx/afxwin.h"
@@ -158,9 +159,12 @@ public:
   static constexpr int cell_value = 84;
   static constexpr std::uint32_t desktop_option = 0x4000;
 
-  // The view's sensors: its items, list mode, background and text colours.
+  // The view's sensors: its items, list mode, background and text colours,
+  // and its background picture: the id of a picture of the project, its
+  // offset from the client's corner and its scaling mode (fit_rect_to_aspect).
   static iSensor_class& sensor_class();
   static iSensor_id value_sensor, list_mode_sensor, background_sensor, text_colour_sensor;
+  static iSensor_id picture_sensor, picture_x_sensor, picture_y_sensor, picture_mode_sensor;
 
   explicit CIconSetCtrl(const iSensor_class* sensor_class = nullptr);
   ~CIconSetCtrl() override;
@@ -180,6 +184,9 @@ public:
   // background unpainted, another non-zero alpha blends it.
   [[nodiscard]] COLORREF GetBackgroundColor() const override;
   [[nodiscard]] COLORREF GetTextColor() const;
+  // Where the background picture is painted in the client area; empty when
+  // there is none (no picture expression, or no picture of that id).
+  [[nodiscard]] RECT BackgroundPictureRect();
   // The selection is linked, then the item-choice statement
   // ("_ppActionOnItemChoice") runs on the first selected item.
   void SyncSelection(bool delayed, int ms) override;
@@ -264,6 +271,11 @@ protected:
   [[nodiscard]] int read_list_mode();
   // A colour sensor's value; the fallback without an expression or a value.
   [[nodiscard]] COLORREF sensor_colour(const iSensor_id& sensor, COLORREF fallback) const;
+  // A sensor's value as a whole number; 0 without an expression or a value.
+  [[nodiscard]] long sensor_whole(const iSensor_id& sensor);
+  // The picture of the id the picture sensor gives, decoded once per picture.
+  [[nodiscard]] const Picture_pixels* background_picture();
+  void paint_background_picture(HDC dc);
   // The cells laid out again for the client's size, all repainted.
   void relayout();
   // Runs a statement of the view on an item (null: on none); false when it failed.
@@ -272,6 +284,9 @@ protected:
 
   kernel::qStore* m_pStore = nullptr;
   iStore_document* m_pDocument = nullptr;
+  // the background picture decoded, and the bytes it was decoded from
+  Picture_pixels m_picture;
+  vq_memory m_pictureBytes;
   int m_nColumns = 1;
   int m_nListMode = 0;
   int m_nScroll = 0;

@@ -16,15 +16,19 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vqprp/pages_set.h"
 #include "platform/vqprp/win/user_dialog.h"
 #include "platform/vqprp/win/vq_app.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/vudure/win/operation_menu.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
 BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
 ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_NCPAINT()
 ON_WM_CONTEXTMENU()
 ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
@@ -117,6 +121,19 @@ CDynPropertyPage::~CDynPropertyPage() {
   if (m_hWnd) DestroyWindow();
   m_builder.DestroyControls();
   m_server.link(nullptr, 0, 0);
+  SetItemServer(nullptr);
+}
+
+void CDynPropertyPage::SetItemServer(counted_ptr<CEntityDocItem> server) {
+  if (server.get() == m_itemServer.get()) return;
+  // the focus activator must not keep a server that goes with the page
+  if (CFitServer* old = m_itemServer.get()) {
+    auto& activator = kernel::focus_activator;
+    for (CFitServer** p : {&activator.current_server, &activator.last_activated_server, &activator.target_server,
+                           &activator.recorded_server})
+      if (*p == old) *p = nullptr;
+  }
+  m_itemServer = std::move(server);
 }
 
 BOOL CDynPropertyPage::CreatePage(CWnd* parent) {
@@ -144,6 +161,33 @@ BOOL CDynPropertyPage::OnInitDialog() {
 void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
   if (HWND list = ::GetDlgItem(m_hWnd, list_id)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
   if (m_builder.GetControlCount() > 0) m_builder.Arrange(cx, cy);
+}
+
+bool CDynPropertyPage::IsFramed() const {
+  if (!(GetUIMode() & ui_mode::flat)) return false;
+  if (const CVQDlgTabCtrl* tab = GetTabCtrl()) {
+    if (tab->GetHostFlag()) return tab->GetVisiblePageCount() < 2;
+    if (!tab->IsFullActivePageMode()) return false;
+    HWND parent = tab->m_hWnd ? ::GetParent(tab->m_hWnd) : nullptr;
+    CWnd* holder = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+    const auto* bar = holder ? DYNAMIC_DOWNCAST(CVQBar, holder) : nullptr;
+    return !(bar && bar->IsThinGripper());
+  }
+  return m_hostPageCount && m_hostPageCount() < 2;
+}
+
+void CDynPropertyPage::DrawFace(HDC dc, const RECT& client) const {
+  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (IsFramed()) ::FrameRect(dc, &client, ::GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void CDynPropertyPage::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  DrawFace(dc, client);
+  ::EndPaint(m_hWnd, &paint);
 }
 
 void CDynPropertyPage::run_hook(const std::string& code, iStore_document* document) {
@@ -281,7 +325,7 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
     m_nHeight = 100;
     m_nSecondWidth = m_nSecondHeight = 0;
     SetArrangeMode(0);
-    m_itemServer = nullptr;
+    SetItemServer(nullptr);
     m_server.link(nullptr, 0, 0);
     ShowList(true);
     std::vector<std::pair<std::string, std::string>> rows;
@@ -296,7 +340,7 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   // the controls follow the new item through the page's server
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item->store(), *item);
   m_server.link(server.get(), 0, 0);
-  m_itemServer = std::move(server);
+  SetItemServer(std::move(server));
   RefreshBoundControls();
   const kernel::qType* type = &item->GetType();
   // a permanent page keeps its controls for an item of another type
@@ -304,6 +348,7 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   if (!kept && (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId)) {
     ResetPage();
     if (m_hWnd) {
+      SetLayoutWord(0);  // placed as the definition says
       LoadPageDefinition(*definition);
       m_pActualizedType = type;
       // made while the page shows: they start now, not at the next activation
@@ -314,6 +359,11 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
     }
   }
   m_pShown = item;
+  if (m_bLeft) {
+    // a page away takes the item up when it is activated again
+    m_server.link(nullptr, 0, 0);
+    return;
+  }
   if (!run_set_active) return;
   // a page shown for an item is activated for it
   try {
@@ -329,19 +379,21 @@ void CDynPropertyPage::ShowGenerated(kernel::qItem& item) {
   ShowList(false);
   counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item.store(), item);
   m_server.link(server.get(), 0, 0);
-  m_itemServer = std::move(server);
+  SetItemServer(std::move(server));
   const kernel::qType* type = &item.GetType();
   if (!m_bGenerated || type != m_pActualizedType) {
     ResetPage();
     m_nWidth = 200;
     m_nHeight = 100;
     m_nSecondWidth = m_nSecondHeight = 0;
+    SetLayoutWord(1);  // placed in rows
     GenerateControlsFromType(*type);
     m_pActualizedType = type;
     m_builder.NotifyControlsCreated();
   }
   RefreshBoundControls();
   m_pShown = &item;
+  if (m_bLeft) m_server.link(nullptr, 0, 0);
 }
 
 bool CDynPropertyPage::WantSpecialSize(int* cx, int* cy) const {
@@ -438,7 +490,7 @@ void CDynPropertyPage::GenerateControlsFromType(const kernel::qType& type) {
 }
 
 void CDynPropertyPage::InitControlsManager() {
-  if (!(GetArrangeMode() & 1) || !m_bGenerated) return CVQPage::InitControlsManager();
+  if (!(GetArrangeMode() & 1) || GetLayoutWord() != 1) return CVQPage::InitControlsManager();
   CControlsManager& manager = m_builder.get_controls_manager();
   manager.Reset();
   const auto shown = [this](long id) {
@@ -471,7 +523,7 @@ void CDynPropertyPage::InitControlsManager() {
 }
 
 void CDynPropertyPage::SetCtrlsPos(int redraw) {
-  if (!(GetArrangeMode() & 1) || !m_bGenerated || !m_hWnd) return CVQPage::SetCtrlsPos(redraw);
+  if (!(GetArrangeMode() & 1) || GetLayoutWord() != 1 || !m_hWnd) return CVQPage::SetCtrlsPos(redraw);
   RECT client{};
   GetClientRect(&client);
   m_builder.Arrange(client.right, client.bottom);
@@ -501,6 +553,8 @@ std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, s
   page->SetCreatorFlags(creator_flags);
   page->SetDefinitionId(info->definition_id > 0 ? info->definition_id : 0);
   page->SetPermanentActive(info->permanent);
+  // the explorer's pages work with the user-interface server; the sheets' not
+  page->SetColaborateWithUIServer((creator_flags & (page_creator::entity_sheet | page_creator::modal_sheet)) == 0);
   caption = info->name;
   return page;
 }
@@ -546,6 +600,14 @@ std::string CDynPropertyPage::row_text(int row) const {
   line.cchTextMax = sizeof value;
   ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
   return std::string(name) + "=" + value;
+}
+
+bool Page_entries_server::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
+  if (command != 8) return CFitServer::Run(command, channel, data, stamp);
+  CFitClient* server = GetServer(0);
+  if (server && !m_page->GetDocument()) m_page->SetDocument(server->GetDocument());
+  RunLinkedClients(8, channel, data);
+  return true;
 }
 
 const kernel::Property_def* Page_entries_server::property_of(std::int32_t index) const {

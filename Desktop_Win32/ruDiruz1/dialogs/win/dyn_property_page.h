@@ -61,9 +61,13 @@ inline constexpr int modal_sheet = 4;
 // property (from 1) of the item shown: read through Basic, written as
 // "self.<property> = UserInput" in one transaction. An index that names no
 // property, and a collection, cannot be written.
+class CDynPropertyPage;
 class Page_entries_server : public CFitServer {
 public:
-  Page_entries_server() : CFitServer(1, -1, 0, 0, 0) {}
+  explicit Page_entries_server(CDynPropertyPage& page) : CFitServer(1, -1, 0, 0, 0), m_page(&page) {}
+  // Command 8: the bound controls show their state again; a page without a
+  // document takes the one of the server it is linked to.
+  bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
 
 protected:
   bool OnDataInfo(std::int32_t index, CFitDataInfo& info) override;
@@ -72,6 +76,7 @@ protected:
 
 private:
   [[nodiscard]] const kernel::Property_def* property_of(std::int32_t index) const;
+  CDynPropertyPage* m_page;
 };
 
 class CDynPropertyPage : public CVQPage, public iControls_manager_host {
@@ -123,6 +128,16 @@ public:
   // A host without a tab control of pages that shows one server on all its
   // pages (the explorer): the server it shows now (null: none).
   void SetHostServer(std::function<CFitServer*()> server) { m_hostServer = std::move(server); }
+  // Such a host, which makes its pages itself, tells how many pages it shows.
+  void SetHostPageCount(std::function<int()> count) { m_hostPageCount = std::move(count); }
+  // In the flat look (user-interface mode bit 4) a page draws a frame of its
+  // own when it stands alone in a host that makes its pages (the explorer,
+  // the modal entity sheet), or fills a tab control of other pages in full
+  // page mode whose bar has no thin gripper.
+  [[nodiscard]] bool IsFramed() const;
+  // The page's face: the button face, and the frame in the shadow colour
+  // when framed.
+  void DrawFace(HDC dc, const RECT& client) const;
   // A control of the page took the focus (`from_outside`: from a window not
   // the page's). A page whose host shows one server makes that server's item
   // the focus activator's one selected item (no server: the selection is
@@ -178,7 +193,9 @@ public:
   // the type differs from the one they were made for), else the list of its
   // properties (none: an empty list). A page of a definition runs its
   // set-active code for the item (its error is kept in last_error).
-  // run_set_active false: the activation that follows runs it.
+  // run_set_active false: the activation that follows runs it. A page left
+  // by its host builds its controls but links to the item only when it is
+  // activated again (and runs no set-active code before).
   void ShowItem(kernel::qItem* item, bool run_set_active = true);
   void NoteError(std::string error) { m_strLastError = std::move(error); }
   // Shows rows of a name and a value (a page that shows no item).
@@ -191,12 +208,14 @@ public:
   BOOL OnInitDialog() override;
   // The tab control shows the page: it leaves the inactive pages, new
   // controls are initialised, the others are bound to their data again and
-  // told their data are valid; the set-active code runs; the controls take
-  // up the updates they missed.
+  // told their data are valid; the page's server is linked again to the
+  // item its host gave it; the set-active code runs; the controls take up
+  // the updates they missed.
   BOOL OnSetActive() override;
   // The tab control leaves the page: its controls suspend their updates and
   // release their sensors, lose the focus and are told their data are
-  // invalid; the page goes to the front of the inactive pages, and
+  // invalid; the page's server lets its item go (kept for the return); the
+  // page goes to the front of the inactive pages, and
   // actualized pages beyond the limit there are reset.
   BOOL OnKillActive(int flags) override;
   // Destroys the page's controls (nothing when it has none).
@@ -225,6 +244,9 @@ public:
     return m_builder.GetControlCount() > 0 || m_pActualizedType != nullptr;
   }
   [[nodiscard]] bool SensorsReleased() const noexcept { return m_bSensorsReleased; }
+  // Left by its host and not activated since: the page's server is linked
+  // to no item.
+  [[nodiscard]] bool IsLeft() const noexcept { return m_bLeft; }
   // The controls go with the window.
   void PostNcDestroy() override;
 
@@ -240,6 +262,8 @@ public:
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnPaint();
+  afx_msg void OnNcPaint() {}
   // A right click on the page or a control that has no menu of its own, or
   // the menu key: the page's menu at the pointer (at the focus from the
   // keyboard); without entries the parent is asked.
@@ -261,6 +285,8 @@ private:
   [[nodiscard]] const kernel::CDialogDef* DefinitionFor(const kernel::qItem& item) const;
   void ShowList(bool on);
   void run_hook(const std::string& code, iStore_document* document);
+  // The item server the host gave (the focus activator forgets the old one).
+  void SetItemServer(counted_ptr<CEntityDocItem> server);
 
   std::string m_strTitle;
   std::string m_strPageExpression;
@@ -269,13 +295,15 @@ private:
   Dialog_controls_builder m_builder;
   iStore_document* m_pDocument = nullptr;
   bool m_bSensorsReleased = false;
+  bool m_bLeft = false;
   kernel::qItem* m_pShown = nullptr;
   long m_nContextValue = 0;
   std::unique_ptr<Dialog_template> m_template;
-  Page_entries_server m_server;
+  Page_entries_server m_server{*this};
   counted_ptr<CEntityDocItem> m_itemServer;
   int m_nCreatorFlags = page_creator::explorer;
   std::function<CFitServer*()> m_hostServer;
+  std::function<int()> m_hostPageCount;
   std::int32_t m_nFixedDefinition = -1;
   std::int32_t m_nDefinitionId = -1;
   const kernel::qType* m_pActualizedType = nullptr;

@@ -7,6 +7,8 @@
 #include "grids/entity/win/grid_focus.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/vqprp/pages_set.h"
+#include "platform/vqprp/win/vq_app.h"
 
 Inactive_dynamic_pages& inactive_dynamic_pages() {
   static Inactive_dynamic_pages list;
@@ -60,9 +62,13 @@ namespace {
 
 // A control of a run-time page took the focus: the page resolves the item
 // the user works on.
-void page_control_focused(HWND page, HWND, bool from_outside) {
-  if (auto* dynamic = dynamic_cast<CDynPropertyPage*>(CWnd::FromHandlePermanent(page)))
-    dynamic->GetContextItem(from_outside);
+void page_control_focused(HWND page, HWND control, bool from_outside) {
+  auto* dynamic = dynamic_cast<CDynPropertyPage*>(CWnd::FromHandlePermanent(page));
+  if (!dynamic) return;
+  // the data entries of the page's host other than the control's go
+  if (dynamic->GetColaborateWithUIServer())
+    if (CVQApp* app = CVQApp::GetVQApp()) app->GetUIServer()->LogoutDataEntriesFromWnd(::GetParent(page), control, false);
+  dynamic->GetContextItem(from_outside);
 }
 
 }  // namespace
@@ -75,9 +81,24 @@ int CDynPropertyPage::MaximizeWhenOnlyActive() const {
 
 BOOL CDynPropertyPage::OnSetActive() {
   inactive_dynamic_pages().remove(this);
+  // a page of no page id of its type, active in its tab control, refreshes
+  // the state of its controls
+  const CVQDlgTabCtrl* tab = GetTabCtrl();
+  if ((m_nIdentifier == 0 || PageIdentifier2PageId(m_nIdentifier) == -1) && tab && tab->GetLastActivatedPage() == this)
+    m_server.Run(8, 0, 0, nullptr);
   // a control of one item makes it the item the user works on
   ActivateFocusItem(nullptr);
   const bool rebuilt = m_builder.HasNewControls();
+  // the leaving unlinked the page: it takes the item its host gave it again
+  m_bLeft = false;
+  if (m_itemServer && m_server.GetServer(0) != m_itemServer.get()) m_server.link(m_itemServer.get(), 0, 0);
+  // shown where the user works, the page's item is the focused one
+  kernel::uiFocus_activator& activator = kernel::focus_activator;
+  if (CFitServer* server = m_itemServer.get();
+      server && GetColaborateWithUIServer() && IsOnTopView() && activator.recorded_server != server) {
+    activator.SetFocusedServer(server, ::GetTickCount());
+    activator.pending = false;
+  }
   const BOOL result = CVQPage::OnSetActive();
   if (m_bSensorsReleased) {
     // bound again: each released sensor is evaluated at the next pass
@@ -116,6 +137,9 @@ BOOL CDynPropertyPage::OnKillActive(int flags) {
   }
   if (HWND focus = ::GetFocus(); focus && m_hWnd && ::IsChild(m_hWnd, focus)) ::SetFocus(nullptr);
   m_builder.NotifyPageDeactivated(flags);
+  // away, the page follows no item (it keeps the one it was given for its return)
+  m_server.link(nullptr, 0, 0);
+  m_bLeft = true;
   // the item the page made the cursor may go with the host: checked when idle
   if (GetServerMode() && m_pDocument) kernel::CursorItem::CheckFocusAndCursorOnIdle(m_pDocument->document_store());
   Inactive_dynamic_pages& list = inactive_dynamic_pages();

@@ -48,6 +48,7 @@ CEntityModalSheet::CEntityModalSheet(Multi_tab_ctrl_info& info, kernel::qItem& i
       m_strQuestion(closing_question),
       m_itemServer(CEntityDocItem::CreateItemCommunicator(item.store(), item)) {
   m_tab.SetServerMode(1);
+  m_tab.SetHostFlag(true);  // the sheet makes its pages itself
   m_tab.SetSingleServer(m_itemServer.get());
 }
 

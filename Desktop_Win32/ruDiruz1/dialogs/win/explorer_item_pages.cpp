@@ -57,6 +57,7 @@ bool CVQPropertyExplorer::put_item_pages(kernel::qItem& item) {
       if (!page) continue;
       // every page of the explorer shows the one server it shows
       page->SetHostServer([this] { return current_server(); });
+      page->SetHostPageCount([this] { return GetItemPageCount(); });
       page->CreatePage(this);
       if (page->m_hWnd) page->ShowWindow(SW_HIDE);
       m_itemPages.push_back(std::move(page));

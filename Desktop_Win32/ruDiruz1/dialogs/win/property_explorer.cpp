@@ -321,6 +321,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   m_propertyPage->SetDocument(m_pDocument);
   // the explorer shows one server on all its pages
   m_propertyPage->SetHostServer([this] { return current_server(); });
+  m_propertyPage->SetHostPageCount([] { return 1; });  // shown alone
   m_propertyPage->CreatePage(this);
   // the info bar reads the item shown through the explorer's server
   m_infoBar->SetDocument(m_pDocument);

@@ -246,5 +246,5 @@ void CFitDlgControl::StoreFocusState(CWnd*) {
 void CFitDlgControl::LogoutDataEntry() {
   Fit_long_data entry;
   if (!GetLongData(180000, entry) || !entry.server) return;
-  if (CVQApp* app = CVQApp::GetVQApp()) app->GetUIServer()->LogoutDataEntry();
+  if (CVQApp* app = CVQApp::GetVQApp()) app->GetUIServer()->LogoutDataEntry(entry.server, false);
 }

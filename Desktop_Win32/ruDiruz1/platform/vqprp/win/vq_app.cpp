@@ -11,6 +11,50 @@ BEGIN_MESSAGE_MAP(CVQApp, CWinApp)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
+void CUIServer::drop_gone() const {
+  std::erase_if(m_entries, [](const Entry& e) { return e.window && !::IsWindow(e.window); });
+}
+
+BOOL CUIServer::LoginDataEntry(CFitServer* server, int mode, bool, HWND window) {
+  if (!server || mode == 0) return FALSE;
+  drop_gone();
+  for (Entry& e : m_entries)
+    if (e.server == server) {
+      e.mode = mode;
+      e.window = window;
+      return TRUE;
+    }
+  m_entries.push_back({server, mode, window});
+  return TRUE;
+}
+
+bool CUIServer::LogoutDataEntry(const CFitServer* server, bool) {
+  drop_gone();
+  return std::erase_if(m_entries, [server](const Entry& e) { return server && e.server == server; }) > 0;
+}
+
+int CUIServer::LogoutDataEntriesFromWnd(HWND parent, HWND keep, bool) {
+  drop_gone();
+  if (!parent) return 0;
+  const auto inside = [](HWND outer, HWND w) { return w && outer && (w == outer || ::IsChild(outer, w)); };
+  return static_cast<int>(
+      std::erase_if(m_entries, [&](const Entry& e) { return inside(parent, e.window) && !inside(keep, e.window); }));
+}
+
+bool CUIServer::HasEntry(const CFitServer* server) const { return GetEntryMode(server) != 0; }
+
+int CUIServer::GetEntryMode(const CFitServer* server) const {
+  drop_gone();
+  for (const Entry& e : m_entries)
+    if (server && e.server == server) return e.mode;
+  return 0;
+}
+
+std::size_t CUIServer::GetEntryCount() const {
+  drop_gone();
+  return m_entries.size();
+}
+
 CVQApp::CVQApp(LPCSTR lpszAppName) : CWinApp(lpszAppName) {}
 CVQApp::~CVQApp() = default;
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/binding/fit_client.h"
@@ -13,17 +14,39 @@ class CVQMultiDlgBar;
 class CVQDockBar;
 struct Multi_tab_ctrl_info;
 
-// Front of the user-interface server: data-entry login and release of a frame's UI.
+// The user-interface server: the data entries logged in (the servers of
+// focused controls that take the user's operations, each with its mode and
+// the window it came from) and the release of a frame's user interface.
+// Entries are compared by address only, never used; an entry whose window
+// has gone counts as logged out.
 class CUIServer {
 public:
   virtual ~CUIServer() = default;
-  virtual BOOL LoginDataEntry() { return ++m_nLogins > 0; }
-  virtual void LogoutDataEntry() {
-    if (m_nLogins > 0) --m_nLogins;
-  }
+  // Logs the server in with its mode (again: the mode and window replaced).
+  // FALSE, and nothing logged, for no server or mode 0. The flag is passed
+  // on unread.
+  virtual BOOL LoginDataEntry(CFitServer* server, int mode, bool flag, HWND window = nullptr);
+  // false when the server was not logged in.
+  virtual bool LogoutDataEntry(const CFitServer* server, bool flag);
+  // Logs out the entries whose window is `parent` or inside it, except
+  // `keep` and the windows inside it; answers how many went.
+  virtual int LogoutDataEntriesFromWnd(HWND parent, HWND keep, bool flag);
+  [[nodiscard]] bool HasEntry(const CFitServer* server) const;
+  // The mode the server logged in with; 0 when it is not logged in.
+  [[nodiscard]] int GetEntryMode(const CFitServer* server) const;
+  [[nodiscard]] std::size_t GetEntryCount() const;
   virtual void RejectUI(CFrameWnd* pFrame) { m_pLastRejected = pFrame; }
-  int m_nLogins = 0;
   CFrameWnd* m_pLastRejected = nullptr;
+
+private:
+  struct Entry {
+    const CFitServer* server;
+    int mode;
+    HWND window;
+  };
+  // Entries whose window is no window now.
+  void drop_gone() const;
+  mutable std::vector<Entry> m_entries;
 };
 
 // The application's data-binding member: its data server is the document of the
@@ -119,6 +142,9 @@ public:
   DWORD GetBarStyleEx() const { return m_dwStyleEx; }
   void SetBarStyleEx(DWORD s) { m_dwStyleEx = s; }
   bool IsPinned() const { return m_bPinned; }
+  // A bar drawn with a thin gripper frames its pages itself.
+  bool IsThinGripper() const { return m_bThinGripper; }
+  void SetThinGripper(bool b) { m_bThinGripper = b; }
   void SetPinned(bool b) { m_bPinned = b; }
   int GetToggleBarState() const { return m_nToggleState; }
   void SetToggleBarState(int n) { m_nToggleState = n; }
@@ -163,6 +189,7 @@ protected:
   DWORD m_dwDockingStyle = CBRS_ALIGN_LEFT;
   DWORD m_dwStyleEx = 0;
   bool m_bPinned = true;
+  bool m_bThinGripper = false;
   int m_nToggleState = 0;
   CSize m_sizeDockedHorz{200, 150}, m_sizeDockedVert{200, 150}, m_sizeFloat{200, 150};
   CSize m_sizeLastFloating;  // none until the bar has floated

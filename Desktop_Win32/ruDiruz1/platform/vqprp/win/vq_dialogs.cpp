@@ -292,6 +292,12 @@ void CVQDlgTabCtrl::LayoutPages() {
     }
 }
 
+bool CVQPage::IsOnTopView() const {
+  if (!m_hWnd || !::IsWindowVisible(m_hWnd)) return false;
+  HWND active = ::GetActiveWindow();
+  return active && ::GetAncestor(m_hWnd, GA_ROOT) == active;
+}
+
 bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
   if (index < 0 || index >= GetPageCount() || !IsPageShown(index)) return false;
   CVQPage* left = index != m_nActive && !m_bLeft ? GetPage(m_nActive) : nullptr;

@@ -48,6 +48,10 @@ public:
   // Dialogs that lay out their controls themselves.
   [[nodiscard]] int GetArrangeMode() const { return m_nArrangeMode; }
   void SetArrangeMode(int mode) { m_nArrangeMode = mode; }
+  // How the dialog's controls were made: 0 placed by their definition, 1
+  // made in rows from the data (a page generated from its item's type).
+  [[nodiscard]] int GetLayoutWord() const noexcept { return m_nLayoutWord; }
+  void SetLayoutWord(int word) noexcept { m_nLayoutWord = word; }
   virtual void InitControlsManager() {}
   virtual void SetCtrlsPos(int) {}
   // The size the dialog asks of its host, in pixels; false: none, the host
@@ -69,6 +73,7 @@ protected:
   long m_nHelpTopic = 0;
   std::string m_strPopupFile;
   int m_nArrangeMode = 0;
+  int m_nLayoutWord = 0;
 };
 
 // The dialog a window belongs to: itself, else its nearest CVQDialog parent.
@@ -115,9 +120,18 @@ public:
   // The page fills its tab control when it is the only page there.
   [[nodiscard]] virtual int MaximizeWhenOnlyActive() const { return m_bMaximizeWhenOnlyActive ? 1 : 0; }
   void SetMaximizeWhenOnlyActive(bool on) noexcept { m_bMaximizeWhenOnlyActive = on; }
+  // A page that works with the application's user-interface server: its
+  // activation makes the item it shows the focused one, and a control of it
+  // taking the focus logs the other data entries of its host out.
+  void SetColaborateWithUIServer(bool on) noexcept { m_bColaborate = on; }
+  [[nodiscard]] bool GetColaborateWithUIServer() const noexcept { return m_bColaborate; }
+  // The page is shown in the window the user works in: visible, in the
+  // active top-level window.
+  [[nodiscard]] bool IsOnTopView() const;
 
 private:
   bool m_bMaximizeWhenOnlyActive = false;
+  bool m_bColaborate = false;
   std::map<UINT, CCtrlInfo> m_controlInfo;
   class CVQDlgTabCtrl* m_pTabCtrl = nullptr;
 };
@@ -177,6 +191,12 @@ public:
   void LayoutPages();
   [[nodiscard]] virtual bool ShouldPageMaximize(const CVQPage* page) const { return m_bMaximizePages; }
   void SetMaximizePages(bool on) noexcept { m_bMaximizePages = on; }
+  // The active page covers the whole control (its pages are maximised).
+  [[nodiscard]] bool IsFullActivePageMode() const noexcept { return m_bMaximizePages; }
+  // Set by a host that makes the control's pages itself (the modal entity
+  // sheet): a page alone there draws its own frame in the flat look.
+  void SetHostFlag(bool on) noexcept { m_bHost = on; }
+  [[nodiscard]] bool GetHostFlag() const noexcept { return m_bHost; }
   [[nodiscard]] CSize LargestPage() const;
   // The page area the pages ask for: each its special size, else its
   // optimal size, and never below its least size; the largest of them.
@@ -221,6 +241,7 @@ private:
   std::string m_strExtraTab;
   int m_nTabStyle = 1;
   bool m_bMaximizePages = false;
+  bool m_bHost = false;
   std::vector<Entry> m_pages;
   int m_nActive = -1;
   bool m_bLeft = false;  // the active page was left and not activated again

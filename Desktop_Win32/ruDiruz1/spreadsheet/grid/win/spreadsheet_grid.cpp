@@ -14,6 +14,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/presentation/sheet_handles.h"
+#include "platform/vqprp/win/vq_app.h"
 #include "platform/vudure/win/menu_manager.h"
 #include "spreadsheet/grid/win/sheet_list_box.h"
 
@@ -1319,6 +1320,10 @@ void CSpreadsheetGrid::UpdateCursor(UINT, int px, int py) {
 
 void CSpreadsheetGrid::HandleSetFocus(HWND previous) {
   Spreadsheet_win_interface::instance().update_registration(m_communicator, GetSpreadsheet());
+  // a grid that takes the user's operations is the data entry while it has the focus
+  if (m_user_operations && m_item_server && !in_modal_dialog() && ::IsWindowVisible(m_hWnd))
+    if (CVQApp* app = CVQApp::GetVQApp())
+      app->GetUIServer()->LoginDataEntry(m_item_server.get(), m_user_operations, false, m_hWnd);
   if (previous != editor_window()) {
     refresh_view();
     // an edit the grid left when it lost the focus starts again
