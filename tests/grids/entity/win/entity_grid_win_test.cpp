@@ -350,6 +350,85 @@ TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping)
   EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
 }
 
+// What a timer does inside the choices' modal tool once it shows: the keys
+// and characters posted to its grid, and what the grid showed.
+struct Choice_tool_drive {
+  std::vector<std::pair<UINT, WPARAM>> messages;
+  int columns = -1;
+  std::string focused_text;
+  kernel::Item_id selected;
+};
+Choice_tool_drive g_choice_drive;
+CFitEntityGrid* g_choice_owner = nullptr;
+void CALLBACK drive_choice_tool(HWND, UINT, UINT_PTR id, DWORD) {
+  CFitEntityGrid* choices = g_choice_owner ? g_choice_owner->choice_grid() : nullptr;
+  if (!choices || !choices->m_hWnd || !::IsWindowVisible(choices->m_hWnd)) return;
+  ::KillTimer(nullptr, id);
+  g_choice_drive.columns = choices->grid().GetColNumber();
+  g_choice_drive.selected = kernel::focus_activator.selected_item;
+  if (vqgrd::CVQGridItem* cell = choices->grid().GetItem(0, choices->grid().focus_row()))
+    g_choice_drive.focused_text = cell->GetText();
+  for (const auto& [message, w] : g_choice_drive.messages) ::PostMessageA(choices->m_hWnd, message, w, 1);
+}
+
+// A reference whose column gives the drop-down's columns shows its choices
+// in a grid tool under the cell: the button and F4 run it modally (the
+// program's item stays the row's), typing opens it modeless with the typed
+// search; the row chosen is written.
+TEST_F(Entity_grid_window, AReferenceWithDropDownColumnsIsChosenInAGridTool) {
+  kernel::qItem* six = add_calendar("SixDay");
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qItem* crew = item("R_Crew1");
+  ASSERT_EQ(grid->factory().doc_port().item_at(0), crew);
+  CEntityFactoryColumn* calendar = grid->factory().columns().at(4);
+  ASSERT_NE(calendar, nullptr);
+  calendar->ComboColumns = "self.Name; [value] self.Name; [key] self.Name";
+  grid->grid().RefreshContents();
+  g_choice_owner = grid.get();
+
+  // the button: modal, on the current choice; a typed S and Enter take SixDay
+  kernel::focus_activator.reset();
+  click(centre_of(4, 0));
+  const kernel::Item_id row_item = kernel::focus_activator.selected_item;
+  g_choice_drive = {};
+  g_choice_drive.messages = {{WM_CHAR, 'S'}, {WM_KEYDOWN, VK_RETURN}};
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_choice_tool);
+  click(button_of(4, 0));
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_choice_drive.columns, 2) << "the value entry is no column";
+  const std::string work_week = item("WorkWeek")->get_property_str("Name");
+  EXPECT_EQ(g_choice_drive.focused_text, work_week) << "the tool opens on the current choice, by its column";
+  EXPECT_EQ(g_choice_drive.selected, row_item) << "the choices' rows are not the item worked on";
+  EXPECT_EQ(grid->drop_down(), nullptr) << "no drop-down list";
+  EXPECT_EQ(grid->choice_grid(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+
+  // F4 and Escape: nothing written
+  g_choice_drive = {};
+  g_choice_drive.messages = {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_ESCAPE}};
+  timer = ::SetTimer(nullptr, 0, 30, &drive_choice_tool);
+  key(VK_F4);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_choice_drive.focused_text, "SixDay");
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+
+  // typing: modeless, the typed text finds its row by the column shown, Enter takes it
+  ASSERT_GE(work_week.size(), 2u);
+  type(work_week.substr(0, 2).c_str());
+  CFitEntityGrid* choices = grid->choice_grid();
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(::GetFocus(), choices->m_hWnd);
+  EXPECT_EQ(choices->grid().GetItem(0, choices->grid().focus_row())->GetText(), work_week);
+  key(VK_RETURN);
+  EXPECT_EQ(grid->choice_grid(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(4, 0)->GetText(), "WorkWeek");
+  g_choice_owner = nullptr;
+}
+
 TEST_F(Entity_grid_window, ACheckTogglesWithTheMouseAndTheSpaceBar) {
   ASSERT_NO_FATAL_FAILURE(open_grid());
   kernel::qItem* paver = item("R_Paver");

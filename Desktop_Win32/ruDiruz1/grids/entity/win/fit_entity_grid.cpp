@@ -15,7 +15,10 @@
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/presentation/combo_columns_source.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "platform/vqprp/win/vq_app.h"
+#include "spreadsheet/grid/win/grid_tool.h"
 #include "spreadsheet/paint/win/sheet_painter.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
@@ -52,7 +55,138 @@ void CFitEntityGrid::note_cursor() {
   if (m_factory->doc_port().item_at(grid().focus_row())) set_cursor_window(cursor_store(), m_hWnd);
 }
 
+// A list cell's choices shown in a grid tool: a read-only grid of the
+// choice items, one column per column entry of the cell's columns source;
+// the choice goes to the row item the tool was opened for, through a cell
+// made anew (the grid's cells may be made again while the tool is open).
+class Choice_tool_session final : public iGrid_tool_cell {
+public:
+  Choice_tool_session(CFitEntityGrid& owner, CEntityListGridItem& cell, const Vu_rect& rect)
+      : m_owner(owner), m_col(cell.column()), m_rect{rect.left, rect.top, rect.right, rect.bottom} {
+    m_row_item = kernel::qItem_ptr(owner.factory().doc_port().item_at(cell.row()));
+    (void)cell.GetChoices();
+    m_items = cell.choice_items();
+    auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetRootItem(m_row_item.get());
+    factory->SetReadOnly(true);
+    kernel::ppCombo_columns_source_parser parser(cell.combo_columns());
+    int n = 0;
+    for (kernel::Combo_columns_token t = parser.next(); t.kind != kernel::Combo_columns_token::end; t = parser.next())
+      if (t.code != kernel::Combo_columns_token::value && !t.text.empty())
+        factory->AddColumn("Column" + std::to_string(++n), t.text, "", 0);
+    if (n == 0) return;
+    factory->doc_port().assign(m_items);
+    m_grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+    // the choices' grid makes no item the one worked on, and shows no titles
+    m_grid->SetFocusTracking(false);
+    vqgrd::CVQGrid& g = m_grid->grid();
+    g.SetTitleRow(false);
+    g.UpdateLayout();
+    const int chosen = cell.GetChosenIndex();
+    g.SetFocusCell(0, std::max(chosen, 0));
+  }
+  ~Choice_tool_session() override {
+    // a modeless tool still open over these choices closes without telling
+    if (auto* tool = dynamic_cast<CGridToolForGridItem*>(CVQGridTool::open_tool());
+        tool && m_grid && tool->grid() == m_grid.get()) {
+      tool->SetGraphObject(nullptr);
+      tool->EndChoice(false, false);
+    }
+  }
+  Choice_tool_session(const Choice_tool_session&) = delete;
+  Choice_tool_session& operator=(const Choice_tool_session&) = delete;
+
+  [[nodiscard]] CFitEntityGrid* grid() const noexcept { return m_grid.get(); }
+  [[nodiscard]] bool open() const noexcept { return m_open; }
+  void set_open(bool on) noexcept { m_open = on; }
+  [[nodiscard]] const std::string& error() const noexcept { return m_error; }
+
+  bool QueryCloseDropDown(bool /*take*/) override { return true; }
+  void OnChoiceSelected(bool /*by_mouse*/) override {
+    m_error.clear();
+    const int row = m_grid ? m_grid->grid().focus_row() : -1;
+    if (row < 0 || static_cast<std::size_t>(row) >= m_items.size()) return;
+    const kernel::qItem* chosen = m_items[static_cast<std::size_t>(row)].get();
+    const int at = m_row_item ? m_owner.factory().doc_port().position_of(*m_row_item) : -1;
+    std::unique_ptr<vqgrd::CVQGridItem> made = at >= 0 ? m_owner.factory().CreateCellItem(m_col, at) : nullptr;
+    auto* cell = dynamic_cast<CEntityListGridItem*>(made.get());
+    if (!cell) {
+      m_error = "the row's item is no longer listed";
+      report();
+      return;
+    }
+    (void)cell->GetChoices();
+    const auto& now = cell->choice_items();
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (now[i].get() == chosen) {
+        if (!cell->Choose(static_cast<int>(i), m_error) && m_error.empty()) m_error = "the choice was not taken";
+        report();
+        return;
+      }
+    m_error = "the choice is no longer offered";
+    report();
+  }
+  // What the choice's write-back refused, told on the grid.
+  void report() {
+    if (m_error.empty()) return;
+    m_owner.set_error(m_error);
+    ::MessageBeep(MB_ICONWARNING);
+  }
+  void OnDropDownDismissed() override {}
+  void OnDropDownCancelled() override {}
+  void OnDropDownClosed() override {
+    m_open = false;
+    m_owner.grid().InvalidateAll();
+  }
+  [[nodiscard]] HWND cell_view() const override { return m_owner.m_hWnd; }
+  [[nodiscard]] RECT cell_rect() const override { return m_rect; }
+
+private:
+  CFitEntityGrid& m_owner;
+  int m_col;
+  RECT m_rect;
+  kernel::qItem_ptr m_row_item;
+  std::vector<kernel::qItem_ptr> m_items;
+  std::unique_ptr<CFitEntityGrid> m_grid;
+  std::string m_error;
+  bool m_open = false;
+};
+
+CFitEntityGrid* CFitEntityGrid::choice_grid() const {
+  return m_choice_tool && m_choice_tool->open() ? m_choice_tool->grid() : nullptr;
+}
+
+bool CFitEntityGrid::RunChoiceTool(vqgrd::CVQGridItem& item, const Vu_rect& cell, char typed) {
+  auto* list = dynamic_cast<CEntityListGridItem*>(&item);
+  if (!m_hWnd || !list || list->combo_columns().empty() || list->row() < 0) return false;
+  if (m_choice_tool && m_choice_tool->open()) {
+    // one tool at a time: typed ahead of it, the character goes to its search
+    if (typed && m_choice_tool->grid()->m_hWnd)
+      ::SendMessageA(m_choice_tool->grid()->m_hWnd, WM_CHAR, static_cast<unsigned char>(typed), 1);
+    return true;
+  }
+  m_choice_tool.reset();
+  m_choice_tool = std::make_unique<Choice_tool_session>(*this, *list, cell);
+  if (!m_choice_tool->grid()) {
+    m_choice_tool.reset();
+    return false;  // no columns to show: the drop-down list
+  }
+  Grid_tool_options options;
+  if (typed) {
+    options.flags = grid_tool_option::search | grid_tool_option::modeless;
+    options.search = std::string(1, typed);
+  }
+  m_choice_tool->set_open(true);
+  HWND self = m_hWnd;
+  const bool taken = run_grid_cell_tool(*m_choice_tool, *m_choice_tool->grid(), options, list->combo_width(),
+                                        list->combo_height());
+  (void)taken;  // the session wrote the choice and told what was refused
+  if (::IsWindow(self) && !typed) m_choice_tool->set_open(false);
+  return true;
+}
+
 CFitEntityGrid::~CFitEntityGrid() {
+  m_choice_tool.reset();
   m_calendar.reset();
   m_colours.reset();
   m_factory->SetFocusGoneHandler(nullptr);
@@ -214,7 +348,7 @@ bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
 }
 
 void CFitEntityGrid::track_focus(bool gained) {
-  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd) return;
+  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd || CVQMDIFrame::s_bLockFocusPropagating) return;
   const kernel::qItem* item =
       grid().focus_fixed_row() > 0 ? nullptr : m_factory->doc_port().item_at(grid().focus_row());
   const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/controls/win/focus_window.h"
+#include "platform/vqprp/win/vq_app.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void set_page_focus_context(Page_focus_context context) noexcept { g_page_contex
 
 HWND track_page_control_focus(HWND control, HWND page, HWND lost) {
   if (HWND remembered = take_remembered_focus_window()) lost = remembered;
-  if (g_page_context && page && ::IsWindow(page)) {
+  // a grid-cell tool is open: the page keeps its item
+  if (g_page_context && page && ::IsWindow(page) && !CVQMDIFrame::s_bLockFocusPropagating) {
     const bool from_outside = lost && lost != page && !::IsChild(page, lost);
     g_page_context(page, control, from_outside);
   }

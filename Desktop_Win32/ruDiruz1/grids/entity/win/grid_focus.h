@@ -13,7 +13,9 @@ class qStore;
 // a text editor remembered replaces `lost` and is forgotten. A page that
 // shows one item for all its controls makes that item the one the program
 // works on again (through the page focus context); another page is left as
-// it is. Answers the window the focus came from (null when none).
+// it is; so is every page while the focus propagation is locked (a
+// grid-cell tool is open). Answers the window the focus came from (null
+// when none).
 HWND track_page_control_focus(HWND control, HWND page, HWND lost);
 
 // What a page does when one of its controls takes the focus: `from_outside`
