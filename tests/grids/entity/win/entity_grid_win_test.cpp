@@ -26,6 +26,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/clipboard_text.h"
 #include "support/held_keys.h"
 #include "support/message_pump.h"
@@ -845,6 +846,47 @@ TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTh
   EXPECT_EQ(kavra_test::clipboard_text(), "kept");
   EXPECT_EQ(resources->GetItemsNo(), 5);
   EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
+
+// An activity row dragged with Ctrl out of the activity grid onto the
+// activity table is copied into the road's activities where the table puts
+// items pasted there, as one undo step.
+TEST_F(Entity_grid_window, ARowDraggedOntoTheActivityTableIsCopiedIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  grid->MoveWindow(0, 0, 340, 360);
+  auto table = std::make_unique<Spreadsheet_control>();
+  ASSERT_TRUE(table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 700, 360}, &host, 102));
+  table->frame().table().set_store_server(&server);
+  table->frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(table->frame().open_presentation(library, *store, "Activities by location", item("Road")));
+  pump();
+  kernel::qCollection* activities = item("Road")->get_collection("Activities");
+  const std::int32_t before = activities->GetItemsNo();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  kernel::qItem* dragged = grid->factory().doc_port().item_at(0);
+  ASSERT_NE(dragged, nullptr);
+  const Vu_point from = centre_of(0, 0);
+  POINT to{150, 120};
+  ::MapWindowPoints(table->m_hWnd, grid->m_hWnd, &to, 1);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  ASSERT_EQ(activities->GetItemsNo(), before + 1) << table->frame().table().presenter()->last_error();
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  bool copied = false;
+  for (std::int32_t i = 0; i < activities->GetItemsNo(); ++i)
+    if (kernel::qItem* a = activities->GetItemAtPos(i);
+        a && a != dragged && a->get_property_str("Name") == dragged->get_property_str("Name"))
+      copied = true;
+  EXPECT_TRUE(copied) << "a copy of the dragged activity";
+  thread->undo();
+  settle();
+  EXPECT_EQ(activities->GetItemsNo(), before);
+  table->frame().close_presentation();
 }
 
 // A row dragged with Ctrl held onto another grid is copied there after the

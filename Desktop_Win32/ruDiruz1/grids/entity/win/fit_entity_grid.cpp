@@ -20,6 +20,7 @@
 #include "platform/vqprp/win/vq_app.h"
 #include "spreadsheet/grid/win/grid_tool.h"
 #include "spreadsheet/paint/win/sheet_painter.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
 CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_factory(std::move(factory)) {
@@ -41,18 +42,23 @@ CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_
   kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
   // rows read anew that leave the focus on no item: the page may take it back
   m_factory->SetFocusGoneHandler([this] {
-    if (m_hWnd) track_grid_cursor_focus(m_hWnd, cursor_store());
+    if (m_hWnd) track_grid_cursor_focus(m_hWnd, cursor_document());
   });
 }
 
-const kernel::qStore* CFitEntityGrid::cursor_store() const {
-  const kernel::qItem* root = m_factory->root();
-  return root ? &root->store() : nullptr;
+iStore_document* CFitEntityGrid::cursor_document() const {
+  if (iStore_document* own = m_factory->GetDocument()) return own;
+  // a grid of a page: its control's document
+  if (!m_hWnd) return m_pCursorDocument;
+  CFitDlgControl* control = as_fit_dlg_control(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+  return control && control->GetDocument() ? control->GetDocument() : m_pCursorDocument;
 }
 
 void CFitEntityGrid::note_cursor() {
   if (!m_hWnd || ::GetFocus() != m_hWnd || grid().focus_fixed_row() > 0) return;
-  if (m_factory->doc_port().item_at(grid().focus_row())) set_cursor_window(cursor_store(), m_hWnd);
+  if (!m_factory->doc_port().item_at(grid().focus_row())) return;
+  m_pCursorDocument = cursor_document();
+  set_cursor_window(m_pCursorDocument, m_hWnd);
 }
 
 // A list cell's choices shown in a grid tool: a read-only grid of the
@@ -97,7 +103,8 @@ public:
   Choice_tool_session& operator=(const Choice_tool_session&) = delete;
 
   [[nodiscard]] CFitEntityGrid* grid() const noexcept { return m_grid.get(); }
-  [[nodiscard]] bool open() const noexcept { return m_open; }
+  // Open until its tool closes or its grid's window went with the tool.
+  [[nodiscard]] bool open() const noexcept { return m_open && m_grid && m_grid->m_hWnd; }
   void set_open(bool on) noexcept { m_open = on; }
   [[nodiscard]] const std::string& error() const noexcept { return m_error; }
 
@@ -192,7 +199,7 @@ CFitEntityGrid::~CFitEntityGrid() {
   m_factory->SetFocusGoneHandler(nullptr);
   grid().SetFactory(nullptr);
   if (m_hWnd) {
-    forget_cursor_window(m_hWnd);
+    forget_cursor_window(m_pCursorDocument, m_hWnd);
     DestroyWindow();
   }
 }
@@ -531,6 +538,18 @@ void CFitEntityGrid::drop_at(POINT client) {
   CWnd* under = CWnd::FromHandlePermanent(::WindowFromPoint(screen));
   auto* target = dynamic_cast<CFitEntityGrid*>(under);
   const kernel::qItem_ptr dragged(m_factory->doc_port().item_at(m_drag_row));
+  if (auto* table = dynamic_cast<Spreadsheet_control*>(under); table && dragged) {
+    // onto a table: a copy goes where the table puts items pasted at the point
+    POINT at = screen;
+    ::ScreenToClient(table->m_hWnd, &at);
+    Drag_start_info drag;
+    drag.items = {dragged.get()};
+    drag.copy = true;
+    const Vu_point point{at.x, at.y};
+    if (!table->frame().can_drop_items(drag, point, true) || !table->frame().drop_items(drag, point, true))
+      ::MessageBeep(MB_ICONWARNING);
+    return;
+  }
   if (!target || !dragged) {
     ::MessageBeep(MB_ICONWARNING);
     return;
@@ -558,7 +577,7 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_DESTROY:
-      forget_cursor_window(m_hWnd);
+      forget_cursor_window(m_pCursorDocument, m_hWnd);
       return dispatch(message, wParam, lParam);
     case WM_KILLFOCUS: {
       const LRESULT result = dispatch(message, wParam, lParam);

@@ -121,12 +121,16 @@ private:
   // While the grid holds the focus on a row of an item, it is the window of
   // its store's item cursor.
   void note_cursor();
-  [[nodiscard]] const kernel::qStore* cursor_store() const;
+  // The document whose item cursor the grid may hold: its factory's, else
+  // its control's; the one it held the cursor of last.
+  [[nodiscard]] iStore_document* cursor_document() const;
+  iStore_document* m_pCursorDocument = nullptr;
   kernel::Item_id m_tracked_item;
   HWND m_hFocusFrom = nullptr;
   bool m_bTrackFocus = true;
   bool refused();
-  // The dragged row let go at a point of this window: dropped on the grid under it.
+  // The dragged row let go at a point of this window: dropped on the grid
+  // under it, or as a copy on the table under it.
   void drop_at(POINT client);
 
   // A row pressed with Ctrl: dragged once the mouse moves 3 pixels.
