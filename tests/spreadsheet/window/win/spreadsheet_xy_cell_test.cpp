@@ -400,7 +400,9 @@ TEST_F(Xy_grid, ARowDraggedIntoAnotherPaneMovesThereAndWithCtrlIsCopied) {
     ASSERT_GE(from_row, 0);
     const Vu_rect from = grid_cell_rect(*left, 1, from_row);
     const Vu_rect on = grid_cell_rect(*right, 1, row);
-    POINT to{(on.left + on.right) / 2, (on.top + on.bottom) / 2};
+    // the right view shows its grid from its origin
+    const Vu_point origin = second_view.origin();
+    POINT to{(on.left + on.right) / 2 - origin.x, (on.top + on.bottom) / 2 - origin.y};
     ::MapWindowPoints(second_view.hwnd(), view->hwnd(), &to, 1);
     const Vu_point press{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
     ::PostMessageA(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(to.x, to.y + 1));
@@ -426,6 +428,15 @@ TEST_F(Xy_grid, ARowDraggedIntoAnotherPaneMovesThereAndWithCtrlIsCopied) {
   thread->undo();
   pump();
   EXPECT_EQ(activities.GetItemsNo(), count);
+
+  // the right pane scrolled down by a row: the row under the pointer is still a's
+  second_view.set_origin({0, grid_cell_rect(*right, 1, first).height()});
+  pump();
+  ASSERT_NO_FATAL_FAILURE(drag(b, first, 0));
+  EXPECT_EQ(pos(b) + 1, pos(a)) << "dropped on the row shown under the pointer";
+  thread->undo();
+  pump();
+  EXPECT_LT(pos(a), pos(b));
 }
 
 TEST_F(Xy_grid, ANewPresetInOneCellRefreshesEveryViewOfItsPresentation) {
