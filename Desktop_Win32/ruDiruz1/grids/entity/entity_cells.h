@@ -53,6 +53,8 @@ public:
   void Detach();
   void Reattach();
   [[nodiscard]] bool IsDetached() const noexcept { return m_detached; }
+  // Neither a linked server nor a data item of its own: nothing to read.
+  [[nodiscard]] bool HasLostServer() const override { return !GetServer(0) && !GetDocItem(); }
 
 protected:
   void choose_destination();
