@@ -23,6 +23,7 @@
 #include "grids/entity/win/fit_entity_grid.h"
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vudure/drag_tool.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -887,6 +888,50 @@ TEST_F(Entity_grid_window, ARowDraggedOntoTheActivityTableIsCopiedIntoIt) {
   settle();
   EXPECT_EQ(activities->GetItemsNo(), before);
   table->frame().close_presentation();
+}
+
+// Another running instance's window, as the main frame's finder gives it: what it was handed.
+struct Remote_instance_window final : iDrag_target {
+  bool can_drop_items(const Drag_start_info& drag, Vu_point, bool) override { return !drag.items.empty(); }
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override {
+    items = drag.items;
+    at = point;
+    copied = copy;
+    return true;
+  }
+  std::vector<kernel::qItem*> items;
+  Vu_point at;
+  bool copied = false;
+};
+Remote_instance_window g_remote_window;
+iDrag_target* remote_window_at(Vu_point) { return &g_remote_window; }
+
+// A row dragged with Ctrl out of the program onto a window of another
+// running instance is handed to it as a copy, at the screen point.
+TEST_F(Entity_grid_window, ARowDraggedOntoAnotherInstanceIsHandedToItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  g_remote_window = {};
+  install_remote_drop_finder(&remote_window_at);
+  kernel::qItem* dragged = grid->factory().doc_port().item_at(1);
+  ASSERT_NE(dragged, nullptr);
+  RECT window{};
+  ::GetWindowRect(host.m_hWnd, &window);
+  // past the host's right edge: no window of this program
+  POINT to{window.right + 40, window.top + 60};
+  ::ScreenToClient(grid->m_hWnd, &to);
+  const Vu_point from = centre_of(0, 1);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  install_remote_drop_finder(nullptr);
+  EXPECT_EQ(g_remote_window.items, (std::vector<kernel::qItem*>{dragged}));
+  EXPECT_TRUE(g_remote_window.copied);
+  EXPECT_EQ(g_remote_window.at.x, window.right + 40) << "a screen point";
+  EXPECT_EQ(g_remote_window.at.y, window.top + 60);
 }
 
 // A row dragged with Ctrl held onto another grid is copied there after the

@@ -18,6 +18,7 @@
 #include "platform/kernel/presentation/combo_columns_source.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/vqprp/win/vq_app.h"
+#include "platform/vudure/drag_tool.h"
 #include "spreadsheet/grid/win/grid_tool.h"
 #include "spreadsheet/paint/win/sheet_painter.h"
 #include "spreadsheet/window/win/spreadsheet_control.h"
@@ -549,6 +550,18 @@ void CFitEntityGrid::drop_at(POINT client) {
     if (!table->frame().can_drop_items(drag, point, true) || !table->frame().drop_items(drag, point, true))
       ::MessageBeep(MB_ICONWARNING);
     return;
+  }
+  if (!target && dragged && !under) {
+    // a window of another running instance takes a copy by its messages
+    if (iDrag_target* remote = remote_drop_target_at({screen.x, screen.y})) {
+      Drag_start_info drag;
+      drag.items = {dragged.get()};
+      drag.copy = true;
+      const Vu_point point{screen.x, screen.y};
+      if (!remote->can_drop_items(drag, point, true) || !remote->drop_items(drag, point, true))
+        ::MessageBeep(MB_ICONWARNING);
+      return;
+    }
   }
   if (!target || !dragged) {
     ::MessageBeep(MB_ICONWARNING);

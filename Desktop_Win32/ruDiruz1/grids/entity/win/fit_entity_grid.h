@@ -130,7 +130,8 @@ private:
   bool m_bTrackFocus = true;
   bool refused();
   // The dragged row let go at a point of this window: dropped on the grid
-  // under it, or as a copy on the table under it.
+  // under it, or as a copy on the table under it or on a window of another
+  // running instance.
   void drop_at(POINT client);
 
   // A row pressed with Ctrl: dragged once the mouse moves 3 pixels.
