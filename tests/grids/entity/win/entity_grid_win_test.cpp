@@ -23,6 +23,8 @@
 #include "grids/entity/win/fit_entity_grid.h"
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vqprp/win/vq_app.h"
+#include "spreadsheet/grid/win/grid_tool.h"
 #include "platform/vudure/drag_tool.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -428,7 +430,18 @@ TEST_F(Entity_grid_window, AReferenceWithDropDownColumnsIsChosenInAGridTool) {
   EXPECT_EQ(::GetFocus(), grid->m_hWnd);
   settle();
   EXPECT_EQ(grid->grid().GetItem(4, 0)->GetText(), "WorkWeek");
+
+  // the grid going while its modeless tool is open takes the tool with it
+  type(work_week.substr(0, 1).c_str());
+  ASSERT_NE(grid->choice_grid(), nullptr);
+  ASSERT_NE(CVQGridTool::open_tool(), nullptr);
+  EXPECT_TRUE(CVQMDIFrame::s_bLockFocusPropagating);
   g_choice_owner = nullptr;
+  grid.reset();
+  pump();
+  EXPECT_EQ(CVQGridTool::open_tool(), nullptr);
+  EXPECT_FALSE(CVQMDIFrame::s_bLockFocusPropagating) << "the lock is given back";
+  EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek")) << "nothing written";
 }
 
 TEST_F(Entity_grid_window, ACheckTogglesWithTheMouseAndTheSpaceBar) {
