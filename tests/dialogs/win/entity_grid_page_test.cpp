@@ -697,7 +697,7 @@ TEST_F(Entity_grid_page, WhenAGridsFocusedRowGoesTheExplorersItemComesBackAndAPa
     pump();
     kernel::qItem* row = grid.factory().doc_port().item_at(2);
     EXPECT_EQ(::GetFocus(), grid.m_hWnd);
-    EXPECT_EQ(cursor_window(store.get()), grid.m_hWnd) << "the grid holds the store's item cursor";
+    EXPECT_EQ(cursor_window(&document), grid.m_hWnd) << "the grid holds the document's item cursor";
     after_click = kernel::focus_activator.selected_item;
     EXPECT_TRUE(grid.factory().SetFilter("self.Name = \"no such location\"")) << grid.factory().last_error();
     EXPECT_EQ(grid.factory().GetRowNumber(), 0);
@@ -724,7 +724,7 @@ TEST_F(Entity_grid_page, WhenAGridsFocusedRowGoesTheExplorersItemComesBackAndAPa
   EXPECT_EQ(kernel::focus_activator.pending_item(), item("L2"));
   explorer.DestroyWindow();
   pump();
-  EXPECT_EQ(cursor_window(store.get()), nullptr) << "a grid that went is no cursor";
+  EXPECT_EQ(cursor_window(&document), nullptr) << "a grid that went is no cursor";
 
   auto* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 520, 720}));

@@ -216,3 +216,58 @@ TEST(Vq_grid, AnIconPatternGivesTheMainIconItsClassAndTheIconsOverIt) {
   EXPECT_EQ(vqgrd::GetIconDimension(2), 32);
   EXPECT_EQ(vqgrd::GetIconDimension(77), 16);
 }
+
+namespace {
+
+// A cell that can lose its server, telling when it is deleted.
+class Served_cell final : public vqgrd::CVQGridItem {
+public:
+  explicit Served_cell(bool& deleted) : m_deleted(deleted) { SetText("served"); }
+  ~Served_cell() override { m_deleted = true; }
+  [[nodiscard]] bool HasLostServer() const override { return lost; }
+  bool lost = false;
+
+private:
+  bool& m_deleted;
+};
+
+}  // namespace
+
+// A one-item grid always shows a cell: the one given, else a blank default
+// one in the header's colour that takes no input; a held cell whose server
+// went is deleted at the next request and the default shows in its place.
+TEST(Vq_grid, AOneItemGridShowsADefaultCellWithoutACellOrOnceItsCellLostItsServer) {
+  vqgrd::CVQOneItemFactory factory;
+  vqgrd::CVQGrid grid;
+  grid.SetFactory(&factory);
+  grid.SetClientSize(120, 20);
+  grid.SetTitleRow(false);
+  grid.UpdateLayout();
+  const auto shows_default = [&] {
+    vqgrd::CVQGridItem* shown = grid.GetItem(0, 0);
+    return shown && shown != factory.GetItem() && shown->GetText().empty() && !shown->IsEditable() &&
+           shown->uniform_colour() == vqgrd::grid_colour::header;
+  };
+  EXPECT_EQ(grid.GetRowNumber(), 1);
+  EXPECT_TRUE(shows_default()) << "no cell given";
+
+  bool deleted = false;
+  auto made = std::make_unique<Served_cell>(deleted);
+  Served_cell* cell = made.get();
+  factory.SetItem(std::move(made));
+  EXPECT_EQ(grid.GetItem(0, 0), cell);
+  EXPECT_EQ(grid.GetItem(0, 1), nullptr) << "one row only";
+  cell->lost = true;
+  grid.RefreshContents();
+  EXPECT_TRUE(shows_default()) << "the cell's server went";
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(factory.GetItem(), nullptr);
+
+  bool second_deleted = false;
+  factory.SetItem(std::make_unique<Served_cell>(second_deleted));
+  EXPECT_EQ(grid.GetItem(0, 0)->GetText(), "served");
+  factory.SetItem(nullptr);
+  EXPECT_TRUE(second_deleted);
+  EXPECT_TRUE(shows_default()) << "a cell taken away";
+  grid.SetFactory(nullptr);
+}

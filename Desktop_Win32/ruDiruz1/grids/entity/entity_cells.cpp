@@ -201,6 +201,9 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_select_action(parts.select_action.empty() ? column.SelectAction : parts.select_action),
       m_main_column(parts.main_column.empty() ? column.MainColumn : parts.main_column),
       m_new_data_action(parts.new_data_action.empty() ? column.NewDataAction : parts.new_data_action),
+      m_combo_columns(column.ComboColumns),
+      m_combo_width(column.ComboWidth),
+      m_combo_height(column.ComboHeight),
       m_combo_context(parts.combo_context.value_or(column.ComboContext)),
       m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
 

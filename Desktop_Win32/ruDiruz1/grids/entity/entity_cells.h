@@ -53,6 +53,8 @@ public:
   void Detach();
   void Reattach();
   [[nodiscard]] bool IsDetached() const noexcept { return m_detached; }
+  // Neither a linked server nor a data item of its own: nothing to read.
+  [[nodiscard]] bool HasLostServer() const override { return !GetServer(0) && !GetDocItem(); }
 
 protected:
   void choose_destination();
@@ -100,6 +102,12 @@ public:
   [[nodiscard]] std::int32_t combo_context() const noexcept { return m_combo_context; }
   [[nodiscard]] std::int32_t presentation_type() const noexcept { return m_presentation_type; }
   [[nodiscard]] const std::string& value_expression() const noexcept { return m_value_expression; }
+  // The drop-down's columns (a columns source) and its size (0: the placed one).
+  [[nodiscard]] const std::string& combo_columns() const noexcept { return m_combo_columns; }
+  [[nodiscard]] std::int32_t combo_width() const noexcept { return m_combo_width; }
+  [[nodiscard]] std::int32_t combo_height() const noexcept { return m_combo_height; }
+  // The items the last GetChoices listed, in its order (null: "<none>").
+  [[nodiscard]] const std::vector<kernel::qItem_ptr>& choice_items() const noexcept { return m_items; }
   // Shift+F2 on a data row's cell: its column's value expression, edited
   // into the column (CEntityItemFactory::SetColumnExpression).
   [[nodiscard]] std::optional<std::string> GetPresentationText() override;
@@ -116,6 +124,8 @@ private:
   bool m_choices_on;
   bool m_allow_none;
   std::string m_collection, m_select_action, m_main_column, m_new_data_action;
+  std::string m_combo_columns;
+  std::int32_t m_combo_width, m_combo_height;
   std::int32_t m_combo_context;
   std::int32_t m_presentation_type;
   std::vector<kernel::qItem_ptr> m_items;  // the choices by their texts, "<none>" first when allowed

@@ -464,6 +464,19 @@ void CVQOneItemFactory::SetItem(std::unique_ptr<CVQGridItem> item) {
   }
 }
 
+CVQGridItem* CVQOneItemFactory::GetShownItem() {
+  // a cell whose server went is deleted before it is shown again
+  if (m_item && m_item->HasLostServer()) m_item.reset();
+  if (m_item) return m_item.get();
+  if (!m_default) {
+    m_default = std::make_unique<CVQGridItem>();
+    m_default->SetUniformColor(grid_colour::header);
+    m_default->SetEditable(false);
+  }
+  if (CVQGrid* grid = GetGrid()) m_default->SetGrid(grid, 0, 0);
+  return m_default.get();
+}
+
 int CVQOneItemFactory::GetColumnSize(int /*col*/) {
   const CVQGrid* grid = GetGrid();
   return grid && grid->client_width() > 0 ? grid->client_width() : 100;

@@ -199,6 +199,9 @@ public:
   }
   // The button area of a drop-down cell (19 pixels at the right).
   [[nodiscard]] static Vu_rect button_rect(const Vu_rect& cell) noexcept;
+  // Whether the data the cell shows can no longer be reached (its server
+  // went); a one-item grid then shows a default cell in its place.
+  [[nodiscard]] virtual bool HasLostServer() const { return false; }
   // The context menu opened on the cell: the grid's own entries (its
   // factory's), to which a cell may add; false: no menu.
   // The commands go to the grid's window.
@@ -343,19 +346,24 @@ private:
 
 // The factory of a grid that shows exactly one cell, which it keeps: the
 // column is as wide as the grid's window and the row as high. A cell given
-// replaces (and deletes) the one before.
+// replaces (and deletes) the one before. Without a cell, or once the held
+// cell lost its server (it is deleted then), the grid shows a default cell:
+// blank, in the header's colour, taking no input.
 class CVQOneItemFactory final : public CVQItemFactory {
 public:
   void SetItem(std::unique_ptr<CVQGridItem> item);
+  // The cell given (null when none, or once it lost its server).
   [[nodiscard]] CVQGridItem* GetItem() const noexcept { return m_item.get(); }
+  // The cell the grid shows: the one given, else the default cell.
+  [[nodiscard]] CVQGridItem* GetShownItem();
   [[nodiscard]] int GetColNumber() const override { return 1; }
-  [[nodiscard]] int GetRowNumber() const override { return m_item ? 1 : 0; }
+  [[nodiscard]] int GetRowNumber() const override { return 1; }
   [[nodiscard]] std::string GetColumnTitle(int /*col*/) override { return {}; }
   [[nodiscard]] int GetColumnSize(int col) override;
   [[nodiscard]] int GetGridRowSize() override;
   [[nodiscard]] std::unique_ptr<CVQGridItem> CreateCellItem(int /*col*/, int /*row*/) override { return nullptr; }
   [[nodiscard]] CVQGridItem* HeldCellItem(int col, int row) override {
-    return col == 0 && row == 0 ? m_item.get() : nullptr;
+    return col == 0 && row == 0 ? GetShownItem() : nullptr;
   }
   // No column or header-row commands: the grid has no menu of its own.
   bool BuildContextMenu(std::vector<Grid_menu_entry>& /*menu*/, const Grid_hit& /*where*/, bool /*by_mouse*/) override {
@@ -364,6 +372,7 @@ public:
 
 private:
   std::unique_ptr<CVQGridItem> m_item;
+  std::unique_ptr<CVQGridItem> m_default;
 };
 
 // header: the title row; fixed: an extra header or footer row (row is its

@@ -340,6 +340,9 @@ public:
   // Whether dragged rows can be dropped to a new place: the rows come from a
   // source collection whose order they show (no column sorts them).
   [[nodiscard]] bool can_move_rows() const;
+  // Whether another presenter lists the same source collection of the same
+  // item (another view of these rows, as a pane of a split grid shows).
+  [[nodiscard]] bool shares_source_with(const Data_set_spreadsheet_presenter_with_sensors& other) const;
   // Rows dragged to a new place: the items move, in their order, to stand
   // right before the item of window row `row` in the source collection (a
   // group row or past the rows: after the last item) as one edit, and are

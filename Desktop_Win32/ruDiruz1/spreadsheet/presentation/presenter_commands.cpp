@@ -1205,6 +1205,12 @@ int Presenter::paste_clipboard() { return m_clipboard->paste_clipboard(); }
 const std::string& Presenter::paste_refusal() const noexcept { return m_clipboard->paste_refusal(); }
 bool Presenter::is_drag_disabled() { return is_clipboard_disabled(); }
 bool Presenter::can_move_rows() const { return m_clipboard->can_move_rows(); }
+bool Presenter::shares_source_with(const Presenter& other) const {
+  if (!m_set || !other.m_set || m_set->has_source_rows() || other.m_set->has_source_rows()) return false;
+  const kernel::qItem* owner = m_set->source_owner();
+  return owner && owner == other.m_set->source_owner() && !m_set->source_collection().empty() &&
+         m_set->source_collection() == other.m_set->source_collection();
+}
 std::vector<qItem*> Presenter::items_dragged_from(int row) { return m_clipboard->items_dragged_from(row); }
 std::vector<qItem*> Presenter::items_dragged_with(qItem& item) { return m_clipboard->items_dragged_with(item); }
 

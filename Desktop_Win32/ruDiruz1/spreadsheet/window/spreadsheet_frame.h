@@ -647,7 +647,8 @@ public:
   bool drag_rows();
   // The items dragged with `info`'s start by the host's drag tool.
   bool run_row_drag(std::vector<kernel::qItem*> items, Drag_start_info& info);
-  // iDrag_target: rows of this table dropped on a row go before it, dropped
+  // iDrag_target: rows of this table (or of another view of its rows, as
+  // the panes of a split grid show) dropped on a row go before it, dropped
   // below the rows go to the end; a sorted table takes no such move. Copies
   // (Ctrl held) and items from another window are pasted where the table
   // puts items pasted at the point (after the row under it; below the rows,
@@ -655,6 +656,8 @@ public:
   // takes nothing.
   [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
   bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  // Whether rows dragged from `source` are this table's own to move.
+  [[nodiscard]] bool moves_rows_of(const iDrag_target* source);
   // Items dragged in from another running instance, as clipboard formats:
   // taken where copies dropped at the point go, as one undoable edit.
   [[nodiscard]] bool can_drop_formats(Vu_point point);

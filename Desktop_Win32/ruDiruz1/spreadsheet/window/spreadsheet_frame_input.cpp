@@ -340,9 +340,18 @@ int Spreadsheet_frame::copy_row_at(Vu_point point) {
 
 // A copy (Ctrl held) and items from another window are pasted; the table's
 // own rows without Ctrl are moved.
+bool Spreadsheet_frame::moves_rows_of(const iDrag_target* source) {
+  if (source == this) return true;
+  // another view of the same rows (a pane of a split grid): a move too
+  auto* other = dynamic_cast<Spreadsheet_frame*>(const_cast<iDrag_target*>(source));
+  const Data_set_spreadsheet_presenter_with_sensors* mine = m_table.presenter();
+  const Data_set_spreadsheet_presenter_with_sensors* theirs = other ? other->m_table.presenter() : nullptr;
+  return mine && theirs && mine->shares_source_with(*theirs);
+}
+
 bool Spreadsheet_frame::can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
   if (drag.items.empty()) return false;
-  if (!copy && drag.source == this) return drop_row_at(point) >= 0;
+  if (!copy && moves_rows_of(drag.source)) return drop_row_at(point) >= 0;
   return copy_row_at(point) >= 0;
 }
 
@@ -350,7 +359,7 @@ bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, 
   if (!can_drop_items(drag, point, copy)) return false;
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p) return false;
-  if (!copy && drag.source == this) {
+  if (!copy && moves_rows_of(drag.source)) {
     if (p->move_items_to_row(drag.items, drop_row_at(point)) == 0) return false;
   } else {
     // copies go where the table puts items pasted at the point

@@ -23,9 +23,13 @@
 #include "grids/entity/win/fit_entity_grid.h"
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/vqprp/win/user_dialog.h"
+#include "platform/vqprp/win/vq_app.h"
+#include "spreadsheet/grid/win/grid_tool.h"
+#include "platform/vudure/drag_tool.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "support/clipboard_text.h"
 #include "support/held_keys.h"
 #include "support/message_pump.h"
@@ -348,6 +352,96 @@ TEST_F(Entity_grid_window, AReferenceIsChosenFromItsDropDownWithKeysAndByTyping)
   EXPECT_EQ(grid->search_completion(), "rkWeek");
   key(VK_RETURN);
   EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
+}
+
+// What a timer does inside the choices' modal tool once it shows: the keys
+// and characters posted to its grid, and what the grid showed.
+struct Choice_tool_drive {
+  std::vector<std::pair<UINT, WPARAM>> messages;
+  int columns = -1;
+  std::string focused_text;
+  kernel::Item_id selected;
+};
+Choice_tool_drive g_choice_drive;
+CFitEntityGrid* g_choice_owner = nullptr;
+void CALLBACK drive_choice_tool(HWND, UINT, UINT_PTR id, DWORD) {
+  CFitEntityGrid* choices = g_choice_owner ? g_choice_owner->choice_grid() : nullptr;
+  if (!choices || !choices->m_hWnd || !::IsWindowVisible(choices->m_hWnd)) return;
+  ::KillTimer(nullptr, id);
+  g_choice_drive.columns = choices->grid().GetColNumber();
+  g_choice_drive.selected = kernel::focus_activator.selected_item;
+  if (vqgrd::CVQGridItem* cell = choices->grid().GetItem(0, choices->grid().focus_row()))
+    g_choice_drive.focused_text = cell->GetText();
+  for (const auto& [message, w] : g_choice_drive.messages) ::PostMessageA(choices->m_hWnd, message, w, 1);
+}
+
+// A reference whose column gives the drop-down's columns shows its choices
+// in a grid tool under the cell: the button and F4 run it modally (the
+// program's item stays the row's), typing opens it modeless with the typed
+// search; the row chosen is written.
+TEST_F(Entity_grid_window, AReferenceWithDropDownColumnsIsChosenInAGridTool) {
+  kernel::qItem* six = add_calendar("SixDay");
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  kernel::qItem* crew = item("R_Crew1");
+  ASSERT_EQ(grid->factory().doc_port().item_at(0), crew);
+  CEntityFactoryColumn* calendar = grid->factory().columns().at(4);
+  ASSERT_NE(calendar, nullptr);
+  calendar->ComboColumns = "self.Name; [value] self.Name; [key] self.Name";
+  grid->grid().RefreshContents();
+  g_choice_owner = grid.get();
+
+  // the button: modal, on the current choice; a typed S and Enter take SixDay
+  kernel::focus_activator.reset();
+  click(centre_of(4, 0));
+  const kernel::Item_id row_item = kernel::focus_activator.selected_item;
+  g_choice_drive = {};
+  g_choice_drive.messages = {{WM_CHAR, 'S'}, {WM_KEYDOWN, VK_RETURN}};
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &drive_choice_tool);
+  click(button_of(4, 0));
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_choice_drive.columns, 2) << "the value entry is no column";
+  const std::string work_week = item("WorkWeek")->get_property_str("Name");
+  EXPECT_EQ(g_choice_drive.focused_text, work_week) << "the tool opens on the current choice, by its column";
+  EXPECT_EQ(g_choice_drive.selected, row_item) << "the choices' rows are not the item worked on";
+  EXPECT_EQ(grid->drop_down(), nullptr) << "no drop-down list";
+  EXPECT_EQ(grid->choice_grid(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+
+  // F4 and Escape: nothing written
+  g_choice_drive = {};
+  g_choice_drive.messages = {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_ESCAPE}};
+  timer = ::SetTimer(nullptr, 0, 30, &drive_choice_tool);
+  key(VK_F4);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_choice_drive.focused_text, "SixDay");
+  EXPECT_EQ(crew->get_property_item("Calendar"), six);
+
+  // typing: modeless, the typed text finds its row by the column shown, Enter takes it
+  ASSERT_GE(work_week.size(), 2u);
+  type(work_week.substr(0, 2).c_str());
+  CFitEntityGrid* choices = grid->choice_grid();
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(::GetFocus(), choices->m_hWnd);
+  EXPECT_EQ(choices->grid().GetItem(0, choices->grid().focus_row())->GetText(), work_week);
+  key(VK_RETURN);
+  EXPECT_EQ(grid->choice_grid(), nullptr);
+  EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek"));
+  EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  settle();
+  EXPECT_EQ(grid->grid().GetItem(4, 0)->GetText(), "WorkWeek");
+
+  // the grid going while its modeless tool is open takes the tool with it
+  type(work_week.substr(0, 1).c_str());
+  ASSERT_NE(grid->choice_grid(), nullptr);
+  ASSERT_NE(CVQGridTool::open_tool(), nullptr);
+  EXPECT_TRUE(CVQMDIFrame::s_bLockFocusPropagating);
+  g_choice_owner = nullptr;
+  grid.reset();
+  pump();
+  EXPECT_EQ(CVQGridTool::open_tool(), nullptr);
+  EXPECT_FALSE(CVQMDIFrame::s_bLockFocusPropagating) << "the lock is given back";
+  EXPECT_EQ(crew->get_property_item("Calendar"), item("WorkWeek")) << "nothing written";
 }
 
 TEST_F(Entity_grid_window, ACheckTogglesWithTheMouseAndTheSpaceBar) {
@@ -766,6 +860,91 @@ TEST_F(Entity_grid_window, CutAndPasteMoveARowAndFlag0x200KeepsTheClipboardAndTh
   EXPECT_EQ(kavra_test::clipboard_text(), "kept");
   EXPECT_EQ(resources->GetItemsNo(), 5);
   EXPECT_EQ(grid->factory().GetRowNumber(), 5);
+}
+
+// An activity row dragged with Ctrl out of the activity grid onto the
+// activity table is copied into the road's activities where the table puts
+// items pasted there, as one undo step.
+TEST_F(Entity_grid_window, ARowDraggedOntoTheActivityTableIsCopiedIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(open_grid("ActivityGrid", "self.Activities", "self.Costs"));
+  grid->MoveWindow(0, 0, 340, 360);
+  auto table = std::make_unique<Spreadsheet_control>();
+  ASSERT_TRUE(table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 700, 360}, &host, 102));
+  table->frame().table().set_store_server(&server);
+  table->frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(table->frame().open_presentation(library, *store, "Activities by location", item("Road")));
+  pump();
+  kernel::qCollection* activities = item("Road")->get_collection("Activities");
+  const std::int32_t before = activities->GetItemsNo();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  kernel::qItem* dragged = grid->factory().doc_port().item_at(0);
+  ASSERT_NE(dragged, nullptr);
+  const Vu_point from = centre_of(0, 0);
+  POINT to{150, 120};
+  ::MapWindowPoints(table->m_hWnd, grid->m_hWnd, &to, 1);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  ASSERT_EQ(activities->GetItemsNo(), before + 1) << table->frame().table().presenter()->last_error();
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  bool copied = false;
+  for (std::int32_t i = 0; i < activities->GetItemsNo(); ++i)
+    if (kernel::qItem* a = activities->GetItemAtPos(i);
+        a && a != dragged && a->get_property_str("Name") == dragged->get_property_str("Name"))
+      copied = true;
+  EXPECT_TRUE(copied) << "a copy of the dragged activity";
+  thread->undo();
+  settle();
+  EXPECT_EQ(activities->GetItemsNo(), before);
+  table->frame().close_presentation();
+}
+
+// Another running instance's window, as the main frame's finder gives it: what it was handed.
+struct Remote_instance_window final : iDrag_target {
+  bool can_drop_items(const Drag_start_info& drag, Vu_point, bool) override { return !drag.items.empty(); }
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override {
+    items = drag.items;
+    at = point;
+    copied = copy;
+    return true;
+  }
+  std::vector<kernel::qItem*> items;
+  Vu_point at;
+  bool copied = false;
+};
+Remote_instance_window g_remote_window;
+iDrag_target* remote_window_at(Vu_point) { return &g_remote_window; }
+
+// A row dragged with Ctrl out of the program onto a window of another
+// running instance is handed to it as a copy, at the screen point.
+TEST_F(Entity_grid_window, ARowDraggedOntoAnotherInstanceIsHandedToItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  g_remote_window = {};
+  install_remote_drop_finder(&remote_window_at);
+  kernel::qItem* dragged = grid->factory().doc_port().item_at(1);
+  ASSERT_NE(dragged, nullptr);
+  RECT window{};
+  ::GetWindowRect(host.m_hWnd, &window);
+  // past the host's right edge: no window of this program
+  POINT to{window.right + 40, window.top + 60};
+  ::ScreenToClient(grid->m_hWnd, &to);
+  const Vu_point from = centre_of(0, 1);
+  hold_control(true);
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(from.x, from.y));
+  hold_control(false);
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20, from.y));
+  ::SendMessageA(grid->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(grid->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  install_remote_drop_finder(nullptr);
+  EXPECT_EQ(g_remote_window.items, (std::vector<kernel::qItem*>{dragged}));
+  EXPECT_TRUE(g_remote_window.copied);
+  EXPECT_EQ(g_remote_window.at.x, window.right + 40) << "a screen point";
+  EXPECT_EQ(g_remote_window.at.y, window.top + 60);
 }
 
 // A row dragged with Ctrl held onto another grid is copied there after the

@@ -354,6 +354,91 @@ TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
 // presentation. When one cell's frame takes a new preset (as after the column
 // editor), the grid has the cell tell every view of that presentation, and
 // each takes its columns anew; a view of another presentation is left alone.
+// Two grid views side by side showing the same table, as the panes of a
+// split grid do: a row dragged from one and let go on a row of the other
+// moves before it, as one undo step; with Ctrl it is copied there; a row of
+// a table of other rows is copied too.
+TEST_F(Xy_grid, ARowDraggedIntoAnotherPaneMovesThereAndWithCtrlIsCopied) {
+  grid.set_columns({360});
+  grid.set_rows({440});
+  ::MoveWindow(view->hwnd(), 0, 0, 370, 450, TRUE);
+  CVQGrid second_grid;
+  second_grid.set_columns({360});
+  second_grid.set_rows({440});
+  CVQXYGridView second_view(second_grid);
+  ASSERT_TRUE(second_view.create(parent.hwnd, RECT{380, 0, 750, 450}, 201));
+  Spreadsheet_xy_cell* left = add_table();
+  Spreadsheet_xy_cell* right = add_table_to(second_grid, "Activities by location");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  init_and_paint();
+  second_grid.init_items();
+  pump();
+  ASSERT_TRUE(left->frame().is_open());
+  ASSERT_TRUE(right->frame().is_open());
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const auto item_of = [](Spreadsheet_xy_cell& cell, int row) -> kernel::qItem* {
+    auto* p = cell.frame().table().presenter();
+    if (!p || row < 0 || row >= p->visible_rows() || p->row(row).item.is_group_entry()) return nullptr;
+    return p->row(row).item.item;
+  };
+  // two activities of one group, one after the other
+  int first = -1;
+  for (int r = 0; r + 1 < left->frame().table().presenter()->visible_rows() && first < 0; ++r)
+    if (item_of(*left, r) && item_of(*left, r + 1)) first = r;
+  ASSERT_GE(first, 0);
+  kernel::qItem* a = item_of(*left, first);
+  kernel::qItem* b = item_of(*left, first + 1);
+  const auto pos = [&](kernel::qItem* item) { return activities.GetItemPos(*item); };
+  ASSERT_LT(pos(a), pos(b));
+  // b pressed in the left pane, let go on a's row of the right pane (in the
+  // left view's pixels, as the capture sends them)
+  const auto drag = [&](kernel::qItem* dragged, int row, WPARAM keys) {
+    int from_row = -1;
+    for (int r = 0; r < left->frame().table().presenter()->visible_rows(); ++r)
+      if (item_of(*left, r) == dragged) from_row = r;
+    ASSERT_GE(from_row, 0);
+    const Vu_rect from = grid_cell_rect(*left, 1, from_row);
+    const Vu_rect on = grid_cell_rect(*right, 1, row);
+    // the right view shows its grid from its origin
+    const Vu_point origin = second_view.origin();
+    POINT to{(on.left + on.right) / 2 - origin.x, (on.top + on.bottom) / 2 - origin.y};
+    ::MapWindowPoints(second_view.hwnd(), view->hwnd(), &to, 1);
+    const Vu_point press{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+    ::PostMessageA(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(to.x, to.y + 1));
+    ::PostMessageA(view->hwnd(), WM_LBUTTONUP, keys, MAKELPARAM(to.x, to.y));
+    ::SendMessageA(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON | keys, at(press));
+    ::SendMessageA(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON | keys, at({press.x, press.y - 6}));
+    pump();
+  };
+  const std::int32_t count = activities.GetItemsNo();
+  const std::size_t undos_before = thread->store_state->undo_count();
+  ASSERT_NO_FATAL_FAILURE(drag(b, first, 0));
+  EXPECT_EQ(activities.GetItemsNo(), count) << "a move makes nothing";
+  EXPECT_EQ(pos(b) + 1, pos(a)) << "b moved before a";
+  EXPECT_EQ(thread->store_state->undo_count(), undos_before + 1);
+  thread->undo();
+  pump();
+  EXPECT_LT(pos(a), pos(b)) << "one undo puts it back";
+
+  // with Ctrl: a copy of b after a's row, b where it was
+  ASSERT_NO_FATAL_FAILURE(drag(b, first, MK_CONTROL));
+  EXPECT_EQ(activities.GetItemsNo(), count + 1);
+  EXPECT_LT(pos(a), pos(b));
+  thread->undo();
+  pump();
+  EXPECT_EQ(activities.GetItemsNo(), count);
+
+  // the right pane scrolled down by a row: the row under the pointer is still a's
+  second_view.set_origin({0, grid_cell_rect(*right, 1, first).height()});
+  pump();
+  ASSERT_NO_FATAL_FAILURE(drag(b, first, 0));
+  EXPECT_EQ(pos(b) + 1, pos(a)) << "dropped on the row shown under the pointer";
+  thread->undo();
+  pump();
+  EXPECT_LT(pos(a), pos(b));
+}
+
 TEST_F(Xy_grid, ANewPresetInOneCellRefreshesEveryViewOfItsPresentation) {
   // the thread's queue window, as the main frame has it: posted batches go out with message 874
   struct Queue_window {

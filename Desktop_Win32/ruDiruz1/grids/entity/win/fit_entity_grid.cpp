@@ -15,8 +15,13 @@
 #include "grids/entity/win/grid_sort_find_dialogs.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/presentation/combo_columns_source.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "platform/vqprp/win/vq_app.h"
+#include "platform/vudure/drag_tool.h"
+#include "spreadsheet/grid/win/grid_tool.h"
 #include "spreadsheet/paint/win/sheet_painter.h"
+#include "spreadsheet/window/win/spreadsheet_control.h"
 #include "spreadsheet/window/win/win_clipboard.h"
 
 CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_factory(std::move(factory)) {
@@ -38,27 +43,164 @@ CFitEntityGrid::CFitEntityGrid(std::unique_ptr<CEntityItemFactory> factory) : m_
   kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
   // rows read anew that leave the focus on no item: the page may take it back
   m_factory->SetFocusGoneHandler([this] {
-    if (m_hWnd) track_grid_cursor_focus(m_hWnd, cursor_store());
+    if (m_hWnd) track_grid_cursor_focus(m_hWnd, cursor_document());
   });
 }
 
-const kernel::qStore* CFitEntityGrid::cursor_store() const {
-  const kernel::qItem* root = m_factory->root();
-  return root ? &root->store() : nullptr;
+iStore_document* CFitEntityGrid::cursor_document() const {
+  if (iStore_document* own = m_factory->GetDocument()) return own;
+  // a grid of a page: its control's document
+  if (!m_hWnd) return m_pCursorDocument;
+  CFitDlgControl* control = as_fit_dlg_control(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+  return control && control->GetDocument() ? control->GetDocument() : m_pCursorDocument;
 }
 
 void CFitEntityGrid::note_cursor() {
   if (!m_hWnd || ::GetFocus() != m_hWnd || grid().focus_fixed_row() > 0) return;
-  if (m_factory->doc_port().item_at(grid().focus_row())) set_cursor_window(cursor_store(), m_hWnd);
+  if (!m_factory->doc_port().item_at(grid().focus_row())) return;
+  m_pCursorDocument = cursor_document();
+  set_cursor_window(m_pCursorDocument, m_hWnd);
+}
+
+// A list cell's choices shown in a grid tool: a read-only grid of the
+// choice items, one column per column entry of the cell's columns source;
+// the choice goes to the row item the tool was opened for, through a cell
+// made anew (the grid's cells may be made again while the tool is open).
+class Choice_tool_session final : public iGrid_tool_cell {
+public:
+  Choice_tool_session(CFitEntityGrid& owner, CEntityListGridItem& cell, const Vu_rect& rect)
+      : m_owner(owner), m_col(cell.column()), m_rect{rect.left, rect.top, rect.right, rect.bottom} {
+    m_row_item = kernel::qItem_ptr(owner.factory().doc_port().item_at(cell.row()));
+    (void)cell.GetChoices();
+    m_items = cell.choice_items();
+    auto factory = std::make_unique<CEntityItemFactory>(nullptr);
+    factory->SetRootItem(m_row_item.get());
+    factory->SetReadOnly(true);
+    kernel::ppCombo_columns_source_parser parser(cell.combo_columns());
+    int n = 0;
+    for (kernel::Combo_columns_token t = parser.next(); t.kind != kernel::Combo_columns_token::end; t = parser.next())
+      if (t.code != kernel::Combo_columns_token::value && !t.text.empty())
+        factory->AddColumn("Column" + std::to_string(++n), t.text, "", 0);
+    if (n == 0) return;
+    factory->doc_port().assign(m_items);
+    m_grid = std::make_unique<CFitEntityGrid>(std::move(factory));
+    // the choices' grid makes no item the one worked on, and shows no titles
+    m_grid->SetFocusTracking(false);
+    vqgrd::CVQGrid& g = m_grid->grid();
+    g.SetTitleRow(false);
+    g.UpdateLayout();
+    const int chosen = cell.GetChosenIndex();
+    g.SetFocusCell(0, std::max(chosen, 0));
+  }
+  ~Choice_tool_session() override {
+    // a modeless tool still open over these choices closes without telling
+    if (auto* tool = dynamic_cast<CGridToolForGridItem*>(CVQGridTool::open_tool());
+        tool && m_grid && tool->grid() == m_grid.get()) {
+      tool->SetGraphObject(nullptr);
+      tool->EndChoice(false, false);
+    }
+  }
+  Choice_tool_session(const Choice_tool_session&) = delete;
+  Choice_tool_session& operator=(const Choice_tool_session&) = delete;
+
+  [[nodiscard]] CFitEntityGrid* grid() const noexcept { return m_grid.get(); }
+  // Open until its tool closes or its grid's window went with the tool.
+  [[nodiscard]] bool open() const noexcept { return m_open && m_grid && m_grid->m_hWnd; }
+  void set_open(bool on) noexcept { m_open = on; }
+  [[nodiscard]] const std::string& error() const noexcept { return m_error; }
+
+  bool QueryCloseDropDown(bool /*take*/) override { return true; }
+  void OnChoiceSelected(bool /*by_mouse*/) override {
+    m_error.clear();
+    const int row = m_grid ? m_grid->grid().focus_row() : -1;
+    if (row < 0 || static_cast<std::size_t>(row) >= m_items.size()) return;
+    const kernel::qItem* chosen = m_items[static_cast<std::size_t>(row)].get();
+    const int at = m_row_item ? m_owner.factory().doc_port().position_of(*m_row_item) : -1;
+    std::unique_ptr<vqgrd::CVQGridItem> made = at >= 0 ? m_owner.factory().CreateCellItem(m_col, at) : nullptr;
+    auto* cell = dynamic_cast<CEntityListGridItem*>(made.get());
+    if (!cell) {
+      m_error = "the row's item is no longer listed";
+      report();
+      return;
+    }
+    (void)cell->GetChoices();
+    const auto& now = cell->choice_items();
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (now[i].get() == chosen) {
+        if (!cell->Choose(static_cast<int>(i), m_error) && m_error.empty()) m_error = "the choice was not taken";
+        report();
+        return;
+      }
+    m_error = "the choice is no longer offered";
+    report();
+  }
+  // What the choice's write-back refused, told on the grid.
+  void report() {
+    if (m_error.empty()) return;
+    m_owner.set_error(m_error);
+    ::MessageBeep(MB_ICONWARNING);
+  }
+  void OnDropDownDismissed() override {}
+  void OnDropDownCancelled() override {}
+  void OnDropDownClosed() override {
+    m_open = false;
+    m_owner.grid().InvalidateAll();
+  }
+  [[nodiscard]] HWND cell_view() const override { return m_owner.m_hWnd; }
+  [[nodiscard]] RECT cell_rect() const override { return m_rect; }
+
+private:
+  CFitEntityGrid& m_owner;
+  int m_col;
+  RECT m_rect;
+  kernel::qItem_ptr m_row_item;
+  std::vector<kernel::qItem_ptr> m_items;
+  std::unique_ptr<CFitEntityGrid> m_grid;
+  std::string m_error;
+  bool m_open = false;
+};
+
+CFitEntityGrid* CFitEntityGrid::choice_grid() const {
+  return m_choice_tool && m_choice_tool->open() ? m_choice_tool->grid() : nullptr;
+}
+
+bool CFitEntityGrid::RunChoiceTool(vqgrd::CVQGridItem& item, const Vu_rect& cell, char typed) {
+  auto* list = dynamic_cast<CEntityListGridItem*>(&item);
+  if (!m_hWnd || !list || list->combo_columns().empty() || list->row() < 0) return false;
+  if (m_choice_tool && m_choice_tool->open()) {
+    // one tool at a time: typed ahead of it, the character goes to its search
+    if (typed && m_choice_tool->grid()->m_hWnd)
+      ::SendMessageA(m_choice_tool->grid()->m_hWnd, WM_CHAR, static_cast<unsigned char>(typed), 1);
+    return true;
+  }
+  m_choice_tool.reset();
+  m_choice_tool = std::make_unique<Choice_tool_session>(*this, *list, cell);
+  if (!m_choice_tool->grid()) {
+    m_choice_tool.reset();
+    return false;  // no columns to show: the drop-down list
+  }
+  Grid_tool_options options;
+  if (typed) {
+    options.flags = grid_tool_option::search | grid_tool_option::modeless;
+    options.search = std::string(1, typed);
+  }
+  m_choice_tool->set_open(true);
+  HWND self = m_hWnd;
+  const bool taken = run_grid_cell_tool(*m_choice_tool, *m_choice_tool->grid(), options, list->combo_width(),
+                                        list->combo_height());
+  (void)taken;  // the session wrote the choice and told what was refused
+  if (::IsWindow(self) && !typed) m_choice_tool->set_open(false);
+  return true;
 }
 
 CFitEntityGrid::~CFitEntityGrid() {
+  m_choice_tool.reset();
   m_calendar.reset();
   m_colours.reset();
   m_factory->SetFocusGoneHandler(nullptr);
   grid().SetFactory(nullptr);
   if (m_hWnd) {
-    forget_cursor_window(m_hWnd);
+    forget_cursor_window(m_pCursorDocument, m_hWnd);
     DestroyWindow();
   }
 }
@@ -214,7 +356,7 @@ bool CFitEntityGrid::JumpToZone(Grid_zone zone) {
 }
 
 void CFitEntityGrid::track_focus(bool gained) {
-  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd) return;
+  if (!m_bTrackFocus || !m_hWnd || ::GetFocus() != m_hWnd || CVQMDIFrame::s_bLockFocusPropagating) return;
   const kernel::qItem* item =
       grid().focus_fixed_row() > 0 ? nullptr : m_factory->doc_port().item_at(grid().focus_row());
   const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};
@@ -397,6 +539,30 @@ void CFitEntityGrid::drop_at(POINT client) {
   CWnd* under = CWnd::FromHandlePermanent(::WindowFromPoint(screen));
   auto* target = dynamic_cast<CFitEntityGrid*>(under);
   const kernel::qItem_ptr dragged(m_factory->doc_port().item_at(m_drag_row));
+  if (auto* table = dynamic_cast<Spreadsheet_control*>(under); table && dragged) {
+    // onto a table: a copy goes where the table puts items pasted at the point
+    POINT at = screen;
+    ::ScreenToClient(table->m_hWnd, &at);
+    Drag_start_info drag;
+    drag.items = {dragged.get()};
+    drag.copy = true;
+    const Vu_point point{at.x, at.y};
+    if (!table->frame().can_drop_items(drag, point, true) || !table->frame().drop_items(drag, point, true))
+      ::MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  if (!target && dragged && !under) {
+    // a window of another running instance takes a copy by its messages
+    if (iDrag_target* remote = remote_drop_target_at({screen.x, screen.y})) {
+      Drag_start_info drag;
+      drag.items = {dragged.get()};
+      drag.copy = true;
+      const Vu_point point{screen.x, screen.y};
+      if (!remote->can_drop_items(drag, point, true) || !remote->drop_items(drag, point, true))
+        ::MessageBeep(MB_ICONWARNING);
+      return;
+    }
+  }
   if (!target || !dragged) {
     ::MessageBeep(MB_ICONWARNING);
     return;
@@ -424,7 +590,7 @@ LRESULT CFitEntityGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_DESTROY:
-      forget_cursor_window(m_hWnd);
+      forget_cursor_window(m_pCursorDocument, m_hWnd);
       return dispatch(message, wParam, lParam);
     case WM_KILLFOCUS: {
       const LRESULT result = dispatch(message, wParam, lParam);

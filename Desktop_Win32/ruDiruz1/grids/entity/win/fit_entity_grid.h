@@ -16,6 +16,7 @@
 class Calendar_ctrl;
 class CColorManager;
 class Color_ctrl;
+class Choice_tool_session;
 #include "platform/vqgrd/win/classic_grid.h"
 
 // A colour cell's pick under the cell (screen pixels): the palette drop-down
@@ -90,9 +91,16 @@ public:
   // edit open in a cell is written first; true when no editor stays open,
   // false when the edit was refused (the editor and its text stay).
   bool CanUnlink();
+  // The grid of the choices a list cell shows in its grid tool (a cell whose
+  // column gives the drop-down's columns), while the tool is open; else null.
+  [[nodiscard]] CFitEntityGrid* choice_grid() const;
 
 protected:
   bool RunPicker(vqgrd::CVQGridItem& item, const Vu_rect& cell) override;
+  // A list cell whose column gives the drop-down's columns: its choices in a
+  // grid tool under the cell, one column per entry, modal when opened by a
+  // key or the button, modeless with the typed search when opened by typing.
+  bool RunChoiceTool(vqgrd::CVQGridItem& item, const Vu_rect& cell, char typed) override;
   // The key macros, then the entity grid's own keys (Enter, Delete, F3, F4,
   // the clipboard's keys); the others go on to the grid.
   bool PreKeyDown(UINT key) override;
@@ -101,6 +109,7 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  friend class Choice_tool_session;
   // The grid's own handling of a message, before the focus tracking.
   LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   // The rows are read anew: the layout, the scroll bar and the focus follow.
@@ -112,12 +121,17 @@ private:
   // While the grid holds the focus on a row of an item, it is the window of
   // its store's item cursor.
   void note_cursor();
-  [[nodiscard]] const kernel::qStore* cursor_store() const;
+  // The document whose item cursor the grid may hold: its factory's, else
+  // its control's; the one it held the cursor of last.
+  [[nodiscard]] iStore_document* cursor_document() const;
+  iStore_document* m_pCursorDocument = nullptr;
   kernel::Item_id m_tracked_item;
   HWND m_hFocusFrom = nullptr;
   bool m_bTrackFocus = true;
   bool refused();
-  // The dragged row let go at a point of this window: dropped on the grid under it.
+  // The dragged row let go at a point of this window: dropped on the grid
+  // under it, or as a copy on the table under it or on a window of another
+  // running instance.
   void drop_at(POINT client);
 
   // A row pressed with Ctrl: dragged once the mouse moves 3 pixels.
@@ -126,6 +140,7 @@ private:
   bool m_dragging = false;
 
   std::unique_ptr<CEntityItemFactory> m_factory;
+  std::unique_ptr<Choice_tool_session> m_choice_tool;  // the choices shown last in a grid tool
   Project_pictures m_pictures;  // the tree cells' icons
   std::string m_find_item_text;  // the text "Find Item..." looked for last
   std::unique_ptr<Calendar_ctrl> m_calendar;

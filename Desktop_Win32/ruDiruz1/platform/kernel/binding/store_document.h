@@ -67,7 +67,13 @@ public:
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }
+  // The document's cursor information: the window of its item cursor (the
+  // entity grid whose focused row the user moved to last; a window handle,
+  // never used here), null when none.
+  void SetCursorWindow(void* window) noexcept { m_pCursorWindow = window; }
+  [[nodiscard]] void* GetCursorWindow() const noexcept { return m_pCursorWindow; }
 
 private:
   bool m_bOldTypePagesVisible = false;
+  void* m_pCursorWindow = nullptr;
 };

@@ -324,7 +324,9 @@ bool CVQClassicGrid::BeginFixedEdit(int col, int fixed_row) {
   return true;
 }
 
-bool CVQClassicGrid::OpenDropDown() {
+bool CVQClassicGrid::OpenDropDown() { return open_drop_down(0); }
+
+bool CVQClassicGrid::open_drop_down(char typed) {
   if (m_editor || m_list) return false;
   vqgrd::CVQGridItem* item = m_grid.GetItem(m_grid.focus_col(), m_grid.focus_row());
   if (!item || !item->IsEditable() || !item->HasDropDown()) return false;
@@ -336,6 +338,11 @@ bool CVQClassicGrid::OpenDropDown() {
     const bool shown = RunPicker(*item, r);
     m_grid.InvalidateAll();
     return shown;
+  }
+  m_error.clear();
+  if (RunChoiceTool(*item, r, typed)) {
+    m_grid.InvalidateAll();  // the cell may be made anew: it is not used again
+    return true;
   }
   const std::vector<std::string> choices = item->GetChoices();
   RECT client{};
@@ -607,7 +614,7 @@ void CVQClassicGrid::on_char(UINT ch) {
   }
   if (item->HasDropDown() && item->GetPicker() == vqgrd::Grid_picker::none) {
     // a list cell: typing opens its choices and searches them
-    if (OpenDropDown()) SearchDropDown(static_cast<char>(ch));
+    if (open_drop_down(static_cast<char>(ch)) && m_list) SearchDropDown(static_cast<char>(ch));
     return;
   }
   BeginEdit(std::string(1, static_cast<char>(ch)), false);

@@ -97,6 +97,10 @@ protected:
   // Runs the cell's pop-up picker under its rectangle; true when it was
   // shown (the grid itself has none: its owner adds them).
   virtual bool RunPicker(vqgrd::CVQGridItem& /*item*/, const Vu_rect& /*cell*/) { return false; }
+  // Shows a list cell's choices in the owner's own window instead of the
+  // drop-down list; `typed` is the character that opened it (0: a key or
+  // the button). True when the owner showed them.
+  virtual bool RunChoiceTool(vqgrd::CVQGridItem& /*item*/, const Vu_rect& /*cell*/, char /*typed*/) { return false; }
   // A key before the grid's own: true when the owner handled it.
   virtual bool PreKeyDown(UINT /*key*/) { return false; }
   // A double click on a data row before the grid edits its cell: true when the owner handled it.
@@ -119,6 +123,7 @@ protected:
   void on_button_down(Vu_point p, bool twice);
   void show_search();
   bool open_date_drop_down(vqgrd::CVQGridItem& item);
+  bool open_drop_down(char typed);
 
 private:
   // The cell the editor edits: a fixed row's, else the focused one.

@@ -208,6 +208,9 @@ public:
 class CVQMDIFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CVQMDIFrame)
 public:
+  // While set, a window taking the focus leaves the item the program works
+  // on as it is (a grid-cell tool is open over its cell).
+  static inline bool s_bLockFocusPropagating = false;
   // The sides' dock bars stack panels in two halves.
   CDockBar* NewDockBar() override;
   void EnableDocking(DWORD dwDockStyle) { CFrameWnd::EnableDocking(dwDockStyle); }

@@ -177,6 +177,12 @@ void CVQXYGridView::set_origin(Vu_point origin) {
   if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+CVQXYGridView* CVQXYGridView::from_window(HWND window) noexcept {
+  char name[32]{};
+  if (!window || !::GetClassNameA(window, name, sizeof name) || lstrcmpiA(name, window_class) != 0) return nullptr;
+  return reinterpret_cast<CVQXYGridView*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK CVQXYGridView::window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);

@@ -210,6 +210,8 @@ public:
   bool create(HWND parent, const RECT& rect, UINT id);
   [[nodiscard]] HWND hwnd() const noexcept { return m_hwnd; }
   [[nodiscard]] CVQGrid& grid() noexcept { return *m_grid; }
+  // The view of a grid window; null for any other window.
+  [[nodiscard]] static CVQXYGridView* from_window(HWND window) noexcept;
   // The back buffer once a paint made it, else null.
   [[nodiscard]] HDC back_buffer() const noexcept { return m_buffer ? m_buffer->dc() : nullptr; }
   [[nodiscard]] CGridItemFace* focused_item() const noexcept { return m_focused; }

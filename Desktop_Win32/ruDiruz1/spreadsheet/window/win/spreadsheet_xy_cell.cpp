@@ -43,17 +43,36 @@ bool is_left_to_grid(int id) noexcept {
   return (id >= 1033 && id <= 1036) || (id >= 1038 && id <= 1040) || id == 11000;
 }
 
-// A drag of rows over the grid's spreadsheet cells: the target is the cell
-// under the pointer, the point its frame's own.
+// A drag of rows over the spreadsheet cells of the grid views: the target
+// is the cell under the pointer, in the source's view or in another grid
+// view (another pane of a split grid), the point its frame's own.
 class Xy_row_drag_tool final : public Drag_and_drop_tool {
 public:
-  Xy_row_drag_tool(const CVQGrid& grid, HWND view) : m_grid(&grid), m_pump(view) { set_message_hwnd(&m_pump); }
+  Xy_row_drag_tool(const CVQGrid& grid, HWND view) : m_grid(&grid), m_view(view), m_pump(view) {
+    set_message_hwnd(&m_pump);
+  }
 
 protected:
   iDrag_target* target_at(Vu_point& point) override {
-    auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(m_grid->item_at(point));
+    const CVQGrid* grid = m_grid;
+    HWND window = m_view;
+    POINT at{point.x, point.y};
+    POINT screen = at;
+    ::ClientToScreen(m_view, &screen);
+    if (HWND under = ::WindowFromPoint(screen); under && under != m_view)
+      if (CVQXYGridView* other = CVQXYGridView::from_window(under)) {
+        grid = &other->grid();
+        window = under;
+        at = screen;
+        ::ScreenToClient(under, &at);
+      }
+    // the views show their grids from their origins
+    const CVQXYGridView* view = CVQXYGridView::from_window(window);
+    const Vu_point origin = view ? view->origin() : Vu_point{0, 0};
+    const Vu_point in_grid{at.x + origin.x, at.y + origin.y};
+    auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(grid->item_at(in_grid));
     if (!cell || !cell->frame().is_open()) return nullptr;
-    point = cell->frame_point(point);
+    point = cell->frame_point(in_grid);
     return &cell->frame();
   }
   void show_feedback(bool can_drop, bool) override {
@@ -62,6 +81,7 @@ protected:
 
 private:
   const CVQGrid* m_grid;
+  HWND m_view;
   Win_tool_pump m_pump;
 };
 
