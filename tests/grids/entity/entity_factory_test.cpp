@@ -2158,9 +2158,28 @@ TEST_F(Entity_factory, AListCellDrawsItsIconAndTheTypesOverlayBeforeItsText) {
     for (const auto& [where, id] : canvas.icons) drawn.emplace_back(where.left, id);
     EXPECT_EQ(drawn, c.drawn);
     EXPECT_EQ(canvas.text_left, c.text_left);
+    if (!canvas.icons.empty()) {
+      EXPECT_EQ(canvas.icons.front().first, (Vu_rect{0, 0, 16, 16})) << "at the top left";
+    }
     if (c.overlay && !canvas.icons.empty()) {
       const Vu_rect icon = canvas.icons.front().first;
       EXPECT_EQ(canvas.icons.back().first, (Vu_rect{icon.right - 10, icon.bottom - 10, icon.right, icon.bottom}));
+    }
+  }
+
+  // centred in a taller row: half the height less half the icon, and one
+  {
+    CEntityFactoryColumn column("Shown", column_type::string, 0, entity_column_flag::icons_shown, "self.Name", "",
+                                "", 0);
+    column.IconExpression = "self.Kind";
+    CEntityListGridItem list(column, a11, false, controller, false);
+    list.SetOverlayShown(false);
+    for (const auto& [centred, top] : {std::pair{false, 10}, std::pair{true, 10 + 20 - 8 + 1}}) {
+      list.SetVerticalCenter(centred);
+      Icon_canvas canvas;
+      list.Draw(canvas, {0, 10, 200, 50}, false);
+      ASSERT_EQ(canvas.icons.size(), 1U) << centred;
+      EXPECT_EQ(canvas.icons[0].first.top, top) << centred;
     }
   }
 

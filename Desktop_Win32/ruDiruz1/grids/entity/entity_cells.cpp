@@ -276,8 +276,9 @@ std::int64_t CEntityListGridItem::GetOverlayIconId() {
 Vu_rect CEntityListGridItem::icon_rect(const Vu_rect& cell) {
   const std::optional<vqgrd::Icon_pattern> p = icon_pattern();
   if (!p) return {};
+  // at the cell's left, at its top or centred in its height
   const int side = vqgrd::GetIconDimension(p->size_class);
-  const int y = (cell.top + cell.bottom) / 2 - side / 2;
+  const int y = m_vertical_center ? cell.top + cell.height() / 2 - side / 2 + 1 : cell.top;
   return {cell.left, y, cell.left + side, y + side};
 }
 

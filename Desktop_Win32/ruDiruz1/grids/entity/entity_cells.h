@@ -117,6 +117,8 @@ public:
   void SetOverlayShown(bool on) noexcept { m_overlay_shown = on; }
   [[nodiscard]] bool overlay_shown() const noexcept { return m_overlay_shown; }
   void SetIconSize(int size_class) noexcept { m_size_class = size_class; }
+  // The icons centred in the cell's height; else at its top.
+  void SetVerticalCenter(bool on) noexcept { m_vertical_center = on; }
   // The icons the cell draws; none without an icon or while it shows no text.
   [[nodiscard]] std::optional<vqgrd::Icon_pattern> icon_pattern();
   // The overlay's icon number; 0 for none (also when the overlay is not shown).
@@ -142,6 +144,7 @@ private:
   std::vector<std::string> m_texts;
   bool m_icons_shown = false;
   bool m_overlay_shown = false;
+  bool m_vertical_center = false;
   int m_size_class = 0;
 };
 
