@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -188,6 +190,65 @@ TEST_F(Editor_window, ItsListsAreGridsAndAPressAndReleaseOnAButtonRunsItsCommand
   auto* stored = static_cast<Column_preset_definition*>(header.find(component_kind::columns_preset));
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->columns.at(0).width, 3000);
+}
+
+namespace {
+// What the editor's window was sent: mouse messages and their points.
+HWND g_watched = nullptr;
+std::vector<std::pair<UINT, POINT>> g_sent;
+LRESULT CALLBACK watch_sent(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && m->hwnd == g_watched && m->message >= WM_MOUSEMOVE && m->message <= WM_RBUTTONUP)
+    g_sent.emplace_back(m->message, POINT{static_cast<short>(LOWORD(m->lParam)), static_cast<short>(HIWORD(m->lParam))});
+  return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+}  // namespace
+
+// A list's mouse input reaches the window after the list took it, at the same
+// screen point in the window's coordinates: a click in a list selects there
+// and the window sees it; a windowless button pressed on the window and
+// released over a list is let go without running its command.
+TEST_F(Editor_window, AListsMouseInputReachesTheWindowAtTheSameScreenPoint) {
+  const int outcome = run([&](Column_editor_window& w) {
+    Editor_list_grid& list = w.grid(ep::column_list);
+    const sheet_grid::Rect r = sheet_grid::cell_rect(w.table_of(ep::column_list), list.view(), 1, 2);
+    const POINT in_list{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const POINT screen = on_screen(list.m_hWnd, in_list);
+    POINT in_window = screen;
+    ::ScreenToClient(w.m_hWnd, &in_window);
+    g_watched = w.m_hWnd;
+    g_sent.clear();
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &watch_sent, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    kavra_test::click_screen(screen);
+    pump_for(150);
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(w.selected_column(), 1) << "the list took the click";
+    const auto sent = [&](UINT message) {
+      for (const auto& [m, p] : g_sent)
+        if (m == message) return std::optional<POINT>(p);
+      return std::optional<POINT>();
+    };
+    for (UINT message : {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}}) {
+      const std::optional<POINT> p = sent(message);
+      EXPECT_TRUE(p.has_value()) << message;
+      if (!p) continue;
+      EXPECT_EQ(p->x, in_window.x) << message;
+      EXPECT_EQ(p->y, in_window.y) << message;
+    }
+
+    // pressed on "Delete", released over the list: let go, nothing deleted
+    Virtual_control* remove = w.controls().find(ep::delete_column);
+    ASSERT_NE(remove, nullptr);
+    kavra_test::drag_screen(on_screen(w.m_hWnd, centre(remove->GetRect())), {}, screen);
+    pump_for(200);
+    EXPECT_EQ(w.controls().pressed(), nullptr);
+    EXPECT_EQ(w.editor().columns().size(), 3u);
+    click_control(w, ep::delete_column);
+    EXPECT_EQ(w.editor().columns().size(), 2u) << "the button still works";
+    click_control(w, ep::cancel);
+  });
+  EXPECT_EQ(outcome, column_editor_outcome::none);
 }
 
 TEST_F(Editor_window, AnulujEscapeAndClosingChangeNothing) {

@@ -422,6 +422,75 @@ TEST_F(Sheet_page, TheSamplesDataGridListsTheResourcesAndWritesATypedRate) {
   EXPECT_EQ(grid->GetCellText(5, 1), calendar->GetDisplayText());
 }
 
+// Insert and Delete in the sample's resource grid make and delete the road's
+// resources: a new resource before the selected row's, the selected row's
+// resource deleted from the store, each one undoable step, the rows
+// following the collection at once.
+TEST_F(Sheet_page, TheResourceDataGridsInsertAndDeleteMakeAndDeleteResourcesInOneUndoableStepEach) {
+  const kernel::CDialogDef* definition = store->ui_storage().GetDialogDef("ResourceDataGrid");
+  ASSERT_NE(definition, nullptr);
+  page = std::make_unique<CDynPropertyPage>("Resources", "Target");
+  page->SetDocument(&document);
+  page->SetDefinitionId(definition->id);
+  ASSERT_TRUE(page->CreatePage(&host));
+  page->MoveWindow(0, 0, 600, 380);
+  page->ShowWindow(SW_SHOW);
+  page->ShowItem(road());
+  settle();
+  auto* grid = dynamic_cast<Data_grid*>(page->GetControlsBuilder().FindControlByName("ResourceDataGrid"));
+  ASSERT_NE(grid, nullptr) << page->last_error();
+  sheet_grid::Data_grid_sheet* sheet = grid->bound_sheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(grid->row_editor(), nullptr);
+  kernel::qCollection* resources = road()->get_collection("Resources");
+  const int count = resources->GetItemsNo();
+  ASSERT_GE(count, 3);
+  const kernel::qItem_ptr second(sheet->row_item(2));
+  ASSERT_TRUE(second);
+  const std::size_t undo_before = undo_count();
+
+  click(*grid, 1, 2);
+  key(VK_INSERT);
+  settle();
+  EXPECT_TRUE(grid->row_edit_error().empty()) << grid->row_edit_error();
+  ASSERT_EQ(resources->GetItemsNo(), count + 1);
+  EXPECT_EQ(sheet->row_count(), count + 1);
+  EXPECT_EQ(resources->GetItemPos(*second), 2) << "the new resource comes before the selected row's";
+  kernel::qItem* made = sheet->row_item(2);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, second.get());
+  EXPECT_EQ(sheet->row_item(3), second.get());
+  EXPECT_EQ(grid->cells().row(), 1) << "the new row is the current one";
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  thread->undo();
+  settle();
+  EXPECT_EQ(resources->GetItemsNo(), count);
+  EXPECT_EQ(sheet->row_count(), count);
+  EXPECT_EQ(sheet->row_item(2), second.get());
+
+  click(*grid, 1, 2);
+  key(VK_DELETE);
+  settle();
+  EXPECT_TRUE(grid->row_edit_error().empty()) << grid->row_edit_error();
+  EXPECT_TRUE(second->is_deleted());
+  EXPECT_EQ(resources->GetItemsNo(), count - 1);
+  EXPECT_EQ(sheet->row_count(), count - 1);
+  EXPECT_NE(sheet->row_item(2), second.get());
+  EXPECT_EQ(undo_count(), undo_before + 1) << "the insert was taken back";
+  thread->undo();
+  settle();
+  EXPECT_FALSE(second->is_deleted());
+  EXPECT_EQ(sheet->row_count(), count);
+  EXPECT_EQ(sheet->row_item(2), second.get());
+
+  // while a cell is edited the keys are the editor's
+  click(*grid, 1, 1);
+  type("x");
+  key(VK_DELETE);
+  EXPECT_EQ(sheet->row_count(), count);
+  key(VK_ESCAPE);
+}
+
 // The sample's activity data grid, whose columns carry presentation code:
 // the duration in its format, a milestone check that Space toggles through
 // its destination in one undoable step, and a location list of the row's

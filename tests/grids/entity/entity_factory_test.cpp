@@ -1392,6 +1392,10 @@ TEST_F(Entity_factory, SuperLinesDrawTheDocumentsPartsAndPicturesTheProjectsByNu
   plain.pattern_a = 0x00FF00;
   arrow.pattern_a = 0xFF0000;
   arrow.figures = {figure(fig_kind::arrow)};
+  // the parts are named by their ids, not by their places
+  disc.id = 11;
+  plain.id = 12;
+  arrow.id = -3;
   const std::vector<FigPartDef> kept = superlines.parts();
   superlines.set_parts({disc, plain, arrow});
   struct Case {
@@ -1400,13 +1404,16 @@ TEST_F(Entity_factory, SuperLinesDrawTheDocumentsPartsAndPicturesTheProjectsByNu
     int discs, arrows;
   };
   const std::vector<Case> cases = {
-      {"SL| 1", {0x00FF00}, 0, 0},
-      {"SL| 0", {0x0000FF}, 1, 0},
-      {"SLE| 0", {0}, 1, 0},
+      {"SL| 12", {0x00FF00}, 0, 0},
+      {"SL| 11", {0x0000FF}, 1, 0},
+      {"SLE| 11", {0}, 1, 0},
       {"SL| 7", {0}, 0, 0},
+      {"SL| 1", {0}, 0, 0},
+      {"SL| \"\"", {0}, 0, 0},
       {"SLF| \"\"", {0}, 0, 0},
-      {"SLF| \"2,1,0\"", {0x00FF00}, 1, 1},
-      {"SLF| \"-1, 0\"", {0x0000FF}, 1, 0},
+      {"SLF| \"-3,12,11\"", {0x00FF00}, 1, 1},
+      {"SLF| \"3, 11\"", {0x0000FF}, 1, 0},
+      {"SLF| \"0,1,2\"", {0}, 0, 0},
   };
   CEntityItemFactory& f = open("ResourceGrid");
   for (const Case& c : cases) {
@@ -2102,6 +2109,96 @@ TEST_F(Entity_factory, ATreeCellDrawsItsTypesOverlayIconInTheIconsCorner) {
   // a cost's type gives no overlay
   ASSERT_TRUE(f.ExpandNode(0));
   EXPECT_EQ(tree(1).overlay_icon_id(), 0);
+  activity->SetOverlayIconExpression(kept);
+}
+
+// A list cell of a column whose icons show draws its icon (the column's icon
+// expression, else its value) before its text and, with the overlay shown,
+// the row item type's overlay at the icon's lower right; a cell that draws
+// its value as a figure has no icons. The icons follow their data.
+TEST_F(Entity_factory, AListCellDrawsItsIconAndTheTypesOverlayBeforeItsText) {
+  kernel::qType* activity = store->resources().find_type("Activity");
+  ASSERT_NE(activity, nullptr);
+  const std::string kept = activity->GetOverlayIconExpression();
+  activity->SetOverlayIconExpression("self.Kind + 20");
+  CEntityItemFactory& f = open("ActivityGrid", "self.Activities", "self.Costs");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  ASSERT_EQ(f.doc_port().item_at(0), a11);
+  const std::int64_t kind = a11->get_property_i32("Kind");
+  const Vu_rect r{0, 0, 200, 18};
+  struct Case {
+    const char* what;
+    const char* expression;
+    const char* icon_expression;
+    bool shown, overlay;
+    std::vector<std::pair<int, std::int64_t>> drawn;  // left, number
+    int text_left;
+  };
+  const std::vector<Case> cases = {
+      {"the icon expression's icon and the overlay", "self.Name", "self.Kind", true, true,
+       {{0, kind}, {6, kind + 20}}, 19},
+      {"no overlay", "self.Name", "self.Kind", true, false, {{0, kind}}, 19},
+      {"the value as the icon", "self.Kind", "", true, true, {{0, kind}, {6, kind + 20}}, 19},
+      {"a pattern's icons, then the overlay", "self.Name", "\"4;9:0@8,8\"", true, true,
+       {{0, 4}, {8, 9}, {6, kind + 20}}, 19},
+      {"icons not shown", "self.Name", "self.Kind", false, true, {}, 3},
+      {"a colour shows no icons", "COL| self.Kind", "self.Kind", true, true, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEntityFactoryColumn column("Shown", column_type::string, 0, c.shown ? entity_column_flag::icons_shown : 0,
+                                c.expression, "", "", 0);
+    column.IconExpression = c.icon_expression;
+    CEntityListGridItem list(column, a11, false, controller, false);
+    EXPECT_TRUE(list.overlay_shown() == c.shown) << "the overlay shows with the icons";
+    list.SetOverlayShown(c.overlay);
+    Icon_canvas canvas;
+    list.Draw(canvas, r, false);
+    std::vector<std::pair<int, std::int64_t>> drawn;
+    for (const auto& [where, id] : canvas.icons) drawn.emplace_back(where.left, id);
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(canvas.text_left, c.text_left);
+    if (!canvas.icons.empty()) {
+      EXPECT_EQ(canvas.icons.front().first, (Vu_rect{0, 0, 16, 16})) << "at the top left";
+    }
+    if (c.overlay && !canvas.icons.empty()) {
+      const Vu_rect icon = canvas.icons.front().first;
+      EXPECT_EQ(canvas.icons.back().first, (Vu_rect{icon.right - 10, icon.bottom - 10, icon.right, icon.bottom}));
+    }
+  }
+
+  // centred in a taller row: half the height less half the icon, and one
+  {
+    CEntityFactoryColumn column("Shown", column_type::string, 0, entity_column_flag::icons_shown, "self.Name", "",
+                                "", 0);
+    column.IconExpression = "self.Kind";
+    CEntityListGridItem list(column, a11, false, controller, false);
+    list.SetOverlayShown(false);
+    for (const auto& [centred, top] : {std::pair{false, 10}, std::pair{true, 10 + 20 - 8 + 1}}) {
+      list.SetVerticalCenter(centred);
+      Icon_canvas canvas;
+      list.Draw(canvas, {0, 10, 200, 50}, false);
+      ASSERT_EQ(canvas.icons.size(), 1U) << centred;
+      EXPECT_EQ(canvas.icons[0].first.top, top) << centred;
+    }
+  }
+
+  // a change of the row's item reaches both icons
+  CEntityFactoryColumn column("Shown", column_type::string, 0, entity_column_flag::icons_shown, "self.Name", "", "", 0);
+  column.IconExpression = "self.Kind";
+  CEntityListGridItem list(column, a11, false, controller, false);
+  (void)list.icon_pattern();
+  (void)list.GetOverlayIconId();
+  const std::int32_t other = kind == 2 ? 1 : 2;
+  {
+    kernel::Store_write_scope scope(*thread);
+    store->set_property(*a11, "Kind", kernel::Property_value(other));
+  }
+  thread->commit_transaction(true, false);
+  controller.on_idle();
+  ASSERT_TRUE(list.icon_pattern().has_value());
+  EXPECT_EQ(list.icon_pattern()->icon_id, other);
+  EXPECT_EQ(list.GetOverlayIconId(), other + 20);
   activity->SetOverlayIconExpression(kept);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/vudure/scrollbar.h"
 #include "platform/vudure/super_lines.h"
@@ -160,13 +164,13 @@ TEST(SuperLines, APartsFiguresAreDrawnAlongItsLineAndAtTheEnds) {
   line.figures = {disc};
   line.pattern_a = 0x00FF00;
   line.pattern_b = (1u << 16) | 2;  // dashed, two wide
-  const std::size_t line_part = m.add_part(line);
+  const std::int32_t line_part = m.add_part(line);
   FigPartDef end;
   end.figures = {arrow};
   end.text = "end";
-  const std::size_t end_part = m.add_part(end);
-  EXPECT_EQ(m.part(end_part)->text, "end");
-  EXPECT_EQ(m.part(9), nullptr);
+  const std::int32_t end_part = m.add_part(end);
+  EXPECT_EQ(m.GetSuperLinePartById(end_part)->text, "end");
+  EXPECT_EQ(m.GetSuperLinePartById(9), nullptr);
   CSuperLineInfo info;
   info.SetParts(m, 99, line_part, end_part);
   EXPECT_EQ(info.line_pen(), (Vu_pen{1, 2, 0x00FF00}));
@@ -182,6 +186,62 @@ TEST(SuperLines, APartsFiguresAreDrawnAlongItsLineAndAtTheEnds) {
   EXPECT_EQ(superlines.part_count(), 2u);
   superlines.clear();
   EXPECT_EQ(superlines.part_count(), 0u);
+}
+
+// Parts are found by their ids. Parts without one (an older document's)
+// are numbered in their order after the largest id held, new parts get the
+// next free id, and an id no part has (or 0) finds nothing.
+TEST(SuperLines, PartsAreNamedByIdsThatOlderPartsAreGivenInOrder) {
+  const auto with_ids = [](std::vector<std::int32_t> ids) {
+    std::vector<FigPartDef> parts(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      parts[i].id = ids[i];
+      parts[i].text = std::to_string(i);
+    }
+    return parts;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> given, want;
+  } const cases[] = {
+      {"none", {}, {}},
+      {"an older document's: every part 0", {0, 0, 0}, {1, 2, 3}},
+      {"ids kept as they are", {7, -2, 3}, {7, -2, 3}},
+      {"the missing after the largest, in order", {0, 5, 0, 2}, {6, 5, 7, 2}},
+      {"only negative ids: from 1", {-3, 0}, {-3, 1}},
+      {"nothing past the largest id", {INT32_MAX, 0}, {INT32_MAX, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSuperLineManager m;
+    m.set_parts(with_ids(c.given));
+    ASSERT_EQ(m.part_count(), c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(m.parts()[i].id, c.want[i]) << i;
+      if (c.want[i] == 0) continue;
+      const FigPartDef* found = m.GetSuperLinePartById(c.want[i]);
+      ASSERT_NE(found, nullptr) << c.want[i];
+      EXPECT_EQ(found->text, std::to_string(i));
+    }
+    EXPECT_EQ(m.GetSuperLinePartById(0), nullptr) << "0 is no id";
+    EXPECT_EQ(m.GetSuperLinePartById(1000), nullptr) << "an unknown id";
+  }
+
+  CSuperLineManager m;
+  m.set_parts(with_ids({4, 0}));
+  FigPartDef added;
+  EXPECT_EQ(m.add_part(added), 6) << "after the largest";
+  added.id = 4;
+  EXPECT_EQ(m.add_part(added), 4) << "an id given is kept";
+  EXPECT_EQ(m.GetSuperLinePartById(4), &m.parts()[0]) << "the first part of a doubled id";
+
+  // a line of unknown ids draws as a plain line: no figures, the default pen
+  CSuperLineInfo info;
+  info.SetParts(m, 100, -100, 0);
+  EXPECT_EQ(info.line_pen(), (Vu_pen{0, 1, 0}));
+  Recording_canvas canvas;
+  info.DrawSuperLine(canvas, {0, 0}, {50, 0});
+  EXPECT_EQ(canvas.calls.size(), 1u);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ CFigDef figure(std::uint32_t kind, std::optional<std::string> t1, std::optional<
 
 std::vector<FigPartDef> sample_parts() {
   FigPartDef arrow;
-  arrow.first_word = 7;
+  arrow.id = 7;
   arrow.pattern_a = 0x000000FF;
   arrow.pattern_b = 0x00020003;
   arrow.text = "Arrow";
@@ -252,7 +252,11 @@ TEST(SuperLinesArchive, PartsTravelInTheProjectFile) {
   ASSERT_TRUE(result.ok()) << result.error;
   auto parts = superlines_archive().take_read_parts(opened);
   ASSERT_TRUE(parts);
-  EXPECT_EQ(*parts, sample_parts());
+  // the parts without an id were given the next ones, and saved with them
+  std::vector<FigPartDef> numbered = sample_parts();
+  numbered[1].id = 8;
+  numbered[2].id = 9;
+  EXPECT_EQ(*parts, numbered);
   EXPECT_FALSE(superlines_archive().take_read_parts(opened)) << "taken once";
   EXPECT_EQ(other.manager.part_count(), 1u);
   EXPECT_EQ(superlines.part_count(), 2u);
@@ -269,9 +273,45 @@ TEST(SuperLinesArchive, PartsTravelInTheProjectFile) {
   superlines.clear();
 }
 
+// A file whose parts carry no ids (written before parts had them) still
+// reads: its document numbers the parts in order, finds them by those ids,
+// and writes them back with them.
+TEST(SuperLinesArchive, AnOlderFilesPartsAreNumberedOnReadAndSavedWithTheirIds) {
+  Project old;
+  // an older program's manager: the parts as the file held them, no ids
+  std::vector<FigPartDef> held = sample_parts();
+  held[0].id = 0;
+  const auto content = written(held);
+  std::vector<FigPartDef> raw;
+  std::string why;
+  ASSERT_TRUE(read(content, raw, why)) << why;
+  for (const FigPartDef& p : raw) EXPECT_EQ(p.id, 0) << "stored as written";
+
+  CSuperLineManager document;
+  document.set_parts(raw);
+  for (std::int32_t id = 1; id <= 3; ++id) {
+    const FigPartDef* found = document.GetSuperLinePartById(id);
+    ASSERT_NE(found, nullptr) << id;
+    EXPECT_EQ(found->figures, held[static_cast<std::size_t>(id - 1)].figures) << id;
+  }
+  EXPECT_EQ(document.GetSuperLinePartById(4), nullptr);
+
+  // saved through the document's store: the ids are in the file
+  superlines_archive().attach(old.store, &document);
+  const auto saved = old.save();
+  kernel::qStore opened;
+  ASSERT_TRUE(open_into(opened, saved).ok());
+  auto parts = superlines_archive().take_read_parts(opened);
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ((*parts)[i].id, static_cast<std::int32_t>(i + 1));
+  superlines_archive().detach(opened);
+}
+
 TEST(SuperLinesArchive, ADamagedContentRefusesTheFile) {
   Project project;
   project.manager.set_parts(sample_parts());
+  const std::vector<FigPartDef> held = project.manager.parts();
   auto bytes = project.save();
   // the section's first block count, made to claim more than the file holds; the
   // checksums made right again, so that only the content is wrong
@@ -288,7 +328,7 @@ TEST(SuperLinesArchive, ADamagedContentRefusesTheFile) {
   EXPECT_NE(result.error.find("super-line parts of the file are damaged"), std::string::npos) << result.error;
   auto taken = superlines_archive().take_read_parts(opened);
   EXPECT_TRUE(!taken || taken->empty()) << "nothing of the damaged content";
-  EXPECT_EQ(project.manager.parts(), sample_parts()) << "the open document keeps its parts";
+  EXPECT_EQ(project.manager.parts(), held) << "the open document keeps its parts";
 }
 
 }  // namespace

@@ -68,6 +68,41 @@ TEST(DataGridCells, CtrlTogglesRowsOfAMultipleSelection) {
   EXPECT_FALSE(cells.is_data_cell(0, 0));
 }
 
+// Grid rows and data rows: grid row = data row + origin + offset, both ways
+// and as pairs that keep the column; a data cell in grid coordinates lies
+// below the header rows and within the rows.
+TEST(DataGridCells, GridRowsAndDataRowsConvertByTheOriginAndTheHeaderOffset) {
+  const struct {
+    int origin, offset, grid_row, data_row;
+    bool data_cell;
+  } cases[] = {
+      {0, 0, 0, 0, true},   {0, 0, 3, 3, true},    {0, 0, 4, 4, false},  {0, 1, 0, -1, false},
+      {0, 1, 1, 0, true},   {2, 1, 3, 0, true},    {2, 1, 6, 3, true},   {2, 1, 7, 4, false},
+      {-1, 0, 0, 1, true},  {0, 2, 1, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.origin << "+" << c.offset << " row " << c.grid_row);
+    Data_grid_cells cells;
+    cells.set_size(2, 4);
+    cells.set_origin(c.origin);
+    cells.set_header_offset(c.offset);
+    EXPECT_EQ(cells.data_row(c.grid_row), c.data_row);
+    EXPECT_EQ(cells.grid_row(c.data_row), c.grid_row);
+    int column = 1, row = c.grid_row;
+    cells.to_data(column, row);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, c.data_row);
+    cells.to_grid(column, row);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, c.grid_row);
+    EXPECT_EQ(cells.is_data_grid_cell(1, c.grid_row), c.data_cell);
+    EXPECT_FALSE(cells.is_data_grid_cell(2, c.grid_row)) << "past the last column";
+  }
+  const Data_grid_cells fresh;
+  EXPECT_EQ(fresh.origin(), 0);
+  EXPECT_EQ(fresh.header_offset(), 0);
+}
+
 TEST(DataGridCells, SimpleSourcesNameOneAttribute) {
   const struct {
     const char* source;

@@ -81,7 +81,69 @@ bool Editor_list_grid::CommitUserInput(int column, int row, const variant& value
   return true;
 }
 
-void Editor_list_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+BOOL Column_editor_grid::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!CSpreadsheetGrid::Create(style, rect, parent, id)) return FALSE;
+  if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+    ::SetScrollRange(m_hWnd, SB_VERT, 0, 100, TRUE);
+    ::SetScrollRange(m_hWnd, SB_HORZ, 0, 100, TRUE);
+  }
+  return TRUE;
+}
+
+void Column_editor_grid::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+  switch (key) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_F3:
+    case VK_F4:
+      if (m_grid_owner && m_grid_owner->grid_key_hook(key, repeat, flags) != 0) return;
+      break;
+    default:
+      break;
+  }
+  grid_key_down(key, repeat, flags);
+}
+
+void Column_editor_grid::forward(UINT message, WPARAM wParam, LPARAM lParam, bool convert) {
+  if (!m_grid_owner || !m_grid_owner->m_hWnd || !m_hWnd) return;
+  if (convert) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ClientToScreen(m_hWnd, &p);
+    ::ScreenToClient(m_grid_owner->m_hWnd, &p);
+    lParam = MAKELPARAM(p.x, p.y);
+  }
+  ::SendMessageA(m_grid_owner->m_hWnd, message, wParam, lParam);
+}
+
+LRESULT Column_editor_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE: {
+      // the grid first (its own drags and resizing included), then the window
+      const LRESULT result = CSpreadsheetGrid::WindowProc(message, wParam, lParam);
+      forward(message, wParam, lParam, true);
+      return result;
+    }
+    case WM_RBUTTONUP:
+      forward(message, wParam, lParam, false);
+      return 0;
+    default:
+      return CSpreadsheetGrid::WindowProc(message, wParam, lParam);
+  }
+}
+
+Editor_list_grid::Editor_list_grid(Column_editor_window& owner, int list)
+    : Column_editor_grid(&owner), m_owner(owner), m_list(list) {}
+
+void Editor_list_grid::grid_key_down(UINT key, UINT repeat, UINT flags) {
   switch (key) {
     case VK_ESCAPE:
       m_owner.on_command(ep::cancel);
@@ -718,6 +780,8 @@ void Column_editor_window::on_insert_key(int list) {
     grid(list).show_table(table_of(list));
   }
 }
+
+LRESULT Column_editor_window::grid_key_hook(UINT, UINT, UINT) { return 0; }
 
 void Column_editor_window::on_delete_key(int list) {
   if (list == ep::column_list)

@@ -48,12 +48,38 @@ inline constexpr const char* column_editor_window_class = "ColumnEditorDialog";
 
 class Column_editor_window;
 
+// A grid of the column editor's window. Its mouse input reaches the window
+// as well, in the window's client coordinates: presses and releases of
+// either button after the grid has taken them, moves too (so a windowless
+// button pressed on the window and released over a list is let go, and
+// its hot look leaves with the mouse); the right button's release goes to
+// the window only (a list has no menu of its own). Enter, Escape, the
+// arrows, Insert, Delete, F3 and F4 are offered to the window's key hook
+// first.
+class Column_editor_grid : public CSpreadsheetGrid {
+public:
+  explicit Column_editor_grid(Column_editor_window* owner) : m_grid_owner(owner) {}
+  // With both scroll bars in the style, each starts with the range 0 to 100.
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+protected:
+  void HandleKeyDown(UINT key, UINT repeat, UINT flags) final;
+  // The grid's own handling of a key the hook left.
+  virtual void grid_key_down(UINT key, UINT repeat, UINT flags) { CSpreadsheetGrid::HandleKeyDown(key, repeat, flags); }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // The message to the window, the point in its client coordinates.
+  void forward(UINT message, WPARAM wParam, LPARAM lParam, bool convert);
+  Column_editor_window* m_grid_owner;
+};
+
 // One of the editor's lists over its knob's table.
-class Editor_list_grid : public CSpreadsheetGrid {
+class Editor_list_grid : public Column_editor_grid {
 public:
   // The knobs' cell type of a yes/no column.
   static constexpr int yes_no_column = 3;
-  Editor_list_grid(Column_editor_window& owner, int list) : m_owner(owner), m_list(list) {}
+  Editor_list_grid(Column_editor_window& owner, int list);
   [[nodiscard]] int list() const noexcept { return m_list; }
   // The table changed under the window: repaint it, the focus on the table's
   // selected cell.
@@ -61,7 +87,7 @@ public:
 
 protected:
   bool CommitUserInput(int column, int row, const variant& value) override;
-  void HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void grid_key_down(UINT key, UINT repeat, UINT flags) override;
   void HandleChar(UINT ch, UINT repeat, UINT flags) override;
   void HandleLButtonDown(UINT flags, int x, int y, int option) override;
   void HandleLButtonDblClk(UINT flags, int x, int y) override;
@@ -134,6 +160,9 @@ public:
   void on_insert_key(int list);
   // Delete in a list.
   void on_delete_key(int list);
+  // Asked first for a list's Enter, Escape, arrows, Insert, Delete, F3 and
+  // F4; nonzero takes the key. The lists handle those keys themselves: 0.
+  LRESULT grid_key_hook(UINT key, UINT repeat, UINT flags);
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

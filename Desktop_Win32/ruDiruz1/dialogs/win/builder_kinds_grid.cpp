@@ -58,6 +58,7 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   factory->SetBkgColorExpression(builder.presentation_text("_ppBkgColorExpression"));
   factory->SetLeftMarginExpression(builder.presentation_text("_ppLeftMarginExpression"));
   factory->SetIconSizeExpression(builder.presentation_text("_ppIconSizeExpression"));
+  factory->SetVerticalCenter(builder.presentation_bool("_ppCenterObject"));
   // the preset shown follows its expression; command 1 applies it again
   factory->SetPresetExpression(builder.presentation_text("_ppPresetExpression"));
   factory->SetCommandsExpression(builder.presentation_text("_ppCommandsExpression"));

@@ -55,6 +55,8 @@ CFitDlgControl* build_data_grid_kind(const Control_definition& d, CWnd& parent, 
   if (bound) {
     for (sheet_grid::Data_grid_column& c : columns) grid->add_column(std::move(c));
     grid->bind_columns();
+    // Insert and Delete make and delete elements of its collection
+    grid->edit_bound_rows();
   } else {
     grid->SetTargetExpression(d.target_expression);
     // Insert and Delete make and remove rows of its own sheet

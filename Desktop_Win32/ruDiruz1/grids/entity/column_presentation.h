@@ -24,7 +24,7 @@ inline constexpr std::int32_t date = 11;
 inline constexpr std::int32_t super_line = 5;         // the value names the line's part
 inline constexpr std::int32_t picture = 6;            // the value names a picture of the project
 inline constexpr std::int32_t super_line_start = 9;   // the value names the start's part
-inline constexpr std::int32_t super_line_parts = 20;  // "start, line, end" part numbers
+inline constexpr std::int32_t super_line_parts = 20;  // "start, line, end" part ids
 }  // namespace presentation_type
 
 // The strict integer reading: unset or null 0; integers and booleans by

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -17,6 +18,23 @@ namespace {
 
 iSensor_id g_value{0};
 iSensor_id g_state{1};
+iSensor_id g_list_icon{3};
+iSensor_id g_list_overlay{5};
+
+// An icon value read: a text is an icon pattern, a number the icon (the
+// project's pictures count from 0); none for no value or a text that is no
+// pattern.
+std::optional<vqgrd::Icon_pattern> icon_value(const variant& v, int size_class) {
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
+  vqgrd::Icon_pattern p;
+  p.size_class = size_class;
+  if (v.GetTypeCode() == variant::vt_string) {
+    if (!vqgrd::PrepareIcons(v.to_string().str(), size_class, p)) return std::nullopt;
+  } else {
+    p.icon_id = static_cast<std::int64_t>(cell_whole_number(v));
+  }
+  return p;
+}
 
 // While it lives, the client's statements run with the Basic variable Choice
 // holding an item, in the client's one transaction.
@@ -205,27 +223,87 @@ CEntityListGridItem::CEntityListGridItem(const CEntityFactoryColumn& column, con
       m_combo_width(column.ComboWidth),
       m_combo_height(column.ComboHeight),
       m_combo_context(parts.combo_context.value_or(column.ComboContext)),
-      m_presentation_type(parts.presentation_type.value_or(column.PresentationType)) {}
+      m_presentation_type(parts.presentation_type.value_or(column.PresentationType)),
+      m_icons_shown((column.Flags & entity_column_flag::icons_shown) != 0),
+      m_overlay_shown(m_icons_shown) {
+  sensor_set_sensor_class(&list_sensor_class());
+  if (!m_icons_shown) return;
+  const std::string& icon = column.IconExpression.empty() ? parts.value : column.IconExpression;
+  if (!icon.empty()) SensorSetExpression_Idx(SensorIdToIdx(g_list_icon.id), icon, true);
+  if (row_item && !row_item->GetType().GetOverlayIconExpression().empty())
+    SensorSetExpression_Idx(SensorIdToIdx(g_list_overlay.id), row_item->GetType().GetOverlayIconExpression(), true);
+}
+
+iSensor_class& CEntityListGridItem::list_sensor_class() {
+  static iSensor_class c("CEntityListGridItemIcons", &CEntityGridCell::sensor_class(), 1, 2);
+  static const bool registered = [] {
+    const auto h = &sensor_member_handler<CEntityListGridItem, &CEntityListGridItem::OnIconSensor>;
+    c.register_sensor(g_list_icon, 0x248, h);
+    c.register_sensor(g_list_overlay, 0x248, h);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+void CEntityListGridItem::OnIconSensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { InvalidateItem(); }
+
+bool CEntityListGridItem::HasIcon() const noexcept {
+  // only a value shown as text leaves room for icons
+  switch (m_presentation_type) {
+    case presentation_type::colour:
+    case presentation_type::super_line:
+    case presentation_type::picture:
+    case presentation_type::pattern:
+    case presentation_type::super_line_start:
+    case presentation_type::line:
+    case presentation_type::super_line_parts:
+      return false;
+    default:
+      return m_icons_shown;
+  }
+}
+
+std::optional<vqgrd::Icon_pattern> CEntityListGridItem::icon_pattern() {
+  if (!HasIcon() || SensorGetExpression(g_list_icon.id).empty()) return std::nullopt;
+  return icon_value(sensor_get_value(SensorIdToIdx(g_list_icon.id)), m_size_class);
+}
+
+std::int64_t CEntityListGridItem::GetOverlayIconId() {
+  if (!m_overlay_shown || SensorGetExpression(g_list_overlay.id).empty()) return 0;
+  const variant v = sensor_get_value(SensorIdToIdx(g_list_overlay.id));
+  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return 0;
+  return static_cast<std::int64_t>(cell_whole_number(v));
+}
+
+Vu_rect CEntityListGridItem::icon_rect(const Vu_rect& cell) {
+  const std::optional<vqgrd::Icon_pattern> p = icon_pattern();
+  if (!p) return {};
+  // at the cell's left, at its top or centred in its height
+  const int side = vqgrd::GetIconDimension(p->size_class);
+  const int y = m_vertical_center ? cell.top + cell.height() / 2 - side / 2 + 1 : cell.top;
+  return {cell.left, y, cell.left + side, y + side};
+}
 
 void CEntityListGridItem::draw_super_line(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bool focused) {
   canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
   Vu_canvas* drawing = canvas.drawing_canvas();
   if (!drawing) return;
-  const auto part = [](std::int64_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
   CSuperLineInfo info;
   const variant v = value();
   if (m_presentation_type == presentation_type::super_line_parts) {
-    // an empty list is a plain line
+    // the start, line and end parts' ids; an empty list is a plain line
     const Super_line_parts parts = parse_super_line(v.IsEmpty() ? std::string() : cell_text(v));
-    info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+    info.SetParts(superlines, parts.start, parts.line, parts.end);
   } else {
-    // one part: the line's, or (the start's mode) the start's
+    // one part's id: the line's, or (the start's mode) the start's
     const std::optional<long> n = drawn_value_number(v);
-    const std::size_t one = n ? part(*n) : SIZE_MAX;
+    const std::int64_t wide = n ? static_cast<std::int64_t>(*n) : 0;
+    const std::int32_t one = wide >= INT32_MIN && wide <= INT32_MAX ? static_cast<std::int32_t>(wide) : 0;
     if (m_presentation_type == presentation_type::super_line)
-      info.SetParts(superlines, SIZE_MAX, one, SIZE_MAX);
+      info.SetParts(superlines, 0, one, 0);
     else
-      info.SetParts(superlines, one, SIZE_MAX, SIZE_MAX);
+      info.SetParts(superlines, one, 0, 0);
   }
   const int y = r.top + r.height() / 2;
   drawing->push_clip(r);
@@ -257,7 +335,24 @@ void CEntityListGridItem::Draw(vqgrd::iGrid_canvas& canvas, const Vu_rect& r, bo
       break;
   }
   if (m_presentation_type != colour && m_presentation_type != pattern && m_presentation_type != line) {
-    CEntityGridCell::Draw(canvas, r, focused);
+    const std::optional<vqgrd::Icon_pattern> icons = icon_pattern();
+    const Vu_rect i = icon_rect(r);
+    // the icon only whole, inside the cell
+    if (!icons || i.right > r.right) {
+      CEntityGridCell::Draw(canvas, r, focused);
+      return;
+    }
+    canvas.fill(r, focused ? vqgrd::grid_colour::focus : uniform_colour().value_or(vqgrd::grid_colour::window));
+    // the text after the icon (its own margin of 3 included)
+    draw_text_cell(canvas, {i.right, r.top, r.right, r.bottom}, focused, GetText());
+    canvas.icon(i, icons->icon_id);
+    for (const vqgrd::SIconDescr& d : icons->list) {
+      const int side = vqgrd::GetIconDimension(d.size_class);
+      const Vu_rect over{i.left + d.x, i.top + d.y, i.left + d.x + side, i.top + d.y + side};
+      if (over.left >= r.left && over.right <= r.right) canvas.icon(over, d.icon_id);
+    }
+    if (const std::int64_t overlay = GetOverlayIconId(); overlay != 0)
+      canvas.icon({i.right - 10, i.bottom - 10, i.right, i.bottom}, overlay);
     return;
   }
   const std::uint32_t back = focused ? vqgrd::grid_colour::focus : vqgrd::grid_colour::window;
@@ -588,29 +683,13 @@ CEntityTreeGridItem::CEntityTreeGridItem(const CEntityFactoryColumn& column, con
     SensorSetExpression_Idx(SensorIdToIdx(g_overlay.id), row_item->GetType().GetOverlayIconExpression(), true);
 }
 
-namespace {
-// An icon value read: a text is an icon pattern, a number the icon (the
-// project's pictures count from 0); none for no value or a text that is no
-// pattern.
-std::optional<vqgrd::Icon_pattern> icon_of(const variant& v, int size_class) {
-  if (v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
-  vqgrd::Icon_pattern p;
-  p.size_class = size_class;
-  if (v.GetTypeCode() == variant::vt_string) {
-    if (!vqgrd::PrepareIcons(v.to_string().str(), size_class, p)) return std::nullopt;
-  } else {
-    p.icon_id = static_cast<std::int64_t>(cell_whole_number(v));
-  }
-  return p;
-}
-}  // namespace
 
 std::optional<vqgrd::Icon_pattern> CEntityTreeGridItem::icon_pattern() const {
   auto* self = const_cast<CEntityTreeGridItem*>(this);
   if (!SensorGetExpression(g_icon.id).empty())
-    if (auto p = icon_of(self->sensor_get_value(SensorIdToIdx(g_icon.id)), m_size_class)) return p;
+    if (auto p = icon_value(self->sensor_get_value(SensorIdToIdx(g_icon.id)), m_size_class)) return p;
   if (!SensorGetExpression(g_type_icon.id).empty())
-    return icon_of(self->sensor_get_value(SensorIdToIdx(g_type_icon.id)), m_size_class);
+    return icon_value(self->sensor_get_value(SensorIdToIdx(g_type_icon.id)), m_size_class);
   return std::nullopt;
 }
 

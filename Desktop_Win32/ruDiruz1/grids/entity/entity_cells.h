@@ -113,7 +113,29 @@ public:
   [[nodiscard]] std::optional<std::string> GetPresentationText() override;
   bool CommitPresentation(std::string_view text, std::string& error) override;
 
+  // Icons. A column whose icons show gives the cell an icon expression (the
+  // column's, else the value expression): a number is the icon, a text an
+  // icon pattern (main icon, size class, icons drawn over it). A cell that
+  // shows its value as text draws the icon at its left and the text after
+  // it. With the overlay shown, the row item type's overlay icon is drawn 10
+  // pixels square at the icon's lower right. Both follow their data.
+  static iSensor_class& list_sensor_class();
+  [[nodiscard]] bool HasIcon() const noexcept;
+  void SetIconsShown(bool on) noexcept { m_icons_shown = on; }
+  void SetOverlayShown(bool on) noexcept { m_overlay_shown = on; }
+  [[nodiscard]] bool overlay_shown() const noexcept { return m_overlay_shown; }
+  void SetIconSize(int size_class) noexcept { m_size_class = size_class; }
+  // The icons centred in the cell's height; else at its top.
+  void SetVerticalCenter(bool on) noexcept { m_vertical_center = on; }
+  // The icons the cell draws; none without an icon or while it shows no text.
+  [[nodiscard]] std::optional<vqgrd::Icon_pattern> icon_pattern();
+  // The overlay's icon number; 0 for none (also when the overlay is not shown).
+  [[nodiscard]] std::int64_t GetOverlayIconId();
+  // Where the icon is drawn in a cell; empty without one.
+  [[nodiscard]] Vu_rect icon_rect(const Vu_rect& cell);
+
 private:
+  void OnIconSensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   CEntityListGridItem(const CEntityFactoryColumn& column, const List_expression_text& parts, kernel::qItem* row_item,
                       bool read_only, Viz_sensor_controller& controller, bool choices);
   void load_choices();
@@ -130,6 +152,10 @@ private:
   std::int32_t m_presentation_type;
   std::vector<kernel::qItem_ptr> m_items;  // the choices by their texts, "<none>" first when allowed
   std::vector<std::string> m_texts;
+  bool m_icons_shown = false;
+  bool m_overlay_shown = false;
+  bool m_vertical_center = false;
+  int m_size_class = 0;
 };
 
 class CEntityCheckGridItem final : public CEntityGridCell {

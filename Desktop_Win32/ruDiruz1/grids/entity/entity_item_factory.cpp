@@ -1150,7 +1150,14 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
       blank = true;
     }
   }
-  if (!cell) cell = make_entity_cell(*c, item, IsReadOnly(), sensor_controller());
+  if (!cell) {
+    cell = make_entity_cell(*c, item, IsReadOnly(), sensor_controller());
+    if (auto* list = dynamic_cast<CEntityListGridItem*>(cell.get())) {
+      list->SetVerticalCenter(m_vertical_center);
+      if (const std::optional<long> size = row_long(m_icon_size, *item))
+        list->SetIconSize(static_cast<int>(std::clamp(*size, 0L, 255L)));
+    }
+  }
   // the row's colours; a failed evaluation leaves the grid's
   if (!blank)
     if (const std::optional<long> ink = row_long(m_text_colour, *item))

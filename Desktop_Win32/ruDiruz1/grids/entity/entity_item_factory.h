@@ -346,6 +346,10 @@ public:
   // icon (empty: class 0).
   void SetIconSizeExpression(std::string expression) { m_icon_size = std::move(expression); }
   [[nodiscard]] const std::string& GetIconSizeExpression() const noexcept { return m_icon_size; }
+  // Every list cell centres its icons in the row's height (else they sit at
+  // the cell's top).
+  void SetVerticalCenter(bool on) noexcept { m_vertical_center = on; }
+  [[nodiscard]] bool GetVerticalCenter() const noexcept { return m_vertical_center; }
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
 
@@ -572,6 +576,7 @@ private:
   std::string m_source;
   std::string m_left_margin;
   std::string m_icon_size;
+  bool m_vertical_center = false;
   std::string m_children;
   Entity_row_port m_port;
   bool m_read_only = false;

@@ -1,5 +1,7 @@
 #include "platform/vudure/super_lines.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 CSuperLineManager superlines;
@@ -17,9 +19,33 @@ void CFigDef::set_word(int offset, std::uint32_t value) noexcept {
   for (std::size_t i = 0; i < 4; ++i) data[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::size_t CSuperLineManager::add_part(FigPartDef part) {
+void give_part_ids(std::vector<FigPartDef>& parts) {
+  std::int32_t largest = 0;
+  for (const FigPartDef& p : parts) largest = std::max(largest, p.id);
+  for (FigPartDef& p : parts) {
+    if (p.id != 0) continue;
+    // past the largest id no further part can have one: it stays without
+    if (largest == INT32_MAX) return;
+    p.id = ++largest;
+  }
+}
+
+const FigPartDef* CSuperLineManager::GetSuperLinePartById(std::int32_t id) const noexcept {
+  if (id == 0) return nullptr;
+  for (const FigPartDef& p : m_parts)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+std::int32_t CSuperLineManager::add_part(FigPartDef part) {
   m_parts.push_back(std::move(part));
-  return m_parts.size() - 1;
+  give_part_ids(m_parts);
+  return m_parts.back().id;
+}
+
+void CSuperLineManager::set_parts(std::vector<FigPartDef> parts) {
+  give_part_ids(parts);
+  m_parts = std::move(parts);
 }
 
 void CSuperLineInfo::SetLinePatterns(const std::vector<CFigDef>& figures, std::uint32_t a, std::uint32_t b) {
@@ -28,12 +54,13 @@ void CSuperLineInfo::SetLinePatterns(const std::vector<CFigDef>& figures, std::u
   m_b = b;
 }
 
-void CSuperLineInfo::SetParts(const CSuperLineManager& manager, std::size_t start, std::size_t line, std::size_t end) {
-  const FigPartDef* l = manager.part(line);
+void CSuperLineInfo::SetParts(const CSuperLineManager& manager, std::int32_t start, std::int32_t line,
+                              std::int32_t end) {
+  const FigPartDef* l = manager.GetSuperLinePartById(line);
   SetLinePatterns(l ? l->figures : std::vector<CFigDef>{}, l ? l->pattern_a : 0, l ? l->pattern_b : 1);
-  const FigPartDef* s = manager.part(start);
+  const FigPartDef* s = manager.GetSuperLinePartById(start);
   m_start_figures = s ? s->figures : std::vector<CFigDef>{};
-  const FigPartDef* e = manager.part(end);
+  const FigPartDef* e = manager.GetSuperLinePartById(end);
   m_end_figures = e ? e->figures : std::vector<CFigDef>{};
 }
 

@@ -1,7 +1,8 @@
 // Super-lines: lines drawn with figures (arrows, discs, bars) from patterns.
 // A part is a set of figure definitions with an optional text; a drawn
-// super-line combines a start part, a line part and an end part. The parts
-// of a document live in a super-line manager; `superlines` is the process's.
+// super-line combines a start part, a line part and an end part, each named
+// by its part's id. The parts of a document live in a super-line manager;
+// `superlines` is the process's.
 #pragma once
 
 #include <array>
@@ -39,8 +40,10 @@ struct CFigDef {
   friend bool operator==(const CFigDef&, const CFigDef&) = default;
 };
 
+// A part's id is the first word of its record in the document file; 0 is
+// no id (every part of files written before parts had ids).
 struct FigPartDef {
-  std::uint32_t first_word = 0;
+  std::int32_t id = 0;
   std::vector<CFigDef> figures;
   std::uint32_t pattern_a = 0;  // the line's colour when the part is drawn alone
   std::uint32_t pattern_b = 1;  // its width (low 16 bits) and pen style (high 16 bits)
@@ -48,6 +51,13 @@ struct FigPartDef {
   friend bool operator==(const FigPartDef&, const FigPartDef&) = default;
 };
 
+// Gives every part without an id the next one after the largest id held,
+// in the parts' order: parts that all lack one are numbered 1, 2, 3...
+void give_part_ids(std::vector<FigPartDef>& parts);
+
+// The parts of a document. Every part held has an id: parts given without
+// one get theirs as give_part_ids numbers them, so a document read from an
+// older file writes its parts back with ids.
 class CSuperLineManager {
 public:
   [[nodiscard]] const std::vector<FigPartDef>& parts() const noexcept { return m_parts; }
@@ -56,8 +66,11 @@ public:
   [[nodiscard]] const FigPartDef* part(std::size_t index) const noexcept {
     return index < m_parts.size() ? &m_parts[index] : nullptr;
   }
-  std::size_t add_part(FigPartDef part);
-  void set_parts(std::vector<FigPartDef> parts) { m_parts = std::move(parts); }
+  // The (first) part of an id; null for 0 and for an id no part has.
+  [[nodiscard]] const FigPartDef* GetSuperLinePartById(std::int32_t id) const noexcept;
+  // The part's id: its own, or the next free one when it has none.
+  std::int32_t add_part(FigPartDef part);
+  void set_parts(std::vector<FigPartDef> parts);
   void clear() noexcept { m_parts.clear(); }
 
 private:
@@ -72,8 +85,9 @@ class CSuperLineInfo {
 public:
   // Draws a part alone: its figures along a line of its pattern.
   void SetLinePatterns(const std::vector<CFigDef>& figures, std::uint32_t pattern_a, std::uint32_t pattern_b);
-  // Start, line and end parts of a manager (an index past its end: none).
-  void SetParts(const CSuperLineManager& manager, std::size_t start, std::size_t line, std::size_t end);
+  // Start, line and end parts of a manager by their ids (0, or an id no
+  // part has: none).
+  void SetParts(const CSuperLineManager& manager, std::int32_t start, std::int32_t line, std::int32_t end);
   void DrawSuperLine(Vu_canvas& dc, Vu_point from, Vu_point to) const;
   [[nodiscard]] Vu_pen line_pen() const noexcept;
 

@@ -125,7 +125,7 @@ void write_superline_blocks(Byte_writer& out, const std::vector<FigPartDef>& par
   std::vector<std::uint8_t> root = array_block(n, part_size, 0);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::size_t at = header_size + std::size_t{i} * part_size;
-    put32(root, at, parts[i].first_word);
+    put32(root, at, static_cast<std::uint32_t>(parts[i].id));
     put32(root, at + 8, parts[i].pattern_a);
     put32(root, at + 12, parts[i].pattern_b);
   }
@@ -194,7 +194,7 @@ bool decode(Block_reader& r, Byte_reader in, std::vector<FigPartDef>& read) {
   for (std::uint32_t i = 0; i < n; ++i) {
     FigPartDef& part = read[i];
     const std::uint32_t at = header_size + i * part_size;
-    part.first_word = get32(root, at);
+    part.id = static_cast<std::int32_t>(get32(root, at));
     part.pattern_a = get32(root, at + 8);
     part.pattern_b = get32(root, at + 12);
     if (!r.text(r.child(1, at + part_text), part.text)) return false;

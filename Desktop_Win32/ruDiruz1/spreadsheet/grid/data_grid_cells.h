@@ -47,12 +47,31 @@ public:
   // current cell stays within the rows.
   void row_deleted(int row);
   [[nodiscard]] int row_count() const noexcept { return m_rows; }
+  // A cell of the data, in data coordinates.
   [[nodiscard]] bool is_data_cell(int column, int row) const noexcept {
     return row >= 0 && row < m_rows && column >= 0 && column < m_columns;
   }
 
+  // Grid rows (0-based: the sheet's row - 1) and data rows: grid row = data
+  // row + origin + offset, the offset counting the grid's rows above the
+  // data (header rows). Both are 0 until set. The pair forms pass the
+  // column through.
+  void set_origin(int origin) noexcept { m_origin = origin; }
+  void set_header_offset(int offset) noexcept { m_offset = offset; }
+  [[nodiscard]] int origin() const noexcept { return m_origin; }
+  [[nodiscard]] int header_offset() const noexcept { return m_offset; }
+  [[nodiscard]] int data_row(int grid_row) const noexcept { return grid_row - (m_offset + m_origin); }
+  [[nodiscard]] int grid_row(int data_row) const noexcept { return data_row + m_offset + m_origin; }
+  void to_data(int& column, int& row) const noexcept { row = data_row(row); (void)column; }
+  void to_grid(int& column, int& row) const noexcept { row = grid_row(row); (void)column; }
+  // A cell of the data, in grid coordinates.
+  [[nodiscard]] bool is_data_grid_cell(int column, int grid_row_index) const noexcept {
+    return is_data_cell(column, data_row(grid_row_index));
+  }
+
 private:
   int m_columns = 0, m_rows = 0;
+  int m_origin = 0, m_offset = 0;
   int m_column = 0, m_row = 0;
   bool m_multi = false;
   std::vector<int> m_selected;

@@ -206,7 +206,7 @@ std::string sample_text(const std::vector<std::string>& values) {
 }
 
 Super_line_parts parse_super_line(const std::string& text) noexcept {
-  std::int32_t parts[3] = {-1, -1, -1};
+  std::int32_t parts[3] = {0, 0, 0};
   int n = 0;
   std::size_t i = 0;
   while (i < text.size() && n < 3) {

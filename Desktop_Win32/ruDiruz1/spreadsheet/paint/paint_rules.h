@@ -221,12 +221,13 @@ bool parse_colour_intervals(const std::string& text, std::vector<Colour_interval
 // Text of a SAMPLE cell: every value followed by ", ".
 [[nodiscard]] std::string sample_text(const std::vector<std::string>& values);
 
-// A super-line value: three numbers, the start, line and end parts of the
-// document's super-line manager; a missing number is -1 (no part).
+// A super-line value: three numbers, the ids of the start, line and end
+// parts of the document's super-line manager; a missing number is 0 (no
+// part).
 struct Super_line_parts {
-  std::int32_t start = -1;
-  std::int32_t line = -1;
-  std::int32_t end = -1;
+  std::int32_t start = 0;
+  std::int32_t line = 0;
+  std::int32_t end = 0;
 };
 [[nodiscard]] Super_line_parts parse_super_line(const std::string& text) noexcept;
 

@@ -414,7 +414,8 @@ TEST(Sheet_painter, NoneBitmapAndSuperLineAreTextWithoutButton) {
   }
 }
 
-// The parts of the document's super-line manager: a line, and an end with a disc.
+// The parts of the document's super-line manager by their ids: a line, and
+// an end with a disc.
 TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
   constexpr COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
   FigPartDef line;
@@ -426,12 +427,14 @@ TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
   disc.set_word(fig_data::color, blue);
   disc.set_word(fig_data::size, 8);
   end.figures.push_back(disc);
+  line.id = 40;
+  end.id = 41;
   superlines.set_parts({line, end});
   Table t;
   t.columns.columns[2].cell_type = Cell_type::sline;
-  t.cells.contents[{2, 0}].value = Cell_value::of_string("-1;0;-1");  // the line alone
-  t.cells.contents[{2, 1}].value = Cell_value::of_string("-1;0;1");   // with the disc at its end
-  t.cells.contents[{2, 2}].value = Cell_value::of_string("7;8;9");    // parts the document has not
+  t.cells.contents[{2, 0}].value = Cell_value::of_string("0;40;0");  // the line alone
+  t.cells.contents[{2, 1}].value = Cell_value::of_string("0;40;41");  // with the disc at its end
+  t.cells.contents[{2, 2}].value = Cell_value::of_string("0;1;2");   // places, not ids: no parts
   t.settings.current_row = 2;
   t.settings.current_column = 2;
   Sheet_painter& p = t.paint_all(Painter_flag::focus);

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/grid/grid_geometry.h"
 
 namespace {
@@ -43,6 +47,104 @@ public:
   }
 
 private:
+  Data_grid& m_grid;
+};
+
+// The rows of a bound grid are the elements of its collection: Insert makes
+// a new element before the selected row's item (after the last row when none
+// is selected there), Delete deletes the row's item from the store. Each is
+// one undo step; a refused change leaves the store as it was, its reason in
+// `row_edit_error`.
+class Data_grid::Bound_rows final : public Data_grid_row_editor {
+public:
+  explicit Bound_rows(Data_grid& grid) : m_grid(grid) {}
+  bool insert_rows(int row, int count) override {
+    m_grid.m_row_edit_error.clear();
+    if (!m_grid.bound_sheet() || count <= 0) return false;
+    kernel::qCollection* c = collection();
+    if (!c) return false;
+    if (!c->owner() || !c->element_type() || c->owner()->store().layer(c->owner()->GetId().origin).read_only)
+      return refuse("the collection takes no new element");
+    const kernel::qItem_ptr before(m_grid.bound_sheet()->row_item(row));
+    const bool ok = in_one_change([&] {
+      for (int i = 0; i < count; ++i) {
+        if (!c->CreateNewElement()) return refuse("the collection takes no new element");
+        // before the selected row's item
+        const std::int32_t at = before ? c->GetItemPos(*before) : -1;
+        if (at >= 0) c->move(c->GetItemsNo() - 1, at);
+      }
+      return true;
+    });
+    m_grid.reload_rows();
+    return ok;
+  }
+  bool delete_rows(int row, int count) override {
+    m_grid.m_row_edit_error.clear();
+    sheet_grid::Data_grid_sheet* bound = m_grid.bound_sheet();
+    if (!bound || count <= 0) return false;
+    std::vector<kernel::qItem_ptr> items;
+    for (int y = row; y < row + count; ++y)
+      if (kernel::qItem* item = bound->row_item(y)) items.emplace_back(item);
+    if (items.empty()) return false;
+    for (const kernel::qItem_ptr& item : items)
+      if (item->is_deleted() || item->store().layer(item->GetId().origin).read_only)
+        return refuse("the item cannot be deleted");
+    const bool ok = in_one_change([&] {
+      for (const kernel::qItem_ptr& item : items)
+        if (!item->store().delete_item(*item)) return refuse("the item cannot be deleted");
+      return true;
+    });
+    m_grid.reload_rows();
+    return ok;
+  }
+
+private:
+  bool refuse(const char* why) {
+    m_grid.m_row_edit_error = why;
+    return false;
+  }
+  // The collection property the grid's rows are the elements of.
+  kernel::qCollection* collection() {
+    auto* basic = dynamic_cast<Basic_sensor_evaluator*>(m_grid.SensorGetEvaluator());
+    if (!basic || m_grid.collection_expression().empty()) return nullptr;
+    Sensor_evaluation what;
+    what.client = &m_grid;
+    what.expression = m_grid.collection_expression();
+    what.data_item = m_grid.GetDocItem();
+    std::vector<variant> elements;
+    kernel::qItem_ptr owner;
+    std::string member, error;
+    if (!basic->evaluate_elements(what, elements, error, &owner, &member) || !owner || member.empty()) {
+      refuse(error.empty() ? "the rows are no collection of an item" : error.c_str());
+      return nullptr;
+    }
+    return owner->get_collection(member);
+  }
+  // The change in one transaction, taken back whole when it fails.
+  template <class F>
+  bool in_one_change(F&& change) {
+    qThread* thread = kernel::current_calling_thread();
+    if ((!thread || !thread->store_state) && m_grid.sensor_controller().server())
+      thread = m_grid.sensor_controller().server()->main_thread();
+    if (!thread || !thread->store_state) return refuse("the grid has no store to change");
+    const std::size_t mark = thread->open_change_count();
+    bool ok = false;
+    {
+      kernel::Store_write_scope scope(*thread);
+      try {
+        ok = change();
+      } catch (const std::exception& e) {
+        m_grid.m_row_edit_error = e.what();
+        ok = false;
+      }
+    }
+    if (ok)
+      thread->commit_transaction(true, false);
+    else if (!thread->rollback_transaction(mark))
+      m_grid.m_row_edit_error += " (the partial changes could not be taken back)";
+    return ok;
+  }
+
   Data_grid& m_grid;
 };
 
@@ -192,7 +294,7 @@ void Data_grid::move(void (sheet_grid::Data_grid_cells::*step)(bool)) {
 void Data_grid::show_current_cell() {
   kernel::iSpreadsheet* s = GetSpreadsheet();
   if (!s || !m_cells.is_data_cell(m_cells.column(), m_cells.row())) return;
-  const int x = m_cells.column() + 1, y = m_cells.row() + 1;
+  const int x = m_cells.column() + 1, y = m_cells.grid_row(m_cells.row()) + 1;
   SetFocusCell(x, y);
   while (s->selections.size() > 1) s->RemoveSelection(1);
   s->SetSelectedArea(x, y, x, y, 0);
@@ -204,7 +306,8 @@ void Data_grid::show_current_cell() {
   for (std::size_t i = 0; rows.size() > 1 && i < rows.size();) {
     std::size_t j = i;
     while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-    s->SetSelectedArea(1, rows[i] + 1, right, rows[j] + 1, static_cast<int>(s->selections.size()));
+    s->SetSelectedArea(1, m_cells.grid_row(rows[i]) + 1, right, m_cells.grid_row(rows[j]) + 1,
+                       static_cast<int>(s->selections.size()));
     i = j + 1;
   }
   if (m_hWnd) {
@@ -218,6 +321,11 @@ void Data_grid::edit_own_rows() {
   m_row_editor = m_own_rows.get();
 }
 
+void Data_grid::edit_bound_rows() {
+  if (!m_bound_rows) m_bound_rows = std::make_unique<Bound_rows>(*this);
+  m_row_editor = m_bound_rows.get();
+}
+
 int Data_grid::selection_top_row() {
   kernel::iSpreadsheet* s = GetSpreadsheet();
   const kernel::CCalcSpreadsheetSelectionData* selection = s ? s->get_selection(0) : nullptr;
@@ -229,9 +337,10 @@ bool Data_grid::insert_row_at_selection() {
   const int row = selection_top_row();
   if (row < 0 || !m_row_editor->insert_rows(row, 1)) return false;
   kernel::iSpreadsheet* s = GetSpreadsheet();
-  m_cells.row_inserted(row - 1);
+  const int data_row = m_cells.data_row(row - 1);
+  m_cells.row_inserted(data_row);
   // the new row is the current one, in the focused column
-  m_cells.set_current_cell(std::max(s->GetSelectionFocusedX(0) - 1, 0), row - 1, false);
+  m_cells.set_current_cell(std::max(s->GetSelectionFocusedX(0) - 1, 0), data_row, false);
   show_current_cell();
   return true;
 }
@@ -240,7 +349,7 @@ bool Data_grid::delete_row_at_selection() {
   const int row = selection_top_row();
   if (row < 0 || !m_row_editor->delete_rows(row, 1)) return false;
   kernel::iSpreadsheet* s = GetSpreadsheet();
-  m_cells.row_deleted(row - 1);
+  m_cells.row_deleted(m_cells.data_row(row - 1));
   m_cells.place(std::max(s->GetSelectionFocusedX(0) - 1, 0), m_cells.row());
   show_current_cell();
   return true;
@@ -268,7 +377,11 @@ LRESULT Data_grid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const UINT key = static_cast<UINT>(wParam & 0xFF);
     // the last edited cell is the current one, wherever the focus went to it
     IsEditingCell(column, row);
-    if (column > 0 && row > 0) m_cells.place(column - 1, row - 1);
+    if (column > 0 && row > 0) {
+      int data_column = column - 1, data_row = row - 1;
+      m_cells.to_data(data_column, data_row);
+      m_cells.place(data_column, data_row);
+    }
     const sheet_grid::Data_grid_column* current = sheet_grid::shown_column(m_columns, m_cells.column());
     const bool text = !current || current->value_kind == sheet_grid::column_kind::text;
     if (text && (key == VK_RETURN || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {

@@ -73,6 +73,11 @@ public:
   // The grid's own sheet makes and removes the rows (its active range
   // grows and shrinks with them).
   void edit_own_rows();
+  // A bound grid's rows are made and removed as elements of its collection:
+  // a new element before the row's item, the row's item deleted; one undo
+  // step each. Why the last refused change did nothing, empty when none.
+  void edit_bound_rows();
+  [[nodiscard]] const std::string& row_edit_error() const noexcept { return m_row_edit_error; }
   // One row made, or removed, at the top row of the sheet's first selection;
   // the current cell and the selected rows follow. False when nothing changed.
   bool insert_row_at_selection();
@@ -109,6 +114,7 @@ private:
   // there; -1 when not.
   [[nodiscard]] int selection_top_row();
   class Own_rows;
+  class Bound_rows;
   void move(void (sheet_grid::Data_grid_cells::*step)(bool));
   void show_current_cell();
 
@@ -123,4 +129,6 @@ private:
   sheet_grid::Data_grid_cells m_cells;
   Data_grid_row_editor* m_row_editor = nullptr;
   std::unique_ptr<Data_grid_row_editor> m_own_rows;
+  std::unique_ptr<Data_grid_row_editor> m_bound_rows;
+  std::string m_row_edit_error;
 };

@@ -462,7 +462,7 @@ void Sheet_painter::draw_windows_line_cell(const Cell_value& value, const Vu_rec
   swatch_button(rect, flags);
 }
 
-// The super-line of the value's three parts (start, line, end) of the
+// The super-line of the value's three part ids (start, line, end) of the
 // document's super-line manager across the middle of the cell.
 void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
@@ -471,9 +471,8 @@ void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect&
     return;
   }
   const Super_line_parts parts = parse_super_line(value_text(value));
-  const auto part = [](std::int32_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
   CSuperLineInfo info;
-  info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+  info.SetParts(superlines, parts.start, parts.line, parts.end);
   const HGDIOBJ old_pen = gdi().SetPen(m_dc, PS_SOLID, 2, GetTextColor(m_dc));
   const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
   Gdi_canvas canvas(m_dc);
