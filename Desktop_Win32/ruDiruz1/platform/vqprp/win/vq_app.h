@@ -148,6 +148,16 @@ public:
   virtual void Restore() {}
   // Told by the frame before it destroys the bar; `remove`: the bar goes for good.
   virtual void DeleteBar(bool remove) {}
+  // A thin gripper: a bar that shows no caption strip of its own.
+  [[nodiscard]] bool IsThinGripper() const noexcept { return m_bThinGripper; }
+  void SetThinGripper(bool on) noexcept { m_bThinGripper = on; }
+  // Whether the bar shows its gripper (the caption strip with its marks);
+  // a bar without one is dragged by its frame alone.
+  [[nodiscard]] virtual bool IsGripperVisible() const { return !m_bThinGripper; }
+  // Whether the gripper lies across the bar's top (the strip always does here).
+  [[nodiscard]] virtual bool IsGripperHorz() const { return true; }
+  // The colour of the bar's body under its children.
+  [[nodiscard]] virtual COLORREF GetBackgroudColor() const { return ::GetSysColor(COLOR_BTNFACE); }
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {}
@@ -163,6 +173,7 @@ protected:
   DWORD m_dwDockingStyle = CBRS_ALIGN_LEFT;
   DWORD m_dwStyleEx = 0;
   bool m_bPinned = true;
+  bool m_bThinGripper = false;
   int m_nToggleState = 0;
   CSize m_sizeDockedHorz{200, 150}, m_sizeDockedVert{200, 150}, m_sizeFloat{200, 150};
   CSize m_sizeLastFloating;  // none until the bar has floated

@@ -177,6 +177,15 @@ public:
   void LayoutPages();
   [[nodiscard]] virtual bool ShouldPageMaximize(const CVQPage* page) const { return m_bMaximizePages; }
   void SetMaximizePages(bool on) noexcept { m_bMaximizePages = on; }
+  // Full-active-page mode: the active page covers the whole control.
+  [[nodiscard]] bool IsFullActivePageMode() const noexcept { return m_bMaximizePages; }
+  // The option words of the tabs, in two groups (0 and 1); any other group reads 0.
+  [[nodiscard]] int GetTabOptions(int group) const noexcept {
+    return group == 0 || group == 1 ? m_nTabOptions[group] : 0;
+  }
+  void SetTabOptions(int group, int options) noexcept {
+    if (group == 0 || group == 1) m_nTabOptions[group] = options;
+  }
   [[nodiscard]] CSize LargestPage() const;
   // The page area the pages ask for: each its special size, else its
   // optimal size, and never below its least size; the largest of them.
@@ -220,6 +229,7 @@ private:
 
   std::string m_strExtraTab;
   int m_nTabStyle = 1;
+  int m_nTabOptions[2]{};
   bool m_bMaximizePages = false;
   std::vector<Entry> m_pages;
   int m_nActive = -1;
