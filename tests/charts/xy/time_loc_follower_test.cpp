@@ -175,8 +175,8 @@ TEST_F(Followed_chart, TheAssociationContainersWatchTheFieldsThatPlaceAShape) {
     const char* through;
     const char* target;
     std::size_t fields;
-  } expected[] = {{0xFFFF, "Shape_gr", "Activity", "tl_Activity", 4},
-                  {0xFFFE, "Figure_gr", "FigurePos", "FigurePos_gr", 8},
+  } expected[] = {{0xFFFF, "Shape_gr", "Activity", "tl_Activity", 6},
+                  {0xFFFE, "Figure_gr", "FigurePos", "FigurePos_gr", 11},
                   {0xFFFB, "Figure_gr", "ActivityLink", "ActivityLink_gr", 5},
                   {0xFFFD, "Shape_gr", "Ruller", "Ruler_gr", 6},
                   {0xFFFC, "Shape_gr", "MultiChart", "MultiChart_gr", 7}};
@@ -206,9 +206,9 @@ TEST_F(Followed_chart, TheAssociationContainersWatchTheFieldsThatPlaceAShape) {
   EXPECT_EQ(containers.containers().size(), std::size(expected));
 }
 
-// Of an item the containers reach, a change of a watched field places its
-// rows anew and a change of another field leaves them; an item no container
-// reaches places its rows on every change.
+// Of an item the containers reach, a change of a watched field (every field
+// the extent reads) places its rows anew and a change of another field
+// leaves them; after each the chart is the chart a reload gives.
 TEST_F(Followed_chart, OnlyAWatchedFieldsChangeOfAnAssociatedItemPlacesItsRowAnew) {
   ASSERT_TRUE(store);
   ASSERT_TRUE(road->fill());
@@ -220,8 +220,11 @@ TEST_F(Followed_chart, OnlyAWatchedFieldsChangeOfAnAssociatedItemPlacesItsRowAne
   } cases[] = {
       {"T_A11", "EndLoc", Property_value(1500.0), 1},
       {"T_A11", "StartDate", day(2024, 3, 2), 1},
-      {"T_A11", "MilestoneSymbol", Property_value(std::int32_t{3}), 0},
       {"T_A11", "HistoryMasterShape", Property_value(store->GetQItem("S_A12")->GetId()), 0},
+      // read by the line's extent: a milestone is placed as a mark
+      {"T_A11", "_isMilestone", Property_value(std::int32_t{1}), 1},
+      {"T_A11", "_isMilestone", Property_value(std::int32_t{0}), 1},
+      {"T_A11", "MilestoneSymbol", Property_value(std::int32_t{3}), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + "." + c.property);
@@ -425,6 +428,21 @@ TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
   ASSERT_TRUE(store->set_property(*store->GetQItem("P_Depot"), "StartPinX", Property_value(15000.0)));
   ASSERT_TRUE(store->set_property(*store->GetQItem("P_Culvert"), "StartPinX", Property_value(900.0)));
   EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << "the depot's row alone";
+  // the stretching mode and the pin deltas place a figure as its pins do:
+  // changed and put back, each change places the row as a fresh fill does
+  const std::pair<const char*, Property_value> changes[] = {{"StretchingModeKey", Property_value(std::int32_t{2})},
+                                                            {"PinSpecDeltaX", Property_value(250.0)},
+                                                            {"PinSpecDeltaY", Property_value(-250.0)}};
+  for (const auto& [field, changed] : changes) {
+    qItem& depot = *store->GetQItem("P_Depot");
+    const Property_value was = depot.raw_property(static_cast<std::size_t>(depot.GetType().get_property_index(field)));
+    for (const Property_value& value : {changed, was}) {
+      ASSERT_TRUE(store->set_property(depot, field, value));
+      EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << field;
+      Plan fresh_now(*store, *plan);
+      EXPECT_EQ(shown.placed(), fresh_now.placed()) << field;
+    }
+  }
   const Vu_rect after = shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect;
   EXPECT_EQ(after.left - before.left, 3000);
   EXPECT_EQ(after.top, before.top);

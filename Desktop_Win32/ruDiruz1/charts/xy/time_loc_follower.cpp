@@ -61,12 +61,18 @@ kernel::Association_containers chart_association_containers(const Shape_gr_symbo
     std::int32_t through;
     std::vector<const char*> fields;
   } rows[] = {
-      {0xFFFF, symbols.shape_gr_type, symbols.activity, {"StartDate", "EndDate", "StartLoc", "EndLoc"}},
+      // besides the listed fields, those the shape's extent reads as well (a
+      // milestone's mark, a position's stretching mode and pin deltas): a
+      // change of them places the shape anew like the others
+      {0xFFFF,
+       symbols.shape_gr_type,
+       symbols.activity,
+       {"StartDate", "EndDate", "StartLoc", "EndLoc", "_isMilestone", "MilestoneSymbol"}},
       {0xFFFE,
        symbols.figure_type,
        symbols.figure_pos,
-       {"StartPinX", "StartPinY", "Width", "Height", "StretchWidth", "StretchHeight", "DeltaStartPinX",
-        "DeltaStartPinY"}},
+       {"StartPinX", "StartPinY", "Width", "Height", "StretchWidth", "StretchHeight", "DeltaStartPinX", "DeltaStartPinY",
+        "StretchingModeKey", "PinSpecDeltaX", "PinSpecDeltaY"}},
       {0xFFFB, symbols.figure_type, symbols.activity_link,
        {"PosStartDate", "PosEndDate", "PosStartLoc", "PosEndLoc", "TimeOffset"}},
       {0xFFFD, symbols.shape_gr_type, symbols.ruler,

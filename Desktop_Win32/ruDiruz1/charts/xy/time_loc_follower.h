@@ -33,7 +33,7 @@ class Time_loc_collection_tool;
 // position through a figure's "FigurePos" (0xFFFE), a link through a
 // figure's "ActivityLink" (0xFFFB), a ruler through a shape's "Ruller"
 // (0xFFFD) and a multi-chart through a shape's "MultiChart" (0xFFFC), each
-// with the fields that place the shape.
+// with the fields that place the shape (every field the shape's extent reads).
 [[nodiscard]] kernel::Association_containers chart_association_containers(const Shape_gr_symbols& symbols,
                                                                           kernel::Item_id root);
 // The shape row behind an associated item a container was told of: the
