@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charts/xy/time_loc_chart.h"
+#include "charts/xy/shape_gr_symbols.h"
 #include "charts/xy/time_loc_follower.h"
 #include "charts/xy/time_loc_rows.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -52,6 +53,11 @@ bool time_through_presentation(kernel::qStore& store, const std::vector<qItem*>&
   manager.set_location_axis(0.0, drawing_h / 3600.0);
   manager.set_chart_item(chart);
   Time_loc_change_follower follower(chart->GetId());
+  {
+    std::string error;
+    if (const auto symbols = Shape_gr_symbols::build(store, error))
+      follower.set_associations(chart_association_containers(*symbols, chart->GetId()));
+  }
   manager.set_row_filter([&follower](const qItem& row) { return follower.is_chart_row(row); });
   manager.set_presentation_name(chart->get_property_str("Presentation"));
   manager.set_chart_services({&library, &store, nullptr});

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "charts/xy/shape_gr_symbols.h"
 #include "charts/xy/time_loc_chart.h"
 #include "charts/xy/time_loc_follower.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -37,6 +38,10 @@ struct Road_chart {
     manager.set_location_axis(0.0, 1.0, 100);
     chart = store.GetQItem("RoadChart");
     follower = std::make_unique<Time_loc_change_follower>(chart->GetId());
+    std::string error;
+    if (const auto symbols = Shape_gr_symbols::build(store, error))
+      follower->set_associations(chart_association_containers(*symbols, chart->GetId()));
+    EXPECT_EQ(error, "");
     manager.set_rows([this] {
       std::vector<qItem*> rows;
       for (qItem* item : store.items_of_layer(0))
@@ -153,6 +158,80 @@ TEST_F(Followed_chart, AnActivitysNewLocationMovesItsLineWithoutAReload) {
   for (const Recorded_draw& c : road->canvas.calls)
     if (c.kind == Recorded_draw::Kind::line && c.points.size() == 2 && c.points[1] == end) drawn = true;
   EXPECT_TRUE(drawn);
+}
+
+// The chart's five association containers, each reaching its items through
+// a reference field with the fields that place a shape; what cannot be a
+// container is refused and leaves the others as they are.
+TEST_F(Followed_chart, TheAssociationContainersWatchTheFieldsThatPlaceAShape) {
+  ASSERT_TRUE(store);
+  std::string error;
+  const auto symbols = Shape_gr_symbols::build(*store, error);
+  ASSERT_TRUE(symbols) << error;
+  kernel::Association_containers containers = chart_association_containers(*symbols, road->chart->GetId());
+  const struct {
+    std::uint16_t id;
+    const char* type;
+    const char* through;
+    const char* target;
+    std::size_t fields;
+  } expected[] = {{0xFFFF, "Shape_gr", "Activity", "tl_Activity", 6},
+                  {0xFFFE, "Figure_gr", "FigurePos", "FigurePos_gr", 11},
+                  {0xFFFB, "Figure_gr", "ActivityLink", "ActivityLink_gr", 5},
+                  {0xFFFD, "Shape_gr", "Ruller", "Ruler_gr", 6},
+                  {0xFFFC, "Shape_gr", "MultiChart", "MultiChart_gr", 7}};
+  ASSERT_EQ(containers.containers().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const kernel::Association_container& c = containers.containers()[i];
+    SCOPED_TRACE(expected[i].through);
+    EXPECT_EQ(c.id, expected[i].id);
+    EXPECT_EQ(c.type->GetName(), expected[i].type);
+    EXPECT_EQ(c.type->property(static_cast<std::size_t>(c.through)).name, expected[i].through);
+    ASSERT_NE(c.target, nullptr);
+    EXPECT_EQ(c.target->GetName(), expected[i].target);
+    EXPECT_EQ(c.fields.size(), expected[i].fields);
+    EXPECT_EQ(c.root, road->chart->GetId());
+  }
+  kernel::Extra_fields_info fields;
+  fields.add_field("Name");
+  const kernel::qType* shape = symbols->shape_gr_type;
+  EXPECT_FALSE(containers.register_association_container(shape, symbols->activity, {}, 0xFFFF, fields, 1))
+      << "an id taken";
+  EXPECT_FALSE(containers.register_association_container(shape, symbols->shape_kind, {}, 65532, fields, 1))
+      << "a field that is no reference";
+  EXPECT_FALSE(containers.register_association_container(shape, symbols->activity, {}, 100, fields, 1))
+      << "an id below the association containers'";
+  EXPECT_FALSE(containers.register_association_container(nullptr, 0, {}, 65532, fields, 1));
+  EXPECT_FALSE(containers.register_association_container(shape, symbols->activity, {}, 65532, {}, 1)) << "no fields";
+  EXPECT_EQ(containers.containers().size(), std::size(expected));
+}
+
+// Of an item the containers reach, a change of a watched field (every field
+// the extent reads) places its rows anew and a change of another field
+// leaves them; after each the chart is the chart a reload gives.
+TEST_F(Followed_chart, OnlyAWatchedFieldsChangeOfAnAssociatedItemPlacesItsRowAnew) {
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(road->fill());
+  const struct Case {
+    const char* item;
+    const char* property;
+    Property_value value;
+    std::size_t rows;
+  } cases[] = {
+      {"T_A11", "EndLoc", Property_value(1500.0), 1},
+      {"T_A11", "StartDate", day(2024, 3, 2), 1},
+      {"T_A11", "HistoryMasterShape", Property_value(store->GetQItem("S_A12")->GetId()), 0},
+      // read by the line's extent: a milestone is placed as a mark
+      {"T_A11", "_isMilestone", Property_value(std::int32_t{1}), 1},
+      {"T_A11", "_isMilestone", Property_value(std::int32_t{0}), 1},
+      {"T_A11", "MilestoneSymbol", Property_value(std::int32_t{3}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + "." + c.property);
+    ASSERT_TRUE(store->set_property(*store->GetQItem(c.item), c.property, c.value));
+    EXPECT_EQ(road->follower->apply(road->tool(), *store), c.rows);
+    EXPECT_EQ(road->placed(), reloaded());
+  }
 }
 
 TEST_F(Followed_chart, ARunOfChangesWakesOnceAtItsCloseAndListsEachRowOnce) {
@@ -320,6 +399,9 @@ TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
     Time_loc_change_follower follower;
     Plan(kernel::qStore& store, qItem& chart) : follower(chart.GetId()) {
       register_time_loc_chart(graphics);
+      std::string error;
+      if (const auto symbols = Shape_gr_symbols::build(store, error))
+        follower.set_associations(chart_association_containers(*symbols, chart.GetId()));
       manager.set_rows([this, &store] {
         std::vector<qItem*> rows;
         for (qItem* item : store.items_of_layer(0))
@@ -346,6 +428,21 @@ TEST(Followed_figures, AFiguresNewPositionReplacesItsRowWithoutAReload) {
   ASSERT_TRUE(store->set_property(*store->GetQItem("P_Depot"), "StartPinX", Property_value(15000.0)));
   ASSERT_TRUE(store->set_property(*store->GetQItem("P_Culvert"), "StartPinX", Property_value(900.0)));
   EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << "the depot's row alone";
+  // the stretching mode and the pin deltas place a figure as its pins do:
+  // changed and put back, each change places the row as a fresh fill does
+  const std::pair<const char*, Property_value> changes[] = {{"StretchingModeKey", Property_value(std::int32_t{2})},
+                                                            {"PinSpecDeltaX", Property_value(250.0)},
+                                                            {"PinSpecDeltaY", Property_value(-250.0)}};
+  for (const auto& [field, changed] : changes) {
+    qItem& depot = *store->GetQItem("P_Depot");
+    const Property_value was = depot.raw_property(static_cast<std::size_t>(depot.GetType().get_property_index(field)));
+    for (const Property_value& value : {changed, was}) {
+      ASSERT_TRUE(store->set_property(depot, field, value));
+      EXPECT_EQ(shown.follower.apply(shown.tool(), *store), 1u) << field;
+      Plan fresh_now(*store, *plan);
+      EXPECT_EQ(shown.placed(), fresh_now.placed()) << field;
+    }
+  }
   const Vu_rect after = shown.tool().elements().find_element(*store->GetQItem("S_Depot"))->rect;
   EXPECT_EQ(after.left - before.left, 3000);
   EXPECT_EQ(after.top, before.top);

@@ -1215,4 +1215,89 @@ TEST_F(Ext_tab, TheCaptionButtonsTipAndPictureAndAClickDocksAFloatingBar) {
   docking->DestroyWindow();
 }
 
+// The gripper, by mode and the tab control's states: where it shows, the
+// caption button and the close mark go with it, and the tab control lies
+// under it (2 pixels higher while it draws its own tab marks) or from the
+// top without it.
+TEST_F(Ext_tab, TheGripperFollowsTheModeAndTheTabControlsStates) {
+  CVQDlgTabCtrl& tab = sheet->GetTabCtrl();
+  const auto tab_top = [&] {
+    RECT r{};
+    ::GetWindowRect(tab.m_hWnd, &r);
+    POINT p{r.left, r.top};
+    ::ScreenToClient(sheet->m_hWnd, &p);
+    return p.y;
+  };
+  const auto relayout = [&] {
+    RECT client{};
+    sheet->GetClientRect(&client);
+    ::SendMessageA(sheet->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    pump();
+  };
+  const int caption = CVQMultiDlgBar::caption_height;
+  // the classic mode: every bar's gripper, the tab control under it
+  EXPECT_TRUE(sheet->IsGripperVisible());
+  relayout();
+  EXPECT_EQ(tab.GetTabStyle() & 1, 1);
+  EXPECT_EQ(sheet->GetBarClientRect().top, caption);
+  EXPECT_EQ(tab_top(), caption);
+  tab.SetTabStyle(0);
+  relayout();
+  EXPECT_EQ(tab_top(), caption + 2);
+  tab.SetTabStyle(1);
+  EXPECT_EQ(sheet->GetBackgroudColor(), ::GetSysColor(COLOR_BTNFACE));
+
+  SetUIMode(ui_mode::panels);
+  const struct Case {
+    const char* what;
+    bool thin, full;
+    int second_options;
+    bool shown;
+  } cases[] = {
+      {"a docked bar", false, false, 0, true},
+      {"bit 0 of the second option group", false, false, 1, false},
+      {"a thin gripper", true, false, 0, false},
+      {"full-active-page mode over bit 0", false, true, 1, true},
+      {"a thin gripper in full-active-page mode", true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet->SetThinGripper(c.thin);
+    tab.SetMaximizePages(c.full);
+    tab.SetTabOptions(1, c.second_options);
+    relayout();
+    EXPECT_TRUE(sheet->IsGripperHorz());
+    EXPECT_EQ(sheet->IsGripperVisible(), c.shown);
+    EXPECT_EQ(tab_top(), c.shown ? caption : 0);
+    const RECT button = sheet->GetCaptionButtonRect();
+    EXPECT_EQ(::IsRectEmpty(&button) == FALSE, c.shown) << "the caption button stands in the gripper";
+    EXPECT_EQ(sheet->GetBackgroudColor(), ::GetSysColor(COLOR_BTNFACE));
+    // a click where the close mark stands hides the bar only with a gripper
+    const RECT mark = sheet->CloseMarkRect();
+    if (!c.shown) {
+      ::SendMessageA(sheet->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2));
+      pump();
+      EXPECT_TRUE(::IsWindowVisible(sheet->m_hWnd));
+      EXPECT_EQ(sheet->OnToolHitTest(CPoint(mark.left - 8, (mark.top + mark.bottom) / 2), nullptr), -1);
+    }
+  }
+  sheet->SetThinGripper(false);
+  tab.SetMaximizePages(false);
+  tab.SetTabOptions(1, 0);
+  SetUIMode(0);
+}
+
+// The record's tab options reach the tab control with their defaults and go
+// back into the record the bar's state gives.
+TEST_F(Ext_tab, TheRecordsTabOptionsGoToTheTabControlAndBack) {
+  Toolbar_record record = Toolbar_record::new_record();
+  record.title = "Pages";
+  record.first[Toolbar_record::tab_options] = 0x40;
+  sheet->ApplyDockingInfo(record, nullptr, true);
+  EXPECT_EQ(sheet->GetTabCtrl().GetTabOptions(0), 0x41);
+  Toolbar_record state;
+  sheet->ResetState(state);
+  EXPECT_EQ(state.first[Toolbar_record::tab_options], 0x41);
+}
+
 }  // namespace

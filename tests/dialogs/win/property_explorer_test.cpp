@@ -109,6 +109,26 @@ TEST_F(Explorer_tree, ALargeStoreAddsAnItemsElementsWhenItsNodeIsFirstExpanded) 
   EXPECT_EQ(texts(task).size(), 1u);
 }
 
+// Every element of a large collection is listed under its group, the last as
+// well as the first (none is left out past some count).
+TEST_F(Explorer_tree, EveryElementOfALargeCollectionIsListedUnderItsGroup) {
+  constexpr int count = 1200;
+  std::vector<kernel::qItem*> elements;
+  for (int i = 0; i < count; ++i) elements.push_back(t.make("element " + std::to_string(i)));
+  task_with_children("owner", elements);
+  open();
+  HTREEITEM owner = root_named("owner");
+  ASSERT_TRUE(owner);
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(owner));
+  HTREEITEM group = next(owner, TVGN_CHILD);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(text(group), "Children");
+  const std::vector<std::string> listed = texts(group);
+  ASSERT_EQ(listed.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(listed.front(), "element 0");
+  EXPECT_EQ(listed.back(), "element 1199");
+}
+
 // The tree is listed again after changes and for another store, also one made
 // at the place of the last (the list of the roots is kept while nothing changed).
 TEST_F(Explorer_tree, EachRefreshListsTheStoreAsItIsThen) {

@@ -2,18 +2,21 @@
 // explorer, the table cell's menu opened with a right click on its header and
 // "Copy data to clipboard" chosen there with the keyboard put the crews' bars on
 // the clipboard, dated as the program writes dates; the crew page and the page
-// of cost histograms show their histogram cells.
+// of cost histograms show their histogram cells, on screen and in the print
+// preview's pages.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <regex>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/afx/afx_res.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/program_queue.h"
@@ -178,6 +181,58 @@ TEST_F(KavraHistogram, TheCostHistogramPageShowsItsTwoHistograms) {
   EXPECT_EQ(error_text().find("[histogram]"), std::string::npos) << error_text();
   EXPECT_TRUE(p.running());
   close_and_wait(p);
+}
+
+// File > Print Preview of each page of histograms: the preview opens on the
+// first of the pages its print made, and on a display (KAVRA_SHOT_OUT names
+// the crew page's picture, the cost page's is kept beside it) its paper
+// shows the histograms' bars in their colours.
+TEST_F(KavraHistogram, ThePrintPreviewOfAPageOfHistogramsShowsTheirBarsOnItsPages) {
+  const struct Case {
+    const char* page;
+    const char* opened;
+    COLORREF first, second;
+    const char* kept;  // what is put before ".png" of the picture's name
+  } cases[] = {
+      {"CrewPlanPage", "page layout opened: 2 cells, 1 tables, 1 histograms", 0x00C0C0, 0x0000FF, ""},
+      {"CostHistogramPage", "page layout opened: 2 cells, 0 tables, 2 histograms", 9127187, 2263842, "-cost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    // each case's program writes its own trace
+    ::DeleteFileA(trace.c_str());
+    ::DeleteFileA(errors.c_str());
+    Kavra_process p(exe, "\"" + sample + "\"", trace);
+    HWND main = nullptr, grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_page(p, c.page, c.opened, main, grid));
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    HWND preview = p.wait_window("KavraPrintPreview");
+    ASSERT_NE(preview, nullptr) << trace_text();
+    ASSERT_TRUE(wait_trace("page layout printed: ")) << trace_text();
+    std::smatch pages;
+    const std::string t = trace_text();
+    ASSERT_TRUE(std::regex_search(t, pages, std::regex("page layout printed: ([0-9]+) pages\r?\n"))) << t;
+    EXPECT_GE(std::stoi(pages[1].str()), 1);
+    char title[256] = {};
+    ::GetWindowTextA(preview, title, sizeof title);
+    EXPECT_TRUE(std::string(title).ends_with(" - Print Preview - Page 1 of " + pages[1].str())) << title;
+    const char* out = std::getenv("KAVRA_SHOT_OUT");
+    if (out && *out) {
+      const screen_shot::Shot shot = settled_shot(preview);
+      std::string file = out;
+      if (file.size() > 4) file.insert(file.size() - 4, c.kept);
+      ASSERT_TRUE(screen_shot::save(shot, file)) << file;
+      // the paper is the page scaled to the window: the bars keep their colours
+      EXPECT_GT(pixels_of(shot, c.first), 200) << "the first histogram's bars on the paper";
+      EXPECT_GT(pixels_of(shot, c.second), 200) << "the second colour's bars on the paper";
+    }
+    ::PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(::IsWindow(preview));
+    EXPECT_TRUE(::IsWindowVisible(grid));
+    EXPECT_EQ(error_text().find("[histogram]"), std::string::npos) << error_text();
+    close_and_wait(p);
+  }
 }
 
 }  // namespace

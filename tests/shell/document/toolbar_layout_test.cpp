@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "shell/document/project_presentations.h"
 #include "shell/document/toolbar_table.h"
@@ -64,7 +65,9 @@ TEST_F(Toolbar_table_over_sample, TheSampleBarIsReadWithItsPagesAndDocking) {
   EXPECT_EQ(planning.title, "Planning");
   EXPECT_EQ(planning.key, 1);
   EXPECT_EQ(planning.visible, 1);
-  EXPECT_EQ(planning.first[Toolbar_record::toolbar_options], 1);
+  // a new record keeps its visibility at start-up
+  EXPECT_EQ(planning.first[Toolbar_record::toolbar_options], 1 | Toolbar_record::keeps_visibility_at_start);
+  EXPECT_TRUE(planning.shown_when_applied(std::nullopt, true));
   EXPECT_EQ(planning.first[Toolbar_record::floating_caption], 1);
   EXPECT_EQ(planning.second[Toolbar_record::dock_style], 2);
   EXPECT_EQ(planning.second[Toolbar_record::vertical_width], 320);
@@ -266,6 +269,93 @@ TEST(User_layout_presets_test, AMalformedToolbarLineIsRefused) {
   EXPECT_FALSE(library.add_stored(user_settings_presentation, "state\ntoolbars\ntoolbar \"x\" 1 2\n", error));
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
   EXPECT_FALSE(library.add_stored(user_settings_presentation, "state\ntoolbar \"x\"\n", error));
+}
+
+// Whether a bar shows as its record is applied: the visible byte, an
+// override over it, and at start-up a record without the start-up bit hidden
+// whatever either says.
+TEST(Toolbar_record_visibility, AtStartUpOnlyARecordThatKeepsItsVisibilityShows) {
+  constexpr std::int32_t keeps = Toolbar_record::keeps_visibility_at_start;
+  const struct Case {
+    std::int32_t options;
+    std::uint8_t visible;
+    std::optional<bool> override;
+    bool at_start;
+    bool shown;
+  } cases[] = {
+      {1 | keeps, 1, std::nullopt, true, true},  {1 | keeps, 0, std::nullopt, true, false},
+      {1 | keeps, 0, true, true, true},          {1 | keeps, 1, false, true, false},
+      {1, 1, std::nullopt, true, false},         {1, 1, true, true, false},
+      {1, 1, std::nullopt, false, true},         {1, 0, true, false, true},
+      {0, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "options " << c.options << ", visible " << int{c.visible} << ", override "
+                                      << (c.override ? (*c.override ? "shown" : "hidden") : "none")
+                                      << (c.at_start ? ", at start-up" : ""));
+    Toolbar_record r;
+    r.first[Toolbar_record::toolbar_options] = c.options;
+    r.visible = c.visible;
+    EXPECT_EQ(r.shown_when_applied(c.override, c.at_start), c.shown);
+  }
+}
+
+// The tab options a bar takes: the two defaults added where the record has none of their bits.
+TEST(Toolbar_record_visibility, TabOptionsTakeTheirDefaultsWhereTheRecordHasNone) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0xC1}, {0x40, 0x41}, {0x82, 0x82}, {0x01, 0xC1},
+                                                         {0x0F, 0xCF}, {0xC0, 0xC1}, {0x100, 0x1C1}};
+  for (const auto& [stored, applied] : cases) {
+    Toolbar_record r;
+    r.first[Toolbar_record::tab_options] = stored;
+    EXPECT_EQ(r.applied_tab_options(), applied) << "stored " << stored;
+  }
+}
+
+// A layout stored before the format (a "toolbars" line alone) keeps every
+// record's visibility at start-up, and the next save writes it in the
+// format; a layout in the format is read as stored, a record without the
+// bit staying without it; an unknown format is refused.
+TEST(User_layout_presets_test, AnOlderLayoutKeepsItsBarsVisibilityAndIsWrittenBackInTheFormat) {
+  Toolbars_preset written;
+  Toolbar_record shown = sized_record("Shown", 200), hidden = sized_record("Hidden", 100);
+  for (Toolbar_record* r : {&shown, &hidden}) r->first[Toolbar_record::toolbar_options] = 1;
+  hidden.visible = 0;
+  written.records = {shown, hidden};
+  std::string marked = "state\n" + write_toolbars_preset(written);
+  ASSERT_EQ(marked.rfind("state\ntoolbars 1\n", 0), 0u) << marked;
+  std::string old = marked;
+  old.replace(old.find("toolbars 1\n"), 11, "toolbars\n");
+
+  std::int32_t width = 0;
+  const std::string next = session(old, 96, &width);
+  EXPECT_EQ(width, 200);
+  Presentation_library library;
+  std::string error;
+  ASSERT_TRUE(library.add_stored(user_settings_presentation, next, error)) << error;
+  const Toolbars_preset& read = User_layout_presets::load(library, 96);
+  ASSERT_EQ(read.records.size(), 2u);
+  EXPECT_EQ(read.format, toolbars_format);
+  EXPECT_TRUE(read.records[0].shown_when_applied(std::nullopt, true)) << "shown as it was saved";
+  EXPECT_FALSE(read.records[1].shown_when_applied(std::nullopt, true)) << "hidden as it was saved";
+  EXPECT_TRUE(read.records[1].shown_when_applied(true, true)) << "an override shows it, the start-up bit kept";
+  EXPECT_NE(next.find("toolbars 1\n"), std::string::npos) << next;
+
+  // in the format: the records as stored, the start-up rule theirs
+  Presentation_library current;
+  ASSERT_TRUE(current.add_stored(user_settings_presentation, marked, error)) << error;
+  const Toolbars_preset& kept = User_layout_presets::load(current, 96);
+  ASSERT_EQ(kept.records.size(), 2u);
+  EXPECT_EQ(kept.records[0].first[Toolbar_record::toolbar_options], 1);
+  EXPECT_FALSE(kept.records[0].shown_when_applied(std::nullopt, true));
+  EXPECT_TRUE(kept.records[0].shown_when_applied(std::nullopt, false));
+
+  for (const char* format : {"toolbars 2\n", "toolbars x\n", "toolbars 1 1\n"}) {
+    std::string bad = marked;
+    bad.replace(bad.find("toolbars 1\n"), 11, format);
+    Presentation_library refused;
+    EXPECT_FALSE(refused.add_stored(user_settings_presentation, bad, error)) << format;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
 }
 
 // --- statistics ---

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "charts/xy/shape_gr_symbols.h"
 #include "charts/xy/time_loc_chart.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -53,7 +54,82 @@ std::vector<const qItem*> sources_of(const qItem& row) {
 
 }  // namespace
 
+kernel::Association_containers chart_association_containers(const Shape_gr_symbols& symbols, Item_id root) {
+  const struct Row {
+    std::uint16_t id;
+    const kernel::qType* type;
+    std::int32_t through;
+    std::vector<const char*> fields;
+  } rows[] = {
+      // besides the listed fields, those the shape's extent reads as well (a
+      // milestone's mark, a position's stretching mode and pin deltas): a
+      // change of them places the shape anew like the others
+      {0xFFFF,
+       symbols.shape_gr_type,
+       symbols.activity,
+       {"StartDate", "EndDate", "StartLoc", "EndLoc", "_isMilestone", "MilestoneSymbol"}},
+      {0xFFFE,
+       symbols.figure_type,
+       symbols.figure_pos,
+       {"StartPinX", "StartPinY", "Width", "Height", "StretchWidth", "StretchHeight", "DeltaStartPinX", "DeltaStartPinY",
+        "StretchingModeKey", "PinSpecDeltaX", "PinSpecDeltaY"}},
+      {0xFFFB, symbols.figure_type, symbols.activity_link,
+       {"PosStartDate", "PosEndDate", "PosStartLoc", "PosEndLoc", "TimeOffset"}},
+      {0xFFFD, symbols.shape_gr_type, symbols.ruler,
+       {"StartDate", "StartLoc", "EndDate", "EndLoc", "AreaSize", "AlignType"}},
+      {0xFFFC, symbols.shape_gr_type, symbols.multi_chart,
+       {"StartDate", "EndDate", "StartLoc", "EndLoc", "ProjectSize", "ViewWidth", "AlignType"}},
+  };
+  kernel::Association_containers out;
+  kernel::Extra_fields_info fields;
+  for (const Row& r : rows) {
+    for (const char* f : r.fields) fields.add_field(f);
+    (void)out.register_association_container(r.type, r.through, root, r.id, fields, 1);
+    fields.clear();
+  }
+  return out;
+}
+
+const qItem* association_shape_item(std::uint16_t container, const qItem& changed) {
+  // the item that reaches the changed one through the container's field, and
+  // the shape row behind it; an item pointed away from (a figure's former
+  // position) is reached no more
+  const auto reached = [&changed](const qItem* from, const char* through) {
+    return from && ref_of(from, through) == &changed ? from : nullptr;
+  };
+  const auto shape_of_figure = [](const qItem* figure) { return ref_of(figure, "Shape"); };
+  switch (container) {
+    case 0xFFFF:
+      return reached(ref_of(&changed, "Shape"), "Activity");
+    case 0xFFFD:
+      return reached(ref_of(&changed, "Shape"), "Ruller");
+    case 0xFFFC:
+      return reached(ref_of(&changed, "Shape"), "MultiChart");
+    case 0xFFFE:
+      return shape_of_figure(reached(ref_of(&changed, "Figure"), "FigurePos"));
+    case 0xFFFB:
+      return shape_of_figure(reached(ref_of(&changed, "Figure"), "ActivityLink"));
+    default:
+      return nullptr;
+  }
+}
+
 Time_loc_change_follower::Time_loc_change_follower(Item_id chart) : m_chart(chart) {}
+
+void Time_loc_change_follower::set_associations(kernel::Association_containers containers) {
+  std::lock_guard lock(m_mutex);
+  m_associations = std::move(containers);
+}
+
+bool Time_loc_change_follower::places_rows(const qItem& item, std::size_t property) const {
+  const kernel::qType& type = item.GetType();
+  bool reached = false;
+  for (const kernel::Association_container& c : m_associations.containers())
+    if (c.target && type.IsKindOf(*c.target)) reached = true;
+  // what no container reaches (a figure, a multi-chart line) places its rows on every change
+  if (!reached) return true;
+  return !m_associations.messages_of_change(item, property).empty() || m_associations.is_through_field(item, property);
+}
 
 void Time_loc_change_follower::set_wake(std::function<void()> wake) {
   std::lock_guard lock(m_mutex);
@@ -212,9 +288,16 @@ void Time_loc_change_follower::on_property_changed(qItem& item, std::size_t prop
     }
     // an item a row is drawn from (its activity, figure, figure position ...):
     // the row is placed anew, and what it is drawn from found again when it is
-    // (a figure pointed at another position)
-    auto [from, to] = m_rows_of.equal_range(id);
-    for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
+    // (a figure pointed at another position); of an item the association
+    // containers reach, only a change of a field they watch or reach through
+    if (places_rows(item, property)) {
+      auto [from, to] = m_rows_of.equal_range(id);
+      for (auto it = from; it != to; ++it) note(row_change::replace, it->second);
+      // the shape row the container's message leads to, when it is one of the chart's
+      for (const kernel::Item_move_message& m : m_associations.messages_of_change(item, property))
+        if (const qItem* shape = association_shape_item(m.container, item); shape && is_chart_row(*shape))
+          note(row_change::replace, shape->GetId());
+    }
   }
   wake_if_waiting();
 }

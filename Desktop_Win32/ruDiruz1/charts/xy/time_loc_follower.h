@@ -22,8 +22,25 @@
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/association_containers.h"
+
+struct Shape_gr_symbols;
 
 class Time_loc_collection_tool;
+
+// The chart's association containers, registered with the chart's item as
+// their root: an activity through a shape's "Activity" (0xFFFF), a figure
+// position through a figure's "FigurePos" (0xFFFE), a link through a
+// figure's "ActivityLink" (0xFFFB), a ruler through a shape's "Ruller"
+// (0xFFFD) and a multi-chart through a shape's "MultiChart" (0xFFFC), each
+// with the fields that place the shape (every field the shape's extent reads).
+[[nodiscard]] kernel::Association_containers chart_association_containers(const Shape_gr_symbols& symbols,
+                                                                          kernel::Item_id root);
+// The shape row behind an associated item a container was told of: the
+// activity's, ruler's or multi-chart's "Shape", or the "Shape" of the
+// position's or link's "Figure", when that shape or figure still reaches the
+// item through the container's field; null otherwise.
+[[nodiscard]] const kernel::qItem* association_shape_item(std::uint16_t container, const kernel::qItem& changed);
 
 // What a change does to a row of the chart.
 namespace row_change {
@@ -51,6 +68,12 @@ public:
   // added when it joined the chart while already in the set). None given:
   // every row is followed here.
   void set_row_set(std::function<bool(const kernel::qItem&)> in_set) { m_in_set = std::move(in_set); }
+  // The association containers whose watched fields place the rows: a
+  // change of an item they reach (an activity, a figure position, a link, a
+  // ruler, a multi-chart) places its rows anew only when it is of a watched
+  // field, or of a field the containers reach through. None registered:
+  // every change of what a row is drawn from places it anew.
+  void set_associations(kernel::Association_containers containers);
   // The rows the chart was filled from: which activity or figure position each row draws.
   void reset(const std::vector<kernel::qItem*>& rows);
   // A row the chart shows now (brought in by its data set): what it is drawn from is followed.
@@ -87,6 +110,8 @@ private:
   // Whether the item, a row of the chart's kind, lies on a band part by its "MultiChart" or "MultiChartLine".
   [[nodiscard]] bool on_band_part(const kernel::qItem& item) const;  // the mutex held
   void band_layout_changed();  // the mutex held
+  // Whether a change of the property of an item a row is drawn from places the row anew.
+  [[nodiscard]] bool places_rows(const kernel::qItem& item, std::size_t property) const;  // the mutex held
 
   kernel::Item_id m_chart;
   std::function<void()> m_wake;
@@ -100,4 +125,5 @@ private:
   bool m_woken = false;
   bool m_chart_changed = false;
   std::vector<kernel::Item_id> m_band_parts;
+  kernel::Association_containers m_associations;
 };

@@ -10,6 +10,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/vudure/ui_settings.h"
 
 IMPLEMENT_DYNAMIC(CEntityPropertySheet, CVQPropertySheet)
 
@@ -294,6 +295,7 @@ void CEntityPropertySheet::ApplyDockingInfo(const Toolbar_record& record, void*,
   m_record = record;
   m_nServerType = static_cast<int>(record.key);
   SetTitle(record.title);
+  m_tab.SetTabOptions(0, record.applied_tab_options());
   SetDockingStyle(dock_style_of_side(record.second[R::dock_style]));
   SetDockArea(record.second[R::dock_area] > 0 ? record.second[R::dock_area] : 1);
   const CSize vertical(record.second[R::vertical_width], record.second[R::vertical_height]);
@@ -435,6 +437,7 @@ void CEntityPropertySheet::ResetState(Toolbar_record& record) const {
   record.key = m_nServerType;
   record.title = m_strTitle;
   record.visible = m_hWnd && (GetStyle() & WS_VISIBLE) ? 1 : 0;
+  record.first[R::tab_options] = m_tab.GetTabOptions(0);
   record.second[R::dock_style] = side_of_dock_style(GetDockingStyle());
   record.second[R::dock_area] = m_nDockArea;
   record.second[R::floating] = (GetBarStyleEx() & 0x1000) != 0 ? 1 : 0;
@@ -497,9 +500,36 @@ void CEntityPropertySheet::OnCloseMark() {
     CVQPropertySheet::OnCloseMark();
 }
 
+// --- the gripper ---
+
+bool CEntityPropertySheet::IsGripperVisible() const {
+  if (!(GetUIMode() & ui_mode::panels)) return CVQPropertySheet::IsGripperVisible();
+  if (IsFloating()) return true;
+  if (IsThinGripper()) return false;
+  if (m_tab.IsFullActivePageMode()) return true;
+  return (m_tab.GetTabOptions(1) & 1) == 0;
+}
+
+bool CEntityPropertySheet::IsGripperHorz() const {
+  return (GetUIMode() & ui_mode::panels) != 0 || CVQPropertySheet::IsGripperHorz();
+}
+
+COLORREF CEntityPropertySheet::GetBackgroudColor() const {
+  if (IsThinGripper() && m_tab.IsFullActivePageMode()) return ::GetSysColor(COLOR_BTNFACE);
+  return CVQPropertySheet::GetBackgroudColor();
+}
+
+RECT CEntityPropertySheet::GetBarClientRect() const {
+  RECT r = CVQPropertySheet::GetBarClientRect();
+  if (m_tab.GetTabStyle() & 1) r.top = std::max(r.top - 2, 0L);
+  return r;
+}
+
 // --- the caption button ---
 
 RECT CEntityPropertySheet::GetCaptionButtonRect() const {
+  // the button stands in the gripper: none without it
+  if (!IsGripperVisible()) return RECT{};
   RECT client{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
   const Vu_rect r = caption_button_rect({client.left, client.top, client.right, client.bottom}, caption_height);

@@ -107,6 +107,16 @@ public:
 
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnCloseMark() override;
+  // The gripper: in the docking-pane mode a floating bar always shows it, a
+  // thin one never, a bar in full-active-page mode does, else it shows unless
+  // bit 0 of the tab control's second option group hides it; in the classic
+  // mode as every bar. Across the top in the docking-pane mode.
+  [[nodiscard]] bool IsGripperVisible() const override;
+  [[nodiscard]] bool IsGripperHorz() const override;
+  // The button face under a thin gripper in full-active-page mode.
+  [[nodiscard]] COLORREF GetBackgroudColor() const override;
+  // The tab control 2 pixels higher when it draws its own tab marks (tab style bit 0).
+  [[nodiscard]] RECT GetBarClientRect() const override;
   // The items of the sheet's context menu: its tab control's pages, the setup and, when the
   // page shown has a definition item, "Edit Page Type" (8101).
   void DoContextMenu(HMENU menu) override;

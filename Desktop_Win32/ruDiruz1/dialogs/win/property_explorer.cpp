@@ -820,7 +820,7 @@ void CVQPropertyExplorer::FillNode(HTREEITEM node, kernel::Item_id id) {
     kernel::qCollection* elements = item->get_collection(p);
     if (!elements || elements->GetItemsNo() == 0) continue;
     HTREEITEM group = tree_add(m_tree.m_hWnd, node, type.property(p).name, 0);
-    for (std::int32_t i = 0; i < elements->GetItemsNo() && i < 500; ++i)
+    for (std::int32_t i = 0; i < elements->GetItemsNo(); ++i)
       if (kernel::qItem* e = elements->GetItemAtPos(i)) tree_add(m_tree.m_hWnd, group, e->GetName(), pack(e->GetId()));
   }
   m_bFillingTree = filling;

@@ -1246,6 +1246,44 @@ TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
   frame.DestroyWindow();
 }
 
+// The project's first layout is the start-up: a record that does not keep
+// its visibility starts its bar hidden, even when a script asked for it to
+// show; one that keeps it shows or hides as saved.
+TEST(Document_user_bars, AtStartUpABarWhoseRecordDoesNotKeepItsVisibilityStartsHidden) {
+  CWinApp app{"DocumentUserBarsStartTest"};
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  doc.m_bAutoDelete = FALSE;
+  auto* made = new CVQMDIFrame;
+  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+  CVQMDIFrame& frame = *made;
+  frame.EnableDocking(CBRS_ALIGN_ANY);
+  app.m_pMainWnd = &frame;
+  const auto record = [](std::int32_t key, std::int32_t options, std::uint8_t visible) {
+    Toolbar_record r;
+    r.title = "Bar " + std::to_string(key);
+    r.key = key;
+    r.id = kernel::Item_id{0, static_cast<std::uint32_t>(key)};
+    r.visible = visible;
+    r.first[Toolbar_record::toolbar_options] = options;
+    return r;
+  };
+  constexpr std::int32_t keeps = Toolbar_record::keeps_visibility_at_start;
+  doc.GetToolbarTable() = {record(81, 1, 1), record(82, 1 | keeps, 1), record(83, 1 | keeps, 0), record(84, 1, 1)};
+  set_toolbar_visibility_flag(84, true);
+  doc.RestoreToolbarBars(frame);
+  std::map<std::int32_t, bool> shown;
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+    if (auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr)
+      shown[sheet->GetServerType()] = (sheet->GetStyle() & WS_VISIBLE) != 0;
+  }
+  clear_toolbar_visibility_flags();
+  EXPECT_EQ(shown, (std::map<std::int32_t, bool>{{81, false}, {82, true}, {83, false}, {84, false}}));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
 }  // namespace
 
 // The cursor item's change statements run at the document's idle step on the

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "charts/xy/shape_gr_symbols.h"
 #include "common/controls/win/picture_drag_tool.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -1479,6 +1480,12 @@ void CKavraDrawingCtrl::ShowItem(qItem* item) {
   const kernel::Item_id chart = item->GetId();
   m_pFollower = std::make_unique<Time_loc_change_follower>(chart);
   Time_loc_change_follower* follower = m_pFollower.get();
+  {
+    // what an associated item's change must touch to move its shapes
+    std::string error;
+    if (const auto symbols = Shape_gr_symbols::build(*store, error))
+      follower->set_associations(chart_association_containers(*symbols, chart));
+  }
   manager->set_rows([store, follower] {
     std::vector<qItem*> rows;
     for (qItem* row : store->items_of_layer(0))

@@ -443,7 +443,11 @@ struct Presentation_parse {
   }
 
   bool read_toolbars(Line_reader& r, std::string_view) {
-    if (!r.done()) return fail("toolbars: nothing after it");
+    // a layout stored before the format has no number here
+    toolbars.format = 0;
+    if (Line_reader ahead = r; !ahead.done() &&
+                               (!r.number(toolbars.format) || toolbars.format != toolbars_format || !r.done()))
+      return fail("toolbars: its format 1 or nothing after it");
     has_toolbars = true;
     return true;
   }
@@ -1162,7 +1166,10 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   }
   for (const Tree_path_component& path : p.paths) out.put(path);
   // a stored toolbar layout is a base version: what loading the layout starts from
-  if (p.has_toolbars) store_preset_as_base(out, p.toolbars, {});
+  if (p.has_toolbars) {
+    upgrade_toolbars_preset(p.toolbars);
+    store_preset_as_base(out, p.toolbars, {});
+  }
   for (const Grid_rows_attributes& rows : p.row_attributes) out.put(rows);
   for (const Column_order_component& order : p.orders) out.put(order);
   for (const Column_lock_component& lock : p.locks) out.put(lock);

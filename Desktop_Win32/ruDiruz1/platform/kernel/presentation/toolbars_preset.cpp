@@ -10,9 +10,27 @@ namespace kernel {
 Toolbar_record Toolbar_record::new_record() {
   Toolbar_record r;
   r.visible = 1;
-  r.first[toolbar_options] = 1;
+  r.first[toolbar_options] = 1 | keeps_visibility_at_start;
   r.first[floating_caption] = 1;
   return r;
+}
+
+bool Toolbar_record::shown_when_applied(std::optional<bool> override, bool at_start) const noexcept {
+  if (at_start && !(first[toolbar_options] & keeps_visibility_at_start)) return false;
+  return override.value_or(visible != 0);
+}
+
+std::int32_t Toolbar_record::applied_tab_options() const noexcept {
+  std::int32_t options = first[tab_options];
+  if (!(options & 0xC0)) options |= 0xC0;
+  if (!(options & 0x0F)) options |= 1;
+  return options;
+}
+
+void upgrade_toolbars_preset(Toolbars_preset& preset) {
+  if (preset.format >= toolbars_format) return;
+  for (Toolbar_record& r : preset.records) r.first[Toolbar_record::toolbar_options] |= Toolbar_record::keeps_visibility_at_start;
+  preset.format = toolbars_format;
 }
 
 void Toolbar_record::named_list_clear() {
@@ -95,7 +113,7 @@ struct Word_reader {
 
 // toolbar "Title" key origin number first_flag visible f0..f5 second_flag s0..s18 pages n (origin number z)*n
 std::string write_toolbars_preset(const Toolbars_preset& preset) {
-  std::string out = "toolbars\n";
+  std::string out = "toolbars " + std::to_string(toolbars_format) + "\n";
   for (const Toolbar_record& r : preset.records) {
     out += "toolbar " + quoted_state_word(r.title) + ' ' + std::to_string(r.key) + ' ' + std::to_string(r.id.origin) + ' ' +
            std::to_string(r.id.number) + ' ' + std::to_string(r.first_flag) + ' ' + std::to_string(r.visible);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ inline constexpr std::int16_t toolbars_preset = 10;
 }
 
 inline constexpr const char* toolbars_preset_key = "1";
+// The format of a stored toolbar layout whose records' toolbar options carry
+// the start-up bit; a layout stored without it is older.
+inline constexpr int toolbars_format = 1;
 
 struct Toolbar_page_pair {
   Item_id page;
@@ -34,6 +38,10 @@ struct Toolbar_page_pair {
 struct Toolbar_record {
   // docking words of the first group
   static constexpr std::size_t toolbar_options = 1;
+  // A bit of the toolbar options: the bar keeps its saved visibility when the
+  // layout is applied at start-up (without it the bar starts hidden).
+  static constexpr std::int32_t keeps_visibility_at_start = 0x100;
+  static constexpr std::size_t tab_options = 2;
   static constexpr std::size_t floating_caption = 3;
   // docking words of the second group
   static constexpr std::size_t dock_style = 0;  // the side the bar docks on (CBRS_ALIGN_*), 0 for left
@@ -58,8 +66,16 @@ struct Toolbar_record {
   std::uint8_t second_flag = 0;
   std::array<std::int32_t, 19> second{};
 
-  // A record of a new bar: visible, with toolbar options and a floating caption.
+  // A record of a new bar: visible (also at start-up), with toolbar options
+  // and a floating caption.
   [[nodiscard]] static Toolbar_record new_record();
+  // Whether the bar shows when the record is applied: the visible byte, or
+  // the override when there is one; at start-up a record whose toolbar
+  // options lack `keeps_visibility_at_start` starts hidden whatever they say.
+  [[nodiscard]] bool shown_when_applied(std::optional<bool> override, bool at_start) const noexcept;
+  // The tab options a bar takes from the record: 0xC0 added when none of the
+  // bits 0xC0 is set, 1 added when none of the bits 0x0F is.
+  [[nodiscard]] std::int32_t applied_tab_options() const noexcept;
   // Empties the pages and the title.
   void named_list_clear();
   friend bool operator==(const Toolbar_record&, const Toolbar_record&) = default;
@@ -80,7 +96,13 @@ struct Toolbars_preset : Component_base<Toolbars_preset> {
   std::array<std::int32_t, 2> words{};
   std::vector<Toolbar_record> records;
   int dpi = 96;  // the screen DPI the sizes are for
+  int format = toolbars_format;
 };
+
+// A layout stored before the start-up bit: every record keeps the visibility
+// it was saved with, as such a layout always did, and the layout takes the
+// current format (it is written back with it).
+void upgrade_toolbars_preset(Toolbars_preset& preset);
 
 // Stores a copy of the component as the base version of its kind and key under
 // a name: the older base version stops being one, an absent version of that
@@ -89,7 +111,8 @@ bool store_preset_as_base(Presentation_header& header, const Presentation_compon
                           const std::string& name);
 
 // One line of a presentation's text per record ("toolbar ..."), after a line
-// "toolbars" that stands for the preset itself.
+// "toolbars <format>" that stands for the preset itself (a line "toolbars"
+// alone: a layout of before the format).
 [[nodiscard]] std::string write_toolbars_preset(const Toolbars_preset& preset);
 // Reads what follows "toolbar" on a line into a record; false when malformed.
 [[nodiscard]] bool read_toolbar_record(std::string_view rest, Toolbar_record& record);

@@ -142,9 +142,6 @@ public:
   DWORD GetBarStyleEx() const { return m_dwStyleEx; }
   void SetBarStyleEx(DWORD s) { m_dwStyleEx = s; }
   bool IsPinned() const { return m_bPinned; }
-  // A bar drawn with a thin gripper frames its pages itself.
-  bool IsThinGripper() const { return m_bThinGripper; }
-  void SetThinGripper(bool b) { m_bThinGripper = b; }
   void SetPinned(bool b) { m_bPinned = b; }
   int GetToggleBarState() const { return m_nToggleState; }
   void SetToggleBarState(int n) { m_nToggleState = n; }
@@ -174,6 +171,16 @@ public:
   virtual void Restore() {}
   // Told by the frame before it destroys the bar; `remove`: the bar goes for good.
   virtual void DeleteBar(bool remove) {}
+  // A thin gripper: a bar that shows no caption strip of its own.
+  [[nodiscard]] bool IsThinGripper() const noexcept { return m_bThinGripper; }
+  void SetThinGripper(bool on) noexcept { m_bThinGripper = on; }
+  // Whether the bar shows its gripper (the caption strip with its marks);
+  // a bar without one is dragged by its frame alone.
+  [[nodiscard]] virtual bool IsGripperVisible() const { return !m_bThinGripper; }
+  // Whether the gripper lies across the bar's top (the strip always does here).
+  [[nodiscard]] virtual bool IsGripperHorz() const { return true; }
+  // The colour of the bar's body under its children.
+  [[nodiscard]] virtual COLORREF GetBackgroudColor() const { return ::GetSysColor(COLOR_BTNFACE); }
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {}

@@ -197,6 +197,13 @@ public:
   // sheet): a page alone there draws its own frame in the flat look.
   void SetHostFlag(bool on) noexcept { m_bHost = on; }
   [[nodiscard]] bool GetHostFlag() const noexcept { return m_bHost; }
+  // The option words of the tabs, in two groups (0 and 1); any other group reads 0.
+  [[nodiscard]] int GetTabOptions(int group) const noexcept {
+    return group == 0 || group == 1 ? m_nTabOptions[group] : 0;
+  }
+  void SetTabOptions(int group, int options) noexcept {
+    if (group == 0 || group == 1) m_nTabOptions[group] = options;
+  }
   [[nodiscard]] CSize LargestPage() const;
   // The page area the pages ask for: each its special size, else its
   // optimal size, and never below its least size; the largest of them.
@@ -240,6 +247,7 @@ private:
 
   std::string m_strExtraTab;
   int m_nTabStyle = 1;
+  int m_nTabOptions[2]{};
   bool m_bMaximizePages = false;
   bool m_bHost = false;
   std::vector<Entry> m_pages;

@@ -149,11 +149,25 @@ void CVQMultiDlgBar::OnCloseMark() {
   if (CFrameWnd* frame = GetDockingFrameWnd()) frame->ShowControlBar(this, FALSE, FALSE);
 }
 
+RECT CVQMultiDlgBar::GetBarClientRect() const {
+  RECT rc{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  const int top = IsGripperVisible() ? caption_height : 0;
+  return RECT{2, top + 2, std::max(rc.right - 2, 2L), std::max(rc.bottom - 2, static_cast<LONG>(top + 2))};
+}
+
 void CVQMultiDlgBar::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT rc;
   GetClientRect(&rc);
+  HBRUSH body_brush = ::CreateSolidBrush(GetBackgroudColor());
+  if (!IsGripperVisible()) {
+    ::FillRect(dc, &rc, body_brush);
+    ::DeleteObject(body_brush);
+    ::EndPaint(m_hWnd, &ps);
+    return;
+  }
   RECT caption{0, 0, rc.right, caption_height};
   ::FillRect(dc, &caption, ::GetSysColorBrush(COLOR_ACTIVECAPTION));
   ::SetBkMode(dc, TRANSPARENT);
@@ -167,20 +181,23 @@ void CVQMultiDlgBar::OnPaint() {
   ::DrawTextA(dc, "x", 1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   ::SelectObject(dc, old);
   RECT body{0, caption_height, rc.right, rc.bottom};
-  ::FillRect(dc, &body, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::FillRect(dc, &body, body_brush);
+  ::DeleteObject(body_brush);
   ::EndPaint(m_hWnd, &ps);
 }
 
-void CVQMultiDlgBar::OnSize(UINT, int cx, int cy) {
-  if (m_tab.m_hWnd)
-    ::MoveWindow(m_tab.m_hWnd, 2, caption_height + 2, std::max(cx - 4, 0), std::max(cy - caption_height - 4, 0), TRUE);
+void CVQMultiDlgBar::OnSize(UINT, int, int) {
+  if (m_tab.m_hWnd) {
+    const RECT r = GetBarClientRect();
+    ::MoveWindow(m_tab.m_hWnd, r.left, r.top, std::max(r.right - r.left, 0L), std::max(r.bottom - r.top, 0L), TRUE);
+  }
   m_tab.LayoutPages();
   Invalidate(FALSE);
 }
 
 void CVQMultiDlgBar::OnLButtonDown(UINT, CPoint point) {
   const RECT mark = CloseMarkRect();
-  if (::PtInRect(&mark, point)) OnCloseMark();
+  if (IsGripperVisible() && ::PtInRect(&mark, point)) OnCloseMark();
 }
 
 void CVQPropertySheet::LayoutPages() { m_tab.LayoutPages(); }

@@ -41,6 +41,9 @@ public:
   [[nodiscard]] CVQDlgTabCtrl& GetTabCtrl() { return m_tab; }
   // The rectangle of the close mark in the caption (client coordinates).
   [[nodiscard]] RECT CloseMarkRect() const;
+  // Where the tab control lies (client coordinates): under the caption strip
+  // when the gripper shows, else from the top, 2 pixels in from each edge.
+  [[nodiscard]] virtual RECT GetBarClientRect() const;
   // The frame's own handling of a click on the close mark.
   virtual void OnCloseMark();
 

@@ -231,10 +231,16 @@ namespace {
 
 // A bar taken by id or made is placed as its record says; one found by key keeps its place.
 // A bar the user's layout did not know yet is laid out as its store item says.
+// At start-up (the project's first layout) a record that does not keep its
+// visibility starts hidden; a bar laid out by its store item knows no start-up.
 void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar_record& given,
-                  const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats, bool from_item) {
+                  const kernel::qStore& store, bool place, kernel::SToolbarStatistics* stats, bool from_item,
+                  bool at_start) {
   sheet.m_record = given;
-  if (!from_item || !sheet.ApplyItemDockingInfo(nullptr)) sheet.ApplyDockingInfo(given, nullptr, true);
+  if (from_item && sheet.ApplyItemDockingInfo(nullptr))
+    at_start = false;
+  else
+    sheet.ApplyDockingInfo(given, nullptr, true);
   const Toolbar_record record = sheet.m_record;
   sheet.SetStatistics(stats);
   const std::int32_t vertical = record.second[Toolbar_record::vertical_width];
@@ -250,7 +256,7 @@ void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar
   else
     frame.PanelDock(&sheet, sheet.GetDockingStyle(), area > 0 ? static_cast<int>(area) : 1);
   // a script may have asked for the bar before it was made
-  const bool visible = toolbar_visibility_flag(static_cast<long>(record.key)).value_or(record.visible != 0);
+  const bool visible = record.shown_when_applied(toolbar_visibility_flag(static_cast<long>(record.key)), at_start);
   frame.ShowControlBar(&sheet, visible ? TRUE : FALSE, FALSE);
 }
 
@@ -285,7 +291,7 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     const bool from_item = loaded_now && std::find(known.begin(), known.end(), record.id) == known.end();
     if (CEntityPropertySheet* found = sheet_with_key(frame, record.key)) {
       apply_record(frame, *found, record, store, false,
-                   GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item);
+                   GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item, loaded_now);
       found->m_byRestoredById = 0;
       ++found_by_key;
       continue;
@@ -295,7 +301,7 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     if (!sheet) sheet = CreateToolbarBar(frame, record, m_nNextBarId);
     if (!sheet) continue;
     apply_record(frame, *sheet, record, store, true,
-                 GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item);
+                 GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item, loaded_now);
     ++m_nNextBarId;
     sheet->m_byRestoredById = 1;
     ++taken;
