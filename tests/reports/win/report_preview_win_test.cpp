@@ -59,6 +59,16 @@ bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limi
   return true;
 }
 
+// Waits for a condition that input to `window` brings about, then for the
+// window's thread to finish the message it met it in (a message sent from
+// here waits for that): what the test reads next is what the input left, not
+// the thread halfway through it.
+bool wait_handled(HWND window, const std::function<bool()>& ready) {
+  if (!wait_for(ready)) return false;
+  DWORD_PTR answer = 0;
+  return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+}
+
 std::string window_text(HWND w) {
   char text[256] = {};
   ::GetWindowTextA(w, text, sizeof text);
@@ -987,7 +997,8 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   const POINT from = on_screen(0, 4, 4);
   const POINT to = on_screen(0, static_cast<int>(second.x_of(9500)), static_cast<int>(second.y_of(5000)));
   kavra_test::drag_screen(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
-  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 2; })) << control.editor().selected_count();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.editor().selected_count() == 2; }))
+      << control.editor().selected_count();
   EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{0});
   EXPECT_EQ(control.editor().selection_on(1), std::vector<int>{0});
   EXPECT_EQ(control.editor().page(), 0);
@@ -998,7 +1009,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   POINT box{client.right / 2, CReportLayoutCtrl::split_box / 2};
   ::ClientToScreen(control.m_hWnd, &box);
   kavra_test::drag_screen(box, {{box.x, box.y + 60}}, {box.x, box.y + 150});
-  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
   EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
   CReportGrid* lower = control.pane(1);
   ASSERT_TRUE(lower && ::IsWindow(lower->m_hWnd));
@@ -1014,7 +1025,8 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   ::PostMessageA(lower->m_hWnd, WM_VSCROLL, SB_TOP, 0);
   ASSERT_TRUE(wait_for([&] { return lower->scroll().y == 0; }));
   kavra_test::click_screen(on_screen(1, fx, fy));
-  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 1; })) << control.editor().selected_count();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.editor().selected_count() == 1; }))
+      << control.editor().selected_count();
   EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{1});
   EXPECT_EQ(control.active_pane(), lower);
   // the split bar back to the top: one pane
@@ -1023,7 +1035,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   POINT top{client.right / 2, 2};
   ::ClientToScreen(control.m_hWnd, &top);
   kavra_test::drag_screen(bar, {{bar.x, (bar.y + top.y) / 2}}, top);
-  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
   EXPECT_EQ(control.split_position(), 0);
   EXPECT_EQ(control.active_pane(), control.pane(0));
   EXPECT_TRUE(store_layout_sizes(file, ""));
@@ -1052,7 +1064,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
     POINT box{CReportLayoutCtrl::split_box / 2, client.bottom / 2};
     ::ClientToScreen(control.m_hWnd, &box);
     kavra_test::drag_screen(box, {{box.x + 60, box.y}}, {box.x + 150, box.y});
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
     EXPECT_TRUE(control.split_side_by_side());
     EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
     CReportGrid* right = control.pane(1);
@@ -1070,7 +1082,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
     POINT edge{2, client.bottom / 2};
     ::ClientToScreen(control.m_hWnd, &edge);
     kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, bar.y}}, edge);
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
     EXPECT_FALSE(control.split_side_by_side());
 
     // the first column's border dragged 40 pixels right
@@ -1135,7 +1147,7 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
       ::ClientToScreen(control.m_hWnd, &box);
       const POINT to = c.side ? POINT{box.x + 140, box.y} : POINT{box.x, box.y + 130};
       kavra_test::drag_screen(box, {{(box.x + to.x) / 2, (box.y + to.y) / 2}}, to);
-      ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+      ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
       left_at = control.split_position();
       EXPECT_EQ(control.split_side_by_side(), c.side);
       EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), {c.side, left_at}));
@@ -1161,7 +1173,7 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
     ::ClientToScreen(control.m_hWnd, &bar);
     ::ClientToScreen(control.m_hWnd, &edge);
     kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, (bar.y + edge.y) / 2}}, edge);
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
     EXPECT_TRUE(wait_for([&] { return stored_layout_sizes(file).empty(); }));
   }
   EXPECT_TRUE(store_layout_sizes(file, ""));
