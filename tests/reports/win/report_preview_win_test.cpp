@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -603,6 +604,14 @@ TEST(ReportPrintFile, TheMainThreadHearsOfTheCopyAndItsOutcome) {
 
 namespace {
 
+// What the layout window keeps for a report's file is forgotten when the
+// test ends, after the window has gone (a window going keeps where its panes
+// were scrolled).
+struct Kept_layout_forgotten {
+  std::string file;
+  ~Kept_layout_forgotten() { (void)store_layout_sizes(file, ""); }
+};
+
 // The layout editor with the real mouse and keys: a drag moves the title, a
 // drag on its corner square sizes it, Ctrl+Z takes each back, Save writes
 // the file that the preview then reads.
@@ -838,6 +847,7 @@ TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
   Temp_folder folder("report_layout_grid");
   const std::string file = folder.file("grid.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   Running_dialog<CReportLayoutDialog> layout(file);
   ASSERT_TRUE(layout.m_opened) << layout.m_error;
   CReportLayoutDialog& dialog = *layout.dialog();
@@ -963,6 +973,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   Temp_folder folder("report_layout_split");
   const std::string file = folder.file("grid.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   Running_dialog<CReportLayoutDialog> layout(file);
   ASSERT_TRUE(layout.m_opened) << layout.m_error;
   CReportLayoutDialog& dialog = *layout.dialog();
@@ -1051,6 +1062,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
   Temp_folder folder("report_layout_side");
   const std::string file = folder.file("grid.kvr"), other = folder.file("other.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   write_file(other, four_pages);
   int fitted = 0, given = 0;
   {
@@ -1150,7 +1162,8 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
       ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
       left_at = control.split_position();
       EXPECT_EQ(control.split_side_by_side(), c.side);
-      EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), {c.side, left_at}));
+      EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(),
+                                                        Layout_split{c.side ? 0 : left_at, c.side ? left_at : 0, {}}));
     }
     Running_dialog<CReportLayoutDialog> again(file);
     ASSERT_TRUE(again.m_opened) << again.m_error;
@@ -1176,6 +1189,104 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
     ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
     EXPECT_TRUE(wait_for([&] { return stored_layout_sizes(file).empty(); }));
   }
+  EXPECT_TRUE(store_layout_sizes(file, ""));
+}
+
+// Both split boxes dragged with the real mouse make four panes, each
+// scrolled on its own; the report opened again comes back in four panes
+// scrolled where they were left, and a bar dragged to the edge takes its
+// split away and keeps the panes that stay scrolled as they were.
+TEST(ReportLayoutWin, FourPanesAndWhereEachWasScrolledComeBackWithTheReport) {
+  Temp_folder folder("report_layout_four_panes");
+  const std::string file = folder.file("four.kvr");
+  write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
+  int over = 0, side = 0;
+  std::vector<POINT> scrolled;
+  const auto scrolls_of = [](const CReportLayoutCtrl& control) {
+    std::vector<Pane_scroll> kept;
+    for (int i = 0; i < control.pane_count(); ++i)
+      kept.push_back({static_cast<int>(control.pane(i)->scroll().x), static_cast<int>(control.pane(i)->scroll().y)});
+    return kept;
+  };
+  {
+    Running_dialog<CReportLayoutDialog> layout(file);
+    ASSERT_TRUE(layout.m_opened) << layout.m_error;
+    CReportLayoutCtrl& control = layout.dialog()->layout();
+    ::SetForegroundWindow(layout.hwnd());
+    RECT client{};
+    ::GetClientRect(control.m_hWnd, &client);
+    POINT top_box{client.right / 2, CReportLayoutCtrl::split_box / 2};
+    ::ClientToScreen(control.m_hWnd, &top_box);
+    kavra_test::drag_screen(top_box, {{top_box.x, top_box.y + 60}}, {top_box.x, top_box.y + 130});
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
+    // the box along the left stays beside the lower pane
+    POINT left_box{CReportLayoutCtrl::split_box / 2, client.bottom * 3 / 4};
+    ::ClientToScreen(control.m_hWnd, &left_box);
+    kavra_test::drag_screen(left_box, {{left_box.x + 70, left_box.y}}, {left_box.x + 140, left_box.y});
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 4; }));
+    over = control.split_over();
+    side = control.split_side();
+    EXPECT_NEAR(over, 130 + CReportLayoutCtrl::split_box / 2, 2);
+    EXPECT_NEAR(side, 140 + CReportLayoutCtrl::split_box / 2, 2);
+    EXPECT_FALSE(control.split_side_by_side());
+    std::array<RECT, 4> r{};
+    for (int i = 0; i < 4; ++i) ::GetWindowRect(control.pane(i)->m_hWnd, &r[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(r[1].left - r[0].right, CReportLayoutCtrl::split_box) << "top-right beside top-left";
+    EXPECT_EQ(r[2].top - r[0].bottom, CReportLayoutCtrl::split_box) << "bottom-left below top-left";
+    EXPECT_EQ(r[3].left, r[1].left);
+    EXPECT_EQ(r[3].top, r[2].top);
+    EXPECT_EQ(r[0].right - r[0].left, side);
+    EXPECT_EQ(r[0].bottom - r[0].top, over);
+    // each pane scrolled on its own: the top-right across, the bottom ones down
+    ::PostMessageA(control.pane(1)->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ::PostMessageA(control.pane(2)->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+    ::PostMessageA(control.pane(3)->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+    ::PostMessageA(control.pane(3)->m_hWnd, WM_HSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] {
+      return control.pane(1)->scroll().x > 0 && control.pane(2)->scroll().y > 0 && control.pane(3)->scroll().x > 0 &&
+             control.pane(3)->scroll().y > 0;
+    }));
+    EXPECT_EQ(control.pane(0)->scroll().x, 0);
+    EXPECT_EQ(control.pane(0)->scroll().y, 0);
+    EXPECT_NE(control.pane(2)->scroll().y, control.pane(3)->scroll().y);
+    for (int i = 0; i < 4; ++i) scrolled.push_back(control.pane(i)->scroll());
+    ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::this_thread::sleep_for(200ms);
+    const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+    std::error_code ec;
+    std::filesystem::create_directories(artifacts, ec);
+    screen_shot::save(window_shot(layout.hwnd()), artifacts + "/report-layout-four-panes.png");
+    EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), Layout_split{over, side, {}}))
+        << "the scroll positions are kept when the window goes";
+  }
+  ASSERT_EQ(scrolled.size(), 4U);
+  std::vector<Pane_scroll> kept;
+  for (const POINT p : scrolled) kept.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+  EXPECT_EQ(stored_layout_sizes(file), kept_layout_text("columns; rows", Layout_split{over, side, kept}));
+
+  Running_dialog<CReportLayoutDialog> again(file);
+  ASSERT_TRUE(again.m_opened) << again.m_error;
+  CReportLayoutCtrl& control = again.dialog()->layout();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 4; }));
+  EXPECT_EQ(control.split_over(), over);
+  EXPECT_EQ(control.split_side(), side);
+  EXPECT_EQ(scrolls_of(control), kept);
+  // the side bar dragged to the left edge: the two left panes stay, scrolled as they were
+  ::SetForegroundWindow(again.hwnd());
+  RECT client{};
+  ::GetClientRect(control.m_hWnd, &client);
+  POINT bar{side + CReportLayoutCtrl::split_box / 2, client.bottom * 3 / 4};
+  POINT edge{2, bar.y};
+  ::ClientToScreen(control.m_hWnd, &bar);
+  ::ClientToScreen(control.m_hWnd, &edge);
+  kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, bar.y}}, edge);
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
+  EXPECT_EQ(control.split_over(), over);
+  EXPECT_EQ(control.split_side(), 0);
+  const std::vector<Pane_scroll> left_ones{kept[0], kept[2]};
+  EXPECT_EQ(scrolls_of(control), left_ones);
+  EXPECT_EQ(stored_layout_sizes(file), kept_layout_text("columns; rows", Layout_split{over, 0, left_ones}));
   EXPECT_TRUE(store_layout_sizes(file, ""));
 }
 

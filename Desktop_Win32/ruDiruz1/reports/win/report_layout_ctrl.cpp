@@ -164,6 +164,7 @@ void CReportGrid::scroll_by_bar(int bar, WORD code) {
     default: break;
   }
   scroll_to(bar == SB_VERT ? POINT{m_scroll.x, to} : POINT{to, m_scroll.y});
+  m_owner.pane_scrolled();
 }
 
 void CReportGrid::paint() {
@@ -442,6 +443,7 @@ LRESULT CReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEWHEEL:
       scroll_to({m_scroll.x, m_scroll.y - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * CReportLayoutCtrl::wheel_step});
+      m_owner.pane_scrolled();
       return 0;
     case WM_CONTEXTMENU:
       m_owner.context_menu(*this, at);
@@ -477,7 +479,19 @@ void CReportLayoutCtrl::show_cells_page_on(CEntityPropertySheet& sheet) {
 }
 
 void CReportLayoutCtrl::store_layout() {
-  if (!m_file.empty()) (void)store_layout_sizes(m_file, kept_layout_text(m_grid.sizes_text(), {m_side, m_split}));
+  if (m_file.empty()) return;
+  Layout_split kept{m_over, m_side, {}};
+  for (int i = 0; i < pane_count(); ++i) {
+    const POINT at = pane(i)->scroll();
+    kept.scrolls.push_back({static_cast<int>(at.x), static_cast<int>(at.y)});
+  }
+  (void)store_layout_sizes(m_file, kept_layout_text(m_grid.sizes_text(), kept));
+  m_scrolled = false;
+}
+
+void CReportLayoutCtrl::pane_scrolled() noexcept {
+  m_scrolled = true;
+  m_kept_pending = false;
 }
 
 bool CReportLayoutCtrl::show_cells_page(HWND window, CEntityPropertySheet& sheet) {
@@ -528,11 +542,10 @@ bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& e
   std::string_view sizes;
   Layout_split kept_split;
   if (!read_kept_layout(kept, sizes, kept_split) || !m_grid.read_sizes(sizes)) kept_split = {};
-  m_kept_split = kept_split;
-  if (m_hWnd) {
-    split(kept_split.side, kept_split.at);
-    if (m_split > 0) m_kept_split = {};
-  }
+  m_kept_split = std::move(kept_split);
+  m_kept_pending = true;
+  m_scrolled = false;
+  apply_kept_split();
   grid_changed();
   return true;
 }
@@ -551,14 +564,24 @@ BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
   return TRUE;
 }
 
+int CReportLayoutCtrl::pane_count() const noexcept {
+  return static_cast<int>(std::count_if(m_panes.begin(), m_panes.end(), [](const auto& pane) { return pane != nullptr; }));
+}
+
+CReportGrid* CReportLayoutCtrl::pane(int index) const noexcept {
+  for (const auto& pane : m_panes)
+    if (pane && index-- == 0) return pane.get();
+  return nullptr;
+}
+
 CReportGrid* CReportLayoutCtrl::active_pane() const noexcept {
   CReportGrid* pane = m_panes[static_cast<std::size_t>(m_active)].get();
   return pane ? pane : m_panes[0].get();
 }
 
 void CReportLayoutCtrl::set_active_pane(CReportGrid* pane) noexcept {
-  for (int i = 0; i < 2; ++i)
-    if (m_panes[static_cast<std::size_t>(i)].get() == pane) m_active = i;
+  for (std::size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i].get() == pane) m_active = static_cast<int>(i);
 }
 
 POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
@@ -569,60 +592,79 @@ POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
 }
 
 void CReportLayoutCtrl::apply_kept_split() {
-  // the window is first made small: the split waits for room
-  if (m_kept_split.at <= 0 || !m_panes[0]->m_hWnd) return;
-  split(m_kept_split.side, m_kept_split.at);
-  if (m_split > 0) m_kept_split = {};
+  // the window is first made small: the splits wait for room, and the
+  // scroll positions for the grid fitted to the window
+  if (!m_hWnd || !m_panes[0]->m_hWnd) return;
+  split_both(m_kept_split.over, m_kept_split.side);
+  for (int i = 0; i < pane_count(); ++i) {
+    const auto kept = static_cast<std::size_t>(i);
+    const Pane_scroll at = kept < m_kept_split.scrolls.size() ? m_kept_split.scrolls[kept] : Pane_scroll{};
+    pane(i)->scroll_to({at.x, at.y});
+  }
 }
 
 void CReportLayoutCtrl::split_at(int y) { split(false, y); }
 
 void CReportLayoutCtrl::split_side_at(int x) { split(true, x); }
 
-void CReportLayoutCtrl::split(bool side, int at) {
+void CReportLayoutCtrl::split(bool side, int at) { split_both(side ? m_over : at, side ? at : m_side); }
+
+void CReportLayoutCtrl::split_both(int over, int side) {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int extent = side ? client.right : client.bottom;
-  const bool two = at >= least_pane && at + split_box + least_pane <= extent;
-  if (two && !m_panes[1]) {
-    auto second = std::make_unique<CReportGrid>(*this);
-    if (!second->Create({0, 0, client.right, client.bottom}, this, 2)) return;
-    second->scroll_to(m_panes[0]->scroll());
-    m_panes[1] = std::move(second);
-  } else if (!two && m_panes[1]) {
-    const bool focused = ::GetFocus() == m_panes[1]->m_hWnd;
-    m_panes[1]->cancel_drag();
-    m_panes[1].reset();
-    m_active = 0;
-    if (focused) ::SetFocus(m_panes[0]->m_hWnd);
+  const auto room = [](int at, LONG extent) { return at >= least_pane && at + split_box + least_pane <= extent ? at : 0; };
+  over = room(over, client.bottom);
+  side = room(side, client.right);
+  // slot 1 is there with a split side by side, 2 with one across, 3 with both
+  const std::array<bool, 4> wanted{true, side > 0, over > 0, over > 0 && side > 0};
+  const HWND focus = ::GetFocus();
+  bool focus_lost = false;
+  for (std::size_t slot = 1; slot < m_panes.size(); ++slot) {
+    if (wanted[slot] || !m_panes[slot]) continue;
+    focus_lost = focus_lost || focus == m_panes[slot]->m_hWnd;
+    m_panes[slot]->cancel_drag();
+    m_panes[slot].reset();
   }
-  m_split = two ? at : 0;
-  m_side = two && side;
+  m_over = over;
+  m_side = side;
+  for (std::size_t slot = 1; slot < m_panes.size(); ++slot) {
+    if (!wanted[slot] || m_panes[slot]) continue;
+    auto made = std::make_unique<CReportGrid>(*this);
+    if (!made->Create({0, 0, client.right, client.bottom}, this, static_cast<UINT>(slot + 1))) continue;
+    // scrolled as the pane beside it in its row, else the one above it
+    const CReportGrid* from = m_panes[slot ^ 1U] ? m_panes[slot ^ 1U].get() : m_panes[slot ^ 2U].get();
+    if (from) made->scroll_to(from->scroll());
+    m_panes[slot] = std::move(made);
+  }
+  if (!m_panes[static_cast<std::size_t>(m_active)]) m_active = 0;
   place_panes();
+  if (focus_lost) ::SetFocus(m_panes[0]->m_hWnd);
 }
 
 bool CReportLayoutCtrl::side_split_at(POINT p) const noexcept {
-  if (m_split > 0) return m_side;
-  // one pane: the box along the left, below the one along the top
-  return p.y >= split_box && p.x < split_box;
+  // the bars, then the boxes: the one along the left below the one along the top
+  if (m_side > 0 && p.x >= m_side && p.x < m_side + split_box) return true;
+  if (m_over > 0 && p.y >= m_over && p.y < m_over + split_box) return false;
+  return m_side == 0 && p.x < split_box && (m_over > 0 || p.y >= split_box);
 }
 
 void CReportLayoutCtrl::place_panes() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  if (m_split > 0 && m_panes[1] && m_side) {
-    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, m_split, client.bottom, TRUE);
-    ::MoveWindow(m_panes[1]->m_hWnd, m_split + split_box, 0, std::max<LONG>(0, client.right - m_split - split_box),
-                 client.bottom, TRUE);
-  } else if (m_split > 0 && m_panes[1]) {
-    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, client.right, m_split, TRUE);
-    ::MoveWindow(m_panes[1]->m_hWnd, 0, m_split + split_box, client.right,
-                 std::max<LONG>(0, client.bottom - m_split - split_box), TRUE);
-  } else if (m_panes[0]->m_hWnd) {
-    ::MoveWindow(m_panes[0]->m_hWnd, split_box, split_box, std::max<LONG>(0, client.right - split_box),
-                 std::max<LONG>(0, client.bottom - split_box), TRUE);
+  // a split's bar between its panes; without it, its box along the edge
+  const LONG left = m_side > 0 ? 0 : split_box, top = m_over > 0 ? 0 : split_box;
+  const std::array<std::array<LONG, 2>, 2> columns{{{left, m_side > 0 ? m_side : client.right},
+                                                    {m_side + split_box, client.right}}};
+  const std::array<std::array<LONG, 2>, 2> rows{{{top, m_over > 0 ? m_over : client.bottom},
+                                                 {m_over + split_box, client.bottom}}};
+  for (std::size_t slot = 0; slot < m_panes.size(); ++slot) {
+    if (!m_panes[slot] || !m_panes[slot]->m_hWnd) continue;
+    const auto& x = columns[slot & 1U];
+    const auto& y = rows[slot >> 1U];
+    ::MoveWindow(m_panes[slot]->m_hWnd, x[0], y[0], std::max<LONG>(0, x[1] - x[0]), std::max<LONG>(0, y[1] - y[0]),
+                 TRUE);
   }
   for (auto& pane : m_panes)
     if (pane && pane->m_hWnd) pane->update_scroll_bars();
@@ -647,14 +689,10 @@ void CReportLayoutCtrl::paint_bars() {
     ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
     ::DrawEdge(dc, &r, edge, BF_RECT);
   };
-  if (m_split > 0 && m_side) {
-    draw({m_split, 0, m_split + split_box, client.bottom}, EDGE_RAISED);
-  } else if (m_split > 0) {
-    draw({0, m_split, client.right, m_split + split_box}, EDGE_RAISED);
-  } else {
-    draw({0, 0, client.right, split_box}, BDR_RAISEDINNER);
-    draw({0, split_box, split_box, client.bottom}, BDR_RAISEDINNER);
-  }
+  if (m_over == 0) draw({0, 0, client.right, split_box}, BDR_RAISEDINNER);
+  if (m_side == 0) draw({0, m_over > 0 ? 0 : split_box, split_box, client.bottom}, BDR_RAISEDINNER);
+  if (m_side > 0) draw({m_side, 0, m_side + split_box, client.bottom}, EDGE_RAISED);
+  if (m_over > 0) draw({0, m_over, client.right, m_over + split_box}, EDGE_RAISED);
   ::EndPaint(m_hWnd, &ps);
 }
 
@@ -698,6 +736,7 @@ int CReportLayoutCtrl::scroll_position() const noexcept { return static_cast<int
 void CReportLayoutCtrl::scroll_to(int y) {
   CReportGrid* pane = active_pane();
   pane->scroll_to({pane->scroll().x, y});
+  pane_scrolled();
 }
 
 void CReportLayoutCtrl::scroll_into_view(int page) {
@@ -711,6 +750,9 @@ void CReportLayoutCtrl::scroll_into_view(int page) {
     pane->scroll_to({pane->scroll().x, pane->scroll().y + c.top + o.y});
   else if (c.bottom + o.y > client.bottom)
     pane->scroll_to({pane->scroll().x, pane->scroll().y + c.bottom + o.y - client.bottom});
+  else
+    return;
+  pane_scrolled();
 }
 
 void CReportLayoutCtrl::changed() {
@@ -876,16 +918,18 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
     case WM_DESTROY:
+      // the panes are still there: where they were scrolled is kept
+      if (m_scrolled) store_layout();
       release_cells_page();
       break;
     case WM_SIZE: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       reshape();
-      // a split that no longer leaves room for two panes makes one
-      if (m_kept_split.at > 0)
+      // a split that no longer leaves room for its panes goes
+      if (m_kept_pending)
         apply_kept_split();
       else
-        split(m_side, m_split);
+        split_both(m_over, m_side);
       place_panes();
       return result;
     }
@@ -899,7 +943,7 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       if (m_splitting) {
         m_splitting = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-        m_kept_split = {};
+        m_kept_pending = false;
         split(m_splitting_side, m_splitting_side ? at.x : at.y);
         store_layout();
       }
