@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
@@ -1130,6 +1131,100 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
   EXPECT_TRUE(store_layout_sizes(file, ""));
   EXPECT_TRUE(store_layout_sizes(damaged, ""));
   EXPECT_EQ(stored_layout_sizes(file), "");
+}
+
+// Pixels of two pictures of a pane that differ, and the box round them.
+struct Picture_change {
+  int pixels = 0;
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+};
+Picture_change picture_change(const screen_shot::Shot& a, const screen_shot::Shot& b) {
+  Picture_change change;
+  if (a.w != b.w || a.h != b.h) return {-1, {}};
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x)
+      if (a.at(x, y) != b.at(x, y)) {
+        ++change.pixels;
+        change.box = {std::min<LONG>(change.box.left, x), std::min<LONG>(change.box.top, y),
+                      std::max<LONG>(change.box.right, x), std::max<LONG>(change.box.bottom, y)};
+      }
+  return change;
+}
+
+// The pointer tool's rubber band, dragged with the real mouse from a page's
+// margin: while the button is held its dotted outline shows over the pane,
+// and nothing else changes; once released it selects the cells inside and
+// the pane shows no trace of it (what it shows is what a fresh paint
+// shows). A band of no height draws nothing and selects nothing.
+TEST(ReportLayoutWin, TheRubberBandShowsWhileDraggedAndLeavesNoTrace) {
+  Temp_folder folder("report_layout_band");
+  const std::string file = folder.file("band.kvr");
+  write_file(file, four_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutCtrl& control = layout.dialog()->layout();
+  CReportGrid* pane = control.pane(0);
+  ASSERT_TRUE(pane && pane->m_hWnd);
+  const Report_page_grid& grid = control.grid();
+  const POINT o = pane->grid_origin();
+  const Report_page_grid::Area second = grid.area(1);
+  // from the first cell's corner to (9500, 5000) of the second page, in the pane
+  const POINT from{o.x + 4, o.y + 4};
+  const POINT to{o.x + static_cast<int>(second.x_of(9500)), o.y + static_cast<int>(second.y_of(5000))};
+  const auto screen = [&](POINT client) {
+    ::ClientToScreen(pane->m_hWnd, &client);
+    return client;
+  };
+  const auto settle = [&] { return wait_handled(pane->m_hWnd, [] { return true; }); };
+  const auto send = [](POINT at, DWORD flags) {
+    INPUT in = kavra_test::mouse_input(at, flags);
+    ::SendInput(1, &in, sizeof in);
+    std::this_thread::sleep_for(120ms);
+  };
+  ::SetForegroundWindow(layout.hwnd());
+  send(screen(from), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot before = window_shot(pane->m_hWnd);
+  send(screen(from), MOUSEEVENTF_LEFTDOWN);
+  send(screen({(from.x + to.x) / 2, (from.y + to.y) / 2}), MOUSEEVENTF_MOVE);
+  send(screen(to), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const Picture_change during = picture_change(before, window_shot(pane->m_hWnd));
+  EXPECT_GT(during.pixels, (to.x - from.x) / 2) << "the band's outline shows";
+  EXPECT_GE(during.box.left, from.x - 1);
+  EXPECT_GE(during.box.top, from.y - 1);
+  EXPECT_LE(during.box.right, to.x + 1);
+  EXPECT_LE(during.box.bottom, to.y + 1);
+  EXPECT_EQ(control.editor().selected_count(), 0) << "nothing is selected before the release";
+  send(screen(to), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(wait_handled(pane->m_hWnd, [&] { return control.editor().selected_count() == 2; }))
+      << control.editor().selected_count();
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot released = window_shot(pane->m_hWnd);
+  ::RedrawWindow(pane->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(picture_change(released, window_shot(pane->m_hWnd)).pixels, 0) << "no trace of the band";
+
+  // a band along the margin's row: no height
+  kavra_test::press({VK_ESCAPE});
+  ASSERT_TRUE(wait_handled(pane->m_hWnd, [&] { return control.editor().selected_count() == 0; }));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  send(screen(from), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot flat_before = window_shot(pane->m_hWnd);
+  send(screen(from), MOUSEEVENTF_LEFTDOWN);
+  send(screen({from.x + 40, from.y}), MOUSEEVENTF_MOVE);
+  send(screen({to.x, from.y}), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(picture_change(flat_before, window_shot(pane->m_hWnd)).pixels, 0) << "a band of no height is not drawn";
+  send(screen({to.x, from.y}), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(settle());
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(control.editor().selected_count(), 0);
+  EXPECT_EQ(picture_change(flat_before, window_shot(pane->m_hWnd)).pixels, 0);
 }
 
 // The split left with the real mouse, over each other or side by side, is

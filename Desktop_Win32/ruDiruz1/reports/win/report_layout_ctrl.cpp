@@ -34,10 +34,6 @@ bool register_layout_classes() {
 
 LONG round_to_long(double v) { return static_cast<LONG>(std::lround(v)); }
 
-RECT normalised(POINT a, POINT b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 LPCTSTR cursor_of(Report_layout_editor::Pointer pointer) {
@@ -125,6 +121,7 @@ POINT CReportGrid::to_grid(POINT client) const {
 }
 
 void CReportGrid::update_scroll_bars() {
+  m_areas_dirty = true;  // the pages moved in the pane
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
@@ -239,12 +236,6 @@ void CReportGrid::paint() {
       }
     }
   }
-  if (m_drag == Drag::band) {
-    ::SelectObject(memory, dotted);
-    ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-    const RECT b = normalised(m_band_from, m_band_to);
-    ::Rectangle(memory, b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y);
-  }
   ::SelectObject(memory, old_pen);
   ::SelectObject(memory, old_brush);
   ::DeleteObject(dotted);
@@ -252,6 +243,23 @@ void CReportGrid::paint() {
   ::DeleteObject(current);
   ::DeleteObject(border);
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  if (m_pointer && m_pointer->band_active()) {
+    // the rubber band is drawn over the picture as the pointer tool draws it
+    const RECT b = m_pointer->band();
+    if (b.right > b.left && b.bottom > b.top) {
+      const int old_rop = ::SetROP2(dc, R2_NOTXORPEN);
+      HPEN band_pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+      HGDIOBJ before = ::SelectObject(dc, band_pen);
+      ::MoveToEx(dc, b.left, b.top, nullptr);
+      ::LineTo(dc, b.right, b.top);
+      ::LineTo(dc, b.right, b.bottom);
+      ::LineTo(dc, b.left, b.bottom);
+      ::LineTo(dc, b.left, b.top);
+      ::SelectObject(dc, before);
+      ::SetROP2(dc, old_rop);
+      ::DeleteObject(band_pen);
+    }
+  }
   ::SelectObject(memory, old_bitmap);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
@@ -259,13 +267,12 @@ void CReportGrid::paint() {
 }
 
 void CReportGrid::press(POINT client, bool toggle) {
-  if (m_drag != Drag::none) return;
-  Report_layout_editor& editor = m_owner.editor();
+  if (m_drag != Drag::none || CReportTrackTool::instance().tracking_on(this)) return;
   Report_page_grid& grid = m_owner.grid();
   const POINT g = to_grid(client);
   // a border between columns or rows sizes them
-  m_zone = toggle ? Report_page_grid::Zone{} : grid.resize_zone(g.x, g.y);
-  if (m_zone.any()) {
+  if (!toggle && IsInResizeZone(client)) {
+    m_zone = grid.resize_zone(g.x, g.y);
     m_drag = Drag::border;
     m_border_from = g;
     m_width_from = grid.column_width(m_zone.column);
@@ -273,100 +280,127 @@ void CReportGrid::press(POINT client, bool toggle) {
     ::SetCapture(m_hWnd);
     return;
   }
-  const int page = grid.page_at(g.x, g.y);
-  if (page >= 0) {
-    const Report_page_grid::Area area = grid.area(page);
-    const std::int32_t x = area.page_x(g.x), y = area.page_y(g.y);
-    if (editor.hit_on(page, x, y).cell >= 0) {
-      (void)editor.set_page(page);
-      editor.press(x, y, toggle);
-      if (editor.dragging()) {
-        m_drag = Drag::editor;
-        m_pressed_page = page;
-        ::SetCapture(m_hWnd);
-      }
-      m_owner.changed();
-      return;
-    }
-    (void)editor.set_page(page);
-  }
-  // on nothing: a band over the pages, the selection cleared first unless Ctrl adds to it
-  if (!toggle) editor.clear_selection();
-  m_drag = Drag::band;
-  m_band_from = m_band_to = g;
-  ::SetCapture(m_hWnd);
-  m_owner.changed();
+  (void)pointer_tool().OnLButtonDown(client.x, client.y, true);
 }
 
 void CReportGrid::move(POINT client) {
-  Report_layout_editor& editor = m_owner.editor();
-  Report_page_grid& grid = m_owner.grid();
-  const POINT g = to_grid(client);
-  switch (m_drag) {
-    case Drag::editor: {
-      const Report_page_grid::Area area = grid.area(m_pressed_page);
-      editor.drag(area.page_x(g.x), area.page_y(g.y));
-      m_owner.changed();
-      return;
-    }
-    case Drag::band:
-      m_band_to = g;
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      return;
-    case Drag::border:
-      if (m_zone.column >= 0) grid.set_column_width(m_zone.column, m_width_from + (g.x - m_border_from.x));
-      if (m_zone.row >= 0) grid.set_row_height(m_zone.row, m_height_from + (g.y - m_border_from.y));
-      m_owner.grid_changed();
-      return;
-    case Drag::none:
-      break;
+  if (m_drag == Drag::border) {
+    Report_page_grid& grid = m_owner.grid();
+    const POINT g = to_grid(client);
+    if (m_zone.column >= 0) grid.set_column_width(m_zone.column, m_width_from + (g.x - m_border_from.x));
+    if (m_zone.row >= 0) grid.set_row_height(m_zone.row, m_height_from + (g.y - m_border_from.y));
+    m_owner.grid_changed();
+    return;
   }
-  const int page = grid.page_at(g.x, g.y);
-  const Report_page_grid::Area area = grid.area(std::max(0, page));
-  if (editor.hover_on(page, area.page_x(g.x), area.page_y(g.y))) {
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
-    ::TrackMouseEvent(&track);
-  }
+  CReportTrackTool& track = CReportTrackTool::instance();
+  if (track.tracking_on(this))
+    track.OnMouseMove(client.x, client.y, true);
+  else
+    pointer_tool().OnMouseMove(client.x, client.y, true);
 }
 
 void CReportGrid::release(POINT client) {
-  Report_layout_editor& editor = m_owner.editor();
-  const Report_page_grid& grid = m_owner.grid();
-  const POINT g = to_grid(client);
-  const Drag drag = std::exchange(m_drag, Drag::none);
-  if (drag == Drag::editor) {
-    const Report_page_grid::Area area = grid.area(m_pressed_page);
-    editor.release(area.page_x(g.x), area.page_y(g.y));
-    m_owner.changed();
-  } else if (drag == Drag::band) {
-    // every page whose cell the band meets selects its cells inside the band
-    m_band_to = g;
-    const RECT b = normalised(m_band_from, m_band_to);
-    for (int p = 0; p < editor.page_count(); ++p) {
-      const Report_page_grid::Box c = grid.cell(p);
-      if (c.right <= b.left || c.left >= b.right || c.bottom <= b.top || c.top >= b.bottom) continue;
-      const Report_page_grid::Area area = grid.area(p);
-      const std::int32_t left = area.page_x(b.left), top = area.page_y(b.top);
-      (void)editor.select_inside(p, {left, top, area.page_x(b.right) - left, area.page_y(b.bottom) - top});
-    }
-    m_owner.changed();
-  } else if (drag == Drag::border) {
+  if (std::exchange(m_drag, Drag::none) == Drag::border) {
     m_owner.store_layout();
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    return;
   }
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  (void)pointer_tool().OnLButtonUp(client.x, client.y, true);
 }
 
 void CReportGrid::cancel_drag() {
-  if (m_drag == Drag::editor) {
-    m_owner.editor().finish();
-    m_owner.changed();
-  } else if (m_drag == Drag::band) {
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  } else if (m_drag == Drag::border) {
-    m_owner.store_layout();  // the size dragged to stays
-  }
+  if (m_drag == Drag::border) m_owner.store_layout();  // the size dragged to stays
   m_drag = Drag::none;
+  if (m_pointer) m_pointer->OnMouseCaptureLost();
+}
+
+CReportPointerTool& CReportGrid::pointer_tool() {
+  if (!m_pointer) m_pointer = std::make_unique<CReportPointerTool>(*this);
+  return *m_pointer;
+}
+
+Report_layout_editor& CReportGrid::editor() const noexcept { return m_owner.editor(); }
+
+Report_page_grid& CReportGrid::grid() const noexcept { return m_owner.grid(); }
+
+const std::vector<std::unique_ptr<Report_page_area>>& CReportGrid::areas() {
+  Report_layout_editor& editor = m_owner.editor();
+  const rp::CReport& report = m_owner.report();
+  const Report_page_grid& grid = m_owner.grid();
+  const auto pages = static_cast<std::size_t>(std::max(0, editor.page_count()));
+  if (!m_areas_dirty && m_areas.size() == pages) return m_areas;
+  m_areas_dirty = false;
+  m_areas.resize(pages);
+  const POINT o = grid_origin();
+  for (std::size_t p = 0; p < pages; ++p) {
+    auto& a = m_areas[p];
+    const int page = static_cast<int>(p);
+    if (!a) {
+      a = std::make_unique<Report_page_area>();
+      a->page = page;
+      a->area.SetShapeManager(&a->manager);
+    }
+    const std::vector<rp::Cell>& cells = report.pages[p].cells;
+    if (a->shapes.size() != cells.size()) {
+      a->area.UnselectAll(false);
+      a->manager.RemoveAllShapes(false, false);
+      a->shapes.clear();
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        a->shapes.push_back(std::make_unique<Report_cell_shape>(editor, page, static_cast<int>(i)));
+        (void)a->manager.AddShape(a->shapes.back().get(), 0);
+      }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) a->shapes[i]->set_box(cells[i]);
+    // the page's paper in the pane's pixels, in the cell's scale
+    const Report_page_grid::Area at = grid.area(page);
+    a->area.SetPhysicalRect({round_to_long(at.x_of(0)) + o.x, round_to_long(at.y_of(0)) + o.y,
+                             round_to_long(at.x_of(report.paper_width)) + o.x,
+                             round_to_long(at.y_of(report.paper_height)) + o.y});
+    a->area.SetZoom(std::max<std::int32_t>(1, round_to_long(at.scale * 2540.0 / 96.0 * 10000.0)));
+    // the selection is the editor's
+    a->area.UnselectAll(false);
+    for (const int i : editor.selection_on(page))
+      if (i >= 0 && static_cast<std::size_t>(i) < a->shapes.size())
+        (void)a->area.SelectShape(a->shapes[static_cast<std::size_t>(i)].get(), select_flag::extend);
+  }
+  return m_areas;
+}
+
+CDrawArea* CReportGrid::GetAreaAt(int x, int y) {
+  const POINT g = to_grid({x, y});
+  const int page = m_owner.grid().page_at(g.x, g.y);
+  const auto& all = areas();
+  return page >= 0 && static_cast<std::size_t>(page) < all.size() ? &all[static_cast<std::size_t>(page)]->area : nullptr;
+}
+
+int CReportGrid::page_of(const CDrawArea* area) const noexcept {
+  for (const auto& a : m_areas)
+    if (a && &a->area == area) return a->page;
+  return -1;
+}
+
+Vu_point CReportGrid::page_point(int page, POINT client) const {
+  const POINT g = to_grid(client);
+  const Report_page_grid::Area at = m_owner.grid().area(page);
+  return {at.page_x(g.x), at.page_y(g.y)};
+}
+
+bool CReportGrid::IsInResizeZone(POINT client) const {
+  const POINT g = to_grid(client);
+  return m_owner.grid().resize_zone(g.x, g.y).any();
+}
+
+void CReportGrid::RelinkSelection() {
+  Report_layout_editor& editor = m_owner.editor();
+  for (const auto& a : m_areas) {
+    if (!a) continue;
+    a->area.SetLinks();
+    std::vector<int> cells;
+    for (std::size_t i = 0; i < a->area.GetSelectionCount(); ++i)
+      if (const auto* shape = dynamic_cast<const Report_cell_shape*>(a->area.GetSelectedAt(i))) cells.push_back(shape->cell());
+    editor.set_selection(a->page, cells);
+  }
+  m_owner.changed();
 }
 
 LPCTSTR CReportGrid::cursor_at(POINT client) const {
@@ -376,7 +410,7 @@ LPCTSTR CReportGrid::cursor_at(POINT client) const {
   if (zone.column >= 0 && zone.row >= 0) return IDC_SIZENWSE;
   if (zone.column >= 0) return IDC_SIZEWE;
   if (zone.row >= 0) return IDC_SIZENS;
-  if (m_drag == Drag::editor) return IDC_SIZEALL;
+  if (CReportTrackTool::instance().tracking_on(this)) return IDC_SIZEALL;
   const int page = grid.page_at(g.x, g.y);
   if (page < 0) return IDC_ARROW;
   const Report_page_grid::Area area = grid.area(page);
@@ -391,6 +425,11 @@ LRESULT CReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_CREATE: {
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      (void)pointer_tool();
+      return result;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
@@ -761,7 +800,10 @@ void CReportLayoutCtrl::changed() {
     grid_changed();
   }
   for (auto& pane : m_panes)
-    if (pane && pane->m_hWnd) ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+    if (pane && pane->m_hWnd) {
+      pane->areas_changed();
+      ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+    }
   // the panel's fields follow the selection
   m_server.RunLinkedClients(fit_command::state);
   m_server.RunLinkedClients(fit_command::value);

@@ -29,19 +29,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "reports/kept_layout.h"
 #include "reports/layout_editor.h"
 #include "reports/layout_selection_server.h"
 #include "reports/report_page_grid.h"
+#include "reports/win/report_tools.h"
 
 class CReportLayoutCtrl;
 class CEntityPropertySheet;
 class CReportCellsPage;
 
 // One pane of the layout window: the grid of pages in view, scrolled on its
-// own, its mouse on the cells' draw areas; its keys go to the layout window.
+// own, its mouse on the pages' draw areas through its pointer tool (a
+// border between columns or rows is dragged by the pane itself); its keys go
+// to the layout window.
 class CReportGrid : public CWnd {
 public:
   static constexpr const char* window_class = "KavraReportGrid";
@@ -58,25 +62,46 @@ public:
   // Ends a drag, as when the mouse is taken away.
   void cancel_drag();
 
+  // The pages' draw areas, a shape for each cell, made again from the
+  // editor after a change; their selections are the editor's.
+  [[nodiscard]] const std::vector<std::unique_ptr<Report_page_area>>& areas();
+  // The draw area of the page under a pane point; null off every page.
+  [[nodiscard]] CDrawArea* GetAreaAt(int x, int y);
+  [[nodiscard]] int page_of(const CDrawArea* area) const noexcept;
+  // A pane point in a page's HIMETRIC.
+  [[nodiscard]] Vu_point page_point(int page, POINT client) const;
+  // Whether a press at a pane point drags a column's or row's border.
+  [[nodiscard]] bool IsInResizeZone(POINT client) const;
+  // After the areas' selection changed: the editor's selection, the panel's
+  // fields and every pane follow it.
+  void RelinkSelection();
+  void areas_changed() noexcept { m_areas_dirty = true; }
+  [[nodiscard]] Report_layout_editor& editor() const noexcept;
+  [[nodiscard]] Report_page_grid& grid() const noexcept;
+  [[nodiscard]] CReportLayoutCtrl& owner() const noexcept { return m_owner; }
+  [[nodiscard]] CReportPointerTool& pointer_tool();
+  // The pointer a pane point shows.
+  [[nodiscard]] LPCTSTR cursor_at(POINT client) const;
+
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  enum class Drag { none, editor, band, border };
+  enum class Drag { none, border };
   void paint();
   void press(POINT client, bool toggle);
   void move(POINT client);
   void release(POINT client);
   void scroll_by_bar(int bar, WORD code);
-  [[nodiscard]] LPCTSTR cursor_at(POINT client) const;
   CReportLayoutCtrl& m_owner;
   POINT m_scroll{0, 0};
   Drag m_drag = Drag::none;
-  int m_pressed_page = -1;
-  POINT m_band_from{}, m_band_to{};  // grid pixels
   Report_page_grid::Zone m_zone;
   POINT m_border_from{};             // grid pixels
   int m_width_from = 0, m_height_from = 0;
+  std::vector<std::unique_ptr<Report_page_area>> m_areas;
+  bool m_areas_dirty = true;
+  std::unique_ptr<CReportPointerTool> m_pointer;  // from WM_CREATE
 };
 
 class CReportLayoutCtrl : public CWnd {
