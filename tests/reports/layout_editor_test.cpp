@@ -407,6 +407,51 @@ TEST(LayoutEditorGrid, TheSelectionSpansPagesAndMovesTogether) {
 // Tab steps through a page's cells and on to the next page with cells in
 // the same column below, Shift+Tab to the last cell of the page above; at
 // the grid's end the selection stays.
+// The selection as the window's draw areas give it, page by page: cells a
+// page has not and repeats are left out, other pages keep theirs; a gesture
+// begun after a press that selected undoes to the selection before it.
+TEST(LayoutEditorGrid, TheAreasSelectionIsTakenPageByPageAndAGestureUndoesToItsStart) {
+  rp::CReport r = grid_sample();
+  Report_layout_editor e(r);
+  e.set_columns(2);
+  const struct Case {
+    int page;
+    std::vector<int> given, kept;
+  } cases[] = {
+      {0, {1, 0}, {1, 0}}, {0, {1, 1, 7, -1}, {1}}, {1, {0}, {}}, {2, {0}, {0}}, {9, {0}, {}}, {-1, {0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page);
+    const std::vector<std::vector<int>> others = e.selections();
+    e.set_selection(c.page, c.given);
+    for (int p = 0; p < e.page_count(); ++p)
+      EXPECT_EQ(e.selection_on(p), p == c.page ? c.kept
+                                   : static_cast<std::size_t>(p) < others.size() ? others[static_cast<std::size_t>(p)]
+                                                                               : std::vector<int>{});
+  }
+  EXPECT_EQ(e.cells_inside(0, {0, 0, 10000, 5000}), std::vector<int>{0});
+  EXPECT_EQ(e.cells_inside(0, {0, 0, 10000, 10000}), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(e.cells_inside(5, {0, 0, 10000, 10000}).empty());
+
+  // page 0's frame selected by the areas, then dragged: undo gives back the selection before the press
+  e.clear_selection();
+  const std::vector<std::vector<int>> before = e.selections();
+  e.set_selection(0, {0});
+  ASSERT_TRUE(e.set_page(0));
+  e.press(1500, 1500, false);
+  ASSERT_TRUE(e.dragging());
+  e.set_selection_before(before);
+  e.drag(2500, 1500);
+  e.release(2500, 1500);
+  EXPECT_EQ(r.pages[0].cells[0].rect.left, 2000);
+  ASSERT_TRUE(e.undo());
+  EXPECT_EQ(r.pages[0].cells[0].rect.left, 1000);
+  EXPECT_EQ(e.selected_count(), 0);
+  e.set_selection_before({{0}});  // no gesture runs: nothing
+  EXPECT_TRUE(e.redo());
+  EXPECT_EQ(r.pages[0].cells[0].rect.left, 2000);
+}
+
 TEST(LayoutEditorGrid, TabStepsToThePagesAboveAndBelow) {
   rp::CReport r = grid_sample();
   Report_layout_editor e(r);

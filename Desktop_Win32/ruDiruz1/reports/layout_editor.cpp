@@ -208,19 +208,39 @@ bool Report_layout_editor::hover_on(int page, std::int32_t x, std::int32_t y) {
   return true;
 }
 
-bool Report_layout_editor::select_inside(int page, const rp::Rect& rect) {
-  if (page < 0 || page >= page_count()) return false;
+std::vector<int> Report_layout_editor::cells_inside(int page, const rp::Rect& rect) const {
+  std::vector<int> inside;
+  if (page < 0 || page >= page_count()) return inside;
   rp::Cell as_cell;
   as_cell.rect = rect;
   const rp::Rect band = box_of(as_cell);
-  const auto& all = page_cells(page);
-  bool added = false;
+  const auto& all = m_report.pages[static_cast<std::size_t>(page)].cells;
   for (int i = 0; i < static_cast<int>(all.size()); ++i)
-    if (contains(band, box_of(all[static_cast<std::size_t>(i)])) && !is_selected_on(page, i)) {
+    if (contains(band, box_of(all[static_cast<std::size_t>(i)]))) inside.push_back(i);
+  return inside;
+}
+
+bool Report_layout_editor::select_inside(int page, const rp::Rect& rect) {
+  bool added = false;
+  for (const int i : cells_inside(page, rect))
+    if (!is_selected_on(page, i)) {
       selection_of(page).push_back(i);
       added = true;
     }
   return added;
+}
+
+void Report_layout_editor::set_selection_before(std::vector<std::vector<int>> before) {
+  if (dragging()) m_selection_before = std::move(before);
+}
+
+void Report_layout_editor::set_selection(int page, const std::vector<int>& cells) {
+  if (page < 0 || page >= page_count()) return;
+  std::vector<int>& selected = selection_of(page);
+  selected.clear();
+  const int count = static_cast<int>(page_cells(page).size());
+  for (const int i : cells)
+    if (i >= 0 && i < count && std::find(selected.begin(), selected.end(), i) == selected.end()) selected.push_back(i);
 }
 
 void Report_layout_editor::press(std::int32_t x, std::int32_t y, bool toggle) {

@@ -106,6 +106,16 @@ public:
   // Adds the cells of a page wholly inside a rectangle of its points to the
   // selection (a band of the window over that page); true when any was added.
   bool select_inside(int page, const rp::Rect& rect);
+  // The cells of a page wholly inside a rectangle of its points.
+  [[nodiscard]] std::vector<int> cells_inside(int page, const rp::Rect& rect) const;
+  // The selected cells of a page, as the window's draw areas have them
+  // (cells the page has not are left out); the current page stays.
+  void set_selection(int page, const std::vector<int>& cells);
+  // Every page's selection; and, while a gesture runs, the selection its undo
+  // step gives back (when the press that began it selected first, the one
+  // before that press).
+  [[nodiscard]] const std::vector<std::vector<int>>& selections() const noexcept { return m_selection; }
+  void set_selection_before(std::vector<std::vector<int>> before);
   void clear_selection() noexcept;
   // Tab: the cell after (or before) the first selected one alone selected;
   // past a page's last (or first) cell, the first (or last) of the nearest

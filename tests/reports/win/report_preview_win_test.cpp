@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,16 @@ bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limi
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+// Waits for a condition that input to `window` brings about, then for the
+// window's thread to finish the message it met it in (a message sent from
+// here waits for that): what the test reads next is what the input left, not
+// the thread halfway through it.
+bool wait_handled(HWND window, const std::function<bool()>& ready) {
+  if (!wait_for(ready)) return false;
+  DWORD_PTR answer = 0;
+  return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
 }
 
 std::string window_text(HWND w) {
@@ -593,6 +605,14 @@ TEST(ReportPrintFile, TheMainThreadHearsOfTheCopyAndItsOutcome) {
 
 namespace {
 
+// What the layout window keeps for a report's file is forgotten when the
+// test ends, after the window has gone (a window going keeps where its panes
+// were scrolled).
+struct Kept_layout_forgotten {
+  std::string file;
+  ~Kept_layout_forgotten() { (void)store_layout_sizes(file, ""); }
+};
+
 // The layout editor with the real mouse and keys: a drag moves the title, a
 // drag on its corner square sizes it, Ctrl+Z takes each back, Save writes
 // the file that the preview then reads.
@@ -828,6 +848,7 @@ TEST(ReportLayoutWin, TheGridOfPagesSelectsMovesAndStepsAcrossPages) {
   Temp_folder folder("report_layout_grid");
   const std::string file = folder.file("grid.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   Running_dialog<CReportLayoutDialog> layout(file);
   ASSERT_TRUE(layout.m_opened) << layout.m_error;
   CReportLayoutDialog& dialog = *layout.dialog();
@@ -953,6 +974,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   Temp_folder folder("report_layout_split");
   const std::string file = folder.file("grid.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   Running_dialog<CReportLayoutDialog> layout(file);
   ASSERT_TRUE(layout.m_opened) << layout.m_error;
   CReportLayoutDialog& dialog = *layout.dialog();
@@ -987,7 +1009,8 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   const POINT from = on_screen(0, 4, 4);
   const POINT to = on_screen(0, static_cast<int>(second.x_of(9500)), static_cast<int>(second.y_of(5000)));
   kavra_test::drag_screen(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
-  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 2; })) << control.editor().selected_count();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.editor().selected_count() == 2; }))
+      << control.editor().selected_count();
   EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{0});
   EXPECT_EQ(control.editor().selection_on(1), std::vector<int>{0});
   EXPECT_EQ(control.editor().page(), 0);
@@ -998,7 +1021,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   POINT box{client.right / 2, CReportLayoutCtrl::split_box / 2};
   ::ClientToScreen(control.m_hWnd, &box);
   kavra_test::drag_screen(box, {{box.x, box.y + 60}}, {box.x, box.y + 150});
-  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
   EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
   CReportGrid* lower = control.pane(1);
   ASSERT_TRUE(lower && ::IsWindow(lower->m_hWnd));
@@ -1014,7 +1037,8 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   ::PostMessageA(lower->m_hWnd, WM_VSCROLL, SB_TOP, 0);
   ASSERT_TRUE(wait_for([&] { return lower->scroll().y == 0; }));
   kavra_test::click_screen(on_screen(1, fx, fy));
-  ASSERT_TRUE(wait_for([&] { return control.editor().selected_count() == 1; })) << control.editor().selected_count();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.editor().selected_count() == 1; }))
+      << control.editor().selected_count();
   EXPECT_EQ(control.editor().selection_on(0), std::vector<int>{1});
   EXPECT_EQ(control.active_pane(), lower);
   // the split bar back to the top: one pane
@@ -1023,7 +1047,7 @@ TEST(ReportLayoutWin, ABorderSizesItsColumnABandSpansPagesAndTheSplitMakesTwoPan
   POINT top{client.right / 2, 2};
   ::ClientToScreen(control.m_hWnd, &top);
   kavra_test::drag_screen(bar, {{bar.x, (bar.y + top.y) / 2}}, top);
-  ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
   EXPECT_EQ(control.split_position(), 0);
   EXPECT_EQ(control.active_pane(), control.pane(0));
   EXPECT_TRUE(store_layout_sizes(file, ""));
@@ -1039,6 +1063,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
   Temp_folder folder("report_layout_side");
   const std::string file = folder.file("grid.kvr"), other = folder.file("other.kvr");
   write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
   write_file(other, four_pages);
   int fitted = 0, given = 0;
   {
@@ -1052,7 +1077,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
     POINT box{CReportLayoutCtrl::split_box / 2, client.bottom / 2};
     ::ClientToScreen(control.m_hWnd, &box);
     kavra_test::drag_screen(box, {{box.x + 60, box.y}}, {box.x + 150, box.y});
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
     EXPECT_TRUE(control.split_side_by_side());
     EXPECT_NEAR(control.split_position(), 150 + CReportLayoutCtrl::split_box / 2, 2);
     CReportGrid* right = control.pane(1);
@@ -1070,7 +1095,7 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
     POINT edge{2, client.bottom / 2};
     ::ClientToScreen(control.m_hWnd, &edge);
     kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, bar.y}}, edge);
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
     EXPECT_FALSE(control.split_side_by_side());
 
     // the first column's border dragged 40 pixels right
@@ -1108,6 +1133,100 @@ TEST(ReportLayoutWin, TheLeftSplitBoxMakesPanesSideBySideAndGivenSizesComeBackWi
   EXPECT_EQ(stored_layout_sizes(file), "");
 }
 
+// Pixels of two pictures of a pane that differ, and the box round them.
+struct Picture_change {
+  int pixels = 0;
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+};
+Picture_change picture_change(const screen_shot::Shot& a, const screen_shot::Shot& b) {
+  Picture_change change;
+  if (a.w != b.w || a.h != b.h) return {-1, {}};
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x)
+      if (a.at(x, y) != b.at(x, y)) {
+        ++change.pixels;
+        change.box = {std::min<LONG>(change.box.left, x), std::min<LONG>(change.box.top, y),
+                      std::max<LONG>(change.box.right, x), std::max<LONG>(change.box.bottom, y)};
+      }
+  return change;
+}
+
+// The pointer tool's rubber band, dragged with the real mouse from a page's
+// margin: while the button is held its dotted outline shows over the pane,
+// and nothing else changes; once released it selects the cells inside and
+// the pane shows no trace of it (what it shows is what a fresh paint
+// shows). A band of no height draws nothing and selects nothing.
+TEST(ReportLayoutWin, TheRubberBandShowsWhileDraggedAndLeavesNoTrace) {
+  Temp_folder folder("report_layout_band");
+  const std::string file = folder.file("band.kvr");
+  write_file(file, four_pages);
+  Running_dialog<CReportLayoutDialog> layout(file);
+  ASSERT_TRUE(layout.m_opened) << layout.m_error;
+  CReportLayoutCtrl& control = layout.dialog()->layout();
+  CReportGrid* pane = control.pane(0);
+  ASSERT_TRUE(pane && pane->m_hWnd);
+  const Report_page_grid& grid = control.grid();
+  const POINT o = pane->grid_origin();
+  const Report_page_grid::Area second = grid.area(1);
+  // from the first cell's corner to (9500, 5000) of the second page, in the pane
+  const POINT from{o.x + 4, o.y + 4};
+  const POINT to{o.x + static_cast<int>(second.x_of(9500)), o.y + static_cast<int>(second.y_of(5000))};
+  const auto screen = [&](POINT client) {
+    ::ClientToScreen(pane->m_hWnd, &client);
+    return client;
+  };
+  const auto settle = [&] { return wait_handled(pane->m_hWnd, [] { return true; }); };
+  const auto send = [](POINT at, DWORD flags) {
+    INPUT in = kavra_test::mouse_input(at, flags);
+    ::SendInput(1, &in, sizeof in);
+    std::this_thread::sleep_for(120ms);
+  };
+  ::SetForegroundWindow(layout.hwnd());
+  send(screen(from), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot before = window_shot(pane->m_hWnd);
+  send(screen(from), MOUSEEVENTF_LEFTDOWN);
+  send(screen({(from.x + to.x) / 2, (from.y + to.y) / 2}), MOUSEEVENTF_MOVE);
+  send(screen(to), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const Picture_change during = picture_change(before, window_shot(pane->m_hWnd));
+  EXPECT_GT(during.pixels, (to.x - from.x) / 2) << "the band's outline shows";
+  EXPECT_GE(during.box.left, from.x - 1);
+  EXPECT_GE(during.box.top, from.y - 1);
+  EXPECT_LE(during.box.right, to.x + 1);
+  EXPECT_LE(during.box.bottom, to.y + 1);
+  EXPECT_EQ(control.editor().selected_count(), 0) << "nothing is selected before the release";
+  send(screen(to), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(wait_handled(pane->m_hWnd, [&] { return control.editor().selected_count() == 2; }))
+      << control.editor().selected_count();
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot released = window_shot(pane->m_hWnd);
+  ::RedrawWindow(pane->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(picture_change(released, window_shot(pane->m_hWnd)).pixels, 0) << "no trace of the band";
+
+  // a band along the margin's row: no height
+  kavra_test::press({VK_ESCAPE});
+  ASSERT_TRUE(wait_handled(pane->m_hWnd, [&] { return control.editor().selected_count() == 0; }));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  send(screen(from), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  const screen_shot::Shot flat_before = window_shot(pane->m_hWnd);
+  send(screen(from), MOUSEEVENTF_LEFTDOWN);
+  send(screen({from.x + 40, from.y}), MOUSEEVENTF_MOVE);
+  send(screen({to.x, from.y}), MOUSEEVENTF_MOVE);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(picture_change(flat_before, window_shot(pane->m_hWnd)).pixels, 0) << "a band of no height is not drawn";
+  send(screen({to.x, from.y}), MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(settle());
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(control.editor().selected_count(), 0);
+  EXPECT_EQ(picture_change(flat_before, window_shot(pane->m_hWnd)).pixels, 0);
+}
+
 // The split left with the real mouse, over each other or side by side, is
 // kept with the report's sizes: the report opened again comes back split at
 // the same place, and the bar dragged to the edge forgets it.
@@ -1135,10 +1254,11 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
       ::ClientToScreen(control.m_hWnd, &box);
       const POINT to = c.side ? POINT{box.x + 140, box.y} : POINT{box.x, box.y + 130};
       kavra_test::drag_screen(box, {{(box.x + to.x) / 2, (box.y + to.y) / 2}}, to);
-      ASSERT_TRUE(wait_for([&] { return control.pane_count() == 2; }));
+      ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
       left_at = control.split_position();
       EXPECT_EQ(control.split_side_by_side(), c.side);
-      EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), {c.side, left_at}));
+      EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(),
+                                                        Layout_split{c.side ? 0 : left_at, c.side ? left_at : 0, {}}));
     }
     Running_dialog<CReportLayoutDialog> again(file);
     ASSERT_TRUE(again.m_opened) << again.m_error;
@@ -1161,9 +1281,107 @@ TEST(ReportLayoutWin, TheSplitLeftComesBackWhenTheReportIsOpenedAgain) {
     ::ClientToScreen(control.m_hWnd, &bar);
     ::ClientToScreen(control.m_hWnd, &edge);
     kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, (bar.y + edge.y) / 2}}, edge);
-    ASSERT_TRUE(wait_for([&] { return control.pane_count() == 1; }));
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 1; }));
     EXPECT_TRUE(wait_for([&] { return stored_layout_sizes(file).empty(); }));
   }
+  EXPECT_TRUE(store_layout_sizes(file, ""));
+}
+
+// Both split boxes dragged with the real mouse make four panes, each
+// scrolled on its own; the report opened again comes back in four panes
+// scrolled where they were left, and a bar dragged to the edge takes its
+// split away and keeps the panes that stay scrolled as they were.
+TEST(ReportLayoutWin, FourPanesAndWhereEachWasScrolledComeBackWithTheReport) {
+  Temp_folder folder("report_layout_four_panes");
+  const std::string file = folder.file("four.kvr");
+  write_file(file, four_pages);
+  const Kept_layout_forgotten forgotten{file};
+  int over = 0, side = 0;
+  std::vector<POINT> scrolled;
+  const auto scrolls_of = [](const CReportLayoutCtrl& control) {
+    std::vector<Pane_scroll> kept;
+    for (int i = 0; i < control.pane_count(); ++i)
+      kept.push_back({static_cast<int>(control.pane(i)->scroll().x), static_cast<int>(control.pane(i)->scroll().y)});
+    return kept;
+  };
+  {
+    Running_dialog<CReportLayoutDialog> layout(file);
+    ASSERT_TRUE(layout.m_opened) << layout.m_error;
+    CReportLayoutCtrl& control = layout.dialog()->layout();
+    ::SetForegroundWindow(layout.hwnd());
+    RECT client{};
+    ::GetClientRect(control.m_hWnd, &client);
+    POINT top_box{client.right / 2, CReportLayoutCtrl::split_box / 2};
+    ::ClientToScreen(control.m_hWnd, &top_box);
+    kavra_test::drag_screen(top_box, {{top_box.x, top_box.y + 60}}, {top_box.x, top_box.y + 130});
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
+    // the box along the left stays beside the lower pane
+    POINT left_box{CReportLayoutCtrl::split_box / 2, client.bottom * 3 / 4};
+    ::ClientToScreen(control.m_hWnd, &left_box);
+    kavra_test::drag_screen(left_box, {{left_box.x + 70, left_box.y}}, {left_box.x + 140, left_box.y});
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 4; }));
+    over = control.split_over();
+    side = control.split_side();
+    EXPECT_NEAR(over, 130 + CReportLayoutCtrl::split_box / 2, 2);
+    EXPECT_NEAR(side, 140 + CReportLayoutCtrl::split_box / 2, 2);
+    EXPECT_FALSE(control.split_side_by_side());
+    std::array<RECT, 4> r{};
+    for (int i = 0; i < 4; ++i) ::GetWindowRect(control.pane(i)->m_hWnd, &r[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(r[1].left - r[0].right, CReportLayoutCtrl::split_box) << "top-right beside top-left";
+    EXPECT_EQ(r[2].top - r[0].bottom, CReportLayoutCtrl::split_box) << "bottom-left below top-left";
+    EXPECT_EQ(r[3].left, r[1].left);
+    EXPECT_EQ(r[3].top, r[2].top);
+    EXPECT_EQ(r[0].right - r[0].left, side);
+    EXPECT_EQ(r[0].bottom - r[0].top, over);
+    // each pane scrolled on its own: the top-right across, the bottom ones down
+    ::PostMessageA(control.pane(1)->m_hWnd, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ::PostMessageA(control.pane(2)->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+    ::PostMessageA(control.pane(3)->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+    ::PostMessageA(control.pane(3)->m_hWnd, WM_HSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(wait_handled(control.m_hWnd, [&] {
+      return control.pane(1)->scroll().x > 0 && control.pane(2)->scroll().y > 0 && control.pane(3)->scroll().x > 0 &&
+             control.pane(3)->scroll().y > 0;
+    }));
+    EXPECT_EQ(control.pane(0)->scroll().x, 0);
+    EXPECT_EQ(control.pane(0)->scroll().y, 0);
+    EXPECT_NE(control.pane(2)->scroll().y, control.pane(3)->scroll().y);
+    for (int i = 0; i < 4; ++i) scrolled.push_back(control.pane(i)->scroll());
+    ::RedrawWindow(control.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::this_thread::sleep_for(200ms);
+    const std::string artifacts = kavra_test::build_dir() + "/artifacts";
+    std::error_code ec;
+    std::filesystem::create_directories(artifacts, ec);
+    screen_shot::save(window_shot(layout.hwnd()), artifacts + "/report-layout-four-panes.png");
+    EXPECT_EQ(stored_layout_sizes(file), kept_layout_text(control.grid().sizes_text(), Layout_split{over, side, {}}))
+        << "the scroll positions are kept when the window goes";
+  }
+  ASSERT_EQ(scrolled.size(), 4U);
+  std::vector<Pane_scroll> kept;
+  for (const POINT p : scrolled) kept.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+  EXPECT_EQ(stored_layout_sizes(file), kept_layout_text("columns; rows", Layout_split{over, side, kept}));
+
+  Running_dialog<CReportLayoutDialog> again(file);
+  ASSERT_TRUE(again.m_opened) << again.m_error;
+  CReportLayoutCtrl& control = again.dialog()->layout();
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 4; }));
+  EXPECT_EQ(control.split_over(), over);
+  EXPECT_EQ(control.split_side(), side);
+  EXPECT_EQ(scrolls_of(control), kept);
+  // the side bar dragged to the left edge: the two left panes stay, scrolled as they were
+  ::SetForegroundWindow(again.hwnd());
+  RECT client{};
+  ::GetClientRect(control.m_hWnd, &client);
+  POINT bar{side + CReportLayoutCtrl::split_box / 2, client.bottom * 3 / 4};
+  POINT edge{2, bar.y};
+  ::ClientToScreen(control.m_hWnd, &bar);
+  ::ClientToScreen(control.m_hWnd, &edge);
+  kavra_test::drag_screen(bar, {{(bar.x + edge.x) / 2, bar.y}}, edge);
+  ASSERT_TRUE(wait_handled(control.m_hWnd, [&] { return control.pane_count() == 2; }));
+  EXPECT_EQ(control.split_over(), over);
+  EXPECT_EQ(control.split_side(), 0);
+  const std::vector<Pane_scroll> left_ones{kept[0], kept[2]};
+  EXPECT_EQ(scrolls_of(control), left_ones);
+  EXPECT_EQ(stored_layout_sizes(file), kept_layout_text("columns; rows", Layout_split{over, 0, left_ones}));
   EXPECT_TRUE(store_layout_sizes(file, ""));
 }
 

@@ -34,10 +34,6 @@ bool register_layout_classes() {
 
 LONG round_to_long(double v) { return static_cast<LONG>(std::lround(v)); }
 
-RECT normalised(POINT a, POINT b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 bool key_down(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 LPCTSTR cursor_of(Report_layout_editor::Pointer pointer) {
@@ -125,6 +121,7 @@ POINT CReportGrid::to_grid(POINT client) const {
 }
 
 void CReportGrid::update_scroll_bars() {
+  m_areas_dirty = true;  // the pages moved in the pane
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
@@ -164,6 +161,7 @@ void CReportGrid::scroll_by_bar(int bar, WORD code) {
     default: break;
   }
   scroll_to(bar == SB_VERT ? POINT{m_scroll.x, to} : POINT{to, m_scroll.y});
+  m_owner.pane_scrolled();
 }
 
 void CReportGrid::paint() {
@@ -238,12 +236,6 @@ void CReportGrid::paint() {
       }
     }
   }
-  if (m_drag == Drag::band) {
-    ::SelectObject(memory, dotted);
-    ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-    const RECT b = normalised(m_band_from, m_band_to);
-    ::Rectangle(memory, b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y);
-  }
   ::SelectObject(memory, old_pen);
   ::SelectObject(memory, old_brush);
   ::DeleteObject(dotted);
@@ -251,6 +243,23 @@ void CReportGrid::paint() {
   ::DeleteObject(current);
   ::DeleteObject(border);
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  if (m_pointer && m_pointer->band_active()) {
+    // the rubber band is drawn over the picture as the pointer tool draws it
+    const RECT b = m_pointer->band();
+    if (b.right > b.left && b.bottom > b.top) {
+      const int old_rop = ::SetROP2(dc, R2_NOTXORPEN);
+      HPEN band_pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+      HGDIOBJ before = ::SelectObject(dc, band_pen);
+      ::MoveToEx(dc, b.left, b.top, nullptr);
+      ::LineTo(dc, b.right, b.top);
+      ::LineTo(dc, b.right, b.bottom);
+      ::LineTo(dc, b.left, b.bottom);
+      ::LineTo(dc, b.left, b.top);
+      ::SelectObject(dc, before);
+      ::SetROP2(dc, old_rop);
+      ::DeleteObject(band_pen);
+    }
+  }
   ::SelectObject(memory, old_bitmap);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
@@ -258,13 +267,12 @@ void CReportGrid::paint() {
 }
 
 void CReportGrid::press(POINT client, bool toggle) {
-  if (m_drag != Drag::none) return;
-  Report_layout_editor& editor = m_owner.editor();
+  if (m_drag != Drag::none || CReportTrackTool::instance().tracking_on(this)) return;
   Report_page_grid& grid = m_owner.grid();
   const POINT g = to_grid(client);
   // a border between columns or rows sizes them
-  m_zone = toggle ? Report_page_grid::Zone{} : grid.resize_zone(g.x, g.y);
-  if (m_zone.any()) {
+  if (!toggle && IsInResizeZone(client)) {
+    m_zone = grid.resize_zone(g.x, g.y);
     m_drag = Drag::border;
     m_border_from = g;
     m_width_from = grid.column_width(m_zone.column);
@@ -272,100 +280,127 @@ void CReportGrid::press(POINT client, bool toggle) {
     ::SetCapture(m_hWnd);
     return;
   }
-  const int page = grid.page_at(g.x, g.y);
-  if (page >= 0) {
-    const Report_page_grid::Area area = grid.area(page);
-    const std::int32_t x = area.page_x(g.x), y = area.page_y(g.y);
-    if (editor.hit_on(page, x, y).cell >= 0) {
-      (void)editor.set_page(page);
-      editor.press(x, y, toggle);
-      if (editor.dragging()) {
-        m_drag = Drag::editor;
-        m_pressed_page = page;
-        ::SetCapture(m_hWnd);
-      }
-      m_owner.changed();
-      return;
-    }
-    (void)editor.set_page(page);
-  }
-  // on nothing: a band over the pages, the selection cleared first unless Ctrl adds to it
-  if (!toggle) editor.clear_selection();
-  m_drag = Drag::band;
-  m_band_from = m_band_to = g;
-  ::SetCapture(m_hWnd);
-  m_owner.changed();
+  (void)pointer_tool().OnLButtonDown(client.x, client.y, true);
 }
 
 void CReportGrid::move(POINT client) {
-  Report_layout_editor& editor = m_owner.editor();
-  Report_page_grid& grid = m_owner.grid();
-  const POINT g = to_grid(client);
-  switch (m_drag) {
-    case Drag::editor: {
-      const Report_page_grid::Area area = grid.area(m_pressed_page);
-      editor.drag(area.page_x(g.x), area.page_y(g.y));
-      m_owner.changed();
-      return;
-    }
-    case Drag::band:
-      m_band_to = g;
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      return;
-    case Drag::border:
-      if (m_zone.column >= 0) grid.set_column_width(m_zone.column, m_width_from + (g.x - m_border_from.x));
-      if (m_zone.row >= 0) grid.set_row_height(m_zone.row, m_height_from + (g.y - m_border_from.y));
-      m_owner.grid_changed();
-      return;
-    case Drag::none:
-      break;
+  if (m_drag == Drag::border) {
+    Report_page_grid& grid = m_owner.grid();
+    const POINT g = to_grid(client);
+    if (m_zone.column >= 0) grid.set_column_width(m_zone.column, m_width_from + (g.x - m_border_from.x));
+    if (m_zone.row >= 0) grid.set_row_height(m_zone.row, m_height_from + (g.y - m_border_from.y));
+    m_owner.grid_changed();
+    return;
   }
-  const int page = grid.page_at(g.x, g.y);
-  const Report_page_grid::Area area = grid.area(std::max(0, page));
-  if (editor.hover_on(page, area.page_x(g.x), area.page_y(g.y))) {
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
-    ::TrackMouseEvent(&track);
-  }
+  CReportTrackTool& track = CReportTrackTool::instance();
+  if (track.tracking_on(this))
+    track.OnMouseMove(client.x, client.y, true);
+  else
+    pointer_tool().OnMouseMove(client.x, client.y, true);
 }
 
 void CReportGrid::release(POINT client) {
-  Report_layout_editor& editor = m_owner.editor();
-  const Report_page_grid& grid = m_owner.grid();
-  const POINT g = to_grid(client);
-  const Drag drag = std::exchange(m_drag, Drag::none);
-  if (drag == Drag::editor) {
-    const Report_page_grid::Area area = grid.area(m_pressed_page);
-    editor.release(area.page_x(g.x), area.page_y(g.y));
-    m_owner.changed();
-  } else if (drag == Drag::band) {
-    // every page whose cell the band meets selects its cells inside the band
-    m_band_to = g;
-    const RECT b = normalised(m_band_from, m_band_to);
-    for (int p = 0; p < editor.page_count(); ++p) {
-      const Report_page_grid::Box c = grid.cell(p);
-      if (c.right <= b.left || c.left >= b.right || c.bottom <= b.top || c.top >= b.bottom) continue;
-      const Report_page_grid::Area area = grid.area(p);
-      const std::int32_t left = area.page_x(b.left), top = area.page_y(b.top);
-      (void)editor.select_inside(p, {left, top, area.page_x(b.right) - left, area.page_y(b.bottom) - top});
-    }
-    m_owner.changed();
-  } else if (drag == Drag::border) {
+  if (std::exchange(m_drag, Drag::none) == Drag::border) {
     m_owner.store_layout();
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    return;
   }
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  (void)pointer_tool().OnLButtonUp(client.x, client.y, true);
 }
 
 void CReportGrid::cancel_drag() {
-  if (m_drag == Drag::editor) {
-    m_owner.editor().finish();
-    m_owner.changed();
-  } else if (m_drag == Drag::band) {
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  } else if (m_drag == Drag::border) {
-    m_owner.store_layout();  // the size dragged to stays
-  }
+  if (m_drag == Drag::border) m_owner.store_layout();  // the size dragged to stays
   m_drag = Drag::none;
+  if (m_pointer) m_pointer->OnMouseCaptureLost();
+}
+
+CReportPointerTool& CReportGrid::pointer_tool() {
+  if (!m_pointer) m_pointer = std::make_unique<CReportPointerTool>(*this);
+  return *m_pointer;
+}
+
+Report_layout_editor& CReportGrid::editor() const noexcept { return m_owner.editor(); }
+
+Report_page_grid& CReportGrid::grid() const noexcept { return m_owner.grid(); }
+
+const std::vector<std::unique_ptr<Report_page_area>>& CReportGrid::areas() {
+  Report_layout_editor& editor = m_owner.editor();
+  const rp::CReport& report = m_owner.report();
+  const Report_page_grid& grid = m_owner.grid();
+  const auto pages = static_cast<std::size_t>(std::max(0, editor.page_count()));
+  if (!m_areas_dirty && m_areas.size() == pages) return m_areas;
+  m_areas_dirty = false;
+  m_areas.resize(pages);
+  const POINT o = grid_origin();
+  for (std::size_t p = 0; p < pages; ++p) {
+    auto& a = m_areas[p];
+    const int page = static_cast<int>(p);
+    if (!a) {
+      a = std::make_unique<Report_page_area>();
+      a->page = page;
+      a->area.SetShapeManager(&a->manager);
+    }
+    const std::vector<rp::Cell>& cells = report.pages[p].cells;
+    if (a->shapes.size() != cells.size()) {
+      a->area.UnselectAll(false);
+      a->manager.RemoveAllShapes(false, false);
+      a->shapes.clear();
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        a->shapes.push_back(std::make_unique<Report_cell_shape>(editor, page, static_cast<int>(i)));
+        (void)a->manager.AddShape(a->shapes.back().get(), 0);
+      }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) a->shapes[i]->set_box(cells[i]);
+    // the page's paper in the pane's pixels, in the cell's scale
+    const Report_page_grid::Area at = grid.area(page);
+    a->area.SetPhysicalRect({round_to_long(at.x_of(0)) + o.x, round_to_long(at.y_of(0)) + o.y,
+                             round_to_long(at.x_of(report.paper_width)) + o.x,
+                             round_to_long(at.y_of(report.paper_height)) + o.y});
+    a->area.SetZoom(std::max<std::int32_t>(1, round_to_long(at.scale * 2540.0 / 96.0 * 10000.0)));
+    // the selection is the editor's
+    a->area.UnselectAll(false);
+    for (const int i : editor.selection_on(page))
+      if (i >= 0 && static_cast<std::size_t>(i) < a->shapes.size())
+        (void)a->area.SelectShape(a->shapes[static_cast<std::size_t>(i)].get(), select_flag::extend);
+  }
+  return m_areas;
+}
+
+CDrawArea* CReportGrid::GetAreaAt(int x, int y) {
+  const POINT g = to_grid({x, y});
+  const int page = m_owner.grid().page_at(g.x, g.y);
+  const auto& all = areas();
+  return page >= 0 && static_cast<std::size_t>(page) < all.size() ? &all[static_cast<std::size_t>(page)]->area : nullptr;
+}
+
+int CReportGrid::page_of(const CDrawArea* area) const noexcept {
+  for (const auto& a : m_areas)
+    if (a && &a->area == area) return a->page;
+  return -1;
+}
+
+Vu_point CReportGrid::page_point(int page, POINT client) const {
+  const POINT g = to_grid(client);
+  const Report_page_grid::Area at = m_owner.grid().area(page);
+  return {at.page_x(g.x), at.page_y(g.y)};
+}
+
+bool CReportGrid::IsInResizeZone(POINT client) const {
+  const POINT g = to_grid(client);
+  return m_owner.grid().resize_zone(g.x, g.y).any();
+}
+
+void CReportGrid::RelinkSelection() {
+  Report_layout_editor& editor = m_owner.editor();
+  for (const auto& a : m_areas) {
+    if (!a) continue;
+    a->area.SetLinks();
+    std::vector<int> cells;
+    for (std::size_t i = 0; i < a->area.GetSelectionCount(); ++i)
+      if (const auto* shape = dynamic_cast<const Report_cell_shape*>(a->area.GetSelectedAt(i))) cells.push_back(shape->cell());
+    editor.set_selection(a->page, cells);
+  }
+  m_owner.changed();
 }
 
 LPCTSTR CReportGrid::cursor_at(POINT client) const {
@@ -375,7 +410,7 @@ LPCTSTR CReportGrid::cursor_at(POINT client) const {
   if (zone.column >= 0 && zone.row >= 0) return IDC_SIZENWSE;
   if (zone.column >= 0) return IDC_SIZEWE;
   if (zone.row >= 0) return IDC_SIZENS;
-  if (m_drag == Drag::editor) return IDC_SIZEALL;
+  if (CReportTrackTool::instance().tracking_on(this)) return IDC_SIZEALL;
   const int page = grid.page_at(g.x, g.y);
   if (page < 0) return IDC_ARROW;
   const Report_page_grid::Area area = grid.area(page);
@@ -390,6 +425,11 @@ LRESULT CReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_CREATE: {
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      (void)pointer_tool();
+      return result;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
@@ -442,6 +482,7 @@ LRESULT CReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEWHEEL:
       scroll_to({m_scroll.x, m_scroll.y - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * CReportLayoutCtrl::wheel_step});
+      m_owner.pane_scrolled();
       return 0;
     case WM_CONTEXTMENU:
       m_owner.context_menu(*this, at);
@@ -477,7 +518,19 @@ void CReportLayoutCtrl::show_cells_page_on(CEntityPropertySheet& sheet) {
 }
 
 void CReportLayoutCtrl::store_layout() {
-  if (!m_file.empty()) (void)store_layout_sizes(m_file, kept_layout_text(m_grid.sizes_text(), {m_side, m_split}));
+  if (m_file.empty()) return;
+  Layout_split kept{m_over, m_side, {}};
+  for (int i = 0; i < pane_count(); ++i) {
+    const POINT at = pane(i)->scroll();
+    kept.scrolls.push_back({static_cast<int>(at.x), static_cast<int>(at.y)});
+  }
+  (void)store_layout_sizes(m_file, kept_layout_text(m_grid.sizes_text(), kept));
+  m_scrolled = false;
+}
+
+void CReportLayoutCtrl::pane_scrolled() noexcept {
+  m_scrolled = true;
+  m_kept_pending = false;
 }
 
 bool CReportLayoutCtrl::show_cells_page(HWND window, CEntityPropertySheet& sheet) {
@@ -528,11 +581,10 @@ bool CReportLayoutCtrl::open_report(const std::string& utf8_name, std::string& e
   std::string_view sizes;
   Layout_split kept_split;
   if (!read_kept_layout(kept, sizes, kept_split) || !m_grid.read_sizes(sizes)) kept_split = {};
-  m_kept_split = kept_split;
-  if (m_hWnd) {
-    split(kept_split.side, kept_split.at);
-    if (m_split > 0) m_kept_split = {};
-  }
+  m_kept_split = std::move(kept_split);
+  m_kept_pending = true;
+  m_scrolled = false;
+  apply_kept_split();
   grid_changed();
   return true;
 }
@@ -551,14 +603,24 @@ BOOL CReportLayoutCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
   return TRUE;
 }
 
+int CReportLayoutCtrl::pane_count() const noexcept {
+  return static_cast<int>(std::count_if(m_panes.begin(), m_panes.end(), [](const auto& pane) { return pane != nullptr; }));
+}
+
+CReportGrid* CReportLayoutCtrl::pane(int index) const noexcept {
+  for (const auto& pane : m_panes)
+    if (pane && index-- == 0) return pane.get();
+  return nullptr;
+}
+
 CReportGrid* CReportLayoutCtrl::active_pane() const noexcept {
   CReportGrid* pane = m_panes[static_cast<std::size_t>(m_active)].get();
   return pane ? pane : m_panes[0].get();
 }
 
 void CReportLayoutCtrl::set_active_pane(CReportGrid* pane) noexcept {
-  for (int i = 0; i < 2; ++i)
-    if (m_panes[static_cast<std::size_t>(i)].get() == pane) m_active = i;
+  for (std::size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i].get() == pane) m_active = static_cast<int>(i);
 }
 
 POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
@@ -569,60 +631,79 @@ POINT CReportLayoutCtrl::pane_offset(const CReportGrid& pane) const {
 }
 
 void CReportLayoutCtrl::apply_kept_split() {
-  // the window is first made small: the split waits for room
-  if (m_kept_split.at <= 0 || !m_panes[0]->m_hWnd) return;
-  split(m_kept_split.side, m_kept_split.at);
-  if (m_split > 0) m_kept_split = {};
+  // the window is first made small: the splits wait for room, and the
+  // scroll positions for the grid fitted to the window
+  if (!m_hWnd || !m_panes[0]->m_hWnd) return;
+  split_both(m_kept_split.over, m_kept_split.side);
+  for (int i = 0; i < pane_count(); ++i) {
+    const auto kept = static_cast<std::size_t>(i);
+    const Pane_scroll at = kept < m_kept_split.scrolls.size() ? m_kept_split.scrolls[kept] : Pane_scroll{};
+    pane(i)->scroll_to({at.x, at.y});
+  }
 }
 
 void CReportLayoutCtrl::split_at(int y) { split(false, y); }
 
 void CReportLayoutCtrl::split_side_at(int x) { split(true, x); }
 
-void CReportLayoutCtrl::split(bool side, int at) {
+void CReportLayoutCtrl::split(bool side, int at) { split_both(side ? m_over : at, side ? at : m_side); }
+
+void CReportLayoutCtrl::split_both(int over, int side) {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int extent = side ? client.right : client.bottom;
-  const bool two = at >= least_pane && at + split_box + least_pane <= extent;
-  if (two && !m_panes[1]) {
-    auto second = std::make_unique<CReportGrid>(*this);
-    if (!second->Create({0, 0, client.right, client.bottom}, this, 2)) return;
-    second->scroll_to(m_panes[0]->scroll());
-    m_panes[1] = std::move(second);
-  } else if (!two && m_panes[1]) {
-    const bool focused = ::GetFocus() == m_panes[1]->m_hWnd;
-    m_panes[1]->cancel_drag();
-    m_panes[1].reset();
-    m_active = 0;
-    if (focused) ::SetFocus(m_panes[0]->m_hWnd);
+  const auto room = [](int at, LONG extent) { return at >= least_pane && at + split_box + least_pane <= extent ? at : 0; };
+  over = room(over, client.bottom);
+  side = room(side, client.right);
+  // slot 1 is there with a split side by side, 2 with one across, 3 with both
+  const std::array<bool, 4> wanted{true, side > 0, over > 0, over > 0 && side > 0};
+  const HWND focus = ::GetFocus();
+  bool focus_lost = false;
+  for (std::size_t slot = 1; slot < m_panes.size(); ++slot) {
+    if (wanted[slot] || !m_panes[slot]) continue;
+    focus_lost = focus_lost || focus == m_panes[slot]->m_hWnd;
+    m_panes[slot]->cancel_drag();
+    m_panes[slot].reset();
   }
-  m_split = two ? at : 0;
-  m_side = two && side;
+  m_over = over;
+  m_side = side;
+  for (std::size_t slot = 1; slot < m_panes.size(); ++slot) {
+    if (!wanted[slot] || m_panes[slot]) continue;
+    auto made = std::make_unique<CReportGrid>(*this);
+    if (!made->Create({0, 0, client.right, client.bottom}, this, static_cast<UINT>(slot + 1))) continue;
+    // scrolled as the pane beside it in its row, else the one above it
+    const CReportGrid* from = m_panes[slot ^ 1U] ? m_panes[slot ^ 1U].get() : m_panes[slot ^ 2U].get();
+    if (from) made->scroll_to(from->scroll());
+    m_panes[slot] = std::move(made);
+  }
+  if (!m_panes[static_cast<std::size_t>(m_active)]) m_active = 0;
   place_panes();
+  if (focus_lost) ::SetFocus(m_panes[0]->m_hWnd);
 }
 
 bool CReportLayoutCtrl::side_split_at(POINT p) const noexcept {
-  if (m_split > 0) return m_side;
-  // one pane: the box along the left, below the one along the top
-  return p.y >= split_box && p.x < split_box;
+  // the bars, then the boxes: the one along the left below the one along the top
+  if (m_side > 0 && p.x >= m_side && p.x < m_side + split_box) return true;
+  if (m_over > 0 && p.y >= m_over && p.y < m_over + split_box) return false;
+  return m_side == 0 && p.x < split_box && (m_over > 0 || p.y >= split_box);
 }
 
 void CReportLayoutCtrl::place_panes() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  if (m_split > 0 && m_panes[1] && m_side) {
-    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, m_split, client.bottom, TRUE);
-    ::MoveWindow(m_panes[1]->m_hWnd, m_split + split_box, 0, std::max<LONG>(0, client.right - m_split - split_box),
-                 client.bottom, TRUE);
-  } else if (m_split > 0 && m_panes[1]) {
-    ::MoveWindow(m_panes[0]->m_hWnd, 0, 0, client.right, m_split, TRUE);
-    ::MoveWindow(m_panes[1]->m_hWnd, 0, m_split + split_box, client.right,
-                 std::max<LONG>(0, client.bottom - m_split - split_box), TRUE);
-  } else if (m_panes[0]->m_hWnd) {
-    ::MoveWindow(m_panes[0]->m_hWnd, split_box, split_box, std::max<LONG>(0, client.right - split_box),
-                 std::max<LONG>(0, client.bottom - split_box), TRUE);
+  // a split's bar between its panes; without it, its box along the edge
+  const LONG left = m_side > 0 ? 0 : split_box, top = m_over > 0 ? 0 : split_box;
+  const std::array<std::array<LONG, 2>, 2> columns{{{left, m_side > 0 ? m_side : client.right},
+                                                    {m_side + split_box, client.right}}};
+  const std::array<std::array<LONG, 2>, 2> rows{{{top, m_over > 0 ? m_over : client.bottom},
+                                                 {m_over + split_box, client.bottom}}};
+  for (std::size_t slot = 0; slot < m_panes.size(); ++slot) {
+    if (!m_panes[slot] || !m_panes[slot]->m_hWnd) continue;
+    const auto& x = columns[slot & 1U];
+    const auto& y = rows[slot >> 1U];
+    ::MoveWindow(m_panes[slot]->m_hWnd, x[0], y[0], std::max<LONG>(0, x[1] - x[0]), std::max<LONG>(0, y[1] - y[0]),
+                 TRUE);
   }
   for (auto& pane : m_panes)
     if (pane && pane->m_hWnd) pane->update_scroll_bars();
@@ -647,14 +728,10 @@ void CReportLayoutCtrl::paint_bars() {
     ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
     ::DrawEdge(dc, &r, edge, BF_RECT);
   };
-  if (m_split > 0 && m_side) {
-    draw({m_split, 0, m_split + split_box, client.bottom}, EDGE_RAISED);
-  } else if (m_split > 0) {
-    draw({0, m_split, client.right, m_split + split_box}, EDGE_RAISED);
-  } else {
-    draw({0, 0, client.right, split_box}, BDR_RAISEDINNER);
-    draw({0, split_box, split_box, client.bottom}, BDR_RAISEDINNER);
-  }
+  if (m_over == 0) draw({0, 0, client.right, split_box}, BDR_RAISEDINNER);
+  if (m_side == 0) draw({0, m_over > 0 ? 0 : split_box, split_box, client.bottom}, BDR_RAISEDINNER);
+  if (m_side > 0) draw({m_side, 0, m_side + split_box, client.bottom}, EDGE_RAISED);
+  if (m_over > 0) draw({0, m_over, client.right, m_over + split_box}, EDGE_RAISED);
   ::EndPaint(m_hWnd, &ps);
 }
 
@@ -698,6 +775,7 @@ int CReportLayoutCtrl::scroll_position() const noexcept { return static_cast<int
 void CReportLayoutCtrl::scroll_to(int y) {
   CReportGrid* pane = active_pane();
   pane->scroll_to({pane->scroll().x, y});
+  pane_scrolled();
 }
 
 void CReportLayoutCtrl::scroll_into_view(int page) {
@@ -711,6 +789,9 @@ void CReportLayoutCtrl::scroll_into_view(int page) {
     pane->scroll_to({pane->scroll().x, pane->scroll().y + c.top + o.y});
   else if (c.bottom + o.y > client.bottom)
     pane->scroll_to({pane->scroll().x, pane->scroll().y + c.bottom + o.y - client.bottom});
+  else
+    return;
+  pane_scrolled();
 }
 
 void CReportLayoutCtrl::changed() {
@@ -719,7 +800,10 @@ void CReportLayoutCtrl::changed() {
     grid_changed();
   }
   for (auto& pane : m_panes)
-    if (pane && pane->m_hWnd) ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+    if (pane && pane->m_hWnd) {
+      pane->areas_changed();
+      ::InvalidateRect(pane->m_hWnd, nullptr, FALSE);
+    }
   // the panel's fields follow the selection
   m_server.RunLinkedClients(fit_command::state);
   m_server.RunLinkedClients(fit_command::value);
@@ -876,16 +960,18 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
     case WM_DESTROY:
+      // the panes are still there: where they were scrolled is kept
+      if (m_scrolled) store_layout();
       release_cells_page();
       break;
     case WM_SIZE: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       reshape();
-      // a split that no longer leaves room for two panes makes one
-      if (m_kept_split.at > 0)
+      // a split that no longer leaves room for its panes goes
+      if (m_kept_pending)
         apply_kept_split();
       else
-        split(m_side, m_split);
+        split_both(m_over, m_side);
       place_panes();
       return result;
     }
@@ -899,7 +985,7 @@ LRESULT CReportLayoutCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       if (m_splitting) {
         m_splitting = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-        m_kept_split = {};
+        m_kept_pending = false;
         split(m_splitting_side, m_splitting_side ? at.x : at.y);
         store_layout();
       }

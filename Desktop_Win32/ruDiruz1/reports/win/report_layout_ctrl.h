@@ -6,9 +6,10 @@
 // pages are drawn larger or smaller to fit. The window shows the grid in one
 // pane or, once the split box at its top is dragged down, in two panes one
 // over the other, or once the split box at its left is dragged right, in two
-// panes side by side, each scrolled on its own (CReportGrid); a split bar
-// dragged to an edge makes one pane again. The sizes given and the split are
-// kept for the report's file, and come back when it is opened again. The cells
+// panes side by side, and with both splits in four, each scrolled on its own
+// (CReportGrid); a split bar dragged to an edge takes its split away. The
+// sizes given, the splits and where the panes were scrolled are kept for the
+// report's file, and come back when it is opened again. The cells
 // of every page are placed, moved and sized with the mouse as if they lay on
 // one surface (a drag on a cell moves the selection of every page, on the
 // square at a selected cell's corner sizes it, elsewhere drags a band that
@@ -28,19 +29,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "reports/kept_layout.h"
 #include "reports/layout_editor.h"
 #include "reports/layout_selection_server.h"
 #include "reports/report_page_grid.h"
+#include "reports/win/report_tools.h"
 
 class CReportLayoutCtrl;
 class CEntityPropertySheet;
 class CReportCellsPage;
 
 // One pane of the layout window: the grid of pages in view, scrolled on its
-// own, its mouse on the cells' draw areas; its keys go to the layout window.
+// own, its mouse on the pages' draw areas through its pointer tool (a
+// border between columns or rows is dragged by the pane itself); its keys go
+// to the layout window.
 class CReportGrid : public CWnd {
 public:
   static constexpr const char* window_class = "KavraReportGrid";
@@ -57,25 +62,46 @@ public:
   // Ends a drag, as when the mouse is taken away.
   void cancel_drag();
 
+  // The pages' draw areas, a shape for each cell, made again from the
+  // editor after a change; their selections are the editor's.
+  [[nodiscard]] const std::vector<std::unique_ptr<Report_page_area>>& areas();
+  // The draw area of the page under a pane point; null off every page.
+  [[nodiscard]] CDrawArea* GetAreaAt(int x, int y);
+  [[nodiscard]] int page_of(const CDrawArea* area) const noexcept;
+  // A pane point in a page's HIMETRIC.
+  [[nodiscard]] Vu_point page_point(int page, POINT client) const;
+  // Whether a press at a pane point drags a column's or row's border.
+  [[nodiscard]] bool IsInResizeZone(POINT client) const;
+  // After the areas' selection changed: the editor's selection, the panel's
+  // fields and every pane follow it.
+  void RelinkSelection();
+  void areas_changed() noexcept { m_areas_dirty = true; }
+  [[nodiscard]] Report_layout_editor& editor() const noexcept;
+  [[nodiscard]] Report_page_grid& grid() const noexcept;
+  [[nodiscard]] CReportLayoutCtrl& owner() const noexcept { return m_owner; }
+  [[nodiscard]] CReportPointerTool& pointer_tool();
+  // The pointer a pane point shows.
+  [[nodiscard]] LPCTSTR cursor_at(POINT client) const;
+
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-  enum class Drag { none, editor, band, border };
+  enum class Drag { none, border };
   void paint();
   void press(POINT client, bool toggle);
   void move(POINT client);
   void release(POINT client);
   void scroll_by_bar(int bar, WORD code);
-  [[nodiscard]] LPCTSTR cursor_at(POINT client) const;
   CReportLayoutCtrl& m_owner;
   POINT m_scroll{0, 0};
   Drag m_drag = Drag::none;
-  int m_pressed_page = -1;
-  POINT m_band_from{}, m_band_to{};  // grid pixels
   Report_page_grid::Zone m_zone;
   POINT m_border_from{};             // grid pixels
   int m_width_from = 0, m_height_from = 0;
+  std::vector<std::unique_ptr<Report_page_area>> m_areas;
+  bool m_areas_dirty = true;
+  std::unique_ptr<CReportPointerTool> m_pointer;  // from WM_CREATE
 };
 
 class CReportLayoutCtrl : public CWnd {
@@ -100,29 +126,36 @@ public:
   // The grid of pages, and the panes that show it (the second made by a split).
   [[nodiscard]] Report_page_grid& grid() noexcept { return m_grid; }
   [[nodiscard]] const Report_page_grid& grid() const noexcept { return m_grid; }
-  [[nodiscard]] int pane_count() const noexcept { return m_panes[1] ? 2 : 1; }
-  [[nodiscard]] CReportGrid* pane(int index) const noexcept {
-    return index >= 0 && index < 2 ? m_panes[static_cast<std::size_t>(index)].get() : nullptr;
-  }
+  // The panes row by row: one, two over each other or side by side, or four.
+  [[nodiscard]] int pane_count() const noexcept;
+  [[nodiscard]] CReportGrid* pane(int index) const noexcept;
   // The pane last pressed or focused; the points below are its.
   [[nodiscard]] CReportGrid* active_pane() const noexcept;
   void set_active_pane(CReportGrid* pane) noexcept;
-  // Splits the window at a height of its client area (two panes; the upper
-  // one that high), or makes one pane again (0, or too near an edge).
+  // Splits the window across at a height of its client area (the upper panes
+  // that high), or takes that split away (0, or too near an edge); the split
+  // side by side stays.
   void split_at(int y);
-  // The same side by side, at a width (the left pane that wide).
+  // The same side by side, at a width (the left panes that wide).
   void split_side_at(int x);
-  // The first pane's height, or its width side by side; 0: one pane.
-  [[nodiscard]] int split_position() const noexcept { return m_split; }
-  [[nodiscard]] bool split_side_by_side() const noexcept { return m_split > 0 && m_side; }
+  // The upper panes' height and the left panes' width; 0: no such split.
+  [[nodiscard]] int split_over() const noexcept { return m_over; }
+  [[nodiscard]] int split_side() const noexcept { return m_side; }
+  // The one split's place (the upper pane's height, or the left one's width
+  // side by side; with four panes the upper ones' height); 0: one pane.
+  [[nodiscard]] int split_position() const noexcept { return m_over > 0 ? m_over : m_side; }
+  [[nodiscard]] bool split_side_by_side() const noexcept { return m_side > 0 && m_over == 0; }
   static constexpr int split_box = 6;   // the split boxes' and the split bar's breadth
   static constexpr int least_pane = 24;  // a split leaving less makes one pane
   // After the grid's sizes changed: the panes' scroll bars and pictures follow.
   void grid_changed();
-  // The sizes given to the columns and rows and the split kept for the
-  // report's file (at the end of a border's or the split's drag);
+  // The sizes given to the columns and rows, the splits and the panes'
+  // scroll positions kept for the report's file (at the end of a border's or
+  // a split's drag, and when the window goes after a pane was scrolled);
   // open_report gives them back.
   void store_layout();
+  // A pane was scrolled by the user: kept when the window goes.
+  void pane_scrolled() noexcept;
 
   // The current page's corner in the window and the pixels per HIMETRIC unit
   // of its draw area.
@@ -183,17 +216,21 @@ private:
   rp::CReport& m_report;
   Layout_selection_server m_server{m_editor};
   Report_page_grid m_grid;
-  std::array<std::unique_ptr<CReportGrid>, 2> m_panes;
-  int m_active = 0;
+  // top-left, top-right, bottom-left, bottom-right; the first is always there
+  std::array<std::unique_ptr<CReportGrid>, 4> m_panes;
+  int m_active = 0;  // of m_panes
   void split(bool side, int at);
+  void split_both(int over, int side);
   // Whether a press at a point of the client area drags the split side by side.
   [[nodiscard]] bool side_split_at(POINT p) const noexcept;
   std::string m_file;         // the report's file (empty: none opened)
-  int m_split = 0;            // the first pane's height (width side by side); 0: one pane
-  bool m_side = false;        // the panes are side by side
-  bool m_splitting = false;   // a split box or the bar is dragged
+  int m_over = 0;             // the upper panes' height; 0: not split across
+  int m_side = 0;             // the left panes' width; 0: not split side by side
+  bool m_splitting = false;   // a split box or a bar is dragged
   bool m_splitting_side = false;
-  Layout_split m_kept_split;  // kept for the report, until the window has room for it
+  Layout_split m_kept_split;  // kept for the report
+  bool m_kept_pending = false;  // given again as the window is sized, until the user splits or scrolls
+  bool m_scrolled = false;      // a pane scrolled since the layout was kept
   void apply_kept_split();
   void release_cells_page();
   std::unique_ptr<CReportCellsPage> m_cells_page;  // after the server its fields link to

@@ -300,6 +300,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CSpreadsheetGrid::SetPropertiesHandler(&show_combo_properties);
   CBreakpointsGrid::SetPropertiesHandler(&show_combo_properties);
   CReportLayoutCtrl::SetPropertiesHandler(&show_report_properties);
+  (void)CReportTrackTool::instance();  // the report layouts' one track tool, made at start-up
   install_explorer_pages();
   install_column_editor_window();
   set_history_desktop(&desktop_manager);
