@@ -17,6 +17,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/vq_app.h"
@@ -531,6 +532,25 @@ void queue_toolbar_item(iStore_document* document, kernel::qItem& item) {
 }
 
 [[maybe_unused]] const bool toolbar_items_queued = (CContextToolbarWnd::SetItemShower(&queue_toolbar_item), true);
+
+// The compact set of a context toolbar: the document's operation statistics
+// tell what is collapsed; its cursor item keeps whether the extra section shows.
+const bool toolbar_compact_set = [] {
+  CContextToolbarWnd::Compact_set hooks;
+  hooks.collapsed = [](iStore_document* document, std::int32_t operation) {
+    auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+    return doc && doc->GetOperationStatistics().IsCollapsed(operation);
+  };
+  hooks.extra_shown = [](iStore_document* document) {
+    const auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+    return doc && kernel::cursor_item::IsMoreSectionVisible(doc);
+  };
+  hooks.show_extra = [](iStore_document* document, bool shown) {
+    if (const auto* doc = dynamic_cast<CZeriVidDoc*>(document)) kernel::cursor_item::SetMoreSectionVisible(doc, shown);
+  };
+  CContextToolbarWnd::SetCompactSet(hooks);
+  return true;
+}();
 
 }  // namespace
 
