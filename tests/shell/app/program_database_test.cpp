@@ -10,9 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/kernel/database/database_store.h"
 #include "platform/kernel/database/odbc_link.h"
 #include "platform/kernel/database/sql_text.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/store/store_archive.h"
 #include "shell/document/database_project.h"
 #include "shell/resources/resource.h"
@@ -395,6 +397,60 @@ TEST_F(KavraDatabase, ANewDatabaseIsRegisteredWithTheApplicationAndGetsTheProjec
   EXPECT_EQ(read.get_access_functions_count_for_user_group(0), 0);
   ASSERT_EQ(read.get_access_functions_count_for_user_group(1), 1);
   EXPECT_EQ(read.get_access_function(1, 0)->words[3], 0xFFFFFFFFu);
+}
+
+// A type whose index names a property it does not have refuses the new
+// database before any file is asked for or any login: the user is told which
+// field, and no database is made.
+TEST_F(KavraDatabase, AnIndexOnAPropertyATypeLacksRefusesTheNewDatabase) {
+  const std::string project = dir + "\\indexed.vsp";
+  {
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
+        << archive.last_error();
+    kernel::qType* indexed = archive.store().resources().add_type(921, "Indexed", "", 0);
+    ASSERT_NE(indexed, nullptr);
+    ASSERT_TRUE(indexed->add_property({"Code", kernel::Property_kind::string, {}, "", 0}));
+    ASSERT_TRUE(indexed->add_index({"ByCode", {"Code", "Lost"}}));
+    ASSERT_EQ(archive.save(project, 0, kernel::archive_option::save_as), kernel::save_done) << archive.last_error();
+  }
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra indexed;Project=Indexed plan");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    char text[1024] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+    const std::string shown = text;
+    const std::string tail = "\nProperties:\nIndexed.Lost";
+    return ::IsWindowVisible(w) && shown.size() > tail.size() &&
+           shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0;
+  }, 20s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database not created: invalid index fields")) << trace_text();
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(p.wait_dialog(1246, 500ms), nullptr) << "no login is asked for";
+  EXPECT_EQ(p.wait_window_if(
+                "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+                500ms),
+            nullptr)
+      << "no project file is asked for";
+  close_unsaved(p);
+  kernel::database::Database_store probe;
+  kernel::database::Db_connect_info info;
+  info.port = binding.port;
+  info.database = "kavra indexed";
+  info.user = env("KAVRA_PG_USER");
+  info.password = env("KAVRA_PG_PASSWORD");
+  EXPECT_FALSE(probe.connect(info));
+  EXPECT_TRUE(probe.database_missing()) << probe.last_error();
 }
 
 // "Create New Developer Database" takes the same road: the chosen server gets
