@@ -335,7 +335,7 @@ TEST_F(KavraDatabase, ANewDatabaseIsRegisteredWithTheApplicationAndGetsTheProjec
     ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
         << archive.last_error();
     kernel::qStore& store = archive.store();
-    kernel::qType* app = store.resources().add_type(920, "AppInterface", "", 0);
+    kernel::qType* app = store.resources().add_type(9050, "AppInterface", "", 0);
     ASSERT_NE(app, nullptr);
     for (const char* name : {"Open", "Close", "Register", "Apply"})
       ASSERT_TRUE(app->add_method({name, std::string("app_") + name, "AppCode"}));
@@ -408,7 +408,7 @@ TEST_F(KavraDatabase, AnIndexOnAPropertyATypeLacksRefusesTheNewDatabase) {
     kernel::Store_archive archive;
     ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
         << archive.last_error();
-    kernel::qType* indexed = archive.store().resources().add_type(921, "Indexed", "", 0);
+    kernel::qType* indexed = archive.store().resources().add_type(9051, "Indexed", "", 0);
     ASSERT_NE(indexed, nullptr);
     ASSERT_TRUE(indexed->add_property({"Code", kernel::Property_kind::string, {}, "", 0}));
     ASSERT_TRUE(indexed->add_index({"ByCode", {"Code", "Lost"}}));
