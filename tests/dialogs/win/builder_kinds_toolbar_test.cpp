@@ -262,4 +262,57 @@ TEST_F(Page_toolbar, ANavigationButtonShowsTheItemItsStatementAnswers) {
   CContextToolbarWnd::SetItemShower(nullptr);
 }
 
+// The compact set of the test: the collapsed operation and whether the extra section shows.
+std::int32_t g_collapsed = 0;
+bool g_extra = false;
+
+// With the document counting an operation as collapsed, its button is left out
+// and ">>" follows the last button; a click on ">>" shows the extra section with
+// the operation back in place, a second click hides it again.
+TEST_F(Page_toolbar, CollapsedOperationsWaitBehindTheExtraSectionButton) {
+  CContextToolbarWnd& bar = toolbar();
+  EXPECT_EQ(bar.GetMoreButton(), nullptr) << "nothing collapsed: no extra section";
+  for (const kernel::User_operation_info& e : bar.GetOperations())
+    if (e.caption == "Mark as complete") g_collapsed = e.id;
+  ASSERT_NE(g_collapsed, 0);
+  g_extra = false;
+  CContextToolbarWnd::Compact_set hooks;
+  hooks.collapsed = [](iStore_document*, std::int32_t operation) { return operation == g_collapsed; };
+  hooks.extra_shown = [](iStore_document*) { return g_extra; };
+  hooks.show_extra = [](iStore_document*, bool shown) { g_extra = shown; };
+  CContextToolbarWnd::SetCompactSet(hooks);
+  struct Restore {
+    ~Restore() { CContextToolbarWnd::SetCompactSet({}); }
+  } restore;
+
+  bar.RebuildGroups(false, false);
+  const auto compact = shown(bar);
+  ASSERT_EQ(compact.size(), 1u);
+  EXPECT_EQ(compact[0].first, "Shift one day later");
+  EXPECT_EQ(bar.GetLeftOutCount(), 1u);
+  HWND more = bar.GetMoreButton();
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(::IsWindowVisible(more));
+  RECT rc{};
+  ::GetWindowRect(more, &rc);
+  POINT at{rc.left, rc.top};
+  ::ScreenToClient(bar.m_hWnd, &at);
+  EXPECT_EQ(at.x, context_toolbar::button_size + context_toolbar::button_gap) << "right after the last button";
+
+  const auto click_more = [&] {
+    RECT r{};
+    ::GetWindowRect(bar.GetMoreButton(), &r);
+    ::SetForegroundWindow(host.m_hWnd);
+    kavra_test::click_screen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  click_more();
+  ASSERT_TRUE(wait_for([&] { return g_extra && shown(bar).size() == 2; }));
+  EXPECT_EQ(shown(bar)[0].first, "Mark as complete");
+  EXPECT_EQ(shown(bar)[1].first, "Shift one day later");
+  EXPECT_TRUE(::IsWindowVisible(bar.GetMoreButton())) << "it hides the section again";
+  click_more();
+  ASSERT_TRUE(wait_for([&] { return !g_extra && shown(bar).size() == 1; }));
+  EXPECT_EQ(shown(bar)[0].first, "Shift one day later");
+}
+
 }  // namespace

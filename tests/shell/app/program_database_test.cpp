@@ -10,9 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/kernel/database/database_store.h"
 #include "platform/kernel/database/odbc_link.h"
 #include "platform/kernel/database/sql_text.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/store/store_archive.h"
 #include "shell/document/database_project.h"
 #include "shell/resources/resource.h"
@@ -315,6 +317,140 @@ TEST_F(KavraDatabase, GivingUpANewDatabaseOfADatabaseProjectSaysToReopen) {
   EXPECT_EQ(read_text(bound), before);
   EXPECT_FALSE(file_exists(dir + "\\given up.vsp"));
   EXPECT_EQ(trace_text().find("database project created"), std::string::npos);
+}
+
+// A project read from its database carries that database's access rights; a new
+// database made for it is told to the application through the project's
+// "tcAppInterface" (its type's third operation with the database's name and
+// location, its fourth with the third's answer), and the rights then go into
+// the new database.
+TEST_F(KavraDatabase, ANewDatabaseIsRegisteredWithTheApplicationAndGetsTheProjectsRights) {
+  // a project of its own: an interface item whose type has four operations
+  Db_binding first = binding;
+  first.database = "kavra rights source";
+  first.project = "Rights plan";
+  const std::string source = dir + "\\rights.vsp";
+  {
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
+        << archive.last_error();
+    kernel::qStore& store = archive.store();
+    kernel::qType* app = store.resources().add_type(9050, "AppInterface", "", 0);
+    ASSERT_NE(app, nullptr);
+    for (const char* name : {"Open", "Close", "Register", "Apply"})
+      ASSERT_TRUE(app->add_method({name, std::string("app_") + name, "AppCode"}));
+    ASSERT_NE(store.create_item(*app, "AppLink"), nullptr);
+    kernel::qItem* code = store.create_item(*store.GetEntityType("sysModule"), "AppCode");
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(store.set_property(*code, "Source", kernel::Property_value(std::string(
+        "Function app_Open()\nEnd Function\nFunction app_Close()\nEnd Function\n"
+        "Function app_Register(name, location)\n  app_Register = Len(name) * 1000 + Len(location)\nEnd Function\n"
+        "Function app_Apply(n)\n  If n < 16000 Then app_Apply = NoSuchThing.Value\nEnd Function\n"))));
+    kernel::qItem* program = store.create_item(*store.GetEntityType("sysDocumentProgram"), "SetInterface");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(store.set_property(*program, "Event", kernel::Property_value(std::int32_t{1})));
+    ASSERT_TRUE(store.set_property(*program, "Code", kernel::Property_value(std::string("tcAppInterface = AppLink"))));
+    Database_project maker;
+    ASSERT_TRUE(maker.create(archive, first, env("KAVRA_PG_USER"), env("KAVRA_PG_PASSWORD"))) << maker.error();
+    Store_access_rights_function_matrix rights(2);
+    ASSERT_TRUE(rights.add_access_right_function(1, {{7, 8, 9, 0xFFFFFFFFu}}));
+    ASSERT_TRUE(maker.save_rights(rights)) << maker.error();
+    ASSERT_EQ(archive.save(source, 0, kernel::archive_option::save_as), kernel::save_done) << archive.last_error();
+  }
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra registered;Project=Registered plan");
+  Kavra_process p(program, login("alice") + "\"" + source + "\"", trace, errors);
+  ASSERT_TRUE(wait_trace("database project opened: Rights plan as alice")) << trace_text();
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  const std::string project = dir + "\\registered.vsp";
+  ASSERT_NO_FATAL_FAILURE(name_project_file(p, project));
+  HWND login_box = p.wait_dialog(1246);
+  ASSERT_NE(login_box, nullptr) << trace_text();
+  ::SendMessageA(::GetDlgItem(login_box, 1245), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(env("KAVRA_PG_USER").c_str()));
+  ::SendMessageA(::GetDlgItem(login_box, 1246), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(env("KAVRA_PG_PASSWORD").c_str()));
+  ::PostMessageA(login_box, WM_COMMAND, IDOK, 0);
+  // the third operation answers from the lengths of the name ("kavra registered", 16) and the location
+  const std::string location = "127.0.0.1:" + std::to_string(binding.port);
+  ASSERT_TRUE(wait_trace("database registered with the application: kavra registered at " + location + " (" +
+                         std::to_string(16 * 1000 + location.size()) + ")"))
+      << trace_text();
+  ASSERT_TRUE(wait_trace("access rights saved: 2 user groups")) << trace_text();
+  close_unsaved(p);
+  EXPECT_EQ(trace_text().find("did not register"), std::string::npos) << trace_text();
+  EXPECT_EQ(trace_text().find(env("KAVRA_PG_PASSWORD")), std::string::npos);
+
+  Db_binding made = binding;
+  made.database = "kavra registered";
+  made.project = "Registered plan";
+  Database_project reader;
+  ASSERT_TRUE(reader.connect(made, "bob", "bob-Pass1")) << reader.error();
+  Store_access_rights_function_matrix read;
+  ASSERT_TRUE(reader.load_rights(read)) << reader.error();
+  ASSERT_EQ(read.get_user_groups_count(), 2);
+  EXPECT_EQ(read.get_access_functions_count_for_user_group(0), 0);
+  ASSERT_EQ(read.get_access_functions_count_for_user_group(1), 1);
+  EXPECT_EQ(read.get_access_function(1, 0)->words[3], 0xFFFFFFFFu);
+}
+
+// A type whose index names a property it does not have refuses the new
+// database before any file is asked for or any login: the user is told which
+// field, and no database is made.
+TEST_F(KavraDatabase, AnIndexOnAPropertyATypeLacksRefusesTheNewDatabase) {
+  const std::string project = dir + "\\indexed.vsp";
+  {
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded)
+        << archive.last_error();
+    kernel::qType* indexed = archive.store().resources().add_type(9051, "Indexed", "", 0);
+    ASSERT_NE(indexed, nullptr);
+    ASSERT_TRUE(indexed->add_property({"Code", kernel::Property_kind::string, {}, "", 0}));
+    ASSERT_TRUE(indexed->add_index({"ByCode", {"Code", "Lost"}}));
+    ASSERT_EQ(archive.save(project, 0, kernel::archive_option::save_as), kernel::save_done) << archive.last_error();
+  }
+  const std::string program = program_with_data_source("Server=127.0.0.1;Port=" + std::to_string(binding.port) +
+                                                       ";Database=kavra indexed;Project=Indexed plan");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+  HWND engines = p.wait_dialog(1207);
+  ASSERT_NE(engines, nullptr) << trace_text();
+  ::PostMessageA(engines, WM_COMMAND, IDOK, 0);
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    char text[1024] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);
+    const std::string shown = text;
+    const std::string tail = "\nProperties:\nIndexed.Lost";
+    return ::IsWindowVisible(w) && shown.size() > tail.size() &&
+           shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0;
+  }, 20s);
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database not created: invalid index fields")) << trace_text();
+  for (int i = 0; i < 200 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(p.wait_dialog(1246, 500ms), nullptr) << "no login is asked for";
+  EXPECT_EQ(p.wait_window_if(
+                "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+                500ms),
+            nullptr)
+      << "no project file is asked for";
+  close_unsaved(p);
+  kernel::database::Database_store probe;
+  kernel::database::Db_connect_info info;
+  info.port = binding.port;
+  info.database = "kavra indexed";
+  info.user = env("KAVRA_PG_USER");
+  info.password = env("KAVRA_PG_PASSWORD");
+  EXPECT_FALSE(probe.connect(info));
+  EXPECT_TRUE(probe.database_missing()) << probe.last_error();
 }
 
 // "Create New Developer Database" takes the same road: the chosen server gets

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -90,6 +91,44 @@ TEST_F(DatabaseProject, MadeFromTheOpenProjectAndOpenedByAnotherLogin) {
   EXPECT_NE(named(theirs.store(), "activity 2"), nullptr);
   EXPECT_FALSE(theirs.is_modified());
   EXPECT_EQ(binding_of(theirs.store()), binding) << "the head names its database";
+}
+
+// The access rights of a new database project go in by the login that made it
+// and come back, group by group, to every login; another login's save is
+// refused and changes nothing.
+TEST_F(DatabaseProject, AccessRightsTravelThroughTheDatabaseAndOnlyTheOwnerWritesThem) {
+  Store_archive mine;
+  ASSERT_EQ(mine.open(path, folder.path().string(), 0), open_loaded) << mine.last_error();
+  Database_project a;
+  ASSERT_TRUE(a.create(mine, binding, "alice", "alice-Pass1")) << a.error();
+  Store_access_rights_function_matrix rights(3);
+  for (std::uint32_t i = 0; i < 10; ++i) ASSERT_TRUE(rights.add_access_right_function(2, {{i, i * 3, 0xFFFFFFFFu, 7}}));
+  ASSERT_TRUE(rights.add_access_right_function(0, {{1, 2, 3, 4}}));
+  ASSERT_TRUE(a.save_rights(rights)) << a.error();
+
+  Database_project b;
+  ASSERT_TRUE(b.connect(binding, "bob", "bob-Pass1")) << b.error();
+  Store_access_rights_function_matrix read(1);
+  ASSERT_TRUE(read.add_access_right_function(0, {{9, 9, 9, 9}}));
+  ASSERT_TRUE(b.load_rights(read)) << b.error();
+  const auto lists = [](const Store_access_rights_function_matrix& m) {
+    std::vector<std::vector<std::array<std::uint32_t, 4>>> out(static_cast<std::size_t>(m.get_user_groups_count()));
+    for (int g = 0; g < m.get_user_groups_count(); ++g)
+      for (int i = 0; i < m.get_access_functions_count_for_user_group(g); ++i) {
+        const Store_access_right_function* f = m.get_access_function(g, i);
+        out[static_cast<std::size_t>(g)].push_back({f->words[0], f->words[1], f->words[2], f->words[3]});
+      }
+    return out;
+  };
+  EXPECT_EQ(lists(read), lists(rights));
+  EXPECT_EQ(read.get_access_functions_count_for_user_group(1), 0);
+
+  Store_access_rights_function_matrix other(1);
+  ASSERT_TRUE(other.add_access_right_function(0, {{0, 0, 0, 0}}));
+  EXPECT_FALSE(b.save_rights(other));
+  EXPECT_NE(b.error().find("may not change the access rights"), std::string::npos) << b.error();
+  ASSERT_TRUE(b.load_rights(read)) << b.error();
+  EXPECT_EQ(lists(read), lists(rights));
 }
 
 TEST_F(DatabaseProject, CreationRefusedLeavesTheProjectUnbound) {

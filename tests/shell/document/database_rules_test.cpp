@@ -1,5 +1,9 @@
 #include "shell/document/database_rules.h"
 
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "shell/document/database_project.h"
+
 #include "dialogs/database_options.h"
 #include "shell/settings/app_ini_settings.h"
 #include "support/temp_folder.h"
@@ -17,6 +21,29 @@
 #include <string>
 
 namespace {
+
+// Before a database is made, every type's indexes are checked: the fields that
+// name no property of their type (own or inherited) refuse it, named type by
+// type; a project whose indexes are sound gets no message.
+TEST(DatabaseIndexCheck, FieldsThatNameNoPropertyRefuseTheDatabase) {
+  kernel::qStore store;
+  auto& r = store.resources();
+  kernel::qType* base = r.add_type(1, "sysEntity", "", 0);
+  base->add_property({"Name", kernel::Property_kind::string, {}, "", 0});
+  kernel::qType* task = r.add_type(2, "Task", "sysEntity", 0);
+  task->add_property({"Code", kernel::Property_kind::string, {}, "", 0});
+  ASSERT_TRUE(task->add_index({"ByName", {"Name", "Code"}}));
+  EXPECT_TRUE(invalid_index_fields(store).empty()) << "inherited and own properties are sound";
+  EXPECT_EQ(invalid_index_message({}), "");
+  ASSERT_TRUE(task->add_index({"ByOwner", {"Owner", "Code", "Owner"}}));
+  kernel::qType* link = r.add_type(3, "Link", "sysEntity", 0);
+  ASSERT_TRUE(link->add_index({"ByLag", {"Lag"}}));
+  const std::vector<std::string> fields = invalid_index_fields(store);
+  EXPECT_EQ(fields, (std::vector<std::string>{"Task.Owner", "Link.Lag"}));
+  EXPECT_EQ(invalid_index_message(fields),
+            "Nieprawidłowe pole w indeksie! Proszę przekompilować repozotyria i spróbować ponownie.\nProperties:"
+            "\nTask.Owner\nLink.Lag");
+}
 
 TEST(NewPassword, RuleRefusesInItsOrder) {
   struct Case {

@@ -174,6 +174,7 @@ public:
 
 protected:
   afx_msg void OnClose();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,6 +1,7 @@
 #include "platform/afx/afx_bars.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/afx/afx_app.h"
 #include "platform/viz_os/file_names.h"
@@ -19,6 +20,17 @@ CFrameWnd* FrameOf(CWnd* pParent) {
   if (!pParent) return nullptr;
   if (pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(pParent);
   return pParent->GetParentFrame();
+}
+// Windows of the control-bar class paint their own ground in the button face:
+// the class may have been given no background brush.
+bool erase_control_bar_ground(HWND wnd, HDC dc) {
+  char name[64] = {};
+  ::GetClassNameA(wnd, name, sizeof name);
+  if (std::strcmp(name, AFX_CONTROLBAR_CLASS) != 0 || !dc) return false;
+  RECT rc;
+  ::GetClientRect(wnd, &rc);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+  return true;
 }
 }  // namespace
 
@@ -65,6 +77,9 @@ void CControlBar::PostNcDestroy() {
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ERASEBKGND:
+      if (erase_control_bar_ground(m_hWnd, reinterpret_cast<HDC>(wParam))) return TRUE;
+      return CWnd::WindowProc(message, wParam, lParam);
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -615,7 +630,13 @@ void CDockBar::OnSize(UINT nType, int cx, int cy) {
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
 ON_WM_CLOSE()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
+
+BOOL CMiniDockFrameWnd::OnEraseBkgnd(CDC* pDC) {
+  if (pDC && erase_control_bar_ground(m_hWnd, pDC->m_hDC)) return TRUE;
+  return CFrameWnd::OnEraseBkgnd(pDC);
+}
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   AfxEnsureWndClasses();

@@ -1,7 +1,7 @@
 #include "shell/document/database_project.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "platform/kernel/object_model/q_item.h"
@@ -262,6 +262,54 @@ bool Database_project::check_out(std::uint32_t number) {
   if (result.ok) return true;
   m_error = result.holder.empty() ? m_store.last_error() : "The item is checked out by " + result.holder;
   return false;
+}
+
+std::vector<std::string> invalid_index_fields(const kernel::qStore& store) {
+  std::vector<std::string> fields;
+  for (const kernel::qType* type : store.resources().types())
+    for (const std::string& field : type->validate_properties_in_indexes()) fields.push_back(type->GetName() + "." + field);
+  return fields;
+}
+
+std::string invalid_index_message(const std::vector<std::string>& fields) {
+  if (fields.empty()) return {};
+  std::string text =
+      "Nieprawidłowe pole w indeksie! Proszę przekompilować repozotyria i spróbować ponownie.\nProperties:";
+  for (const std::string& field : fields) text += "\n" + field;
+  return text;
+}
+
+bool Database_project::save_rights(const Store_access_rights_function_matrix& rights) {
+  m_error.clear();
+  kernel::database::Access_rights lists(static_cast<std::size_t>(std::max(rights.get_user_groups_count(), 0)));
+  for (std::size_t group = 0; group < lists.size(); ++group) {
+    const int g = static_cast<int>(group);
+    const int count = rights.get_access_functions_count_for_user_group(g);
+    for (int i = 0; i < count; ++i)
+      if (const Store_access_right_function* f = rights.get_access_function(g, i))
+        lists[group].push_back({{f->words[0], f->words[1], f->words[2], f->words[3]}});
+  }
+  if (m_store.save_rights(m_binding.project, lists)) return true;
+  m_error = m_store.last_error();
+  return false;
+}
+
+bool Database_project::load_rights(Store_access_rights_function_matrix& rights) {
+  m_error.clear();
+  kernel::database::Access_rights lists;
+  const bool ok = m_store.load_rights(m_binding.project, lists);
+  rights.set_user_groups_count(static_cast<int>(lists.size()), true);
+  for (std::size_t group = 0; group < lists.size(); ++group)
+    for (const kernel::database::Access_right_record& r : lists[group]) {
+      const Store_access_right_function f{{r.words[0], r.words[1], r.words[2], r.words[3]}};
+      if (!rights.add_access_right_function(static_cast<int>(group), f)) {
+        rights.set_user_groups_count(0, true);
+        m_error = "No memory is left for the project's access rights";
+        return false;
+      }
+    }
+  if (!ok) m_error = m_store.last_error();
+  return ok;
 }
 
 std::vector<std::uint32_t> Database_project::held_items() { return m_store.held_items(m_binding.project); }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "assistance/store_access_rights.h"
 #include "platform/kernel/database/database_store.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "shell/document/database_rules.h"
@@ -99,6 +100,11 @@ public:
   bool get_latest(kernel::qStore& store, std::vector<std::uint32_t>* changed = nullptr);
   // Numbers of the items this session holds.
   [[nodiscard]] std::vector<std::uint32_t> held_items();
+  // The project's access rights into the database and back (the lists of every
+  // user group). A refused or failed save leaves the stored ones as they were; a
+  // failed load leaves `rights` without groups. False with error().
+  bool save_rights(const Store_access_rights_function_matrix& rights);
+  bool load_rights(Store_access_rights_function_matrix& rights);
   // The connection still answers; false with error() when it is gone.
   bool ping();
   // Clears the project's check-outs of ended sessions and those older than the
@@ -150,6 +156,12 @@ private:
   std::set<std::uint32_t> m_held;
   std::uint32_t m_flags = 0;
 };
+
+// The index check before a database is made for a project: the fields of its
+// types' indexes that name no property of their type, each as "Type.Field".
+[[nodiscard]] std::vector<std::string> invalid_index_fields(const kernel::qStore& store);
+// The message that refuses the database for them (empty for none).
+[[nodiscard]] std::string invalid_index_message(const std::vector<std::string>& fields);
 
 // The question's text for an item.
 [[nodiscard]] std::string check_out_question(const kernel::qItem& item);

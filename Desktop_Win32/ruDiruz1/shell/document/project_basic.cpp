@@ -84,6 +84,33 @@ Basic_run_result Project_basic::run_code(kernel::qStore& store, std::string_view
   }
 }
 
+App_registration Project_basic::register_with_application(kernel::qStore& store, const std::string& name,
+                                                          const std::string& location,
+                                                          const std::function<void()>& between) {
+  App_registration out;
+  Viz_interpreter& basic = bound_to(store);
+  const basic_value global = basic.GetValue(app_interface_global);
+  const auto* item = global.is_object() ? dynamic_cast<const kernel::Basic_store_item*>(global.object().get()) : nullptr;
+  if (!item || item->item().is_deleted()) return out;
+  const kernel::qType& type = item->item().GetType();
+  const kernel::Method_def* third = type.operation_at(2);
+  const kernel::Method_def* fourth = type.operation_at(3);
+  if (!third || !fourth || !m_binding->type_method_defined(*third) || !m_binding->type_method_defined(*fourth))
+    return out;
+  try {
+    const basic_value texts[] = {basic_value::from_string(name), basic_value::from_string(location)};
+    out.number = basic.runtime().call_method(global.object(), third->name, texts).to_long();
+    if (between) between();
+    const basic_value number = basic_value::from_int(out.number);
+    (void)basic.runtime().call_method(global.object(), fourth->name, std::span<const basic_value>(&number, 1));
+    out.outcome = App_registration::Outcome::registered;
+  } catch (const basic_exeption& e) {
+    out.outcome = App_registration::Outcome::failed;
+    out.error = e.what();
+  }
+  return out;
+}
+
 void Project_basic::clear_global(std::string_view name) {
   if (m_interpreter->GetValue(name).is_empty()) return;
   m_interpreter->SetValue(name, basic_value());

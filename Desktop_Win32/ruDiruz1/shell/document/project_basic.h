@@ -31,6 +31,17 @@ inline constexpr std::string_view type_name = "sysDocumentProgram";
 // items were made; empty ones are left out.
 [[nodiscard]] std::vector<std::string> document_programs(const kernel::qStore& store, std::int32_t event);
 
+// The application's side of a new database, run by the global "tcAppInterface"
+// (an item of the store): its type's third operation takes the database's name
+// and location and answers a number; the fourth takes that number.
+inline constexpr std::string_view app_interface_global = "tcAppInterface";
+struct App_registration {
+  enum class Outcome : std::uint8_t { no_interface, registered, failed };
+  Outcome outcome = Outcome::no_interface;
+  std::int32_t number = 0;  // the third operation's answer
+  std::string error;        // the Basic error that ended the run (failed)
+};
+
 struct Basic_run_result {
   bool ok = true;
   std::string error;  // the Basic error's text when not ok
@@ -59,6 +70,12 @@ public:
   [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, app_icon_id_expression); }
   [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
   [[nodiscard]] bool debug_mode_locked() const noexcept { return m_interpreter->IsDebugModeLocked(); }
+  // Runs the application interface on a new database; `between` runs after the
+  // third operation and before the fourth (the caller commits there). No
+  // interface: the global is not an item, its type has fewer than four
+  // operations, or the third or fourth has no procedure to run.
+  App_registration register_with_application(kernel::qStore& store, const std::string& name,
+                                             const std::string& location, const std::function<void()>& between);
   // Empties a global variable of the project's Basic (nothing when it has none).
   void clear_global(std::string_view name);
   // Every module of the store compiled again and loaded; answers those that do

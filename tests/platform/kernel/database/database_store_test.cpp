@@ -296,5 +296,46 @@ TEST_F(Server, LockReportWritesEachCheckOutWhileItRuns) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
 }
 
+// The project's access rights: written by the owner of the tables as one change,
+// read back the same by every login, never changed by another login, and a
+// damaged set is refused rather than read in part.
+TEST_F(Server, AccessRightsAreKeptByTheOwnerAndReadByEveryLogin) {
+  Database_store owner, a;
+  ASSERT_TRUE(owner.connect(admin_info(database))) << owner.last_error();
+  ASSERT_TRUE(a.connect(alice)) << a.last_error();
+  Access_rights none = {{Access_right_record{{9, 9, 9, 9}}}};
+  ASSERT_TRUE(a.load_rights(project, none)) << a.last_error();
+  EXPECT_TRUE(none.empty());
+
+  Access_rights rights(3);
+  rights[0].push_back(Access_right_record{{1, 2, 3, 4}});
+  for (std::uint32_t i = 0; i < 9; ++i) rights[2].push_back(Access_right_record{{i, 0xFFFFFFFFu, 0x80000000u, 0}});
+  ASSERT_TRUE(owner.save_rights(project, rights)) << owner.last_error();
+  Access_rights read;
+  ASSERT_TRUE(a.load_rights(project, read)) << a.last_error();
+  EXPECT_EQ(read, rights);
+
+  Access_rights taken(1);
+  taken[0].push_back(Access_right_record{{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}});
+  EXPECT_FALSE(a.save_rights(project, taken));
+  EXPECT_NE(a.last_error().find("may not change the access rights"), std::string::npos) << a.last_error();
+  ASSERT_TRUE(a.load_rights(project, read));
+  EXPECT_EQ(read, rights);
+  // the refused change left the session usable
+  EXPECT_TRUE(a.ping());
+
+  // a place missing from a group's list
+  Odbc_link link;
+  ASSERT_TRUE(link.connect(*odbc_connection_string(admin_info(database))));
+  ASSERT_TRUE(link.execute("DELETE FROM kv_rights WHERE project = ? AND user_group = 2 AND place = 4", {project}));
+  EXPECT_FALSE(a.load_rights(project, read));
+  EXPECT_TRUE(read.empty());
+  EXPECT_NE(a.last_error().find("damaged"), std::string::npos) << a.last_error();
+  // saving again mends it
+  ASSERT_TRUE(owner.save_rights(project, rights)) << owner.last_error();
+  ASSERT_TRUE(a.load_rights(project, read)) << a.last_error();
+  EXPECT_EQ(read, rights);
+}
+
 }  // namespace
 }  // namespace kernel::database

@@ -268,6 +268,38 @@ end
   }
 }
 
+// A type's database indexes are read as declared, a field the type does not
+// have included (the check before a database is made names it); a bad line
+// names its line.
+TEST(RepositorySource, IndexesCompileAsDeclared) {
+  const char* text = R"(store repository "indexes.vsr"
+type sysEntity 1
+  property Name string
+end
+type Task 2 : sysEntity
+  index ByName Name
+  property Code string
+  index ByCode Code Name Lost
+end
+)";
+  qStore store;
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, text, "indexes.kvs", error)) << error;
+  const qType* task = store.resources().find_type("Task");
+  const std::vector<Type_index> expected = {{"ByName", {"Name"}}, {"ByCode", {"Code", "Name", "Lost"}}};
+  EXPECT_EQ(task->indexes(), expected);
+  EXPECT_EQ(task->validate_properties_in_indexes(), std::vector<std::string>{"Lost"});
+  EXPECT_TRUE(store.resources().find_type("sysEntity")->validate_properties_in_indexes().empty());
+  for (const char* line : {"  index\n", "  index ByName\n", "  index ByName \"Name\"\n", "  index A X\n  index A Y\n"}) {
+    qStore bad;
+    std::string why;
+    const std::string source = std::string("store repository \"r.vsr\"\ntype T 1\n") + line + "end\n";
+    EXPECT_FALSE(compile_source(bad, 0, source, "r.kvs", why)) << line;
+    EXPECT_NE(why.find("index"), std::string::npos) << line << " gave: " << why;
+    EXPECT_NE(why.find("r.kvs:"), std::string::npos) << line << " gave: " << why;
+  }
+}
+
 // Extra page entries of a type: read from the text with their expressions,
 // caption, order and marks, inherited after the base type's, kept through the
 // repository's file; a bad line names its line.

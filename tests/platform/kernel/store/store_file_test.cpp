@@ -644,6 +644,43 @@ TEST(StoreFile, TypeOverlayIconsAreKeptInheritedAndDamagedOnesRefused) {
                                       "damaged overlay icon section");
 }
 
+// A type's database indexes go into the file as declared (a field the type no
+// longer has included: the check before a database is made finds it); a file
+// of types without indexes holds no index section, as older files are; a
+// damaged section is refused.
+TEST(StoreFile, TypeIndexesAreKeptAsDeclaredAndDamagedOnesRefused) {
+  qStore plain;
+  plain.layer(0).name = "plain.vsr";
+  plain.resources().add_type(40, "Folder", "", 0);
+  std::vector<std::uint8_t> without;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(plain, 0, Store_file_kind::repository, without, error)) << error;
+  const std::string tag = "tidx";
+  EXPECT_EQ(std::search(without.begin(), without.end(), tag.begin(), tag.end()), without.end());
+
+  qStore repo;
+  repo.layer(0).name = "indexes.vsr";
+  qType* folder = repo.resources().add_type(40, "Folder", "", 0);
+  folder->add_property({"Code", Property_kind::string, {}, "", 0});
+  ASSERT_TRUE(folder->add_index({"ByCode", {"Code"}}));
+  ASSERT_TRUE(folder->add_index({"ByOwner", {"Owner", "Code"}}));
+  repo.resources().add_type(41, "Leaf", "Folder", 0);
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
+  qStore store;
+  const auto kind = Store_file_kind::repository;
+  ASSERT_TRUE(read_store_file(store, good, "indexes.vsr", &kind, 0).ok());
+  const qType* read = store.resources().find_type("Folder");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->indexes(), folder->indexes());
+  EXPECT_EQ(read->validate_properties_in_indexes(), std::vector<std::string>{"Owner"});
+  EXPECT_TRUE(store.resources().find_type("Leaf")->indexes().empty());
+  qStore old;
+  ASSERT_TRUE(read_store_file(old, without, "plain.vsr", &kind, 0).ok());
+  EXPECT_TRUE(old.resources().find_type("Folder")->indexes().empty());
+  expect_damaged_type_section_refused(good, tag, "indexes.vsr", "indexes of type \"Fodder\"", "damaged index section");
+}
+
 TEST(StoreFile, DamagedTypePagesAreRefused) {
   qStore repo;
   repo.layer(0).name = "pages.vsr";

@@ -1284,6 +1284,69 @@ TEST(Document_user_bars, AtStartUpABarWhoseRecordDoesNotKeepItsVisibilityStartsH
   frame.DestroyWindow();
 }
 
+// A restore takes the control-bar class's background brush and class style
+// (through a window of the class it lets go again); the bars then paint their
+// own ground in the button face. What a script asked of a bar before it was
+// made is spent by the pass: a later pass follows the bar's record.
+TEST(Document_user_bars, TheBarsPaintTheirOwnGroundAndAskedVisibilityIsSpent) {
+  CWinApp app{"DocumentUserBarsGroundTest"};
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  doc.m_bAutoDelete = FALSE;
+  auto* made = new CVQMDIFrame;
+  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+  CVQMDIFrame& frame = *made;
+  frame.EnableDocking(CBRS_ALIGN_ANY);
+  app.m_pMainWnd = &frame;
+  Toolbar_record r;
+  r.title = "Ground";
+  r.key = 81;
+  r.visible = 1;
+  doc.GetToolbarTable() = {r};
+  set_toolbar_visibility_flag(81, false);
+  doc.RestoreToolbarBars(frame);
+  WNDCLASSA info{};
+  ASSERT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), AFX_CONTROLBAR_CLASS, &info));
+  EXPECT_EQ(info.hbrBackground, nullptr);
+  EXPECT_EQ(info.style, 0u);
+  EXPECT_EQ(::FindWindowA(AFX_CONTROLBAR_CLASS, "Sample"), nullptr) << "the class's sample window is let go";
+  CEntityPropertySheet* sheet = nullptr;
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos && !sheet;) {
+    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+    if (bar && bar->m_hWnd && doc.IsDocumentUserBar(bar)) sheet = static_cast<CEntityPropertySheet*>(bar);
+  }
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->GetStyle() & WS_VISIBLE) << "asked hidden before it was made";
+  // its ground: a bitmap of another colour erased by the bar
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 8, 8);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  RECT all{0, 0, 8, 8};
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+  ::FillRect(dc, &all, red);
+  ::DeleteObject(red);
+  EXPECT_TRUE(::SendMessageA(sheet->m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+  const COLORREF face = ::GetNearestColor(dc, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(::GetPixel(dc, 2, 2), face);
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  // the flag was spent: a bar made again follows its record
+  frame.ShowControlBar(sheet, FALSE, FALSE);
+  sheet->DestroyWindow();
+  doc.RestoreToolbarBars(frame);
+  bool visible = false;
+  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+    if (bar && bar->m_hWnd && doc.IsDocumentUserBar(bar)) visible = (bar->GetStyle() & WS_VISIBLE) != 0;
+  }
+  EXPECT_TRUE(visible);
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
 }  // namespace
 
 // The cursor item's change statements run at the document's idle step on the

@@ -11,6 +11,7 @@
 namespace {
 
 CContextToolbarWnd::Item_shower g_item_shower = nullptr;
+CContextToolbarWnd::Compact_set g_compact;
 
 }  // namespace
 
@@ -73,6 +74,7 @@ CContextToolbarWnd::~CContextToolbarWnd() {
 }
 
 void CContextToolbarWnd::SetItemShower(Item_shower shower) noexcept { g_item_shower = shower; }
+void CContextToolbarWnd::SetCompactSet(const Compact_set& hooks) noexcept { g_compact = hooks; }
 
 void CContextToolbarWnd::read_face_colour() {
   m_crFace = ::GetSysColor((m_nStyleFlags & sunken_frame) ? COLOR_BTNSHADOW : COLOR_BTNFACE);
@@ -153,9 +155,23 @@ void CContextToolbarWnd::RebuildGroups(bool force, bool notify_parent) {
     for (const kernel::User_operation_info* e : list) m_operations.push_back(*e);
   }
   // The kernel gathers only the entries shown for the item, so every
-  // operation left is available and no section is hidden.
+  // operation left is available and no section is hidden, but for the
+  // collapsed ones while the extra section is hidden.
+  iStore_document* document = GetDocument();
+  const bool extra = g_compact.extra_shown && document && g_compact.extra_shown(document);
+  m_nLeftOut = 0;
+  std::vector<bool> left_out(m_operations.size(), false);
+  if (g_compact.collapsed && document)
+    for (std::size_t i = 0; i < m_operations.size(); ++i) {
+      const kernel::User_operation_info& e = m_operations[i];
+      if (e.kind == kernel::uo_kind::group_header || e.kind == kernel::uo_kind::submenu_header) continue;
+      if (!g_compact.collapsed(document, e.id)) continue;
+      if (!extra) left_out[i] = true;
+      ++m_nLeftOut;
+    }
   const std::vector<int> slots = context_toolbar::fill_group(
-      m_operations, [](std::size_t) { return true; }, [](std::size_t) { return kernel::uo_state::shown; });
+      m_operations, [&left_out](std::size_t i) { return !left_out[i]; },
+      [](std::size_t) { return kernel::uo_state::shown; });
   for (int slot : slots) {
     if (slot == context_toolbar::separator) {
       m_slots.push_back(nullptr);
@@ -216,7 +232,39 @@ void CContextToolbarWnd::LayoutButtons() {
       b->ShowWindow(SW_HIDE);
   }
   m_separators = layout.separators;
+  int right = 0;
+  for (std::size_t i = 0; i < m_slots.size(); ++i)
+    if (m_slots[i] && layout.placed[i]) right = std::max(right, layout.at[i].x + context_toolbar::button_size);
+  place_more_button(right);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+// The ">>" button: after the last button while collapsed operations were met
+// (left out, or shown in the extra section), hidden otherwise.
+void CContextToolbarWnd::place_more_button(int after_right) {
+  if (!m_hWnd) return;
+  if (m_nLeftOut == 0) {
+    if (m_hMore) ::ShowWindow(m_hMore, SW_HIDE);
+    return;
+  }
+  if (!m_hMore)
+    m_hMore = ::CreateWindowExA(0, "BUTTON", ">>", WS_CHILD | BS_PUSHBUTTON | BS_FLAT, 0, 0,
+                                context_toolbar::button_size, context_toolbar::button_size, m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(more_button_id)),
+                                AfxGetInstanceHandle(), nullptr);
+  if (!m_hMore) return;
+  ::SendMessageA(m_hMore, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  const int x = after_right > 0 ? after_right + context_toolbar::button_gap : 0;
+  ::SetWindowPos(m_hMore, nullptr, x, 0, context_toolbar::button_size, context_toolbar::button_size,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CContextToolbarWnd::ToggleExtraSection() {
+  iStore_document* document = GetDocument();
+  if (!document || !g_compact.show_extra) return;
+  const bool shown = g_compact.extra_shown && g_compact.extra_shown(document);
+  g_compact.show_extra(document, !shown);
+  RebuildGroups(true, true);
 }
 
 void CContextToolbarWnd::RunOperation(std::int32_t operation) {
@@ -356,6 +404,16 @@ LRESULT CContextToolbarWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       if (GetUIMode() & ui_mode::flat) read_face_colour();
       return result;
     }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == more_button_id && HIWORD(wParam) == BN_CLICKED &&
+          reinterpret_cast<HWND>(lParam) == m_hMore && m_hMore) {
+        ToggleExtraSection();
+        return 0;
+      }
+      return CWnd::WindowProc(message, wParam, lParam);
+    case WM_NCDESTROY:
+      m_hMore = nullptr;  // went with the toolbar
+      return CWnd::WindowProc(message, wParam, lParam);
     case deferred_rebuild:
       // a click still running posts it again when it ends
       if (m_nRunning == 0 && m_nRebuildLock == 0) OnCursorItemIdle();

@@ -110,6 +110,24 @@ public:
   using Item_shower = void (*)(iStore_document* document, kernel::qItem& item);
   static void SetItemShower(Item_shower shower) noexcept;
 
+  // The compact set: operations the document counts as collapsed (its adaptive
+  // display is on and they were not promoted) are left out while the document's
+  // extra section is hidden; a ">>" button at the toolbar's end, shown while
+  // something was left out or the section shows, switches the section. Installed
+  // by the program; without it every operation shows.
+  struct Compact_set {
+    bool (*collapsed)(iStore_document* document, std::int32_t operation) = nullptr;
+    bool (*extra_shown)(iStore_document* document) = nullptr;
+    void (*show_extra)(iStore_document* document, bool shown) = nullptr;
+  };
+  static void SetCompactSet(const Compact_set& hooks) noexcept;
+  static constexpr UINT more_button_id = 2;
+  // The operations the last rebuild left out of the compact set.
+  [[nodiscard]] std::size_t GetLeftOutCount() const noexcept { return m_nLeftOut; }
+  [[nodiscard]] HWND GetMoreButton() const noexcept { return m_hMore; }
+  // The ">>" button's work: the extra section shown or hidden, the buttons made again.
+  void ToggleExtraSection();
+
   void LayoutButtons();
 
 protected:
@@ -117,6 +135,7 @@ protected:
 
 private:
   void activate(int reason, int data) override;
+  void place_more_button(int after_right);
   void on_rebuild_sensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   void add_button(std::size_t index);
   void paint();
@@ -138,4 +157,6 @@ private:
   std::vector<kernel::User_operation_info> m_operations;
   kernel::Operation_id_to_item m_map;
   std::string m_strRunError;
+  HWND m_hMore = nullptr;  // the ">>" button, made at the first rebuild that needs it
+  std::size_t m_nLeftOut = 0;
 };

@@ -26,6 +26,9 @@ public:
   [[nodiscard]] std::string_view basic_type_name() const override { return "System"; }
   // The member names Basic may call on it, in name order (any case).
   [[nodiscard]] virtual std::vector<std::string> member_names() const { return {}; }
+  // Writes the open project's access rights into its database; false when there
+  // is none or the database refused them.
+  virtual bool save_rights_to_db() { return false; }
 };
 
 // The installed system object (null until the desktop installs one). Every

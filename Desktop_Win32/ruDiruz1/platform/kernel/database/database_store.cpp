@@ -24,7 +24,15 @@ constexpr std::string_view table_statements[] = {
     "CREATE INDEX IF NOT EXISTS kv_item_revision ON kv_item(project, revision)",
     "CREATE TABLE IF NOT EXISTS kv_checkout(project text NOT NULL, number bigint NOT NULL, holder text NOT NULL, "
     "backend integer NOT NULL, taken timestamptz NOT NULL DEFAULT now(), PRIMARY KEY(project, number))",
+    "CREATE TABLE IF NOT EXISTS kv_rights_set(project text PRIMARY KEY, groups integer NOT NULL "
+    "CHECK (groups >= 0))",
+    "CREATE TABLE IF NOT EXISTS kv_rights(project text NOT NULL, user_group integer NOT NULL, place integer NOT NULL, "
+    "w0 bigint NOT NULL, w1 bigint NOT NULL, w2 bigint NOT NULL, w3 bigint NOT NULL, "
+    "PRIMARY KEY(project, user_group, place))",
     "GRANT SELECT, INSERT, UPDATE, DELETE ON kv_project, kv_item, kv_checkout TO PUBLIC",
+    // the rights are read by every login and changed only by the tables' owner
+    "REVOKE ALL ON kv_rights_set, kv_rights FROM PUBLIC",
+    "GRANT SELECT ON kv_rights_set, kv_rights TO PUBLIC",
     "GRANT USAGE, SELECT ON SEQUENCE kv_revision TO PUBLIC",
 };
 
@@ -293,6 +301,92 @@ bool Database_store::save_project(const std::string& project, const std::vector<
     return false;
   }
   m_seen = revision;
+  return true;
+}
+
+bool Database_store::save_rights(const std::string& project, const Access_rights& rights) {
+  m_error.clear();
+  if (rights.size() > max_user_groups) {
+    m_error = "Too many user groups in the access rights";
+    return false;
+  }
+  if (!m_link.begin()) {
+    m_error = m_link.last_error().message;
+    return false;
+  }
+  bool ok = run("DELETE FROM kv_rights WHERE project = ?", {project}) &&
+            run("INSERT INTO kv_rights_set(project, groups) VALUES (?, ?) ON CONFLICT (project) DO UPDATE SET "
+                "groups = EXCLUDED.groups",
+                {project, static_cast<std::int64_t>(rights.size())});
+  for (std::size_t group = 0; ok && group < rights.size(); ++group)
+    for (std::size_t place = 0; ok && place < rights[group].size(); ++place) {
+      const auto& w = rights[group][place].words;
+      ok = run("INSERT INTO kv_rights(project, user_group, place, w0, w1, w2, w3) VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {project, static_cast<std::int64_t>(group), static_cast<std::int64_t>(place),
+                static_cast<std::int64_t>(w[0]), static_cast<std::int64_t>(w[1]), static_cast<std::int64_t>(w[2]),
+                static_cast<std::int64_t>(w[3])});
+    }
+  if (!ok) {
+    const bool refused = m_link.last_error().state == "42501";
+    const std::string why = m_error;
+    m_link.rollback();
+    m_error = refused ? "The login " + m_info.user + " may not change the access rights of the project" : why;
+    return false;
+  }
+  if (!m_link.commit()) {
+    m_error = m_link.last_error().message;
+    return false;
+  }
+  return true;
+}
+
+bool Database_store::load_rights(const std::string& project, Access_rights& rights) {
+  m_error.clear();
+  rights.clear();
+  std::vector<Sql_row> groups, rows;
+  if (!m_link.begin()) {
+    m_error = m_link.last_error().message;
+    return false;
+  }
+  bool ok = run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ") &&
+            run("SELECT groups FROM kv_rights_set WHERE project = ?", {project}, &groups) &&
+            run("SELECT user_group, place, w0, w1, w2, w3 FROM kv_rights WHERE project = ? ORDER BY user_group, place",
+                {project}, &rows);
+  if (!ok) {
+    // a database made before the rights were kept has none
+    const bool no_table = m_link.last_error().state == "42P01";
+    const std::string why = m_error;
+    m_link.rollback();
+    m_error = no_table ? std::string() : why;
+    return no_table;
+  }
+  m_link.commit();
+  const auto damaged = [&] {
+    rights.clear();
+    m_error = "The access rights stored for the project " + project + " are damaged";
+    return false;
+  };
+  if (groups.empty()) return rows.empty() ? true : damaged();
+  const std::int64_t count = number_of(groups[0][0]);
+  if (count < 0 || count > static_cast<std::int64_t>(max_user_groups)) return damaged();
+  rights.resize(static_cast<std::size_t>(count));
+  for (const Sql_row& row : rows) {
+    if (row.size() != 6) return damaged();
+    for (const Sql_cell& cell : row)
+      if (!cell) return damaged();
+    const std::int64_t group = number_of(row[0]);
+    const std::int64_t place = number_of(row[1]);
+    if (group < 0 || group >= count) return damaged();
+    auto& list = rights[static_cast<std::size_t>(group)];
+    if (place != static_cast<std::int64_t>(list.size())) return damaged();
+    Access_right_record record;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::int64_t word = number_of(row[2 + i]);
+      if (word < 0 || word > 0xFFFFFFFFLL) return damaged();
+      record.words[i] = static_cast<std::uint32_t>(word);
+    }
+    list.push_back(record);
+  }
   return true;
 }
 

@@ -3,6 +3,11 @@
 //
 //   kv_project(name, revision, head)           the project as project-file bytes at its last full save
 //   kv_item(project, number, revision, body)   an item committed since then (body null: deleted)
+//   kv_rights_set(project, groups)           a project's access rights: its user groups
+//   kv_rights(project, user_group, place, w0..w3)
+//                                              each group's access-right functions in order;
+//                                              every login reads them, only the owner of the
+//                                              tables (the login that made them) writes them
 //   kv_checkout(project, number, holder, backend, taken)
 //                                              who has an item checked out; backend is the holder's
 //                                              server process, so a lock of a session that died is
@@ -15,6 +20,7 @@
 // through sql_text.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +55,15 @@ struct Item_change {
   bool deleted = false;
   std::vector<std::uint8_t> body;
 };
+
+// The access rights of a project: for every user group its list of
+// access-right functions, 16-byte records the kernel interprets.
+struct Access_right_record {
+  std::array<std::uint32_t, 4> words{};
+  friend bool operator==(const Access_right_record&, const Access_right_record&) = default;
+};
+using Access_rights = std::vector<std::vector<Access_right_record>>;
+inline constexpr std::size_t max_user_groups = 4096;
 
 struct Checkout_result {
   bool ok = false;        // the caller holds the item now
@@ -104,6 +119,15 @@ public:
   // when another session holds one of them checked out.
   bool commit_items(const std::string& project, const std::vector<const qItem*>& items,
                     const std::vector<std::uint32_t>& deleted = {});
+
+  // --- access rights ---
+  // Replaces the project's rights as one change: refused, the stored ones left as
+  // they were, for a login that may not write them.
+  bool save_rights(const std::string& project, const Access_rights& rights);
+  // The project's rights; none stored reads as no groups. A damaged set (a group
+  // or place out of order or range, a word that is no 32-bit value) is refused
+  // and `rights` left empty.
+  bool load_rights(const std::string& project, Access_rights& rights);
 
   // --- check-out ---
   Checkout_result check_out(const std::string& project, std::uint32_t number);

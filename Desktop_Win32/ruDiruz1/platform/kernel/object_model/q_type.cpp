@@ -203,6 +203,37 @@ const Method_def* qType::find_method(std::string_view name) const {
   return nullptr;
 }
 
+bool qType::add_index(Type_index index) {
+  if (index.name.empty() || index.fields.empty()) return false;
+  for (const Type_index& i : m_indexes)
+    if (names_equal(i.name, index.name) && i.name.size() == index.name.size()) return false;
+  m_indexes.push_back(std::move(index));
+  return true;
+}
+
+std::vector<std::string> qType::validate_properties_in_indexes() const {
+  std::vector<std::string> invalid;
+  for (const Type_index& index : m_indexes)
+    for (const std::string& field : index.fields)
+      if (get_property_index(field) < 0 && std::find(invalid.begin(), invalid.end(), field) == invalid.end())
+        invalid.push_back(field);
+  return invalid;
+}
+
+std::size_t qType::operation_count() const noexcept {
+  std::size_t n = 0;
+  for (const qType* t = this; t; t = t->m_parent) n += t->m_methods.size();
+  return n;
+}
+
+const Method_def* qType::operation_at(std::size_t place) const noexcept {
+  for (const qType* t = this; t; t = t->m_parent) {
+    if (place < t->m_methods.size()) return &t->m_methods[place];
+    place -= t->m_methods.size();
+  }
+  return nullptr;
+}
+
 void qType::SetOperation(std::uint32_t key, std::string method) {
   auto at = std::find_if(m_operations.begin(), m_operations.end(), [key](const auto& op) { return op.first == key; });
   if (method.empty()) {

@@ -96,6 +96,14 @@ struct SInterfaceExtraServerInfo {
   bool enabled = true;
 };
 
+// An index the database keeps on a type's items: its name and the properties
+// it orders them by, as the repository declared them.
+struct Type_index {
+  std::string name;
+  std::vector<std::string> fields;
+  friend bool operator==(const Type_index&, const Type_index&) = default;
+};
+
 // Type flags the shell reads and writes by bit value.
 namespace type_flag {
 inline constexpr std::uint32_t database_type = 0x100;  // "Database Type"
@@ -165,6 +173,19 @@ public:
   bool add_method(Method_def def);
   [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }
   [[nodiscard]] const Method_def* find_method(std::string_view name) const;  // own, then parent
+  // The type's operations numbered as Lookup numbers methods: its own in the
+  // order they were added, then its parent's. Null past the last.
+  [[nodiscard]] std::size_t operation_count() const noexcept;
+  [[nodiscard]] const Method_def* operation_at(std::size_t place) const noexcept;
+
+  // The type's own indexes. False for one without a name or a field, or whose
+  // name the type already gives an index.
+  bool add_index(Type_index index);
+  [[nodiscard]] const std::vector<Type_index>& indexes() const noexcept { return m_indexes; }
+  // The fields of the type's indexes that name no property of the type (its own
+  // or inherited), each once, in the order the indexes give them: a property
+  // removed or renamed since the index was declared.
+  [[nodiscard]] std::vector<std::string> validate_properties_in_indexes() const;
 
   // Property pages: the parent's first, then the type's own. False when the
   // type (or a base type) already has a page of that id.
@@ -219,6 +240,7 @@ private:
   std::vector<const qType*> m_targets;  // by property: the resolved target type
   std::vector<std::uint32_t> m_collection_properties;
   std::vector<Method_def> m_methods;
+  std::vector<Type_index> m_indexes;
   std::vector<SUserPageInfo> m_pages;  // own
   std::vector<SInterfaceExtraServerInfo> m_extras;  // own
   std::vector<std::pair<std::uint32_t, std::string>> m_operations;  // own, by key

@@ -333,6 +333,14 @@ public:
         auto text = l.string();
         if (!text || !l.at_end()) return fail(n, "overlay \"expression\"");
         type->SetOverlayIconExpression(std::move(*text));
+      } else if (key == "index") {
+        // index Name Field [Field ...]: the fields are checked when a database is made
+        Type_index index;
+        index.name = std::string(l.word());
+        for (std::string_view field = l.word(); !field.empty(); field = l.word()) index.fields.emplace_back(field);
+        if (index.name.empty() || index.fields.empty() || !l.at_end()) return fail(n, "index Name Field [Field ...]");
+        const std::string iname = index.name;
+        if (!type->add_index(std::move(index))) return fail(n, "index \"" + iname + "\" is defined twice");
       } else if (key == "flags" || key == "next_instance") {
         std::string w(l.word());
         char* e = nullptr;

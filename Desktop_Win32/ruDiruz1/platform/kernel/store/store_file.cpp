@@ -35,6 +35,8 @@ constexpr std::uint32_t pages_value = tag("tpag");
 constexpr std::uint32_t page_extras = tag("tpgx");
 // The types' overlay icon expressions, skipped the same way.
 constexpr std::uint32_t overlays_value = tag("tovl");
+// The types' database indexes, skipped the same way.
+constexpr std::uint32_t indexes_value = tag("tidx");
 
 std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
@@ -185,6 +187,26 @@ void write_overlays(Byte_writer& w, const std::vector<const qType*>& own) {
   end_section(w, at);
 }
 
+void write_indexes(Byte_writer& w, const std::vector<const qType*>& own) {
+  std::vector<const qType*> with;
+  for (auto* t : own)
+    if (!t->indexes().empty()) with.push_back(t);
+  if (with.empty()) return;
+  std::size_t at;
+  begin_section(w, indexes_value, at);
+  w.u32(static_cast<std::uint32_t>(with.size()));
+  for (auto* t : with) {
+    w.str(t->GetName());
+    w.u32(static_cast<std::uint32_t>(t->indexes().size()));
+    for (const Type_index& index : t->indexes()) {
+      w.str(index.name);
+      w.u32(static_cast<std::uint32_t>(index.fields.size()));
+      for (const std::string& field : index.fields) w.str(field);
+    }
+  }
+  end_section(w, at);
+}
+
 void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   std::vector<const qType*> own;
   for (auto* t : store.resources().types())
@@ -220,6 +242,7 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   end_section(w, at);
   write_page_extras(w, own);
   write_overlays(w, own);
+  write_indexes(w, own);
   std::vector<const qType*> paged;
   for (auto* t : own)
     if (!t->own_pages().empty()) paged.push_back(t);
@@ -565,6 +588,31 @@ public:
     return true;
   }
 
+  bool read_indexes(Byte_reader r, qStore* store, std::uint32_t origin) {
+    const std::uint32_t n = r.count(8);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      const std::string name = r.str();
+      const std::uint32_t count = r.count(8);
+      std::vector<Type_index> indexes;
+      for (std::uint32_t k = 0; k < count && r.ok(); ++k) {
+        Type_index index;
+        index.name = r.str();
+        const std::uint32_t fields = r.count(4);
+        for (std::uint32_t f = 0; f < fields && r.ok(); ++f) index.fields.push_back(r.str());
+        indexes.push_back(std::move(index));
+      }
+      if (!r.ok()) break;
+      if (!store) continue;
+      qType* type = store->resources().find_type(name);
+      if (!type || type->origin() != origin)
+        return fail("the indexes of type \"" + name + "\", which the file does not define");
+      for (Type_index& index : indexes)
+        if (!type->add_index(std::move(index))) return fail("type \"" + name + "\" has a damaged index");
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged index section");
+    return true;
+  }
+
   bool read_maps(Byte_reader r, File_content& c) {
     std::uint32_t n = r.count(12);
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
@@ -772,6 +820,9 @@ public:
       } else if (t == overlays_value) {
         if (!seen_type) return fail("overlay icons before their types");
         if (!read_overlays(body, store, origin)) return false;
+      } else if (t == indexes_value) {
+        if (!seen_type) return fail("indexes before their types");
+        if (!read_indexes(body, store, origin)) return false;
       } else if (t == tmap) {
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
       } else if (t == item_value) {

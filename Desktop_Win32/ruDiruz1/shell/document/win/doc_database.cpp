@@ -22,6 +22,7 @@
 #include "shell/document/win/document_frame.h"
 #include "shell/document/win/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
+#include "shell/settings/activity_register.h"
 #include "shell/settings/abstract_ini_settings.h"
 #include "shell/settings/app_ini_settings.h"
 #include "shell/settings/data_sources.h"
@@ -165,6 +166,14 @@ bool CZeriVidDoc::AskDatabaseLogin(std::string& user, std::string& password) {
 }
 
 void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
+  // no database for types whose indexes name properties they do not have
+  if (const std::string refusal = invalid_index_message(invalid_index_fields(m_services.archive.store()));
+      !refusal.empty()) {
+    trace_line("database not created: invalid index fields");
+    informer.message_box(refusal, MB_OK);
+    Activity_register(8, 5) << "\nDatabase creation error!\n" << refusal << "\n";
+    return;
+  }
   const std::string title = static_cast<LPCSTR>(GetTitle());
   if (binding.project.empty()) binding.project = title.substr(0, title.find_first_of(" #%;/\\"));
   // the file is named first (the project's own file is proposed); nothing is
@@ -198,7 +207,41 @@ void CZeriVidDoc::CreateDatabaseProject(Db_binding binding) {
   InstallCheckOutGuard();
   LoadDBSettings();
   trace_line("database project created: " + binding.project + " in " + binding.database);
-  if (!DoSave(path.c_str(), TRUE)) AfxMessageBox(text_save_document_failed, MB_OK);
+  if (!DoSave(path.c_str(), TRUE)) {
+    AfxMessageBox(text_save_document_failed, MB_OK);
+    return;
+  }
+  RegisterDatabaseWithApplication(binding.database, binding.server + ":" + std::to_string(binding.port));
+}
+
+void CZeriVidDoc::RegisterDatabaseWithApplication(const std::string& name, const std::string& location) {
+  kernel::qStore& store = m_services.archive.store();
+  const App_registration done = m_basic.register_with_application(store, name, location, [this] {
+    if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state)
+      if (thread->store_state->has_open_transaction()) thread->commit_transaction(false, false);
+  });
+  if (done.outcome == App_registration::Outcome::no_interface) return;
+  if (done.outcome == App_registration::Outcome::failed) {
+    trace_line("the application did not register the database " + name + ": " + done.error);
+    if (!headless())
+      AfxMessageBox(("The database was created, but the application could not register it:\n" + done.error).c_str(),
+                    MB_ICONWARNING);
+    return;
+  }
+  trace_line("database registered with the application: " + name + " at " + location + " (" +
+             std::to_string(done.number) + ")");
+  if (v_system) v_system->save_rights_to_db();
+}
+
+bool CZeriVidDoc::SaveRightsToDatabase() {
+  if (!m_database.connected()) return false;
+  if (!m_database.save_rights(m_access_rights)) {
+    trace_line("access rights not saved: " + m_database.error());
+    if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONERROR);
+    return false;
+  }
+  trace_line("access rights saved: " + std::to_string(m_access_rights.get_user_groups_count()) + " user groups");
+  return true;
 }
 
 Check_out_guard::Answer CZeriVidDoc::AskCheckOut(const kernel::qItem& item) {
@@ -257,6 +300,11 @@ void CZeriVidDoc::attach_database(const std::string& path) {
   }
   InstallCheckOutGuard();
   LoadDBSettings();
+  if (!m_database.load_rights(m_access_rights)) {
+    // none are taken from a damaged set: the project opens with no rights read
+    trace_line("access rights not read: " + m_database.error());
+    if (!headless()) AfxMessageBox(m_database.error().c_str(), MB_ICONWARNING);
+  }
   trace_line("database project opened: " + binding->project + " as " + m_database.store().login() + ", " +
              std::to_string(m_services.archive.store().item_count(0)) + " items");
 }

@@ -2,6 +2,7 @@
 // Basic for data-bound objects, the timed Basic handlers, the user bars of
 // the document's toolbar table, going to items and the desktop definition.
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/cursor_item.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/vqprp/win/vq_app.h"
@@ -260,6 +262,27 @@ void apply_record(CVQMDIFrame& frame, CEntityPropertySheet& sheet, const Toolbar
   frame.ShowControlBar(&sheet, visible ? TRUE : FALSE, FALSE);
 }
 
+// The control-bar class loses its background brush and class style (bars paint
+// their own ground), through a window of the class made for it and let go again.
+void clear_control_bar_class_ground() {
+  HWND sample = ::CreateWindowExA(0, AFX_CONTROLBAR_CLASS, "Sample", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
+  if (!sample) return;
+  ::SetClassLongPtrA(sample, GCLP_HBRBACKGROUND, 0);
+  ::SetClassLongPtrA(sample, GCL_STYLE, 0);
+  ::DestroyWindow(sample);
+}
+
+// The frame a bar docks in, when it is of the control-bar class (a floating
+// bar's frame): its class loses its background brush.
+void clear_docking_frame_ground(CEntityPropertySheet& sheet) {
+  CFrameWnd* docking = sheet.GetParentFrame();
+  if (!docking || !docking->m_hWnd) return;
+  char name[201] = {};
+  ::GetClassNameA(docking->m_hWnd, name, 200);
+  if (std::strstr(name, "AfxControlBar")) ::SetClassLongPtrA(docking->m_hWnd, GCLP_HBRBACKGROUND, 0);
+}
+
 }  // namespace
 
 void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
@@ -285,8 +308,10 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos && !any_bar;)
     any_bar = IsDocumentUserBar(static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos)));
   if (!any_bar) m_nNextBarId = first_user_bar;
+  clear_control_bar_class_ground();
   const std::vector<Toolbar_record> table = GetToolbarTable();
   int found_by_key = 0, taken = 0;
+  bool first_taken = true;
   for (const Toolbar_record& record : table) {
     const bool from_item = loaded_now && std::find(known.begin(), known.end(), record.id) == known.end();
     if (CEntityPropertySheet* found = sheet_with_key(frame, record.key)) {
@@ -300,12 +325,15 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
     auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, frame.GetControlBar(m_nNextBarId));
     if (!sheet) sheet = CreateToolbarBar(frame, record, m_nNextBarId);
     if (!sheet) continue;
+    if (std::exchange(first_taken, false)) clear_docking_frame_ground(*sheet);
     apply_record(frame, *sheet, record, store, true,
                  GetToolbarStatistics(static_cast<std::int32_t>(record.id.number), true), from_item, loaded_now);
     ++m_nNextBarId;
     sheet->m_byRestoredById = 1;
     ++taken;
   }
+  // what scripts asked of bars before they were made is spent
+  clear_toolbar_visibility_flags();
   frame.RecalcLayout(TRUE);
   trace_line("user bars restored: " + std::to_string(table.size()) + " records, " + std::to_string(taken) +
              " placed, " + std::to_string(found_by_key) + " found by key");
@@ -319,6 +347,20 @@ bool CZeriVidDoc::IsDocumentUserBar(const CControlBar* bar) const {
 
 void CZeriVidDoc::ResetUserBar(CEntityPropertySheet* sheet) {
   if (!sheet) return;
+  // the store thread's interaction mode is 2 meanwhile, put back also when the kernel throws
+  struct Interaction_mode {
+    kernel::qThread_store_state* state;
+    std::uint16_t mode;
+    explicit Interaction_mode(qThread* thread)
+        : state(thread ? thread->store_state : nullptr), mode(state ? state->mode.load() : 0) {
+      if (state) state->mode = 2;
+    }
+    ~Interaction_mode() {
+      if (state) state->mode = mode;
+    }
+    Interaction_mode(const Interaction_mode&) = delete;
+    Interaction_mode& operator=(const Interaction_mode&) = delete;
+  } interaction(m_services.store.main_thread());
   Toolbar_record record;
   sheet->ResetState(record);
   UpdateToolbarInfo(record);
@@ -496,6 +538,25 @@ void queue_toolbar_item(iStore_document* document, kernel::qItem& item) {
 }
 
 [[maybe_unused]] const bool toolbar_items_queued = (CContextToolbarWnd::SetItemShower(&queue_toolbar_item), true);
+
+// The compact set of a context toolbar: the document's operation statistics
+// tell what is collapsed; its cursor item keeps whether the extra section shows.
+const bool toolbar_compact_set = [] {
+  CContextToolbarWnd::Compact_set hooks;
+  hooks.collapsed = [](iStore_document* document, std::int32_t operation) {
+    auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+    return doc && doc->GetOperationStatistics().IsCollapsed(operation);
+  };
+  hooks.extra_shown = [](iStore_document* document) {
+    const auto* doc = dynamic_cast<CZeriVidDoc*>(document);
+    return doc && kernel::cursor_item::IsMoreSectionVisible(doc);
+  };
+  hooks.show_extra = [](iStore_document* document, bool shown) {
+    if (const auto* doc = dynamic_cast<CZeriVidDoc*>(document)) kernel::cursor_item::SetMoreSectionVisible(doc, shown);
+  };
+  CContextToolbarWnd::SetCompactSet(hooks);
+  return true;
+}();
 
 }  // namespace
 

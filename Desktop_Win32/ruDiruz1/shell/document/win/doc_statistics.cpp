@@ -160,6 +160,11 @@ kernel::UOKernel* document_user_operations(kernel::qStore& store) {
 }  // namespace
 
 void add_document_system_slots(kernel::iSystem_ext& system) {
+  // The kernel saves the open project's access rights through the system object.
+  system.set_rights_saver([] {
+    CZeriVidDoc* doc = current_thread_document();
+    return doc && doc->SaveRightsToDatabase();
+  });
   // Settings: the low byte of the first value, each other one unless -1. The
   // answer says whether a document took them.
   system.add_slot("SetOperationSettings", [](Slot_arguments& a) {

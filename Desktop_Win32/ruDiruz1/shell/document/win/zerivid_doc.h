@@ -411,6 +411,16 @@ public:
   // The open project into a new database project on a server (a data source's
   // setting): named, logged in, made in the database, then saved as its file.
   void CreateDatabaseProject(Db_binding binding);
+  // A new database made for the project, told to the application: the global
+  // "tcAppInterface"'s third operation with the database's name and location,
+  // the open transaction committed, its fourth operation with the third's answer,
+  // then the project's access rights saved into the database.
+  void RegisterDatabaseWithApplication(const std::string& name, const std::string& location);
+  // The project's access rights (every user group's list), read from its
+  // database when it opens; saved back by the system object. False, with the
+  // reason shown, when there is no database or it refused them.
+  bool SaveRightsToDatabase();
+  [[nodiscard]] Store_access_rights_function_matrix& AccessRights() noexcept { return m_access_rights; }
   void InstallCheckOutGuard();
   // A check-out another session holds: traced, and shown unless the user hid
   // "Access denied" messages.
@@ -674,6 +684,7 @@ private:
   // The database engine's library, once one was attached, and the connection text.
   HMODULE m_hDbLibrary = nullptr;
   Database_project m_database;
+  Store_access_rights_function_matrix m_access_rights;
   // Under these names the project is edited; set in "Database options" when not
   // the current ones.
   std::string m_strCurrentUserName, m_strCurrentComputerName;

@@ -495,6 +495,21 @@ bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span
   return true;
 }
 
+bool Basic_store::type_method_defined(const Method_def& def) {
+  try {
+    if (!def.module.empty()) {
+      if (!m_store->GetQItem(def.module)) return false;
+      const basic_module_ref m = load_repository_module(def.module);
+      return m && m->find_procedure(def.procedure);
+    }
+    if (m_runtime->find_procedure(def.procedure)) return true;
+    load_repository_modules();
+    return m_runtime->find_procedure(def.procedure) != nullptr;
+  } catch (const basic_exeption&) {
+    return false;
+  }
+}
+
 basic_object_ref Basic_store::new_object(std::string_view type_name) {
   const qType* type = m_store->GetEntityType(type_name);
   if (!type) return nullptr;

@@ -131,6 +131,9 @@ public:
   // A method of the item's type (by method or procedure name), parents included.
   // false: the type has none.
   bool call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result);
+  // Whether a method's procedure is there to run: its module (or, with none
+  // named, any module item) defines it and compiles.
+  [[nodiscard]] bool type_method_defined(const Method_def& def);
 
   bool resolve_global(std::string_view name, basic_value& out) override;
   // `New` of a store type derived from a script base type (basic_new.h).

@@ -60,6 +60,9 @@ public:
   // desktop before any script runs.
   void set_user_config_folder(std::string folder) { m_user_config_folder = std::move(folder); }
   [[nodiscard]] const std::string& get_user_config_folder() const noexcept { return m_user_config_folder; }
+  // What saves the open project's access rights into its database (the desktop's document).
+  void set_rights_saver(std::function<bool()> saver) { m_rights_saver = std::move(saver); }
+  bool save_rights_to_db() override { return m_rights_saver && m_rights_saver(); }
 
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
   // The slots' names as they were added.
@@ -71,6 +74,7 @@ private:
   const checked_handle_table<Basic_object>* m_handles = nullptr;
   Message_box m_message_box;
   std::string m_user_config_folder;
+  std::function<bool()> m_rights_saver;
 };
 
 // Creates the desktop's system object and installs it as the one every
