@@ -367,6 +367,39 @@ TEST_F(Editor_window, ATreeDefinitionTypedIntoALevelRowRegroupsOnOk) {
   EXPECT_EQ(stored->definition.group_by, std::vector<std::string>{"Crew"});
 }
 
+// "Up", "Delete" and "Cancel" on the levels: the rows' " --> n" keeps naming
+// the level it named, and cancel stores nothing.
+TEST_F(Editor_window, ALevelMovedOrDeletedKeepsTheReferencesOfTheOtherRowsNamingTheirLevels) {
+  Auto_collector_instructions instructions;
+  instructions.key = "tree";
+  instructions.flags = component_flags::present;
+  instructions.definition.group_by = {"Location", "Type", "Crew"};
+  contract.collector_instructions = &instructions;
+  std::vector<std::string> moved, deleted;
+  const int outcome = run([&](Column_editor_window& w) {
+    click_control(w, ep::switch_mode);
+    ASSERT_EQ(w.editor().list_mode(), column_list_mode::tree_levels);
+    kernel::iTable_spreadsheet& levels = w.table_of(ep::column_list);
+    const auto rows = [&levels] {
+      std::vector<std::string> out;
+      for (int r = 1; r < levels.row_count(); ++r) out.push_back(text_of(levels.cell(r, 1)));
+      return out;
+    };
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Location", "Type --> 1", "Crew --> 2"}));
+    click_cell(w, ep::column_list, 2, 4);  // Crew
+    click_control(w, ep::up);
+    moved = rows();
+    click_cell(w, ep::column_list, 2, 2);  // Location
+    click_control(w, ep::delete_column);
+    deleted = rows();
+    click_control(w, ep::cancel);
+  });
+  EXPECT_EQ(moved, (std::vector<std::string>{"Location", "Crew --> 3", "Type --> 1"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"Crew --> 2", "Type"}));
+  EXPECT_EQ(outcome, column_editor_outcome::none);
+  EXPECT_EQ(header.find(component_kind::auto_collector), nullptr);
+}
+
 namespace {
 
 // What a thread timer does with the editor's drop-down once it is open.

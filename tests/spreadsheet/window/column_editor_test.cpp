@@ -227,6 +227,52 @@ TEST_F(Tree_levels, LevelsCompileIntoNewInstructionsOnlyWhenApplied) {
   EXPECT_EQ(run_simple([](Column_editor& e) { return e.set_visible(0, false); }), column_editor_outcome::columns);
 }
 
+TEST_F(Tree_levels, ReferencesKeepNamingTheirLevelsAsLevelsAreAddedMovedAndDeleted) {
+  // levels A, B, C: B refers to A, C to B; each level shown as "group>the group it names"
+  const auto shown = [](const Column_editor& e) {
+    std::vector<std::string> out;
+    const auto& levels = e.tree_levels();
+    for (const Tree_preview_item& l : levels) {
+      const bool names = l.reference != 0 && l.reference <= levels.size();
+      out.push_back(l.group_by + ">" + (names ? levels[l.reference - 1u].group_by : std::string("-")));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(Column_editor&)> act;
+    std::vector<std::string> levels;
+  };
+  const Case cases[] = {
+      {"the last moved up one", [](Column_editor& e) { return e.move_tree_level(2, -1); }, {"A>-", "C>B", "B>A"}},
+      {"the first moved to the end", [](Column_editor& e) { return e.move_tree_level(0, 2); }, {"B>A", "C>B", "A>-"}},
+      {"the last moved to the top", [](Column_editor& e) { return e.move_tree_level(2, -5); }, {"C>B", "A>-", "B>A"}},
+      {"the named first deleted", [](Column_editor& e) { return e.delete_tree_level(0); }, {"B>-", "C>B"}},
+      {"the middle deleted", [](Column_editor& e) { return e.delete_tree_level(1); }, {"A>-", "C>-"}},
+      {"a new level after the first", [](Column_editor& e) { return e.add_tree_level(0); },
+       {"A>-", ">C", "B>A", "C>B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run([&](Column_editor& e) {
+      EXPECT_TRUE(e.set_list_mode(column_list_mode::tree_levels));
+      EXPECT_TRUE(e.add_tree_level(0));
+      EXPECT_TRUE(e.add_tree_level(1));
+      const char* groups[] = {"A", "B", "C"};
+      for (int i = 0; i < 3; ++i) {
+        e.value_to_expression_set("Group by", variant(groups[i]), i);
+        e.value_to_expression_set("Reference", variant(i), i);
+      }
+      EXPECT_EQ(shown(e), (std::vector<std::string>{"A>-", "B>A", "C>B"}));
+      EXPECT_TRUE(c.act(e));
+      EXPECT_EQ(shown(e), c.levels);
+      return false;
+    });
+  }
+  // cancelled every time: nothing stored
+  EXPECT_EQ(stored(), nullptr);
+}
+
 TEST_F(Tree_levels, ATreeEditedBackToWhatItWasStoresNoInstructionsAndTheRowsStay) {
   // a level added and deleted again, a level moved there and back
   EXPECT_EQ(run([](Column_editor& e) {

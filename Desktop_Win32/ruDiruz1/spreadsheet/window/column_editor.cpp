@@ -185,6 +185,22 @@ void Column_editor::value_to_expression_set(std::string_view name, variant value
 
 namespace {
 
+// A level's reference (1 + the index of the level it names, 0 none) after
+// the adjacent runs of levels [a, b] and [b + 1, d] changed places.
+std::uint16_t exchanged_reference(std::uint16_t reference, std::size_t a, std::size_t b, std::size_t d) {
+  if (reference == 0) return 0;
+  const std::size_t named = reference - 1u;
+  if (named >= a && named <= b) return static_cast<std::uint16_t>(reference + (d - b));
+  if (named > b && named <= d) return static_cast<std::uint16_t>(reference - (b - a + 1));
+  return reference;
+}
+
+// References past a level inserted at `at` follow the levels they name.
+void shift_references_for_insert(std::vector<Tree_preview_item>& levels, std::size_t at) {
+  for (Tree_preview_item& l : levels)
+    if (l.reference != 0 && l.reference - 1u >= at) ++l.reference;
+}
+
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -251,6 +267,8 @@ bool Column_editor::add_tree_level(std::size_t at) {
   level.origin = -1;
   level.reference = static_cast<std::uint16_t>(m_levels.size());
   const std::size_t to = at < m_levels.size() ? at + 1 : m_levels.size();
+  shift_references_for_insert(m_levels, to);
+  if (level.reference != 0 && level.reference - 1u >= to) ++level.reference;
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(to), std::move(level));
   m_levels_changed = true;
   queue_column_change(collector_instructions(), 1, 0, static_cast<int>(to) - static_cast<int>(at));
@@ -260,6 +278,14 @@ bool Column_editor::add_tree_level(std::size_t at) {
 bool Column_editor::delete_tree_level(std::size_t at) {
   if (at >= m_levels.size()) return false;
   m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
+  // a reference to the removed level names none; later ones follow their levels
+  for (Tree_preview_item& l : m_levels) {
+    if (l.reference == 0) continue;
+    if (l.reference - 1u == at)
+      l.reference = 0;
+    else if (l.reference - 1u > at)
+      --l.reference;
+  }
   m_levels_changed = true;
   queue_column_change(collector_instructions(), 1, 0, at > 0 && at == m_levels.size() ? -1 : 0);
   queue_property_change(nullptr, nullptr, -1, 0);
@@ -274,6 +300,9 @@ bool Column_editor::move_tree_level(std::size_t at, int by) {
   Tree_preview_item moved = std::move(m_levels[at]);
   m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+  // the level and the ones it passed changed places: references follow them
+  const std::size_t a = std::min(at, to), d = std::max(at, to), b = to < at ? at - 1 : at;
+  for (Tree_preview_item& l : m_levels) l.reference = exchanged_reference(l.reference, a, b, d);
   m_levels_changed = true;
   queue_column_change(collector_instructions(), 1, 0, static_cast<int>(to) - static_cast<int>(at));
   return true;
@@ -327,6 +356,7 @@ bool Column_editor::add_association_level(int row, std::string_view association)
   const kernel::qType* target = m_row_type->target_of(static_cast<std::size_t>(index));
   group_by_association(added, association, target);
   added.expression_set_index = static_cast<std::uint16_t>(add_expressions_for_type(target));
+  shift_references_for_insert(m_levels, at);
   m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
   m_levels_changed = true;
   queue_column_change(collector_instructions(), column_fill_keep, 0, static_cast<int>(at) + 1 - row);

@@ -266,6 +266,8 @@ public:
   // The level of that row groups by the association instead; false for the
   // caption row, a row of no level or a name that is no association.
   bool set_level_association(int row, std::string_view association);
+  // Levels deleted, moved and added keep every reference naming the level it
+  // named (a reference to a deleted level names none).
   bool delete_tree_level(std::size_t at);
   bool move_tree_level(std::size_t at, int by);
   // Reads the tree-level list's rows back (row r is level r - 1, after the

@@ -617,6 +617,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
       column.cell_type = record.type;
       column.flags = record.flags;
       column.visible = record.is_visible();
+      column.resizing_locked = record.resizing_locked;
       column.group_name_displayed = record.is_group_name_displayed();
     }
     columns.columns.push_back(column);

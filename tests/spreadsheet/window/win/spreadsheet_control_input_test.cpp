@@ -25,6 +25,7 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
+#include "spreadsheet/window/column_editor_properties.h"
 #include "spreadsheet/window/preset_name_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/expand_level_dialog_res.h"
@@ -376,6 +377,25 @@ TEST_F(Input_control, HeaderGripsResizeColumnsNoNarrowerThanTwentyPixels) {
   EXPECT_NEAR(z.pixels_x(table().column_width(0)), 20, 1);
   paint();
   EXPECT_NEAR(cell_rect(0, 0).width(), 20, 1);
+}
+
+TEST_F(Input_control, AColumnThatLocksManualResizingShowsNoGripAndKeepsItsWidth) {
+  // the switch as the column editor writes it, by its display name
+  kernel::Column_definition_record& first = table().contract()->preset->columns[0];
+  ASSERT_TRUE(value_to_column_definition(first, "Lock manual resizing", variant(1), -1));
+  paint();
+  const Vu_rect cell = cell_rect(0, 0);
+  const Vu_point grip{cell.right - 1, 5};
+  EXPECT_NE(frame().cursor_at(grip), frame_cursor::size_we);
+  const std::int32_t before = table().column_width(0);
+  drag(grip, {grip.x + 40, 5});
+  EXPECT_EQ(table().column_width(0), before);
+  // switched off again, the same edge resizes
+  ASSERT_TRUE(value_to_column_definition(first, "Lock manual resizing", variant(0), -1));
+  paint();
+  EXPECT_EQ(frame().cursor_at(grip), frame_cursor::size_we);
+  drag(grip, {grip.x + 40, 5});
+  EXPECT_GT(table().column_width(0), before);
 }
 
 TEST_F(Input_control, TheCornerGripResizesTheCellsColumnAndRow) {
