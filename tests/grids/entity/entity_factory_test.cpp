@@ -1181,6 +1181,97 @@ TEST_F(Entity_factory, TheRowsColourExpressionsColourTheirCells) {
   EXPECT_EQ(painted.inks.back(), vqgrd::grid_colour::text);
 }
 
+// The grid's font expressions, evaluated on each row's item: the face, the
+// size in points on the screen's pixels per inch and the attribute bits;
+// failures fall back to the default face, eight points and no attributes.
+TEST_F(Entity_factory, TheRowsFontExpressionsGiveEachCellItsFont) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  kernel::qItem& item = *f.doc_port().item_at(0);
+  EXPECT_EQ(f.GetCellFont(item), nullptr);
+  struct Case {
+    const char* name;
+    const char* size;
+    const char* attr;
+    int ppi;
+    std::string_view face;
+    int height, weight;
+    bool italic, strike_out, underline;
+  };
+  const std::string forty(40, 'F');
+  const Case cases[] = {
+      {"", "", "9", 96, "MS Sans Serif", 8, 700, false, false, true},
+      {"", "0", "", 96, "MS Sans Serif", -11, 400, false, false, false},
+      {"", "12", "6", 96, "MS Sans Serif", -16, 400, true, true, false},
+      {"", "10", "", 120, "MS Sans Serif", -17, 400, false, false, false},
+      {"\"Courier New\"", "", "", 96, "Courier New", 8, 400, false, false, false},
+      {"self.Name", "", "", 96, "", 8, 400, false, false, false},
+      {"\"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\"", "", "", 96, std::string_view(forty).substr(0, 31), 8, 400,
+       false, false, false},
+      // failures: the default face, eight points, no attributes
+      {"self.NoSuchMember", "1 / 0", "self.NoSuchMember", 96, "MS Sans Serif", -11, 400, false, false, false},
+      {"\"\"", "\"big\"", "", 96, "MS Sans Serif", -11, 400, false, false, false},
+      // a size no screen shows stays a font size
+      {"", "2000000000", "", 96, "MS Sans Serif", -1333, 400, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " | " + c.size + " | " + c.attr);
+    f.SetFontNameExpression(c.name);
+    f.SetFontSizeExpression(c.size);
+    f.SetFontAttrExpression(c.attr);
+    f.SetScreenPixelsPerInch(c.ppi);
+    const CLogFont* font = f.GetCellFont(item);
+    ASSERT_NE(font, nullptr);
+    const std::string face = c.face.empty() ? item.get_property_str("Name") : std::string(c.face);
+    EXPECT_EQ(font->face(), face);
+    EXPECT_EQ(font->height, c.height);
+    EXPECT_EQ(font->weight, c.weight);
+    EXPECT_EQ(font->italic != 0, c.italic);
+    EXPECT_EQ(font->strike_out != 0, c.strike_out);
+    EXPECT_EQ(font->underline != 0, c.underline);
+    EXPECT_EQ(font->char_set, CLogFont{}.char_set);
+  }
+}
+
+// The grid paints every cell in the font its row's item gives and goes back
+// to its own font after each.
+class Font_canvas final : public vqgrd::iGrid_canvas {
+public:
+  void fill(const Vu_rect&, std::uint32_t) override {}
+  void frame(const Vu_rect&, std::uint32_t) override {}
+  void line(Vu_point, Vu_point, std::uint32_t) override {}
+  void text(const Vu_rect&, std::string_view t, std::uint32_t, int) override {
+    texts.emplace_back(std::string(t), current);
+  }
+  void select_font(const CLogFont* font) override { current = font ? font->weight : 0; }
+  int current = 0;
+  std::vector<std::pair<std::string, int>> texts;
+};
+
+TEST_F(Entity_factory, TheGridPaintsEachRowsCellsInTheRowsFont) {
+  CEntityItemFactory& f = open("ResourceGrid");
+  f.SetFontAttrExpression("IIf(self.Kind = 1, 1, 0)");
+  grid.RefreshContents();
+  Font_canvas canvas;
+  grid.Paint(canvas);
+  int bold = 0, plain = 0;
+  for (int row = 0; row < f.GetRowNumber(); ++row) {
+    const std::string name = f.doc_port().item_at(row)->get_property_str("Name");
+    const int wanted = f.doc_port().item_at(row)->get_property_i32("Kind") == 1 ? 700 : 400;
+    (wanted == 700 ? bold : plain) += 1;
+    const auto drawn = std::find_if(canvas.texts.begin(), canvas.texts.end(),
+                                    [&](const auto& t) { return t.first == name; });
+    ASSERT_NE(drawn, canvas.texts.end()) << name;
+    EXPECT_EQ(drawn->second, wanted) << name;
+  }
+  EXPECT_GT(bold, 0);
+  EXPECT_GT(plain, 0);
+  // the column titles stay in the grid's font
+  const auto title = std::find_if(canvas.texts.begin(), canvas.texts.end(),
+                                  [&](const auto& t) { return t.first.rfind("Name", 0) == 0; });
+  ASSERT_NE(title, canvas.texts.end());
+  EXPECT_EQ(title->second, 0);
+}
+
 // Column expressions that carry more than their value: a keyword that draws
 // the value as a colour, the collection of choices and the statements run on
 // a choice, a main column with the statements run for a typed text that

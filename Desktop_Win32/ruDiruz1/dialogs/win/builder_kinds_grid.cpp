@@ -59,6 +59,14 @@ CFitDlgControl* build_entity_grid_kind(const Control_definition& d, CWnd& parent
   factory->SetLeftMarginExpression(builder.presentation_text("_ppLeftMarginExpression"));
   factory->SetIconSizeExpression(builder.presentation_text("_ppIconSizeExpression"));
   factory->SetVerticalCenter(builder.presentation_bool("_ppCenterObject"));
+  // every row's font; sizes in points on the screen's pixels per inch
+  factory->SetFontNameExpression(builder.presentation_text("_ppFontNameExpression"));
+  factory->SetFontSizeExpression(builder.presentation_text("_ppFontSizeExpression"));
+  factory->SetFontAttrExpression(builder.presentation_text("_ppFontAttrExpression"));
+  if (HDC screen = ::GetDC(nullptr)) {
+    factory->SetScreenPixelsPerInch(::GetDeviceCaps(screen, LOGPIXELSY));
+    ::ReleaseDC(nullptr, screen);
+  }
   // the preset shown follows its expression; command 1 applies it again
   factory->SetPresetExpression(builder.presentation_text("_ppPresetExpression"));
   factory->SetCommandsExpression(builder.presentation_text("_ppCommandsExpression"));

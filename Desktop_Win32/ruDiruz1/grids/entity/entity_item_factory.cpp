@@ -1119,6 +1119,41 @@ std::optional<long> CEntityItemFactory::row_long(const std::string& expression, 
   return cell_whole_number(value);
 }
 
+const CLogFont* CEntityItemFactory::GetCellFont(kernel::qItem& item) {
+  if (m_font_name.empty() && m_font_size.empty() && m_font_attr.empty()) return nullptr;
+  auto* basic = dynamic_cast<Basic_sensor_evaluator*>(SensorGetEvaluator());
+  const auto evaluate = [&](const std::string& expression) -> std::optional<variant> {
+    variant value;
+    std::string error;
+    if (expression.empty() || !basic || !basic->evaluate({this, expression, &item}, value, error)) return std::nullopt;
+    return value;
+  };
+  thread_local CLogFont font;
+  font = CLogFont{};
+  font.width = font.escapement = font.orientation = 0;
+  font.out_precision = font.clip_precision = font.quality = font.pitch_and_family = 0;
+  const std::optional<variant> name = evaluate(m_font_name);
+  const std::string face = name ? cell_text(*name) : std::string();
+  font.set_face(face.empty() ? std::string_view("MS Sans Serif") : std::string_view(face));
+  if (m_font_size.empty()) {
+    font.height = 8;
+  } else {
+    const std::optional<variant> size = evaluate(m_font_size);
+    long points = size ? cell_whole_number(*size) : 0;
+    if (points == 0) points = 8;
+    // a size no screen shows is taken within what a font can have
+    points = std::clamp(points, -1000L, 1000L);
+    font.height = -static_cast<std::int32_t>((points * m_screen_ppi + (points < 0 ? -36 : 36)) / 72);
+  }
+  const std::optional<variant> attr = evaluate(m_font_attr);
+  const long bits = attr ? cell_whole_number(*attr) : 0;
+  font.weight = (bits & 1) ? 700 : 400;
+  font.italic = (bits & 2) ? 1 : 0;
+  font.strike_out = (bits & 4) ? 1 : 0;
+  font.underline = (bits & 8) ? 1 : 0;
+  return &font;
+}
+
 std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, int row) {
   const CEntityFactoryColumn* c = m_columns.at(col);
   kernel::qItem* item = m_port.item_at(row);
@@ -1164,6 +1199,8 @@ std::unique_ptr<vqgrd::CVQGridItem> CEntityItemFactory::CreateCellItem(int col, 
       cell->SetFontColor(canvas_colour(*ink));
   if (const std::optional<long> paper = row_long(m_bkg_colour, *item))
     cell->SetUniformColor(canvas_colour(*paper));
+  if (!blank)
+    if (const CLogFont* font = GetCellFont(*item)) cell->SetFont(*font);
   return cell;
 }
 

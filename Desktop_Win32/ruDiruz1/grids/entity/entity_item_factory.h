@@ -352,6 +352,22 @@ public:
   [[nodiscard]] bool GetVerticalCenter() const noexcept { return m_vertical_center; }
   [[nodiscard]] const std::string& GetTextColorExpression() const noexcept { return m_text_colour; }
   [[nodiscard]] const std::string& GetBkgColorExpression() const noexcept { return m_bkg_colour; }
+  // Expressions of every row's item giving its cells' face name, size in
+  // points and attributes (bit 0 bold, 1 italic, 2 struck out, 3 underlined);
+  // all three empty: the grid's font.
+  void SetFontNameExpression(std::string expression) { m_font_name = std::move(expression); }
+  void SetFontSizeExpression(std::string expression) { m_font_size = std::move(expression); }
+  void SetFontAttrExpression(std::string expression) { m_font_attr = std::move(expression); }
+  [[nodiscard]] const std::string& GetFontNameExpression() const noexcept { return m_font_name; }
+  [[nodiscard]] const std::string& GetFontSizeExpression() const noexcept { return m_font_size; }
+  [[nodiscard]] const std::string& GetFontAttrExpression() const noexcept { return m_font_attr; }
+  // Pixels per logical inch of the screen the sizes in points are drawn on.
+  void SetScreenPixelsPerInch(int pixels) noexcept { m_screen_ppi = pixels > 0 ? pixels : 96; }
+  // The font of a row's cells: null when the grid's font stands. The record
+  // is one per thread, shared by every grid: copy it before asking again.
+  // A failed name gives the default face, a failed size eight points, failed
+  // attributes none.
+  [[nodiscard]] const CLogFont* GetCellFont(kernel::qItem& item);
 
   // --- actions, adding and deleting, filter and find ---
   // Basic of the dialog's presentation code: each runs with self the
@@ -576,6 +592,8 @@ private:
   std::string m_source;
   std::string m_left_margin;
   std::string m_icon_size;
+  std::string m_font_name, m_font_size, m_font_attr;
+  int m_screen_ppi = 96;
   bool m_vertical_center = false;
   std::string m_children;
   Entity_row_port m_port;

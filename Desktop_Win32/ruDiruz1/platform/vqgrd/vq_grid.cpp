@@ -436,8 +436,11 @@ void CVQGrid::Paint(iGrid_canvas& canvas) {
       const Vu_rect cell = cell_rect(c, r);
       if (cell.right <= cell.left) continue;
       if (cell.left >= m_width) break;
-      if (CVQGridItem* item = GetItem(c, r))
+      if (CVQGridItem* item = GetItem(c, r)) {
+        canvas.select_font(item->font());
         item->Draw(canvas, cell, m_focus_fixed == 0 && c == m_focus_col && r == m_focus_row);
+        canvas.select_font(nullptr);
+      }
       canvas.line({cell.left, cell.bottom - 1}, {cell.right, cell.bottom - 1}, grid_colour::lines);
       canvas.line({cell.right - 1, cell.top}, {cell.right - 1, cell.bottom}, grid_colour::lines);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/vudure/draw_canvas.h"
+#include "platform/vudure/log_font.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "platform/zoZE010/vq_date.h"
 
@@ -51,6 +52,8 @@ public:
   // The drawing canvas over the same surface, for figures the calls above do
   // not draw (super lines); null when there is none.
   virtual Vu_canvas* drawing_canvas() { return nullptr; }
+  // The font of the texts that follow; null: the grid's own.
+  virtual void select_font(const CLogFont* /*font*/) {}
 };
 
 // The side in pixels of the icons of a size class: 0 16, 1 24, 2 32, 3 48;
@@ -141,6 +144,9 @@ public:
   [[nodiscard]] std::optional<std::uint32_t> uniform_colour() const noexcept {
     return m_has_uniform_colour ? std::optional<std::uint32_t>(m_uniform_colour) : std::nullopt;
   }
+  // The cell's own font; unset, the grid's.
+  void SetFont(const CLogFont& font) { m_font = font; }
+  [[nodiscard]] const CLogFont* font() const noexcept { return m_font ? &*m_font : nullptr; }
   // Typed text written back; false with the error when refused.
   virtual bool CommitText(std::string_view /*text*/, std::string& error) {
     error = "the cell cannot be edited";
@@ -227,6 +233,7 @@ private:
   int m_align = 0;
   bool m_has_font_colour = false, m_has_uniform_colour = false;
   std::uint32_t m_font_colour = 0, m_uniform_colour = 0;
+  std::optional<CLogFont> m_font;
   CVQGrid* m_grid = nullptr;
   int m_col = -1, m_row = -1;
 };

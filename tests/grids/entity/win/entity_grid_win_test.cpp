@@ -658,6 +658,42 @@ TEST_F(Entity_grid_window, ThePatternColumnHatchesEachRowByItsKind) {
   EXPECT_GT(checked, 0) << "the sample has tasks or milestones";
 }
 
+// The row's font expressions reach the window: a bold fourteen-point name
+// puts more ink in its cell than the grid's font, and a face that fails to
+// evaluate paints in the default face.
+TEST_F(Entity_grid_window, ARowsFontExpressionsPaintItsCellsInThatFont) {
+  ASSERT_NO_FATAL_FAILURE(open_grid());
+  CEntityItemFactory& f = grid->factory();
+  const int column = f.columns().find("Name");
+  ASSERT_GE(column, 0);
+  const auto ink = [&] {
+    grid->grid().RefreshContents();
+    ::RedrawWindow(grid->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const Vu_rect r = grid->grid().cell_rect(column, 0);
+    HDC dc = ::GetDC(grid->m_hWnd);
+    int dark = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+      for (int x = r.left + 1; x < r.right - 2; ++x) {
+        const COLORREF c = ::GetPixel(dc, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+      }
+    ::ReleaseDC(grid->m_hWnd, dc);
+    return dark;
+  };
+  const int plain = ink();
+  ASSERT_GT(plain, 0);
+  f.SetFontSizeExpression("14");
+  f.SetFontAttrExpression("1");
+  const int bold = ink();
+  EXPECT_GT(bold, plain + plain / 2);
+  f.SetFontNameExpression("self.NoSuchMember");
+  EXPECT_GT(ink(), plain);
+  f.SetFontNameExpression("");
+  f.SetFontSizeExpression("");
+  f.SetFontAttrExpression("");
+  EXPECT_EQ(ink(), plain);
+}
+
 // A colour cell's button opens the colour picker; the colour taken is written
 // into the row's item, and a picker closed without one writes nothing.
 TEST_F(Entity_grid_window, AColourCellsButtonOpensTheColourPicker) {

@@ -37,13 +37,18 @@ COLORREF colour_of(std::uint32_t rgb) {
 
 class Gdi_grid_canvas final : public vqgrd::iGrid_canvas {
 public:
-  Gdi_grid_canvas(HDC dc, HFONT font, const CVQClassicGrid::Icon_painter* icons) : m_dc(dc), m_icons(icons) {
+  Gdi_grid_canvas(HDC dc, HFONT font, const CVQClassicGrid::Icon_painter* icons)
+      : m_dc(dc), m_icons(icons), m_grid_font(font) {
     m_old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
   }
   ~Gdi_grid_canvas() override { ::SelectObject(m_dc, m_old); }
   Gdi_grid_canvas(const Gdi_grid_canvas&) = delete;
   Gdi_grid_canvas& operator=(const Gdi_grid_canvas&) = delete;
+  void select_font(const CLogFont* font) override {
+    // the cache keeps the fonts of the cells for the process
+    ::SelectObject(m_dc, font ? gdi().font(*font) : m_grid_font);
+  }
   void fill(const Vu_rect& r, std::uint32_t colour) override {
     const RECT rc{r.left, r.top, r.right, r.bottom};
     ::SetBkColor(m_dc, colour_of(colour));
@@ -108,6 +113,7 @@ private:
   HGDIOBJ m_old;
   std::unique_ptr<Gdi_canvas> m_drawing;
   const CVQClassicGrid::Icon_painter* m_icons;
+  HFONT m_grid_font;
 };
 
 CVQClassicGrid* owner_of(HWND child) {
