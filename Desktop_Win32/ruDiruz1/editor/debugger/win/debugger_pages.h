@@ -130,7 +130,8 @@ private:
 // The breakpoints: the grid control over the interpreter's breakpoints.
 class CBreakpointsPage final : public CVQPage {
 public:
-  // The grid control is made with the id `control_id`.
+  // The page's template holds a place holder with the id `control_id`
+  // (a sunken black frame); the grid control takes its place and id.
   CBreakpointsPage(Viz_interpreter& interpreter, int control_id);
   ~CBreakpointsPage() override;
   BOOL CreatePage(CWnd* parent) override;
