@@ -799,6 +799,44 @@ TEST_F(DebuggerWnd, TheBreakpointsGridsMenuHasPropertiesWhichGoesToTheProgramsHa
   }
   t.join();
   EXPECT_EQ(asked, page.grid().m_hWnd);
+  // the grid asked its server for its pages first: the breakpoints page over it
+  ASSERT_EQ(page.grid().pages().GetCount(), 1);
+  const SPageRequestInfo& answer = *page.grid().pages().GetPtrAt(0);
+  EXPECT_EQ(PageIdentifier2PageId(answer.identifier), CFitBasicModuleBreakpointsServer::breakpoints_page_id);
+  EXPECT_EQ(answer.server.get(), &page.server());
+  // with the bar hidden, the grid's "Properties" brings it up with the page shown
+  // (the page is visible only while its bar is)
+  ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+  const auto shown = [&] { return ::IsWindowVisible(page.m_hWnd) != FALSE; };
+  ASSERT_FALSE(shown());
+  asked = nullptr;
+  ::SendMessageA(page.grid().m_hWnd, WM_COMMAND, CBreakpointsGrid::properties_command, 0);
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(asked, page.grid().m_hWnd);
+  // a set naming no page of this window, or the page over another server, shows nothing
+  CFitBasicModuleBreakpointsServer other;
+  struct Case {
+    std::int32_t page_id;
+    CFitServer* server;
+    int shown;
+  } const cases[] = {
+      {CFitBasicModuleBreakpointsServer::breakpoints_page_id, &page.server(), 1},
+      {CFitBasicModuleBreakpointsServer::breakpoints_page_id, &other, 0},
+      {7, &page.server(), 0},
+      {-32, &page.server(), 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+    ASSERT_FALSE(shown());
+    CPagesSet set;
+    set.AddPageExt(MakePageIdentifier(0, c.page_id), c.server, "", "", "", nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(wnd.show_pages(set), c.shown) << c.page_id;
+    EXPECT_EQ(shown(), c.shown == 1) << c.page_id;
+    // the next case starts from the bar shown
+    if (!shown()) {
+      ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+    }
+  }
   CBreakpointsGrid::SetPropertiesHandler(nullptr);
   wnd.HideDebugger();
 }

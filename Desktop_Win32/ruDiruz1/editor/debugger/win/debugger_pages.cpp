@@ -178,6 +178,9 @@ CBreakpointsGrid::Properties_handler g_properties_handler = nullptr;
 void CBreakpointsGrid::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties_handler = handler; }
 
 void CBreakpointsGrid::OnContextMenuPropertiesClick() {
+  m_pages.RemoveAll();
+  if (m_server && m_server->HandleCommand(page_request_command, 0, &m_pages, nullptr, nullptr) != 0 && show_pages)
+    show_pages(m_pages);
   if (g_properties_handler) g_properties_handler(m_hWnd);
 }
 

@@ -214,6 +214,8 @@ void CDebuggerWnd::create_frame() {
       // would be written back and compiled under it
       if (!m_session->stopped() && open_source) open_source(module, line);
     };
+    // "Properties" of the grid shows the pages its server answers with
+    page->grid().show_pages = [this](const CPagesSet& pages) { show_pages(pages); };
     m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
   }
   m_breakpoints_bar->Create(m_frame_wnd.get(), breakpoints_bar_id);
@@ -482,6 +484,23 @@ bool CDebuggerWnd::on_command(int id) {
   update_menu();
   layout();
   return true;
+}
+
+int CDebuggerWnd::show_pages(const CPagesSet& pages) {
+  int shown = 0;
+  for (int i = 0; i < pages.GetCount(); ++i) {
+    const SPageRequestInfo& request = *pages.GetPtrAt(i);
+    if (PageIdentifier2PageId(request.identifier) != CFitBasicModuleBreakpointsServer::breakpoints_page_id ||
+        !m_breakpoints_page || request.server.get() != &m_breakpoints_page->server())
+      continue;
+    if (!m_bars.breakpoints) on_command(Command::breakpoints);
+    CVQDlgTabCtrl& tabs = m_breakpoints_bar->tabs();
+    for (int k = 0; k < tabs.GetPageCount(); ++k)
+      if (tabs.GetPage(k) == m_breakpoints_page) tabs.ActivateTab(k);
+    m_breakpoints_page->Fill();
+    ++shown;
+  }
+  return shown;
 }
 
 void CDebuggerWnd::refresh_pages() {

@@ -54,6 +54,7 @@ class Output_page;
 class CWatchPage;
 class CCallStackPage;
 class CBreakpointsPage;
+class CPagesSet;
 namespace kernel {
 class Watch_sheet;
 class Debug_sheets;
@@ -144,6 +145,10 @@ public:
   bool go_to_breakpoint(std::size_t row);
   bool switch_breakpoint(std::size_t row);
   bool remove_breakpoint(std::size_t row);
+  // The pages a data server answered a page request with, shown: the
+  // breakpoints page (over this window's server) brings its bar up with the
+  // page active. Answers how many of the set's pages were shown.
+  int show_pages(const CPagesSet& pages);
   // The module the source pane shows, and its marked line (1-based; 0 none).
   [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
   [[nodiscard]] int marked_line() const;
