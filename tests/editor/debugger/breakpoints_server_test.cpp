@@ -8,6 +8,7 @@
 
 #include "editor/debugger/breakpoints_server.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/vqprp/pages_set.h"
 
 namespace {
 
@@ -130,6 +131,57 @@ TEST_F(BreakpointsServer, RemoveAndGoToActOnTheRowOnly) {
   server.OnKernelNotification("Calc", 1, 2, 3, 4);
   EXPECT_EQ(server.changes(), changes + 1);
   EXPECT_EQ(server.GetPropertiesCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The page request, with and without its lowest bit, adds the breakpoints
+// page over the server; anything else leaves the requester's set as it was.
+TEST(BreakpointsServerPages, ThePageRequestAddsTheBreakpointsPageAndOtherCommandsLeaveTheSetAlone) {
+  struct Case {
+    std::uint32_t command;
+    int answer;
+  } const cases[] = {
+      {0xE00000, 1}, {0xE00001, 1}, {0xE00002, 0}, {0xE00003, 0}, {0xC00000, 0}, {0x1E00000, 0}, {0, 0},
+  };
+  for (const Case& c : cases) {
+    Server server;
+    CPagesSet set;
+    set.AddPage(7, "kept");
+    EXPECT_EQ(server.HandleCommand(c.command, 0, &set, nullptr, nullptr), c.answer) << std::hex << c.command;
+    ASSERT_EQ(set.GetCount(), 1 + c.answer) << std::hex << c.command;
+    EXPECT_EQ(set.GetPtrAt(0)->name, "kept");
+    if (c.answer == 0) continue;
+    const SPageRequestInfo& page = *set.GetPtrAt(1);
+    EXPECT_EQ(PageIdentifier2PageId(page.identifier), -33);
+    EXPECT_EQ(PageIdentifier2Context(page.identifier), 0);
+    EXPECT_EQ(page.server.get(), &server);
+    EXPECT_EQ(page.text1, "");
+    EXPECT_EQ(page.text2, "");
+    EXPECT_EQ(page.name, "");
+    // the server's rows are still its interpreter's
+    EXPECT_EQ(server.GetPropertiesCount(), 0);
+  }
+}
+
+TEST(BreakpointsServerPages, WithoutARequesterNothingIsAddedAndTheServerOutlivesTheSetsThatHeldIt) {
+  Viz_interpreter vi;
+  vi.runtime().set_breakpoint("Calc", 4);
+  Server server(&vi);
+  EXPECT_EQ(server.HandleCommand(0xE00000, 0, nullptr, nullptr, nullptr), 0);
+  for (int round = 0; round < 2; ++round) {
+    CPagesSet set;
+    ASSERT_EQ(server.HandleCommand(0xE00001, 0, &set, nullptr, nullptr), 1);
+    CPagesSet copy = set;
+    ASSERT_EQ(copy.GetCount(), 1);
+  }
+  // the page's server is its own: the sets gone, it still serves its rows
+  EXPECT_EQ(server.GetPropertiesCount(), 1);
+  variant v;
+  ASSERT_TRUE(server.GetVData(0, Server::module_id, v));
+  EXPECT_EQ(text(v), "Calc");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/afx/afx_guard.h"
 #include "platform/afx/afxwin.h"
 
+#include <commctrl.h>
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -140,6 +142,57 @@ TEST_F(WindowTest, MessageMapDispatchAndDerivedOverride) {
   DestroyWindow(hd);
   EXPECT_EQ(g_liveObjects, 0);  // PostNcDestroy deleted both
   EXPECT_EQ(CWnd::FromHandlePermanent(hb), nullptr);
+}
+
+// Notifications reach their entries by code and control id, negative codes
+// (every common control's) as well as positive ones.
+class CNotifyProbe : public CProbeWnd {
+public:
+  afx_msg void OnClick(NMHDR* hdr, LRESULT* result) {
+    heard.push_back("click " + std::to_string(hdr->idFrom));
+    *result = 1;
+  }
+  afx_msg BOOL OnTip(UINT id, NMHDR*, LRESULT* result) {
+    heard.push_back("tip " + std::to_string(id));
+    *result = 2;
+    return TRUE;
+  }
+  afx_msg void OnOwn(NMHDR* hdr, LRESULT* result) {
+    heard.push_back("own " + std::to_string(hdr->idFrom));
+    *result = 3;
+  }
+  std::vector<std::string> heard;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotifyProbe, CProbeWnd)
+ON_NOTIFY(NM_CLICK, 5, OnClick)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnTip)
+ON_NOTIFY(7, 6, OnOwn)
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, NotificationsReachTheirEntriesWhateverTheSignOfTheirCode) {
+  auto* probe = new CNotifyProbe;
+  HWND h = CreateProbe(probe);
+  ASSERT_NE(h, nullptr);
+  struct Case {
+    UINT code;
+    UINT_PTR id;
+    const char* heard;  // empty: no entry
+    LRESULT result;
+  } cases[] = {{static_cast<UINT>(NM_CLICK), 5, "click 5", 1},  {static_cast<UINT>(NM_CLICK), 4, "", 0},
+               {static_cast<UINT>(TTN_NEEDTEXTA), 33105, "tip 33105", 2}, {7, 6, "own 6", 3},
+               {static_cast<UINT>(NM_DBLCLK), 5, "", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.code) << " from " << c.id);
+    probe->heard.clear();
+    NMHDR hdr{nullptr, c.id, c.code};
+    const LRESULT r = SendMessageA(h, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(probe->heard, *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{});
+    if (*c.heard) {
+      EXPECT_EQ(r, c.result);
+    }
+  }
+  DestroyWindow(h);
 }
 
 TEST_F(WindowTest, ExceptionsStopAtTheThunk) {

@@ -36,7 +36,7 @@ using namespace kavra_test;
 using namespace std::chrono_literals;
 
 // Ids of the debugger window's panes.
-constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 33307, source_id = 33308,
+constexpr int location_id = 33172, stack_id = 33301, breakpoints_id = 1294, source_id = 33308,
               call_stack_grid_id = 1202, output_id = 33304, immediate_id = 33306;
 
 // A window of the debugger by its id, in its bars and pages too.

@@ -13,6 +13,7 @@
 
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "spreadsheet/presentation/user_input_assignment.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -1454,10 +1455,12 @@ TEST_F(Operations, AssociationListsAndTheNoneEntry) {
     }
     bool association_elements(std::string_view, qItem*, std::vector<variant>& out, SPropertyInfo& out_info,
                               std::string&) override {
+      switch_seen.push_back(kernel::tree_data_collector_flag());
       out_info = info;
       out = items;
       return reference;
     }
+    std::vector<bool> switch_seen;  // the collector switch while the association was listed
     qItem* evaluate_item(std::string_view x, qItem* self) override { return real->evaluate_item(x, self); }
     void set_item_variable(std::string_view n, qItem* i) override { real->set_item_variable(n, i); }
     void begin_edit() override { real->begin_edit(); }
@@ -1470,7 +1473,11 @@ TEST_F(Operations, AssociationListsAndTheNoneEntry) {
   Column_definition_record& column = presenter->column_preset()->columns[2];
   column.expressions[{2, column_expr::source}] = "self.Lead";
   Combo_popup_definition d;
+  kernel::set_tree_data_collector_flag(false);
   ASSERT_TRUE(presenter->describe_combo_list(d, {2, 3}));
+  // the association is listed with the collector's supertrees off, and they are on again after
+  EXPECT_EQ(associating.switch_seen, std::vector<bool>{true});
+  EXPECT_FALSE(kernel::tree_data_collector_flag());
   EXPECT_EQ(d.entries.size(), 2u);
   EXPECT_EQ(d.presentation_key, "Activity::Lead");
   EXPECT_EQ(d.list_flags, Combo_popup_definition::item_list);

@@ -230,6 +230,42 @@ TEST_F(Tree_sources, ASourceItemShowsTheRowsItNames) {
   }
 }
 
+// With the collector's supertrees switched off, a collector item's rows come
+// without its group levels (its sums stay); a tree definition item groups as
+// before, and once the switch is back on a collector groups again.
+TEST_F(Tree_sources, ACollectorReadWithItsSupertreesOffShowsItsRowsWithoutTheirGroups) {
+  const bool was = tree_data_collector_flag();
+  set_tree_data_collector_flag(false);
+  struct Case {
+    bool collector;
+    bool off;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {true, false, {"[Five-day week]", "WorkWeek"}},
+      {true, true, {"WorkWeek"}},
+      {false, true, {"[Five-day week]", "WorkWeek"}},
+      {true, false, {"[Five-day week]", "WorkWeek"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "collector " << c.collector << ", off " << c.off);
+    qItem* source = make(c.collector ? *collector_type : definition_type(), "Flat" + std::to_string(++n), nullptr,
+                         nullptr, "Calendar", "group self.Name\nsum WorkDays", 0);
+    ASSERT_NE(source, nullptr);
+    Presentation_library own;
+    std::string error;
+    ASSERT_TRUE(own.add_stored("t", columns_value, error)) << error;
+    Contract_ptr k = contract_on(source);
+    set_tree_data_collector_flag(c.off);
+    Presentation_resolver r(*k.get(), own, *store, evaluator);
+    iData_set* set = r.get_data_set();
+    ASSERT_NE(set, nullptr) << k->source_error;
+    EXPECT_EQ(rows(*set), c.rows);
+    set_tree_data_collector_flag(false);
+  }
+  set_tree_data_collector_flag(was);
+}
+
 TEST_F(Tree_sources, ASourceOfAnotherKindIsNoSourceItem) {
   // a store item is the root whose collection is shown
   Contract_ptr k = contract_on(store->GetQItem("Road"));

@@ -3,10 +3,12 @@
 // frame that goes away with a batch still queued for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
@@ -99,6 +101,30 @@ TEST_F(Sourced_frame, TheSourceNamesThePresentationAndItsChangeOpensAnother) {
   EXPECT_EQ(road()->get_property_str("Name"), "No such table");
   rename_road(road_name);
   EXPECT_EQ(shown(), road_name);
+}
+
+// The source expression is evaluated with the collector's supertrees off,
+// whether it is set or read, and the switch is as it was afterwards.
+TEST_F(Sourced_frame, TheSourceIsEvaluatedWithTheCollectorsSupertreesOff) {
+  struct Noting : iSensor_evaluator {
+    iSensor_evaluator* real = nullptr;
+    std::vector<bool> seen;
+    bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) override {
+      seen.push_back(kernel::tree_data_collector_flag());
+      return real->evaluate(what, result, error);
+    }
+    bool run(const Sensor_evaluation& what, std::string& error) override { return real->run(what, error); }
+  } noting;
+  noting.real = basic.get();
+  controller.set_evaluator(&noting);
+  kernel::set_tree_data_collector_flag(false);
+  frame.set_source_expression("self.Name");
+  ASSERT_TRUE(frame.open_source(library, *store));
+  EXPECT_EQ(shown(), road_name);
+  ASSERT_FALSE(noting.seen.empty());
+  EXPECT_EQ(std::count(noting.seen.begin(), noting.seen.end(), false), 0) << "evaluated with the switch down";
+  EXPECT_FALSE(kernel::tree_data_collector_flag());
+  controller.set_evaluator(basic.get());
 }
 
 TEST_F(Sourced_frame, ValuesThatNameNoPresentationOpenNothing) {

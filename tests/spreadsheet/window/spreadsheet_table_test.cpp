@@ -675,6 +675,128 @@ End Method
   EXPECT_THROW(vi.Evaluate("New Activity"), basic_exeption);
 }
 
+// A handler is run with the arguments "GuiTool" declares for it: one written
+// with another count or other types fails as Basic's type mismatch, placed at
+// the method's line, when the table would run it and when a tool of its type
+// is made; untyped arguments, Variant, Object and store types for items fit.
+TEST_F(Tool_table, HandlersWrittenWithAnotherSignatureThanDeclaredFailWhereTheyAreWritten) {
+  struct Case {
+    const char* method;  // the handler of callback 8 or 9, on the tools type "Named"
+    int callback;
+    const char* error;  // empty: it fits and runs
+  } cases[] = {
+      {"OnStartingPresentation(root, p, owner)", 8, ""},
+      {"OnStartingPresentation(root As Activity, p As Presentation, owner As Object) As Integer", 8, ""},
+      {"OnStartingPresentation(ByRef root As Variant, p As Object, owner As item) As long", 8, ""},
+      {"OnDropFiles(area As Item, path As String)", 9, ""},
+      {"OnStartingPresentation(root, p)", 8, "it takes 2 arguments, not 3"},
+      {"OnStartingPresentation(root, p, owner, extra)", 8, "it takes 4 arguments, not 3"},
+      {"OnStartingPresentation(root, p As String, owner)", 8, "argument 2 (presentation) is Presentation, not String"},
+      {"OnStartingPresentation(root As Long, p, owner)", 8, "argument 1 (RootItem) is item, not Long"},
+      {"OnStartingPresentation(root, p As GanttGroupingCriterions, owner)", 8,
+       "argument 2 (presentation) is Presentation, not GanttGroupingCriterions"},
+      {"OnStartingPresentation(root, p, owner) As String", 8, "it answers an integer, not String"},
+      {"OnDropFiles(area, path As Integer)", 9, "argument 2 (path) is string, not Integer"},
+      {"OnDropFiles(area)", 9, "it takes 1 argument, not 2"},
+  };
+  std::string error;
+  ASSERT_TRUE(kernel::store::compile_source(*store, 0, "type CheckedTools 8104 : GuiTool\nend\n", "tools.kvs", error))
+      << error;
+  Basic_store basic(*store, vi);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    const std::string source = std::string("\nMethod Named::") + c.method + "\n  self.Note(\"ran\")\nEnd Method\n" +
+                               "Method CheckedTools::" + c.method + "\nEnd Method\n";
+    install("Named", source.c_str());
+    const Sheet_script_tools runner(&vi);
+    const basic_value args[] = {basic_value::nothing(), basic_value::nothing(), basic_value::nothing()};
+    const std::span<const basic_value> given(args, c.callback == 9 ? 2 : 3);
+    if (!*c.error) {
+      EXPECT_TRUE(runner.run(c.callback, given));
+      EXPECT_EQ(tools->notes, std::vector<std::string>{"ran"});
+      EXPECT_TRUE(vi.Evaluate("New CheckedTools").is_object());
+      continue;
+    }
+    try {
+      (void)runner.run(c.callback, given);
+      ADD_FAILURE() << "the handler ran";
+    } catch (const basic_exeption& e) {
+      EXPECT_EQ(e.GetErrorCode(), basic_error::type_mismatch);
+      EXPECT_NE(e.GetErrComment().find("Type mismatch: Named::"), std::string::npos) << e.GetErrComment();
+      EXPECT_NE(e.GetErrComment().find(c.error), std::string::npos) << e.GetErrComment();
+      EXPECT_EQ(e.module(), "ToolsModule");
+      EXPECT_EQ(e.line(), 2);
+    }
+    EXPECT_TRUE(tools->notes.empty());
+    try {
+      (void)vi.Evaluate("New CheckedTools");
+      ADD_FAILURE() << "the tool was made";
+    } catch (const basic_exeption& e) {
+      EXPECT_NE(e.GetErrComment().find("CheckedTools::"), std::string::npos) << e.GetErrComment();
+      EXPECT_NE(e.GetErrComment().find(c.error), std::string::npos) << e.GetErrComment();
+      EXPECT_EQ(e.line(), 5);
+    }
+  }
+  // the declarations read as Basic would write them, callback 8 second
+  const auto declared = script_tool::handler_declarations();
+  ASSERT_EQ(declared.size(), 9u);
+  EXPECT_EQ(declared[1].callback, 8);
+  EXPECT_EQ(script_tool::declared_signature(*script_tool::find_handler("ondropfiles")),
+            "(ByRef drawAreaContent As item, ByRef path As string) As integer");
+  EXPECT_EQ(script_tool::declared_signature(*script_tool::find_handler("OnAfterSortAction")),
+            "(ByRef presentation As Presentation, ByVal presentationName As string, ByRef rootItem As item, "
+            "ByRef contextItem As item, ByVal columnNo As long, ByVal sortOrder As long) As integer");
+  for (const auto& d : declared) EXPECT_EQ(script_tool::handler_name(d.callback), d.name);
+}
+
+// A tool's members hold what their properties' kinds hold: a value is kept
+// in the kind's form, one the kind cannot hold is refused and the member
+// keeps what it had.
+TEST_F(Tool_table, ToolMembersTakeOnlyWhatTheirPropertiesKindsHold) {
+  std::string error;
+  ASSERT_TRUE(kernel::store::compile_source(*store, 0,
+                                            "type KindTools 8105 : GuiTool\n  property Count i32\n"
+                                            "  property Ratio number\n  property Label string\n"
+                                            "  property When date\n  property Target ref Activity\nend\n",
+                                            "tools.kvs", error))
+      << error;
+  Basic_store basic(*store, vi);
+  vi.EvaluateCode("t = New KindTools\n");
+  struct Case {
+    const char* assignment;
+    const char* read;
+    const char* expected;  // what `read` gives after it; null: refused
+  } cases[] = {
+      {"t.Count = \"12\"", "TypeName(t.Count) & \" \" & t.Count", "Integer 12"},
+      {"t.Count = 2.5", "t.Count", "2"},
+      {"t.Count = \"twelve\"", "t.Count", nullptr},
+      {"t.Count = New KindTools", "t.Count", nullptr},
+      {"t.Ratio = \"1.5\"", "t.Ratio * 2", "3"},
+      {"t.Label = 42", "TypeName(t.Label) & \" \" & t.Label", "String 42"},
+      {"t.Label = New KindTools", "t.Label", nullptr},
+      {"t.Target = Nothing", "IsObject(t.Target)", "True"},
+      {"t.Target = 5", "IsObject(t.Target)", nullptr},
+      {"t.Target = New KindTools", "IsObject(t.Target) And t.Target Is Nothing", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    const std::string before = vi.Evaluate(c.read).to_string();
+    if (c.expected) {
+      EXPECT_NO_THROW(vi.EvaluateCode(std::string(c.assignment) + "\n"));
+      EXPECT_EQ(vi.Evaluate(c.read).to_string(), c.expected);
+      continue;
+    }
+    try {
+      vi.EvaluateCode(std::string(c.assignment) + "\n");
+      ADD_FAILURE() << "taken";
+    } catch (const basic_exeption& e) {
+      EXPECT_EQ(e.GetErrorCode(), basic_error::type_mismatch) << e.what();
+      EXPECT_NE(e.GetErrComment().find("KindTools."), std::string::npos) << e.GetErrComment();
+    }
+    EXPECT_EQ(vi.Evaluate(c.read).to_string(), before);
+  }
+}
+
 // The Presentation object exports its rows as text while the table lives; a
 // script that keeps it gets "" afterwards.
 TEST_F(Tool_table, ThePresentationExportsItsRowsAsTextWhileTheTableShowsThem) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/vqprp/pages_set.h"
 
 namespace {
 
@@ -135,4 +136,12 @@ bool CFitBasicModuleBreakpointsServer::GoToBreakpoint(int row) {
   const int line = b->line;
   if (go_to) go_to(module, line);
   return true;
+}
+
+int CFitBasicModuleBreakpointsServer::HandleCommand(std::uint32_t command, long, CPagesSet* requester, variant*,
+                                                    CFitStamp*) {
+  if ((command & ~1u) != page_request_command || !requester) return 0;
+  requester->AddPageExt(MakePageIdentifier(0, breakpoints_page_id), this, std::string(), std::string(), std::string(),
+                        nullptr, 0, 0, 0, 0);
+  return 1;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/kernel/binding/fit_client.h"
 
+class CPagesSet;
 class Viz_interpreter;
 
 class CFitBasicModuleBreakpointsServer final : public CFitServer {
@@ -51,6 +52,18 @@ public:
   void MarkChanged() noexcept { ++m_changes; }
   void OnKernelNotification(const std::string& text, long, long, long, long) { MarkChanged(); }
   [[nodiscard]] std::uint64_t changes() const noexcept { return m_changes; }
+
+  // The page the server is shown on: the breakpoints page.
+  static constexpr std::int32_t breakpoints_page_id = -33;
+  // The page request (page_request_command, with or without its lowest bit)
+  // adds the breakpoints page over this server, with two empty texts, to the
+  // requester's set and answers 1; any other command, or no requester,
+  // answers 0 and leaves the requester as it was.
+  int HandleCommand(std::uint32_t command, long, CPagesSet* requester, variant* result, CFitStamp* stamp);
+
+  // The breakpoints page owns its server: a page set's reference dropped
+  // leaves it alive.
+  void last_reference_removed() override {}
 
 private:
   Viz_interpreter* m_interpreter = nullptr;

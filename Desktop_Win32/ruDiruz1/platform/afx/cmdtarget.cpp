@@ -14,8 +14,12 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap()
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMsg, UINT nCode, UINT nID) {
   for (; pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
-    for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->pfn; ++e)
-      if (e->nMessage == nMsg && e->nCode == nCode && nID >= e->nID && nID <= e->nLastID) return e;
+    for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->pfn; ++e) {
+      // a notification travels as its low 16 bits (OnCmdMsg), while the
+      // entry keeps the code as written: a negative one is widened
+      const UINT code = e->nMessage == WM_NOTIFY ? LOWORD(e->nCode) : e->nCode;
+      if (e->nMessage == nMsg && code == nCode && nID >= e->nID && nID <= e->nLastID) return e;
+    }
   }
   return nullptr;
 }

@@ -29,6 +29,10 @@ class CUIVisibilityObserver;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(identifier) >> 32));
 }
 
+// The command a data server takes as the request for its pages (also with
+// its lowest bit set): it adds them to the set it is given.
+inline constexpr std::uint32_t page_request_command = 0xE00000;
+
 struct SPageRequestInfo {
   std::int64_t identifier = 0;
   counted_ptr<CFitServer> server;  // null: the page shows what the sheet shows

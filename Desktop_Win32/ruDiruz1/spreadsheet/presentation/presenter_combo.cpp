@@ -1,6 +1,8 @@
 // The cells' combo lists.
 #include "spreadsheet/presentation/presenter_combo.h"
 
+#include "platform/kernel/tree_data/tree_items.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -108,7 +110,9 @@ bool Presenter_combo::describe_list(Combo_popup_definition& d, const Combo_cell&
   variant listed;
   SPropertyInfo info;
   if (!collection.empty()) {
-    // a Basic collection lists its elements; an item is listed by the kernel
+    // a Basic collection lists its elements; an item is listed by the kernel.
+    // The collection is evaluated with the collector's supertrees off.
+    const kernel::Tree_data_collector_raised flat;
     if (std::vector<variant> entries;
         m_p->m_script->evaluate_collection(collection, own, entries, d.collection_owner, d.collection_member, error)) {
       d.entries = std::move(entries);
@@ -122,6 +126,7 @@ bool Presenter_combo::describe_list(Combo_popup_definition& d, const Combo_cell&
   } else {
     // the association list of the reference the source names
     std::vector<variant> entries;
+    const kernel::Tree_data_collector_raised flat;
     if (!m_p->m_script->association_elements(source, own, entries, info, error)) return false;
     d.entries = std::move(entries);
     d.entries_type = info.target;
@@ -149,6 +154,7 @@ bool Presenter_combo::list_entries_again(Combo_popup_definition& d) {
   std::vector<variant> entries;
   qItem_ptr owner;
   std::string member, error;
+  const kernel::Tree_data_collector_raised flat;
   if (!m_p->m_script->evaluate_collection(d.collection_text, d.context_item, entries, owner, member, error)) return false;
   d.entries = std::move(entries);
   return true;

@@ -29,6 +29,7 @@
 
 namespace kernel {
 class qType;
+struct Property_def;
 }
 
 namespace script_tool {
@@ -40,6 +41,33 @@ inline constexpr int presentation_attached = 8;  // every attach
 inline constexpr std::string_view variable = "kavraTools";
 // The "GuiTool" handler of a callback number (1 to 9); empty for another number.
 [[nodiscard]] std::string_view handler_name(int callback) noexcept;
+
+// How "GuiTool" declares its handlers: each takes its arguments in this order
+// and answers an integer. `by_reference` is the argument's passing flag.
+struct Handler_argument {
+  std::string_view name;
+  std::string_view type;
+  bool by_reference;
+};
+struct Handler_declaration {
+  int callback;
+  std::string_view name;
+  std::span<const Handler_argument> arguments;
+  std::string_view result = "integer";
+};
+// In declaration order (callback 8 is declared second).
+[[nodiscard]] std::span<const Handler_declaration> handler_declarations() noexcept;
+// The declaration of a handler by its name (Basic's rules); null for another name.
+[[nodiscard]] const Handler_declaration* find_handler(std::string_view name) noexcept;
+// "(RootItem As item, ...) As integer", as the declaration reads in Basic.
+[[nodiscard]] std::string declared_signature(const Handler_declaration& d);
+// Empty when a Basic procedure fits the declaration of the handler it is
+// named as: as many parameters, and each type written after As (when one is
+// written) the declared type, and the result, when written, an integer;
+// else Basic's type mismatch text. Integer and long are one type; Variant
+// takes any argument and Object any object; an item argument may be declared
+// as a store type (any name that is no value type and no script type).
+[[nodiscard]] std::string check_handler(const Handler_declaration& d, const Basic_procedure& procedure);
 inline constexpr std::uint32_t lookup_flags = 0x130000;
 }  // namespace script_tool
 
@@ -51,7 +79,9 @@ public:
   Gui_tool_object(const kernel::qType* type, Basic_runtime* runtime);
   [[nodiscard]] std::string_view basic_type_name() const override;
   [[nodiscard]] const kernel::qType* type() const noexcept { return m_type; }
-  // The type's properties, by name; false for a name it has not.
+  // The type's properties, by name; false for a name it has not. A value is
+  // kept as the property's kind keeps it (a number as text for a text
+  // property); one the kind cannot hold is a type mismatch.
   bool get_property(std::string_view name, basic_value& out) override;
   bool set_property(std::string_view name, const basic_value& value) override;
   // A Basic method of a parent type (the runtime looked at the type's own).
@@ -59,6 +89,7 @@ public:
 
 private:
   [[nodiscard]] int member_place(std::string_view name) const;
+  [[nodiscard]] basic_value member_value(const kernel::Property_def& def, const basic_value& value) const;
   const kernel::qType* m_type;
   Basic_runtime* m_runtime;
   std::vector<basic_value> m_members;

@@ -2,6 +2,7 @@
 // presentation the source names, and the edit state the host gives.
 #include "spreadsheet/window/spreadsheet_frame.h"
 
+#include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/presenter.h"
 
 iSensor_id Frame_source_client::source_sensor{1};
@@ -54,7 +55,11 @@ Frame_source_client& Spreadsheet_frame::source_client() {
   return *m_source;
 }
 
-void Spreadsheet_frame::set_source_expression(std::string text) { source_client().set_expression(std::move(text)); }
+// The source is set and read with the collector's supertrees off.
+void Spreadsheet_frame::set_source_expression(std::string text) {
+  const kernel::Tree_data_collector_raised flat;
+  source_client().set_expression(std::move(text));
+}
 
 void Spreadsheet_frame::link_source(CFitClient* server) { source_client().link(server, 0, 0); }
 
@@ -62,7 +67,11 @@ void Spreadsheet_frame::set_source_controller(Viz_sensor_controller* controller)
   source_client().SetSensorController(controller);
 }
 
-variant Spreadsheet_frame::source_value() { return m_source ? m_source->value() : variant(); }
+variant Spreadsheet_frame::source_value() {
+  if (!m_source) return {};
+  const kernel::Tree_data_collector_raised flat;
+  return m_source->value();
+}
 
 kernel::qItem* Spreadsheet_frame::source_owner() const { return m_source ? m_source->GetDocItem() : nullptr; }
 

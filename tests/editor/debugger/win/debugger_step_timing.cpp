@@ -25,13 +25,28 @@ std::string text_of(HWND w) {
   return buf;
 }
 
+// The location box, in the window's toolbar.
+HWND location_box(const CDebuggerWnd& wnd) {
+  if (!wnd.frame()) return nullptr;
+  struct Find {
+    HWND found = nullptr;
+    static BOOL CALLBACK each(HWND w, LPARAM data) {
+      if (::GetDlgCtrlID(w) != CDebuggerWnd::location_id) return TRUE;
+      reinterpret_cast<Find*>(data)->found = w;
+      return FALSE;
+    }
+  } find;
+  ::EnumChildWindows(wnd.frame(), Find::each, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
 // Until the window shows the line and its source pane has nothing left to paint.
 bool wait_for_line(CDebuggerWnd& wnd, int line) {
   const std::string where = " Calc, line " + std::to_string(line);
   const auto end = clock_type::now() + std::chrono::seconds(5);
   while (clock_type::now() < end) {
     // the window is made at the first stop
-    HWND location = wnd.frame() ? ::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id) : nullptr;
+    HWND location = location_box(wnd);
     if (location && ::IsWindowVisible(wnd.frame()) && text_of(location) == where) {
       DWORD_PTR answer = 0;
       ::SendMessageTimeoutA(wnd.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
@@ -61,7 +76,7 @@ int main(int argc, char** argv) {
     if (!wait_for_line(wnd, 3)) {
       lost = true;
       if (wnd.frame()) {
-        std::printf("stopped at \"%s\"\n", text_of(::GetDlgItem(wnd.frame(), CDebuggerWnd::location_id)).c_str());
+        std::printf("stopped at \"%s\"\n", text_of(location_box(wnd)).c_str());
         ::PostMessageA(wnd.frame(), WM_KEYDOWN, VK_F5, 1);
       }
       return;

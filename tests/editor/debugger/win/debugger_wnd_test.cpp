@@ -26,6 +26,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/afx/afx_app.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 #include "support/screen_input.h"
@@ -798,6 +799,44 @@ TEST_F(DebuggerWnd, TheBreakpointsGridsMenuHasPropertiesWhichGoesToTheProgramsHa
   }
   t.join();
   EXPECT_EQ(asked, page.grid().m_hWnd);
+  // the grid asked its server for its pages first: the breakpoints page over it
+  ASSERT_EQ(page.grid().pages().GetCount(), 1);
+  const SPageRequestInfo& answer = *page.grid().pages().GetPtrAt(0);
+  EXPECT_EQ(PageIdentifier2PageId(answer.identifier), CFitBasicModuleBreakpointsServer::breakpoints_page_id);
+  EXPECT_EQ(answer.server.get(), &page.server());
+  // with the bar hidden, the grid's "Properties" brings it up with the page shown
+  // (the page is visible only while its bar is)
+  ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+  const auto shown = [&] { return ::IsWindowVisible(page.m_hWnd) != FALSE; };
+  ASSERT_FALSE(shown());
+  asked = nullptr;
+  ::SendMessageA(page.grid().m_hWnd, WM_COMMAND, CBreakpointsGrid::properties_command, 0);
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(asked, page.grid().m_hWnd);
+  // a set naming no page of this window, or the page over another server, shows nothing
+  CFitBasicModuleBreakpointsServer other;
+  struct Case {
+    std::int32_t page_id;
+    CFitServer* server;
+    int shown;
+  } const cases[] = {
+      {CFitBasicModuleBreakpointsServer::breakpoints_page_id, &page.server(), 1},
+      {CFitBasicModuleBreakpointsServer::breakpoints_page_id, &other, 0},
+      {7, &page.server(), 0},
+      {-32, &page.server(), 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+    ASSERT_FALSE(shown());
+    CPagesSet set;
+    set.AddPageExt(MakePageIdentifier(0, c.page_id), c.server, "", "", "", nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(wnd.show_pages(set), c.shown) << c.page_id;
+    EXPECT_EQ(shown(), c.shown == 1) << c.page_id;
+    // the next case starts from the bar shown
+    if (!shown()) {
+      ASSERT_TRUE(wnd.on_command(CDebuggerWnd::Command::breakpoints));
+    }
+  }
   CBreakpointsGrid::SetPropertiesHandler(nullptr);
   wnd.HideDebugger();
 }
@@ -1211,6 +1250,176 @@ HWND plain_window(const char* title) {
 
 // The location box shows a blank before the location, and marks
 // disassembly; the text kept is the one given.
+// With disassembly on, the source pane shows the stopped procedure as the
+// kernel compiled it, a statement a row with its source line, the current
+// one marked; real keys step in it (into another procedure and over its
+// statements) and switching it off brings the source back at the stop.
+TEST_F(DebuggerWnd, TheDisassemblyShowsTheCompiledStatementsAndStepsInThem) {
+  CDebuggerWnd wnd(vi);
+  wnd.module_source = [](const std::string& module) { return module == "Calc" ? std::string(source) : std::string(); };
+  vi.runtime().set_breakpoint("Calc", 11);
+  User user;
+  user.wnd = &wnd;
+  struct Seen {
+    std::string location;
+    std::vector<std::string> rows;
+    int marked = 0;
+  };
+  std::vector<Seen> seen;
+  const auto wait_for_start = [&](const std::string& where) {
+    for (int i = 0; i < 400; ++i) {
+      if (wnd.frame() && ::IsWindowVisible(wnd.frame()) &&
+          text_of(user.child(CDebuggerWnd::location_id)).rfind(" " + where, 0) == 0) {
+        std::this_thread::sleep_for(80ms);
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutA(wnd.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+        return true;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    user.lost = true;
+    return false;
+  };
+  const auto note = [&] {
+    Seen s;
+    s.location = text_of(user.child(CDebuggerWnd::location_id));
+    std::string text = wnd.source_pane()->editor().get_text_bytes();
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string row = text.substr(at, end - at);
+      if (!row.empty() && row.back() == '\r') row.pop_back();
+      s.rows.push_back(std::move(row));
+      at = end + 1;
+    }
+    s.marked = wnd.marked_line();
+    seen.push_back(std::move(s));
+  };
+  const auto toggle = [&] {
+    const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+    ::PostMessageA(wnd.frame(), WM_COMMAND, MAKEWPARAM(CDebuggerWnd::Command::toggle_disassembly, 0),
+                   reinterpret_cast<LPARAM>(bar));
+    std::this_thread::sleep_for(150ms);
+  };
+  std::thread t([&] {
+    if (!wait_for_start("Calc, line 11")) return;
+    toggle();
+    note();
+    user.key({VK_F11});  // into Inner
+    if (!wait_for_start("Calc, line 4")) return;
+    note();
+    user.key({VK_F10});  // over its statement
+    if (!wait_for_start("Calc, line 5")) return;
+    note();
+    toggle();
+    note();
+    user.key({VK_F5});
+  });
+  std::vector<basic_value> args{basic_value::from_int(5)};
+  const basic_value result = vi.runtime().call("Outer", args);
+  t.join();
+  ASSERT_FALSE(user.lost) << "stopped at " << text_of(user.child(CDebuggerWnd::location_id));
+  EXPECT_EQ(result.to_int(), 11);
+  ASSERT_EQ(seen.size(), 4u);
+  const struct {
+    const char* location;
+    std::vector<int> lines;  // the rows' source lines
+    int current;             // the marked statement's line
+    const char* code;        // what its instructions hold
+  } cases[] = {{" Calc, line 11  [disassembly]", {10, 11, 12, 13, 14}, 11, "call_proc"},
+               {" Calc, line 4  [disassembly]", {4, 5, 6}, 4, ""},
+               {" Calc, line 5  [disassembly]", {4, 5, 6}, 5, "mul"}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].location);
+    const Seen& s = seen[i];
+    EXPECT_EQ(s.location, cases[i].location);
+    std::vector<int> lines;
+    int marked_rows = 0;
+    for (std::size_t r = 0; r < s.rows.size(); ++r) {
+      const std::string& row = s.rows[r];
+      ASSERT_GE(row.size(), 9u) << row;
+      lines.push_back(std::atoi(row.substr(2, 5).c_str()));
+      if (row.rfind("> ", 0) != 0) continue;
+      ++marked_rows;
+      EXPECT_EQ(lines.back(), cases[i].current) << row;
+      EXPECT_EQ(static_cast<int>(r) + 1, s.marked) << "the current statement's row is the marked one";
+      EXPECT_NE(row.find(cases[i].code), std::string::npos) << row;
+    }
+    EXPECT_EQ(lines, cases[i].lines);
+    EXPECT_EQ(marked_rows, 1);
+  }
+  // switched off at the stop: the module's source, its line 5 marked
+  EXPECT_EQ(seen[3].location, " Calc, line 5");
+  ASSERT_GT(seen[3].rows.size(), 5u);
+  EXPECT_EQ(seen[3].rows[4], "  y = x * 2");
+  EXPECT_EQ(seen[3].marked, 5);
+}
+
+// The toolbar's commands have their status prompts and tooltips in the
+// string table; the bar floats with several bars and asks for tips only
+// while the program shows tips of buttons. The breakpoints grid stands in
+// its page's place holder with the place holder's id.
+TEST_F(DebuggerWnd, TheToolbarsCommandsHaveTheirPromptsAndTipsAndTheBarFloatsWithOthers) {
+  const bool was = User_interface_settings::instance().button_tool_tips();
+  for (const bool tips : {true, false}) {
+    SCOPED_TRACE(tips ? "tips on" : "tips off");
+    User_interface_settings::instance().set_button_tool_tips(tips);
+    CDebuggerWnd wnd(vi);
+    wnd.ShowDebugger();
+    User user;
+    user.wnd = &wnd;
+    const HWND bar = ::GetParent(user.child(CDebuggerWnd::location_id));
+    ASSERT_NE(bar, nullptr);
+    auto* toolbar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(bar));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_NE(toolbar->GetBarStyle() & CBRS_FLOAT_MULTI, 0u);
+    EXPECT_EQ((toolbar->GetBarStyle() & CBRS_TOOLTIPS) != 0, tips);
+    const HWND tip_window = reinterpret_cast<HWND>(::SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
+    EXPECT_EQ(tip_window != nullptr, tips);
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(wnd.frame()));
+    ASSERT_NE(frame, nullptr);
+    const struct {
+      int id;
+      const char* prompt;
+      const char* tip;
+    } commands[] = {{33098, "Watches", "Watches"},
+                    {33099, "Call stack ", "Call stack"},
+                    {33111, "Set breakpoint", "Set breakpoint"},
+                    {debug_command_id::go, "Go", "Go"},
+                    {debug_command_id::step_over, "Step over", "Step over"},
+                    {debug_command_id::step_into, "Step into", "Step into"},
+                    {debug_command_id::step_out, "Step out", "Step out"},
+                    {debug_command_id::stop, "Break debugging", "Break debugging"},
+                    {33100, "Keep visible", " Keep visible"},
+                    {33200, "Show disassembly", " Hide disassembly"},
+                    {33169, "", ""},
+                    {33186, "", ""}};
+    for (const auto& c : commands) {
+      SCOPED_TRACE(c.id);
+      CString prompt;
+      frame->GetMessageString(static_cast<UINT>(c.id), prompt);
+      EXPECT_STREQ(static_cast<LPCSTR>(prompt), c.prompt);
+      // the tip a bar's tooltip asks for, as it reaches the frame through the bar
+      TOOLTIPTEXTA ask{};
+      ask.hdr.hwndFrom = tip_window;
+      ask.hdr.idFrom = static_cast<UINT_PTR>(c.id);
+      ask.hdr.code = TTN_NEEDTEXTA;
+      ::SendMessageA(bar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ask));
+      EXPECT_STREQ(ask.szText, c.tip);
+    }
+    const HWND grid = user.child(CDebuggerWnd::breakpoints_id);
+    ASSERT_NE(grid, nullptr);
+    char name[64] = {};
+    ::GetClassNameA(grid, name, sizeof name);
+    EXPECT_STRCASENE(name, "Static");
+    RECT page{}, control{};
+    ::GetClientRect(::GetParent(grid), &page);
+    ::GetWindowRect(grid, &control);
+    EXPECT_EQ(control.right - control.left, page.right) << "the grid is sized with its page";
+  }
+  User_interface_settings::instance().set_button_tool_tips(was);
+}
+
 TEST_F(DebuggerWnd, TheLocationBoxShowsTheLocationAfterABlankAndMarksDisassembly) {
   CDebuggerWnd wnd(vi);
   wnd.ShowDebugger();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,39 @@ TEST_F(BasicDebugger, DisassemblyNamesTheInstructions) {
   std::string text = basic_disassemble(*m, *m->find_procedure("Outer"));
   EXPECT_NE(text.find("call_proc"), std::string::npos);
   EXPECT_NE(text.find("line 9"), std::string::npos);
+}
+
+// The compiled form a statement at a time: each statement's instructions
+// under its source line, two statements of one line apart, in code order.
+TEST_F(BasicDebugger, StatementCodeGivesEachStatementsInstructionsUnderItsLine) {
+  rt.load_module("Steps", "Sub Two(a)\n  a = a + 1 : a = a * 2\n  If a > 3 Then a = 0\nEnd Sub\n");
+  auto m = rt.find_module("Steps");
+  ASSERT_NE(m, nullptr);
+  const auto statements = basic_statement_code(*m, *m->find_procedure("Two"));
+  std::vector<int> lines;
+  for (const auto& st : statements) lines.push_back(st.line);
+  ASSERT_GE(statements.size(), 3u);
+  EXPECT_EQ(std::vector<int>(lines.begin(), lines.begin() + 3), (std::vector<int>{2, 2, 3}));
+  for (int line : lines) EXPECT_TRUE(line == 2 || line == 3) << line;
+  struct Case {
+    std::size_t statement;
+    const char* holds;
+    const char* not_held;
+  } cases[] = {{0, "add", "mul"}, {1, "mul", "add"}, {2, "gt", "mul"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(statements[c.statement].code);
+    EXPECT_NE(statements[c.statement].code.find(c.holds), std::string::npos);
+    EXPECT_EQ(statements[c.statement].code.find(c.not_held), std::string::npos);
+    EXPECT_EQ(statements[c.statement].code.find("line"), std::string::npos) << "the line markers are the rows";
+  }
+  // every instruction but the markers is in one statement
+  std::size_t instructions = 0, markers = 0;
+  for (const auto& in : m->find_procedure("Two")->code) (in.op == vm_op::line ? markers : instructions)++;
+  std::size_t listed = 0;
+  for (const auto& st : statements)
+    if (!st.code.empty()) listed += 1 + static_cast<std::size_t>(std::count(st.code.begin(), st.code.end(), ';'));
+  EXPECT_EQ(listed, instructions);
+  EXPECT_EQ(statements.size(), markers);
 }
 
 }  // namespace

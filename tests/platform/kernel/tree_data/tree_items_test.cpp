@@ -2,6 +2,7 @@
 // written from Basic, and what their Definition text may hold.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -163,3 +164,47 @@ TEST_F(Tree_items, BasicReadsAndWritesTheirProperties) {
 }
 
 }  // namespace
+
+// Raised, the switch reads a collector item without its group levels; a
+// tree definition item is read whole. A raised scope puts back what it
+// found, also when it ends by a throw.
+TEST_F(Tree_items, TheCollectorSwitchDropsACollectorsGroupLevelsWhileRaised) {
+  const bool was = tree_data_collector_flag();
+  qType* derived = store->resources().add_type(900, "LocationCollector", tree_data_collector_type_name, 0);
+  ASSERT_NE(derived, nullptr);
+  qItem* mine = store->create_item(*derived, "Mine");
+  qItem* tree = store->create_item(*store->GetEntityType(tree_definition_type_name), "Tree");
+  for (qItem* item : {mine, tree}) {
+    ASSERT_TRUE(store->set_property(*item, "RowType", Property_value(std::string("Calendar"))));
+    ASSERT_TRUE(store->set_property(*item, "Definition", Property_value(std::string("group self.Name\nsum WorkDays"))));
+  }
+  struct Case {
+    bool raised;
+    qItem* item;
+    std::size_t groups;
+  } cases[] = {{false, mine, 1}, {true, mine, 0}, {true, tree, 1}, {false, tree, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item->GetName() << (c.raised ? " raised" : " lowered"));
+    set_tree_data_collector_flag(c.raised);
+    Tree_item_source source;
+    std::string error;
+    ASSERT_TRUE(read_tree_item(*c.item, source, error)) << error;
+    EXPECT_EQ(source.definition.group_by.size(), c.groups);
+    EXPECT_EQ(source.definition.accumulators.size(), 1u);
+  }
+  for (const bool before : {false, true}) {
+    set_tree_data_collector_flag(before);
+    try {
+      const Tree_data_collector_raised raised;
+      EXPECT_TRUE(tree_data_collector_flag());
+      {
+        const Tree_data_collector_raised inner;
+      }
+      EXPECT_TRUE(tree_data_collector_flag()) << "an inner scope leaves the outer one raised";
+      throw std::runtime_error("evaluation failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(tree_data_collector_flag(), before);
+  }
+  set_tree_data_collector_flag(was);
+}

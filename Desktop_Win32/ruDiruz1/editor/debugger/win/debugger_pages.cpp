@@ -178,6 +178,9 @@ CBreakpointsGrid::Properties_handler g_properties_handler = nullptr;
 void CBreakpointsGrid::SetPropertiesHandler(Properties_handler handler) noexcept { g_properties_handler = handler; }
 
 void CBreakpointsGrid::OnContextMenuPropertiesClick() {
+  m_pages.RemoveAll();
+  if (m_server && m_server->HandleCommand(page_request_command, 0, &m_pages, nullptr, nullptr) != 0 && show_pages)
+    show_pages(m_pages);
   if (g_properties_handler) g_properties_handler(m_hWnd);
 }
 
@@ -219,6 +222,9 @@ CBreakpointsPage::CBreakpointsPage(Viz_interpreter& interpreter, int control_id)
     : CVQPage(0),
       m_control_id(control_id),
       m_template(std::make_unique<Dialog_template>("", 186, 94, WS_CHILD | DS_CONTROL, "MS Sans Serif", 8)) {
+  // the place the grid control takes over
+  m_template->add("STATIC", "", static_cast<WORD>(control_id), 7, 7, 34, 38,
+                  WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_BLACKFRAME);
   m_server.SetInterpreter(&interpreter);
   m_grid.SetBreakpointsServer(&m_server);
   m_factory.on_refused = [this](const std::string& why) {
@@ -242,9 +248,21 @@ BOOL CBreakpointsPage::CreatePage(CWnd* parent) { return CreateIndirect(m_templa
 
 BOOL CBreakpointsPage::OnInitDialog() {
   CVQPage::OnInitDialog();
+  // the grid control stands in the place holder's window, with its id and
+  // place, and from then on is sized with the page
   RECT rc;
   GetClientRect(&rc);
+  if (const HWND place = ::GetDlgItem(m_hWnd, m_control_id)) {
+    ::GetWindowRect(place, &rc);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    ::DestroyWindow(place);
+  }
   m_control.Create("", WS_VISIBLE | WS_TABSTOP, rc, this, static_cast<UINT>(m_control_id));
+  if (m_control.m_hWnd) {
+    RECT page;
+    GetClientRect(&page);
+    ::MoveWindow(m_control.m_hWnd, 0, 0, page.right, page.bottom, TRUE);
+  }
   Fill();
   return FALSE;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/debugger/breakpoints_server.h"
+#include "platform/vqprp/pages_set.h"
 #include "grids/entity/win/combo_grid_controls.h"
 #include "platform/vqgrd/vq_grid.h"
 #include "platform/vqgrd/win/classic_grid.h"
@@ -113,7 +114,12 @@ public:
   // explorer shown); without one it does nothing.
   using Properties_handler = void (*)(HWND grid);
   static void SetPropertiesHandler(Properties_handler handler) noexcept;
+  // "Properties": the server is asked for its pages (the page request),
+  // `show_pages` shows those the set names, then the program's handler runs.
   void OnContextMenuPropertiesClick();
+  std::function<void(const CPagesSet&)> show_pages;
+  // The pages the last "Properties" was answered with.
+  [[nodiscard]] const CPagesSet& pages() const noexcept { return m_pages; }
   // The rows again from the server: the focus stays on its row, or the last one.
   void Reload();
   std::function<void()> on_changed;
@@ -125,12 +131,14 @@ protected:
 
 private:
   CFitBasicModuleBreakpointsServer* m_server = nullptr;
+  CPagesSet m_pages;
 };
 
 // The breakpoints: the grid control over the interpreter's breakpoints.
 class CBreakpointsPage final : public CVQPage {
 public:
-  // The grid control is made with the id `control_id`.
+  // The page's template holds a place holder with the id `control_id`
+  // (a sunken black frame); the grid control takes its place and id.
   CBreakpointsPage(Viz_interpreter& interpreter, int control_id);
   ~CBreakpointsPage() override;
   BOOL CreatePage(CWnd* parent) override;

@@ -16,6 +16,7 @@
 #include "platform/kernel/presentation/debug_sheets.h"
 #include "platform/kernel/presentation/watch_sheet.h"
 #include "platform/vqprp/win/vq_app.h"
+#include "platform/vudure/ui_settings.h"
 #include "spreadsheet/grid/win/spreadsheet_grid.h"
 
 namespace {
@@ -101,9 +102,7 @@ CDebuggerWnd::CDebuggerWnd(Viz_interpreter& interpreter)
   // a watch edited, or a frame chosen in the call stack: its line shows
   m_sheets->on_changed = [this] {
     show_watches();
-    const auto& stack = m_session->call_stack();
-    const std::size_t chosen = m_session->selected_frame();
-    if (m_session->stopped() && chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+    if (m_session->stopped()) show_frame_position();
   };
   // breakpoints set, switched or moved elsewhere (a module editor's margin) show at once
   interpreter.runtime().set_breakpoints_observer([this] {
@@ -215,6 +214,8 @@ void CDebuggerWnd::create_frame() {
       // would be written back and compiled under it
       if (!m_session->stopped() && open_source) open_source(module, line);
     };
+    // "Properties" of the grid shows the pages its server answers with
+    page->grid().show_pages = [this](const CPagesSet& pages) { show_pages(pages); };
     m_breakpoints_bar->AddPage(std::move(page), "Breakpoints");
   }
   m_breakpoints_bar->Create(m_frame_wnd.get(), breakpoints_bar_id);
@@ -260,9 +261,11 @@ void CDebuggerWnd::create_frame() {
 
 void CDebuggerWnd::create_toolbar() {
   m_toolbar = std::make_unique<CVQToolBar>();
+  // tips from the commands' string table when the program shows tips of buttons ("ButtonToolTips")
+  const DWORD tips = User_interface_settings::instance().button_tool_tips() ? CBRS_TOOLTIPS : 0;
   if (!m_toolbar->CreateEx(m_frame_wnd.get(), TBSTYLE_FLAT,
-                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, CRect(0, 0, 0, 0),
-                           AFX_IDW_TOOLBAR)) {
+                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY | CBRS_FLOAT_MULTI | CBRS_SIZE_DYNAMIC | tips,
+                           CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)) {
     m_toolbar.reset();
     return;
   }
@@ -483,6 +486,23 @@ bool CDebuggerWnd::on_command(int id) {
   return true;
 }
 
+int CDebuggerWnd::show_pages(const CPagesSet& pages) {
+  int shown = 0;
+  for (int i = 0; i < pages.GetCount(); ++i) {
+    const SPageRequestInfo& request = *pages.GetPtrAt(i);
+    if (PageIdentifier2PageId(request.identifier) != CFitBasicModuleBreakpointsServer::breakpoints_page_id ||
+        !m_breakpoints_page || request.server.get() != &m_breakpoints_page->server())
+      continue;
+    if (!m_bars.breakpoints) on_command(Command::breakpoints);
+    CVQDlgTabCtrl& tabs = m_breakpoints_bar->tabs();
+    for (int k = 0; k < tabs.GetPageCount(); ++k)
+      if (tabs.GetPage(k) == m_breakpoints_page) tabs.ActivateTab(k);
+    m_breakpoints_page->Fill();
+    ++shown;
+  }
+  return shown;
+}
+
 void CDebuggerWnd::refresh_pages() {
   if (m_stack_page) m_stack_page->OnRefresh();
   for (CWatchPage* page : m_watch_pages)
@@ -517,10 +537,7 @@ void CDebuggerWnd::RefreshAfterStop() {
     if (m_location) ::SetWindowTextA(m_location, "");
   }
   if (m_session->stopped()) {
-    // the chosen frame's line
-    const auto& stack = m_session->call_stack();
-    const std::size_t chosen = m_session->selected_frame();
-    if (chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+    show_frame_position();
   } else if (m_source) {
     m_source->editor().set_current_line(-1, false);
   }
@@ -564,9 +581,50 @@ void CDebuggerWnd::set_disassembly(bool on) {
   if (!m_location_text.empty()) SetLocationText(m_location_text);
 }
 
+void CDebuggerWnd::show_frame_position() {
+  if (m_disassembly) {
+    show_disassembly();
+    return;
+  }
+  // the chosen frame's line
+  const auto& stack = m_session->call_stack();
+  const std::size_t chosen = m_session->selected_frame();
+  if (chosen < stack.size()) show_source(stack[chosen].module, stack[chosen].line, true);
+}
+
+std::string CDebuggerWnd::disassembly_text(const std::vector<Debug_statement>& statements) {
+  std::string text;
+  for (const Debug_statement& s : statements) {
+    std::string line = s.line > 0 ? std::to_string(s.line) : std::string("-");
+    if (line.size() < 5) line.insert(0, 5 - line.size(), ' ');
+    text += (s.current ? "> " : "  ") + line + "  " + s.code + "\r\n";
+  }
+  return text;
+}
+
+void CDebuggerWnd::show_disassembly() {
+  if (!m_source || !m_source->m_hWnd) return;
+  const std::vector<Debug_statement> statements = m_session->disassembly();
+  auto& editor = static_cast<CBasicEditor&>(m_source->editor());
+  // not the module's text: the next source shown is loaded again, and no
+  // module's breakpoints are marked on these rows
+  m_source_module.clear();
+  editor.set_module_name({});
+  m_source->load_text(disassembly_text(statements));
+  int current = -1;
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    if (statements[i].current) current = static_cast<int>(i);
+  editor.set_current_line(current, true);
+  ::InvalidateRect(m_source->m_hWnd, nullptr, FALSE);
+}
+
 void CDebuggerWnd::toggle_disassembly() {
   set_disassembly(!m_disassembly);
-  if (m_disassembly || !m_session->stopped()) return;
+  if (!m_session->stopped()) return;
+  if (m_disassembly) {
+    show_disassembly();
+    return;
+  }
   // back to the source: the execution line marked, two lines under the top
   const int line = m_session->stopped_line();
   show_source(m_session->stopped_module(), line, true);

@@ -54,6 +54,7 @@ class Output_page;
 class CWatchPage;
 class CCallStackPage;
 class CBreakpointsPage;
+class CPagesSet;
 namespace kernel {
 class Watch_sheet;
 class Debug_sheets;
@@ -65,7 +66,7 @@ public:
   // The bars: stack_id "CallStack", watches_id "Watch", watch2_id "Watch 2",
   // breakpoints_bar_id "Breakpoints", output_bar_id "Diagnostic output".
   static constexpr int location_id = 33172, stack_id = 33301, watches_id = 33303, output_id = 33304,
-                       watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 33307, source_id = 33308,
+                       watch_edit_id = 33305, immediate_id = 33306, breakpoints_id = 1294, source_id = 33308,
                        watch2_id = 33310, breakpoints_bar_id = 33311, output_bar_id = 7600;
   // The watch pages: 0-2 the "Watch" bar's, 3 the "Watch 2" bar's.
   static constexpr int watch_pages = 4;
@@ -121,9 +122,15 @@ public:
   void SetLocationText(const std::string& text);
   [[nodiscard]] const std::string& GetLocationText() const noexcept { return m_location_text; }
   void set_disassembly(bool on);
-  // The toolbar's switch: disassembly on or off; switched off at a stop, the
-  // source shows the execution line marked, two lines under the top.
+  // The toolbar's switch: disassembly on or off. While it is on, at every
+  // stop the source pane shows the chosen frame's procedure as the kernel
+  // compiled it, a statement a row ("> " before the current one, then its
+  // source line and its instructions), the current statement marked;
+  // switched off at a stop, the source shows the execution line marked, two
+  // lines under the top.
   void toggle_disassembly();
+  // The rows the source pane shows for the statements while disassembly is on.
+  [[nodiscard]] static std::string disassembly_text(const std::vector<Debug_statement>& statements);
   [[nodiscard]] bool disassembly() const noexcept { return m_disassembly; }
   // The menu's commands: a bar shown or hidden, the bars docked left or
   // below the source, keep visible (hiding leaves the window on screen),
@@ -138,6 +145,10 @@ public:
   bool go_to_breakpoint(std::size_t row);
   bool switch_breakpoint(std::size_t row);
   bool remove_breakpoint(std::size_t row);
+  // The pages a data server answered a page request with, shown: the
+  // breakpoints page (over this window's server) brings its bar up with the
+  // page active. Answers how many of the set's pages were shown.
+  int show_pages(const CPagesSet& pages);
   // The module the source pane shows, and its marked line (1-based; 0 none).
   [[nodiscard]] const std::string& source_module() const noexcept { return m_source_module; }
   [[nodiscard]] int marked_line() const;
@@ -187,6 +198,9 @@ private:
   // Loads the module into the source pane (when another one shows) and
   // marks the line, or puts the caret there without a mark.
   void show_source(const std::string& module, int line, bool mark);
+  // The chosen frame's place: its source line, or its statement in the disassembly.
+  void show_frame_position();
+  void show_disassembly();
   [[nodiscard]] int focused_breakpoint() const;
   // The frame shown and in front; another window's mouse capture released.
   void bring_up();

@@ -76,6 +76,9 @@ struct Basic_procedure {
   procedure_kind kind = procedure_kind::sub;
   bool is_private = false;
   int param_count = 0;
+  // The type names written after As, one per parameter (empty: none written).
+  std::vector<std::string> param_types;
+  std::string result_type;
   int first_line = 0;
   // Slot 0 holds the result; parameters follow; then locals. Hidden slots have empty names.
   std::vector<std::string> slot_names;
@@ -116,3 +119,14 @@ using basic_module_ref = std::shared_ptr<Basic_module>;
 
 // Readable listing of a procedure's instructions, for the debugger's disassembly.
 [[nodiscard]] std::string basic_disassemble(const Basic_module& module, const Basic_procedure& procedure);
+
+// One statement of a procedure's compiled form: its source line (0 for what
+// precedes the first statement) and its instructions, "; " between them.
+struct Basic_statement_code {
+  int line = 0;
+  std::string code;
+};
+// The procedure's compiled form one statement at a time, in code order; two
+// statements of one source line are two entries with that line.
+[[nodiscard]] std::vector<Basic_statement_code> basic_statement_code(const Basic_module& module,
+                                                                     const Basic_procedure& procedure);

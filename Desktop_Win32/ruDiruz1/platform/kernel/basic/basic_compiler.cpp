@@ -248,8 +248,11 @@ private:
     } while (accept(lex::comma));
   }
 
-  void skip_type() {
-    if (accept(lex::kw_as)) expect_name("a type name");
+  void skip_type() { (void)declared_type(); }
+  // The type name after As; empty without one.
+  std::string declared_type() {
+    if (!accept(lex::kw_as)) return {};
+    return std::string(expect_name("a type name"));
   }
 
   void procedure() {
@@ -295,13 +298,13 @@ private:
           std::string_view param = expect_name("a parameter name");
           if (find_local(param) >= 0) fail("Syntax error: the parameter '" + std::string(param) + "' is given twice");
           add_local(param);
-          skip_type();
+          proc->param_types.push_back(declared_type());
           ++proc->param_count;
         } while (accept(lex::comma));
       }
       expect(lex::rparen, "')'");
     }
-    skip_type();
+    proc->result_type = declared_type();
     end_statement();
     skip_line_ends();
     accept(lex::kw_begin);
@@ -1227,40 +1230,59 @@ const char* op_name(vm_op op) {
 }
 }  // namespace
 
+namespace {
+std::string instruction_text(const Basic_module& module, const vm_instruction& in) {
+  std::string out = op_name(in.op);
+  switch (in.op) {
+    case vm_op::push_const:
+      if (in.a >= 0 && static_cast<std::size_t>(in.a) < module.constants.size()) {
+        const basic_value& c = module.constants[in.a];
+        out += " " + (c.is_object() ? std::string("?") : c.to_string());
+      }
+      break;
+    case vm_op::load_name:
+    case vm_op::store_name:
+    case vm_op::get_member:
+    case vm_op::self_member:
+    case vm_op::set_member:
+    case vm_op::new_object:
+      if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
+      break;
+    case vm_op::call_member:
+    case vm_op::call_name:
+      if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
+      out += " " + std::to_string(in.b);
+      break;
+    case vm_op::pop:
+    case vm_op::ret:
+    case vm_op::ret_value:
+      break;
+    default:
+      out += " " + std::to_string(in.a);
+      if (in.b) out += " " + std::to_string(in.b);
+  }
+  return out;
+}
+}  // namespace
+
 std::string basic_disassemble(const Basic_module& module, const Basic_procedure& procedure) {
   std::string out;
-  for (std::size_t i = 0; i < procedure.code.size(); ++i) {
-    const auto& in = procedure.code[i];
-    out += std::to_string(i) + "\t" + op_name(in.op);
-    switch (in.op) {
-      case vm_op::push_const:
-        if (in.a >= 0 && static_cast<std::size_t>(in.a) < module.constants.size()) {
-          const basic_value& c = module.constants[in.a];
-          out += " " + (c.is_object() ? std::string("?") : c.to_string());
-        }
-        break;
-      case vm_op::load_name:
-      case vm_op::store_name:
-      case vm_op::get_member:
-      case vm_op::self_member:
-      case vm_op::set_member:
-      case vm_op::new_object:
-        if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
-        break;
-      case vm_op::call_member:
-      case vm_op::call_name:
-        if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
-        out += " " + std::to_string(in.b);
-        break;
-      case vm_op::pop:
-      case vm_op::ret:
-      case vm_op::ret_value:
-        break;
-      default:
-        out += " " + std::to_string(in.a);
-        if (in.b) out += " " + std::to_string(in.b);
+  for (std::size_t i = 0; i < procedure.code.size(); ++i)
+    out += std::to_string(i) + "\t" + instruction_text(module, procedure.code[i]) + "\n";
+  return out;
+}
+
+std::vector<Basic_statement_code> basic_statement_code(const Basic_module& module, const Basic_procedure& procedure) {
+  std::vector<Basic_statement_code> out;
+  for (const vm_instruction& in : procedure.code) {
+    if (in.op == vm_op::line) {
+      out.push_back({in.a, {}});
+      continue;
     }
-    out += "\n";
+    if (out.empty()) out.push_back({0, {}});
+    std::string& code = out.back().code;
+    if (!code.empty()) code += "; ";
+    code += instruction_text(module, in);
   }
   return out;
 }

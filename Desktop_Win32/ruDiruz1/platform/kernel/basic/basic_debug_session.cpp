@@ -127,6 +127,24 @@ std::vector<std::pair<std::string, std::string>> Basic_debug_session::module_var
   return out;
 }
 
+std::vector<Debug_statement> Basic_debug_session::disassembly() const {
+  std::vector<Debug_statement> out;
+  const Basic_frame* f = chosen_frame();
+  if (!f || !f->module || !f->procedure) return out;
+  bool marked = false;
+  for (Basic_statement_code& s : basic_statement_code(*f->module, *f->procedure)) {
+    const bool current = !marked && s.line == f->line;
+    marked = marked || current;
+    out.push_back({s.line, std::move(s.code), current});
+  }
+  return out;
+}
+
+std::string Basic_debug_session::chosen_procedure() const {
+  const Basic_frame* f = chosen_frame();
+  return f && f->procedure ? f->procedure->name : std::string();
+}
+
 std::string Basic_debug_session::self_text() const {
   const Basic_frame* f = chosen_frame();
   if (!f || f->self().is_empty()) return {};

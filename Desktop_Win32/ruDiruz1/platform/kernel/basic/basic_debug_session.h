@@ -31,6 +31,13 @@ struct Debug_stack_entry {
   int line = 0;
 };
 
+// A statement of the chosen frame's procedure in its compiled form.
+struct Debug_statement {
+  int line = 0;  // its source line; 0 for what precedes the first statement
+  std::string code;
+  bool current = false;  // the statement the frame stopped at
+};
+
 struct Debug_watch {
   std::string expression;
   std::string value;  // the value as text, or why it could not be had
@@ -70,6 +77,12 @@ public:
   [[nodiscard]] std::vector<std::pair<std::string, std::string>> module_variables() const;
   // The chosen frame's self ("" when it has none).
   [[nodiscard]] std::string self_text() const;
+  // The chosen frame's procedure as the kernel compiled it, a statement a
+  // row, the frame's statement current (the first of its line); empty when
+  // not stopped.
+  [[nodiscard]] std::vector<Debug_statement> disassembly() const;
+  // The procedure the chosen frame runs ("" when not stopped).
+  [[nodiscard]] std::string chosen_procedure() const;
 
   // ---- watches (kept between stops; valued at each stop): two lists, the
   // window's "Watch" bar shows the first, its "Watch 2" bar the second. A

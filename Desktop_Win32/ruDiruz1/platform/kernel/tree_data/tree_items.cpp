@@ -116,6 +116,8 @@ bool read_tree_item(const qItem& item, Tree_item_source& out, std::string& error
   std::string why;
   if (!parse_tree_definition_text(item.get_property_str("Definition"), out.definition, why))
     return fail("has a malformed Definition, " + why);
+  // with the collector's supertrees off its rows come without the group levels above them
+  if (tree_data_collector_flag() && is_tree_collector_item(item)) out.definition.group_by.clear();
   return true;
 }
 

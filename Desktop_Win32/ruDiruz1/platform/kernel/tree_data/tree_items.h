@@ -16,10 +16,25 @@ inline constexpr std::string_view tree_definition_type_name = "ittree_definition
 inline constexpr std::string_view tree_data_collector_type_name = "ittree_data_collector";
 
 // The kernel's switch of the tree-data collector, process-wide: raised, the
-// collector's supertrees are off. Basic code turns it on and off ("GUI"'s
-// "SwitchOffSupertrees" and "SwitchOnSupertrees"); it starts lowered.
+// collector's supertrees are off, so a collector item read while it is up
+// names its rows without the group levels above them (read_tree_item).
+// Basic code turns it on and off ("GUI"'s "SwitchOffSupertrees" and
+// "SwitchOnSupertrees"); it starts lowered. The drop-downs raise it while
+// they evaluate a list's collection.
 [[nodiscard]] bool tree_data_collector_flag() noexcept;
 void set_tree_data_collector_flag(bool raised) noexcept;
+
+// Raises the switch for a scope and puts back what it was, also on a throw.
+class Tree_data_collector_raised {
+public:
+  Tree_data_collector_raised() noexcept : m_was(tree_data_collector_flag()) { set_tree_data_collector_flag(true); }
+  ~Tree_data_collector_raised() { set_tree_data_collector_flag(m_was); }
+  Tree_data_collector_raised(const Tree_data_collector_raised&) = delete;
+  Tree_data_collector_raised& operator=(const Tree_data_collector_raised&) = delete;
+
+private:
+  bool m_was;
+};
 
 // An item of the tree definition type itself.
 [[nodiscard]] bool is_tree_definition_item(const qItem& item) noexcept;
