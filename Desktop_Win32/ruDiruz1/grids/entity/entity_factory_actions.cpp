@@ -66,24 +66,7 @@ bool CEntityItemFactory::in_one_change(F&& f) {
     m_error = "the grid has no store to change";
     return false;
   }
-  // changes already open before are not this one's to take back
-  const std::size_t mark = thread->open_change_count();
-  bool ok = false;
-  {
-    kernel::Store_write_scope scope(*thread);
-    try {
-      ok = f();
-    } catch (const std::exception& e) {
-      m_error = e.what();
-      ok = false;
-    }
-  }
-  if (ok) {
-    thread->commit_transaction(true, false);
-  } else if (!thread->rollback_transaction(mark)) {
-    m_error += " (the partial changes could not be taken back)";
-  }
-  return ok;
+  return kernel::run_as_one_change(*thread, std::forward<F>(f), m_error);
 }
 
 bool CEntityItemFactory::run_in_one_change(kernel::qItem& self, const std::string& statements, std::string& error) {

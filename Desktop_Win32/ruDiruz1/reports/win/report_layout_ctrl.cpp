@@ -247,17 +247,7 @@ void CReportGrid::paint() {
     // the rubber band is drawn over the picture as the pointer tool draws it
     const RECT b = m_pointer->band();
     if (b.right > b.left && b.bottom > b.top) {
-      const int old_rop = ::SetROP2(dc, R2_NOTXORPEN);
-      HPEN band_pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-      HGDIOBJ before = ::SelectObject(dc, band_pen);
-      ::MoveToEx(dc, b.left, b.top, nullptr);
-      ::LineTo(dc, b.right, b.top);
-      ::LineTo(dc, b.right, b.bottom);
-      ::LineTo(dc, b.left, b.bottom);
-      ::LineTo(dc, b.left, b.top);
-      ::SelectObject(dc, before);
-      ::SetROP2(dc, old_rop);
-      ::DeleteObject(band_pen);
+      draw_band_outline(dc, b);
     }
   }
   ::SelectObject(memory, old_bitmap);

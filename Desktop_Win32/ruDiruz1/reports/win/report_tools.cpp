@@ -118,10 +118,7 @@ void CReportPointerTool::StartRubberBand(std::int32_t x, std::int32_t y, bool ex
   m_band_start = m_band_end = {x, y};
 }
 
-void CReportPointerTool::DrawRubberBand(const RECT& band) {
-  ::UpdateWindow(m_grid.m_hWnd);
-  HDC dc = ::GetDC(m_grid.m_hWnd);
-  if (!dc) return;
+void draw_band_outline(HDC dc, const RECT& band) {
   const int old_rop = ::SetROP2(dc, R2_NOTXORPEN);
   HPEN pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
   HGDIOBJ old_pen = ::SelectObject(dc, pen);
@@ -133,6 +130,13 @@ void CReportPointerTool::DrawRubberBand(const RECT& band) {
   ::SelectObject(dc, old_pen);
   ::SetROP2(dc, old_rop);
   ::DeleteObject(pen);
+}
+
+void CReportPointerTool::DrawRubberBand(const RECT& band) {
+  ::UpdateWindow(m_grid.m_hWnd);
+  HDC dc = ::GetDC(m_grid.m_hWnd);
+  if (!dc) return;
+  draw_band_outline(dc, band);
   ::ReleaseDC(m_grid.m_hWnd, dc);
 }
 

@@ -77,6 +77,10 @@ private:
   POINT m_band_start{}, m_band_end{};
 };
 
+// Draws a rubber band's outline in dotted black lines, inverting what lies
+// under it, so that drawing it twice leaves no trace.
+void draw_band_outline(HDC dc, const RECT& band);
+
 class CReportTrackTool : public CTrackTool {
 public:
   static constexpr std::int32_t tool_id = 60001;

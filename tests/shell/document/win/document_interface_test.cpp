@@ -1209,20 +1209,45 @@ TEST_F(Document_interface, TemplateSensorsReachTheDocument) {
 
 namespace {
 
+// A document and a docking frame for its user bars (the frame deletes itself
+// when it goes); the application is named after the test.
+class Document_user_bars : public ::testing::Test {
+protected:
+  void SetUp() override {
+    doc.m_bAutoDelete = FALSE;
+    made = new CVQMDIFrame;
+    ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+    made->EnableDocking(CBRS_ALIGN_ANY);
+    app.m_pMainWnd = made;
+  }
+  void TearDown() override {
+    clear_toolbar_visibility_flags();
+    app.m_pMainWnd = nullptr;
+    if (made && made->m_hWnd) made->DestroyWindow();
+  }
+  // Which of the frame's entity-sheet bars show, by their server type.
+  [[nodiscard]] std::map<std::int32_t, bool> shown_bars() const {
+    std::map<std::int32_t, bool> shown;
+    for (POSITION pos = made->m_listControlBars.GetHeadPosition(); pos;) {
+      auto* bar = static_cast<CControlBar*>(made->m_listControlBars.GetNext(pos));
+      if (auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr)
+        shown[sheet->GetServerType()] = (sheet->GetStyle() & WS_VISIBLE) != 0;
+    }
+    return shown;
+  }
+
+  std::string name = std::string("DocumentUserBars") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  CWinApp app{name.c_str()};
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  CVQMDIFrame* made = nullptr;
+};
+
 // The visibility a script asked for before a user bar was made wins over the
 // bar's record when the document makes the bar; a bar nobody asked about
 // follows its record.
-TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
-  CWinApp app{"DocumentUserBarsTest"};
-  Shell_services services;
-  CZeriVidDoc doc{services};
-  doc.m_bAutoDelete = FALSE;
-  // a frame window deletes itself when it goes
-  auto* made = new CVQMDIFrame;
-  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+TEST_F(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
   CVQMDIFrame& frame = *made;
-  frame.EnableDocking(CBRS_ALIGN_ANY);
-  app.m_pMainWnd = &frame;
   doc.RestoreToolbarBars(frame);  // the store's own bars (none) first
   const auto record = [](std::int32_t key) {
     Toolbar_record r;
@@ -1234,31 +1259,16 @@ TEST(Document_user_bars, AVisibilityAskedForBeforeTheBarIsMadeWins) {
   doc.GetToolbarTable() = {record(71), record(72)};
   set_toolbar_visibility_flag(71, false);
   doc.RestoreToolbarBars(frame);
-  std::map<std::int32_t, bool> shown;
-  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
-    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
-    if (auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr)
-      shown[sheet->GetServerType()] = (sheet->GetStyle() & WS_VISIBLE) != 0;
-  }
+  const std::map<std::int32_t, bool> shown = shown_bars();
   clear_toolbar_visibility_flags();
   EXPECT_EQ(shown, (std::map<std::int32_t, bool>{{71, false}, {72, true}}));
-  app.m_pMainWnd = nullptr;
-  frame.DestroyWindow();
 }
 
 // The project's first layout is the start-up: a record that does not keep
 // its visibility starts its bar hidden, even when a script asked for it to
 // show; one that keeps it shows or hides as saved.
-TEST(Document_user_bars, AtStartUpABarWhoseRecordDoesNotKeepItsVisibilityStartsHidden) {
-  CWinApp app{"DocumentUserBarsStartTest"};
-  Shell_services services;
-  CZeriVidDoc doc{services};
-  doc.m_bAutoDelete = FALSE;
-  auto* made = new CVQMDIFrame;
-  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+TEST_F(Document_user_bars, AtStartUpABarWhoseRecordDoesNotKeepItsVisibilityStartsHidden) {
   CVQMDIFrame& frame = *made;
-  frame.EnableDocking(CBRS_ALIGN_ANY);
-  app.m_pMainWnd = &frame;
   const auto record = [](std::int32_t key, std::int32_t options, std::uint8_t visible) {
     Toolbar_record r;
     r.title = "Bar " + std::to_string(key);
@@ -1272,32 +1282,17 @@ TEST(Document_user_bars, AtStartUpABarWhoseRecordDoesNotKeepItsVisibilityStartsH
   doc.GetToolbarTable() = {record(81, 1, 1), record(82, 1 | keeps, 1), record(83, 1 | keeps, 0), record(84, 1, 1)};
   set_toolbar_visibility_flag(84, true);
   doc.RestoreToolbarBars(frame);
-  std::map<std::int32_t, bool> shown;
-  for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos;) {
-    auto* bar = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
-    if (auto* sheet = bar && bar->m_hWnd ? DYNAMIC_DOWNCAST(CEntityPropertySheet, bar) : nullptr)
-      shown[sheet->GetServerType()] = (sheet->GetStyle() & WS_VISIBLE) != 0;
-  }
+  const std::map<std::int32_t, bool> shown = shown_bars();
   clear_toolbar_visibility_flags();
   EXPECT_EQ(shown, (std::map<std::int32_t, bool>{{81, false}, {82, true}, {83, false}, {84, false}}));
-  app.m_pMainWnd = nullptr;
-  frame.DestroyWindow();
 }
 
 // A restore takes the control-bar class's background brush and class style
 // (through a window of the class it lets go again); the bars then paint their
 // own ground in the button face. What a script asked of a bar before it was
 // made is spent by the pass: a later pass follows the bar's record.
-TEST(Document_user_bars, TheBarsPaintTheirOwnGroundAndAskedVisibilityIsSpent) {
-  CWinApp app{"DocumentUserBarsGroundTest"};
-  Shell_services services;
-  CZeriVidDoc doc{services};
-  doc.m_bAutoDelete = FALSE;
-  auto* made = new CVQMDIFrame;
-  ASSERT_TRUE(made->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW));
+TEST_F(Document_user_bars, TheBarsPaintTheirOwnGroundAndAskedVisibilityIsSpent) {
   CVQMDIFrame& frame = *made;
-  frame.EnableDocking(CBRS_ALIGN_ANY);
-  app.m_pMainWnd = &frame;
   Toolbar_record r;
   r.title = "Ground";
   r.key = 81;
@@ -1343,8 +1338,6 @@ TEST(Document_user_bars, TheBarsPaintTheirOwnGroundAndAskedVisibilityIsSpent) {
     if (bar && bar->m_hWnd && doc.IsDocumentUserBar(bar)) visible = (bar->GetStyle() & WS_VISIBLE) != 0;
   }
   EXPECT_TRUE(visible);
-  app.m_pMainWnd = nullptr;
-  frame.DestroyWindow();
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/threads/rw_lock_guard.h"
@@ -125,6 +127,29 @@ private:
   std::size_t m_mark = 0;
   bool m_outer = false;
 };
+
+// Runs `change` in a write scope of `thread` as one transaction: committed when
+// it answers true, else taken back to the changes open before it. An exception
+// counts as false, its text in `error`.
+template <class F>
+bool run_as_one_change(qThread& thread, F&& change, std::string& error) {
+  const std::size_t mark = thread.open_change_count();
+  bool ok = false;
+  {
+    Store_write_scope scope(thread);
+    try {
+      ok = change();
+    } catch (const std::exception& e) {
+      error = e.what();
+      ok = false;
+    }
+  }
+  if (ok)
+    thread.commit_transaction(true, false);
+  else if (!thread.rollback_transaction(mark))
+    error += " (the partial changes could not be taken back)";
+  return ok;
+}
 
 class Store_server : private iStore_change_listener {
 public:

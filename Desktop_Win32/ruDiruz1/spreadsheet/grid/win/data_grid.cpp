@@ -127,22 +127,7 @@ private:
     if ((!thread || !thread->store_state) && m_grid.sensor_controller().server())
       thread = m_grid.sensor_controller().server()->main_thread();
     if (!thread || !thread->store_state) return refuse("the grid has no store to change");
-    const std::size_t mark = thread->open_change_count();
-    bool ok = false;
-    {
-      kernel::Store_write_scope scope(*thread);
-      try {
-        ok = change();
-      } catch (const std::exception& e) {
-        m_grid.m_row_edit_error = e.what();
-        ok = false;
-      }
-    }
-    if (ok)
-      thread->commit_transaction(true, false);
-    else if (!thread->rollback_transaction(mark))
-      m_grid.m_row_edit_error += " (the partial changes could not be taken back)";
-    return ok;
+    return kernel::run_as_one_change(*thread, std::forward<F>(change), m_grid.m_row_edit_error);
   }
 
   Data_grid& m_grid;
