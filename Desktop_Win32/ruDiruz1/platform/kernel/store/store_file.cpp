@@ -137,26 +137,38 @@ std::vector<const qType*> parent_first(std::vector<const qType*> types) {
   return types;
 }
 
-void write_page_extras(Byte_writer& w, const std::vector<const qType*>& own) {
+// An optional section of the types `has` picks: their count, then each
+// type's name followed by what `body` writes of it; nothing when none is picked.
+template <class Has, class Body>
+void write_type_section(Byte_writer& w, const std::vector<const qType*>& own, std::uint32_t section, Has has,
+                        Body body) {
   std::vector<const qType*> with;
   for (auto* t : own)
-    if (!t->own_page_extras().empty()) with.push_back(t);
+    if (has(*t)) with.push_back(t);
   if (with.empty()) return;
   std::size_t at;
-  begin_section(w, page_extras, at);
+  begin_section(w, section, at);
   w.u32(static_cast<std::uint32_t>(with.size()));
   for (auto* t : with) {
     w.str(t->GetName());
-    w.u32(static_cast<std::uint32_t>(t->own_page_extras().size()));
-    for (const SInterfaceExtraServerInfo& entry : t->own_page_extras()) {
-      w.str(entry.expression1);
-      w.str(entry.expression2);
-      w.str(entry.caption);
-      w.i32(entry.order);
-      w.u8(static_cast<std::uint8_t>((entry.keep_item ? 1 : 0) | (entry.enabled ? 2 : 0)));
-    }
+    body(*t);
   }
   end_section(w, at);
+}
+
+void write_page_extras(Byte_writer& w, const std::vector<const qType*>& own) {
+  write_type_section(
+      w, own, page_extras, [](const qType& t) { return !t.own_page_extras().empty(); },
+      [&](const qType& t) {
+        w.u32(static_cast<std::uint32_t>(t.own_page_extras().size()));
+        for (const SInterfaceExtraServerInfo& entry : t.own_page_extras()) {
+          w.str(entry.expression1);
+          w.str(entry.expression2);
+          w.str(entry.caption);
+          w.i32(entry.order);
+          w.u8(static_cast<std::uint8_t>((entry.keep_item ? 1 : 0) | (entry.enabled ? 2 : 0)));
+        }
+      });
 }
 
 // A type's overlay icon expression, and that of its descendants that had
@@ -171,40 +183,26 @@ void set_overlay(qStore& store, qType& type, const std::string& expression) {
 
 // Only the types whose overlay is their own (not the one a parent gives them).
 void write_overlays(Byte_writer& w, const std::vector<const qType*>& own) {
-  std::vector<const qType*> with;
-  for (auto* t : own) {
-    const std::string& e = t->GetOverlayIconExpression();
-    if (!e.empty() && (!t->GetParent() || t->GetParent()->GetOverlayIconExpression() != e)) with.push_back(t);
-  }
-  if (with.empty()) return;
-  std::size_t at;
-  begin_section(w, overlays_value, at);
-  w.u32(static_cast<std::uint32_t>(with.size()));
-  for (auto* t : with) {
-    w.str(t->GetName());
-    w.str(t->GetOverlayIconExpression());
-  }
-  end_section(w, at);
+  write_type_section(
+      w, own, overlays_value,
+      [](const qType& t) {
+        const std::string& e = t.GetOverlayIconExpression();
+        return !e.empty() && (!t.GetParent() || t.GetParent()->GetOverlayIconExpression() != e);
+      },
+      [&](const qType& t) { w.str(t.GetOverlayIconExpression()); });
 }
 
 void write_indexes(Byte_writer& w, const std::vector<const qType*>& own) {
-  std::vector<const qType*> with;
-  for (auto* t : own)
-    if (!t->indexes().empty()) with.push_back(t);
-  if (with.empty()) return;
-  std::size_t at;
-  begin_section(w, indexes_value, at);
-  w.u32(static_cast<std::uint32_t>(with.size()));
-  for (auto* t : with) {
-    w.str(t->GetName());
-    w.u32(static_cast<std::uint32_t>(t->indexes().size()));
-    for (const Type_index& index : t->indexes()) {
-      w.str(index.name);
-      w.u32(static_cast<std::uint32_t>(index.fields.size()));
-      for (const std::string& field : index.fields) w.str(field);
-    }
-  }
-  end_section(w, at);
+  write_type_section(
+      w, own, indexes_value, [](const qType& t) { return !t.indexes().empty(); },
+      [&](const qType& t) {
+        w.u32(static_cast<std::uint32_t>(t.indexes().size()));
+        for (const Type_index& index : t.indexes()) {
+          w.str(index.name);
+          w.u32(static_cast<std::uint32_t>(index.fields.size()));
+          for (const std::string& field : index.fields) w.str(field);
+        }
+      });
 }
 
 void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
